@@ -1,0 +1,44 @@
+#include "engine/Input.hpp"
+
+namespace engine {
+namespace {
+struct State {
+    std::vector<Input::PointerEvent> events;
+    Vec2 pos;
+    bool down = false;
+    bool back = false;
+    bool backPrev = false;
+    bool backDownThisFrame = false;
+};
+State& S() {
+    static State s;
+    return s;
+}
+} // namespace
+
+void Input::PushPointer(PointerPhase phase, Vec2 screen) {
+    S().events.push_back({phase, screen});
+    S().pos = screen;
+    if (phase == PointerPhase::Down) S().down = true;
+    if (phase == PointerPhase::Up) S().down = false;
+}
+
+const std::vector<Input::PointerEvent>& Input::pointerEvents() { return S().events; }
+Vec2 Input::pointerPosition() { return S().pos; }
+bool Input::pointerDown() { return S().down; }
+
+void Input::SetBackKey(bool down) {
+    if (down && !S().back) S().backDownThisFrame = true;
+    S().back = down;
+}
+bool Input::backKey() { return S().back || S().backDownThisFrame; }
+bool Input::backKeyDown() { return S().backDownThisFrame; }
+
+void Input::EndFrame() {
+    S().events.clear();
+    S().backDownThisFrame = false;
+}
+
+void Input::Reset() { S() = State{}; }
+
+} // namespace engine

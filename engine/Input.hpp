@@ -1,0 +1,51 @@
+#pragma once
+
+#include "engine/Math.hpp"
+
+#include <vector>
+
+namespace engine {
+
+/// Pointer and key state for the current frame. The platform (window or driver) feeds it;
+/// the UI event system consumes the pointer events.
+class Input {
+public:
+    enum class PointerPhase { Down, Move, Up };
+    struct PointerEvent {
+        PointerPhase phase;
+        Vec2 screen; ///< pixels, origin bottom-left
+    };
+
+    static void PushPointer(PointerPhase phase, Vec2 screen);
+    /// Events of this frame, in order.
+    static const std::vector<PointerEvent>& pointerEvents();
+    static Vec2 pointerPosition();
+    static bool pointerDown();
+
+    static void SetBackKey(bool down);
+    /// True every frame while the device back key is held.
+    static bool backKey();
+    static bool backKeyDown();
+
+    /// Moves this frame's events out of the way (called at the end of each frame).
+    static void EndFrame();
+    static void Reset();
+};
+
+/// Screen size in pixels and the safe area.
+class Screen {
+public:
+    static inline int width = 540;
+    static inline int height = 960;
+    /// x, y, w, h in pixels, origin bottom-left.
+    static inline float safeX = 0, safeY = 0, safeW = 0, safeH = 0;
+    static void SetSize(int w, int h) {
+        width = w;
+        height = h;
+        safeX = safeY = 0;
+        safeW = static_cast<float>(w);
+        safeH = static_cast<float>(h);
+    }
+};
+
+} // namespace engine

@@ -1,0 +1,81 @@
+#include "engine/Prefs.hpp"
+
+#include "engine/Files.hpp"
+#include "engine/Json.hpp"
+#include "engine/Log.hpp"
+
+namespace engine {
+namespace {
+
+struct State {
+    bool loaded = false;
+    std::map<std::string, std::string> values;
+};
+
+State& S() {
+    static State s;
+    return s;
+}
+
+void EnsureLoaded() {
+    if (S().loaded) return;
+    S().loaded = true;
+    S().values.clear();
+    auto text = Files::ReadText(Prefs::FilePath());
+    if (!text) return;
+    std::string err;
+    auto j = ParseJson(*text, &err);
+    if (!j || !j->is_object()) {
+        Log::Error("prefs.json is not a JSON object (" + err + "); starting with empty preferences, old file kept as prefs.json.broken");
+        Files::WriteAtomic(Prefs::FilePath() + ".broken", *text);
+        return;
+    }
+    for (auto& [k, v] : j->items()) {
+        if (v.is_string()) S().values[k] = v.get<std::string>();
+        else S().values[k] = v.dump();
+    }
+}
+
+} // namespace
+
+std::string Prefs::FilePath() { return Paths::AppDataFile("prefs.json"); }
+
+bool Prefs::HasKey(const std::string& key) {
+    EnsureLoaded();
+    return S().values.count(key) > 0;
+}
+
+std::string Prefs::GetString(const std::string& key, const std::string& fallback) {
+    EnsureLoaded();
+    auto it = S().values.find(key);
+    return it == S().values.end() ? fallback : it->second;
+}
+
+void Prefs::SetString(const std::string& key, const std::string& value) {
+    EnsureLoaded();
+    S().values[key] = value;
+}
+
+void Prefs::DeleteKey(const std::string& key) {
+    EnsureLoaded();
+    S().values.erase(key);
+}
+
+void Prefs::DeleteAll() {
+    EnsureLoaded();
+    S().values.clear();
+}
+
+bool Prefs::Save() {
+    EnsureLoaded();
+    Json j = Json::object();
+    for (auto& [k, v] : S().values) j[k] = v;
+    return Files::WriteAtomic(FilePath(), PrettyJson(j));
+}
+
+void Prefs::Reload() {
+    S().loaded = false;
+    EnsureLoaded();
+}
+
+} // namespace engine

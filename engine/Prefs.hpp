@@ -1,0 +1,25 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+
+namespace engine {
+
+/// Key-value preferences with explicit save: prefs.json in the app-data folder, one JSON
+/// object from name to text value, written atomically.
+class Prefs {
+public:
+    static bool HasKey(const std::string& key);
+    static std::string GetString(const std::string& key, const std::string& fallback = "");
+    static void SetString(const std::string& key, const std::string& value);
+    static void DeleteKey(const std::string& key);
+    static void DeleteAll();
+    /// Writes the file; false (and a log line) on failure.
+    static bool Save();
+    /// Reads the file again (drops unsaved changes). A broken file is logged and kept aside.
+    static void Reload();
+    static std::string FilePath();
+};
+
+} // namespace engine

@@ -1,0 +1,266 @@
+#include "engine/World.hpp"
+
+#include "engine/GameObject.hpp"
+#include "engine/Log.hpp"
+#include "engine/Routine.hpp"
+
+#include <algorithm>
+
+namespace engine {
+
+World& World::Get() {
+    static World world;
+    return world;
+}
+
+GameObject& World::CreateRoot(std::string name) {
+    auto obj = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
+    obj->sceneHandle_ = sceneHandle_;
+    GameObject& ref = *obj;
+    roots_.push_back(std::move(obj));
+    return ref;
+}
+
+namespace {
+void Visit(GameObject& o, const std::function<void(GameObject&)>& fn) {
+    fn(o);
+    // children may change under fn; index loop over a snapshot size
+    for (std::size_t i = 0; i < o.children().size(); ++i) Visit(*o.children()[i], fn);
+}
+} // namespace
+
+void World::ForEachObject(const std::function<void(GameObject&)>& fn) {
+    for (std::size_t i = 0; i < roots_.size(); ++i) Visit(*roots_[i], fn);
+}
+
+void World::BeginBuild() { ++buildDepth_; }
+
+void World::EndBuild() {
+    if (--buildDepth_ > 0) return;
+    // Awake in creation order; a component's Awake may create more, which join the queue.
+    std::vector<Ref<Component>> queue;
+    while (!pendingAwake_.empty()) {
+        queue.clear();
+        for (Component* c : pendingAwake_) queue.emplace_back(c);
+        pendingAwake_.clear();
+        for (auto& r : queue) {
+            Component* c = r.get();
+            if (c && !c->state().destroyed && c->gameObject().activeInHierarchy()) Activate(c);
+        }
+    }
+}
+
+void World::QueueAwake(Component* c) { pendingAwake_.push_back(c); }
+
+void World::Activate(Component* c) {
+    auto& st = c->state();
+    if (st.destroyed) return;
+    Ref<Component> alive(c);
+    if (!st.awoken) {
+        st.awoken = true;
+        c->Awake();
+        if (!alive || st.destroyed) return;
+    }
+    if (c->enabled() && !st.enableCalled && c->gameObject().activeInHierarchy()) {
+        st.enableCalled = true;
+        c->OnEnable();
+    }
+}
+
+void World::Deactivate(Component* c) {
+    auto& st = c->state();
+    if (st.enableCalled) {
+        st.enableCalled = false;
+        c->OnDisable();
+    }
+}
+
+void World::QueueDestroy(GameObject* obj) {
+    if (obj->destroyRequested_) return;
+    obj->destroyRequested_ = true;
+    destroyQueue_.push_back(obj);
+}
+
+void World::QueueDestroy(Component* c) {
+    if (std::find(destroyComponentQueue_.begin(), destroyComponentQueue_.end(), c) == destroyComponentQueue_.end())
+        destroyComponentQueue_.push_back(c);
+}
+
+void World::QueueDestroyDelayed(GameObject* obj, float seconds) {
+    delayed_.push_back({obj->LifeToken(), {obj, seconds}});
+}
+
+void World::CollectLive(std::vector<Component*>& out) {
+    ForEachObject([&](GameObject& o) {
+        if (!o.activeInHierarchy()) return;
+        for (auto& c : o.components())
+            if (c->enabled() && c->state().awoken && !c->state().destroyed) out.push_back(c.get());
+    });
+}
+
+namespace {
+template <class Fn>
+void ForLive(std::vector<Component*>& scratch, Fn fn) {
+    std::vector<Ref<Component>> refs;
+    refs.reserve(scratch.size());
+    for (Component* c : scratch) refs.emplace_back(c);
+    for (auto& r : refs) {
+        Component* c = r.get();
+        if (c && c->isActiveAndEnabled()) fn(c);
+    }
+}
+} // namespace
+
+void World::RunStarts() {
+    std::vector<Component*> live;
+    CollectLive(live);
+    ForLive(live, [](Component* c) {
+        if (!c->state().started) {
+            c->state().started = true;
+            c->Start();
+        }
+    });
+}
+
+void World::RunFixedUpdate() {
+    std::vector<Component*> live;
+    CollectLive(live);
+    ForLive(live, [](Component* c) {
+        if (c->state().started) c->FixedUpdate();
+    });
+}
+
+void World::RunUpdate() {
+    std::vector<Component*> live;
+    CollectLive(live);
+    ForLive(live, [](Component* c) {
+        if (c->state().started) c->Update();
+    });
+}
+
+void World::RunLateUpdate() {
+    std::vector<Component*> live;
+    CollectLive(live);
+    ForLive(live, [](Component* c) {
+        if (c->state().started) c->LateUpdate();
+    });
+}
+
+void World::TickDelayedDestroys(float dt) {
+    for (auto& d : delayed_) {
+        if (d.first.expired()) continue;
+        d.second.second -= dt;
+        if (d.second.second <= 0.f) QueueDestroy(d.second.first);
+    }
+    delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(),
+                                  [](auto& d) { return d.first.expired() || d.second.second <= 0.f; }),
+                   delayed_.end());
+}
+
+namespace {
+void TearDown(GameObject& o) {
+    for (auto& ch : o.children()) TearDown(*ch);
+    for (auto& c : o.components()) {
+        auto& st = c->state();
+        if (st.destroyed) continue;
+        if (st.enableCalled) {
+            st.enableCalled = false;
+            c->OnDisable();
+        }
+        if (st.awoken) c->OnDestroy();
+        st.destroyed = true;
+        RoutineRunner::Get().StopAllOf(c.get());
+    }
+}
+} // namespace
+
+void World::DestroyNow(GameObject* obj) {
+    Ref<GameObject> alive(obj);
+    TearDown(*obj);
+    if (!alive) return;
+    auto& list = obj->parent_ ? obj->parent_->children_ : roots_;
+    auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == obj; });
+    if (it == list.end()) return;
+    std::unique_ptr<GameObject> doomed = std::move(*it);
+    list.erase(it);
+    doomed.reset();
+}
+
+void World::FlushDestroyed() {
+    // Destruction hooks may queue more; keep going until the queues are empty.
+    for (int guard = 0; guard < 16 && (!destroyQueue_.empty() || !destroyComponentQueue_.empty()); ++guard) {
+        std::vector<Ref<Component>> comps;
+        for (Component* c : destroyComponentQueue_) comps.emplace_back(c);
+        destroyComponentQueue_.clear();
+        for (auto& r : comps) {
+            Component* c = r.get();
+            if (!c || c->state().destroyed) continue;
+            auto& st = c->state();
+            if (st.enableCalled) {
+                st.enableCalled = false;
+                c->OnDisable();
+            }
+            if (st.awoken) c->OnDestroy();
+            st.destroyed = true;
+            RoutineRunner::Get().StopAllOf(c);
+            c->gameObject().RemoveDestroyedComponents();
+        }
+        std::vector<Ref<GameObject>> objs;
+        for (GameObject* o : destroyQueue_) objs.emplace_back(o);
+        destroyQueue_.clear();
+        for (auto& r : objs)
+            if (GameObject* o = r.get()) DestroyNow(o);
+    }
+}
+
+int World::UnloadScene() {
+    FlushDestroyed();
+    std::vector<Ref<GameObject>> doomed;
+    for (auto& r : roots_)
+        if (!r->persistent_) doomed.emplace_back(r.get());
+    for (auto& r : doomed)
+        if (GameObject* o = r.get()) DestroyNow(o);
+    pendingAwake_.clear();
+    return ++sceneHandle_;
+}
+
+namespace {
+template <class Fn>
+void Broadcast(World& w, Fn fn) {
+    std::vector<Ref<Component>> refs;
+    w.ForEachObject([&](GameObject& o) {
+        if (!o.activeInHierarchy()) return;
+        for (auto& c : o.components())
+            if (c->enabled() && c->state().awoken && !c->state().destroyed) refs.emplace_back(c.get());
+    });
+    for (auto& r : refs)
+        if (Component* c = r.get()) fn(c);
+}
+} // namespace
+
+void World::BroadcastPause(bool paused) {
+    Broadcast(*this, [&](Component* c) { c->OnApplicationPause(paused); });
+}
+void World::BroadcastFocus(bool focused) {
+    Broadcast(*this, [&](Component* c) { c->OnApplicationFocus(focused); });
+}
+void World::BroadcastQuit() {
+    Broadcast(*this, [](Component* c) { c->OnApplicationQuit(); });
+}
+
+void World::Clear() {
+    FlushDestroyed();
+    std::vector<Ref<GameObject>> all;
+    for (auto& r : roots_) all.emplace_back(r.get());
+    for (auto& r : all)
+        if (GameObject* o = r.get()) DestroyNow(o);
+    roots_.clear();
+    pendingAwake_.clear();
+    destroyQueue_.clear();
+    destroyComponentQueue_.clear();
+    delayed_.clear();
+    buildDepth_ = 0;
+    RoutineRunner::Get().Clear();
+}
+
+} // namespace engine

@@ -1,0 +1,65 @@
+#include "tests/support/EngineFixture.hpp"
+
+#include "engine/Json.hpp"
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace engine;
+
+namespace {
+
+class PrefsStore : public testsupport::EngineFixture {};
+
+TEST_F(PrefsStore, SavedValuesSurviveAReload) {
+    Prefs::SetString("Save", "[{\"a\":1}]");
+    Prefs::SetString("other", "x");
+    ASSERT_TRUE(Prefs::Save());
+    Prefs::SetString("unsaved", "y");
+    Prefs::Reload();
+    EXPECT_EQ(Prefs::GetString("Save"), "[{\"a\":1}]");
+    EXPECT_FALSE(Prefs::HasKey("unsaved"));
+    auto text = Files::ReadText(Prefs::FilePath());
+    ASSERT_TRUE(text);
+    auto j = ParseJson(*text);
+    ASSERT_TRUE(j && j->is_object());
+    EXPECT_EQ((*j)["other"], "x");
+}
+
+TEST_F(PrefsStore, BrokenFileStartsEmptyAndIsKeptAside) {
+    Files::WriteAtomic(Prefs::FilePath(), "{not json");
+    Prefs::Reload();
+    EXPECT_FALSE(Prefs::HasKey("Save"));
+    auto kept = Files::ReadText(Prefs::FilePath() + ".broken");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(*kept, "{not json");
+}
+
+TEST_F(PrefsStore, KillDuringWriteNeverLeavesATruncatedFile) {
+    Prefs::SetString("Save", "old");
+    ASSERT_TRUE(Prefs::Save());
+    std::string big(4 << 20, 'x');
+    for (int round = 0; round < 5; ++round) {
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            for (;;) {
+                Prefs::SetString("Save", big);
+                Prefs::Save();
+            }
+        }
+        usleep(20000 + round * 7000);
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        auto text = Files::ReadText(Prefs::FilePath());
+        ASSERT_TRUE(text);
+        auto j = ParseJson(*text);
+        ASSERT_TRUE(j && j->is_object()) << "round " << round;
+        std::string v = (*j)["Save"].get<std::string>();
+        EXPECT_TRUE(v == "old" || v == big);
+    }
+}
+
+} // namespace

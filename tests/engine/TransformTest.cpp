@@ -1,0 +1,42 @@
+#include "tests/support/EngineFixture.hpp"
+
+using namespace engine;
+
+namespace {
+
+class Transforms : public testsupport::EngineFixture {};
+
+TEST_F(Transforms, WorldPositionComposesRotationAndScale) {
+    auto& a = GameObject::Create("a");
+    a.transform().localPosition = {100, 0};
+    a.transform().localRotationZ = 90;
+    a.transform().localScale = {2, 2, 1};
+    auto& b = GameObject::Create("b", &a);
+    b.transform().localPosition = {10, 0};
+    Vec3 p = b.transform().position();
+    EXPECT_NEAR(p.x, 100, 1e-4);
+    EXPECT_NEAR(p.y, 20, 1e-4);
+    EXPECT_NEAR(b.transform().rotationZ(), 90, 1e-4);
+    b.transform().SetPosition({0, 0, 0});
+    EXPECT_NEAR(b.transform().position().x, 0, 1e-3);
+    EXPECT_NEAR(b.transform().position().y, 0, 1e-3);
+}
+
+TEST_F(Transforms, StretchAnchorsFollowTheParentRect) {
+    auto& root = GameObject::Create("canvas");
+    root.transform().SetRootRect({1000, 1800});
+    auto& panel = GameObject::Create("panel", &root);
+    panel.transform().StretchToParent();
+    EXPECT_EQ(panel.transform().RectSize(), (Vec2{1000, 1800}));
+    auto& top = GameObject::Create("top", &root);
+    top.transform().anchorMin = top.transform().anchorMax = {0.5f, 1.f};
+    top.transform().pivot = {0.5f, 1.f};
+    top.transform().sizeDelta = {200, 100};
+    top.transform().localPosition = {0, -10};
+    // top edge 10 below the canvas top
+    EXPECT_NEAR(top.transform().position().y, 890, 1e-3);
+    EXPECT_TRUE(top.transform().ContainsWorldPoint({0, 850}));
+    EXPECT_FALSE(top.transform().ContainsWorldPoint({0, 700}));
+}
+
+} // namespace
