@@ -1,1 +1,7 @@
 # tests of engine/physics
+list(APPEND ENGINE_TEST_SOURCES
+  physics/TriggerTest.cpp
+  physics/RigidbodyTest.cpp
+  physics/QueryTest.cpp
+  physics/DeterminismTest.cpp
+)

@@ -1,0 +1,52 @@
+#include "app/GameRuntime.hpp"
+
+#include "app/GameSetup.hpp"
+
+#include "engine/Engine.hpp"
+#include "engine/Files.hpp"
+#include "engine/Log.hpp"
+#include "engine/SceneManager.hpp"
+#include "engine/World.hpp"
+#include "engine/anim/AnimationSystem.hpp"
+#include "engine/physics/PhysicsWorld.hpp"
+#include "engine/platform/Audio.hpp"
+#include "engine/platform/MainThread.hpp"
+#include "engine/ui/UiSystem.hpp"
+
+bool GameRuntime::Start(const Options& options) {
+    if (!options.appDataDir.empty()) engine::Paths::SetAppDataDir(options.appDataDir);
+    engine::Display::Options d;
+    d.width = options.width;
+    d.height = options.height;
+    d.headless = options.headless;
+    if (!display_.Open(d)) {
+        engine::Log::Error("cannot open the display");
+        return false;
+    }
+    engine::Audio::Init();
+    engine::UiSystem::Install(display_.renderer());
+    engine::PhysicsWorld::Get().Install();
+    engine::AnimationSystem::Install();
+    engine::MainThread::Install();
+    GameSetup::RegisterAll();
+    engine::SceneManager::LoadScene(0);
+    started_ = true;
+    return true;
+}
+
+void GameRuntime::Frame(float dt) {
+    display_.PumpEvents();
+    engine::Engine::Get().Frame(dt);
+}
+
+bool GameRuntime::quitRequested() const { return engine::Engine::Get().quitRequested(); }
+
+void GameRuntime::Shutdown() {
+    if (!started_) return;
+    started_ = false;
+    engine::World::Get().BroadcastQuit();
+    engine::World::Get().Clear();
+    engine::Engine::Get().ClearHooks();
+    engine::Audio::Shutdown();
+    display_.Close();
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "engine/ui/Display.hpp"
+
+#include <functional>
+#include <string>
+
+/// Everything both executables share: the platform layer brought up in order, the game
+/// registered, the first scene loaded, and one frame at a time.
+class GameRuntime {
+public:
+    struct Options {
+        bool headless = false;
+        int width = 540;
+        int height = 960;
+        std::string appDataDir; ///< empty: the user's data directory
+    };
+
+    /// False (logged) when the display cannot be opened.
+    bool Start(const Options& options);
+    /// One frame of `dt` real seconds (events, the loop, drawing).
+    void Frame(float dt);
+    /// The quit notices (the save is written), then teardown.
+    void Shutdown();
+    bool quitRequested() const;
+    engine::Display& display() { return display_; }
+
+private:
+    engine::Display display_;
+    bool started_ = false;
+};

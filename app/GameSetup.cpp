@@ -1,0 +1,97 @@
+#include "app/GameSetup.hpp"
+
+#include "core/AudioManager.hpp"
+#include "core/BalanceManager.hpp"
+#include "core/CoreScenes.hpp"
+#include "core/DialogManager.hpp"
+#include "core/FadeManager.hpp"
+#include "core/LocalizationManager.hpp"
+#include "core/MainFunction.hpp"
+#include "core/MainScreen.hpp"
+#include "core/ResourceManager.hpp"
+#include "core/ScreenNames.hpp"
+#include "core/UserDataManager.hpp"
+#include "core/UserSkinManager.hpp"
+#include "leveleditor/LevelEditorScene.hpp"
+#include "level/GameScene.hpp"
+#include "services/AdNetworkManager.hpp"
+#include "services/NotificationManager.hpp"
+#include "services/RemoteConfigManager.hpp"
+#include "services/StatisticsManager.hpp"
+#include "tutorial/TutorialManager.hpp"
+#include "worldmap/DailyQuestManager.hpp"
+#include "worldmap/DailyRewardManager.hpp"
+#include "worldmap/WorldMapScene.hpp"
+
+#include "engine/GameObject.hpp"
+#include "engine/SceneManager.hpp"
+#include "engine/Templates.hpp"
+
+namespace GameSetup {
+namespace {
+
+// A manager template: an object named after the manager carrying it; its instance slot says
+// whether one already lives.
+template <class T>
+void RegisterManager(const std::string& name, T*& slot) {
+    engine::Templates::Register(name, [name](engine::GameObject* parent) -> engine::GameObject& {
+        auto& o = engine::GameObject::Create(name, parent);
+        o.AddComponent<T>();
+        return o;
+    });
+    MainFunction::RegisterInstanceCheck(name, [&slot] { return slot != nullptr; });
+}
+
+MainScreen* CurrentMainScreen() {
+    auto* cam = engine::GameObject::Find(ScreenNames::kScreenRootName);
+    return cam ? cam->GetComponent<MainScreen>() : nullptr;
+}
+
+} // namespace
+
+void RegisterAll() {
+    RegisterManager("ResourceManager", ResourceManager::instance);
+    // The channel-A analytics object belongs to the statistics row: it is made only when the
+    // gateway is missing, just before it.
+    engine::Templates::Register("ProgressAnalyticsManager", [](engine::GameObject* parent) -> engine::GameObject& {
+        auto& o = engine::GameObject::Create("ProgressAnalyticsManager", parent);
+        if (!parent) o.DontDestroyOnLoad();
+        return o;
+    });
+    MainFunction::RegisterInstanceCheck("ProgressAnalyticsManager", [] { return StatisticsManager::instance != nullptr; });
+    RegisterManager("StatisticsManager", StatisticsManager::instance);
+    RegisterManager("BalanceManager", BalanceManager::instance);
+    RegisterManager("RemoteConfigManager", RemoteConfigManager::instance);
+    RegisterManager("UserDataManager", UserDataManager::instance);
+    RegisterManager("UserSkinManager", UserSkinManager::instance);
+    RegisterManager("LocalizationManager", LocalizationManager::instance);
+    RegisterManager("AudioManager", AudioManager::instance);
+    RegisterManager("TutorialManager", TutorialManager::instance);
+    RegisterManager("AdNetworkManager", AdNetworkManager::inst);
+    RegisterManager("NotificationManager", NotificationManager::instance);
+    CoreScenes::RegisterTemplates();
+    MainFunction::RegisterInstanceCheck("FadeManager", [] { return FadeManager::instance != nullptr; });
+    RegisterManager("DailyQuestManager", DailyQuestManager::inst);
+    RegisterManager("DailyRewardManager", DailyRewardManager::inst);
+    RegisterManager("DialogManager", DialogManager::inst);
+
+    engine::SceneManager::Register(FadeManager::sceneName.at(ScreenNames::kMainScene), ScreenNames::kMainScene,
+                                   CoreScenes::BuildMainScene);
+    engine::SceneManager::Register(FadeManager::sceneName.at(ScreenNames::kSelectorScene),
+                                   ScreenNames::kSelectorScene, WorldMapScene::Build);
+    engine::SceneManager::Register(FadeManager::sceneName.at(ScreenNames::kGameScene), ScreenNames::kGameScene,
+                                   GameScene::Build);
+    engine::SceneManager::Register(FadeManager::sceneName.at(ScreenNames::kLevelEditorScene),
+                                   ScreenNames::kLevelEditorScene, LevelEditorScene::Build);
+
+    FadeManager::RegisterScreenHooks(
+        ScreenNames::kMainScreenTag, [] { if (auto* s = CurrentMainScreen()) s->FadeOut(); },
+        [] { if (auto* s = CurrentMainScreen()) s->FadeIn(); });
+    MainFunction::RegisterBackKeyHandler(ScreenNames::kMainScreenTag,
+                                         [] { if (auto* s = CurrentMainScreen()) s->MainScreenOpenGameExitDialog(); });
+    WorldMapScene::RegisterHooks();
+    GameScene::RegisterHooks();
+    LevelEditorScene::RegisterHooks();
+}
+
+} // namespace GameSetup

@@ -1,0 +1,85 @@
+#include "app/GameRuntime.hpp"
+#include "app/ScriptRunner.hpp"
+
+#include "engine/Log.hpp"
+#include "engine/SceneManager.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+// The whole game without a window: stepped clock, software rendering, injected input.
+// orbitrun-headless --data DIR [--script FILE] [--step SECONDS]
+int main(int argc, char** argv) {
+    std::string dataDir, scriptPath;
+    float step = 1.f / 60.f;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](const char* what) -> std::string {
+            if (i + 1 >= argc) {
+                std::printf("error: %s needs a value\n", what);
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        if (a == "--data") dataDir = value("--data");
+        else if (a == "--script") scriptPath = value("--script");
+        else if (a == "--step") step = std::strtof(value("--step").c_str(), nullptr);
+        else {
+            std::printf("error: unknown option %s\n", a.c_str());
+            return 2;
+        }
+    }
+    if (dataDir.empty()) {
+        std::printf("error: --data DIR is required\n");
+        return 2;
+    }
+    if (!(step > 0.f && step <= 1.f)) {
+        std::printf("error: --step must be between 0 and 1 second\n");
+        return 2;
+    }
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+
+    engine::Log::SetSink([](engine::Log::Level level, std::string_view msg) {
+        const char* prefix = level == engine::Log::Level::Error     ? "error: "
+                             : level == engine::Log::Level::Warning ? "warning: "
+                                                                    : "";
+        std::printf("%s%.*s\n", prefix, static_cast<int>(msg.size()), msg.data());
+    });
+    engine::SceneManager::SetLoadedListener([](const std::string& name) { std::printf("scene %s\n", name.c_str()); });
+
+    std::ifstream script;
+    if (!scriptPath.empty()) {
+        script.open(scriptPath);
+        if (!script) {
+            std::printf("error: cannot read script %s\n", scriptPath.c_str());
+            return 2;
+        }
+    }
+
+    GameRuntime runtime;
+    GameRuntime::Options options;
+    options.headless = true;
+    options.appDataDir = dataDir;
+    if (!runtime.Start(options)) {
+        std::printf("error: the game could not start\n");
+        return 1;
+    }
+    ScriptRunner runner(runtime, step);
+    if (scriptPath.empty()) {
+        while (!runtime.quitRequested()) runner.Wait(1.f);
+    } else {
+        std::string error;
+        if (!runner.Run(script, error)) {
+            std::printf("script error: %s\n", error.c_str());
+            runtime.Shutdown();
+            return 1;
+        }
+    }
+    runtime.Shutdown();
+    return 0;
+}

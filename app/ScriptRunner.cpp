@@ -1,0 +1,92 @@
+#include "app/ScriptRunner.hpp"
+
+#include "core/UserDataManager.hpp"
+
+#include "engine/Files.hpp"
+#include "engine/Input.hpp"
+#include "engine/Json.hpp"
+#include "engine/World.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/UiSystem.hpp"
+
+#include <sstream>
+
+namespace {
+// Driver taps are given in the portrait reference frame, origin bottom-left.
+constexpr float kReferenceWidth = 1080.f;
+constexpr float kReferenceHeight = 1920.f;
+} // namespace
+
+bool ScriptRunner::Run(std::istream& script, std::string& error) {
+    std::string line;
+    int number = 0;
+    while (!quit_ && std::getline(script, line)) {
+        ++number;
+        if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        std::string reason;
+        if (!Execute(line, reason)) {
+            error = "line " + std::to_string(number) + ": " + reason;
+            return false;
+        }
+    }
+    return true;
+}
+
+void ScriptRunner::Wait(float seconds) {
+    int frames = static_cast<int>(seconds / step_ + 0.5f);
+    for (int i = 0; i < frames && !runtime_.quitRequested(); ++i) runtime_.Frame(step_);
+}
+
+void ScriptRunner::Tap(float x, float y) {
+    engine::Vec2 px{x / kReferenceWidth * engine::Screen::width, y / kReferenceHeight * engine::Screen::height};
+    engine::Input::PushPointer(engine::Input::PointerPhase::Down, px);
+    runtime_.Frame(step_);
+    engine::Input::PushPointer(engine::Input::PointerPhase::Up, px);
+    runtime_.Frame(step_);
+}
+
+bool ScriptRunner::Execute(const std::string& line, std::string& error) {
+    std::istringstream in(line);
+    std::string cmd;
+    if (!(in >> cmd)) return true;
+    if (cmd == "wait") {
+        float s = 0;
+        if (!(in >> s) || s < 0) return error = "wait needs a number of seconds", false;
+        Wait(s);
+    } else if (cmd == "tap") {
+        float x = 0, y = 0;
+        if (!(in >> x >> y)) return error = "tap needs X and Y", false;
+        Tap(x, y);
+    } else if (cmd == "click") {
+        std::string name;
+        std::getline(in >> std::ws, name);
+        if (name.empty()) return error = "click needs a button name", false;
+        engine::Button* b = engine::UiSystem::FindButton(name);
+        if (!b) return error = "no active button named " + name, false;
+        if (!b->Click()) return error = "button " + name + " cannot be tapped now", false;
+        runtime_.Frame(step_);
+    } else if (cmd == "back") {
+        engine::Input::SetBackKey(true);
+        runtime_.Frame(step_);
+        engine::Input::SetBackKey(false);
+        runtime_.Frame(step_);
+    } else if (cmd == "pause") {
+        engine::World::Get().BroadcastPause(true);
+    } else if (cmd == "resume") {
+        engine::World::Get().BroadcastPause(false);
+    } else if (cmd == "shot") {
+        std::string file;
+        if (!(in >> file)) return error = "shot needs a file name", false;
+        if (!runtime_.display().renderer().SaveScreenshot(file)) return error = "cannot write " + file, false;
+    } else if (cmd == "dump") {
+        std::string file;
+        if (!(in >> file)) return error = "dump needs a file name", false;
+        if (!engine::Files::WriteAtomic(file, engine::PrettyJson(UserDataManager::UserData)))
+            return error = "cannot write " + file, false;
+    } else if (cmd == "quit") {
+        quit_ = true;
+    } else {
+        return error = "unknown command '" + cmd + "'", false;
+    }
+    return true;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "app/GameRuntime.hpp"
+
+#include <istream>
+#include <string>
+
+/// Runs a driver script against a running game: one command a line, `#` starts a comment.
+/// wait S · tap X Y · click NAME · back · pause · resume · shot FILE.png · dump FILE.json · quit
+class ScriptRunner {
+public:
+    ScriptRunner(GameRuntime& runtime, float step) : runtime_(runtime), step_(step) {}
+
+    /// Runs every line; false with `error` set ("line N: reason") on a script error.
+    bool Run(std::istream& script, std::string& error);
+    /// Runs S seconds of game time in steps.
+    void Wait(float seconds);
+    bool quit() const { return quit_; }
+
+private:
+    bool Execute(const std::string& line, std::string& error);
+    void Tap(float x, float y);
+    GameRuntime& runtime_;
+    float step_;
+    bool quit_ = false;
+};

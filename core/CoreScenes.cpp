@@ -1,0 +1,82 @@
+#include "core/CoreScenes.hpp"
+
+#include "core/FadeManager.hpp"
+#include "core/InfoDialog.hpp"
+#include "core/MainFunction.hpp"
+#include "core/MainScreen.hpp"
+#include "core/PolicyAcceptDialog.hpp"
+#include "core/ScreenNames.hpp"
+#include "core/UiFactory.hpp"
+
+#include "engine/Templates.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/Text.hpp"
+
+namespace CoreScenes {
+
+void BuildMainScene() {
+    using engine::GameObject;
+    auto& cam = GameObject::Create(ScreenNames::kScreenRootName);
+    cam.SetTag(ScreenNames::kMainScreenTag);
+    UiFactory::MakeCanvas(cam);
+    cam.AddComponent<MainFunction>();
+    auto& screen = cam.AddComponent<MainScreen>();
+    MainScreen* s = &screen;
+
+    UiFactory::Stretch(cam, "Background").AddComponent<engine::Image>().sprite = "bg_space";
+
+    auto& menu = UiFactory::Stretch(cam, "MainMenuPanel");
+    UiFactory::Picture(menu, "TitleLogo", "title_logo", {900, 360}, {0, 520});
+    UiFactory::Label(menu, "TitleLbl", "Orbitrun", 120, {900, 160}, {0, 520}, engine::Color::FromHex(0xfff4c2)).bold = true;
+    UiFactory::Picture(menu, "TitlePlanet", "planet_home", {420, 420}, {0, 20});
+    UiFactory::Picture(menu, "TitleAlien", "alien_yellow", {160, 160}, {0, 260});
+    UiFactory::MakeButton(menu, "PlayBtn", "btn_play", "Play", {480, 170}, {0, -420}, [s] { s->StartGameBtnClick(); });
+
+    auto& version = UiFactory::Label(cam, "GameVersionLbl", "v.", 40, {320, 80}, {0, 0}, engine::Color::FromHex(0xcfd8ff));
+    version.transform().anchorMin = version.transform().anchorMax = {0.f, 0.f};
+    version.transform().pivot = {0.f, 0.f};
+    version.transform().localPosition = {30, 30, 0};
+    version.raycastTarget = true;
+    version.gameObject().AddComponent<engine::Button>().AddListener([s] { s->ClickGameVersionButton(); });
+
+    auto& effects = UiFactory::Stretch(cam, "EffectOverSceneObj");
+    auto& info = InfoDialog::Create(cam);
+    auto& policy = UiFactory::Stretch(cam, "PolicyAcceptDialog");
+    policy.AddComponent<PolicyAcceptDialog>();
+
+    screen.MainMenuPanel = &menu;
+    screen.EffectOverSceneObj = &effects;
+    screen.InfoDialogObj = &info.gameObject();
+    screen.gameVersionObj = &version.gameObject();
+    screen.policyAcceptDialogObj = &policy;
+}
+
+void RegisterTemplates() {
+    engine::Templates::Register("FadeManager", [](engine::GameObject* parent) -> engine::GameObject& {
+        auto& root = engine::GameObject::Create("FadeManager", parent);
+        UiFactory::MakeCanvas(root, 1000);
+        auto& fm = root.AddComponent<FadeManager>();
+        auto& fade = UiFactory::Stretch(root, "FadeImage");
+        auto& fadeImg = fade.AddComponent<engine::Image>();
+        fadeImg.color = engine::Color::FromHex(0x0b0e2a);
+        fm.fadeImage = &fade;
+        fm.fadeImageCnvGroup = &fade.AddComponent<engine::CanvasGroup>();
+        auto& bar = engine::GameObject::Create("ProgressBar", &fade);
+        bar.transform().localPosition = {0, -600, 0};
+        fm.progressBarCnt = &bar;
+        fm.progressBarCnvGroup = &bar.AddComponent<engine::CanvasGroup>();
+        auto& back = UiFactory::Picture(bar, "ProgressBack", "loading_01", {760, 60}, {}, {0.3f, 0.3f, 0.45f, 1});
+        auto& fill = UiFactory::Picture(bar, "ProgressFill", "loading_01", {760, 60}, {}, engine::Color::FromHex(0x7cf0ff));
+        fill.filled = true;
+        fill.fillMethod = engine::Image::FillMethod::Horizontal;
+        fill.fillAmount = 0.f;
+        fm.progressbarBackImgObj = &back;
+        fm.progressbarImgObj = &fill;
+        fm.loadingSpr = {"loading_01", "loading_02", "loading_03"};
+        return root;
+    });
+}
+
+} // namespace CoreScenes

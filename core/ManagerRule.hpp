@@ -1,0 +1,22 @@
+#pragma once
+
+#include "engine/GameObject.hpp"
+
+/// The manager rule: the first instance registers itself and survives scene changes; a later
+/// one removes its object and does nothing else. Returns true when `self` is the instance.
+template <class T>
+bool RegisterManagerInstance(T* self, T*& slot) {
+    if (slot && slot != self) {
+        engine::GameObject::Destroy(&self->gameObject());
+        return false;
+    }
+    slot = self;
+    if (!self->gameObject().parent()) self->gameObject().DontDestroyOnLoad();
+    return true;
+}
+
+/// Clears the instance slot when the registered manager goes away.
+template <class T>
+void UnregisterManagerInstance(T* self, T*& slot) {
+    if (slot == self) slot = nullptr;
+}

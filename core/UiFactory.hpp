@@ -1,0 +1,34 @@
+#pragma once
+
+#include "engine/GameObject.hpp"
+#include "engine/Math.hpp"
+
+#include <functional>
+#include <string>
+
+namespace engine {
+class Button;
+class Canvas;
+class Image;
+class Text;
+} // namespace engine
+
+/// Small builders for the screens' UI objects, so scene code reads as a layout.
+namespace UiFactory {
+
+/// A root canvas on `obj` (portrait reference 1080 x 1920, matching width).
+engine::Canvas& MakeCanvas(engine::GameObject& obj, int sortingOrder = 0);
+/// An object that fills its parent.
+engine::GameObject& Stretch(engine::GameObject& parent, const std::string& name);
+engine::Image& Picture(engine::GameObject& parent, const std::string& name, const std::string& sprite,
+                       engine::Vec2 size, engine::Vec2 pos = {}, engine::Color color = {});
+engine::Text& Label(engine::GameObject& parent, const std::string& name, const std::string& text, int fontSize,
+                    engine::Vec2 size, engine::Vec2 pos = {}, engine::Color color = {});
+/// A button with a picture and an optional label; `onClick` runs on a tap.
+engine::Button& MakeButton(engine::GameObject& parent, const std::string& name, const std::string& sprite,
+                           const std::string& label, engine::Vec2 size, engine::Vec2 pos,
+                           std::function<void()> onClick);
+/// A full-screen dimmed backdrop that swallows taps.
+engine::Image& Backdrop(engine::GameObject& parent, const std::string& name, float alpha = 0.6f);
+
+} // namespace UiFactory

@@ -1,0 +1,1 @@
+# sources of devtools/tools: list(APPEND DEVTOOLS_SOURCES ...)

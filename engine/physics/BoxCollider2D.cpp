@@ -1,0 +1,15 @@
+#include "engine/physics/BoxCollider2D.hpp"
+
+namespace engine {
+
+void BoxCollider2D::GetLocalShapes(std::vector<ColliderShape>& out) const {
+    // A flat or negative box has no area to test against; it simply takes no part.
+    if (!(size.x > 0.f) || !(size.y > 0.f)) return;
+    Vec2 h = size * 0.5f;
+    ColliderShape s;
+    s.kind = ColliderShape::Kind::Polygon;
+    s.points = {offset + Vec2{-h.x, -h.y}, offset + Vec2{h.x, -h.y}, offset + Vec2{h.x, h.y}, offset + Vec2{-h.x, h.y}};
+    out.push_back(std::move(s));
+}
+
+} // namespace engine

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "engine/Component.hpp"
+#include "engine/Math.hpp"
+
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+class Rigidbody2D;
+struct PhysicsColliderRecord;
+
+/// One convex piece of a collider: a circle or a convex polygon of 3…8 points.
+struct ColliderShape {
+    enum class Kind { Circle, Polygon };
+    Kind kind = Kind::Circle;
+    Vec2 center{};              ///< circle centre
+    float radius = 0.f;         ///< circle radius
+    std::vector<Vec2> points;   ///< polygon corners
+};
+
+/// An axis-aligned box in canvas units.
+struct Bounds2D {
+    Vec2 center{};
+    Vec2 size{};
+    Vec2 min() const { return center - size * 0.5f; }
+    Vec2 max() const { return center + size * 0.5f; }
+    Vec2 extents() const { return size * 0.5f; }
+    bool Contains(Vec2 p) const;
+    bool Intersects(const Bounds2D& o) const;
+};
+
+/// Base of the 2D colliders. A collider belongs to the nearest Rigidbody2D on its object or
+/// an ancestor; without one it is a still collider that follows its object's transform
+/// (parent moves, rotation and scale included). It takes part only while its object is
+/// active and it is enabled. Trigger callbacks go to the components of its object and of
+/// the object carrying its Rigidbody2D.
+class Collider2D : public Component {
+public:
+    bool isTrigger = false;
+    Vec2 offset{}; ///< in the object's local units, before its scale
+
+    Collider2D();
+    ~Collider2D() override;
+
+    /// The Rigidbody2D this collider moves with, or null.
+    Rigidbody2D* attachedRigidbody() const;
+    /// World-space box around the collider, from the current transforms.
+    Bounds2D bounds() const;
+    /// True when the world point lies inside the collider (current transforms).
+    bool OverlapPoint(Vec2 worldPoint) const;
+    /// Convex pieces in the object's local space (offset applied, scale not). Empty when the
+    /// collider has no usable shape.
+    virtual void GetLocalShapes(std::vector<ColliderShape>& out) const = 0;
+    /// The same pieces in world space.
+    void GetWorldShapes(std::vector<ColliderShape>& out) const;
+    /// Creation order; stable sort key for callbacks and query results.
+    std::uint64_t serial() const { return serial_; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class PhysicsWorld;
+    std::uint64_t serial_;
+    PhysicsColliderRecord* record_ = nullptr;
+};
+
+} // namespace engine

@@ -1,0 +1,423 @@
+#include "engine/ui/Renderer.hpp"
+
+#include "engine/Input.hpp"
+#include "engine/Log.hpp"
+#include "engine/ui/Sprites.hpp"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+namespace {
+
+std::uint64_t g_nextGeneration = 1;
+std::uint64_t g_liveGeneration = 0;
+
+SDL_Color ToSdl(Color c) {
+    auto b = [](float v) { return static_cast<Uint8>(std::lround(Mathf::Clamp01(v) * 255.f)); };
+    return {b(c.r), b(c.g), b(c.b), b(c.a)};
+}
+
+// Segments per full circle, from the radius in pixels: smooth enough, never wasteful.
+int CircleSegments(float radiusPx) {
+    return std::clamp(static_cast<int>(radiusPx * 0.8f), 12, 96);
+}
+
+} // namespace
+
+Renderer::~Renderer() { Shutdown(); }
+
+std::uint64_t Renderer::LiveGeneration() { return g_liveGeneration; }
+
+bool Renderer::InitHeadless(int w, int h) {
+    Shutdown();
+    w = std::max(1, w);
+    h = std::max(1, h);
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface_) {
+        Log::Error(std::string("renderer: cannot create surface: ") + SDL_GetError());
+        return false;
+    }
+    renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    if (!renderer_) {
+        Log::Error(std::string("renderer: cannot create software renderer: ") + SDL_GetError());
+        SDL_FreeSurface(surface_);
+        surface_ = nullptr;
+        return false;
+    }
+    width_ = w;
+    height_ = h;
+    generation_ = g_liveGeneration = g_nextGeneration++;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    return true;
+}
+
+bool Renderer::InitWindow(SDL_Window* window, int logicalW, int logicalH) {
+    Shutdown();
+    renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) {
+        Log::Error(std::string("renderer: cannot create window renderer: ") + SDL_GetError());
+        return false;
+    }
+    window_ = window;
+    generation_ = g_liveGeneration = g_nextGeneration++;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    Resize(logicalW, logicalH);
+    return true;
+}
+
+void Renderer::Resize(int w, int h) {
+    w = std::max(1, w);
+    h = std::max(1, h);
+    if (!renderer_) return;
+    if (headless()) {
+        if (w == width_ && h == height_) return;
+        // A software renderer is bound to its surface: a new size needs a new pair, and the
+        // cached textures go with the old renderer.
+        InitHeadless(w, h);
+        return;
+    }
+    width_ = w;
+    height_ = h;
+    SDL_RenderSetLogicalSize(renderer_, w, h);
+}
+
+void Renderer::Shutdown() {
+    if (renderer_) {
+        // Cached textures belong to this renderer; drop them before it goes.
+        Sprites::ClearCache();
+        SDL_DestroyRenderer(renderer_);
+        if (g_liveGeneration == generation_) g_liveGeneration = 0;
+    }
+    renderer_ = nullptr;
+    if (surface_) SDL_FreeSurface(surface_);
+    surface_ = nullptr;
+    window_ = nullptr;
+    width_ = height_ = 0;
+}
+
+float Renderer::PixelsPerUnit() const {
+    return std::sqrt(std::fabs(xf_.a * xf_.d - xf_.b * xf_.c));
+}
+
+void Renderer::SetClip(std::optional<PixelRect> r) {
+    if (!renderer_) return;
+    if (!r) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    SDL_Rect rc{r->x, r->y, std::max(0, r->w), std::max(0, r->h)};
+    SDL_RenderSetClipRect(renderer_, &rc);
+}
+
+void Renderer::Clear(Color c) {
+    if (!renderer_) return;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_Color s = ToSdl(c);
+    SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
+    SDL_RenderClear(renderer_);
+}
+
+void Renderer::Present() {
+    if (!renderer_) return;
+    if (headless()) {
+        SDL_RenderFlush(renderer_);
+        return;
+    }
+    SDL_RenderPresent(renderer_);
+}
+
+SDL_FPoint Renderer::Map(Vec2 p) const {
+    Vec2 q = xf_.Apply(p);
+    return {q.x, q.y};
+}
+
+bool Renderer::AxisAligned() const {
+    return std::fabs(xf_.b) < 1e-5f && std::fabs(xf_.c) < 1e-5f;
+}
+
+void Renderer::Geometry(const SDL_Vertex* v, int n, const int* idx, int ni, SDL_Texture* tex) {
+    if (!renderer_ || n <= 0) return;
+    SDL_RenderGeometry(renderer_, tex, v, n, idx, ni);
+}
+
+void Renderer::FillRect(const UiRect& r, Color c) {
+    if (!renderer_ || c.a <= 0.f) return;
+    if (AxisAligned()) {
+        SDL_FPoint p0 = Map({r.x, r.y}), p1 = Map({r.x + r.w, r.y + r.h});
+        SDL_FRect fr{std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::fabs(p1.x - p0.x), std::fabs(p1.y - p0.y)};
+        SDL_Color s = ToSdl(c);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
+        SDL_RenderFillRectF(renderer_, &fr);
+        return;
+    }
+    Vec2 q[4] = {{r.x, r.y}, {r.x, r.y + r.h}, {r.x + r.w, r.y + r.h}, {r.x + r.w, r.y}};
+    FillQuad(q, c);
+}
+
+void Renderer::FillQuad(const Vec2 corners[4], Color c) {
+    SDL_Color s = ToSdl(c);
+    SDL_Vertex v[4];
+    for (int i = 0; i < 4; ++i) v[i] = {Map(corners[i]), s, {0, 0}};
+    static const int idx[6] = {0, 1, 2, 0, 2, 3};
+    Geometry(v, 4, idx, 6);
+}
+
+void Renderer::DrawRect(const UiRect& r, Color c, float width) {
+    float w = std::min({width, r.w * 0.5f, r.h * 0.5f});
+    if (w <= 0) return;
+    FillRect({r.x, r.y, r.w, w}, c);
+    FillRect({r.x, r.y + r.h - w, r.w, w}, c);
+    FillRect({r.x, r.y + w, w, r.h - 2 * w}, c);
+    FillRect({r.x + r.w - w, r.y + w, w, r.h - 2 * w}, c);
+}
+
+void Renderer::FanLocal(const std::vector<Vec2>& pts, Vec2 centre, Color c) {
+    if (pts.size() < 3 || c.a <= 0.f) return;
+    SDL_Color s = ToSdl(c);
+    verts_.clear();
+    idx_.clear();
+    verts_.push_back({Map(centre), s, {0, 0}});
+    for (Vec2 p : pts) verts_.push_back({Map(p), s, {0, 0}});
+    int n = static_cast<int>(pts.size());
+    for (int i = 0; i < n; ++i) {
+        idx_.push_back(0);
+        idx_.push_back(1 + i);
+        idx_.push_back(1 + (i + 1) % n);
+    }
+    Geometry(verts_.data(), static_cast<int>(verts_.size()), idx_.data(), static_cast<int>(idx_.size()));
+}
+
+void Renderer::StripLocal(const std::vector<Vec2>& outer, const std::vector<Vec2>& inner, Color c, bool closed) {
+    if (outer.size() < 2 || outer.size() != inner.size() || c.a <= 0.f) return;
+    SDL_Color s = ToSdl(c);
+    verts_.clear();
+    idx_.clear();
+    int n = static_cast<int>(outer.size());
+    for (int i = 0; i < n; ++i) {
+        verts_.push_back({Map(outer[static_cast<std::size_t>(i)]), s, {0, 0}});
+        verts_.push_back({Map(inner[static_cast<std::size_t>(i)]), s, {0, 0}});
+    }
+    int segs = closed ? n : n - 1;
+    for (int i = 0; i < segs; ++i) {
+        int a = 2 * i, b = 2 * ((i + 1) % n);
+        idx_.insert(idx_.end(), {a, a + 1, b, b, a + 1, b + 1});
+    }
+    Geometry(verts_.data(), static_cast<int>(verts_.size()), idx_.data(), static_cast<int>(idx_.size()));
+}
+
+void Renderer::FillRoundedRect(const UiRect& r, float radius, Color c) {
+    radius = std::min({radius, r.w * 0.5f, r.h * 0.5f});
+    if (radius <= 0.5f / std::max(PixelsPerUnit(), 1e-3f)) {
+        FillRect(r, c);
+        return;
+    }
+    int seg = std::max(3, CircleSegments(radius * PixelsPerUnit()) / 4);
+    std::vector<Vec2> pts;
+    const Vec2 centres[4] = {{r.x + r.w - radius, r.y + r.h - radius},
+                             {r.x + radius, r.y + r.h - radius},
+                             {r.x + radius, r.y + radius},
+                             {r.x + r.w - radius, r.y + radius}};
+    for (int q = 0; q < 4; ++q) {
+        for (int i = 0; i <= seg; ++i) {
+            float ang = (q * 90.f + 90.f * i / seg) * Mathf::Deg2Rad;
+            pts.push_back(centres[q] + Vec2{std::cos(ang), std::sin(ang)} * radius);
+        }
+    }
+    FanLocal(pts, {r.x + r.w * 0.5f, r.y + r.h * 0.5f}, c);
+}
+
+void Renderer::FillEllipse(Vec2 centre, Vec2 radii, Color c) {
+    int seg = CircleSegments(std::max(radii.x, radii.y) * PixelsPerUnit());
+    std::vector<Vec2> pts;
+    pts.reserve(static_cast<std::size_t>(seg));
+    for (int i = 0; i < seg; ++i) {
+        float ang = 2.f * Mathf::PI * i / seg;
+        pts.push_back({centre.x + std::cos(ang) * radii.x, centre.y + std::sin(ang) * radii.y});
+    }
+    FanLocal(pts, centre, c);
+}
+
+void Renderer::DrawRing(Vec2 centre, float outerRadius, float innerRadius, Color c) {
+    int seg = CircleSegments(outerRadius * PixelsPerUnit());
+    std::vector<Vec2> outer, inner;
+    for (int i = 0; i < seg; ++i) {
+        float ang = 2.f * Mathf::PI * i / seg;
+        Vec2 d{std::cos(ang), std::sin(ang)};
+        outer.push_back(centre + d * outerRadius);
+        inner.push_back(centre + d * std::max(0.f, innerRadius));
+    }
+    StripLocal(outer, inner, c, true);
+}
+
+void Renderer::FillPolygon(const std::vector<Vec2>& points, Color c) {
+    if (points.size() < 3) return;
+    Vec2 centre;
+    for (Vec2 p : points) centre += p;
+    centre = centre / static_cast<float>(points.size());
+    FanLocal(points, centre, c);
+}
+
+void Renderer::DrawLine(Vec2 a, Vec2 b, float width, Color c) {
+    Vec2 d = (b - a).Normalized();
+    if (d == Vec2{}) return;
+    Vec2 n{-d.y * width * 0.5f, d.x * width * 0.5f};
+    Vec2 q[4] = {a + n, b + n, b - n, a - n};
+    FillQuad(q, c);
+}
+
+void Renderer::DrawPolyline(const std::vector<Vec2>& points, float width, Color c, bool closed) {
+    if (points.size() < 2 || width <= 0) return;
+    // Mitred joins keep a bent aim line in one piece; the mitre is capped so sharp turns do
+    // not spike.
+    int n = static_cast<int>(points.size());
+    std::vector<Vec2> outer, inner;
+    float hw = width * 0.5f;
+    for (int i = 0; i < n; ++i) {
+        auto at = [&](int k) { return points[static_cast<std::size_t>((k + n) % n)]; };
+        Vec2 p = at(i);
+        Vec2 dPrev = (i > 0 || closed) ? (p - at(i - 1)).Normalized() : Vec2{};
+        Vec2 dNext = (i < n - 1 || closed) ? (at(i + 1) - p).Normalized() : Vec2{};
+        if (dPrev == Vec2{}) dPrev = dNext;
+        if (dNext == Vec2{}) dNext = dPrev;
+        Vec2 nPrev{-dPrev.y, dPrev.x}, nNext{-dNext.y, dNext.x};
+        Vec2 m = (nPrev + nNext).Normalized();
+        if (m == Vec2{}) m = nNext;
+        float cosHalf = Vec2::Dot(m, nNext);
+        float len = hw / std::max(cosHalf, 0.35f);
+        outer.push_back(p + m * len);
+        inner.push_back(p - m * len);
+    }
+    StripLocal(outer, inner, c, closed);
+}
+
+void Renderer::DrawTexture(SDL_Texture* tex, const UiRect& dst, Color tint, UiRect uv) {
+    if (!renderer_ || !tex || tint.a <= 0.f || dst.w == 0 || dst.h == 0) return;
+    SDL_Color s = ToSdl(tint);
+    if (AxisAligned()) {
+        int tw = 0, th = 0;
+        SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+        SDL_Rect src{static_cast<int>(std::lround(uv.x * tw)), static_cast<int>(std::lround(uv.y * th)),
+                     static_cast<int>(std::lround(uv.w * tw)), static_cast<int>(std::lround(uv.h * th))};
+        if (src.w <= 0 || src.h <= 0) return;
+        SDL_FPoint p0 = Map({dst.x, dst.y}), p1 = Map({dst.x + dst.w, dst.y + dst.h});
+        SDL_FRect fr{std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::fabs(p1.x - p0.x), std::fabs(p1.y - p0.y)};
+        // Texture rows run downwards; local y runs upwards. A positive mapped y axis or a
+        // negative x axis is a mirrored picture.
+        int flip = SDL_FLIP_NONE;
+        if (p1.x < p0.x) flip |= SDL_FLIP_HORIZONTAL;
+        if (p1.y > p0.y) flip |= SDL_FLIP_VERTICAL;
+        SDL_SetTextureColorMod(tex, s.r, s.g, s.b);
+        SDL_SetTextureAlphaMod(tex, s.a);
+        SDL_RenderCopyExF(renderer_, tex, &src, &fr, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        return;
+    }
+    std::vector<Vec2> pts = {{dst.x, dst.y}, {dst.x, dst.y + dst.h}, {dst.x + dst.w, dst.y + dst.h}, {dst.x + dst.w, dst.y}};
+    std::vector<Vec2> uvs = {{uv.x, uv.y + uv.h}, {uv.x, uv.y}, {uv.x + uv.w, uv.y}, {uv.x + uv.w, uv.y + uv.h}};
+    DrawTexturePolygon(tex, pts, uvs, tint);
+}
+
+void Renderer::DrawTexturePolygon(SDL_Texture* tex, const std::vector<Vec2>& points, const std::vector<Vec2>& uvs, Color tint) {
+    if (!renderer_ || !tex || points.size() < 3 || points.size() != uvs.size() || tint.a <= 0.f) return;
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    SDL_Color s = ToSdl(tint);
+    verts_.clear();
+    idx_.clear();
+    for (std::size_t i = 0; i < points.size(); ++i) verts_.push_back({Map(points[i]), s, {uvs[i].x, uvs[i].y}});
+    for (int i = 1; i + 1 < static_cast<int>(points.size()); ++i) idx_.insert(idx_.end(), {0, i, i + 1});
+    Geometry(verts_.data(), static_cast<int>(verts_.size()), idx_.data(), static_cast<int>(idx_.size()), tex);
+}
+
+SDL_Texture* Renderer::CreateTexture(SDL_Surface* s) {
+    if (!renderer_ || !s) return nullptr;
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
+    if (!t) {
+        Log::Warning(std::string("renderer: cannot create texture: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    return t;
+}
+
+SurfacePtr Renderer::ReadOutput() {
+    if (!renderer_) return nullptr;
+    if (!headless()) return RenderToSurface(width_, height_);
+    if (redraw_) redraw_();
+    SDL_RenderFlush(renderer_);
+    return SurfacePtr(SDL_ConvertSurfaceFormat(surface_, SDL_PIXELFORMAT_ARGB8888, 0));
+}
+
+Color Renderer::ReadPixel(int x, int y) {
+    if (!renderer_ || x < 0 || y < 0 || x >= width_ || y >= height_) return {0, 0, 0, 0};
+    Uint32 px = 0;
+    SDL_Rect r{x, y, 1, 1};
+    if (headless()) {
+        SDL_RenderFlush(renderer_);
+        SDL_LockSurface(surface_);
+        px = *reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface_->pixels) + y * surface_->pitch + x * 4);
+        SDL_UnlockSurface(surface_);
+    } else if (SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_ARGB8888, &px, 4) != 0) {
+        return {0, 0, 0, 0};
+    }
+    return {((px >> 16) & 0xff) / 255.f, ((px >> 8) & 0xff) / 255.f, (px & 0xff) / 255.f, ((px >> 24) & 0xff) / 255.f};
+}
+
+bool Renderer::SavePng(SDL_Surface* s, const std::string& path) {
+    if (!s) {
+        Log::Error("screenshot: nothing to write to " + path);
+        return false;
+    }
+    if (IMG_SavePNG(s, path.c_str()) != 0) {
+        Log::Error("screenshot: cannot write " + path + ": " + IMG_GetError());
+        return false;
+    }
+    return true;
+}
+
+bool Renderer::SaveScreenshot(const std::string& path) {
+    SurfacePtr s = ReadOutput();
+    return SavePng(s.get(), path);
+}
+
+SurfacePtr Renderer::RenderToSurface(int w, int h) {
+    if (!renderer_ || w <= 0 || h <= 0) return nullptr;
+    SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!target) {
+        Log::Error(std::string("renderer: cannot create off-screen target: ") + SDL_GetError());
+        return nullptr;
+    }
+    const int sw = Screen::width, sh = Screen::height;
+    const float sx = Screen::safeX, sy = Screen::safeY, sW = Screen::safeW, sH = Screen::safeH;
+    const int ow = width_, oh = height_;
+    Screen::SetSize(w, h);
+    width_ = w;
+    height_ = h;
+    SDL_SetRenderTarget(renderer_, target);
+    if (redraw_) redraw_();
+    SDL_RenderFlush(renderer_);
+    SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (out && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, out->pixels, out->pitch) != 0) {
+        Log::Error(std::string("renderer: cannot read off-screen target: ") + SDL_GetError());
+        out.reset();
+    }
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_DestroyTexture(target);
+    width_ = ow;
+    height_ = oh;
+    Screen::width = sw;
+    Screen::height = sh;
+    Screen::safeX = sx;
+    Screen::safeY = sy;
+    Screen::safeW = sW;
+    Screen::safeH = sH;
+    if (refresh_) refresh_();
+    return out;
+}
+
+} // namespace engine

@@ -1,0 +1,583 @@
+#include "engine/ui/Sprites.hpp"
+
+#include "engine/Log.hpp"
+#include "engine/ui/PicturePainter.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <tuple>
+#include <unordered_map>
+
+namespace engine {
+namespace {
+
+using Shape = PictureSpec::Shape;
+
+struct CacheEntry {
+    SDL_Texture* tex = nullptr;
+    std::uint64_t generation = 0;
+};
+
+struct SpriteState {
+    std::unordered_map<std::string, PictureSpec> registered;
+    std::map<std::tuple<std::string, int, int>, CacheEntry> cache;
+};
+
+SpriteState& S() {
+    static SpriteState s;
+    return s;
+}
+
+bool Has(const std::string& s, const char* word) { return s.find(word) != std::string::npos; }
+
+template <class... W>
+bool HasAny(const std::string& s, W... words) {
+    return (Has(s, words) || ...);
+}
+
+unsigned NameHash(const std::string& s) {
+    unsigned h = 2166136261u;
+    for (char c : s) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    return h;
+}
+
+Color Hsv(float h, float s, float v, float a = 1) {
+    h = Mathf::Repeat360(h) / 60.f;
+    int i = static_cast<int>(h) % 6;
+    float f = h - std::floor(h), p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
+    switch (i) {
+    case 0: return {v, t, p, a};
+    case 1: return {q, v, p, a};
+    case 2: return {p, v, t, a};
+    case 3: return {p, q, v, a};
+    case 4: return {t, p, v, a};
+    default: return {v, p, q, a};
+    }
+}
+
+Color Darker(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+Color Lighter(Color c, float k) { return {c.r + (1 - c.r) * k, c.g + (1 - c.g) * k, c.b + (1 - c.b) * k, c.a}; }
+
+// A colour word in the name (buttons, aliens); false when there is none.
+bool NamedColour(const std::string& n, Color& out) {
+    static const struct { const char* word; unsigned rgb; } table[] = {
+        {"turquoise", 0x2ee6d6}, {"yellow", 0xffd62e}, {"violet", 0x9b5cf0}, {"purple", 0x9b5cf0},
+        {"orange", 0xff9330},    {"green", 0x4cd45a},  {"white", 0xf4f4f8},  {"pink", 0xff7ac8},
+        {"blue", 0x3d8bff},      {"red", 0xf0443a},    {"grey", 0x9aa0a8},   {"gray", 0x9aa0a8},
+    };
+    for (const auto& t : table)
+        if (Has(n, t.word)) {
+            out = Color::FromHex(t.rgb);
+            return true;
+        }
+    return false;
+}
+
+int TrailingNumber(const std::string& n) {
+    std::size_t e = n.size();
+    while (e > 0 && !std::isdigit(static_cast<unsigned char>(n[e - 1]))) --e;
+    std::size_t b = e;
+    while (b > 0 && std::isdigit(static_cast<unsigned char>(n[b - 1]))) --b;
+    return b < e ? std::atoi(n.substr(b, e - b).c_str()) : -1;
+}
+
+PictureSpec Make(Shape shape, unsigned fill, Vec2 size, std::string glyph = {}, unsigned accent = 0x1a1a26) {
+    PictureSpec p;
+    p.shape = shape;
+    p.fill = Color::FromHex(fill);
+    p.accent = Color::FromHex(accent);
+    p.glyph = std::move(glyph);
+    p.naturalSize = size;
+    return p;
+}
+
+// Keywords to recipes. Order matters: the more specific kinds are tried first, so
+// "alien_white" is an alien and "white" alone is a plain square.
+PictureSpec Derive(const std::string& name) {
+    std::string n = name;
+    std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const unsigned h = NameHash(n);
+    PictureSpec p;
+    p.variant = static_cast<int>(h & 0xffff);
+
+    if (n.empty() || HasAny(n, "null_spr", "transparent", "invisible", "empty_spr")) return Make(Shape::Blank, 0, {100, 100});
+
+    if (HasAny(n, "alien", "player", "skin", "character", "hero")) {
+        static const unsigned byIndex[] = {0xffd62e, 0xf0443a, 0x2ee6d6, 0x4cd45a, 0xf4f4f8, 0xff7ac8, 0x9b5cf0};
+        p = Make(Shape::Alien, 0xffd62e, {120, 140});
+        Color c;
+        if (NamedColour(n, c)) p.fill = c;
+        else if (int k = TrailingNumber(n); k >= 0) p.fill = Color::FromHex(byIndex[k % 7]);
+        p.eyes = true;
+        return p;
+    }
+    if (HasAny(n, "mrgreen", "mr_green", "mover")) {
+        p = Make(Shape::Monster, 0x3fbf3f, {140, 140}, {}, 0x145214);
+        p.eyes = true;
+        return p;
+    }
+    if (HasAny(n, "logo", "title")) return Make(Shape::Logo, 0xffb627, {800, 420}, {}, 0x6a3cff);
+
+    if (Has(n, "planet")) {
+        if (Has(n, "bubble")) return Make(Shape::Bubble, 0x8fd8ff, {220, 220});
+        if (Has(n, "start")) p = Make(Shape::Planet, 0x49c25a, {220, 220}, "\xe2\x9a\x91", 0x2a7a33); // flag
+        else if (Has(n, "home")) p = Make(Shape::Planet, 0xffc533, {240, 240}, "\xe2\x8c\x82", 0xb5811a); // house
+        else if (Has(n, "checkpoint")) p = Make(Shape::Planet, 0x3d8bff, {220, 220}, "\xe2\x9c\x93", 0x1f4f9e);
+        else if (Has(n, "ice")) p = Make(Shape::Planet, 0xbdf2ff, {220, 220}, "\xe2\x9d\x84", 0x6fc6e0); // snowflake
+        else if (Has(n, "geyser")) p = Make(Shape::Planet, 0x9a6a3a, {220, 220}, {}, 0x3aa8ff);
+        else if (HasAny(n, "boom", "bomb")) p = Make(Shape::Planet, 0x3a2228, {220, 220}, "!", 0xff3a2a);
+        else if (Has(n, "trex")) p = Make(Shape::Planet, 0x5fa83a, {240, 240}, {}, 0xffffff);
+        else {
+            int k = TrailingNumber(n);
+            float hue = k >= 0 ? k * 33.f + 10.f : static_cast<float>(h % 360);
+            p = Make(Shape::Planet, 0, {220, 220});
+            p.fill = Hsv(hue, 0.55f, 0.85f);
+            p.accent = Hsv(hue, 0.6f, 0.55f);
+        }
+        p.variant = static_cast<int>(h & 0xffff);
+        if (!p.glyph.empty()) p.glyphColor = Has(n, "boom") || Has(n, "bomb") ? Color::FromHex(0xffe14a) : Color{1, 1, 1, 0.95f};
+        if (Has(n, "start")) p.glyphFallback = "S";
+        if (Has(n, "home")) p.glyphFallback = "H";
+        if (Has(n, "ice")) p.glyphFallback = "*";
+        if (Has(n, "checkpoint")) p.glyphFallback = "C";
+        return p;
+    }
+    if (HasAny(n, "border", "wall", "drag")) {
+        if (HasAny(n, "drag", "out")) return Make(Shape::Border, 0xffb020, {100, 100}, {}, 0x222222);
+        if (Has(n, "grass")) return Make(Shape::Border, 0x4caf50, {100, 100}, {}, 0x2e7d32);
+        if (Has(n, "ice")) return Make(Shape::Border, 0xa8e6ff, {100, 100}, {}, 0xffffff);
+        if (Has(n, "sand")) return Make(Shape::Border, 0xe0c080, {100, 100}, {}, 0xb89550);
+        if (Has(n, "volcano")) return Make(Shape::Border, 0x5a2a20, {100, 100}, {}, 0xff6a1a);
+        if (Has(n, "stone")) return Make(Shape::Border, 0x8a8f98, {100, 100}, {}, 0x5a5f68);
+        return Make(Shape::Border, 0x7a7f88, {100, 100}, {}, 0x4a4f58);
+    }
+    if (Has(n, "coin")) return Make(Shape::Coin, 0xffc933, {80, 80}, "$", 0xc98a12);
+    if (Has(n, "star")) {
+        p = Make(Shape::Star, 0xffd23a, {100, 100}, {}, 0xc58a10);
+        if (HasAny(n, "empty", "off", "grey", "gray", "disabled", "inactive", "_0", "no_")) {
+            p.fill = Color::FromHex(0x6a6f7a);
+            p.accent = Color::FromHex(0x3a3f4a);
+            p.outlineOnly = true;
+        }
+        return p;
+    }
+    if (HasAny(n, "lightning", "thunder", "zap")) return Make(Shape::Bolt, 0xfff04a, {80, 200}, {}, 0xb08a00);
+    if (Has(n, "energy")) return Make(Shape::Energy, 0x2f7dff, {90, 90}, {}, 0xffe14a);
+    if (Has(n, "crystal")) return Make(Shape::Crystal, 0x7af0ff, {100, 140}, {}, 0x7a4cff);
+    if (HasAny(n, "tulip", "flower")) return Make(Shape::Tulip, 0xff4f8b, {100, 160}, {}, 0x2f9e3a);
+    if (HasAny(n, "asteroid", "meteor", "rock")) return Make(Shape::Asteroid, 0x8b7d70, {120, 120}, {}, 0x5a4e44);
+    if (HasAny(n, "heart", "life", "lives")) return Make(Shape::Heart, 0xf0304a, {90, 90}, {}, 0x9e1024);
+    if (HasAny(n, "chest", "treasure")) return Make(Shape::Chest, 0x9a5a2a, {160, 130}, {}, 0xffc533);
+    if (Has(n, "key")) return Make(Shape::Key, 0xffc533, {70, 100}, {}, 0xb5811a);
+    if (Has(n, "lock")) return Make(Shape::Lock, 0x9aa0a8, {90, 110}, {}, 0x5a5f68);
+    if (Has(n, "net")) return Make(Shape::Net, 0xe8f0ff, {200, 200}, {}, 0x8090b0);
+
+    // Icons: a round badge with a symbol.
+    if (Has(n, "sound")) {
+        p = Make(Shape::Speaker, 0x2f7dff, {120, 120});
+        p.crossed = HasAny(n, "off", "mute");
+        return p;
+    }
+    auto icon = [&](unsigned fill, const char* glyph, const char* fallback) {
+        PictureSpec q = Make(Shape::Icon, fill, {120, 120}, glyph);
+        q.glyphFallback = fallback;
+        q.crossed = HasAny(n, "off", "mute");
+        return q;
+    };
+    if (Has(n, "music")) return icon(0x9b5cf0, "\xe2\x99\xab", "M");
+    if (Has(n, "pause")) return icon(0x2f7dff, "II", "II");
+    if (HasAny(n, "close", "cross", "exit", "cancel")) return icon(0xf0443a, "\xe2\x9c\x95", "X");
+    if (HasAny(n, "back", "return", "prev")) return icon(0x2f7dff, "\xe2\x97\x80", "<");
+    if (HasAny(n, "ads", "_ad", "ad_", "video", "rewarded")) return Make(Shape::Ads, 0x8a3cff, {200, 120}, "\xe2\x96\xb6 AD");
+    if (HasAny(n, "play", "next")) return icon(0x3fbf3f, "\xe2\x96\xb6", ">");
+    if (HasAny(n, "settings", "options", "gear")) return icon(0x6a7080, "\xe2\x9a\x99", "*");
+    if (Has(n, "info")) return icon(0x2f7dff, "i", "i");
+    if (HasAny(n, "shop", "bank", "store")) return icon(0x3fbf3f, "$", "$");
+    if (HasAny(n, "diary", "book")) return icon(0xa0522d, "\xe2\x89\xa1", "=");
+    if (Has(n, "speech")) return Make(Shape::Speech, 0xffffff, {300, 200}, {}, 0x303040);
+    if (Has(n, "dot")) return Make(Shape::Dot, 0xf0304a, {40, 40}, "!");
+    if (HasAny(n, "arrow", "hand", "finger", "pointer")) return Make(Shape::Arrow, 0xffffff, {100, 100}, {}, 0x303040);
+
+    if (HasAny(n, "button", "btn")) {
+        p = Make(Shape::Button, 0x3fbf3f, {420, 150}, {}, 0x1f6f24);
+        Color c;
+        if (NamedColour(n, c)) {
+            p.fill = c;
+            p.accent = Darker(c, 0.55f);
+        }
+        return p;
+    }
+    if (HasAny(n, "background", "_bg", "bg_") || n == "bg") return Make(Shape::Rect, 0x1a2344, {1080, 1920}, {}, 0x0e1428);
+    if (HasAny(n, "panel", "dialog", "window", "popup", "frame", "plate", "board", "toast", "alert"))
+        return Make(Shape::Panel, 0x253060, {900, 1000}, {}, 0x8fa8ff);
+    if (HasAny(n, "bar", "progress", "slider", "fill")) return Make(Shape::RoundedRect, 0x4cd45a, {400, 40}, {}, 0x1f6f24);
+    if (HasAny(n, "mask", "white", "pixel", "square", "solid", "rect", "shadow", "fade")) return Make(Shape::Rect, 0xffffff, {100, 100});
+
+    // Unknown names still differ from each other: a colour from the name and its first letters.
+    p = Make(Shape::RoundedRect, 0, {100, 100});
+    p.fill = Hsv(static_cast<float>(h % 360), 0.5f, 0.8f);
+    p.accent = Darker(p.fill, 0.5f);
+    for (char c : name)
+        if (std::isalnum(static_cast<unsigned char>(c)) && p.glyph.size() < 2) p.glyph += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return p;
+}
+
+// Five-point star around c.
+std::vector<Vec2> StarPoints(Vec2 c, float outer, float inner) {
+    std::vector<Vec2> pts;
+    for (int i = 0; i < 10; ++i) {
+        float ang = (90.f + 36.f * i) * Mathf::Deg2Rad;
+        float r = i % 2 == 0 ? outer : inner;
+        pts.push_back(c + Vec2{std::cos(ang), std::sin(ang)} * r);
+    }
+    return pts;
+}
+
+void Eyes(PicturePainter& p, Vec2 c, float size, bool angry) {
+    for (int s : {-1, 1}) {
+        Vec2 e{c.x + s * size * 0.9f, c.y};
+        p.Circle(e, size * 0.7f, {1, 1, 1, 1});
+        p.Circle(e + Vec2{size * 0.12f, -size * 0.05f}, size * 0.35f, {0.05f, 0.05f, 0.1f, 1});
+        if (angry) p.Line(e + Vec2{-s * size * 0.8f, size * 0.9f}, e + Vec2{s * size * 0.6f, size * 0.5f}, size * 0.25f, {0.05f, 0.05f, 0.1f, 1});
+    }
+}
+
+void Paint(PicturePainter& p, const PictureSpec& s) {
+    const float W = static_cast<float>(p.width()), H = static_cast<float>(p.height()), U = p.unit();
+    const Vec2 c{W * 0.5f, H * 0.5f};
+    const Color f = s.fill, a = s.accent;
+    float glyphPx = U * 0.5f;
+    Vec2 glyphAt = c;
+    switch (s.shape) {
+    case Shape::Blank: return;
+    case Shape::Rect: p.RoundedRect(0, 0, W, H, 0, f); break;
+    case Shape::RoundedRect:
+        p.RoundedRect(0, 0, W, H, U * 0.2f, a);
+        p.RoundedRect(U * 0.06f, U * 0.06f, W - U * 0.06f, H - U * 0.06f, U * 0.16f, f);
+        glyphPx = U * 0.45f;
+        break;
+    case Shape::Panel:
+        p.RoundedRect(0, 0, W, H, U * 0.08f, a);
+        p.RoundedRect(U * 0.02f, U * 0.02f, W - U * 0.02f, H - U * 0.02f, U * 0.07f, f);
+        p.RoundedRect(U * 0.04f, H * 0.5f, W - U * 0.04f, H - U * 0.04f, U * 0.06f, Lighter(f, 0.06f));
+        break;
+    case Shape::Button:
+        p.RoundedRect(0, 0, W, H, U * 0.3f, a);
+        p.RoundedRect(U * 0.05f, U * 0.1f, W - U * 0.05f, H - U * 0.04f, U * 0.26f, f);
+        p.RoundedRect(U * 0.12f, H * 0.55f, W - U * 0.12f, H - U * 0.1f, U * 0.18f, Lighter(f, 0.25f));
+        break;
+    case Shape::Logo: {
+        Vec2 pc{c.x, c.y};
+        float r = U * 0.36f;
+        p.Ellipse(pc, {std::min(W * 0.48f, r * 2.6f), r * 0.55f}, a);
+        p.Circle(pc, r, f);
+        p.Circle(pc + Vec2{-r * 0.3f, r * 0.3f}, r * 0.35f, Lighter(f, 0.35f));
+        p.Ellipse(pc + Vec2{0, -r * 0.1f}, {std::min(W * 0.44f, r * 2.4f), r * 0.3f}, Lighter(a, 0.3f));
+        p.Circle(pc + Vec2{std::min(W * 0.4f, r * 2.1f), r * 0.2f}, r * 0.18f, {1, 1, 1, 1});
+        for (int i = 0; i < 3; ++i) p.Polygon(StarPoints({W * (0.12f + 0.38f * i), H * (0.85f - 0.3f * (i % 2))}, U * 0.06f, U * 0.025f), {1, 1, 1, 0.9f});
+        break;
+    }
+    case Shape::Planet: {
+        float r = U * 0.46f;
+        p.Circle(c, r, a);
+        p.Circle(c, r * 0.93f, f);
+        p.Circle(c + Vec2{-r * 0.3f, r * 0.35f}, r * 0.3f, Lighter(f, 0.25f));
+        for (int i = 0; i < 3; ++i) {
+            float ang = ((s.variant >> (i * 3)) % 360 + i * 120) * Mathf::Deg2Rad;
+            float d = r * (0.35f + 0.1f * i);
+            p.Circle(c + Vec2{std::cos(ang), std::sin(ang)} * d, r * (0.12f + 0.04f * i), Darker(f, 0.8f));
+        }
+        if (s.accent == Color::FromHex(0x3aa8ff)) { // geyser: a jet from the top
+            p.Polygon({{c.x - r * 0.15f, c.y + r * 0.8f}, {c.x + r * 0.15f, c.y + r * 0.8f}, {c.x + r * 0.35f, H}, {c.x - r * 0.35f, H}}, a);
+            p.Circle({c.x, c.y + r * 0.8f}, r * 0.2f, a);
+        }
+        if (s.accent == Color::FromHex(0xffffff)) { // trex: a row of teeth
+            for (int i = -3; i <= 3; ++i) {
+                float x = c.x + i * r * 0.22f;
+                p.Polygon({{x - r * 0.1f, c.y - r * 0.1f}, {x + r * 0.1f, c.y - r * 0.1f}, {x, c.y - r * 0.38f}}, {1, 1, 1, 1});
+            }
+            Eyes(p, c + Vec2{0, r * 0.3f}, r * 0.16f, true);
+        }
+        if (s.accent == Color::FromHex(0xff3a2a)) { // bomb: a fuse with a spark
+            p.Line(c + Vec2{r * 0.5f, r * 0.7f}, c + Vec2{r * 0.75f, r * 0.98f}, r * 0.1f, {0.8f, 0.7f, 0.5f, 1});
+            p.Polygon(StarPoints(c + Vec2{r * 0.8f, r * 1.0f}, std::min(r * 0.2f, H - (c.y + r)), r * 0.08f), {1, 0.6f, 0.1f, 1});
+        }
+        glyphPx = r * 0.9f;
+        break;
+    }
+    case Shape::Bubble: {
+        float r = U * 0.46f;
+        p.Circle(c, r, {f.r, f.g, f.b, 0.35f});
+        p.Ring(c, r * 0.95f, r * 0.08f, {f.r, f.g, f.b, 0.9f});
+        p.Ellipse(c + Vec2{-r * 0.35f, r * 0.4f}, {r * 0.22f, r * 0.12f}, {1, 1, 1, 0.85f});
+        break;
+    }
+    case Shape::Border: {
+        p.RoundedRect(0, 0, W, H, 0, f);
+        if (s.fill == Color::FromHex(0xffb020)) { // drag-out: hazard stripes
+            float step = U * 0.5f;
+            for (float x = -H; x < W + H; x += step)
+                p.Polygon({{x, 0}, {x + step * 0.5f, 0}, {x + step * 0.5f + H, H}, {x + H, H}}, a);
+        } else {
+            float t = U * 0.18f;
+            p.RoundedRect(0, 0, t, H, 0, a);
+            p.RoundedRect(W - t, 0, W, H, 0, a);
+            for (float y = U * 0.25f; y < H; y += U * 0.5f) p.Line({t, y}, {W - t, y}, U * 0.06f, Darker(f, 0.85f));
+        }
+        break;
+    }
+    case Shape::Coin: {
+        float r = U * 0.46f;
+        p.Circle(c, r, a);
+        p.Circle(c, r * 0.85f, f);
+        p.Ring(c, r * 0.68f, r * 0.06f, Darker(f, 0.8f));
+        glyphPx = r * 1.0f;
+        break;
+    }
+    case Shape::Star: {
+        auto outer = StarPoints({c.x, c.y - U * 0.03f}, U * 0.48f, U * 0.21f);
+        auto inner = StarPoints({c.x, c.y - U * 0.03f}, U * 0.38f, U * 0.16f);
+        p.Polygon(outer, a);
+        p.Polygon(inner, s.outlineOnly ? Color{0.2f, 0.22f, 0.28f, 0.6f} : f);
+        if (!s.outlineOnly) p.Polygon(StarPoints({c.x - U * 0.05f, c.y + U * 0.06f}, U * 0.12f, U * 0.05f), Lighter(f, 0.5f));
+        break;
+    }
+    case Shape::Key: {
+        Vec2 head{c.x, H - U * 0.3f};
+        p.Ring(head, U * 0.2f, U * 0.13f, f);
+        p.Line(head - Vec2{0, U * 0.2f}, {c.x, H * 0.08f}, U * 0.14f, f);
+        p.Line({c.x, H * 0.12f}, {c.x + U * 0.25f, H * 0.12f}, U * 0.1f, f);
+        p.Line({c.x, H * 0.28f}, {c.x + U * 0.2f, H * 0.28f}, U * 0.1f, f);
+        p.Ring(head, U * 0.2f, U * 0.03f, a);
+        break;
+    }
+    case Shape::Alien: {
+        Vec2 body{c.x, H * 0.42f};
+        p.Line({c.x - U * 0.15f, H * 0.7f}, {c.x - U * 0.25f, H * 0.92f}, U * 0.05f, Darker(f, 0.7f));
+        p.Line({c.x + U * 0.15f, H * 0.7f}, {c.x + U * 0.25f, H * 0.92f}, U * 0.05f, Darker(f, 0.7f));
+        p.Circle({c.x - U * 0.25f, H * 0.93f}, U * 0.06f, Darker(f, 0.7f));
+        p.Circle({c.x + U * 0.25f, H * 0.93f}, U * 0.06f, Darker(f, 0.7f));
+        p.Ellipse(body, {U * 0.42f, H * 0.38f}, Darker(f, 0.6f));
+        p.Ellipse(body, {U * 0.38f, H * 0.345f}, f);
+        Eyes(p, {c.x, H * 0.5f}, U * 0.11f, false);
+        p.Line({c.x - U * 0.1f, H * 0.28f}, {c.x + U * 0.1f, H * 0.28f}, U * 0.04f, Darker(f, 0.45f));
+        break;
+    }
+    case Shape::Monster:
+        p.RoundedRect(U * 0.04f, U * 0.04f, W - U * 0.04f, H - U * 0.04f, U * 0.18f, a);
+        p.RoundedRect(U * 0.09f, U * 0.09f, W - U * 0.09f, H - U * 0.09f, U * 0.14f, f);
+        Eyes(p, {c.x, H * 0.6f}, U * 0.12f, true);
+        p.Polygon({{c.x - U * 0.25f, H * 0.3f}, {c.x + U * 0.25f, H * 0.3f}, {c.x + U * 0.15f, H * 0.2f}, {c.x - U * 0.15f, H * 0.2f}}, {0.05f, 0.1f, 0.05f, 1});
+        break;
+    case Shape::Bolt: {
+        std::vector<Vec2> bolt = {{W * 0.62f, H}, {W * 0.1f, H * 0.45f}, {W * 0.48f, H * 0.45f},
+                                  {W * 0.3f, 0}, {W * 0.9f, H * 0.58f}, {W * 0.52f, H * 0.58f}};
+        p.Polygon(bolt, a);
+        std::vector<Vec2> in;
+        Vec2 m;
+        for (Vec2 q : bolt) m += q;
+        m = m / 6.f;
+        for (Vec2 q : bolt) in.push_back(m + (q - m) * 0.8f);
+        p.Polygon(in, f);
+        break;
+    }
+    case Shape::Crystal: {
+        std::vector<Vec2> gem = {{c.x, H}, {W * 0.95f, H * 0.65f}, {W * 0.8f, H * 0.1f}, {c.x, 0}, {W * 0.2f, H * 0.1f}, {W * 0.05f, H * 0.65f}};
+        p.Polygon(gem, a);
+        p.Polygon({{c.x, H * 0.95f}, {W * 0.88f, H * 0.64f}, {c.x, H * 0.05f}, {W * 0.12f, H * 0.64f}}, f);
+        p.Polygon({{c.x, H * 0.95f}, {W * 0.88f, H * 0.64f}, {c.x, H * 0.5f}}, Lighter(f, 0.5f));
+        break;
+    }
+    case Shape::Net: {
+        int lines = 6;
+        for (int i = 0; i <= lines; ++i) {
+            float t = U * 0.05f + (W - U * 0.1f) * i / lines;
+            float u = U * 0.05f + (H - U * 0.1f) * i / lines;
+            p.Line({t, U * 0.05f}, {t, H - U * 0.05f}, U * 0.03f, f);
+            p.Line({U * 0.05f, u}, {W - U * 0.05f, u}, U * 0.03f, f);
+        }
+        p.RoundedRectOutline(0, 0, W, H, U * 0.05f, U * 0.05f, a);
+        break;
+    }
+    case Shape::Tulip: {
+        p.Line({c.x, 0}, {c.x, H * 0.55f}, U * 0.1f, a);
+        p.Ellipse({c.x + U * 0.18f, H * 0.22f}, {U * 0.18f, U * 0.07f}, a);
+        p.Polygon({{W * 0.15f, H * 0.95f}, {W * 0.32f, H * 0.8f}, {c.x, H * 0.97f}, {W * 0.68f, H * 0.8f},
+                   {W * 0.85f, H * 0.95f}, {W * 0.8f, H * 0.62f}, {c.x, H * 0.5f}, {W * 0.2f, H * 0.62f}}, f);
+        break;
+    }
+    case Shape::Asteroid: {
+        std::vector<Vec2> rock;
+        for (int i = 0; i < 9; ++i) {
+            float ang = i * 40.f * Mathf::Deg2Rad;
+            float r = U * (0.36f + 0.1f * (((s.variant >> i) & 3) / 3.f));
+            rock.push_back(c + Vec2{std::cos(ang), std::sin(ang)} * r);
+        }
+        p.Polygon(rock, a);
+        std::vector<Vec2> in;
+        for (Vec2 q : rock) in.push_back(c + (q - c) * 0.88f);
+        p.Polygon(in, f);
+        p.Circle(c + Vec2{U * 0.1f, U * 0.08f}, U * 0.08f, Darker(f, 0.75f));
+        p.Circle(c + Vec2{-U * 0.12f, -U * 0.1f}, U * 0.06f, Darker(f, 0.75f));
+        break;
+    }
+    case Shape::Energy: {
+        float r = U * 0.46f;
+        p.Circle(c, r, Darker(f, 0.6f));
+        p.Circle(c, r * 0.88f, f);
+        p.Polygon({{c.x + r * 0.15f, c.y + r * 0.7f}, {c.x - r * 0.4f, c.y - r * 0.05f}, {c.x - r * 0.02f, c.y - r * 0.05f},
+                   {c.x - r * 0.15f, c.y - r * 0.7f}, {c.x + r * 0.4f, c.y + r * 0.1f}, {c.x + r * 0.02f, c.y + r * 0.1f}}, a);
+        break;
+    }
+    case Shape::Heart: {
+        std::vector<Vec2> heart;
+        for (int i = 0; i < 48; ++i) {
+            float t = 2.f * Mathf::PI * i / 48.f;
+            float x = 16 * std::pow(std::sin(t), 3.f);
+            float y = 13 * std::cos(t) - 5 * std::cos(2 * t) - 2 * std::cos(3 * t) - std::cos(4 * t);
+            heart.push_back({c.x + x * U / 36.f, c.y + (y + 2) * U / 36.f});
+        }
+        p.Polygon(heart, a);
+        std::vector<Vec2> in;
+        for (Vec2 q : heart) in.push_back(c + (q - c) * 0.85f);
+        p.Polygon(in, f);
+        p.Ellipse(c + Vec2{-U * 0.18f, U * 0.15f}, {U * 0.08f, U * 0.05f}, Lighter(f, 0.6f));
+        break;
+    }
+    case Shape::Chest:
+        p.RoundedRect(W * 0.04f, 0, W * 0.96f, H * 0.62f, U * 0.04f, f);
+        p.RoundedRect(W * 0.04f, H * 0.6f, W * 0.96f, H * 0.95f, U * 0.15f, Lighter(f, 0.15f));
+        p.RoundedRect(W * 0.04f, H * 0.55f, W * 0.96f, H * 0.65f, 0, a);
+        p.RoundedRect(W * 0.42f, H * 0.35f, W * 0.58f, H * 0.62f, U * 0.03f, a);
+        p.Circle({c.x, H * 0.46f}, U * 0.04f, {0.2f, 0.1f, 0.05f, 1});
+        break;
+    case Shape::Lock:
+        p.Ring({c.x, H * 0.62f}, U * 0.27f, U * 0.1f, a);
+        p.RoundedRect(W * 0.08f, 0, W * 0.92f, H * 0.6f, U * 0.1f, f);
+        p.Circle({c.x, H * 0.33f}, U * 0.08f, {0.15f, 0.15f, 0.2f, 1});
+        p.Line({c.x, H * 0.3f}, {c.x, H * 0.15f}, U * 0.07f, {0.15f, 0.15f, 0.2f, 1});
+        break;
+    case Shape::Icon:
+    case Shape::Speaker: {
+        float r = U * 0.46f;
+        p.Circle(c, r, Darker(f, 0.55f));
+        p.Circle(c, r * 0.88f, f);
+        p.Ellipse(c + Vec2{0, r * 0.4f}, {r * 0.6f, r * 0.3f}, {1, 1, 1, 0.18f});
+        if (s.shape == Shape::Speaker) {
+            Color w{1, 1, 1, 1};
+            p.RoundedRect(c.x - r * 0.5f, c.y - r * 0.18f, c.x - r * 0.25f, c.y + r * 0.18f, 0, w);
+            p.Polygon({{c.x - r * 0.3f, c.y - r * 0.18f}, {c.x + r * 0.05f, c.y - r * 0.45f}, {c.x + r * 0.05f, c.y + r * 0.45f}, {c.x - r * 0.3f, c.y + r * 0.18f}}, w);
+            p.Ring(c + Vec2{r * 0.05f, 0}, r * 0.3f, r * 0.07f, w);
+            p.Polygon({{c.x + r * 0.05f, c.y}, {c.x - r * 0.5f, c.y + r * 0.5f}, {c.x - r * 0.5f, c.y - r * 0.5f}}, f);
+            p.Ring(c + Vec2{r * 0.05f, 0}, r * 0.5f, r * 0.07f, w);
+            p.Polygon({{c.x + r * 0.05f, c.y}, {c.x - r * 0.6f, c.y + r * 0.7f}, {c.x - r * 0.6f, c.y - r * 0.7f}}, f);
+        }
+        glyphPx = r * 0.95f;
+        break;
+    }
+    case Shape::Ads:
+        p.RoundedRect(0, 0, W, H, U * 0.25f, Darker(f, 0.55f));
+        p.RoundedRect(U * 0.06f, U * 0.06f, W - U * 0.06f, H - U * 0.06f, U * 0.2f, f);
+        glyphPx = U * 0.42f;
+        break;
+    case Shape::Speech:
+        p.RoundedRect(0, H * 0.2f, W, H, U * 0.25f, a);
+        p.Polygon({{W * 0.2f, H * 0.25f}, {W * 0.38f, H * 0.25f}, {W * 0.15f, 0}}, a);
+        p.RoundedRect(U * 0.04f, H * 0.2f + U * 0.04f, W - U * 0.04f, H - U * 0.04f, U * 0.21f, f);
+        p.Polygon({{W * 0.22f, H * 0.3f}, {W * 0.34f, H * 0.3f}, {W * 0.18f, U * 0.08f}}, f);
+        break;
+    case Shape::Dot:
+        p.Circle(c, U * 0.46f, {1, 1, 1, 1});
+        p.Circle(c, U * 0.38f, f);
+        glyphPx = U * 0.6f;
+        break;
+    case Shape::Arrow:
+        p.Polygon({{c.x, H * 0.02f}, {W * 0.95f, H * 0.5f}, {W * 0.66f, H * 0.5f}, {W * 0.66f, H * 0.98f},
+                   {W * 0.34f, H * 0.98f}, {W * 0.34f, H * 0.5f}, {W * 0.05f, H * 0.5f}}, a);
+        p.Polygon({{c.x, H * 0.1f}, {W * 0.85f, H * 0.55f}, {W * 0.6f, H * 0.55f}, {W * 0.6f, H * 0.93f},
+                   {W * 0.4f, H * 0.93f}, {W * 0.4f, H * 0.55f}, {W * 0.15f, H * 0.55f}}, f);
+        break;
+    }
+    if (s.eyes && s.shape != Shape::Alien && s.shape != Shape::Monster) Eyes(p, c, U * 0.1f, false);
+    if (!s.glyph.empty()) {
+        p.Glyph(s.glyph, glyphAt + Vec2{U * 0.01f, -U * 0.01f}, glyphPx, {0, 0, 0, 0.35f * s.glyphColor.a}, true, s.glyphFallback);
+        p.Glyph(s.glyph, glyphAt, glyphPx, s.glyphColor, true, s.glyphFallback);
+    }
+    if (s.crossed) p.Line({W * 0.2f, H * 0.2f}, {W * 0.8f, H * 0.8f}, U * 0.1f, {0.95f, 0.15f, 0.15f, 1});
+}
+
+// Quantised raster sizes: a scale animation reuses a few pictures instead of one per frame.
+int Bucket(int v) {
+    static const int ladder[] = {16, 24, 32, 48, 64, 96, 128, 160, 192, 256, 320, 384, 512, 640, 768, 1024};
+    for (int s : ladder)
+        if (v <= s) return s;
+    return 1024;
+}
+
+} // namespace
+
+void Sprites::Register(const std::string& name, PictureSpec spec) {
+    S().registered[name] = std::move(spec);
+    // Pictures of the old recipe must not linger.
+    for (auto it = S().cache.begin(); it != S().cache.end();) {
+        if (std::get<0>(it->first) == name) {
+            if (it->second.tex && it->second.generation == Renderer::LiveGeneration()) SDL_DestroyTexture(it->second.tex);
+            it = S().cache.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+PictureSpec Sprites::Recipe(const std::string& name) {
+    if (auto it = S().registered.find(name); it != S().registered.end()) return it->second;
+    return Derive(name);
+}
+
+Vec2 Sprites::NaturalSize(const std::string& name) { return Recipe(name).naturalSize; }
+
+bool Sprites::IsBlank(const std::string& name) { return Recipe(name).shape == Shape::Blank; }
+
+SurfacePtr Sprites::Rasterise(const PictureSpec& spec, int w, int h) {
+    PicturePainter p(std::clamp(w, 1, 2048), std::clamp(h, 1, 2048));
+    Paint(p, spec);
+    return p.ToSurface();
+}
+
+SDL_Texture* Sprites::Texture(Renderer& r, const std::string& name, int w, int h) {
+    if (!r.valid() || w <= 0 || h <= 0) return nullptr;
+    // Keep the aspect, quantise the size by the longer side.
+    int longer = std::max(w, h);
+    int b = Bucket(longer);
+    float k = static_cast<float>(b) / static_cast<float>(longer);
+    int bw = std::max(1, static_cast<int>(std::lround(w * k / 4.f)) * 4);
+    int bh = std::max(1, static_cast<int>(std::lround(h * k / 4.f)) * 4);
+    bw = std::min(bw, b);
+    bh = std::min(bh, b);
+    auto key = std::make_tuple(name, bw, bh);
+    auto& cache = S().cache;
+    if (auto it = cache.find(key); it != cache.end()) {
+        if (it->second.generation == r.generation()) return it->second.tex;
+        cache.erase(it); // from a renderer that is gone; its textures went with it
+    }
+    PictureSpec spec = Recipe(name);
+    if (spec.shape == Shape::Blank) return nullptr;
+    if (cache.size() > 600) ClearCache();
+    SurfacePtr s = Rasterise(spec, bw, bh);
+    SDL_Texture* tex = r.CreateTexture(s.get());
+    cache[key] = {tex, r.generation()};
+    return tex;
+}
+
+void Sprites::ClearCache() {
+    for (auto& [k, e] : S().cache)
+        if (e.tex && e.generation == Renderer::LiveGeneration()) SDL_DestroyTexture(e.tex);
+    S().cache.clear();
+}
+
+std::size_t Sprites::cacheSize() { return S().cache.size(); }
+
+} // namespace engine

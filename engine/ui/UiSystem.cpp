@@ -1,0 +1,358 @@
+#include "engine/ui/UiSystem.hpp"
+
+#include "engine/Engine.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/Input.hpp"
+#include "engine/World.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/Graphic.hpp"
+#include "engine/ui/PointerHandler.hpp"
+#include "engine/ui/RectMask.hpp"
+#include "engine/ui/Renderer.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <optional>
+
+namespace engine {
+namespace {
+
+struct Item {
+    GameObject* object = nullptr;
+    Graphic* graphic = nullptr;
+    float alpha = 1;
+    bool blocks = true;
+    std::optional<PixelRect> clip;
+};
+
+struct Ctx {
+    float alpha = 1;
+    bool blocks = true;
+    std::optional<PixelRect> clip;
+};
+
+struct Layer {
+    Canvas* canvas = nullptr;
+    int order = 0;
+    int seq = 0;
+    float scale = 1;
+    Ctx ctx;
+    std::vector<Item> items;
+};
+
+struct PointerState {
+    bool down = false;
+    bool dragging = false;
+    Vec2 pressScreen, lastScreen;
+    float handlerScale = 1;
+    Ref<Button> button;
+    Ref<PointerHandler> handler;
+};
+
+struct SystemState {
+    Renderer* renderer = nullptr;
+    PointerState pointer;
+};
+
+SystemState& S() {
+    static SystemState s;
+    return s;
+}
+
+std::optional<PixelRect> Intersect(const std::optional<PixelRect>& a, const PixelRect& b) {
+    if (!a) return b;
+    int x0 = std::max(a->x, b.x), y0 = std::max(a->y, b.y);
+    int x1 = std::min(a->x + a->w, b.x + b.w), y1 = std::min(a->y + a->h, b.y + b.h);
+    return PixelRect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+// The screen box (pixels, origin top-left) around a rect.
+PixelRect ScreenBox(const Transform& t, float scale, int screenH, float padding) {
+    Vec2 c[4];
+    t.GetWorldCorners(c);
+    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+    for (Vec2 p : c) {
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+    }
+    x0 -= padding, y0 -= padding, x1 += padding, y1 += padding;
+    int px0 = static_cast<int>(std::floor(x0 * scale)), px1 = static_cast<int>(std::ceil(x1 * scale));
+    int top = static_cast<int>(std::floor(screenH - y1 * scale)), bottom = static_cast<int>(std::ceil(screenH - y0 * scale));
+    return {px0, top, px1 - px0, bottom - top};
+}
+
+bool Takes(const GameObject& o) {
+    if (auto* b = o.GetComponent<Button>(); b && b->enabled()) return true;
+    if (auto* h = o.GetComponent<PointerHandler>(); h && h->enabled()) return true;
+    return false;
+}
+
+class Collector {
+public:
+    explicit Collector(int screenH) : screenH_(screenH) {}
+
+    std::vector<Layer*> Run() {
+        for (auto& root : World::Get().roots()) FindRoots(*root);
+        for (std::size_t i = 0; i < layers_.size(); ++i) {
+            Layer& l = layers_[i];
+            Visit(l.canvas->gameObject(), i, l.ctx, true);
+        }
+        std::vector<Layer*> out;
+        for (auto& l : layers_) out.push_back(&l);
+        std::stable_sort(out.begin(), out.end(), [](const Layer* a, const Layer* b) { return a->order < b->order; });
+        return out;
+    }
+
+private:
+    void FindRoots(GameObject& o) {
+        if (!o.activeSelf() || o.isDestroyed()) return;
+        if (auto* c = o.GetComponent<Canvas>()) {
+            if (!c->enabled()) return;
+            c->Refresh();
+            Layer l;
+            l.canvas = c;
+            l.order = c->sortingOrder;
+            l.seq = seq_++;
+            l.scale = c->scaleFactor();
+            layers_.push_back(std::move(l));
+            return;
+        }
+        for (auto& ch : o.children()) FindRoots(*ch);
+    }
+
+    void Visit(GameObject& o, std::size_t layer, Ctx ctx, bool isLayerRoot) {
+        if (!o.activeSelf() || o.isDestroyed()) return;
+        if (!isLayerRoot) {
+            if (auto* c = o.GetComponent<Canvas>()) {
+                if (!c->enabled()) return;
+                if (c->overrideSorting) {
+                    Layer l;
+                    l.canvas = c;
+                    l.order = c->sortingOrder;
+                    l.seq = seq_++;
+                    l.scale = layers_[layer].scale;
+                    l.ctx = ctx;
+                    layers_.push_back(std::move(l));
+                    return;
+                }
+            }
+        }
+        if (auto* g = o.GetComponent<CanvasGroup>(); g && g->enabled()) {
+            if (g->ignoreParentGroups) {
+                ctx.alpha = g->alpha;
+                ctx.blocks = g->blocksRaycasts;
+            } else {
+                ctx.alpha *= g->alpha;
+                ctx.blocks = ctx.blocks && g->blocksRaycasts;
+            }
+        }
+        if (auto* m = o.GetComponent<RectMask>(); m && m->enabled())
+            ctx.clip = Intersect(ctx.clip, ScreenBox(o.transform(), layers_[layer].scale, screenH_, m->padding));
+        bool any = false;
+        for (auto& comp : o.components()) {
+            auto* g = dynamic_cast<Graphic*>(comp.get());
+            if (!g || !g->enabled() || g->state().destroyed) continue;
+            layers_[layer].items.push_back({&o, g, ctx.alpha, ctx.blocks, ctx.clip});
+            any = true;
+        }
+        if (!any && Takes(o)) layers_[layer].items.push_back({&o, nullptr, ctx.alpha, ctx.blocks, ctx.clip});
+        for (auto& ch : o.children()) Visit(*ch, layer, ctx, false);
+    }
+
+    int screenH_;
+    int seq_ = 0;
+    std::deque<Layer> layers_;
+};
+
+Affine2 ScreenMatrix(float scale, int screenH) { return Affine2{scale, 0, 0, -scale, 0, static_cast<float>(screenH)}; }
+
+bool Hits(const Item& it, const Layer& l, Vec2 screenPx, int screenH, Vec2& world) {
+    if (!it.blocks) return false;
+    if (it.graphic && !it.graphic->raycastTarget) return false;
+    if (it.clip) {
+        float sx = screenPx.x, sy = screenH - screenPx.y;
+        if (sx < it.clip->x || sx > it.clip->x + it.clip->w || sy < it.clip->y || sy > it.clip->y + it.clip->h) return false;
+    }
+    world = screenPx / l.scale;
+    return it.object->transform().ContainsWorldPoint(world);
+}
+
+struct FullHit {
+    UiHit hit;
+    float scale = 1;
+};
+
+FullHit RaycastFull(Vec2 screenPx) {
+    Collector col(Screen::height);
+    auto layers = col.Run();
+    for (auto li = layers.rbegin(); li != layers.rend(); ++li) {
+        const Layer& l = **li;
+        for (auto it = l.items.rbegin(); it != l.items.rend(); ++it) {
+            Vec2 world;
+            if (Hits(*it, l, screenPx, Screen::height, world)) return {{it->object, it->graphic, l.canvas, world}, l.scale};
+        }
+    }
+    return {};
+}
+
+PointerEventData EventData(Vec2 screen) {
+    auto& p = S().pointer;
+    float s = p.handlerScale > 0 ? p.handlerScale : 1.f;
+    return {screen / s, p.pressScreen / s, (screen - p.lastScreen) / s, screen};
+}
+
+} // namespace
+
+void UiSystem::Install(Renderer& r) {
+    S().renderer = &r;
+    S().pointer = PointerState{};
+    Engine::Get().SetInputHook([] { DispatchInput(); });
+    Engine::Get().SetRenderHook([] { Render(); });
+    r.SetRedraw(
+        [&r] {
+            r.Clear(clearColor);
+            DrawCanvases(r);
+        },
+        [] { RefreshCanvases(); });
+}
+
+void UiSystem::Uninstall() {
+    if (S().renderer) S().renderer->SetRedraw({}, {});
+    S().renderer = nullptr;
+    S().pointer = PointerState{};
+    Engine::Get().SetInputHook(nullptr);
+    Engine::Get().SetRenderHook(nullptr);
+}
+
+Renderer* UiSystem::renderer() { return S().renderer; }
+
+void UiSystem::ResetPointer() { S().pointer = PointerState{}; }
+
+void UiSystem::RefreshCanvases() {
+    World::Get().ForEachObject([](GameObject& o) {
+        if (auto* c = o.GetComponent<Canvas>(); c && c->isRootCanvas()) c->Refresh();
+    });
+}
+
+UiHit UiSystem::Raycast(Vec2 screenPx) { return RaycastFull(screenPx).hit; }
+
+void UiSystem::DispatchInput() {
+    auto& p = S().pointer;
+    // Handlers may push more events or load scenes: walk a copy.
+    const auto events = Input::pointerEvents();
+    for (const auto& ev : events) {
+        switch (ev.phase) {
+        case Input::PointerPhase::Down: {
+            p = PointerState{};
+            p.down = true;
+            p.pressScreen = p.lastScreen = ev.screen;
+            FullHit h = RaycastFull(ev.screen);
+            if (h.hit) {
+                p.button = h.hit.object->GetComponentInParent<Button>();
+                PointerHandler* ph = h.hit.object->GetComponentInParent<PointerHandler>();
+                if (ph && ph->isActiveAndEnabled()) {
+                    p.handler = ph;
+                    p.handlerScale = h.scale;
+                    if (ph->onPointerDown) ph->onPointerDown(EventData(ev.screen));
+                }
+            }
+            break;
+        }
+        case Input::PointerPhase::Move: {
+            if (!p.down) break;
+            if (PointerHandler* ph = p.handler.get()) {
+                if (!p.dragging && Vec2::Distance(ev.screen, p.pressScreen) >= ph->dragThreshold) {
+                    p.dragging = true;
+                    if (ph->onBeginDrag) ph->onBeginDrag(EventData(ev.screen));
+                }
+                ph = p.handler.get(); // a callback may have destroyed it
+                if (p.dragging && ph && ph->onDrag) ph->onDrag(EventData(ev.screen));
+            }
+            p.lastScreen = ev.screen;
+            break;
+        }
+        case Input::PointerPhase::Up: {
+            if (!p.down) break;
+            PointerState was = p;
+            p = PointerState{};
+            if (PointerHandler* ph = was.handler.get()) {
+                S().pointer = was; // callbacks see the press position
+                if (was.dragging && ph->onEndDrag) ph->onEndDrag(EventData(ev.screen));
+                ph = was.handler.get();
+                if (ph && ph->onPointerUp) ph->onPointerUp(EventData(ev.screen));
+                S().pointer = PointerState{};
+            }
+            // A tap: down and up on the same button, and not the end of a drag.
+            if (Button* b = was.button.get(); b && !(was.dragging && was.handler)) {
+                FullHit h = RaycastFull(ev.screen);
+                if (h.hit && h.hit.object->GetComponentInParent<Button>() == b) b->Click();
+            }
+            break;
+        }
+        }
+    }
+}
+
+void UiSystem::DrawCanvases(Renderer& r) {
+    const int screenH = r.height();
+    Collector col(screenH);
+    auto layers = col.Run();
+    std::optional<PixelRect> currentClip;
+    bool clipSet = false;
+    for (const Layer* l : layers) {
+        const Affine2 screen = ScreenMatrix(l->scale, screenH);
+        for (const Item& it : l->items) {
+            if (!it.graphic || it.alpha <= 0.f) continue;
+            if (it.clip && (it.clip->w <= 0 || it.clip->h <= 0)) continue;
+            bool sameClip = clipSet && currentClip.has_value() == it.clip.has_value() &&
+                            (!it.clip || (it.clip->x == currentClip->x && it.clip->y == currentClip->y &&
+                                          it.clip->w == currentClip->w && it.clip->h == currentClip->h));
+            if (!sameClip) {
+                r.SetClip(it.clip);
+                currentClip = it.clip;
+                clipSet = true;
+            }
+            r.SetTransform(screen * it.object->transform().WorldMatrix());
+            it.graphic->Draw(r, it.alpha);
+        }
+    }
+    r.SetClip(std::nullopt);
+    r.SetTransform(Affine2{});
+}
+
+void UiSystem::Render() {
+    Renderer* r = S().renderer;
+    if (!r || !r->valid()) return;
+    r->Clear(clearColor);
+    DrawCanvases(*r);
+    r->Present();
+}
+
+Button* UiSystem::FindButton(const std::string& name) {
+    Collector col(Screen::height);
+    auto layers = col.Run();
+    Button* fallback = nullptr;
+    for (auto li = layers.rbegin(); li != layers.rend(); ++li) {
+        for (auto it = (*li)->items.rbegin(); it != (*li)->items.rend(); ++it) {
+            if (it->object->name() != name) continue;
+            Button* b = it->object->GetComponent<Button>();
+            if (!b) continue;
+            if (b->CanBeTapped() && it->blocks) return b;
+            if (!fallback) fallback = b;
+        }
+    }
+    if (fallback) return fallback;
+    // Not under a canvas: any active object of that name with a button.
+    Button* any = nullptr;
+    World::Get().ForEachObject([&](GameObject& o) {
+        if (!any && o.name() == name && o.activeInHierarchy()) any = o.GetComponent<Button>();
+    });
+    return any;
+}
+
+} // namespace engine

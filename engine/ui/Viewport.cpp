@@ -1,0 +1,55 @@
+#include "engine/ui/Viewport.hpp"
+
+#include "engine/GameObject.hpp"
+#include "engine/Input.hpp"
+#include "engine/ui/Canvas.hpp"
+
+#include <algorithm>
+
+namespace engine {
+namespace {
+
+float ScaleOf(const Canvas* canvas) {
+    if (!canvas) canvas = GameObject::FindObjectOfType<Canvas>();
+    if (canvas) return canvas->scaleFactor();
+    return Canvas::ScaleFor({1080, 1920}, 0.f);
+}
+
+const Canvas* CanvasOf(const Transform& t) {
+    const Canvas* found = nullptr;
+    for (const GameObject* o = &t.gameObject(); o; o = o->parent())
+        if (auto* c = o->GetComponent<Canvas>()) found = c; // the outermost one is the root
+    return found;
+}
+
+} // namespace
+
+Vec2 Viewport::WorldToViewport(Vec2 world, const Canvas* canvas) {
+    float s = ScaleOf(canvas);
+    return {world.x * s / std::max(1, Screen::width), world.y * s / std::max(1, Screen::height)};
+}
+
+Vec2 Viewport::ViewportToWorld(Vec2 v, const Canvas* canvas) {
+    float s = ScaleOf(canvas);
+    return {v.x * Screen::width / s, v.y * Screen::height / s};
+}
+
+bool Viewport::IsPointVisible(Vec2 world, const Canvas* canvas) {
+    Vec2 v = WorldToViewport(world, canvas);
+    return v.x >= 0 && v.x <= 1 && v.y >= 0 && v.y <= 1;
+}
+
+bool Viewport::IsVisible(const Transform& t) {
+    const Canvas* canvas = CanvasOf(t);
+    Vec2 corners[4];
+    t.GetWorldCorners(corners);
+    Vec2 mn = corners[0], mx = corners[0];
+    for (Vec2 c : corners) {
+        mn = {std::min(mn.x, c.x), std::min(mn.y, c.y)};
+        mx = {std::max(mx.x, c.x), std::max(mx.y, c.y)};
+    }
+    Vec2 a = WorldToViewport(mn, canvas), b = WorldToViewport(mx, canvas);
+    return b.x >= 0 && a.x <= 1 && b.y >= 0 && a.y <= 1;
+}
+
+} // namespace engine

@@ -1,0 +1,7 @@
+#pragma once
+
+/// Builder of the level scene.
+namespace GameScene {
+void Build();
+void RegisterHooks();
+} // namespace GameScene

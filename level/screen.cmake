@@ -1,0 +1,4 @@
+list(APPEND LEVEL_SOURCES
+  GameScene.cpp
+  GameScreen.cpp
+)

@@ -1,0 +1,29 @@
+#include "leveleditor/LevelEditorScene.hpp"
+
+#include "core/FadeManager.hpp"
+#include "core/ScreenNames.hpp"
+#include "core/Utils.hpp"
+#include "engine/GameObject.hpp"
+#include "leveleditor/LevelEditorLoadLevel.hpp"
+#include "leveleditor/LevelEditorLogic.hpp"
+
+namespace LevelEditorScene {
+
+namespace {
+LevelEditorLogic* Current() { return Utils::GetScreenController<LevelEditorLogic>(ScreenNames::kLevelEditorScreenTag); }
+} // namespace
+
+void Build() {
+    auto& cam = engine::GameObject::Create(ScreenNames::kScreenRootName);
+    cam.SetTag(ScreenNames::kLevelEditorScreenTag);
+    cam.AddComponent<LevelEditorLogic>();
+    cam.AddComponent<LevelEditorLoadLevel>();
+}
+
+void RegisterHooks() {
+    FadeManager::RegisterScreenHooks(
+        ScreenNames::kLevelEditorScreenTag, [] { if (auto* s = Current()) s->FadeOut(); },
+        [] { if (auto* s = Current()) s->FadeIn(); });
+}
+
+} // namespace LevelEditorScene

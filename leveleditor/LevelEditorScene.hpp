@@ -1,0 +1,8 @@
+#pragma once
+
+/// Builder of the level editor scene: for now its screen root with the controller and the
+/// level loader.
+namespace LevelEditorScene {
+void Build();
+void RegisterHooks();
+} // namespace LevelEditorScene

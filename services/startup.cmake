@@ -1,0 +1,5 @@
+list(APPEND SERVICES_SOURCES
+  AdNetworkManager.cpp
+  NotificationManager.cpp
+  RemoteConfigManager.cpp
+)

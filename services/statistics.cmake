@@ -1,0 +1,2 @@
+# sources of services/statistics: list(APPEND SERVICES_SOURCES ...)
+list(APPEND SERVICES_SOURCES StatisticsManager.cpp)

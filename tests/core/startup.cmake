@@ -1,0 +1,1 @@
+# tests of core/startup: list(APPEND CORE_TESTS ...)

@@ -1,0 +1,50 @@
+#include "tests/e2e/HeadlessRun.hpp"
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+
+namespace e2e {
+
+std::filesystem::path HeadlessRun::FreshDir(const std::string& name) {
+    auto dir = std::filesystem::temp_directory_path() / ("orbitrun-e2e-" + name);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+HeadlessRun HeadlessRun::Run(const std::filesystem::path& dataDir, const std::string& script) {
+    HeadlessRun run;
+    run.dataDir = dataDir;
+    auto scriptPath = dataDir / "script.txt";
+    std::ofstream(scriptPath) << script;
+    std::string cmd = "cd '" + dataDir.string() + "' && '" + std::string(ORBITRUN_BIN_DIR) +
+                      "/app/orbitrun-headless' --data '" + dataDir.string() + "' --script '" + scriptPath.string() +
+                      "' 2>&1";
+    FILE* pipe = popen(cmd.c_str(), "r");
+    if (!pipe) return run;
+    std::array<char, 4096> buf{};
+    while (std::fgets(buf.data(), buf.size(), pipe)) run.output += buf.data();
+    int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+bool HeadlessRun::Printed(const std::string& line) const {
+    std::istringstream in(output);
+    std::string l;
+    while (std::getline(in, l))
+        if (l == line) return true;
+    return false;
+}
+
+std::string HeadlessRun::ReadFile(const std::string& name) const {
+    std::ifstream in(dataDir / name, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+} // namespace e2e

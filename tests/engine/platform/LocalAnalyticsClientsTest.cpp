@@ -1,0 +1,130 @@
+// The four analytics stand-ins share one record format, so they are checked side by side.
+#include "engine/platform/LocalAppAnalyticsClient.hpp"
+#include "engine/platform/LocalAppEventsClient.hpp"
+#include "engine/platform/LocalEngineAnalyticsClient.hpp"
+#include "engine/platform/LocalGameAnalyticsClient.hpp"
+
+#include "engine/platform/MainThread.hpp"
+#include "tests/engine/platform/LogCapture.hpp"
+#include "tests/support/EngineFixture.hpp"
+
+namespace {
+
+using engine::Json;
+
+class LocalAnalyticsTest : public testsupport::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        engine::MainThread::Reset();
+        engine::MainThread::Install();
+    }
+    void TearDown() override {
+        engine::MainThread::Reset();
+        EngineFixture::TearDown();
+    }
+    Json Lines(const std::string& channel) { return engine::EventFile(channel).ReadAll(); }
+};
+
+TEST_F(LocalAnalyticsTest, GameAnalyticsWritesOneLinePerEventAndNeverTheKeys) {
+    testsupport::LogCapture log;
+    engine::LocalGameAnalyticsClient local;
+    engine::IGameAnalyticsClient& c = local; // callers go through the interface
+    const std::string gameKey = "0123456789abcdef0123456789abcdef";
+    const std::string secret = "fedcba9876543210fedcba9876543210fedcba98";
+    c.Initialize(gameKey, secret);
+    c.NewDesignEvent("Tutorial:Stage001", 0.0);
+    c.NewDesignEvent("Conversion:BankDialog:Open");
+    using G = engine::IGameAnalyticsClient;
+    c.NewProgressionEvent(G::ProgressionStatus::Complete, "lvl_007", 12);
+    c.NewResourceEvent(G::ResourceFlow::Source, "redAlien", 1.f, "Ads", "lvl_007");
+    c.NewAdEvent(G::AdAction::Show, G::AdType::RewardedVideo, "LocalAds", "respawn");
+
+    Json lines = Lines("gameanalytics");
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[1]["event"], "Tutorial:Stage001");
+    EXPECT_EQ(lines[1]["params"]["value"], 0.0);
+    EXPECT_FALSE(lines[2]["params"].contains("value"));
+    EXPECT_EQ(lines[3]["params"]["status"], "Complete");
+    EXPECT_EQ(lines[3]["params"]["score"], 12);
+    EXPECT_EQ(lines[4]["params"]["currency"], "redAlien");
+    EXPECT_EQ(lines[5]["params"]["adType"], "RewardedVideo");
+    EXPECT_EQ(lines[5]["params"]["adPlacement"], "respawn");
+    auto text = engine::Files::ReadText(local.file().Path()).value_or("");
+    EXPECT_EQ(text.find(gameKey), std::string::npos);
+    EXPECT_EQ(text.find(secret), std::string::npos);
+    for (const auto& l : log.lines) {
+        EXPECT_EQ(l.find(gameKey), std::string::npos);
+        EXPECT_EQ(l.find(secret), std::string::npos);
+    }
+}
+
+TEST_F(LocalAnalyticsTest, AppAnalyticsAnswersLaterAndHonoursTheCollectionSwitch) {
+    engine::LocalAppAnalyticsClient local;
+    engine::IAppAnalyticsClient& c = local;
+    std::optional<engine::IAppAnalyticsClient::DependencyStatus> status;
+    c.CheckAndFixDependencies([&](auto s) { status = s; });
+    EXPECT_FALSE(status);
+    Frames(1);
+    EXPECT_EQ(status, engine::IAppAnalyticsClient::DependencyStatus::Available);
+
+    c.SetCurrentScreen("MainScreen", "MainScreenClass");
+    c.LogEvent(engine::IAppAnalyticsClient::EventLevelUp, Json{{"level_name", "lvl_005"}, {"level", 5}});
+    c.SetAnalyticsCollectionEnabled(false);
+    c.LogEvent("Complete_lvl_005");
+    c.SetAnalyticsCollectionEnabled(true);
+    c.LogEvent("FirstPlayBtnClick");
+
+    Json lines = Lines("appanalytics");
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0]["event"], "screen_view");
+    EXPECT_EQ(lines[0]["params"]["screen_class"], "MainScreenClass");
+    EXPECT_EQ(lines[1]["event"], "level_up");
+    EXPECT_EQ(lines[1]["params"]["level"], 5);
+    EXPECT_EQ(lines[2]["event"], "FirstPlayBtnClick");
+    EXPECT_TRUE(lines[2]["params"].is_object());
+}
+
+TEST_F(LocalAnalyticsTest, AppEventsRecordOnlyOnceInitialised) {
+    engine::LocalAppEventsClient c;
+    c.LogAppEvent("early", std::nullopt, Json::object());
+    bool done = false;
+    c.Init([&] { done = true; });
+    EXPECT_FALSE(c.IsInitialized());
+    Frames(1);
+    EXPECT_TRUE(done && c.IsInitialized());
+    c.ActivateApp();
+    c.LogAppEvent("fb_mobile_spent_credits", -50.f, Json{{"fb_content_id", "EnergyFullTank"}});
+
+    Json lines = Lines("appevents");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1]["event"], "fb_mobile_spent_credits");
+    EXPECT_EQ(lines[1]["params"]["_valueToSum"], -50.0);
+    EXPECT_EQ(lines[1]["params"]["fb_content_id"], "EnergyFullTank");
+}
+
+TEST_F(LocalAnalyticsTest, EngineAnalyticsReturnsResultsAndDeliversTheDataPage) {
+    engine::LocalEngineAnalyticsClient c;
+    using E = engine::IEngineAnalyticsClient;
+    EXPECT_EQ(c.LevelFail("lvl_003", Json{{"starCollect", 1}, {"completeType", "DragOut"}}), E::AnalyticsResult::Ok);
+    EXPECT_EQ(c.TutorialStep(12, "TutorialGoToLevelWithRedAlien", Json{{"timeSpentOnStage", 3.5}}),
+              E::AnalyticsResult::Ok);
+    c.result = E::AnalyticsResult::TooManyRequests;
+    EXPECT_EQ(c.GameStart(Json{{"gameVersion", "1.2.0"}}), E::AnalyticsResult::TooManyRequests);
+    EXPECT_STREQ(E::Name(E::AnalyticsResult::TooManyRequests), "TooManyRequests");
+
+    Json lines = Lines("engineanalytics");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0]["event"], "level_fail");
+    EXPECT_EQ(lines[0]["params"]["level_name"], "lvl_003");
+    EXPECT_EQ(lines[0]["params"]["completeType"], "DragOut");
+    EXPECT_EQ(lines[1]["params"]["step_index"], 12);
+
+    std::string url;
+    c.RequestDataUrl([&](const std::string& u) { url = u; }, [](const std::string&) {});
+    EXPECT_TRUE(url.empty());
+    Frames(1);
+    EXPECT_EQ(url, "file://" + engine::Paths::AppDataFile("personal-data.txt"));
+}
+
+} // namespace

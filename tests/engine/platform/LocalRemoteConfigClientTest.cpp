@@ -1,0 +1,97 @@
+#include "engine/platform/LocalRemoteConfigClient.hpp"
+
+#include "engine/platform/MainThread.hpp"
+#include "tests/engine/platform/LogCapture.hpp"
+#include "tests/support/EngineFixture.hpp"
+
+namespace {
+
+using RC = engine::IRemoteConfigClient;
+
+class LocalRemoteConfigClientTest : public testsupport::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        engine::MainThread::Reset();
+        engine::MainThread::Install();
+        bool set = false;
+        client.SetDefaults({{"need_update", "1.0.0"}, {"dynamic_data", "{\"interstitialPeriodLevel\":5}"}},
+                           [&] { set = true; });
+        Frames(1);
+        EXPECT_TRUE(set);
+    }
+    void TearDown() override {
+        engine::MainThread::Reset();
+        EngineFixture::TearDown();
+    }
+    RC::TaskOutcome FetchAndActivate() {
+        std::optional<RC::TaskOutcome> outcome;
+        client.Fetch(0, [&](RC::TaskOutcome o) { outcome = o; });
+        EXPECT_FALSE(outcome);
+        EXPECT_EQ(client.Info().lastFetchStatus, RC::LastFetchStatus::Pending);
+        Frames(1);
+        EXPECT_TRUE(outcome);
+        client.Activate({});
+        Frames(1);
+        return outcome.value_or(RC::TaskOutcome::Canceled);
+    }
+    engine::LocalRemoteConfigClient client;
+};
+
+TEST_F(LocalRemoteConfigClientTest, NoFileKeepsTheDefaults) {
+    EXPECT_EQ(FetchAndActivate(), RC::TaskOutcome::Completed);
+    EXPECT_EQ(client.Info().lastFetchStatus, RC::LastFetchStatus::Success);
+    EXPECT_EQ(client.GetString("need_update"), "1.0.0");
+    EXPECT_EQ(client.GetString("unknown"), "");
+}
+
+TEST_F(LocalRemoteConfigClientTest, ReadsTheFileAtFetchTime) {
+    engine::Files::WriteAtomic(engine::Paths::AppDataFile("remote-config.json"),
+                               R"({"need_update": "1.3.0", "dynamic_data": {"interstitialPeriodLevel": 4}})");
+    EXPECT_EQ(client.GetString("need_update"), "1.0.0"); // nothing before the fetch
+    EXPECT_EQ(FetchAndActivate(), RC::TaskOutcome::Completed);
+    EXPECT_EQ(client.GetString("need_update"), "1.3.0");
+    EXPECT_EQ(client.GetString("dynamic_data"), "{\"interstitialPeriodLevel\":4}");
+    EXPECT_GT(client.Info().fetchTime, 0);
+}
+
+TEST_F(LocalRemoteConfigClientTest, FetchedValuesWaitForActivation) {
+    engine::Files::WriteAtomic(engine::Paths::AppDataFile("remote-config.json"), R"({"need_update": "2.0.0"})");
+    client.Fetch(0, {});
+    Frames(1);
+    EXPECT_EQ(client.GetString("need_update"), "1.0.0");
+    bool changed = false;
+    client.Activate([&](bool c) { changed = c; });
+    Frames(1);
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(client.GetString("need_update"), "2.0.0");
+}
+
+TEST_F(LocalRemoteConfigClientTest, BrokenFileLogsOnceFailsAndKeepsValues) {
+    testsupport::LogCapture log;
+    engine::Files::WriteAtomic(engine::Paths::AppDataFile("remote-config.json"), "{\"need_update\": ");
+    EXPECT_EQ(FetchAndActivate(), RC::TaskOutcome::Faulted);
+    EXPECT_EQ(client.Info().lastFetchStatus, RC::LastFetchStatus::Failure);
+    EXPECT_EQ(client.Info().lastFetchFailureReason, RC::FetchFailureReason::Error);
+    EXPECT_EQ(FetchAndActivate(), RC::TaskOutcome::Faulted);
+    EXPECT_EQ(client.GetString("need_update"), "1.0.0");
+    EXPECT_EQ(log.Count("remote-config.json"), 1);
+
+    engine::Files::WriteAtomic(engine::Paths::AppDataFile("remote-config.json"), "[1, 2]"); // not an object
+    EXPECT_EQ(FetchAndActivate(), RC::TaskOutcome::Faulted);
+    EXPECT_EQ(client.GetString("dynamic_data"), "{\"interstitialPeriodLevel\":5}");
+}
+
+TEST_F(LocalRemoteConfigClientTest, YoungCacheIsServedWithoutReading) {
+    engine::Files::WriteAtomic(engine::Paths::AppDataFile("remote-config.json"), R"({"need_update": "1.1.0"})");
+    client.Fetch(36610, {});
+    Frames(1);
+    engine::Files::WriteAtomic(engine::Paths::AppDataFile("remote-config.json"), R"({"need_update": "9.9.9"})");
+    client.Fetch(36610, {});
+    Frames(1);
+    client.Activate({});
+    Frames(1);
+    EXPECT_EQ(client.GetString("need_update"), "1.1.0");
+}
+
+} // namespace

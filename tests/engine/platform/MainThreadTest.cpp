@@ -1,0 +1,75 @@
+#include "engine/platform/MainThread.hpp"
+
+#include "engine/Engine.hpp"
+#include "engine/Time.hpp"
+#include "tests/support/EngineFixture.hpp"
+
+#include <thread>
+#include <vector>
+
+namespace {
+
+class MainThreadTest : public testsupport::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        engine::MainThread::Reset();
+        engine::MainThread::Install();
+    }
+    void TearDown() override {
+        engine::MainThread::Reset();
+        EngineFixture::TearDown();
+    }
+};
+
+TEST_F(MainThreadTest, RunsOnALaterFrameNeverInline) {
+    std::int64_t ranAt = -1;
+    engine::MainThread::Post([&] { ranAt = engine::Time::frameCount; });
+    EXPECT_EQ(ranAt, -1);
+    Frames(1);
+    EXPECT_EQ(ranAt, 1);
+}
+
+TEST_F(MainThreadTest, PostedDuringAFrameWaitsForTheNextOne) {
+    std::vector<std::int64_t> frames;
+    // Posted from inside the pump of frame 1, as a callback that answers with another callback.
+    engine::MainThread::Post([&] {
+        frames.push_back(engine::Time::frameCount);
+        engine::MainThread::Post([&] { frames.push_back(engine::Time::frameCount); });
+    });
+    Frames(3);
+    EXPECT_EQ(frames, (std::vector<std::int64_t>{1, 2}));
+}
+
+TEST_F(MainThreadTest, CountsFramesAndRealSeconds) {
+    std::int64_t byFrames = -1, bySeconds = -1;
+    engine::MainThread::Post([&] { byFrames = engine::Time::frameCount; }, 3);
+    engine::MainThread::PostDelayed([&] { bySeconds = engine::Time::frameCount; }, 0.5f);
+    engine::Time::timeScale = 0.f; // real time still runs
+    Frames(40, 0.02f);
+    EXPECT_EQ(byFrames, 3);
+    EXPECT_EQ(bySeconds, 25);
+}
+
+TEST_F(MainThreadTest, SecondInstallDoesNotPumpTwice) {
+    engine::MainThread::Install();
+    int runs = 0;
+    engine::MainThread::Post([&] { ++runs; }, 2);
+    Frames(1);
+    EXPECT_EQ(runs, 0);
+    Frames(1);
+    EXPECT_EQ(runs, 1);
+}
+
+TEST_F(MainThreadTest, AcceptsWorkFromAnotherThread) {
+    int runs = 0;
+    std::thread t([&] {
+        for (int i = 0; i < 100; ++i) engine::MainThread::Post([&] { ++runs; });
+    });
+    t.join();
+    EXPECT_EQ(runs, 0);
+    Frames(1);
+    EXPECT_EQ(runs, 100);
+}
+
+} // namespace

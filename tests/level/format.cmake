@@ -1,0 +1,4 @@
+# tests of level/format: list(APPEND LEVEL_TESTS ...)
+list(APPEND LEVEL_TESTS
+  LevelFileTest.cpp
+)

@@ -1,0 +1,32 @@
+#include "leveleditor/LevelEditorLoadLevel.hpp"
+#include "leveleditor/LevelEditorLogic.hpp"
+#include "leveleditor/LevelEditorScene.hpp"
+
+#include "core/ScreenNames.hpp"
+#include "core/Utils.hpp"
+#include "tests/support/EngineFixture.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using EditorFixture = testsupport::EngineFixture;
+
+TEST_F(EditorFixture, EditorScreenReportsTheEditedLevelType) {
+    LevelEditorScene::Build();
+    auto* editor = Utils::GetScreenController<LevelEditorLogic>(ScreenNames::kLevelEditorScreenTag);
+    ASSERT_NE(editor, nullptr);
+    editor->FadeIn();
+    editor->FadeOut();
+    auto* loader = Utils::GetLevelEditorScreenObj()->GetComponent<LevelEditorLoadLevel>();
+    ASSERT_NE(loader, nullptr);
+    EXPECT_EQ(Utils::GetCurrentLevelType(), Utils::LevelType::Level);
+    loader->LevelData = engine::Json::array({{{"level_type", "OpenSpaceLevel"}}});
+    EXPECT_TRUE(Utils::isOpenSpaceLevel());
+
+    engine::GameObject::Destroy(&loader->gameObject());
+    Frames(1);
+    EXPECT_EQ(Utils::GetCurrentLevelType(), Utils::LevelType::Level);
+}
+
+} // namespace

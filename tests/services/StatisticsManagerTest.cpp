@@ -1,0 +1,79 @@
+#include "engine/Files.hpp"
+#include "engine/GameObject.hpp"
+#include "services/StatisticsManager.hpp"
+#include "tests/support/EngineFixture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+class StatisticsManagerTest : public testsupport::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        StatisticsManager::recorded.clear();
+        stats = &engine::GameObject::Create("StatisticsManager").AddComponent<StatisticsManager>();
+    }
+    std::vector<engine::Json> FileLines() {
+        std::vector<engine::Json> out;
+        auto text = engine::Files::ReadText(StatisticsManager::EventsFilePath());
+        if (!text) return out;
+        std::istringstream in(*text);
+        for (std::string line; std::getline(in, line);)
+            if (auto j = engine::ParseJson(line)) out.push_back(*j);
+        return out;
+    }
+    StatisticsManager* stats = nullptr;
+};
+
+TEST_F(StatisticsManagerTest, RegistersOnceAndSurvivesScenes) {
+    EXPECT_EQ(StatisticsManager::instance, stats);
+    EXPECT_TRUE(stats->gameObject().persistent());
+    auto& second = engine::GameObject::Create("StatisticsManager").AddComponent<StatisticsManager>();
+    EXPECT_EQ(StatisticsManager::instance, stats);
+    EXPECT_TRUE(second.gameObject().isDestroyed());
+}
+
+TEST_F(StatisticsManagerTest, EventsAreRecordedAndAppendedAsJsonLines) {
+    stats->FirstPlayBtnClickEvent();
+    stats->ItemAcquiredEvent("Energy", 5, "Init", "EnergyFullTank", 0);
+    stats->LevelStartEvent("sel_01", "lvl_001", 1, "yellowAlien");
+    ASSERT_EQ(StatisticsManager::recorded.size(), 3u);
+    EXPECT_EQ(stats->eventCount, 3);
+    auto lines = FileLines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0]["event"], "FirstPlayBtnClickEvent");
+    EXPECT_EQ(lines[1]["params"]["itemId"], "EnergyFullTank");
+    EXPECT_EQ(lines[2]["params"], (engine::Json{{"selName", "sel_01"}, {"levelName", "lvl_001"}, {"levelIndex", 1},
+                                                {"alianSpent", "yellowAlien"}}));
+}
+
+TEST_F(StatisticsManagerTest, ZeroAmountIsCountedButNotSent) {
+    stats->ItemAcquiredEvent("Energy", 0, "Ads", "EnergyItem", 0);
+    stats->ItemSpentEvent("Coins", 0, "Buy", "x");
+    EXPECT_EQ(stats->eventCount, 2);
+    EXPECT_TRUE(StatisticsManager::recorded.empty());
+}
+
+TEST_F(StatisticsManagerTest, MasterSwitchStopsGatedEventsOnly) {
+    stats->enableEventTracker = false;
+    stats->ItemAcquiredEvent("Coins", 5, "Collect", "Level", 0);
+    stats->FirstPlayBtnClickEvent();
+    EXPECT_EQ(stats->eventCount, 0);
+    EXPECT_TRUE(StatisticsManager::recorded.empty());
+    stats->AppAnalytics_SetCurrentScreen("MainScreen", "MainScreenClass");
+    stats->ChestOpenEvent("Chest_01");
+    ASSERT_EQ(StatisticsManager::recorded.size(), 2u);
+    EXPECT_EQ(StatisticsManager::recorded[0].params["screenClass"], "MainScreenClass");
+}
+
+TEST_F(StatisticsManagerTest, CharacterCoinsFlushAsOneEvent) {
+    stats->LogCharacterFreeCoins();
+    EXPECT_TRUE(StatisticsManager::recorded.empty());
+    for (int i = 0; i < 3; ++i) stats->AddCharacterFreeCoins();
+    stats->LogCharacterFreeCoins();
+    ASSERT_EQ(StatisticsManager::recorded.size(), 1u);
+    EXPECT_EQ(StatisticsManager::recorded[0].params["amount"], 3);
+    EXPECT_EQ(StatisticsManager::recorded[0].params["itemId"], "character");
+    EXPECT_EQ(stats->freeCharacterCoins, 0);
+}

@@ -1,0 +1,42 @@
+#include "tutorial/TutorialManager.hpp"
+
+#include "core/ManagerRule.hpp"
+#include "core/UserDataManager.hpp"
+
+#include "engine/Log.hpp"
+
+void TutorialManager::Awake() { RegisterManagerInstance(this, instance); }
+void TutorialManager::OnDestroy() { UnregisterManagerInstance(this, instance); }
+
+bool TutorialManager::IsCurrentStageComplete(int curStageIndex) const {
+    const auto& td = UserDataManager::UserData["tutorialData"];
+    if (!td.is_object() || !td.contains("completeStages") || !td["completeStages"].is_array()) return false;
+    for (const auto& s : td["completeStages"])
+        if (s.is_number_integer() && s.get<int>() == curStageIndex) return true;
+    return false;
+}
+
+void TutorialManager::UserDataSaveStageAsComplete(int stage) {
+    auto& td = UserDataManager::UserData["tutorialData"];
+    if (!td.is_object()) return;
+    auto& list = td["completeStages"];
+    if (!list.is_array()) list = engine::Json::array();
+    for (const auto& s : list)
+        if (s.is_number_integer() && s.get<int>() == stage) return;
+    list.push_back(stage);
+}
+
+void TutorialManager::StartTutorialStage(int stage, bool) {
+    engine::Log::Info("tutorial stage " + std::to_string(stage) + " requested");
+}
+
+void TutorialManager::FinishTutorial(bool) { isTutorialActive = false; }
+
+bool TutorialManager::StartDynamicTutorial(int levelIndex) {
+    int skin = 0;
+    const auto& user = UserDataManager::UserData["user"];
+    if (user.is_object() && user.contains("currentSkinIndex") && user["currentSkinIndex"].is_number_integer())
+        skin = user["currentSkinIndex"].get<int>();
+    isDynamicTutorialActive = levelIndex == 1 || (levelIndex == 2 && skin == 0);
+    return isDynamicTutorialActive;
+}

@@ -1,0 +1,3 @@
+list(APPEND TUTORIAL_SOURCES
+  TutorialManager.cpp
+)

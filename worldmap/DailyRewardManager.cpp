@@ -1,0 +1,6 @@
+#include "worldmap/DailyRewardManager.hpp"
+
+#include "core/ManagerRule.hpp"
+
+void DailyRewardManager::Awake() { RegisterManagerInstance(this, inst); }
+void DailyRewardManager::OnDestroy() { UnregisterManagerInstance(this, inst); }
