@@ -16,6 +16,7 @@
 #include "level/GameScene.hpp"
 #include "services/AdNetworkManager.hpp"
 #include "services/NotificationManager.hpp"
+#include "services/ProgressAnalyticsManager.hpp"
 #include "services/RemoteConfigManager.hpp"
 #include "services/StatisticsManager.hpp"
 #include "tutorial/TutorialManager.hpp"
@@ -23,7 +24,11 @@
 #include "worldmap/DailyRewardManager.hpp"
 #include "worldmap/WorldMapScene.hpp"
 
+#include "core/GameSettings.hpp"
+#include "level/LevelFileValidator.hpp"
+
 #include "engine/GameObject.hpp"
+#include "engine/platform/Network.hpp"
 #include "engine/SceneManager.hpp"
 #include "engine/Templates.hpp"
 
@@ -50,15 +55,17 @@ MainScreen* CurrentMainScreen() {
 } // namespace
 
 void RegisterAll() {
+    // Level files are checked before any field is built from them.
+    LevelFileValidator::Install();
+    const auto& settings = GameSettings::Get();
+    if (!settings.networkProbeHost.empty()) engine::Network::SetProbe(settings.networkProbeHost, settings.networkProbePort);
+    UserDataManager::dailyRewardMaxCountSource = [] {
+        return DailyRewardManager::inst ? DailyRewardManager::inst->maxRewardCount : 5;
+    };
+
     RegisterManager("ResourceManager", ResourceManager::instance);
-    // The channel-A analytics object belongs to the statistics row: it is made only when the
-    // gateway is missing, just before it.
-    engine::Templates::Register("ProgressAnalyticsManager", [](engine::GameObject* parent) -> engine::GameObject& {
-        auto& o = engine::GameObject::Create("ProgressAnalyticsManager", parent);
-        if (!parent) o.DontDestroyOnLoad();
-        return o;
-    });
-    MainFunction::RegisterInstanceCheck("ProgressAnalyticsManager", [] { return StatisticsManager::instance != nullptr; });
+    // The channel-A analytics session, made just before the gateway that sends through it.
+    RegisterManager("ProgressAnalyticsManager", ProgressAnalyticsManager::instance);
     RegisterManager("StatisticsManager", StatisticsManager::instance);
     RegisterManager("BalanceManager", BalanceManager::instance);
     RegisterManager("RemoteConfigManager", RemoteConfigManager::instance);

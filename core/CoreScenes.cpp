@@ -28,11 +28,11 @@ void BuildMainScene() {
     UiFactory::Stretch(cam, "Background").AddComponent<engine::Image>().sprite = "bg_space";
 
     auto& menu = UiFactory::Stretch(cam, "MainMenuPanel");
-    UiFactory::Picture(menu, "TitleLogo", "title_logo", {900, 360}, {0, 520});
-    UiFactory::Label(menu, "TitleLbl", "Orbitrun", 120, {900, 160}, {0, 520}, engine::Color::FromHex(0xfff4c2)).bold = true;
-    UiFactory::Picture(menu, "TitlePlanet", "planet_home", {420, 420}, {0, 20});
-    UiFactory::Picture(menu, "TitleAlien", "alien_yellow", {160, 160}, {0, 260});
-    UiFactory::MakeButton(menu, "PlayBtn", "btn_play", "Play", {480, 170}, {0, -420}, [s] { s->StartGameBtnClick(); });
+    UiFactory::Picture(menu, "TitleLogo", "title_logo", {860, 450}, {0, 560});
+    UiFactory::Label(menu, "TitleLbl", "Orbitrun", 130, {900, 170}, {0, 250}, engine::Color::FromHex(0xfff4c2)).bold = true;
+    UiFactory::Picture(menu, "TitlePlanet", "planet_start", {380, 380}, {0, -150});
+    UiFactory::Picture(menu, "TitleAlien", "alien_yellow", {150, 150}, {0, 95});
+    UiFactory::MakeButton(menu, "PlayBtn", "btn_green", "Play", {520, 180}, {0, -560}, [s] { s->StartGameBtnClick(); });
 
     auto& version = UiFactory::Label(cam, "GameVersionLbl", "v.", 40, {320, 80}, {0, 0}, engine::Color::FromHex(0xcfd8ff));
     version.transform().anchorMin = version.transform().anchorMax = {0.f, 0.f};

@@ -35,6 +35,8 @@ struct EnumNameTable {
         TryParse(text, out);
         return out;
     }
+    E Parse(const char* text) const { return Parse(std::string_view(text)); }
+    E Parse(const std::string& text) const { return Parse(std::string_view(text)); }
     /// The member named by a JSON text node; member 0 for null, a non-text or an unknown name.
     E Parse(const engine::Json& node) const {
         if (!node.is_string()) return static_cast<E>(0);

@@ -16,6 +16,10 @@ struct GameSettings {
     /// Salt of the save checksum: 11 characters; must never change, or stored checksums stop matching.
     std::string saveChecksumSalt = "Orb1tRunS4v";
     std::string productName = "Orbitrun";
+    /// Address probed to tell whether the device is online (numeric host and port); empty
+    /// means no probe, and the game then treats itself as offline.
+    std::string networkProbeHost;
+    int networkProbePort = 443;
 
     /// The one settings record of this build.
     static const GameSettings& Get() {

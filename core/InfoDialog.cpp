@@ -1,25 +1,25 @@
 #include "core/InfoDialog.hpp"
 
+#include "core/CommonDialog.hpp"
+#include "core/DialogFadeLogic.hpp"
 #include "core/GameSettings.hpp"
-#include "core/LocalizationManager.hpp"
+#include "core/LocalizationKeys.hpp"
+#include "core/RawImage.hpp"
+#include "core/ScreenNames.hpp"
+#include "core/SetLocalizationText.hpp"
 #include "core/UiFactory.hpp"
+#include "core/UserSkinManager.hpp"
+#include "core/Utils.hpp"
 
 #include "engine/Engine.hpp"
 #include "engine/Log.hpp"
 #include "engine/platform/Shell.hpp"
 #include "engine/ui/Button.hpp"
+#include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
 
-namespace {
-
-struct KindView {
-    bool exit, no, ok, update, close;
-    const char* key;
-    int pose;
-};
-
-const KindView kViews[] = {
+const std::array<InfoDialog::KindView, 7> InfoDialog::kKindViews = {{
     {true, true, false, false, true, "lostProgressIfExitLbl", 5},
     {true, true, false, false, true, "exitGameDialogLbl", 5},
     {false, false, true, false, true, "alienUnlockToLevelInfoDialogLbl", 2},
@@ -27,98 +27,206 @@ const KindView kViews[] = {
     {false, false, false, true, true, "needUpdateDialogLbl", 0},
     {false, false, false, true, false, "needUpdateDialogLbl", 0},
     {false, false, true, false, false, "noInternetConnectionInfoDialogLbl", 5},
-};
+}};
 
-std::string Localized(const std::string& key, const std::vector<std::string>& args = {}) {
-    return LocalizationManager::instance ? LocalizationManager::instance->GetLocalizedValue(key, args) : key;
+namespace {
+
+constexpr float kShowSpeed = 8.f;
+constexpr float kHideSpeed = 5.f;
+
+engine::GameObject& LocalizedButton(engine::GameObject& parent, const std::string& name,
+                                    const std::string& sprite, const std::string& key, engine::Vec2 size,
+                                    engine::Vec2 pos, std::function<void()> onClick) {
+    auto& button = UiFactory::MakeButton(parent, name, sprite, " ", size, pos, std::move(onClick));
+    if (auto* label = button.gameObject().FindChild("Label"))
+        SetLocalizationText::Attach(*label, key);
+    return button.gameObject();
 }
 
 } // namespace
 
 InfoDialog& InfoDialog::Create(engine::GameObject& parent) {
     auto& root = UiFactory::Stretch(parent, "InfoDialog");
+    root.AddComponent<engine::CanvasGroup>();
+    root.AddComponent<CommonDialog>();
+    // A still picture of the screen under the dim, so nothing behind moves while it is up.
+    auto& fadeObj = UiFactory::Stretch(root, "DialogFade");
+    auto& fade = fadeObj.AddComponent<DialogFadeLogic>();
+    auto& still = UiFactory::Stretch(fadeObj, "RawRender");
+    still.AddComponent<RawImage>();
+    fade.rawRenderObj = &still;
+    fade.blurmodeActive = true;
     UiFactory::Backdrop(root, "Backdrop");
     auto& panel = UiFactory::Picture(root, "Panel", "dialog_panel", {900, 700}).gameObject();
     auto& dlg = root.AddComponent<InfoDialog>();
-    InfoDialog* self = &dlg;
-    dlg.PlayerImgObj = &UiFactory::Picture(panel, "PlayerImg", "alien_yellow", {200, 200}, {0, 200}).gameObject();
-    dlg.BodyLblObj = &UiFactory::Label(panel, "BodyLbl", "", 44, {780, 260}, {0, -20}).gameObject();
-    dlg.ExitBtnObj = &UiFactory::MakeButton(panel, "ExitBtn", "btn_green", "Yes", {300, 120}, {-180, -250},
-                                            [self] { self->ExitBtnClickHandler(); }).gameObject();
-    dlg.NoBtnObj = &UiFactory::MakeButton(panel, "NoBtn", "btn_red", "No", {300, 120}, {180, -250},
-                                          [self] { self->NoBtnClickHandler(); }).gameObject();
-    dlg.OkBtnObj = &UiFactory::MakeButton(panel, "OkBtn", "btn_green", "Ok", {300, 120}, {0, -250},
-                                          [self] { self->OkBtnClickHandler(); }).gameObject();
-    dlg.CheckUpdateBtnObj = &UiFactory::MakeButton(panel, "CheckUpdateBtn", "btn_green", "Update", {360, 120},
-                                                   {0, -250}, [self] { self->CheckUpdateBtnClickHandler(); })
-                                 .gameObject();
+    engine::Ref<InfoDialog> self(&dlg);
+    auto call = [self](void (InfoDialog::*fn)()) {
+        return [self, fn] {
+            if (InfoDialog* d = self.get())
+                (d->*fn)();
+        };
+    };
+    dlg.PlayerImgObj =
+        &UiFactory::Picture(panel, "PlayerImg", "alien_yellow", {200, 200}, {0, 200}).gameObject();
+    auto& body = UiFactory::Label(panel, "BodyLbl", "", 44, {780, 260}, {0, -20});
+    body.gameObject().AddComponent<SetLocalizationText>();
+    dlg.BodyLblObj = &body.gameObject();
+    dlg.ExitBtnObj = &LocalizedButton(panel, "ExitBtn", "btn_green", LocKeys::exitBtn, {300, 120},
+                                      {-180, -250}, call(&InfoDialog::ExitBtnClickHandler));
+    dlg.NoBtnObj = &LocalizedButton(panel, "NoBtn", "btn_red", LocKeys::noBtn, {300, 120}, {180, -250},
+                                    call(&InfoDialog::NoBtnClickHandler));
+    dlg.OkBtnObj = &LocalizedButton(panel, "OkBtn", "btn_green", LocKeys::okBtn, {300, 120}, {0, -250},
+                                    call(&InfoDialog::OkBtnClickHandler));
+    dlg.CheckUpdateBtnObj =
+        &LocalizedButton(panel, "CheckUpdateBtn", "btn_green", LocKeys::updateBtn, {360, 120}, {0, -250},
+                         call(&InfoDialog::CheckUpdateBtnClickHandler));
     dlg.CloseBtnObj = &UiFactory::MakeButton(panel, "CloseBtn", "icon_close", "", {110, 110}, {400, 300},
-                                             [self] { self->CloseInfoDialog(); }).gameObject();
+                                             call(&InfoDialog::CloseInfoDialog))
+                           .gameObject();
     root.SetActive(false);
     return dlg;
 }
 
+CommonDialog* InfoDialog::commonDialog() const {
+    return gameObject().GetComponent<CommonDialog>();
+}
+
+bool InfoDialog::OnGameScreen() {
+    auto* screen = Utils::GetCurrentScreenObj();
+    return screen && screen->CompareTag(ScreenNames::kGameScreenTag);
+}
+
+bool InfoDialog::PausePanelOpen() {
+    return isPausePanelOpen && isPausePanelOpen();
+}
+
+void InfoDialog::SetFieldState(const std::string& state) {
+    if (onSetGameFieldState)
+        onSetGameFieldState(state, false);
+    else
+        engine::Log::Warning("InfoDialog: the level set no field-state hook; field left " + state);
+}
+
+void InfoDialog::OpenInfoDialog(const std::string& kind, int needLevel) {
+    auto it = infoDialogType.find(kind);
+    if (it == infoDialogType.end()) {
+        engine::Log::Error("InfoDialog: unknown kind \"" + kind + "\"");
+        return;
+    }
+    OpenInfoDialog(it->second, needLevel);
+}
+
 void InfoDialog::OpenInfoDialog(int type, int needLevel) {
-    if (IsShown()) return;
+    if (IsShown())
+        return;
     needLevelToUnlockAlien = needLevel;
-    gameObject().SetActive(true);
     gameObject().transform().SetAsLastSibling();
+    if (CommonDialog* cd = commonDialog())
+        cd->ShowDialog(kShowSpeed);
+    else
+        gameObject().SetActive(true);
     SetInfoDialogState(type);
-    engine::Log::Info("info dialog " + std::to_string(type));
 }
 
 void InfoDialog::SetInfoDialogState(int dialogViewType) {
     сurDialogType = dialogViewType;
-    if (dialogViewType < 0 || dialogViewType >= static_cast<int>(std::size(kViews))) return;
-    const KindView& v = kViews[dialogViewType];
-    auto show = [](engine::Ref<engine::GameObject>& o, bool on) {
-        if (o) o->SetActive(on);
+    if (dialogViewType < 0 || dialogViewType >= static_cast<int>(kKindViews.size()))
+        return;
+    const KindView& v = kKindViews[static_cast<std::size_t>(dialogViewType)];
+    auto show = [](const engine::Ref<engine::GameObject>& o, bool on) {
+        if (o)
+            o->SetActive(on);
     };
     show(ExitBtnObj, v.exit);
     show(NoBtnObj, v.no);
     show(OkBtnObj, v.ok);
-    show(CheckUpdateBtnObj, v.update);
+    show(CheckUpdateBtnObj, v.checkUpdate);
     show(CloseBtnObj, v.close);
     if (BodyLblObj) {
-        if (auto* t = BodyLblObj->GetComponent<engine::Text>()) {
-            std::vector<std::string> args;
-            if (dialogViewType == 2) args.push_back(std::to_string(needLevelToUnlockAlien));
-            t->text = Localized(v.key, args);
+        if (auto* loc = BodyLblObj->GetComponent<SetLocalizationText>()) {
+            std::vector<std::string> args{v.bodyKey};
+            if (dialogViewType == AlienUnlockToLevelInfoDialog)
+                args.push_back(std::to_string(needLevelToUnlockAlien));
+            loc->SetNewLocalizationText(args);
         }
+    }
+    SetPose(v.pose);
+    _stoppedField = false;
+    if (dialogViewType == ExitGameDialog && OnGameScreen() && !PausePanelOpen()) {
+        SetFieldState(kFieldStop);
+        _stoppedField = true;
     }
 }
 
+void InfoDialog::SetPose(int pose) {
+    if (PlayerImgObj)
+        UserSkinManager::SetNewSkinTypeIndexForUser(pose, *PlayerImgObj);
+}
+
 void InfoDialog::CloseInfoDialog() {
-    if (!IsShown()) return;
-    gameObject().SetActive(false);
+    CommonDialog* cd = commonDialog();
+    if (cd && cd->state == CommonDialog::DialogState::Hide)
+        return;
+    if (cd)
+        cd->HideDialog(false, kHideSpeed);
+    else
+        gameObject().SetActive(false);
+    // A dialog still fading in ignores the hide and stays up; the field must stay stopped
+    // behind it, or the level would run under an open question.
+    if (cd && cd->state != CommonDialog::DialogState::Hide)
+        return;
+    const bool stopped = _stoppedField;
+    _stoppedField = false;
+    if (!OnGameScreen() || PausePanelOpen())
+        return;
+    // Whoever stopped the field starts it again: the level's exit question always, the game's
+    // exit question when it was the one that stopped it.
+    if (сurDialogType == ExitLevelDialog || (сurDialogType == ExitGameDialog && stopped))
+        SetFieldState(kFieldStart);
 }
 
 void InfoDialog::ExitBtnClickHandler() {
     switch (сurDialogType) {
-    case 0:
-        if (onExitLevel) onExitLevel();
+    case ExitLevelDialog:
+        if (onExitLevel)
+            onExitLevel();
+        else
+            engine::Log::Warning("InfoDialog: the level set no exit hook");
         break;
-    case 1:
-        engine::Log::Info("exit game");
+    case ExitGameDialog:
+        engine::Log::Info("InfoDialog: exit game");
         engine::Engine::Get().RequestQuit();
         break;
-    case 2:
-    case 3: CloseInfoDialog(); break;
-    default: break;
+    case AlienUnlockToLevelInfoDialog:
+    case AlienUnlockToUpdateInfoDialog:
+        CloseInfoDialog();
+        break;
+    default:
+        break;
     }
 }
 
 void InfoDialog::NoBtnClickHandler() {
-    if (сurDialogType == 0 || сurDialogType == 1) CloseInfoDialog();
+    if (сurDialogType == ExitLevelDialog || сurDialogType == ExitGameDialog)
+        CloseInfoDialog();
 }
 
 void InfoDialog::OkBtnClickHandler() {
-    if (сurDialogType == 2 || сurDialogType == 3) {
+    switch (сurDialogType) {
+    case AlienUnlockToLevelInfoDialog:
+    case AlienUnlockToUpdateInfoDialog:
         CloseInfoDialog();
-    } else if (сurDialogType == 6) {
-        if (onCloseBank) onCloseBank();
+        break;
+    case NoInternetConnection:
+        if (onCloseBank)
+            onCloseBank();
         CloseInfoDialog();
+        break;
+    default:
+        break;
     }
 }
 
-void InfoDialog::CheckUpdateBtnClickHandler() { engine::Shell::OpenUrl(GameSettings::Get().storeLink); }
+void InfoDialog::CheckUpdateBtnClickHandler() {
+    engine::Shell::OpenUrl(GameSettings::Get().storeLink);
+}

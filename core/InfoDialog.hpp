@@ -4,42 +4,97 @@
 #include "engine/GameObject.hpp"
 #include "engine/Object.hpp"
 
+#include <array>
 #include <functional>
 #include <map>
 #include <string>
 
-/// The yes/no/ok dialog of seven kinds that the title, the map and the level each hold.
+class CommonDialog;
+
+/// The yes/no/ok dialog of seven kinds that the title, the map and the level each hold. It
+/// fades through the CommonDialog on its own object and is only hidden, never destroyed.
 class InfoDialog : public engine::Component {
-public:
+  public:
+    enum Kind : int {
+        ExitLevelDialog = 0,
+        ExitGameDialog = 1,
+        AlienUnlockToLevelInfoDialog = 2,
+        AlienUnlockToUpdateInfoDialog = 3,
+        NeedUpdateDialog = 4,
+        ForcedUpdateDialog = 5,
+        NoInternetConnection = 6,
+    };
+
+    /// What one kind shows: the five buttons, the body text's key and the character's pose.
+    struct KindView {
+        bool exit, no, ok, checkUpdate, close;
+        const char* bodyKey;
+        int pose;
+    };
+    /// Indexed by kind number.
+    static const std::array<KindView, 7> kKindViews;
+
     engine::Ref<engine::GameObject> ExitBtnObj;
     engine::Ref<engine::GameObject> NoBtnObj;
     engine::Ref<engine::GameObject> OkBtnObj;
     engine::Ref<engine::GameObject> CheckUpdateBtnObj;
     engine::Ref<engine::GameObject> CloseBtnObj;
+    /// Carries a SetLocalizationText.
     engine::Ref<engine::GameObject> BodyLblObj;
     engine::Ref<engine::GameObject> PlayerImgObj;
+    /// The kind now shown (the name's first letter is the Cyrillic "с").
     int сurDialogType = -1;
+    /// The level kind 2 names; -1 from callers that have none.
     int needLevelToUnlockAlien = -1;
     std::map<std::string, int> infoDialogType = {
-        {"ExitLevelDialog", 0},         {"ExitGameDialog", 1},   {"AlienUnlockToLevelInfoDialog", 2},
-        {"AlienUnlockToUpdateInfoDialog", 3}, {"NeedUpdateDialog", 4}, {"ForcedUpdateDialog", 5},
-        {"NoInternetConnection", 6},
+        {"ExitLevelDialog", ExitLevelDialog},
+        {"ExitGameDialog", ExitGameDialog},
+        {"AlienUnlockToLevelInfoDialog", AlienUnlockToLevelInfoDialog},
+        {"AlienUnlockToUpdateInfoDialog", AlienUnlockToUpdateInfoDialog},
+        {"NeedUpdateDialog", NeedUpdateDialog},
+        {"ForcedUpdateDialog", ForcedUpdateDialog},
+        {"NoInternetConnection", NoInternetConnection},
     };
 
-    /// Hooks the level and the map fill in (leave the level, close the bank, stop the field).
+    // What the dialog needs of the screens above core; each screen's set-up fills them. Called
+    // only while the level screen (screen root tag "GameScreen") is current, except the bank.
+    /// Leaves the level for the world map (GameScreen.GotoSelector).
     static inline std::function<void()> onExitLevel;
+    /// Closes the bank dialog of the current screen.
     static inline std::function<void()> onCloseBank;
+    /// The level's pause panel is open (PausePanelLogic.isPanelOpen).
+    static inline std::function<bool()> isPausePanelOpen;
+    /// Sets the level field's state: "Stop" or "Start", with isRespawn (CreateGameField).
+    static inline std::function<void(const std::string& state, bool isRespawn)> onSetGameFieldState;
+
+    static inline const std::string kFieldStop = "Stop";
+    static inline const std::string kFieldStart = "Start";
 
     /// Builds the dialog object (hidden) under `parent`; the template every screen uses.
     static InfoDialog& Create(engine::GameObject& parent);
 
     bool IsShown() const { return gameObject().activeSelf(); }
+    /// Opens the dialog for a kind unless it is shown already (then the call is ignored).
     void OpenInfoDialog(int type, int needLevel);
-    void OpenInfoDialog(const std::string& kind, int needLevel) { OpenInfoDialog(infoDialogType.at(kind), needLevel); }
+    void OpenInfoDialog(const std::string& kind, int needLevel);
+    /// Sets buttons, text and pose for a kind; on the level screen the exit-game question
+    /// stops the field while the pause panel is closed.
     void SetInfoDialogState(int dialogViewType);
+    /// Fades out (not destroyed) unless already fading out; on the level screen with the pause
+    /// panel closed, restarts the field that the question stopped.
     void CloseInfoDialog();
     void ExitBtnClickHandler();
     void NoBtnClickHandler();
     void OkBtnClickHandler();
     void CheckUpdateBtnClickHandler();
+
+    CommonDialog* commonDialog() const;
+
+  private:
+    static bool OnGameScreen();
+    static bool PausePanelOpen();
+    static void SetFieldState(const std::string& state);
+    void SetPose(int pose);
+    /// The exit-game question stopped the level field when it opened.
+    bool _stoppedField = false;
 };

@@ -1,50 +1,132 @@
 #include "core/PolicyAcceptDialog.hpp"
 
+#include "core/CommonDialog.hpp"
 #include "core/GameSettings.hpp"
+#include "core/LocalizationKeys.hpp"
 #include "core/LocalizationManager.hpp"
+#include "core/SetLocalizationText.hpp"
+#include "core/UiFactory.hpp"
 #include "core/UserDataManager.hpp"
 #include "services/StatisticsManager.hpp"
 
-#include "engine/GameObject.hpp"
+#include "engine/Log.hpp"
+#include "engine/platform/Clients.hpp"
 #include "engine/platform/Shell.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/Image.hpp"
 #include "engine/ui/NativeAlert.hpp"
+#include "engine/ui/Text.hpp"
 
 namespace {
+
+constexpr float kShowSpeed = 8.f;
+constexpr float kHideSpeed = 5.f;
+
 std::string L(const std::string& key) {
-    return LocalizationManager::instance ? LocalizationManager::instance->GetLocalizedValue(key) : key;
+    return SetLocalizationText::ChangeQuotesSymbol(
+        SetLocalizationText::ChangeNewLineSymbol(LocalizationManager::GetLocalizedValue(key)));
 }
-constexpr int kNeutralButton = -3;
-constexpr int kPositiveButton = -1;
+
 } // namespace
+
+PolicyAcceptDialog& PolicyAcceptDialog::CreateOptionPolicyDialog(engine::GameObject& parent) {
+    auto& root = UiFactory::Stretch(parent, "OptionPolicyDialog");
+    root.AddComponent<engine::CanvasGroup>();
+    root.AddComponent<CommonDialog>();
+    UiFactory::Backdrop(root, "Backdrop");
+    auto& panel = UiFactory::Picture(root, "Panel", "dialog_panel", {900, 900}).gameObject();
+    auto& dlg = root.AddComponent<PolicyAcceptDialog>();
+    engine::Ref<PolicyAcceptDialog> self(&dlg);
+    auto call = [self](void (PolicyAcceptDialog::*fn)()) {
+        return [self, fn] {
+            if (PolicyAcceptDialog* d = self.get())
+                (d->*fn)();
+        };
+    };
+    SetLocalizationText::Attach(
+        UiFactory::Label(panel, "TitleLbl", "", 56, {780, 120}, {0, 330}).gameObject(),
+        LocKeys::optionPolicyDialogTitle);
+    auto button = [&](const std::string& name, const std::string& key, float y,
+                      void (PolicyAcceptDialog::*fn)()) {
+        auto& b = UiFactory::MakeButton(panel, name, "btn_green", " ", {600, 130}, {0, y}, call(fn));
+        if (auto* label = b.gameObject().FindChild("Label"))
+            SetLocalizationText::Attach(*label, key);
+    };
+    button("TermsOfUseBtn", LocKeys::termsOfUseBtn, 130, &PolicyAcceptDialog::TermsOfServiceClickHandler);
+    button("GDPRConsentBtn", LocKeys::gdprConsentBtn, -30, &PolicyAcceptDialog::GDPRConsentClickHandler);
+    button("ContactUsBtn", LocKeys::contactUsBtn, -190, &PolicyAcceptDialog::ContactUsClickHandler);
+    UiFactory::MakeButton(panel, "CloseBtn", "icon_close", "", {110, 110}, {400, 400},
+                          call(&PolicyAcceptDialog::CloseOptionPolicyDialog));
+    root.SetActive(false);
+    return dlg;
+}
 
 void PolicyAcceptDialog::OpenPolicyAcceptDialog() {
     engine::Ref<PolicyAcceptDialog> self(this);
-    engine::NativeAlert::Show(L("policyDialogWelcomeLbl"), L("policyDialogLbl"),
-                              {{L("policyDialogAcceptLbl"), [self] { if (self) self->AcceptHandler(); }, kNeutralButton},
-                               {L("policyDialogTermsOfServiceLbl"),
-                                [self] { if (self) self->TermsOfServiceClickHandler(); }, kPositiveButton}});
+    engine::NativeAlert::Show(L(LocKeys::policyDialogWelcome), L(LocKeys::policyDialog),
+                              {{L(LocKeys::policyDialogAccept),
+                                [self] {
+                                    if (self)
+                                        self->AcceptHandler();
+                                },
+                                kNeutralButton},
+                               {L(LocKeys::policyDialogTermsOfService),
+                                [self] {
+                                    if (self)
+                                        self->TermsOfServiceClickHandler();
+                                },
+                                kPositiveButton}});
 }
 
 void PolicyAcceptDialog::AcceptHandler() {
-    if (UserDataManager::instance) UserDataManager::instance->SetPrivacyPolicyAccet(true);
-    if (StatisticsManager::instance) StatisticsManager::instance->FirstInterectionEvent("PolicyAccept");
+    UserDataManager::SetPrivacyPolicyAccet(true);
+    if (StatisticsManager::instance)
+        StatisticsManager::instance->FirstInterectionEvent("PolicyAccept");
 }
 
 void PolicyAcceptDialog::TermsOfServiceClickHandler() {
     engine::Shell::OpenUrl(GameSettings::Get().termOfUseLink);
     // The player cannot leave the alert without accepting.
-    if (!UserDataManager::instance || !UserDataManager::instance->IsPrivacyPolicyAccet()) OpenPolicyAcceptDialog();
+    if (!UserDataManager::IsPrivacyPolicyAccet())
+        OpenPolicyAcceptDialog();
 }
 
 void PolicyAcceptDialog::OpenOptionPolicyDialog() {
-    if (!gameObject().activeSelf()) gameObject().SetActive(true);
+    if (gameObject().activeSelf())
+        return;
+    if (auto* cd = gameObject().GetComponent<CommonDialog>())
+        cd->ShowDialog(kShowSpeed);
+    else
+        gameObject().SetActive(true);
 }
 
-void PolicyAcceptDialog::CloseOptionPolicyDialog() { gameObject().SetActive(false); }
+void PolicyAcceptDialog::CloseOptionPolicyDialog() {
+    if (auto* cd = gameObject().GetComponent<CommonDialog>())
+        cd->HideDialog(false, kHideSpeed);
+    else
+        gameObject().SetActive(false);
+}
 
-void PolicyAcceptDialog::GDPRConsentClickHandler() {}
+void PolicyAcceptDialog::GDPRConsentClickHandler() {
+    engine::Ref<PolicyAcceptDialog> self(this);
+    engine::Clients::EngineAnalytics().RequestDataUrl(
+        [self](const std::string& url) {
+            if (self)
+                self->OnURLReceived(url);
+        },
+        [](const std::string& error) {
+            engine::Log::Info("PolicyAcceptDialog: no personal-data page: " + error);
+        });
+}
+
+void PolicyAcceptDialog::OnURLReceived(const std::string& urlWithToken) {
+    if (urlWithToken.empty())
+        return;
+    engine::Shell::OpenUrl(urlWithToken);
+}
 
 void PolicyAcceptDialog::ContactUsClickHandler() {
     engine::Shell::OpenUrl(GameSettings::Get().siteLink);
-    if (UserDataManager::instance) UserDataManager::instance->SendSaveToTelegramm("ContactUs");
+    UserDataManager::SendSaveToTelegramm("ContactUs");
 }

@@ -5,6 +5,9 @@
 #include "engine/Files.hpp"
 #include "engine/Log.hpp"
 #include "engine/Resources.hpp"
+#include "engine/platform/Clients.hpp"
+#include "engine/platform/IReviewClient.hpp"
+#include "engine/platform/Shell.hpp"
 
 #include <regex>
 
@@ -56,6 +59,28 @@ bool ParseLevel(const std::string& text, const std::string& fileName, engine::Js
     out = std::move(*parsed);
     return true;
 }
+
+// The store's review client behind the two calls the flow needs; the information travels as
+// its token.
+class StoreReviewClient : public ReviewFlowClient {
+public:
+    explicit StoreReviewClient(engine::IReviewClient& client) : client_(client) {}
+    void RequestReviewFlow(std::function<void(bool, std::string)> done) override {
+        client_.RequestReviewFlow(
+            [done = std::move(done)](engine::IReviewClient::ReviewErrorCode code, std::optional<engine::IReviewClient::ReviewInfo> info) {
+                const bool ok = code == engine::IReviewClient::ReviewErrorCode::NoError && info.has_value();
+                done(ok, ok ? info->token : std::string());
+            });
+    }
+    void LaunchReviewFlow(const std::string& info, std::function<void(bool)> done) override {
+        client_.LaunchReviewFlow(engine::IReviewClient::ReviewInfo{info}, [done = std::move(done)](engine::IReviewClient::ReviewErrorCode code) {
+            done(code == engine::IReviewClient::ReviewErrorCode::NoError);
+        });
+    }
+
+private:
+    engine::IReviewClient& client_;
+};
 
 } // namespace
 
@@ -174,7 +199,7 @@ void ResourceManager::InitReviewClient() {
     StopCoroutine("CoroutineRequestReview");
     requestPending_ = false;
     const auto& factory = ReviewFactorySlot();
-    reviewClient = factory ? factory() : nullptr;
+    reviewClient = factory ? factory() : std::make_unique<StoreReviewClient>(engine::Clients::Review());
     if (!reviewClient) {
         engine::Log::Info("ResourceManager: no store review client; a rating opens the store page");
         return;
@@ -198,7 +223,10 @@ engine::Routine ResourceManager::CoroutineRequestReview() {
         answer->ok = ok;
         answer->info = std::move(info);
     });
-    co_await engine::WaitUntil([answer] { return answer->done; });
+    // The condition captures a plain pointer: the frame's `answer` outlives the wait, and a
+    // capture without a destructor stays safe however the compiler handles the temporary.
+    const Answer* pending = answer.get();
+    co_await engine::WaitUntil([pending] { return pending->done; });
     requestPending_ = false;
     if (reviewClient.get() != asked) co_return;
     if (!answer->ok) {
@@ -218,7 +246,8 @@ engine::Routine ResourceManager::ShowReviewFlow() {
         reviewInfo.reset();
         auto done = std::make_shared<std::optional<bool>>();
         reviewClient->LaunchReviewFlow(info, [done](bool ok) { *done = ok; });
-        co_await engine::WaitUntil([done] { return done->has_value(); });
+        const std::optional<bool>* result = done.get();
+        co_await engine::WaitUntil([result] { return result->has_value(); });
         if (**done) {
             co_await engine::WaitForSeconds(2.f);
             reviewClient.reset();
@@ -234,5 +263,5 @@ void ResourceManager::OpenStorePage() {
     if (const auto& open = OpenUrlSlot())
         open(url);
     else
-        engine::Log::Info("ResourceManager: open " + url);
+        engine::Shell::OpenUrl(url);
 }

@@ -75,9 +75,10 @@ public:
     static std::vector<std::string> GetLevelFileName(const std::vector<std::string>& excludePattern);
 
     // Review flow.
+    /// Makes the review client of a preparation; by default the store's (engine::Clients::Review).
     using ReviewClientFactory = std::function<std::unique_ptr<ReviewFlowClient>()>;
     static void SetReviewClientFactory(ReviewClientFactory factory);
-    /// Opens an address in the browser or store app; installed by the platform layer.
+    /// Opens an address; by default engine::Shell::OpenUrl.
     using OpenUrlHook = std::function<void(const std::string& url)>;
     static void SetOpenUrlHook(OpenUrlHook hook);
     /// The store page of the game (a setting).

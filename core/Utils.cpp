@@ -6,6 +6,8 @@
 #include "core/ResourceManager.hpp"
 #include "core/UserDataManager.hpp"
 #include "engine/Input.hpp"
+#include "engine/platform/Http.hpp"
+#include "engine/platform/Network.hpp"
 #include "engine/Log.hpp"
 #include "engine/World.hpp"
 #include "engine/ui/Canvas.hpp"
@@ -565,13 +567,18 @@ void Utils::SetReachabilityProbe(ReachabilityProbe probe) { ReachabilitySlot() =
 void Utils::SetPageRequest(PageRequest request) { PageRequestSlot() = std::move(request); }
 
 bool Utils::CheckInternetConnection() {
-    const auto& probe = ReachabilitySlot();
-    return probe ? probe() : false;
+    if (const auto& probe = ReachabilitySlot()) return probe();
+    // Without a probe address the network layer reports NotReachable: offline by default.
+    return engine::Network::Reachability() != engine::Network::NetworkReachability::NotReachable;
 }
 
 engine::Routine Utils::CheckRealInternetConnection(std::function<void(bool)> action) {
-    const PageRequest request = PageRequestSlot();
-    if (!request || !CheckInternetConnection()) {
+    PageRequest request = PageRequestSlot();
+    if (!request)
+        request = [](const std::string& url, std::function<void(bool)> done) {
+            engine::Http::Get(url, {}, [done = std::move(done)](const engine::HttpResult& r) { done(r.ok()); });
+        };
+    if (!CheckInternetConnection()) {
         if (action) action(false);
         co_return;
     }
@@ -585,7 +592,9 @@ engine::Routine Utils::CheckRealInternetConnection(std::function<void(bool)> act
         result->done = true;
         result->ok = ok;
     });
-    co_await engine::WaitUntil([result] { return result->done; });
+    // A plain pointer in the condition: `result` lives in this frame for the whole wait.
+    const Result* pending = result.get();
+    co_await engine::WaitUntil([pending] { return pending->done; });
     if (action) action(result->ok);
 }
 

@@ -211,6 +211,7 @@ public:
     /// floor("height_field" / 2) for an "Asteroid" record, else 0.
     static int GetDeltaForAsteroidField(const engine::Json& personObject);
     static int GetCoinsCountByPattern(const std::string& coinsPattern);
+    static int GetCoinsCountByPattern(const char* coinsPattern) { return GetCoinsCountByPattern(std::string(coinsPattern)); }
     static int GetCoinsCountByPattern(const engine::Json& coinsPattern);
     /// The border picture set from the border image's sprite name ("border_grass" by default).
     static std::string GetBorderType(const engine::GameObject& borderObj);
@@ -264,11 +265,12 @@ public:
     // ---- connectivity --------------------------------------------------------------------
     /// Address the real-connection probe requests (a setting).
     static inline std::string realConnectionProbeUrl = "https://www.example.com/";
-    /// Device reachability; without a network layer it reports no connection.
+    /// Device reachability (engine::Network; no probe address set means no connection).
     static bool CheckInternetConnection();
     using ReachabilityProbe = std::function<bool()>;
     /// One request to the address; `done(true)` when it ended without an error.
     using PageRequest = std::function<void(const std::string& url, std::function<void(bool)> done)>;
+    /// Replace the network layer (tests); an empty function restores it.
     static void SetReachabilityProbe(ReachabilityProbe probe);
     static void SetPageRequest(PageRequest request);
     /// Requests the probe page once and tells `action` whether that worked.

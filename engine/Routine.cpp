@@ -45,7 +45,12 @@ std::suspend_always Routine::promise_type::await_transform(NextFrame) {
 }
 std::suspend_always Routine::promise_type::await_transform(WaitUntil w) {
     kind = w.perFixedStep ? WaitKind::UntilFixed : WaitKind::Until;
-    condition = std::move(w.condition);
+    if (w.condition) {
+        condition = std::move(*w.condition);
+        delete w.condition;
+    } else {
+        condition = nullptr;
+    }
     stampFrame = Time::frameCount;
     return {};
 }

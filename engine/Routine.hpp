@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 namespace engine {
@@ -24,10 +25,21 @@ struct WaitForSecondsRealtime {
 struct WaitForFixedUpdate {};
 struct NextFrame {};
 /// Resumes once the condition holds; tested once per frame (or per physics step with perFixedStep).
+///
+/// GCC 12 destroys a lambda temporary inside a co_await expression twice. So the condition may
+/// capture only trivially destructible values (numbers, raw pointers, Ref-free plain data);
+/// anything owning (std::string, shared_ptr, std::function, Ref) must live in a local of the
+/// routine, captured by pointer. The same holds for lambdas passed to a routine that is awaited
+/// directly. WaitUntil itself is trivially destructible for the same reason.
 struct WaitUntil {
-    std::function<bool()> condition;
+    std::function<bool()>* condition = nullptr;
     bool perFixedStep = false;
-    explicit WaitUntil(std::function<bool()> c, bool fixed = false) : condition(std::move(c)), perFixedStep(fixed) {}
+    template <class F>
+    explicit WaitUntil(F&& c, bool fixed = false) : perFixedStep(fixed) {
+        static_assert(std::is_trivially_destructible_v<std::decay_t<F>>,
+                      "capture only plain values or pointers in a WaitUntil condition (see above)");
+        condition = new std::function<bool()>(std::forward<F>(c));
+    }
 };
 
 /// A resumable routine: a C++20 coroutine that the owning component's runner drives.

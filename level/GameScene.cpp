@@ -1,12 +1,22 @@
 #include "level/GameScene.hpp"
 
 #include "core/FadeManager.hpp"
+#include "core/FieldTags.hpp"
 #include "core/InfoDialog.hpp"
 #include "core/MainFunction.hpp"
 #include "core/ScreenNames.hpp"
 #include "core/UiFactory.hpp"
+#include "level/CreateGameField.hpp"
+#include "level/FieldTemplates.hpp"
+#include "level/GameLogic.hpp"
 #include "level/GameScreen.hpp"
+#include "level/LevelTags.hpp"
+#include "level/MoveGameField.hpp"
+#include "level/PlayerTemplate.hpp"
+#include "level/TargetPointerLogic.hpp"
 
+#include "engine/physics/BoxCollider2D.hpp"
+#include "engine/ui/Button.hpp"
 #include "engine/ui/Image.hpp"
 
 namespace GameScene {
@@ -16,10 +26,24 @@ GameScreen* Current() {
     auto* cam = engine::GameObject::Find(ScreenNames::kScreenRootName);
     return cam ? cam->GetComponent<GameScreen>() : nullptr;
 }
+
+// The triggers around the visible field that end a try when the player leaves it. They sit
+// on the screen, not on the moving field.
+void MakeLooseTrigger(engine::GameObject& parent, const std::string& name, engine::Vec2 pos, engine::Vec2 size) {
+    auto& o = engine::GameObject::Create(name, &parent);
+    o.SetTag(LevelTags::LooseTrigger);
+    o.transform().localPosition = {pos.x, pos.y, 0};
+    auto& box = o.AddComponent<engine::BoxCollider2D>();
+    box.size = size;
+    box.isTrigger = true;
+}
 } // namespace
 
 void Build() {
     using engine::GameObject;
+    FieldTemplates::Register();
+    PlayerTemplate::Register();
+
     auto& cam = GameObject::Create(ScreenNames::kScreenRootName);
     cam.SetTag(ScreenNames::kGameScreenTag);
     UiFactory::MakeCanvas(cam);
@@ -27,7 +51,34 @@ void Build() {
     auto& screen = cam.AddComponent<GameScreen>();
     GameScreen* s = &screen;
     UiFactory::Stretch(cam, "Background").AddComponent<engine::Image>().sprite = "bg_space";
-    UiFactory::MakeButton(cam, "PauseBtn", "icon_pause", "", {120, 120}, {440, 840}, [s] { s->GameScreenOpenLevelExitDialog(); });
+
+    // The field: a full-screen object with the tap logic; the moving container inside it
+    // carries the builder and the scroll; border columns and free pooled objects live in it too.
+    auto& gameField = UiFactory::Stretch(cam, LevelTags::GameFieldName);
+    auto& gameLogic = gameField.AddComponent<GameLogic>();
+    auto& move = GameObject::Create(LevelTags::MoveContainerName, &gameField);
+    auto& builder = move.AddComponent<CreateGameField>();
+    move.AddComponent<MoveGameField>();
+    auto& borders = GameObject::Create("BordersCnt", &move);
+    auto& cache = GameObject::Create("CachedObjectCnt", &move);
+    builder.bordersCntObj = &borders;
+    builder.CachedObjectCnt = &cache;
+    builder.playerPref = PlayerTemplate::kTemplateName;
+    gameLogic.MoveFieldCntObj = &move;
+    screen.MoveFieldCntObj = &move;
+
+    MakeLooseTrigger(gameField, "DownLooseTrigger", {0, -1160}, {2400, 200});
+    MakeLooseTrigger(gameField, FieldTags::UpLooseTrigger, {0, 1160}, {2400, 200});
+    MakeLooseTrigger(gameField, "LeftLooseTrigger", {-700, 0}, {200, 2600});
+    MakeLooseTrigger(gameField, "RightLooseTrigger", {700, 0}, {200, 2600});
+
+    auto& pointer = TargetPointerLogic::Create(gameField);
+    builder.targetPointerObj = &pointer;
+    GameLogic::CreateTapButton(gameField, screen);
+
+    auto& pause = UiFactory::MakeButton(cam, "PauseBtn", "icon_pause", "", {120, 120}, {440, 840},
+                                        [s] { s->GameScreenOpenLevelExitDialog(); });
+    screen.PauseBtnObj = &pause.gameObject();
     screen.InfoDialogObj = &InfoDialog::Create(cam).gameObject();
 }
 

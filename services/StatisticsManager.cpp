@@ -1,20 +1,186 @@
 #include "services/StatisticsManager.hpp"
 
 #include "core/ManagerRule.hpp"
+#include "core/ScreenNames.hpp"
+#include "core/UserDataManager.hpp"
+#include "core/Utils.hpp"
 #include "engine/Files.hpp"
 #include "engine/Log.hpp"
+#include "engine/platform/Clients.hpp"
+#include "services/ProgressAnalyticsManager.hpp"
+#include "services/RemoteConfigManager.hpp"
 
+#include <cmath>
+#include <cstdio>
 #include <fstream>
 
-void StatisticsManager::Awake() { RegisterManagerInstance(this, instance); }
+namespace {
+
+using GA = engine::IGameAnalyticsClient;
+using AppA = engine::IAppAnalyticsClient;
+using EngineA = engine::IEngineAnalyticsClient;
+
+// Event ids and names the gateway sends; the channels' own standard names live in their clients.
+namespace Names {
+constexpr const char* kTutorialStagePrefix = "Tutorial:Stage";
+constexpr const char* kShowAdsPrefix = "ShowAds:";
+constexpr const char* kRewardAdsPrefix = "RewardRecieveAds:";
+constexpr const char* kClickAdsPrefix = "ClickAds:";
+constexpr const char* kFirstPlayBtnClick = "FirstPlayBtnClick";
+constexpr const char* kCompletePrefix = "Complete_";
+constexpr const char* kRedAlienTutorialStage = "TutorialGoToLevelWithRedAlien";
+constexpr const char* kWinResult = "HomePlanet";
+constexpr const char* kInitItemType = "Init";
+constexpr const char* kAlienCurrency = "AlianItem";
+constexpr const char* kFullTankItem = "EnergyFullTank";
+constexpr const char* kRespawnPackCurrency = "RespawnPack";
+constexpr const char* kRewardedVideoPlacement = "rewardedVideo";
+// Channel C.
+constexpr const char* kSpentCredits = "fb_mobile_spent_credits";
+constexpr const char* kTutorialCompletion = "fb_mobile_tutorial_completion";
+constexpr const char* kLevelAchieved = "fb_mobile_level_achieved";
+constexpr const char* kContentId = "fb_content_id";
+constexpr const char* kSuccess = "fb_success";
+constexpr const char* kLevel = "fb_level";
+} // namespace Names
+
+std::string ThreeDigits(int n) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%03d", n);
+    return buf;
+}
+
+double RoundOneDecimal(double v) { return std::round(v * 10.0) / 10.0; }
+
+// Numbers in log lines read like the culture's defaults: 5, 3.5, -50.
+std::string Num(double v) {
+    if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 1e15) return std::to_string(static_cast<long long>(v));
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.7g", v);
+    return buf;
+}
+
+// Fills "{0}", "{1}" ... in order; an index without an argument stays as written.
+std::string Fill(const std::string& format, const std::vector<std::string>& args) {
+    std::string out;
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        if (format[i] == '{') {
+            std::size_t close = format.find('}', i);
+            if (close != std::string::npos && close > i + 1) {
+                const std::string digits = format.substr(i + 1, close - i - 1);
+                if (digits.find_first_not_of("0123456789") == std::string::npos) {
+                    const std::size_t n = std::stoul(digits);
+                    if (n < args.size()) {
+                        out += args[n];
+                        i = close;
+                        continue;
+                    }
+                }
+            }
+        }
+        out += format[i];
+    }
+    return out;
+}
+
+AppA& ChannelB() { return engine::Clients::AppAnalytics(); }
+engine::IAppEventsClient& ChannelC() { return engine::Clients::AppEvents(); }
+EngineA& ChannelD() { return engine::Clients::EngineAnalytics(); }
+
+// Every channel-C send first asks whether the client has started: one that has not gets nothing.
+void SendC(const std::string& name, std::optional<float> valueToSum = std::nullopt,
+           const engine::Json& params = engine::Json::object()) {
+    auto& c = ChannelC();
+    if (!c.IsInitialized()) return;
+    c.LogAppEvent(name, valueToSum, params);
+}
+
+bool IsRewardedPlacement(AdNetworkManager::PlacementId id) {
+    return id == AdNetworkManager::PlacementId::Respawn || id == AdNetworkManager::PlacementId::AddItem;
+}
+
+std::string TypeName(AdNetworkManager::PlacementType type) { return AdNetworkManager::PlacementTypeName(type); }
+
+engine::Json AdParams(AdNetworkManager::PlacementId id, AdNetworkManager::PlacementType type) {
+    return {{"placementId", AdNetworkManager::PlacementIdName(id)}, {"placementType", TypeName(type)}};
+}
+
+} // namespace
+
+// ---- lifecycle ----------------------------------------------------------------------------------
+
+void StatisticsManager::Awake() {
+    if (!RegisterManagerInstance(this, instance)) return;
+    ProgressAnalyticsManager::Initialize(UserDataManager::gameData.progressAnalyticsGameKey,
+                                         UserDataManager::gameData.progressAnalyticsSecretKey);
+    InitializeSocialAnalyticsManager();
+    // Our engine sends no resume notice at creation; channel C is first started by that notice.
+    OnApplicationPause(false);
+}
+
+void StatisticsManager::Start() {
+    if (instance != this) return;
+    InitializeAppAnalyticsManager();
+}
 
 void StatisticsManager::OnDestroy() { UnregisterManagerInstance(this, instance); }
+
+void StatisticsManager::OnApplicationPause(bool paused) {
+    if (paused || instance != this) return;
+    auto& c = ChannelC();
+    if (c.IsInitialized()) {
+        c.ActivateApp();
+        return;
+    }
+    // A resume while the start is still under way must not start the client twice.
+    if (socialInitPending_) return;
+    socialInitPending_ = true;
+    engine::Ref<StatisticsManager> self(this);
+    c.Init([self] {
+        if (auto* s = self.get()) s->socialInitPending_ = false;
+        ChannelC().ActivateApp();
+    });
+}
+
+void StatisticsManager::InitializeSocialAnalyticsManager() {
+    auto& c = ChannelC();
+    if (c.IsInitialized()) c.ActivateApp();
+}
+
+void StatisticsManager::InitializeAppAnalyticsManager() {
+    engine::Ref<StatisticsManager> self(this);
+    ChannelB().CheckAndFixDependencies([self](DependencyStatus status) {
+        if (auto* s = self.get()) s->CalledAfterAppAnalyticsInit(status);
+    });
+}
+
+void StatisticsManager::CalledAfterAppAnalyticsInit(DependencyStatus status) {
+    if (status != DependencyStatus::Available) {
+        engine::Log::Error(std::string("Could not resolve all app analytics dependencies: ") + AppA::Name(status));
+        return;
+    }
+    ChannelB().SetCurrentScreen(ScreenNames::kMainScreenTag, ScreenNames::kMainScreenTag + "Class");
+    ChannelB().SetAnalyticsCollectionEnabled(true);
+    Utils::PrintRelease("CalledAfterAppAnalyticsInit: app analytics ready");
+    StartCoroutine("CoroutineStartFetchRemoteConfig", CoroutineStartFetchRemoteConfig());
+}
+
+engine::Routine StatisticsManager::CoroutineStartFetchRemoteConfig() {
+    co_await engine::WaitForSeconds(0.5f);
+    if (RemoteConfigManager::instance)
+        RemoteConfigManager::instance->FetchDataAsync();
+    else
+        engine::Log::Warning("statistics: no remote configuration manager to fetch with");
+}
+
+// ---- bookkeeping ----------------------------------------------------------------------------------
 
 std::string StatisticsManager::EventsFilePath() { return engine::Paths::AppDataFile(kEventsFileName); }
 
 bool StatisticsManager::PassGate() {
-    if (!enableEventTracker) return false;
-    ++eventCount;
+    StatisticsManager& g = Gateway();
+    if (!g.enableEventTracker) return false;
+    ++g.eventCount;
     return true;
 }
 
@@ -30,6 +196,25 @@ void StatisticsManager::Record(const std::string& name, engine::Json params) {
     out << line.dump(-1, ' ', false, engine::Json::error_handler_t::replace) << '\n';
 }
 
+namespace {
+
+// One line per channel-D call: the format with the result's name appended, then filled with
+// the event count and the arguments.
+void LogD(int eventCount, const char* format, EngineA::AnalyticsResult result, std::vector<std::string> args) {
+    args.insert(args.begin(), std::to_string(eventCount));
+    engine::Log::Info(Fill(std::string(format) + EngineA::Name(result), args));
+}
+
+// The currency and item id channel A sees: an alien charge is counted per alien and level.
+std::pair<std::string, std::string> RewriteResource(const std::string& currency, const std::string& itemId) {
+    if (currency == Names::kAlienCurrency) return {itemId, Utils::GetLevelNameForStatistics().levelName};
+    return {currency, itemId};
+}
+
+} // namespace
+
+// ---- gated operations -----------------------------------------------------------------------------
+
 void StatisticsManager::ItemAcquiredEvent(const std::string& resourceCurrency, float amount, const std::string& itemType,
                                           const std::string& itemId, int cost) {
     if (!PassGate() || amount == 0) return;
@@ -38,6 +223,12 @@ void StatisticsManager::ItemAcquiredEvent(const std::string& resourceCurrency, f
                                  {"itemType", itemType},
                                  {"itemId", itemId},
                                  {"cost", cost}});
+    const auto [currency, id] = RewriteResource(resourceCurrency, itemId);
+    ProgressAnalyticsManager::NewResourceEvent(GA::ResourceFlow::Source, currency, amount, itemType, id);
+    if (!Conversion() || itemType == Names::kInitItemType) return;
+    if (id == Names::kFullTankItem || currency == Names::kRespawnPackCurrency)
+        SendC(Names::kSpentCredits, static_cast<float>(cost), {{Names::kContentId, id}});
+    // Channel B has no resource event.
 }
 
 void StatisticsManager::ItemSpentEvent(const std::string& resourceCurrency, float amount, const std::string& itemType,
@@ -45,6 +236,8 @@ void StatisticsManager::ItemSpentEvent(const std::string& resourceCurrency, floa
     if (!PassGate() || amount == 0) return;
     Record("ItemSpentEvent",
            {{"resourceCurrency", resourceCurrency}, {"amount", amount}, {"itemType", itemType}, {"itemId", itemId}});
+    const auto [currency, id] = RewriteResource(resourceCurrency, itemId);
+    ProgressAnalyticsManager::NewResourceEvent(GA::ResourceFlow::Sink, currency, amount, itemType, id);
 }
 
 void StatisticsManager::LevelStartEvent(const std::string& selName, const std::string& levelName, int levelIndex,
@@ -52,6 +245,7 @@ void StatisticsManager::LevelStartEvent(const std::string& selName, const std::s
     if (!PassGate()) return;
     Record("LevelStartEvent",
            {{"selName", selName}, {"levelName", levelName}, {"levelIndex", levelIndex}, {"alianSpent", alianSpent}});
+    ProgressAnalyticsManager::NewProgressionEvent(GA::ProgressionStatus::Start, levelName);
 }
 
 void StatisticsManager::LevelCompleteEvent(const std::string& selName, const std::string& levelName, int levelIndex,
@@ -70,36 +264,150 @@ void StatisticsManager::LevelCompleteEvent(const std::string& selName, const std
                                   {"alianSpent", alianSpent},
                                   {"completeType", completeType},
                                   {"isFirstComplete", isFirstComplete}});
+    const engine::Json params = {{"level_index", levelIndex},         {"starCollect", starCollect},
+                                 {"totalStarsCount", totalStarsCount}, {"coinsCollect", coinsCollect},
+                                 {"totalCoinsCollect", totalCoinsCollect}, {"respawnCount", respawnCount},
+                                 {"alianSpent", alianSpent},          {"completeType", completeType}};
+    const std::vector<std::string> logArgs = {levelName,
+                                              std::to_string(starCollect),
+                                              std::to_string(totalStarsCount),
+                                              std::to_string(coinsCollect),
+                                              std::to_string(totalCoinsCollect),
+                                              std::to_string(respawnCount),
+                                              alianSpent,
+                                              completeType};
+    const bool win = completeType == Names::kWinResult;
+    if (!win) {
+        const auto r = ChannelD().LevelFail(levelName, params);
+        LogD(Gateway().eventCount,
+             "Analytics {0}: LevelFailEvent(levelName:{1}, starCollect:{2}, totalStarsCount:{3}, coinsCollect:{4}, "
+             "totalCoinsCollect:{5}, respawnCount:{6}, alianSpent:{7}, completeType:{8}) result: ",
+             r, logArgs);
+        ProgressAnalyticsManager::NewProgressionEvent(GA::ProgressionStatus::Fail, levelName, coinsCollect);
+        return;
+    }
+    const auto r = ChannelD().LevelComplete(levelName, params);
+    LogD(Gateway().eventCount,
+         "Analytics {0}: LevelCompleteEvent(levelName:{1}, starCollect:{2}, totalStarsCount:{3}, coinsCollect:{4}, "
+         "totalCoinsCollect:{5}, respawnCount:{6}, alianSpent:{7}, completeType:{8}) result: ",
+         r, logArgs);
+    ProgressAnalyticsManager::NewProgressionEvent(GA::ProgressionStatus::Complete, levelName, coinsCollect);
+    if (!isFirstComplete || !Conversion()) return;
+    if (levelIndex < 100) SendC(Names::kLevelAchieved, 1.f, {{Names::kLevel, levelName}});
+    // Three independent milestones on channel B.
+    const engine::Json levelParams = {{AppA::ParamLevelName, levelName}, {AppA::ParamLevel, levelIndex}};
+    if (levelIndex % 5 == 0) ChannelB().LogEvent(AppA::EventLevelUp, levelParams);
+    if (levelIndex < 100) ChannelB().LogEvent(AppA::EventLevelEnd, levelParams);
+    if (levelIndex <= 9) ChannelB().LogEvent(Names::kCompletePrefix + levelName);
 }
 
 void StatisticsManager::FirstInterectionEvent(const std::string& stageInd) {
     if (!PassGate()) return;
     Record("FirstInterectionEvent", {{"stageInd", stageInd}});
+    const auto r = ChannelD().FirstInteraction(stageInd);
+    LogD(Gateway().eventCount, "Analytics {0}: FirstInterectionEvent(StageId:{1}) result: ", r, {stageInd});
+    ProgressAnalyticsManager::NewDesignEvent(Names::kTutorialStagePrefix + ThreeDigits(1), 0.0);
 }
 
 void StatisticsManager::FirstPlayBtnClickEvent() {
     if (!PassGate()) return;
     Record("FirstPlayBtnClickEvent", engine::Json::object());
+    const auto r = ChannelD().TutorialStart(Names::kFirstPlayBtnClick);
+    LogD(Gateway().eventCount, "Analytics {0}: TutorialStartEvent(StageId:{1}) result: ", r,
+         {Names::kFirstPlayBtnClick});
+    ProgressAnalyticsManager::NewDesignEvent(Names::kTutorialStagePrefix + ThreeDigits(5), 0.0);
+    if (!Conversion()) return;
+    SendC(Names::kFirstPlayBtnClick);
+    ChannelB().LogEvent(Names::kFirstPlayBtnClick);
 }
 
 void StatisticsManager::TutorialStageCompleteEvent(int stageInd, const std::string& stageId, float timeSpent) {
     if (!PassGate()) return;
     Record("TutorialStageCompleteEvent", {{"stageInd", stageInd}, {"stageId", stageId}, {"timeSpent", timeSpent}});
+    const auto r = ChannelD().TutorialStep(stageInd, stageId, {{"timeSpentOnStage", timeSpent}});
+    LogD(Gateway().eventCount, "Analytics {0}: TutorialStageStartEvent( StageId:{1}, timeSpentOnStage:{2}) result: ", r,
+         {std::to_string(stageInd), Num(timeSpent)});
+    ProgressAnalyticsManager::NewDesignEvent(Names::kTutorialStagePrefix + ThreeDigits(stageInd), timeSpent);
+    if (!Conversion() || stageId != Names::kRedAlienTutorialStage) return;
+    SendC(Names::kTutorialCompletion, std::nullopt, {{Names::kContentId, stageId}, {Names::kSuccess, "1"}});
+    ChannelB().LogEvent(AppA::EventTutorialComplete);
 }
 
 void StatisticsManager::StoreOpenedEvent(const std::string& levelIndex) {
     if (!PassGate()) return;
     Record("StoreOpenedEvent", {{"levelIndex", levelIndex}});
+    const auto r = ChannelD().StoreOpened(EngineA::StoreType::Premium, {{"levelIndex", levelIndex}});
+    LogD(Gateway().eventCount, "Analytics {0}: StoreOpenedEvent(LevelIndex:{1}) result: ", r, {levelIndex});
 }
 
 void StatisticsManager::StartGameEvent(const std::string& gameVersion) {
     if (!PassGate()) return;
     Record("StartGameEvent", {{"gameVersion", gameVersion}});
+    const auto r = ChannelD().GameStart({{"gameVersion", gameVersion}});
+    LogD(Gateway().eventCount, "Analytics {0}: StartGameEvent(GameVersion:{1}) result: ", r, {gameVersion});
 }
 
+void StatisticsManager::AdShowCustomEvent(PlacementId placementId, PlacementType placementType) {
+    if (!PassGate()) return;
+    Record("AdShowCustomEvent", AdParams(placementId, placementType));
+    ProgressAnalyticsManager::NewDesignEvent(Names::kShowAdsPrefix + TypeName(placementType));
+}
+
+void StatisticsManager::AdRewardRecievedCustomEvent(PlacementId placementId, PlacementType placementType) {
+    if (!PassGate()) return;
+    Record("AdRewardRecievedCustomEvent", AdParams(placementId, placementType));
+    ProgressAnalyticsManager::NewDesignEvent(Names::kRewardAdsPrefix + TypeName(placementType));
+}
+
+void StatisticsManager::AdClickCustomEvent(PlacementId placementId, PlacementType placementType) {
+    // Only the interstitial can be clicked through; other placements are counted only.
+    if (!PassGate() || placementId != PlacementId::LevelComplete) return;
+    Record("AdClickCustomEvent", AdParams(placementId, placementType));
+    ProgressAnalyticsManager::NewDesignEvent(Names::kClickAdsPrefix + TypeName(placementType));
+}
+
+void StatisticsManager::SendAdEvent(GA::AdAction action, PlacementId placementId, PlacementType placementType) {
+    const GA::AdType type = IsRewardedPlacement(placementId) ? GA::AdType::RewardedVideo : GA::AdType::Interstitial;
+    ProgressAnalyticsManager::NewAdEvent(action, type, Gateway().adNetworkName, TypeName(placementType));
+}
+
+void StatisticsManager::AdRequestEvent(PlacementId placementId, PlacementType placementType) {
+    if (!PassGate()) return;
+    Record("AdRequestEvent", AdParams(placementId, placementType));
+    SendAdEvent(GA::AdAction::Request, placementId, placementType);
+}
+
+void StatisticsManager::AdShowEvent(PlacementId placementId, PlacementType placementType) {
+    if (!PassGate()) return;
+    Record("AdShowEvent", AdParams(placementId, placementType));
+    SendAdEvent(GA::AdAction::Show, placementId, placementType);
+}
+
+void StatisticsManager::AdFailEvent(PlacementId placementId, PlacementType placementType) {
+    if (!PassGate()) return;
+    Record("AdFailEvent", AdParams(placementId, placementType));
+    SendAdEvent(GA::AdAction::FailedShow, placementId, placementType);
+}
+
+void StatisticsManager::AdClickEvent(PlacementId placementId, PlacementType placementType) {
+    if (!PassGate()) return;
+    Record("AdClickEvent", AdParams(placementId, placementType));
+    SendAdEvent(GA::AdAction::Clicked, placementId, placementType);
+}
+
+void StatisticsManager::AdRewardReceivedEvent(PlacementId placementId, PlacementType placementType) {
+    // Only a rewarded ad has a reward; the interstitial is counted only.
+    if (!PassGate() || !IsRewardedPlacement(placementId)) return;
+    Record("AdRewardReceivedEvent", AdParams(placementId, placementType));
+    SendAdEvent(GA::AdAction::RewardReceived, placementId, placementType);
+}
+
+// ---- not gated --------------------------------------------------------------------------------------
+
 void StatisticsManager::ChestOpenEvent(const std::string& chestId) {
-    if (!conversionEventTracker) return;
+    if (!Conversion()) return;
     Record("ChestOpenEvent", {{"chestId", chestId}});
+    ChannelB().LogEvent(AppA::EventUnlockAchievement, {{AppA::ParamAchievementId, chestId}});
 }
 
 void StatisticsManager::LogCharacterFreeCoins() {
@@ -109,4 +417,190 @@ void StatisticsManager::LogCharacterFreeCoins() {
 
 void StatisticsManager::AppAnalytics_SetCurrentScreen(const std::string& screenName, const std::string& screenClass) {
     Record("AppAnalytics_SetCurrentScreen", {{"screenName", screenName}, {"screenClass", screenClass}});
+    ChannelB().SetCurrentScreen(screenName, screenClass);
+}
+
+// ---- design events ------------------------------------------------------------------------------------
+
+void StatisticsManager::SendDesign(const char* method, const std::string& eventId, std::optional<double> value) {
+    engine::Json params = {{"eventId", eventId}};
+    if (value) params["value"] = *value;
+    Record(method, std::move(params));
+    ProgressAnalyticsManager::NewDesignEvent(eventId, value);
+}
+
+double StatisticsManager::GetDailyRewardValue() {
+    return RoundOneDecimal(UserDataManager::GetActiveGuaranteedRewardIndex() / 10.0 +
+                           UserDataManager::GetDailyRewardActivityCount());
+}
+
+double StatisticsManager::GetDailyQuestValue() {
+    int gift = UserDataManager::GetDailyQuestLastActiveGiftIndex();
+    if (gift == -1) gift = 3; // every gift taken
+    return RoundOneDecimal(gift / 10.0 + UserDataManager::GetDailyQuestActivityCount());
+}
+
+void StatisticsManager::ProgressAnalytics_SendOpenBuyAlienDialogEvent() {
+    SendDesign(__func__, "Conversion:BuyAlienDialog:Open");
+}
+void StatisticsManager::ProgressAnalytics_SendCloseBuyAlienDialogEvent() {
+    SendDesign(__func__, "Conversion:BuyAlienDialog:Close");
+}
+void StatisticsManager::ProgressAnalytics_SendAdsClickAlienBuyDialogEvent() {
+    SendDesign(__func__, "Conversion:BuyAlienDialog:AdClick");
+}
+void StatisticsManager::ProgressAnalytics_SendBuyClickAlienBuyDialogEvent() {
+    SendDesign(__func__, "Conversion:BuyAlienDialog:BuyClick");
+}
+void StatisticsManager::ProgressAnalytics_SendOpenBuyEnergyDialogEvent() {
+    SendDesign(__func__, "Conversion:BuyEnergyDialog:Open");
+}
+void StatisticsManager::ProgressAnalytics_SendAutoOpenBuyEnergyDialogEvent() {
+    SendDesign(__func__, "Conversion:BuyEnergyDialog:AutoOpen");
+}
+void StatisticsManager::ProgressAnalytics_SendCloseBuyEnergyDialogEvent() {
+    SendDesign(__func__, "Conversion:BuyEnergyDialog:CloseClick");
+}
+void StatisticsManager::ProgressAnalytics_SendAdsClickBuyEnergyDialogEvent() {
+    SendDesign(__func__, "Conversion:BuyEnergyDialog:AdClick");
+}
+void StatisticsManager::ProgressAnalytics_SendBuyClickBuyEnergyDialogEvent() {
+    SendDesign(__func__, "Conversion:BuyEnergyDialog:BuyClick");
+}
+void StatisticsManager::ProgressAnalytics_SendOpenRateUsDialogEvent() {
+    SendDesign(__func__, "Conversion:RateUsDialog:Open");
+}
+void StatisticsManager::ProgressAnalytics_SendCloseClickRateUsDialogEvent() {
+    SendDesign(__func__, "Conversion:RateUsDialog:CloseClick");
+}
+void StatisticsManager::ProgressAnalytics_SendLikeClickRateUsDialogEvent() {
+    SendDesign(__func__, "Conversion:RateUsDialog:LikeClick");
+}
+void StatisticsManager::ProgressAnalytics_SendDislikeClickRateUsDialogEvent() {
+    SendDesign(__func__, "Conversion:RateUsDialog:DislikeClick");
+}
+void StatisticsManager::ProgressAnalytics_SendOpenDailyRewardDialogEvent() {
+    SendDesign(__func__, "Conversion:DailyRewardDialog:Open", GetDailyRewardValue());
+}
+void StatisticsManager::ProgressAnalytics_SendCloseDailyRewardDialogEvent() {
+    SendDesign(__func__, "Conversion:DailyRewardDialog:CloseClick", GetDailyRewardValue());
+}
+void StatisticsManager::ProgressAnalytics_SendCollectDailyRewardEvent() {
+    SendDesign(__func__, "Conversion:DailyRewardDialog:CollectReward", GetDailyRewardValue());
+}
+void StatisticsManager::ProgressAnalytics_SendOpenDailyQuestDialogEvent() {
+    SendDesign(__func__, "Conversion:DailyQuestDialog:Open", GetDailyQuestValue());
+}
+void StatisticsManager::ProgressAnalytics_SendCloseDailyQuestDialogEvent() {
+    SendDesign(__func__, "Conversion:DailyQuestDialog:CloseClick", GetDailyQuestValue());
+}
+void StatisticsManager::ProgressAnalytics_SendCollectDailyQuestCompleteGoalEvent(int taskInd) {
+    SendDesign(__func__, "Conversion:DailyQuestDialog:Done",
+               RoundOneDecimal(UserDataManager::GetDailyQuestActivityCount() + taskInd / 10.0));
+}
+void StatisticsManager::ProgressAnalytics_SendCollectDailyQuestCollectGiftEvent() {
+    SendDesign(__func__, "Conversion:DailyQuestDialog:CollectReard", GetDailyQuestValue());
+}
+void StatisticsManager::ProgressAnalytics_SendFirstOpenRespawnDialogEvent() {
+    SendDesign(__func__, "Conversion:RespawnDialog:FirstOpen");
+}
+void StatisticsManager::ProgressAnalytics_SendSecondOpenRespawnDialogEvent() {
+    SendDesign(__func__, "Conversion:RespawnDialog:SecondOpen");
+}
+void StatisticsManager::ProgressAnalytics_SendThirdOpenRespawnDialogEvent(int count) {
+    SendDesign(__func__, "Conversion:RespawnDialog:ThirdOpen", count);
+}
+void StatisticsManager::ProgressAnalytics_SendOpenBankDialogEvent() {
+    SendDesign(__func__, "Conversion:BankDialog:Open");
+}
+void StatisticsManager::ProgressAnalytics_SendAutoOpenBankDialogEvent() {
+    SendDesign(__func__, "Conversion:BankDialog:AutoOpen");
+}
+void StatisticsManager::ProgressAnalytics_SendCloseBankDialogEvent() {
+    SendDesign(__func__, "Conversion:BankDialog:Close");
+}
+void StatisticsManager::ProgressAnalytics_SendAdsClickBankDialogEvent() {
+    SendDesign(__func__, "Conversion:BankDialog:AdClick");
+}
+void StatisticsManager::ProgressAnalytics_SendDynamicTutorialStageCompleteEvent(const std::string& stageId,
+                                                                                const std::string& levelName) {
+    SendDesign(__func__, Names::kTutorialStagePrefix + stageId + ":" + levelName);
+}
+
+// ---- channel sends the game does not call -------------------------------------------------------
+
+void StatisticsManager::ProgressAnalytics_SendItemAcquiredEvent(const std::string& currency, float amount,
+                                                                const std::string& itemType,
+                                                                const std::string& itemId) {
+    if (amount == 0) return;
+    Record(__func__, {{"currency", currency}, {"amount", amount}, {"itemType", itemType}, {"itemId", itemId}});
+    ProgressAnalyticsManager::NewResourceEvent(GA::ResourceFlow::Source, currency, amount, itemType, itemId);
+}
+
+void StatisticsManager::ProgressAnalytics_SendItemSpentEvent(const std::string& currency, float amount,
+                                                             const std::string& itemType, const std::string& itemId) {
+    if (amount == 0) return;
+    Record(__func__, {{"currency", currency}, {"amount", amount}, {"itemType", itemType}, {"itemId", itemId}});
+    ProgressAnalyticsManager::NewResourceEvent(GA::ResourceFlow::Sink, currency, amount, itemType, itemId);
+}
+
+void StatisticsManager::ProgressAnalytics_SendLevelStartEvent(const std::string& selName,
+                                                              const std::string& levelName) {
+    Record(__func__, {{"selName", selName}, {"levelName", levelName}});
+    ProgressAnalyticsManager::NewProgressionEvent(GA::ProgressionStatus::Start, levelName);
+}
+
+void StatisticsManager::ProgressAnalytics_SendLevelCompleteEvent(const std::string& selName,
+                                                                 const std::string& levelName, int coinsCollect) {
+    Record(__func__, {{"selName", selName}, {"levelName", levelName}, {"coinsCollect", coinsCollect}});
+    ProgressAnalyticsManager::NewProgressionEvent(GA::ProgressionStatus::Complete, levelName, coinsCollect);
+}
+
+void StatisticsManager::ProgressAnalytics_SendLevelFailEvent(const std::string& selName, const std::string& levelName,
+                                                             int coinsCollect) {
+    Record(__func__, {{"selName", selName}, {"levelName", levelName}, {"coinsCollect", coinsCollect}});
+    ProgressAnalyticsManager::NewProgressionEvent(GA::ProgressionStatus::Fail, levelName, coinsCollect);
+}
+
+void StatisticsManager::EngineAnalytics_SendLevelStartEvent(const std::string& levelName, int levelIndex,
+                                                            const std::string& alianSpent) {
+    Record(__func__, {{"levelName", levelName}, {"levelIndex", levelIndex}, {"alianSpent", alianSpent}});
+    const auto r = ChannelD().LevelStart(levelName, {{"level_index", levelIndex}, {"alianSpent", alianSpent}});
+    LogD(Gateway().eventCount, "Analytics {0}: LevelStartEvent(levelName:{1}, alianSpent:{2}) result: ", r,
+         {levelName, alianSpent});
+}
+
+void StatisticsManager::EngineAnalytics_SendAdStartEvent(bool rewarded, const std::string& adsType,
+                                                         const std::string& respawnCompleteType) {
+    Record(__func__, {{"rewarded", rewarded}, {"adsType", adsType}, {"respawnCompleteType", respawnCompleteType}});
+    const auto r = ChannelD().AdStart(rewarded, Gateway().adNetworkName, Names::kRewardedVideoPlacement,
+                                      {{"adsType", adsType}, {"respawnCompleteType", respawnCompleteType}});
+    LogD(Gateway().eventCount, "Analytics {0}: AdStartEvent(PlacementId:{1}, respawnCompleteType:{2}) result: ", r,
+         {Names::kRewardedVideoPlacement, respawnCompleteType});
+}
+
+void StatisticsManager::EngineAnalytics_SendItemAcquiredEvent(const std::string& currency, float amount,
+                                                              const std::string& itemType,
+                                                              const std::string& itemId) {
+    const std::string levelName = Utils::GetLevelNameForStatistics().levelName;
+    Record(__func__, {{"currency", currency}, {"amount", amount}, {"itemType", itemType}, {"itemId", itemId}});
+    const auto r = ChannelD().ItemAcquired(EngineA::AcquisitionType::Soft, itemType, amount, itemId,
+                                           {{"resourceCurrency", currency}, {"levelName", levelName}});
+    LogD(Gateway().eventCount,
+         "Analytics {0}: SendItemAcquiredEvent(ResourceCurrency:{1}, Amount:{2}, ItemId:{3}, ItemType{4}, "
+         "LevelName:{5}) result: ",
+         r, {currency, Num(amount), itemId, itemType, levelName});
+}
+
+void StatisticsManager::EngineAnalytics_SendItemSpentEvent(const std::string& currency, float amount,
+                                                           const std::string& itemType, const std::string& itemId) {
+    const std::string levelName = Utils::GetLevelNameForStatistics().levelName;
+    Record(__func__, {{"currency", currency}, {"amount", amount}, {"itemType", itemType}, {"itemId", itemId}});
+    const auto r = ChannelD().ItemSpent(EngineA::AcquisitionType::Soft, itemType, amount, itemId,
+                                        {{"resourceCurrency", currency}, {"levelName", levelName}});
+    // The spent event logs under the acquired name: one format serves both.
+    LogD(Gateway().eventCount,
+         "Analytics {0}: SendItemAcquiredEvent(ResourceCurrency:{1}, Amount:{2}, ItemId:{3}, ItemType{4}, "
+         "LevelName:{5}) result: ",
+         r, {currency, Num(amount), itemId, itemType, levelName});
 }

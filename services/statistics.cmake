@@ -1,2 +1,5 @@
 # sources of services/statistics: list(APPEND SERVICES_SOURCES ...)
-list(APPEND SERVICES_SOURCES StatisticsManager.cpp)
+list(APPEND SERVICES_SOURCES
+  ProgressAnalyticsManager.cpp
+  StatisticsManager.cpp
+)

@@ -208,7 +208,7 @@ bool Animator::FireEvents(double from, double to, bool inclusiveStart) {
         auto inWindow = [&](double t) {
             if (t < lo || t > hi) return false;
             // The start point belongs to the previous tick unless the state just began.
-            if (t == from) return false;
+            if (!inclusiveStart && t == from) return false;
             return true;
         };
         if (!loop) {

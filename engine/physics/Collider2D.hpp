@@ -35,7 +35,7 @@ struct Bounds2D {
 /// an ancestor; without one it is a still collider that follows its object's transform
 /// (parent moves, rotation and scale included). It takes part only while its object is
 /// active and it is enabled. Trigger callbacks go to the components of its object and of
-/// the object carrying its Rigidbody2D.
+/// the object carrying its Rigidbody2D (pairing and Exit rules: see PhysicsWorld).
 class Collider2D : public Component {
 public:
     bool isTrigger = false;

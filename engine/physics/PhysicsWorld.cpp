@@ -569,7 +569,7 @@ void PhysicsWorld::Step(float dt) {
     auto deliver = [](int kind, Collider2D& self, Collider2D& other) {
         std::vector<Ref<Component>> receivers;
         for (auto& c : self.gameObject().components()) receivers.emplace_back(c.get());
-        if (Rigidbody2D* rb = self.attachedRigidbody(); false && rb)
+        if (Rigidbody2D* rb = self.attachedRigidbody(); rb && &rb->gameObject() != &self.gameObject())
             for (auto& c : rb->gameObject().components()) receivers.emplace_back(c.get());
         Ref<Collider2D> otherRef(other);
         for (auto& r : receivers) {
@@ -801,6 +801,15 @@ void PhysicsWorld::Remove(ConstantForce2D& f) {
 bool PhysicsWorld::GetBodyPose(const Rigidbody2D& rb, Vec2& pos, float& degrees) const {
     PhysicsBodyRecord* br = impl_->FindBody(&rb);
     if (!br || !br->body) return false;
+    // Game code moved the transform since the last sync: that is where the body goes next.
+    const Transform& t = rb.transform();
+    Vec2 tp = t.position().xy();
+    float tr = t.rotationZ();
+    if (tp != br->lastPos || tr != br->lastRot) {
+        pos = tp;
+        degrees = tr;
+        return true;
+    }
     pos = FromB2(br->body->GetPosition());
     degrees = br->body->GetAngle() * Mathf::Rad2Deg;
     return true;

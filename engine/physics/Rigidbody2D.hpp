@@ -35,7 +35,8 @@ public:
 
     ~Rigidbody2D() override;
 
-    /// World position of the body in canvas units (the transform's when it has no body yet).
+    /// World position of the body in canvas units (the transform's when it has no body yet or
+    /// the transform was moved since the last step).
     Vec2 position() const;
     /// World rotation in degrees.
     float rotation() const;

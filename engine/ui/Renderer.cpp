@@ -3,6 +3,7 @@
 #include "engine/Input.hpp"
 #include "engine/Log.hpp"
 #include "engine/ui/Sprites.hpp"
+#include "engine/ui/UiSystem.hpp"
 
 #include <SDL_image.h>
 
@@ -27,7 +28,11 @@ int CircleSegments(float radiusPx) {
 
 } // namespace
 
-Renderer::~Renderer() { Shutdown(); }
+Renderer::~Renderer() {
+    // The UI system must not draw with a renderer that is gone.
+    if (UiSystem::renderer() == this) UiSystem::Uninstall();
+    Shutdown();
+}
 
 std::uint64_t Renderer::LiveGeneration() { return g_liveGeneration; }
 

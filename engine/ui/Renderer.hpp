@@ -101,7 +101,7 @@ public:
     }
     /// The picture now on the output as an ARGB surface (headless: a copy of the surface).
     SurfacePtr ReadOutput();
-    /// One output pixel, origin top-left; transparent black outside.
+    /// One pixel of the last drawn frame, origin top-left; transparent black outside.
     Color ReadPixel(int x, int y);
     /// Writes the current picture as a PNG; false (and a log line) on failure.
     bool SaveScreenshot(const std::string& path);

@@ -175,7 +175,9 @@ PictureSpec Derive(const std::string& name) {
     if (Has(n, "lock")) return Make(Shape::Lock, 0x9aa0a8, {90, 110}, {}, 0x5a5f68);
     if (Has(n, "net")) return Make(Shape::Net, 0xe8f0ff, {200, 200}, {}, 0x8090b0);
 
-    // Icons: a round badge with a symbol.
+    if (HasAny(n, "background", "_bg", "bg_") || n == "bg") return Make(Shape::Rect, 0x1a2344, {1080, 1920}, {}, 0x0e1428);
+
+    // Icons: a round badge with a symbol (a pill when the rect is wide).
     if (Has(n, "sound")) {
         p = Make(Shape::Speaker, 0x2f7dff, {120, 120});
         p.crossed = HasAny(n, "off", "mute");
@@ -210,7 +212,6 @@ PictureSpec Derive(const std::string& name) {
         }
         return p;
     }
-    if (HasAny(n, "background", "_bg", "bg_") || n == "bg") return Make(Shape::Rect, 0x1a2344, {1080, 1920}, {}, 0x0e1428);
     if (HasAny(n, "panel", "dialog", "window", "popup", "frame", "plate", "board", "toast", "alert"))
         return Make(Shape::Panel, 0x253060, {900, 1000}, {}, 0x8fa8ff);
     if (HasAny(n, "bar", "progress", "slider", "fill")) return Make(Shape::RoundedRect, 0x4cd45a, {400, 40}, {}, 0x1f6f24);
@@ -463,19 +464,28 @@ void Paint(PicturePainter& p, const PictureSpec& s) {
     case Shape::Icon:
     case Shape::Speaker: {
         float r = U * 0.46f;
-        p.Circle(c, r, Darker(f, 0.55f));
-        p.Circle(c, r * 0.88f, f);
-        p.Ellipse(c + Vec2{0, r * 0.4f}, {r * 0.6f, r * 0.3f}, {1, 1, 1, 0.18f});
-        if (s.shape == Shape::Speaker) {
-            Color w{1, 1, 1, 1};
-            p.RoundedRect(c.x - r * 0.5f, c.y - r * 0.18f, c.x - r * 0.25f, c.y + r * 0.18f, 0, w);
-            p.Polygon({{c.x - r * 0.3f, c.y - r * 0.18f}, {c.x + r * 0.05f, c.y - r * 0.45f}, {c.x + r * 0.05f, c.y + r * 0.45f}, {c.x - r * 0.3f, c.y + r * 0.18f}}, w);
-            p.Ring(c + Vec2{r * 0.05f, 0}, r * 0.3f, r * 0.07f, w);
-            p.Polygon({{c.x + r * 0.05f, c.y}, {c.x - r * 0.5f, c.y + r * 0.5f}, {c.x - r * 0.5f, c.y - r * 0.5f}}, f);
-            p.Ring(c + Vec2{r * 0.05f, 0}, r * 0.5f, r * 0.07f, w);
-            p.Polygon({{c.x + r * 0.05f, c.y}, {c.x - r * 0.6f, c.y + r * 0.7f}, {c.x - r * 0.6f, c.y - r * 0.7f}}, f);
+        if (W > H * 1.4f) { // a wide rect: a pill button carrying the symbol
+            p.RoundedRect(0, 0, W, H, H * 0.5f, Darker(f, 0.55f));
+            p.RoundedRect(U * 0.06f, U * 0.08f, W - U * 0.06f, H - U * 0.04f, H * 0.44f, f);
+            p.RoundedRect(U * 0.2f, H * 0.55f, W - U * 0.2f, H - U * 0.12f, H * 0.2f, Lighter(f, 0.25f));
+            glyphAt = {H * 0.6f, c.y}; // at the start, clear of a centred label
+        } else {
+            p.Circle(c, r, Darker(f, 0.55f));
+            p.Circle(c, r * 0.88f, f);
+            p.Ellipse(c + Vec2{0, r * 0.4f}, {r * 0.6f, r * 0.3f}, {1, 1, 1, 0.18f});
         }
-        glyphPx = r * 0.95f;
+        if (s.shape == Shape::Speaker) {
+            // Waves first, their left halves covered, then the speaker over them.
+            Color w{1, 1, 1, 1};
+            Vec2 o = c + Vec2{-r * 0.15f, 0};
+            p.Ring(o, r * 0.32f, r * 0.08f, w);
+            p.Ring(o, r * 0.55f, r * 0.08f, w);
+            p.Polygon({{o.x + r * 0.08f, o.y}, {o.x, o.y + r * 0.64f}, {o.x - r * 0.64f, o.y + r * 0.64f},
+                       {o.x - r * 0.64f, o.y - r * 0.64f}, {o.x, o.y - r * 0.64f}}, f);
+            p.RoundedRect(o.x - r * 0.55f, o.y - r * 0.16f, o.x - r * 0.32f, o.y + r * 0.16f, r * 0.03f, w);
+            p.Polygon({{o.x - r * 0.36f, o.y - r * 0.16f}, {o.x + r * 0.02f, o.y - r * 0.42f}, {o.x + r * 0.02f, o.y + r * 0.42f}, {o.x - r * 0.36f, o.y + r * 0.16f}}, w);
+        }
+        glyphPx = W > H * 1.4f ? H * 0.45f : r * 0.95f;
         break;
     }
     case Shape::Ads:

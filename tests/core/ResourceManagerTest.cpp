@@ -1,6 +1,8 @@
 #include "core/ResourceManager.hpp"
 
 #include "engine/Files.hpp"
+#include "engine/platform/Clients.hpp"
+#include "engine/platform/MainThread.hpp"
 #include "tests/core/DataTestSupport.hpp"
 
 #include <gtest/gtest.h>
@@ -204,6 +206,28 @@ TEST_F(ReviewFlowTest, ManagerRuleKeepsTheFirstInstance) {
     auto& second = engine::GameObject::Create("ResourceManager").AddComponent<ResourceManager>();
     EXPECT_EQ(ResourceManager::instance, manager);
     EXPECT_TRUE(second.gameObject().isDestroyed());
+}
+
+} // namespace
+
+namespace {
+
+using datatest::DataFixture;
+
+TEST_F(DataFixture, StoreReviewClientRunsTheWholeFlow) {
+    engine::MainThread::Install();
+    engine::Clients::Reset();
+    auto& manager = engine::GameObject::Create("ResourceManager").AddComponent<ResourceManager>();
+    std::vector<std::string> opened;
+    ResourceManager::SetOpenUrlHook([&](const std::string& url) { opened.push_back(url); });
+    manager.InitReviewClient();
+    Frames(3);
+    ASSERT_TRUE(manager.reviewInfo.has_value());
+    manager.ShowAppRateLogic();
+    RunFor(2.5f);
+    EXPECT_EQ(manager.reviewClient, nullptr);
+    EXPECT_TRUE(opened.empty());
+    engine::MainThread::Reset();
 }
 
 } // namespace

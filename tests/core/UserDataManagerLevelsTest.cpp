@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 
 using savetest::SaveFixture;
@@ -118,6 +120,7 @@ struct CoinCase {
     const char* itemId;
     const char* event;   // "" for the character counter
     const char* total;   // "" for none
+    friend void PrintTo(const CoinCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class CoinChangeTest : public UserDataManagerLevelsTest, public ::testing::WithParamInterface<CoinCase> {};
@@ -154,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CoinCase{"InAppBuy", 500, "InAppBuy", "coinsPack1", "ItemAcquiredEvent", "totalSpentCoinsCount"},
                       CoinCase{"InitNoTotal", 1000, "Init", "initCoinPack", "ItemAcquiredEvent", ""},
                       CoinCase{"SpendMoreThanHeld", -250, "Buy", "RespawnPack", "ItemSpentEvent", "totalSpentCoinsCount"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(UserDataManagerLevelsTest, MapPositionAndCurrentLevel) {
     UserDataManager::UpdateActiveSelBtnObjIndex(23);

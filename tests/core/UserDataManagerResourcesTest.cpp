@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 using savetest::SaveFixture;
 using QuestUIState = DailyQuestManagerEnums::UIState;
 using RewardLevel = DailyQuestManagerEnums::RewardLevel;
@@ -189,6 +191,7 @@ TEST_F(UserDataManagerResourcesTest, ChestStates) {
 struct RewardLevelCase {
     int activeSelBtnObj;
     RewardLevel level;
+    friend void PrintTo(const RewardLevelCase& c, std::ostream* os) { *os << "activeSelBtnObj " << c.activeSelBtnObj; }
 };
 
 class DailyChallengeLevelTest : public UserDataManagerResourcesTest,

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <filesystem>
 
 using savetest::SaveFixture;
@@ -122,6 +124,7 @@ TEST_F(UserDataManagerTest, StoredProgressSurvivesARestart) {
     engine::World::Get().Clear();
     UserDataManager::instance = nullptr;
     SetNow(kNow + 1000 * Utils::TicksPerSecond);
+    logLines.clear();
     StartManager();
     EXPECT_DOUBLE_EQ(UserDataManager::UserData["score"]["coinsCount"].get<double>(), 250.0);
     EXPECT_EQ(UserDataManager::GetLevelState(4), Utils::LevelState::Complete);
@@ -171,6 +174,7 @@ TEST_F(UserDataManagerTest, WriteBeforeAnyLoadIsRefused) {
 struct BrokenSaveCase {
     const char* name;
     const char* text;
+    friend void PrintTo(const BrokenSaveCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class BrokenSaveTest : public SaveFixture, public ::testing::WithParamInterface<BrokenSaveCase> {};
@@ -205,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, BrokenSaveTest,
                                            BrokenSaveCase{"EmptyArray", "[]"},
                                            BrokenSaveCase{"TwoElements", "[{}, {}]"},
                                            BrokenSaveCase{"NumberInside", "[5]"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(UserDataManagerTest, NodesOfTheWrongKindAreRebuilt) {
     auto doc = DefaultDoc();

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 
 using savetest::SaveFixture;
@@ -51,6 +53,7 @@ struct VersionCase {
     const char* oldVersion;
     const char* newVersion;
     bool low;
+    friend void PrintTo(const VersionCase& c, std::ostream* os) { *os << c.oldVersion << " <= " << c.newVersion; }
 };
 
 class IsVersionLowTest : public SaveFixture, public ::testing::WithParamInterface<VersionCase> {};
@@ -91,6 +94,7 @@ struct PatchRunCase {
     const char* curVersion;
     std::vector<const char*> used;
     std::vector<const char*> expectedAfter;
+    friend void PrintTo(const PatchRunCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class PatchRunTest : public SaveFixture, public ::testing::WithParamInterface<PatchRunCase> {};
@@ -119,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
         PatchRunCase{"From100", "1.0.0", {}, {"1.0.0", "1.1.0", "1.1.1", "1.1.2", "1.1.4", "1.1.5", "1.1.6", "1.1.7", "1.1.8", "1.1.9", "1.2.0"}},
         PatchRunCase{"NewerSave", "1.3.0", {}, {}},
         PatchRunCase{"HigherMajor", "2.0.0", {"2.0.0"}, {"2.0.0"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(UserDataMigrationTest, CurVersionFollowsTheLastPatchAndEachIsLogged) {
     StartManager();
@@ -147,6 +151,7 @@ struct PatchCase {
     const char* curVersion;
     std::function<void(engine::Json&)> prepare;
     std::function<void(const engine::Json&)> check;
+    friend void PrintTo(const PatchCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class PatchStepTest : public SaveFixture, public ::testing::WithParamInterface<PatchCase> {};
@@ -236,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // Without the older layout the chests stay as they were.
                       EXPECT_EQ(d["chestReward"].size(), 1u);
                   }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(UserDataMigrationTest, InstallTimeStepAddsOnlyWhenMissing) {
     UserDataManager::UserData = {{"userStatistics", engine::Json::object()}};

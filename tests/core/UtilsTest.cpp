@@ -258,10 +258,10 @@ TEST_F(DataFixture, ConnectivityWithoutANetworkReportsNone) {
 TEST_F(DataFixture, ConnectivityProbeAsksTheSetAddress) {
     Utils::SetReachabilityProbe([] { return true; });
     std::string asked;
-    std::function<void(bool)> pending;
+    std::vector<std::function<void(bool)>> pending;
     Utils::SetPageRequest([&](const std::string& url, std::function<void(bool)> done) {
         asked = url;
-        pending = std::move(done);
+        pending.push_back(std::move(done));
     });
     auto& utils = engine::GameObject::Create("Probe").AddComponent<Utils>();
     std::optional<bool> result;
@@ -269,7 +269,9 @@ TEST_F(DataFixture, ConnectivityProbeAsksTheSetAddress) {
     Frames(2);
     EXPECT_EQ(asked, Utils::realConnectionProbeUrl);
     EXPECT_FALSE(result.has_value());
-    pending(true);
+    // Ours and the one the component starts at its first frame.
+    ASSERT_EQ(pending.size(), 2u);
+    for (auto& done : pending) done(true);
     Frames(1);
     EXPECT_EQ(result, true);
     Utils::SetReachabilityProbe({});

@@ -3,6 +3,7 @@
 #include "engine/anim/Animator.hpp"
 #include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/Graphic.hpp"
+#include "engine/ui/Image.hpp"
 #include "tests/support/EngineFixture.hpp"
 
 #include <string>
@@ -225,6 +226,20 @@ TEST_F(AnimFixture, ActiveTrackSwitchesChildren) {
     EXPECT_FALSE(light.activeSelf());
     a.Advance(0.4f);
     EXPECT_TRUE(light.activeSelf());
+}
+
+TEST_F(AnimFixture, SpriteTrackStepsThroughNames) {
+    AnimationClip flip("Flip", 1.f);
+    flip.Sprites("", {{0.f, "planet_a"}, {0.5f, "planet_b"}});
+    Animator& a = Make(flip);
+    auto& image = obj->AddComponent<Image>();
+    a.Advance(0.49f);
+    EXPECT_EQ(image.sprite, "planet_a");
+    a.Advance(0.02f);
+    EXPECT_EQ(image.sprite, "planet_b");
+    a.PlayBackwards("S");
+    a.Advance(0.6f);
+    EXPECT_EQ(image.sprite, "planet_a");
 }
 
 TEST_F(AnimFixture, ScaledAndUnscaledTime) {

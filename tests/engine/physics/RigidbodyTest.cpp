@@ -130,3 +130,16 @@ TEST_F(PhysicsFixture, ImpulseChangesVelocityAtOnce) {
     rb->AddForce({100, 0}, Rigidbody2D::ForceMode::Impulse);
     EXPECT_NEAR(rb->velocity.x, 50.f, 1e-3f);
 }
+
+TEST_F(PhysicsFixture, PositionReadsAMovedTransformBeforeTheStep) {
+    auto& o = MakeBody("ball", 1.f, {0, 0});
+    Steps(1);
+    auto* rb = o.GetComponent<Rigidbody2D>();
+    o.transform().localPosition = {70, 80, 0};
+    EXPECT_NEAR(rb->position().x, 70.f, 1e-3f);
+    rb->SetPosition({-5, 5});
+    EXPECT_NEAR(o.transform().position().x, -5.f, 1e-3f);
+    Steps(1);
+    EXPECT_NEAR(rb->position().x, -5.f, 1e-3f);
+    EXPECT_NEAR(rb->position().y, 5.f, 0.1f);
+}

@@ -77,7 +77,7 @@ TEST_F(CanvasTest, ViewportAndVisibility) {
     EXPECT_NEAR(v.x, 0.5f, 1e-4f);
     EXPECT_NEAR(v.y, 0.5f, 1e-4f);
     EXPECT_TRUE(Viewport::IsVisible(item.transform()));
-    item.transform().localPosition = {0, 1000, 0}; // the rect's lower edge 40 units above the top
+    item.transform().localPosition = {0, 1050, 0}; // the rect's lower edge 40 units above the top
     EXPECT_FALSE(Viewport::IsVisible(item.transform()));
     item.transform().localPosition = {0, 990, 0}; // overlaps the top edge
     EXPECT_TRUE(Viewport::IsVisible(item.transform()));

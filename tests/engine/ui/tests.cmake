@@ -1,1 +1,9 @@
 # tests of engine/ui
+list(APPEND ENGINE_TEST_SOURCES
+  ui/CanvasTest.cpp
+  ui/OverlayTest.cpp
+  ui/RendererTest.cpp
+  ui/RichTextTest.cpp
+  ui/SpritesTest.cpp
+  ui/UiInputTest.cpp
+)

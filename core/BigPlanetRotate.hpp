@@ -1,0 +1,21 @@
+#pragma once
+
+#include "engine/Component.hpp"
+#include "engine/Object.hpp"
+
+namespace engine {
+class GameObject;
+}
+
+/// Rocks a decoration planet between about −17 and +17 degrees at one degree per second.
+class BigPlanetRotate : public engine::Component {
+public:
+    float speed = 0.f; ///< not used
+    engine::Ref<engine::GameObject> planet;
+    float param = -1.f; ///< turn direction: −1 or +1
+
+    /// Turns the planet to 6 degrees.
+    void Awake() override;
+    /// Turns back at the ends of the swing (sine of the half angle beyond ±0.15).
+    void FixedUpdate() override;
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "engine/Component.hpp"
+
+namespace engine {
+class GameObject;
+}
+
+/// Shows or hides an object tree and arms or disarms its colliders while the objects stay
+/// active (their components keep running). Put it on the root of the tree.
+class EnableObject : public engine::Component {
+public:
+    bool isEnabled = true;          ///< the tree is shown
+    bool isEnabledCollaider = true; ///< the tree's colliders are on (set only by EnableCollider)
+
+    /// Shows (true) or hides (false) the tree: buttons, images, texts and sprites of this object
+    /// and its active descendants, then the circle, box and polygon colliders of every
+    /// descendant, inactive ones included. Nothing when `isEnable` equals `isEnabled`.
+    /// Does not change `isEnabledCollaider`.
+    void Enable(bool isEnable);
+    /// Switches the colliders of the whole tree (inactive objects included); nothing when the
+    /// value equals `isEnabledCollaider`.
+    void EnableCollider(bool isEnable);
+
+    /// One operation per part kind; `includeInactive` also reaches inactive descendants.
+    static void ChangeButtonComponent(engine::GameObject& root, bool isEnable, bool includeInactive = false);
+    static void ChangeImageComponent(engine::GameObject& root, bool isEnable, bool includeInactive = false);
+    static void ChangeTextComponent(engine::GameObject& root, bool isEnable, bool includeInactive = false);
+    /// Sprites on the field are engine::Image pictures, switched by the images step; this step
+    /// has no part kind of its own (lines and particles are not sprites and are left alone).
+    static void ChangeSpriteRendererComponent(engine::GameObject& root, bool isEnable, bool includeInactive = false);
+    static void ChangeCircleColliderComponent(engine::GameObject& root, bool isEnable, bool includeInactive = true);
+    static void ChangeBoxColliderComponent(engine::GameObject& root, bool isEnable, bool includeInactive = true);
+    static void ChangePolygonColliderComponent(engine::GameObject& root, bool isEnable, bool includeInactive = true);
+};

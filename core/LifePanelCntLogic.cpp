@@ -1,0 +1,49 @@
+#include "core/LifePanelCntLogic.hpp"
+
+#include "core/LifePanelLogic.hpp"
+#include "core/Utils.hpp"
+#include "engine/GameObject.hpp"
+
+namespace {
+constexpr int kShortSlots = 3;
+constexpr int kFullSlots = 5;
+} // namespace
+
+LifePanelCntLogic& LifePanelCntLogic::Create(engine::GameObject& parent, engine::GameObject* effectLayer) {
+    engine::BuildScope scope;
+    auto& root = engine::GameObject::Create("LifePanelCnt", &parent);
+    auto& cnt = root.AddComponent<LifePanelCntLogic>();
+    auto& shortPanel = LifePanelLogic::Create(root, kShortSlots, effectLayer ? effectLayer : &parent);
+    shortPanel.gameObject().SetName("ShortLifePanel");
+    auto& fullPanel = LifePanelLogic::Create(root, kFullSlots, effectLayer ? effectLayer : &parent);
+    fullPanel.gameObject().SetName("FullLifePanel");
+    cnt.ShortLifePanelLogic = &shortPanel;
+    cnt.FullLifePanelLogic = &fullPanel;
+    auto& basePos = engine::GameObject::Create("BasePos", &root);
+    auto& templatePos = engine::GameObject::Create("TemplatePos", &root);
+    templatePos.transform().localPosition = {0, 60, 0};
+    cnt.basePosTemplateTransform = &basePos;
+    cnt.posTemplateTransform = &templatePos;
+    return cnt;
+}
+
+void LifePanelCntLogic::InitLifePanelCntLogic() {
+    fullLifePanelActive = Utils::IsFullLifePanelActivate();
+    LifePanelLogic* shown = fullLifePanelActive ? FullLifePanelLogic.get() : ShortLifePanelLogic.get();
+    LifePanelLogic* hidden = fullLifePanelActive ? ShortLifePanelLogic.get() : FullLifePanelLogic.get();
+    if (hidden) hidden->gameObject().SetActive(false);
+    if (shown) shown->gameObject().SetActive(true);
+    ActiveLifePanelLogic = shown;
+}
+
+LifePanelLogic* LifePanelCntLogic::GetLifePanelLogic() {
+    InitLifePanelCntLogic();
+    return ActiveLifePanelLogic.get();
+}
+
+void LifePanelCntLogic::CorrectPanelPos(bool isActive) {
+    if (!fullLifePanelActive) return;
+    auto* panel = FullLifePanelLogic.get();
+    auto* place = isActive ? posTemplateTransform.get() : basePosTemplateTransform.get();
+    if (panel && place) panel->gameObject().transform().localPosition = place->transform().localPosition;
+}

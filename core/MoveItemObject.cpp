@@ -1,0 +1,127 @@
+#include "core/MoveItemObject.hpp"
+
+#include "core/HudNames.hpp"
+#include "core/LocalizationManager.hpp"
+#include "core/ScreenNames.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/Log.hpp"
+#include "engine/Time.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/Text.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr float kNominalFrame = 1.f / 60.f;
+constexpr float kFlatPathSteps = 20.f;
+} // namespace
+
+void MoveItemObject::InitMoveItemObject(std::function<void(engine::GameObject&)> callback, bool _isMove,
+                                        float firstStepSpeed) {
+    finishCallbackHandler = std::move(callback);
+    OnFlyEffect(false);
+    gameObject().SetActive(true);
+    if (order != 0) {
+        auto* canvas = gameObject().GetComponent<engine::Canvas>();
+        if (!canvas) canvas = &gameObject().AddComponent<engine::Canvas>();
+        canvas->overrideSorting = true;
+        canvas->sortingOrder = order;
+    }
+    transform().localScale = StartScale;
+    transform().localPosition = StartPosition;
+
+    const float x1 = StartPosition.x, y1 = StartPosition.y;
+    const float x2 = FinishPosition.x, y2 = FinishPosition.y;
+    if (x2 != x1) {
+        // y = y1 + (y2 - y1)·((x - x1) / (x2 - x1))², written out as coefficients.
+        const float k = (y2 - y1) / ((x2 - x1) * (x2 - x1));
+        a = k;
+        b = -2.f * k * x1;
+        c = y1 + k * x1 * x1;
+    } else {
+        a = b = c = 0;
+    }
+    y = y1;
+
+    // The flight is timed rather than driven by x: a path straight up, or one whose start and
+    // finish x mirror each other, still bends and lands.
+    const float distance = engine::Vec3::Distance(StartPosition, FinishPosition);
+    float speed = speeMoveCoin * speedCorrect;
+    if (speed <= 0) {
+        engine::Log::Warning("MoveItemObject '" + gameObject().name() + "': speed " + std::to_string(speed) +
+                             " is not positive; using the base speed");
+        speed = speeMoveCoin > 0 ? speeMoveCoin : 1800.f;
+    }
+    flightTime = distance / speed;
+    flightElapsed = 0;
+
+    const float frame = engine::Time::deltaTime > 0 ? engine::Time::deltaTime : kNominalFrame;
+    const float step = frame * speeMoveCoin * firstStepSpeed;
+    iterationCount = (distance > 0 && step > 0) ? std::max(1.f, std::floor(distance / step)) : kFlatPathSteps;
+    iterationScale = std::fabs(std::fabs(FinishScale.x) - std::fabs(StartScale.x)) / iterationCount;
+    scaleFinished = FinishScale.x == StartScale.x;
+
+    SetActiveCountLbl(false);
+    IsItemMove = _isMove;
+}
+
+void MoveItemObject::Update() {
+    if (!IsItemMove) return;
+    flightElapsed = std::min(flightTime, flightElapsed + engine::Time::deltaTime);
+    const float u = progress();
+
+    const float x = engine::Mathf::LerpUnclamped(StartPosition.x, FinishPosition.x, u);
+    const float steppedZ = engine::Mathf::LerpUnclamped(StartPosition.z, FinishPosition.z, u);
+    y = StartPosition.y + (FinishPosition.y - StartPosition.y) * u * u;
+    engine::GameObject* parent = gameObject().parent();
+    const float z = (parent && parent->name() != ScreenNames::kScreenRootName) ? 0.f : steppedZ;
+
+    const float s = engine::Mathf::LerpUnclamped(StartScale.x, FinishScale.x, u);
+    if (u >= 1.f) scaleFinished = true;
+    transform().localPosition = {x, y, z};
+    transform().localScale = {s, s, 1};
+    if (u >= 1.f && scaleFinished) Arrive();
+}
+
+void MoveItemObject::Arrive() {
+    scaleFinished = false;
+    transform().localPosition = FinishPosition;
+    transform().localScale = {FinishScale.x, FinishScale.x, 1};
+    IsItemMove = false;
+    // The handler may reuse or destroy the item, so it runs on a copy.
+    auto handler = finishCallbackHandler;
+    if (handler) handler(gameObject());
+    else engine::GameObject::Destroy(&gameObject());
+}
+
+void MoveItemObject::SetActiveCountLbl(bool isActive) {
+    if (auto* t = _countLbl.get()) t->gameObject().SetActive(isActive);
+    if (auto* t = _coinsCountLbl.get()) t->gameObject().SetActive(isActive);
+}
+
+std::string MoveItemObject::AmountText(int amount) {
+    const std::string number = std::to_string(amount);
+    if (LocalizationManager::instance) {
+        std::string text = LocalizationManager::instance->GetLocalizedValue(HudNames::kItemAmountKey, {number});
+        if (!text.empty() && text != HudNames::kItemAmountKey) return text;
+    }
+    return "x" + number;
+}
+
+void MoveItemObject::SetValueCountLbl(int amount) {
+    engine::Text* small = _countLbl.get();
+    engine::Text* large = _coinsCountLbl.get();
+    const std::string text = AmountText(amount);
+    if (amount <= 10) {
+        if (small) small->text = text;
+        if (large) large->gameObject().SetActive(false);
+    } else {
+        if (large) large->text = text;
+        if (small) small->gameObject().SetActive(false);
+    }
+}
+
+void MoveItemObject::OnFlyEffect(bool isActive) {
+    if (auto* p = particleEffectObj.get()) p->SetActive(isActive);
+}

@@ -1,0 +1,19 @@
+#include "core/SetUserSkin.hpp"
+
+#include "core/UserDataManager.hpp"
+#include "core/UserSkinManager.hpp"
+#include "engine/GameObject.hpp"
+
+void SetUserSkin::Start() {
+    if (isAutoUpdate) UpdateUserSkin();
+}
+
+void SetUserSkin::UpdateUserSkin() {
+    if (playerTypeIndex != 0) {
+        // A tile or dialog showing a chosen alien must not switch the player's own pictures.
+        UserSkinManager::SetAlienPoseOnObject(playerTypeIndex, skinTypeIndex, gameObject());
+        return;
+    }
+    UserSkinManager::LoadCurrentPlayerTexture(UserDataManager::GetCurrentSkinIndex());
+    UserSkinManager::SetNewSkinTypeIndexForUser(skinTypeIndex, gameObject());
+}

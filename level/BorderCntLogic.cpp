@@ -1,0 +1,63 @@
+#include "level/BorderCntLogic.hpp"
+
+#include "core/FieldTags.hpp"
+#include "level/BorderObjectLogic.hpp"
+#include "level/CreateGameField.hpp"
+
+using engine::GameObject;
+
+void BorderCntLogic::Awake() { _transform = &transform(); }
+
+void BorderCntLogic::InitCntParam(const std::string& parentName, const std::string& tag, engine::Vec3 cntPos) {
+    if (!_transform) _transform = &transform();
+    _transform->localScale = {1, 1, 1};
+    _transform->localPosition = cntPos;
+    _transform->sizeDelta = {100, 0};
+    gameObject().SetTag(tag);
+    gameObject().SetName(parentName + tag);
+}
+
+const BorderCntLogic::SpriteSet* BorderCntLogic::SpriteSetByStyle(const std::string& style) const {
+    if (style == "border_grass") return &GrassBorderSpr;
+    if (style == "border_ice") return &IceBorderSpr;
+    if (style == "border_sand") return &SandBorderSpr;
+    if (style == "border_volcano") return &VolcanoBorderSpr;
+    if (style == "border_stone") return &StoneBorderSpr;
+    return nullptr;
+}
+
+void BorderCntLogic::InitBordersObject(const engine::Json& personBorderObj, CreateGameField& createGameField) {
+    const std::string pattern = personBorderObj.value("pattern", std::string());
+    const std::string tag = personBorderObj.value("tag", std::string());
+    const SpriteSet* set = SpriteSetByStyle(personBorderObj.value("sprite", std::string()));
+
+    std::vector<engine::Ref<GameObject>> kept;
+    for (std::size_t i = 0; i < BorderList.size(); ++i) {
+        GameObject* tile = BorderList[i].get();
+        if (!tile) continue;
+        if (i < pattern.size()) {
+            // Every tile of a pattern advances the side's picture counter, open tiles too.
+            const int pic = createGameField.GetBorderSpriteIndex(tag);
+            if (auto* logic = tile->GetComponent<BorderObjectLogic>()) {
+                const char ch = pattern[i];
+                if (ch == '-') logic->InitBorderObjAsDragOut(personBorderObj, static_cast<int>(i));
+                else if (ch == '#')
+                    logic->InitBorderObj(personBorderObj, static_cast<int>(i),
+                                         set ? (*set)[static_cast<std::size_t>(pic)] : std::string());
+            }
+            if (!tile->activeSelf()) tile->SetActive(true);
+            kept.emplace_back(tile);
+        } else if (createGameField.isGOReuseActivate) {
+            createGameField.CheckCachedObjAsUnusedByTag("BorderObj", tile);
+        } else {
+            GameObject::Destroy(tile);
+        }
+    }
+    BorderList = std::move(kept);
+}
+
+std::vector<GameObject*> BorderCntLogic::GetChildBorderCnt() const {
+    std::vector<GameObject*> out;
+    for (auto& r : BorderList) out.push_back(r.get());
+    return out;
+}

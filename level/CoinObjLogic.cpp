@@ -1,0 +1,49 @@
+#include "level/CoinObjLogic.hpp"
+
+#include "core/FieldTags.hpp"
+#include "level/LevelTags.hpp"
+
+#include "engine/GameObject.hpp"
+#include "engine/Time.hpp"
+#include "engine/ui/Image.hpp"
+
+#include <string>
+
+void CoinObjLogic::InitCoinObjParam(engine::Vec3 coinPos, const std::string& tag, const std::string& objIndexStr,
+                                    int coinIndex, float coinAngle) {
+    auto& t = transform();
+    t.localScale = {1, 1, 1};
+    t.localPosition = coinPos;
+    t.localRotationZ = coinAngle;
+    _tag = tag;
+    gameObject().SetTag(tag);
+    _coinIndex = coinIndex;
+    _isMoveActive = false;
+    _finPos = {0, 0, 0};
+    auto* image = gameObject().GetComponent<engine::Image>();
+    if (tag == LevelTags::AddedCoin) {
+        // A twin waits hidden (and so cannot be touched) until the green alien's split.
+        if (image) image->color = additionCoinColor;
+        if (gameObject().activeSelf()) gameObject().SetActive(false);
+    } else {
+        if (image) image->color = coinColor;
+        if (!gameObject().activeSelf()) gameObject().SetActive(true);
+    }
+    gameObject().SetName(tag + objIndexStr + "_" + std::to_string(coinIndex));
+}
+
+void CoinObjLogic::StartAlchemistEffect(engine::Vec3 finPos) {
+    _finPos = finPos;
+    _isMoveActive = true;
+    if (_tag == LevelTags::AddedCoin && !gameObject().activeSelf()) gameObject().SetActive(true);
+}
+
+void CoinObjLogic::Update() {
+    if (!_isMoveActive) return;
+    auto& t = transform();
+    t.localPosition = engine::Vec3::Lerp(t.localPosition, _finPos, engine::Time::deltaTime * speedMove);
+    if (engine::Vec3::Distance(t.localPosition, _finPos) < 1.f) {
+        t.localPosition = _finPos;
+        _isMoveActive = false;
+    }
+}

@@ -1,0 +1,153 @@
+#pragma once
+
+#include "engine/Component.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/Json.hpp"
+#include "engine/Math.hpp"
+#include "engine/Object.hpp"
+
+#include <map>
+#include <string>
+#include <vector>
+
+class TargetPointerLogic;
+class CoinsCntLogic;
+
+/// The field builder on "MoveContainer": loads the current level, builds the window of rows
+/// around the player (planet containers, border columns, coins, keys), keeps the object pool,
+/// brings the player in and runs the field states "Stop", "Pause" and "Start".
+class CreateGameField : public engine::Component {
+public:
+    static inline const std::string kStop = "Stop";
+    static inline const std::string kPause = "Pause";
+    static inline const std::string kStart = "Start";
+
+    // ---- pool ---------------------------------------------------------------------------
+    engine::Ref<engine::GameObject> CachedObjectCnt; ///< scene: parent of free pooled objects
+    std::map<std::string, std::vector<engine::Ref<engine::GameObject>>> gamePlayFreeObjCache;
+    std::map<std::string, std::vector<engine::Ref<engine::GameObject>>> gamePlayUsedObjCache;
+    std::map<std::string, int> totalUseTagCount;
+    engine::Json objCacheCount; ///< pool tag → {"defaultInitObjCount", "curCount"}
+
+    // ---- templates (engine::Templates names; set on the scene) --------------------------
+    std::string AsteroidFieldCntPref, AsteroidObjPref;
+    std::string BorderCntPref, BorderObjPref;
+    std::string bubblePlanetPiecePref, CoinsCntPref, CoinObjPref, CrystalObsPref;
+    std::string containerPref, playerPref, keyPref, playerAppearancePref, particleRaysPref;
+    std::string geyserPlanetPiecePref, icePlanetPiecePref, LightObstCntPref, LightObstObjPref;
+    std::string MrGreenObstPref, NetObstPref, planetCntPref, TimerObjPref, trexPlanetPiecePref, TulipObsPref;
+
+    float borderHeight = 96.f;
+    float borderStartOffset = 383.f;
+    int leftBorderSprInd = 1, rightBorderSprInd = 1;
+    bool isGOReuseActivate = false;
+    engine::Ref<engine::GameObject> StartPlanetObj;
+    engine::Json ObjectDataArray = engine::Json::array();
+    engine::Ref<TargetPointerLogic> targetPointerObj; ///< scene
+    engine::Ref<engine::GameObject> bordersCntObj;    ///< scene: parent of all border columns
+    engine::Json LevelData = engine::Json::object();
+    engine::Ref<engine::GameObject> playerObject;
+
+    // ---- window ---------------------------------------------------------------------------
+    std::vector<engine::Ref<engine::GameObject>> leftBorderGameObjList, rightBorderGameObjList;
+    int objectAfterActive = 3;
+    int objectBeforActive = 2;
+    int prevAtiveObjIndex = 0;
+    int activeObjectIndex = 0;
+    float CurrentPosY = 286.f;
+    int objectIndex = 0;
+    float StartPos = 286.f;
+    float DeltaPos = 576.f;
+    bool isFieldPaused = false;
+    engine::Vec2 finResolution{1000.f, 1024.f};
+    std::vector<engine::Ref<engine::GameObject>> activeGO;
+    std::map<int, engine::Ref<engine::GameObject>> activeGoTemplate;
+    engine::Json goTemplateData = engine::Json::array();
+    engine::Ref<engine::GameObject> instPlanetCntObj, instPlanetObj;
+    int passthroughIndex = 0; ///< the level number being played
+    bool isRestart = false;
+
+    /// The builder on the scene's "MoveContainer", or null.
+    static CreateGameField* Get();
+
+    CreateGameField();
+    void Awake() override;
+    void Start() override;
+
+    // ---- start-up and field states -----------------------------------------------------
+    /// The whole first-frame start-up (called by Start; tests may call it on a set level).
+    void StartUp();
+    /// Builds from an already loaded level object (no file, no save changes): template
+    /// heights, advance creation, the build. Used by StartUp and by tests.
+    /// False when nothing was built (a chest level, or a checkpoint level that cannot be made).
+    bool BuildLevel(const engine::Json& levelData);
+    /// "Stop", "Pause" or "Start"; a request that would not change the state does nothing.
+    void GameFieldSetActiveState(const std::string& state, bool isRespawn = false);
+    void ShowNewPlayerEffect();
+    engine::Routine CoroutineStartApperPlayerEffect();
+    engine::Routine CoroutineStartEffectChangeResolution();
+    engine::Routine CoroutineOpenLevelRestartDialogWithDeley();
+    /// New player "player" under container, scale 1.21.
+    engine::GameObject* CreatePlayerObject(engine::GameObject& container);
+
+    // ---- queries ---------------------------------------------------------------------------
+    engine::GameObject* GetNearestActiveGameObj(engine::GameObject& obj) const;
+    void ActivateAllActiveTargetCollaiderObj(bool isActive);
+    engine::GameObject* GetPlanetObjByTemplateIndex(int index) const;
+    /// Picture variant of the next tile of a side: 1, 2, 3, 0, 1 … per side over the level.
+    int GetBorderSpriteIndex(const std::string& tag);
+    /// New hidden "AddedCoin" twins for the given coins; they replace the group's twin list.
+    void CreateAdditionalCoinObj(const std::vector<engine::GameObject*>& coins, engine::GameObject& group,
+                                 CoinsCntLogic& groupLogic, const std::string& indexText, float coinAngle);
+
+    // ---- building --------------------------------------------------------------------------
+    void UpdateTemplateHeights();
+    /// Builds row i (planet rows; an "Asteroid" row through its hook; other tags nothing).
+    void BuildRow(int i);
+    engine::GameObject* CreatePlanet(const engine::Json& row, const std::string& tag, float y, int i,
+                                     const std::string& indexText);
+    /// The row's border columns under bordersCntObj; returns (left, right), either may be null.
+    std::pair<engine::GameObject*, engine::GameObject*> CreateBorderCnt(const engine::Json& row,
+                                                                        engine::GameObject& container);
+    /// Objects made for the row's additional items.
+    std::vector<engine::GameObject*> CreateAdditionalObject(const engine::Json& row, engine::GameObject& container,
+                                                            engine::GameObject* host, const std::string& indexText,
+                                                            float y, int i,
+                                                            std::vector<engine::Ref<engine::GameObject>>& pausedList);
+    engine::GameObject* CreateCoinsGroup(const engine::Json& row, const engine::Json& item,
+                                         engine::GameObject& container, const std::string& indexText);
+    engine::GameObject* CreateKeyObject(const engine::Json& row, const engine::Json& item, float y, int i);
+
+    // ---- window and pool -----------------------------------------------------------------
+    /// Moves the window to index a (rows a − 2 … a + 2).
+    void UpdateObjectFieldState(int activeObjIndex);
+    void UpdateActiveGoLists(int activeObjIndex);
+    /// Takes an object of a pool tag (a batch is made when the free list is empty); it comes
+    /// back active and under parent.
+    engine::GameObject* GetCachedObjByTag(const std::string& objectTag, const std::string& templateName,
+                                          engine::GameObject* parentObj);
+    /// Returns an object to its pool: renamed tag + "CahedObj", tagged, inactive, at the front
+    /// of the free list. A missing object is skipped.
+    void CheckCachedObjAsUnusedByTag(const std::string& objectTag, engine::GameObject* curObj,
+                                     engine::GameObject* parentTr = nullptr);
+    void InitPreCachedGamePlayObjSystem();
+    /// Creates c objects (0: the tag's default count) of a pool tag under parent.
+    void CreateCachedObjBatch(const std::string& objectTag, const std::string& templateName, int c,
+                              engine::GameObject* parent);
+    /// The template name of a pool tag.
+    std::string TemplateForPoolTag(const std::string& poolTag) const;
+    /// Lays the border chain colliders over one side's tiles.
+    void CorrectDrageOutCollaider(const std::vector<engine::Ref<engine::GameObject>>& tiles);
+    void RecoveryAdditionalObj(engine::GameObject& container);
+    /// Takes a container down (reuse: back to the pools; else destroyed).
+    void ReleaseContainer(engine::GameObject& container);
+
+    /// Rows lo … hi − 1 of the window at a.
+    int WindowLo(int a) const;
+    int WindowHi(int a) const;
+    int RowCount() const;
+
+private:
+    engine::Transform* _transform = nullptr;
+    float prevPlanetAngle_ = 0.f;
+};

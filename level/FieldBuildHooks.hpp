@@ -1,0 +1,54 @@
+#pragma once
+
+#include "engine/Json.hpp"
+
+#include <functional>
+#include <string>
+
+namespace engine {
+class GameObject;
+}
+class CreateGameField;
+
+/// Where the field builder reaches the parts of the field that arrive later (special planets,
+/// obstacles, asteroid fields, checkpoint levels, the green alien's twins). An empty function
+/// means the part is not in the game yet: the builder then makes what it can without it.
+struct FieldBuildHooks {
+    using Obj = engine::GameObject;
+
+    /// Extras of a special planet ("BombPlanet", "IcePlanet", "BubblePlanet", "GeyserPlanet",
+    /// "TrexPlanet") right after its planet: count-down and pieces, set up and linked.
+    static inline std::function<void(CreateGameField&, const engine::Json& row, Obj& container, Obj& planet,
+                                      const std::string& indexText)>
+        buildPlanetExtras;
+    /// Releases an asteroid field's asteroids ("AsteroidObj") back to the pool before its container.
+    static inline std::function<void(CreateGameField&, Obj& asteroidCnt)> releaseAsteroidObjs;
+    /// An obstacle item (tag "Obstacle…"): builds and sets it up in the container, returns it
+    /// (null: nothing made). isPaused tells the builder to add it to the paused list.
+    static inline std::function<Obj*(CreateGameField&, const engine::Json& row, const engine::Json& item,
+                                     Obj& container, Obj* host, const std::string& indexText, float y,
+                                     bool& isPaused)>
+        buildObstacle;
+    /// Releases an obstacle (its own parts first) back to the pool.
+    static inline std::function<void(CreateGameField&, Obj& obstacle)> releaseObstacle;
+    /// An "Asteroid" row: builds its field container at height y (null: nothing built).
+    static inline std::function<Obj*(CreateGameField&, const engine::Json& row, float y,
+                                     const std::string& indexText)>
+        buildAsteroidField;
+    /// Checkpoint levels: generates the level object in place from its frame and stores it.
+    /// False: it could not be generated (the builder then builds nothing).
+    static inline std::function<bool(CreateGameField&, engine::Json& levelData, int levelIndex)>
+        generateCheckpointLevel;
+    /// The skin index of the green alien (its coins get twins); -1 while the skins do not say.
+    static inline std::function<int()> greenAlienSkinIndex;
+
+    static void Clear() {
+        buildPlanetExtras = nullptr;
+        releaseAsteroidObjs = nullptr;
+        buildObstacle = nullptr;
+        releaseObstacle = nullptr;
+        buildAsteroidField = nullptr;
+        generateCheckpointLevel = nullptr;
+        greenAlienSkinIndex = nullptr;
+    }
+};

@@ -1,0 +1,156 @@
+#include "level/FieldTemplates.hpp"
+
+#include "core/FieldTags.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/Templates.hpp"
+#include "engine/physics/CircleCollider2D.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/ParticleBurst.hpp"
+#include "level/BorderCntLogic.hpp"
+#include "level/BorderObjectLogic.hpp"
+#include "level/CoinObjLogic.hpp"
+#include "level/CoinsCntLogic.hpp"
+#include "level/FieldTuning.hpp"
+#include "level/KeyObjectLogic.hpp"
+#include "level/LevelTags.hpp"
+#include "level/ObjectGameLogic.hpp"
+#include "level/PlanetCntLogic.hpp"
+
+using engine::GameObject;
+
+namespace FieldTemplates {
+
+std::string PlanetSpriteName(const std::string& levelSprite) { return levelSprite; }
+
+std::string BorderSpriteName(const std::string& style, int variant) { return style + "_" + std::to_string(variant + 1); }
+
+namespace {
+
+engine::Image& Picture(GameObject& o, const std::string& sprite, engine::Vec2 size) {
+    auto& img = o.AddComponent<engine::Image>();
+    img.sprite = sprite;
+    o.transform().sizeDelta = size;
+    return img;
+}
+
+engine::CircleCollider2D& Trigger(GameObject& o, float radius) {
+    auto& c = o.AddComponent<engine::CircleCollider2D>();
+    c.radius = radius;
+    c.isTrigger = true;
+    return c;
+}
+
+GameObject& BuildPlanetCnt(GameObject* parent) {
+    auto& cnt = GameObject::Create("PlanetCnt", parent);
+    cnt.SetTag("PlanetCnt");
+    auto& logic = cnt.AddComponent<PlanetCntLogic>();
+    auto& planet = GameObject::Create("Planet", &cnt);
+    planet.SetTag(FieldTags::Planet);
+    Picture(planet, "planet_01", {FieldTuning::kPlanetSize, FieldTuning::kPlanetSize});
+    Trigger(planet, FieldTuning::kPlanetColliderRadius);
+    auto& ogl = planet.AddComponent<ObjectGameLogic>();
+    // The landing marker sits at the planet's centre, off until an aim test asks for it.
+    auto& marker = GameObject::Create(LevelTags::TargetObj, &planet);
+    marker.SetTag(LevelTags::TargetObj);
+    Trigger(marker, FieldTuning::kTargetObjSmallRadius);
+    marker.SetActive(false);
+    ogl.TargetObj = &marker;
+    logic._planetObjList.emplace_back(&planet);
+    return cnt;
+}
+
+GameObject& BuildBorderCnt(GameObject* parent) {
+    auto& col = GameObject::Create("BorderCnt", parent);
+    col.SetTag("BorderCnt");
+    auto& logic = col.AddComponent<BorderCntLogic>();
+    auto fill = [](BorderCntLogic::SpriteSet& set, const std::string& style) {
+        for (int v = 0; v < 4; ++v) set[static_cast<std::size_t>(v)] = BorderSpriteName(style, v);
+    };
+    fill(logic.GrassBorderSpr, "border_grass");
+    fill(logic.IceBorderSpr, "border_ice");
+    fill(logic.SandBorderSpr, "border_sand");
+    fill(logic.VolcanoBorderSpr, "border_volcano");
+    fill(logic.StoneBorderSpr, "border_stone");
+    return col;
+}
+
+GameObject& BuildBorderObj(GameObject* parent) {
+    auto& tile = GameObject::Create("BorderObj", parent);
+    tile.SetTag("BorderObj");
+    // Bottom pivot: a tile at 96 × i covers 96 × i … 96 × (i + 1), where its chain collider lies.
+    tile.transform().pivot = {0.5f, 0.f};
+    Picture(tile, BorderSpriteName("border_grass", 0), {FieldTuning::kBorderTileWidth, 96.f});
+    auto& logic = tile.AddComponent<BorderObjectLogic>();
+    logic.particleRaysPref = ParticleRays;
+    return tile;
+}
+
+GameObject& BuildCoinsCnt(GameObject* parent) {
+    auto& g = GameObject::Create("CoinsCnt", parent);
+    g.SetTag("CoinsCnt");
+    g.AddComponent<CoinsCntLogic>();
+    return g;
+}
+
+GameObject& BuildCoinObj(GameObject* parent) {
+    auto& c = GameObject::Create("CoinObj", parent);
+    c.SetTag(FieldTags::Coin);
+    Picture(c, "coin", {FieldTuning::kCoinSize, FieldTuning::kCoinSize});
+    Trigger(c, FieldTuning::kCoinColliderRadius);
+    c.AddComponent<CoinObjLogic>();
+    return c;
+}
+
+GameObject& BuildKeyContainer(GameObject* parent) { return GameObject::Create("KeyCnt", parent); }
+
+GameObject& BuildKey(GameObject* parent) {
+    auto& k = GameObject::Create("KeyObj", parent);
+    k.SetTag(FieldTags::Key);
+    Picture(k, "key", {70.f, 100.f});
+    Trigger(k, FieldTuning::kKeyColliderRadius);
+    k.AddComponent<KeyObjectLogic>();
+    return k;
+}
+
+GameObject& BuildAppearance(GameObject* parent) {
+    auto& fx = GameObject::Create("PlayerAppearance", parent);
+    auto& p = fx.AddComponent<engine::ParticleBurst>();
+    p.count = 24;
+    p.speed = 260.f;
+    p.lifetime = 0.8f;
+    p.color = engine::Color::FromHex(0xbfe8ff);
+    p.playOnEnable = true;
+    return fx;
+}
+
+GameObject& BuildRays(GameObject* parent) {
+    auto& fx = GameObject::Create("ParticleRays", parent);
+    auto& p = fx.AddComponent<engine::ParticleBurst>();
+    p.count = 6;
+    p.speed = 120.f;
+    p.lifetime = 0.7f;
+    p.size = 10.f;
+    p.loop = true;
+    p.color = engine::Color::FromHex(0xffb020);
+    return fx;
+}
+
+GameObject& BuildPlaceholder(GameObject* parent) { return GameObject::Create("FieldPlaceholder", parent); }
+
+} // namespace
+
+void Register() {
+    using engine::Templates;
+    Templates::Register(PlanetCnt, BuildPlanetCnt);
+    Templates::Register(BorderCnt, BuildBorderCnt);
+    Templates::Register(BorderObj, BuildBorderObj);
+    Templates::Register(CoinsCnt, BuildCoinsCnt);
+    Templates::Register(CoinObj, BuildCoinObj);
+    Templates::Register(KeyContainer, BuildKeyContainer);
+    Templates::Register(Key, BuildKey);
+    Templates::Register(PlayerAppearance, BuildAppearance);
+    Templates::Register(ParticleRays, BuildRays);
+    Templates::Register(Placeholder, BuildPlaceholder);
+}
+
+} // namespace FieldTemplates

@@ -1,0 +1,116 @@
+#include "level/GameLogic.hpp"
+
+#include "core/AudioManager.hpp"
+#include "core/FieldTags.hpp"
+#include "core/Utils.hpp"
+#include "level/CreateGameField.hpp"
+#include "level/GameScreen.hpp"
+#include "level/LevelTags.hpp"
+#include "level/ObjectGameLogic.hpp"
+#include "level/PlayerGameLogic.hpp"
+#include "level/SlowMobiusSkillLogic.hpp"
+#include "level/TrajectoryLogic.hpp"
+#include "tutorial/TutorialManager.hpp"
+
+#include "engine/ui/Button.hpp"
+
+#include <cmath>
+
+namespace {
+
+engine::GameObject* FindPlayer() {
+    if (auto* screen = GameScreen::Get())
+        if (auto* cnt = screen->MoveFieldCntObj.get())
+            if (auto* field = cnt->GetComponent<CreateGameField>())
+                if (auto* p = field->playerObject.get()) return p;
+    return engine::GameObject::Find(LevelTags::PlayerName);
+}
+
+} // namespace
+
+engine::GameObject& GameLogic::CreateTapButton(engine::GameObject& gameField, GameScreen& screen) {
+    auto& btnObj = engine::GameObject::Create(kTapButtonName, &gameField);
+    btnObj.transform().StretchToParent();
+    btnObj.transform().SetAsLastSibling();
+    auto& btn = btnObj.AddComponent<engine::Button>();
+    engine::Ref<GameLogic> logic = gameField.GetComponent<GameLogic>();
+    btn.AddListener([logic] {
+        if (auto* l = logic.get()) l->ClickOnField();
+    });
+    screen.GameField = &gameField;
+    screen.GameFieldCkickBtn = &btnObj;
+    btnObj.SetActive(false);
+    return btnObj;
+}
+
+void GameLogic::ClickOnField() {
+    // (A tap in the frame the keyboard's space key went down is ignored on devices with a
+    // keyboard; our input layer has no keyboard keys, so there is nothing to filter.)
+    engine::GameObject* player = FindPlayer();
+    if (!player) return;
+    auto* pgl = player->GetComponent<PlayerGameLogic>();
+    if (!pgl || pgl->isPlayerMove) return;
+    engine::GameObject* planet = pgl->currentGameObj.get();
+    if (!planet) return; // not standing on anything yet (still appearing)
+
+    pgl->isPlayerOnObject = false;
+    engine::Vec3 start = planet->transform().position();
+    if (auto* tl = pgl->trajectoryLogic.get()) tl->ActivateTrajectory(false);
+    engine::Vec3 end = CalculateMoveToPoint(*planet, *player);
+    std::string vector = GetMoveVector(start, end);
+
+    const bool fromBorder = Utils::IsBorderTag(planet->tag());
+    if (!fromBorder) {
+        if (auto* ogl = planet->GetComponent<ObjectGameLogic>()) {
+            ogl->rotateSpeed = ogl->defaultRotateSpeed;
+            if (planet->CompareTag(FieldTags::StartPlanet) && !TutorialManager::isTutorialActive) {
+                ogl->isObjectFixedStop = false;
+                if (!ogl->isObjectRotate) ogl->StartedRotateObject();
+            }
+            if (TutorialManager::isDynamicTutorialActive && ogl->isObjectFixedStop &&
+                !TutorialManager::isTutorialActive)
+                ogl->isObjectFixedStop = false;
+            if (SlowMobiusSkillLogic::isRewindSystemActive) {
+                SlowMobiusSkillLogic::StopClearLongRewidingData();
+                SlowMobiusSkillLogic::ClearRewidingDataList(false);
+            }
+        }
+    }
+    if (fromBorder) pgl->ActivateBorderGlideParticle(*planet, false);
+    else pgl->DeactivateBorderGlideParticle();
+
+    pgl->EndPosition = end;
+    pgl->isPlayerMove = true;
+    pgl->MoveVector = vector;
+    if (auto* cnt = MoveFieldCntObj.get()) player->transform().SetParent(&cnt->transform(), true);
+    PlayerGameLogic::SetPlayerPose(*player, 0);
+
+    PlayerGameLogic::OnLeavePlanet(*planet);
+    AudioManager::PlaySound(LevelSounds::PlayerJumpSound);
+}
+
+engine::Vec3 GameLogic::CalculateMoveToPoint(engine::GameObject& planet, engine::GameObject& player) {
+    double a = engine::Mathf::Repeat360(player.transform().rotationZ());
+    double x0 = planet.transform().localPosition.x;
+    double y0 = planet.transform().localPosition.y;
+    const bool right = planet.CompareTag(FieldTags::RightBorder);
+    const bool left = planet.CompareTag(FieldTags::LeftBorder);
+    if (right || left) {
+        x0 = player.transform().localPosition.x;
+        y0 = player.transform().localPosition.y;
+        a += right ? -45.0 : 45.0;
+        player.transform().localRotationZ = static_cast<float>(a);
+    }
+    a += 90.0;
+    // Straight up or down has no finite tangent; a degree off keeps the target finite.
+    if (std::fabs(a) == 90.0 || std::fabs(a) == 270.0) a += 1.0;
+    const double d = (a > 90.0 && a < 270.0) ? -100000.0 : 100000.0;
+    const double y = y0 + (d - x0) * std::tan(a * 3.14159265358979323846 / 180.0);
+    return {static_cast<float>(d), static_cast<float>(y), 0.f};
+}
+
+std::string GameLogic::GetMoveVector(engine::Vec3 startPoint, engine::Vec3 endPoint) {
+    if (startPoint.y < endPoint.y) return kMoveUp;
+    if (startPoint.y > endPoint.y) return kMoveDown;
+    return "";
+}

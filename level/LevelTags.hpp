@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+/// Tags and object names the player's contacts compare that the shared field tags do not
+/// hold; spelled exactly as the objects carry them.
+namespace LevelTags {
+inline const std::string AddedCoin = "AddedCoin";
+inline const std::string MagnittoSkill = "MagnittoSkill";
+inline const std::string LooseTrigger = "LooseTrigger";
+inline const std::string TargetObj = "TargetObj";
+inline const std::string TrexPlanetCaught = "TrexPlanetCaught";
+inline const std::string Geyser = "Geyser";
+
+/// Object names.
+inline const std::string GameFieldName = "GameField";
+inline const std::string MoveContainerName = "MoveContainer";
+inline const std::string PlayerName = "player";
+inline const std::string StarPanelName = "StarPanel";
+} // namespace LevelTags
+
+/// Sound ids the player and the planets play.
+namespace LevelSounds {
+inline const std::string PlayerJumpSound = "PlayerJumpSound";
+inline const std::string DragOutFailSound = "DragOutFailSound";
+inline const std::string PlayerDiedSound = "PlayerDiedSound";
+inline const std::string ObstacleNetPlayerCaughtSound = "ObstacleNetPlayer\u0421aughtSound";
+inline const std::string KeyFoundSound = "KeyFoundSound";
+inline const std::string GameTimerSound = "GameTimerSound";
+inline const std::string BoomPlanetSound = "BoomPlanetSound";
+} // namespace LevelSounds

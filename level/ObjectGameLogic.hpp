@@ -1,0 +1,116 @@
+#pragma once
+
+#include "engine/Component.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/Json.hpp"
+#include "engine/Math.hpp"
+#include "engine/Object.hpp"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace engine {
+class Image;
+}
+
+/// A planet or an asteroid: set up from its level-file row, it spins with eased starts and
+/// stops, can turn to an angle or until the player's line of sight meets a landing marker,
+/// and owns the marker and the links to its special parts. Runs once per frame.
+class ObjectGameLogic : public engine::Component {
+public:
+    static constexpr float kDefaultMultiplay = 3.f;
+    static constexpr float kAngleTolerance = 2.f;
+    static constexpr float kGeyserRespawnAngle = 45.f;
+    static constexpr float kTrexRespawnAngle = 335.f;
+    static constexpr float kBombRespawnCount = 15.f;
+
+    engine::Ref<engine::GameObject> TargetObj; ///< landing marker child ("TargetObj")
+    float startRotate = 0.f;
+    float startRotateSpeed = 0.f, arrivedRotateSpeed = 0.f, defaultRotateSpeed = 0.f;
+    std::vector<engine::Ref<engine::GameObject>> linkedAdditionalObj;
+    engine::Ref<engine::GameObject> timerObject;
+    engine::Ref<engine::GameObject> bubblePlanetPiecesCnt, icePlanetPiecesCnt, geyserPlanetPiecesCnt,
+        trexPlanetPiecesCnt;
+    float rotateSpeed = 0.f;
+    float deltaRotateSpeed = 0.f;
+    float multiplay = kDefaultMultiplay;
+    float deltaPosX = 0.f, deltaPosY = 0.f, startPosY = 0.f;
+    engine::Vec3 globalPosition{};
+    int objectIndex = 0;
+    bool isObjectRotate = false;
+    bool isObjectStopped = false;
+    bool isObjectStarted = false;
+    bool isObjectFixedStop = false;
+    bool isObjectStoppedToAngle = false;
+    bool isRespawn = false;
+    bool isObjectRotateToAngle = false;
+    bool isObjectRotateToTarget = false;
+    engine::Ref<engine::GameObject> _playerObj;
+    float finishAngle = 0.f, finishAngleSpeed = 0.f;
+    float stopFinishAngle = 0.f;
+    bool rotateHomePlanetToFinalAngle = false;
+    bool isLerpSpeed = false;
+    engine::Vec3 playerAngle{};
+    engine::Ref<engine::GameObject> playerObject;
+    std::function<void()> _onFinishRotateToTargetCallback;
+    engine::Json personObjectData = engine::Json::object();
+    engine::Ref<engine::GameObject> inst_boom_anim_obj;
+    std::string BoomAnimPref = "BoomAnim"; ///< template name of the explosion
+    bool isBombPlanetActivate = false;
+    /// Planet pictures by index; the template may replace them.
+    std::vector<std::string> PlanetSpr;
+    static const std::map<std::string, int>& spriteNameToIndex();
+    engine::Transform* _transform = nullptr;
+    std::string _tag;
+
+    ObjectGameLogic();
+    void Awake() override;
+    void Update() override;
+
+    /// Set-up from a level-file row; returns itself.
+    ObjectGameLogic& InitObjParam(const engine::Json& personObject, float CurrentPosY, float StartPos,
+                                  const std::string& strInd);
+    /// Shows PlanetSpr[index of the name]; an unknown name keeps the current picture.
+    void SetCurrentSprite(const std::string& spriteName);
+    /// The world rotation lies within 2 degrees of `angle`.
+    bool IsPlanetOnCurrentAngle(float angle) const;
+    /// Field state "Stop": an instant stop.
+    void StoppedRotateObject();
+    /// Field state "Pause": an eased stop with lerp factor multiplaySpeed.
+    void PausedRotateObject(float multiplaySpeed, bool _isRespawn);
+    /// Field state "Start": an eased start.
+    void StartedRotateObject();
+    void StoppedRotateToAngle(float angle);
+    void StartRotateToAngle(float finAngle, float speed);
+    void StartRotateToTarget(engine::GameObject* playerObj, std::function<void()> callback);
+    /// Line of sight from the planet towards the player: (found, marker).
+    std::pair<bool, engine::GameObject*> ShowTargetRayCast();
+    /// Shows or hides the marker and sizes its circle (10, or the big target radius).
+    void ActivateTargetObj(bool isActive, bool isBigTarget);
+    /// Pauses or resumes the countdown and the pieces the planet has.
+    void PausedTimePlanetObj(bool isPaused);
+    /// The home planet's final turn under the winning player.
+    void StartCompleteEffect(engine::GameObject* playerObj);
+    /// The bomb's explosion (one at a time); returns it.
+    engine::GameObject* CreateBoomEffect(engine::GameObject& curObj, engine::GameObject* playerObj);
+    void ObjectGameLogicClearAdditionalObj();
+    engine::Routine CoroutineHideActiveBombPlanet(engine::Ref<engine::GameObject> playerObj);
+    void RespawnBombPlanet(int resetTimer);
+    void RewindBombPlanet();
+
+    /// Shows or hides a tree's pictures and arms or disarms its colliders; objects stay active.
+    static void EnableTree(engine::GameObject& root, bool show);
+    /// Radius of a big landing marker for a screen of the given width ÷ height.
+    static float BigTargetRadius(float screenRatio);
+
+    /// Special pieces' pause and resume, filled in by the special planets (empty: nothing).
+    static inline std::function<void(engine::GameObject& pieces, bool paused)> pausePiecesHook;
+    /// Obstacle kill effect used when linked obstacles go; empty: the obstacle is destroyed.
+    static inline std::function<void(engine::GameObject& obstacle)> killLinkedObstacleHook;
+
+private:
+    void SpinStep(float dt);
+};

@@ -1,0 +1,146 @@
+#include "level/PlanetTimerLogic.hpp"
+
+#include "core/AudioManager.hpp"
+#include "core/FieldTags.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/Text.hpp"
+#include "level/GameScreen.hpp"
+#include "level/LevelTags.hpp"
+#include "level/ObjectGameLogic.hpp"
+
+#include <cmath>
+#include <cstdio>
+
+using engine::GameObject;
+
+PlanetTimerLogic& PlanetTimerLogic::Create(GameObject& parent) {
+    auto& obj = GameObject::Create("TimerObj", &parent);
+    obj.transform().sizeDelta = {70, 70};
+    auto& img = obj.AddComponent<engine::Image>();
+    img.raycastTarget = false;
+    auto& label = GameObject::Create("CounterText", &obj);
+    label.transform().sizeDelta = {70, 70};
+    auto& text = label.AddComponent<engine::Text>();
+    text.fontSize = 40;
+    text.raycastTarget = false;
+    auto& timer = obj.AddComponent<PlanetTimerLogic>();
+    timer.counterText = &label;
+    return timer;
+}
+
+void PlanetTimerLogic::Awake() {
+    _transform = &transform();
+    _image = gameObject().GetComponent<engine::Image>();
+    if (GameObject* label = counterText.get()) _textField = label->GetComponent<engine::Text>();
+}
+
+void PlanetTimerLogic::InitCounterObjParam(float posX, float time, const std::string& tag, const std::string& strInd,
+                                           GameObject* plantObj) {
+    if (!_transform) Awake();
+    _transform->localScale = {1, 1, 1};
+    _transform->localPosition = {posX, 0, 0};
+    _timerCount = time;
+    UpdateTextField();
+    _curPlantObj = plantObj;
+    _planetTag = tag;
+    if (tag == FieldTags::IcePlanet) {
+        if (auto* img = _image.get()) {
+            img->sprite = icePlanetTimerSpr;
+            img->SetEnabled(true);
+        }
+        textOutline = icePlanetOutline;
+    } else if (tag == FieldTags::BombPlanet) {
+        if (auto* img = _image.get()) {
+            img->sprite = bombPlanetTimerSpr;
+            img->SetEnabled(true);
+        }
+        textOutline = bombPlanetOutline;
+    } else {
+        if (auto* img = _image.get()) img->SetEnabled(false);
+        textOutline = engine::Color{1, 1, 1, 1};
+    }
+    // The text has no outline of its own: the outline colour tints the number.
+    UpdateTextField();
+    if (auto* text = _textField.get()) text->color = textOutline;
+    gameObject().SetName(tag + strInd + "Timer");
+}
+
+void PlanetTimerLogic::StartTimer() {
+    if (isTimerWork) return;
+    isTimerWork = true;
+    StartCoroutine("TimerCoroutine", TimerCoroutine());
+}
+
+void PlanetTimerLogic::StopTimer() {
+    isTimerWork = false;
+    StopCoroutine("TimerCoroutine");
+}
+
+void PlanetTimerLogic::PausedTimer() {
+    if (!isTimerWork) return;
+    isTimerPaused = true;
+    StopTimer();
+}
+
+void PlanetTimerLogic::UnPausedTimer() {
+    if (!isTimerPaused) return;
+    isTimerPaused = false;
+    StartTimer();
+}
+
+void PlanetTimerLogic::UpdateTextField() {
+    if (!_textField)
+        if (GameObject* label = counterText.get()) _textField = label->GetComponent<engine::Text>();
+    auto* text = _textField.get();
+    if (!text) return;
+    // Whole counts print without a fraction; the program's culture writes a point.
+    char buf[32];
+    if (std::floor(_timerCount) == _timerCount) std::snprintf(buf, sizeof buf, "%d", static_cast<int>(_timerCount));
+    else std::snprintf(buf, sizeof buf, "%g", static_cast<double>(_timerCount));
+    text->text = buf;
+}
+
+engine::Routine PlanetTimerLogic::TimerCoroutine() {
+    while (isTimerWork) {
+        if (_timerCount > 0.f) {
+            _timerCount -= 1.f;
+            UpdateTextField();
+            AudioManager::PlaySound(LevelSounds::GameTimerSound);
+            co_await engine::WaitForSeconds(kTickSeconds);
+            continue;
+        }
+        isTimerWork = false;
+        _timerCount = 0.f;
+        UpdateTextField();
+        if (!isPlayerOnPlanet) co_return;
+        GameScreen* screen = GameScreen::Get();
+        GameObject* player = GameObject::FindWithTag(FieldTags::Player);
+        if (_planetTag == FieldTags::BombPlanet) {
+            if (screen) screen->StartGameCompleteEffectOnField(ResultNames::BombPlanet, _curPlantObj.get(), player, false);
+            AudioManager::PlaySound(LevelSounds::BoomPlanetSound);
+        } else if (_planetTag == FieldTags::IcePlanet) {
+            if (iceTimerFiredHook) {
+                iceTimerFiredHook(*this);
+            } else if (screen) {
+                GameObject* pieces = nullptr;
+                if (GameObject* planet = _curPlantObj.get())
+                    if (auto* logic = planet->GetComponent<ObjectGameLogic>()) pieces = logic->icePlanetPiecesCnt.get();
+                screen->StartGameCompleteEffectOnField(ResultNames::IcePlanet, pieces ? pieces : _curPlantObj.get(),
+                                                       player, false);
+            }
+        }
+        co_return;
+    }
+}
+
+void PlanetTimerLogic::RespawnTimerPlanet(int respawnCount) {
+    const int have = static_cast<int>(std::floor(_timerCount));
+    for (int i = 0; i < respawnCount - have; ++i)
+        StartCoroutine("CoroutineUpdateCounterText", CoroutineUpdateCounterText(i));
+}
+
+engine::Routine PlanetTimerLogic::CoroutineUpdateCounterText(int k) {
+    co_await engine::WaitForSeconds(static_cast<float>(k) * kRespawnStepSeconds);
+    _timerCount += 1.f;
+    UpdateTextField();
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "engine/Component.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/Math.hpp"
+#include "engine/Object.hpp"
+
+#include <functional>
+#include <string>
+
+namespace engine {
+class Image;
+class Text;
+}
+
+/// The countdown of a bomb or ice planet, shown as a number beside it: it counts while the
+/// player stands on the planet and, at zero with the player still there, ends the try.
+class PlanetTimerLogic : public engine::Component {
+public:
+    static constexpr float kTickSeconds = 1.f;
+    static constexpr float kRespawnStepSeconds = 0.15f;
+
+    float _timerCount = 0.f;
+    engine::Ref<engine::GameObject> _curPlantObj;
+    std::string icePlanetTimerSpr = "timer_ice";
+    std::string bombPlanetTimerSpr = "timer_bomb";
+    bool isTimerWork = false;
+    bool isTimerPaused = false;
+    engine::Ref<engine::GameObject> counterText; ///< the label child
+    bool isPlayerOnPlanet = false;
+    engine::Ref<engine::Text> _textField;
+    engine::Ref<engine::Image> _image;
+    engine::Transform* _transform = nullptr;
+    std::string _planetTag;
+    engine::Color icePlanetOutline = engine::Color::FromHex(0x2f8fd0);
+    engine::Color bombPlanetOutline = engine::Color::FromHex(0xd0302a);
+    engine::Color textOutline{1, 1, 1, 1}; ///< the label's outline colour in use
+
+    /// Builds a countdown object (picture, label, this component) under parent.
+    static PlanetTimerLogic& Create(engine::GameObject& parent);
+
+    void Awake() override;
+
+    void InitCounterObjParam(float posX, float time, const std::string& tag, const std::string& strInd,
+                             engine::GameObject* plantObj);
+    void StartTimer();
+    void StopTimer();
+    void PausedTimer();
+    void UnPausedTimer();
+    void UpdateTextField();
+    /// Gives the count back, one every 0.15 s, up to respawnCount; does not start it.
+    void RespawnTimerPlanet(int respawnCount);
+    engine::Routine TimerCoroutine();
+    engine::Routine CoroutineUpdateCounterText(int k);
+
+    /// What the countdown at zero does with the player on its planet, by planet tag; the ice
+    /// planet's part installs its own (empty: the try ends with the tag's result).
+    static inline std::function<void(PlanetTimerLogic&)> iceTimerFiredHook;
+};

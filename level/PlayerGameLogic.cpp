@@ -1,0 +1,403 @@
+#include "level/PlayerGameLogic.hpp"
+
+#include "core/FieldTags.hpp"
+#include "core/UserDataManager.hpp"
+#include "core/Utils.hpp"
+#include "engine/Time.hpp"
+#include "engine/physics/CircleCollider2D.hpp"
+#include "engine/physics/ConstantForce2D.hpp"
+#include "engine/physics/Physics2D.hpp"
+#include "engine/physics/Rigidbody2D.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/ParticleBurst.hpp"
+#include "level/GameScreen.hpp"
+#include "level/LevelTags.hpp"
+#include "level/ObjectGameLogic.hpp"
+#include "level/PlanetTimerLogic.hpp"
+#include "level/SlowMobiusSkillLogic.hpp"
+#include "tutorial/TutorialManager.hpp"
+
+#include <cmath>
+
+using engine::GameObject;
+using engine::Vec2;
+using engine::Vec3;
+
+namespace {
+// Fall and glide constants: the step length grows by the increment each physics step up to
+// its cap; an ice border (outside level 2, where it teaches the slide) is faster.
+constexpr float kFallIncrement = 0.07f;
+constexpr float kFallCap = 5.f;
+constexpr float kIceFallIncrement = 0.084f;
+constexpr float kIceFallCap = 7.5f;
+constexpr float kFallSpeedFactor = 1.8f;
+constexpr float kBrakeStepHint = 0.5f;
+constexpr float kBrakeStep = 0.1f;
+constexpr float kGlideUpIncrement = 0.13f;
+constexpr float kGlideUpJump = 9.f;
+constexpr float kDisappearRise = 3.f;
+constexpr float kAppearDrop = 4.f;
+constexpr float kDisappearFade = 5.f;
+constexpr float kAppearFade = 4.f;
+constexpr float kDisappearDoneAlpha = 0.01f;
+constexpr int kIceHintTimer = 8;
+constexpr int kIceBorderLevel = 2;
+// Aim test.
+constexpr float kAimRayLength = 500.f;
+constexpr float kAimCurve = 20000.f;
+constexpr float kDragOutProbeX = 40.f;
+constexpr float kDragOutNear = 160.f;
+constexpr float kOnScreenOffset = 50.f;
+constexpr float kFarBelowOffset = 550.f;
+constexpr float kForceScreenBase = 0.75f;
+
+// World x measured from the screen's centre line: the canvas world starts at the screen's
+// bottom-left corner, and the side tests of the field mean left or right of the middle.
+float ScreenX(Vec3 world) {
+    if (GameObject* screen = Utils::GetCurrentScreenObj()) return screen->transform().InverseTransformPoint(world.xy()).x;
+    return world.x;
+}
+
+Vec3 MoveTowards(Vec3 cur, Vec3 target, float maxDelta) {
+    Vec3 d = target - cur;
+    float len = d.Length();
+    if (len <= maxDelta || len == 0.f) return target;
+    return cur + d * (maxDelta / len);
+}
+
+struct GlidePlacement {
+    float ownRotation;
+    float shapeRotation;
+    bool movesParent;
+    Vec2 parentPosition;
+};
+
+// Where the glide particle of a style sits on each side of the field.
+GlidePlacement GlidePlacementFor(const std::string& side, const std::string& style) {
+    const bool left = side == FieldTags::LeftBorder;
+    GlidePlacement g{left ? 180.f : 0.f, 0.f, false, {}};
+    const float sx = left ? 1.f : -1.f;
+    if (style == "border_sand" || style == "border_stone") g.shapeRotation = left ? -5.f : 5.f;
+    else if (style == "border_volcano") g.shapeRotation = left ? 15.f : 5.f;
+    else g.shapeRotation = left ? -25.f : -5.f; // grass, ice
+    if (style == "border_ice") g = {g.ownRotation, g.shapeRotation, true, {50.f * sx, -30.f}};
+    else if (style != "border_grass") g = {g.ownRotation, g.shapeRotation, true, {30.f * sx, -30.f}};
+    return g;
+}
+
+void SetEmission(GameObject& obj, bool on) {
+    if (auto* burst = obj.GetComponent<engine::ParticleBurst>()) {
+        burst->loop = on;
+        if (on) burst->Play();
+        else burst->Stop();
+    }
+}
+} // namespace
+
+void PlayerGameLogic::Awake() {
+    _transform = &transform();
+    _image = gameObject().GetComponent<engine::Image>();
+    _rigidbody2D = gameObject().GetComponent<engine::Rigidbody2D>();
+    _constantForce2D = gameObject().GetComponent<engine::ConstantForce2D>();
+    if (!playerObject) playerObject = &gameObject();
+}
+
+void PlayerGameLogic::Start() {
+    SpeedScaleIndex = 1.f;
+    lvlIndex = UserDataManager::GetCurrentLevelIndex();
+    // The view box of the current screen; without one, the portrait reference (the canvas
+    // world starts at the screen's bottom-left corner).
+    planes = {{540, 960}, {1080, 1920}};
+    if (GameObject* screen = Utils::GetCurrentScreenObj()) {
+        Vec2 c[4];
+        screen->transform().GetWorldCorners(c);
+        Vec2 lo{std::min({c[0].x, c[1].x, c[2].x, c[3].x}), std::min({c[0].y, c[1].y, c[2].y, c[3].y})};
+        Vec2 hi{std::max({c[0].x, c[1].x, c[2].x, c[3].x}), std::max({c[0].y, c[1].y, c[2].y, c[3].y})};
+        if (hi.x > lo.x && hi.y > lo.y) planes = {(lo + hi) * 0.5f, hi - lo};
+    }
+}
+
+// ---- the physics step ---------------------------------------------------------------------
+
+void PlayerGameLogic::FixedUpdate() {
+    const float dt = engine::Time::fixedDeltaTime;
+    bool stop = false;
+    StepFlightOrFall(dt, stop);
+    if (stop) return;
+    if (isBorderGlideUpActive) StepGlideUp(dt);
+    if (isPlayerDisappear) StepDisappear(dt);
+    if (isPlayerAppear) StepAppear(dt);
+    if (isPlayerDragOut) StepDragOut(dt);
+    if (isPlayerArriveToPlanet) StepArrive(dt);
+}
+
+void PlayerGameLogic::StepFlightOrFall(float dt, bool& stop) {
+    if (isPlayerMove) {
+        PlayerGravitySetState(gravityState[0]);
+        _transform->localPosition =
+            MoveTowards(_transform->localPosition, EndPosition, SpeedScaleIndex * dt * static_cast<float>(multiplaySpeed));
+        isPlayerFall = false;
+        fallAccelerationCount = 1.f;
+        return;
+    }
+    PlayerGravitySetState(gravityState[2]);
+    if (!isPlayerFall) return;
+    if (isPaused) {
+        stop = true;
+        return;
+    }
+    PlayerGravitySetState(gravityState[1]);
+    const Vec3 pos = _transform->position();
+    if (isStopedFall) {
+        _transform->SetPosition(MoveTowards(pos, pos - Vec3{0, fallAccelerationCount, 0}, dt * multiplayFallSpeed));
+        fallAccelerationCount -= TutorialManager::isDynamicTutorialStageActive ? kBrakeStepHint : kBrakeStep;
+        if (fallAccelerationCount < 0.f) fallAccelerationCount = 0.f;
+    } else {
+        _transform->SetPosition(
+            MoveTowards(pos, pos - Vec3{0, fallAccelerationCount, 0}, dt * multiplayFallSpeed * kFallSpeedFactor));
+        float g = kFallIncrement, c = kFallCap;
+        if (borderType == "border_ice" && lvlIndex != kIceBorderLevel) {
+            g = kIceFallIncrement;
+            c = kIceFallCap;
+        }
+        fallAccelerationCount += g;
+        // On ice the step jumps past the common cap of 5 straight to 7.5 and stays there.
+        if (fallAccelerationCount > kFallCap) fallAccelerationCount = c;
+    }
+    if (TutorialManager::isDynamicTutorialActive) {
+        auto [found, target] = ShowPlayerTargetRayCast(false);
+        if (found && target) {
+            if (GameScreen* screen = GameScreen::Get()) screen->StartDynamicTutorialOnLooseTriggerBorder(target);
+            if (target->CompareTag(FieldTags::IcePlanet))
+                if (auto* logic = target->GetComponent<ObjectGameLogic>())
+                    if (GameObject* t = logic->timerObject.get())
+                        if (auto* timer = t->GetComponent<PlanetTimerLogic>()) timer->RespawnTimerPlanet(kIceHintTimer);
+        }
+    }
+}
+
+void PlayerGameLogic::StepGlideUp(float dt) {
+    PlayerGravitySetState(gravityState[1]);
+    const Vec3 pos = _transform->position();
+    _transform->SetPosition(
+        MoveTowards(pos, pos + Vec3{0, fallAccelerationCount, 0}, dt * multiplayFallSpeed * kFallSpeedFactor));
+    fallAccelerationCount += kGlideUpIncrement;
+    if (fallAccelerationCount > kFallCap) fallAccelerationCount = kGlideUpJump;
+    auto [found, target] = ShowPlayerTargetRayCast(true);
+    if (found) {
+        isBorderGlideUpActive = false;
+        if (_playerMoveUpCallback) _playerMoveUpCallback(target);
+    }
+}
+
+void PlayerGameLogic::StepDisappear(float dt) {
+    const Vec3 pos = _transform->position();
+    _transform->SetPosition(MoveTowards(pos, pos + Vec3{0, kDisappearRise, 0}, dt * multiplayDisapperSpeed * 2.f));
+    if (auto* img = _image.get()) {
+        const float alphaBefore = img->color.a;
+        engine::Color target = img->color;
+        target.a = 0.f;
+        img->color = engine::Color::Lerp(img->color, target, engine::Mathf::Clamp01(dt * kDisappearFade));
+        if (alphaBefore <= kDisappearDoneAlpha) isPlayerDisappear = false;
+    } else {
+        isPlayerDisappear = false;
+    }
+}
+
+void PlayerGameLogic::StepAppear(float dt) {
+    const Vec3 pos = _transform->position();
+    _transform->SetPosition(MoveTowards(pos, pos - Vec3{0, kAppearDrop, 0}, dt * multiplayDisapperSpeed * 2.f));
+    if (auto* img = _image.get()) {
+        engine::Color target = img->color;
+        target.a = 1.f;
+        img->color = engine::Color::Lerp(img->color, target, engine::Mathf::Clamp01(dt * kAppearFade));
+    }
+}
+
+void PlayerGameLogic::StepDragOut(float dt) {
+    _transform->SetPosition(MoveTowards(_transform->position(), DragOutPosition, dt * multiplayDragOutSpeed));
+    _transform->Rotate(DragOutAngle * dt);
+    isPlayerFall = false;
+    fallAccelerationCount = 1.f;
+    multiplayDragOutSpeed += kDragOutSpeedStep;
+}
+
+void PlayerGameLogic::StepArrive(float dt) {
+    _transform->SetPosition(MoveTowards(_transform->position(), PlanetPosition, dt * multiplayArriveSpeed));
+    _transform->Rotate(PlanetArriveAngle * dt);
+    isPlayerFall = false;
+    fallAccelerationCount = 1.f;
+}
+
+// ---- gravity ------------------------------------------------------------------------------
+
+
+void PlayerGameLogic::PlayerGravitySetState(const std::string& state) {
+    const engine::Json& user = Utils::GetCurrentUserParamUserData();
+    const bool active = user.is_object() && user.contains("isGravetyActivate") && user["isGravetyActivate"].is_boolean() &&
+                        user["isGravetyActivate"].get<bool>();
+    if (!active) return;
+    auto* rb = _rigidbody2D.get();
+    auto* force = _constantForce2D.get();
+    if (state == gravityState[0]) {
+        if (rb) rb->constraints = engine::Rigidbody2D::None;
+        if (force) {
+            const float g = Utils::isOpenSpaceLevel() ? kGravityOpenSpace : kGravityLevel;
+            const float ratio = Utils::GetScreneRatio() > 0.f ? Utils::GetScreneRatio() : 1080.f / 1920.f;
+            force->force = {0.f, g * ratio / kForceScreenBase};
+            force->SetEnabled(true);
+        }
+    } else if (state == gravityState[1]) {
+        if (force) force->SetEnabled(false);
+    } else if (state == gravityState[2]) {
+        if (rb) rb->SetConstraint(engine::Rigidbody2D::FreezePositionY, true);
+    }
+}
+
+// ---- aim test and geometry ------------------------------------------------------------------
+
+engine::Collider2D* PlayerGameLogic::OwnCollider() const { return gameObject().GetComponent<engine::CircleCollider2D>(); }
+
+bool PlayerGameLogic::IsCurObjectAllOnScreen(const engine::Collider2D& planet, Vec3 offcet) const {
+    engine::Bounds2D b = planet.bounds();
+    b.center -= offcet.xy();
+    return planes.Intersects(b);
+}
+
+std::pair<bool, GameObject*> PlayerGameLogic::ShowPlayerTargetRayCast(bool isMoveUp) {
+    const Vec2 P = _transform->position().xy();
+    const float z = engine::Mathf::Repeat360(_transform->rotationZ());
+    const double phi = (z == 270.f ? z + 135.0 : z + 45.0) * engine::Mathf::Deg2Rad;
+
+    bool nearDragOut = false;
+    if (!isMoveUp) {
+        const Vec2 from = P + Vec2{ScreenX(P) >= 0 ? kDragOutProbeX : -kDragOutProbeX, 0};
+        for (auto& hit : engine::Physics2D::RaycastAll(from, {0, -1}))
+            if (auto* c = hit.collider.get(); c && c->gameObject().CompareTag(FieldTags::DragOut) && hit.distance < kDragOutNear)
+                nearDragOut = true;
+    }
+
+    const double g = engine::Physics2D::gravity.y;
+    const double dx = kAimRayLength * std::cos(phi);
+    const double cos2 = std::cos(phi) * std::cos(phi);
+    const double dy = dx * std::tan(phi) + dx * dx * g / (kAimCurve * cos2);
+    auto hits = engine::Physics2D::RaycastAll(P, {static_cast<float>(dx), static_cast<float>(dy)});
+    if (hits.size() < 2) return {false, nullptr};
+
+    engine::Collider2D* own = OwnCollider();
+    for (auto& hit : hits) {
+        engine::Collider2D* c = hit.collider.get();
+        if (!c || !c->gameObject().CompareTag(LevelTags::TargetObj)) continue;
+        if (!own || !IsCurObjectAllOnScreen(*own, {0, kOnScreenOffset, 0})) continue;
+        GameObject* planet = c->gameObject().parent();
+        if (isMoveUp) return {true, planet};
+        if (nearDragOut || !IsCurObjectAllOnScreen(*own, {0, kFarBelowOffset, 0})) {
+            if (planet)
+                if (auto* logic = planet->GetComponent<ObjectGameLogic>()) logic->ActivateTargetObj(false, false);
+            return {true, planet};
+        }
+        SlowMobiusSkillLogic::ClearRewidingDataList(true);
+    }
+    return {false, nullptr};
+}
+
+void PlayerGameLogic::StartMoveUpOnBorder(std::function<void(GameObject*)> callback) {
+    _playerMoveUpCallback = std::move(callback);
+    isBorderGlideUpActive = true;
+    isPlayerFall = false;
+    ObjectGameLogic::EnableTree(gameObject(), true);
+}
+
+std::string PlayerGameLogic::GetCurrentBorderTag() const {
+    return _transform->localPosition.x > 0 ? FieldTags::RightBorder : FieldTags::LeftBorder;
+}
+
+double PlayerGameLogic::CalculateAngleRotate(GameObject& planet, GameObject& player) {
+    const double h = planet.transform().RectSize().y;
+    const Vec3 A = planet.transform().localPosition;
+    const Vec3 C = A + player.transform().localPosition;
+    if (MoveVector == "(0,0,0)") MoveVector = "MoveUp";
+    const Vec3 B = MoveVector == "MoveDown" ? A + Vec3{0, static_cast<float>(h / 2), 0} : A - Vec3{0, static_cast<float>(h / 2), 0};
+    const double ux = B.x - A.x, uy = B.y - A.y, vx = C.x - A.x, vy = C.y - A.y;
+    const double lengths = std::sqrt(ux * ux + uy * uy) * std::sqrt(vx * vx + vy * vy);
+    double theta = 0.0;
+    if (lengths > 0.0) theta = std::acos(std::clamp((ux * vx + uy * vy) / lengths, -1.0, 1.0)) * 180.0 / 3.14159265358979323846;
+    // Halves go to the even neighbour (the default rounding mode).
+    return std::nearbyint(CorrectAngleByKvadrant(C, A, theta));
+}
+
+double PlayerGameLogic::CorrectAngleByKvadrant(Vec3 pointC, Vec3 pointA, double angleGradus) const {
+    if (pointC.y == pointA.y) return 0.0;
+    if (pointC.x < pointA.x) {
+        if (MoveVector == "MoveUp") return 180.0 - angleGradus;
+        if (MoveVector == "MoveDown") return angleGradus;
+        return 0.0;
+    }
+    if (pointC.x > pointA.x) {
+        if (MoveVector == "MoveUp") return 180.0 + angleGradus;
+        if (MoveVector == "MoveDown") return -angleGradus;
+        return 0.0;
+    }
+    return 0.0;
+}
+
+// ---- drag-out and glide particles -------------------------------------------------------------
+
+void PlayerGameLogic::CreatePlayerDragOutEffect(GameObject* /*curDragOutObj*/) {
+    const Vec3 P = _transform->position();
+    if (ScreenX(P) > 0) {
+        DragOutPosition = P + Vec3{kDragOutDistance, 0, 0};
+        DragOutAngle = -90.f;
+    } else {
+        DragOutPosition = P - Vec3{kDragOutDistance, 0, 0};
+        DragOutAngle = 90.f;
+    }
+    multiplayDragOutSpeed = kDragOutStartSpeed;
+    isPlayerDragOut = true;
+    StartCoroutine("CoroutineStartDragOutDelay", CoroutineStartDragOutDelay(kDragOutDelay));
+}
+
+engine::Routine PlayerGameLogic::CoroutineStartDragOutDelay(float delay) {
+    co_await engine::WaitForSeconds(delay);
+    isPlayerDragOut = false;
+    HideOrDestroySelf();
+}
+
+void PlayerGameLogic::HideOrDestroySelf() {
+    if (SlowMobiusSkillLogic::isRewindSystemActive) ObjectGameLogic::EnableTree(gameObject(), false);
+    else GameObject::Destroy(&gameObject());
+}
+
+void PlayerGameLogic::DeactivateBorderGlideParticle() {
+    if (!isBorderGlideActive) return;
+    for (auto& ref : glidePtcTbl)
+        if (GameObject* o = ref.get()) {
+            SetEmission(*o, false);
+            o->SetActive(false);
+        }
+    isBorderGlideActive = false;
+}
+
+void PlayerGameLogic::ActivateBorderGlideParticle(GameObject& borderGameObj, bool isActive) {
+    borderType = Utils::GetBorderType(borderGameObj);
+    const std::string side = borderGameObj.tag() == FieldTags::RightBorder ? FieldTags::RightBorder
+                             : borderGameObj.tag() == FieldTags::LeftBorder ? FieldTags::LeftBorder
+                                                                           : GetCurrentBorderTag();
+    for (auto& ref : glidePtcTbl) {
+        GameObject* o = ref.get();
+        if (!o) continue;
+        if (o->name() != borderType) {
+            o->SetActive(false);
+            SetEmission(*o, !isActive);
+            continue;
+        }
+        if (!o->activeSelf()) o->SetActive(true);
+        const GlidePlacement g = GlidePlacementFor(side, borderType);
+        // Our bursts have no emitter shape of their own: the shape's turn adds to the object's.
+        o->transform().localRotationZ = g.ownRotation + g.shapeRotation;
+        if (g.movesParent) o->transform().localPosition = {g.parentPosition.x, g.parentPosition.y, 0};
+        SetEmission(*o, isActive);
+        if (borderType == "border_volcano" && !o->children().empty()) SetEmission(*o->children().front(), isActive);
+    }
+    isBorderGlideActive = isActive;
+}

@@ -1,0 +1,157 @@
+#pragma once
+
+#include "engine/Component.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/Math.hpp"
+#include "engine/Object.hpp"
+#include "engine/physics/Collider2D.hpp"
+
+#include <array>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace engine {
+class Image;
+class Rigidbody2D;
+class ConstantForce2D;
+class Collider2D;
+} // namespace engine
+class TrajectoryLogic;
+class GameScreen;
+
+/// The player ("player"): its motion modes, run once per physics step, and its contacts with
+/// everything on the field. Mode flags are independent; each step runs the block of every
+/// flag that is set, in a fixed order. Contacts land it, put it on a border, end the try or
+/// collect pickups, by the tag of the other object.
+class PlayerGameLogic : public engine::Component {
+public:
+    // Motion-step constants.
+    static constexpr float kGravityOpenSpace = -1700.f;
+    static constexpr float kGravityLevel = -2000.f;
+    static constexpr int kArriveSpeed = 400;
+    static constexpr int kDragOutStartSpeed = 100;
+    static constexpr int kDragOutSpeedStep = 10;
+    static constexpr float kDragOutDistance = 200.f;
+    static constexpr float kDragOutDelay = 1.f;
+    static constexpr float kBorderLocalX = 340.f;
+
+    // ---- flight targets and modes -----------------------------------------------------
+    engine::Vec3 EndPosition{};    ///< flight target, local to the field container
+    engine::Vec3 DragOutPosition{}; ///< drag-out target, world
+    engine::Vec3 PlanetPosition{};  ///< arrive target, world
+    float DragOutAngle = 0.f;       ///< degrees per second during the drag-out
+    float PlanetArriveAngle = 0.f;  ///< degrees per second during arrive mode
+    bool isPlayerMove = false;
+    bool isPlayerFall = false;
+    std::string borderType = "border_grass";
+    bool isPlayerDisappear = false;
+    bool isPlayerDragOut = false;
+    bool isPlayerArriveToPlanet = false;
+    bool isPlayerAppear = false;
+    bool isStartAppear = false;     ///< the running appearance is the level's first
+    bool isPlayerOnObject = false;  ///< landed on the try's "currentObjectName"
+    bool isStopedFall = false;      ///< brake of the fall (tutorial)
+    bool isPlayerRewindTime = false;
+    bool isPaused = false;          ///< written by the field states
+    int multiplaySpeed = 900;
+    int multiplayDragOutSpeed = 100;
+    int multiplayArriveSpeed = kArriveSpeed;
+    int multiplayFallSpeed = 210;
+    int multiplayDisapperSpeed = 100;
+    engine::Ref<engine::GameObject> playerObject;       ///< the player itself
+    engine::Ref<engine::GameObject> magnittoPtcObj;
+    engine::Ref<engine::GameObject> obstacleKillerOtcObj;
+    std::vector<engine::Ref<engine::GameObject>> glidePtcTbl; ///< one per border style, named by it
+    std::string appearObjName;
+    std::string MoveVector = "MoveUp";
+    float fallAccelerationCount = 1.f;
+    float SpeedScaleIndex = 1.f;
+    engine::Ref<engine::GameObject> currentGameObj; ///< planet, asteroid or border tile stood on
+    engine::Ref<TrajectoryLogic> trajectoryLogic;
+    bool isBorderGlideActive = false;
+    bool isBorderGlideUpActive = false;
+    std::function<void(engine::GameObject*)> _playerMoveUpCallback;
+    const std::array<std::string, 3> gravityState{"On", "Off", "Freeze"};
+    engine::Transform* _transform = nullptr;
+    engine::Ref<engine::Image> _image;
+    engine::Ref<engine::Rigidbody2D> _rigidbody2D;
+    engine::Ref<engine::ConstantForce2D> _constantForce2D;
+    int lvlIndex = 0;
+    /// The current screen's visible box in world units (the 2D view frustum), set at Start.
+    engine::Bounds2D planes{};
+
+    void Awake() override;
+    void Start() override;
+    void FixedUpdate() override;
+    void OnTriggerEnter2D(engine::Collider2D& other) override;
+    void OnTriggerStay2D(engine::Collider2D& other) override;
+
+    // ---- flight -----------------------------------------------------------------------
+    /// "On" frees the body and applies the field's force, "Off" drops the force, "Freeze"
+    /// locks y. Nothing unless the user parameter "isGravetyActivate" is on.
+    void PlayerGravitySetState(const std::string& state);
+    /// Aim test along the next jump from a border: (found, planet).
+    std::pair<bool, engine::GameObject*> ShowPlayerTargetRayCast(bool isMoveUp);
+    /// Starts the glide up a border; callback gets the planet the aim test found.
+    void StartMoveUpOnBorder(std::function<void(engine::GameObject*)> callback);
+    /// True when the collider's bounds, centre moved by -offcet, lie in or cross the screen.
+    bool IsCurObjectAllOnScreen(const engine::Collider2D& planet, engine::Vec3 offcet) const;
+    /// "RightBorder" when the player's local x > 0, else "LeftBorder".
+    std::string GetCurrentBorderTag() const;
+    /// The landing angle on the planet the player is now a child of, rounded half to even.
+    double CalculateAngleRotate(engine::GameObject& planet, engine::GameObject& player);
+    double CorrectAngleByKvadrant(engine::Vec3 pointC, engine::Vec3 pointA, double angleGradus) const;
+    /// Pushes the player sideways off the field for 1 s, then hides or destroys it.
+    void CreatePlayerDragOutEffect(engine::GameObject* curDragOutObj);
+    void ActivateBorderGlideParticle(engine::GameObject& borderGameObj, bool isActive);
+    void DeactivateBorderGlideParticle();
+    float GetScaleSpeedIndex() const { return 1.f; }
+
+    // ---- contacts and pickups ---------------------------------------------------------
+    /// The contact dispatch for one other object (trigger enter).
+    void HandleContact(engine::GameObject& other);
+    /// A fail: the game screen ends the try, pulled pickups are collected, aim line off.
+    void StartGameCompleteEffectOnField(const std::string& completeType, engine::GameObject* curObj,
+                                        engine::GameObject* playerObj);
+    /// Collects, once each, every pickup of the game screen's pull list still alive.
+    void CaughtPursuitObject(GameScreen& gameScreneLogic);
+    void СaughtCoinObject(engine::GameObject& curObj);
+    void СaughtAddedCoinObject(engine::GameObject& curObj);
+    void СaughtKeyObject(engine::GameObject& curObj);
+    /// Writes the play state into the try's record and makes planet the current object.
+    void SerelizeGameData(engine::GameObject& planet, float newAngle, engine::Vec3 endPosition);
+    /// rotateSpeed and defaultRotateSpeed of the object take its arrivedRotateSpeed.
+    static void ChangeObjectRotateSpeed(engine::GameObject& go);
+    /// Opens the result dialog after 0.5 s (unused).
+    void ShowGameComplete(const std::string& completeType);
+
+    // ---- helpers for the launch and the other field parts --------------------------------
+    /// Puts pose `pose` of the current alien on the player's picture (0 launched, 1 standing,
+    /// 3 on a border, 6 caught).
+    static void SetPlayerPose(engine::GameObject& player, int pose);
+    /// What leaving a planet does to it at a launch (countdowns stop, special planets learn
+    /// the player left).
+    static void OnLeavePlanet(engine::GameObject& planet);
+
+private:
+    void StepFlightOrFall(float dt, bool& stop);
+    void StepGlideUp(float dt);
+    void StepDisappear(float dt);
+    void StepAppear(float dt);
+    void StepDragOut(float dt);
+    void StepArrive(float dt);
+    engine::Routine CoroutineStartDragOutDelay(float delay);
+
+    void LandOnObject(engine::GameObject& planet, const std::string& tag);
+    void WinOnHomePlanet(engine::GameObject& planet, float newAngle, engine::Vec3 endPosition);
+    void SteerableContact(engine::GameObject& other, const std::string& tag, int skin);
+    void PutOnBorder(engine::GameObject& tile, const std::string& tag);
+    void FailByFieldEdge(engine::GameObject& other, const std::string& resultName, bool dragOut);
+    void ObstacleContact(engine::GameObject& other, const std::string& tag, int skin);
+    void CollectPickup(engine::GameObject& other, const std::string& tag);
+    void ClearFlags() { isPlayerMove = isPlayerFall = false; }
+    void HideOrDestroySelf();
+    engine::Collider2D* OwnCollider() const;
+};

@@ -1,0 +1,482 @@
+// The player's contacts: the dispatch by the other object's tag, the landing, the win, the
+// fails and the pickups, and what each landing writes into the current try.
+#include "level/PlayerGameLogic.hpp"
+
+#include "core/AudioManager.hpp"
+#include "core/FieldTags.hpp"
+#include "core/SaveJson.hpp"
+#include "core/UserDataManager.hpp"
+#include "core/Utils.hpp"
+#include "engine/physics/Rigidbody2D.hpp"
+#include "engine/ui/Image.hpp"
+#include "level/CreateGameField.hpp"
+#include "level/GameScreen.hpp"
+#include "level/KeyObjectLogic.hpp"
+#include "level/LevelTags.hpp"
+#include "level/MoveGameField.hpp"
+#include "level/ObjectGameLogic.hpp"
+#include "level/PlanetTimerLogic.hpp"
+#include "level/PlayerContactHooks.hpp"
+#include "level/SlowMobiusSkillLogic.hpp"
+#include "level/TrajectoryLogic.hpp"
+#include "tutorial/TutorialManager.hpp"
+
+#include <algorithm>
+
+using engine::GameObject;
+using engine::Vec3;
+
+namespace {
+constexpr int kPoseStand = 1;
+constexpr int kPoseBorder = 3;
+constexpr int kPoseCaught = 6;
+constexpr float kAppearLandDrop = 15.f;
+constexpr float kScreenCheckOffset = 50.f;
+constexpr float kAsteroidScreenCheckOffset = 100.f;
+constexpr int kRedAlien = static_cast<int>(Utils::AlienType::redAlien);
+
+// Coin counts that open a tutorial stage: (level, count, stage, only on the first start).
+struct CoinStage {
+    int level;
+    int count;
+    const char* stage;
+    bool firstStartOnly;
+};
+constexpr CoinStage kCoinStages[] = {
+    {1, 4, "TutorialSecondTap", true},
+    {5, 6, "TutorialBorderAiming", false},
+    {5, 10, "TutorialBorderGlide", false},
+};
+
+bool HasTry() { return UserDataManager::GetGameUserData().is_object(); }
+
+bool IsPickupTag(const std::string& tag) {
+    return tag == FieldTags::Coin || tag == LevelTags::AddedCoin || tag == FieldTags::Key;
+}
+
+GameObject* FieldContainer() { return GameObject::Find(LevelTags::MoveContainerName); }
+
+engine::Json PointJson(float x, float y) { return engine::Json{{"x", x}, {"y", y}}; }
+
+void SetTrajectory(PlayerGameLogic& p, bool on) {
+    if (auto* t = p.trajectoryLogic.get()) t->ActivateTrajectory(on);
+}
+} // namespace
+
+void PlayerGameLogic::SetPlayerPose(GameObject& player, int pose) {
+    // The pose table of the skins is not in the game yet; the picture keeps the alien's colour
+    // and carries the pose in its name.
+    static const char* const colours[] = {"yellow", "red", "turquoise", "green", "white", "pink", "violet"};
+    int skin = UserDataManager::GetCurrentSkinIndex();
+    if (skin < 0 || skin >= 7) skin = 0;
+    if (auto* img = player.GetComponent<engine::Image>())
+        img->sprite = std::string("alien_") + colours[skin] + (pose == 0 ? "" : "_pose" + std::to_string(pose));
+}
+
+// ---- contact entry points --------------------------------------------------------------------
+
+void PlayerGameLogic::OnTriggerEnter2D(engine::Collider2D& other) { HandleContact(other.gameObject()); }
+
+void PlayerGameLogic::OnTriggerStay2D(engine::Collider2D& other) {
+    // A flying player that still overlaps a border tile whose contact began earlier (it left
+    // a border and touched the next tile of the same chain) is put on it now.
+    const std::string& tag = other.gameObject().tag();
+    if ((tag == FieldTags::LeftBorder || tag == FieldTags::RightBorder) && isPlayerMove) HandleContact(other.gameObject());
+}
+
+void PlayerGameLogic::HandleContact(GameObject& other) {
+    const std::string tag = other.tag();
+    if ((isPlayerArriveToPlanet && tag != FieldTags::GeyserPlanet && tag != FieldTags::TrexPlanet) ||
+        tag == LevelTags::TargetObj)
+        return Utils::Print("contact ignored: arriving or marker");
+    if (!HasTry()) return Utils::Print("contact ignored: no try");
+    GameScreen* screen = GameScreen::Get();
+    if (screen && screen->isGameCompleteActivate && !isPlayerArriveToPlanet)
+        return Utils::Print("contact ignored: try ended");
+    if (isPlayerAppear && other.name() != appearObjName && tag != LevelTags::AddedCoin && tag != FieldTags::Coin &&
+        tag != FieldTags::Key && tag != LevelTags::MagnittoSkill)
+        return Utils::Print("contact ignored: appearing");
+    const engine::Json& game = UserDataManager::GetGameUserData();
+    if (other.name() == SaveJson::Str(SaveJson::Get(game, "currentObjectName")) && isPlayerOnObject && !isPlayerRewindTime)
+        return Utils::Print("contact ignored: landed already");
+
+    const int skin = UserDataManager::GetCurrentSkinIndex();
+    if (TutorialManager::isDynamicTutorialStageActive) {
+        SetPlayerPose(gameObject(), kPoseStand);
+        return;
+    }
+    const bool landable = tag == FieldTags::Asteroid || Utils::IsPlanetTag(tag);
+    if (landable || Utils::IsBorderTag(tag)) {
+        if (tag == FieldTags::HomePlanet) {
+            SetTrajectory(*this, false);
+        } else {
+            const bool tutorialStart = tag == FieldTags::StartPlanet && lvlIndex == 1 && TutorialManager::isTutorialActive;
+            if (!tutorialStart) SetTrajectory(*this, true);
+            if (Utils::IsBorderTag(tag))
+                if (auto* t = trajectoryLogic.get()) t->SetBorderTrajectory(tag);
+        }
+    }
+    if (other.name() != LevelTags::GameFieldName && landable) {
+        LandOnObject(other, tag);
+        return;
+    }
+    const std::string& own = gameObject().tag();
+    if (own == FieldTags::Player) {
+        SteerableContact(other, tag, skin);
+        return;
+    }
+    if (own == FieldTags::PlayerComplete || own == FieldTags::PlayerCaught) {
+        if (IsPickupTag(tag)) CollectPickup(other, tag);
+        else if (tag == LevelTags::MagnittoSkill && PlayerContactHooks::activatePursuit && other.parent())
+            PlayerContactHooks::activatePursuit(*other.parent(), gameObject());
+    }
+}
+
+// ---- landing ----------------------------------------------------------------------------------
+
+void PlayerGameLogic::LandOnObject(GameObject& planet, const std::string& tag) {
+    SetPlayerPose(gameObject(), kPoseStand);
+    ClearFlags();
+    DeactivateBorderGlideParticle();
+    // The body keeps no speed from the flight, so it stays where it landed.
+    if (auto* rb = _rigidbody2D.get()) rb->velocity = {};
+
+    _transform->SetParent(&planet.transform(), true);
+    const double angle = CalculateAngleRotate(planet, gameObject());
+    _transform->localRotationZ = 0.f;
+
+    float newAngle = 0.f;
+    bool startAppear = false;
+    if (isPlayerAppear) {
+        isPlayerAppear = false;
+        Vec3 pos = _transform->position();
+        pos.y -= kAppearLandDrop;
+        _transform->SetPosition(pos);
+        _transform->localRotationZ = 360.f - engine::Mathf::Repeat360(planet.transform().rotationZ());
+        if (gameObject().CompareTag(FieldTags::PlayerCaught)) {
+            gameObject().SetTag(FieldTags::Player);
+            startAppear = true;
+        }
+        if (!isStartAppear && !TutorialManager::isTutorialActive)
+            if (GameScreen* screen = GameScreen::Get()) screen->UnlockGameFieldBtn(&gameObject());
+        if (auto* img = _image.get()) img->color.a = 1.f;
+        newAngle = 0.f;
+    } else {
+        _transform->localRotationZ = static_cast<float>(angle);
+        newAngle = static_cast<float>(angle);
+        ChangeObjectRotateSpeed(planet);
+    }
+    if (SaveJson::Str(SaveJson::Get(UserDataManager::GetGameUserData(), "currentObjectName")) != planet.name())
+        ChangeObjectRotateSpeed(planet);
+
+    auto* logic = planet.GetComponent<ObjectGameLogic>();
+    const Vec3 endPosition = logic ? logic->globalPosition : Vec3{};
+    if (GameObject* field = FieldContainer())
+        if (auto* move = field->GetComponent<MoveGameField>())
+            move->StartMoveField(endPosition, tag, &gameObject(), false, startAppear);
+
+    if (logic)
+        if (CreateGameField* builder = CreateGameField::Get()) {
+            builder->activeObjectIndex = logic->objectIndex;
+            if (builder->prevAtiveObjIndex < logic->objectIndex) builder->UpdateObjectFieldState(logic->objectIndex);
+        }
+
+    if (tag == FieldTags::CheckPointPlanet && logic) {
+        logic->isObjectFixedStop = false;
+        logic->StartRotateToAngle(logic->startRotate, 1.f);
+    } else if (tag == FieldTags::GeyserPlanet) {
+        if (PlayerContactHooks::onLandGeyserPlanet) PlayerContactHooks::onLandGeyserPlanet(*this, planet);
+    } else if (tag == FieldTags::TrexPlanet) {
+        if (PlayerContactHooks::onLandTrexPlanet) PlayerContactHooks::onLandTrexPlanet(*this, planet);
+    } else if (tag == FieldTags::BubblePlanet) {
+        isPlayerMove = false;
+        if (PlayerContactHooks::onLandBubblePlanet) PlayerContactHooks::onLandBubblePlanet(*this, planet);
+    } else if (tag == FieldTags::BombPlanet && logic) {
+        if (GameObject* t = logic->timerObject.get())
+            if (auto* timer = t->GetComponent<PlanetTimerLogic>()) {
+                timer->isPlayerOnPlanet = true;
+                timer->StartTimer();
+            }
+    } else if (tag == FieldTags::IcePlanet && logic) {
+        if (GameObject* t = logic->timerObject.get())
+            if (auto* timer = t->GetComponent<PlanetTimerLogic>()) {
+                timer->isPlayerOnPlanet = true;
+                // The ice pieces decide whether the count starts (they may hold the player
+                // already); without them the countdown runs as on a bomb.
+                if (PlayerContactHooks::onLandIcePlanet) PlayerContactHooks::onLandIcePlanet(*this, planet);
+                else timer->StartTimer();
+            }
+    }
+
+    if (tag == FieldTags::HomePlanet) {
+        if (!gameObject().CompareTag(FieldTags::PlayerComplete)) WinOnHomePlanet(planet, newAngle, endPosition);
+        return;
+    }
+
+    isPlayerOnObject = true;
+    isPlayerRewindTime = false;
+    auto* planetCollider = planet.GetComponent<engine::Collider2D>();
+    const bool offScreen = planetCollider && !IsCurObjectAllOnScreen(*planetCollider, {0, kScreenCheckOffset, 0});
+    if (!(TutorialManager::isDynamicTutorialActive && offScreen)) SerelizeGameData(planet, newAngle, endPosition);
+
+    GameScreen* screen = GameScreen::Get();
+    if (screen && screen->isGameCompleteActivate) return;
+
+    if (tag != FieldTags::TrexPlanet) {
+        const float off = tag == FieldTags::Asteroid ? kAsteroidScreenCheckOffset : kScreenCheckOffset;
+        if (planetCollider && !IsCurObjectAllOnScreen(*planetCollider, {0, off, 0})) {
+            SlowMobiusSkillLogic::StopClearLongRewidingData();
+            return;
+        }
+        SlowMobiusSkillLogic::ClearRewidingDataList(true);
+    }
+    SlowMobiusSkillLogic::StartClearLongRewidingData();
+}
+
+void PlayerGameLogic::WinOnHomePlanet(GameObject& planet, float newAngle, Vec3 endPosition) {
+    isPlayerMove = false;
+    SerelizeGameData(planet, newAngle, endPosition);
+    const bool isFirstComplete = UserDataManager::IsFirstCompleteCurrentLevel();
+    UserDataManager::SetLevelState(UserDataManager::GetCurrentLevelIndex(), Utils::LevelState::Complete);
+    gameObject().SetTag(FieldTags::PlayerComplete);
+    GameScreen* screen = GameScreen::Get();
+    if (screen) screen->LockGameFieldBtn(&gameObject());
+    if (auto* logic = planet.GetComponent<ObjectGameLogic>()) logic->StartCompleteEffect(&gameObject());
+    if (screen) screen->StartGameCompleteEffectOnField(ResultNames::HomePlanet, &gameObject(), playerObject.get(), isFirstComplete);
+}
+
+void PlayerGameLogic::ChangeObjectRotateSpeed(GameObject& go) {
+    if (auto* logic = go.GetComponent<ObjectGameLogic>()) logic->rotateSpeed = logic->defaultRotateSpeed = logic->arrivedRotateSpeed;
+}
+
+void PlayerGameLogic::SerelizeGameData(GameObject& planet, float newAngle, Vec3 endPosition) {
+    engine::Json& game = UserDataManager::GetGameUserData();
+    if (!game.is_object()) return;
+    game["currentPlayerPosition"] = PointJson(_transform->localPosition.x, _transform->localPosition.y);
+    game["currentFieldPosition"] = PointJson(endPosition.x, endPosition.y);
+    game["currentObjectName"] = planet.name();
+    currentGameObj = &planet;
+    if (Utils::IsPlanetTag(planet.tag()) || planet.tag() == FieldTags::Asteroid)
+        game["lastObject"] = {{"name", planet.name()},
+                              {"cntName", planet.parent() ? planet.parent()->name() : std::string()},
+                              {"tag", planet.tag()}};
+    game["currentPlayerAngle"] = newAngle;
+    game["currentPlayerScale"] = _transform->localScale.x;
+}
+
+void PlayerGameLogic::ShowGameComplete(const std::string& /*completeType*/) {
+    // The result dialog arrives with the end of a try; until then there is nothing to open.
+    Utils::Print("ShowGameComplete");
+}
+
+// ---- contacts of a steerable player -------------------------------------------------------------
+
+void PlayerGameLogic::SteerableContact(GameObject& other, const std::string& tag, int skin) {
+    if (tag == FieldTags::RightBorder || tag == FieldTags::LeftBorder) {
+        PutOnBorder(other, tag);
+    } else if (tag == LevelTags::LooseTrigger) {
+        FailByFieldEdge(other, ResultNames::LooseTrigger, false);
+    } else if (tag == FieldTags::DragOut) {
+        FailByFieldEdge(other, ResultNames::DragOut, true);
+    } else if (tag == LevelTags::TrexPlanetCaught) {
+        ClearFlags();
+        SetPlayerPose(gameObject(), kPoseCaught);
+        SlowMobiusSkillLogic::StopClearLongRewidingData();
+        if (PlayerContactHooks::onTrexZone) PlayerContactHooks::onTrexZone(*this, other);
+        else StartGameCompleteEffectOnField(ResultNames::TrexPlanetCaught, &other, &gameObject());
+    } else if (tag == LevelTags::Geyser) {
+        ClearFlags();
+        SlowMobiusSkillLogic::StopClearLongRewidingData();
+        if (PlayerContactHooks::onGeyserZone) {
+            PlayerContactHooks::onGeyserZone(*this, other);
+        } else {
+            SetPlayerPose(gameObject(), kPoseCaught);
+            StartGameCompleteEffectOnField(ResultNames::Geyser, &other, &gameObject());
+        }
+    } else if (Utils::IsObstacleTag(tag)) {
+        ObstacleContact(other, tag, skin);
+    } else if (tag == LevelTags::MagnittoSkill) {
+        if (GameObject* item = other.parent()) {
+            if (PlayerContactHooks::activatePursuit) PlayerContactHooks::activatePursuit(*item, gameObject());
+            if (GameScreen* screen = GameScreen::Get()) screen->AddActivatePursuitObject(item);
+        }
+    } else if (IsPickupTag(tag)) {
+        CollectPickup(other, tag);
+    }
+}
+
+void PlayerGameLogic::PutOnBorder(GameObject& tile, const std::string& tag) {
+    if (TutorialManager::isDynamicTutorialActive) SlowMobiusSkillLogic::ClearRewidingDataList(true);
+    SetPlayerPose(gameObject(), kPoseBorder);
+    isPlayerMove = false;
+    isPlayerFall = true;
+    if (auto* rb = _rigidbody2D.get()) rb->velocity = {};
+    CreateGameField* builder = CreateGameField::Get();
+    if (TutorialManager::isDynamicTutorialActive && builder) builder->ActivateAllActiveTargetCollaiderObj(true);
+    ActivateBorderGlideParticle(tile, true);
+    if (builder && builder->bordersCntObj) _transform->SetParent(&builder->bordersCntObj->transform(), true);
+    const bool left = tag == FieldTags::LeftBorder;
+    _transform->localRotationZ = 0.f;
+    _transform->localRotationZ = left ? -90.f : 90.f;
+    _transform->localPosition.x = left ? -kBorderLocalX : kBorderLocalX;
+    GameObject* field = FieldContainer();
+    SerelizeGameData(tile, _transform->localRotationZ, field ? field->transform().localPosition : Vec3{});
+}
+
+void PlayerGameLogic::FailByFieldEdge(GameObject& other, const std::string& resultName, bool dragOut) {
+    AudioManager::PlaySound(LevelSounds::DragOutFailSound);
+    if (GameScreen* screen = GameScreen::Get()) {
+        screen->isPlayerMove = isPlayerMove;
+        screen->isPlayerFall = isPlayerFall;
+    }
+    ClearFlags();
+    if (dragOut) SetPlayerPose(gameObject(), kPoseCaught);
+    StartGameCompleteEffectOnField(resultName, &other, &gameObject());
+}
+
+void PlayerGameLogic::ObstacleContact(GameObject& other, const std::string& tag, int skin) {
+    // Which object a contact names, when the obstacle's own part does not say: the zone of a
+    // lightning sits two levels under the obstacle, a tulip and a net one level.
+    auto resolve = [&](GameObject* fallback) -> GameObject* {
+        if (PlayerContactHooks::resolveObstacle)
+            if (GameObject* o = PlayerContactHooks::resolveObstacle(tag, other)) return o;
+        return fallback ? fallback : &other;
+    };
+    auto killable = [&](GameObject* obstacle) {
+        return obstacle && skin == kRedAlien && PlayerContactHooks::isKillable && PlayerContactHooks::isKillable(*obstacle);
+    };
+    auto kill = [&](GameObject* obstacle, GameObject* cnt) {
+        if (PlayerContactHooks::killObstacle) PlayerContactHooks::killObstacle(*obstacle, &gameObject(), cnt);
+    };
+    GameObject* self = &gameObject();
+
+    if (tag == FieldTags::ObstacleLightning) {
+        GameObject* obstacle = other.parent() && other.parent()->parent() ? other.parent()->parent() : other.parent();
+        if (killable(obstacle)) return kill(obstacle, nullptr);
+        ClearFlags();
+        StartGameCompleteEffectOnField(ResultNames::ObstacleLightning, resolve(obstacle), self);
+    } else if (tag == FieldTags::ObstacleMrGreen) {
+        GameObject* obstacle = resolve(&other);
+        if (killable(obstacle)) return kill(obstacle, nullptr);
+        AudioManager::PlaySound(LevelSounds::PlayerDiedSound);
+        ClearFlags();
+        SetPlayerPose(*self, kPoseCaught);
+        StartGameCompleteEffectOnField(ResultNames::ObstacleMrGreen, obstacle, self);
+    } else if (tag == FieldTags::ObstacleCrystal) {
+        if (killable(&other)) return kill(&other, other.parent());
+        AudioManager::PlaySound(LevelSounds::PlayerDiedSound);
+        ClearFlags();
+        SetPlayerPose(*self, kPoseCaught);
+        StartGameCompleteEffectOnField(ResultNames::ObstacleCrystal, &other, self);
+    } else if (tag == FieldTags::ObstacleTulip) {
+        GameObject* cnt = other.parent() ? other.parent() : &other;
+        if (killable(&other)) return kill(&other, cnt);
+        AudioManager::PlaySound(LevelSounds::PlayerDiedSound);
+        ClearFlags();
+        if (PlayerContactHooks::stopTulip) PlayerContactHooks::stopTulip(*cnt);
+        SetPlayerPose(*self, kPoseCaught);
+        StartGameCompleteEffectOnField(ResultNames::ObstacleTulip, cnt, self);
+    } else if (tag == FieldTags::ObstacleNet) {
+        GameObject* cnt = resolve(other.parent());
+        if (killable(cnt)) return kill(&other, cnt);
+        ClearFlags();
+        StartGameCompleteEffectOnField(ResultNames::ObstacleNet, cnt, self);
+        AudioManager::PlaySound(LevelSounds::ObstacleNetPlayerCaughtSound);
+    }
+}
+
+// ---- ends of a try and pickups ----------------------------------------------------------------
+
+void PlayerGameLogic::StartGameCompleteEffectOnField(const std::string& completeType, GameObject* curObj,
+                                                     GameObject* playerObj) {
+    GameScreen* screen = GameScreen::Get();
+    if (screen) {
+        screen->StartGameCompleteEffectOnField(completeType, curObj, playerObj, false);
+        CaughtPursuitObject(*screen);
+    }
+    SetTrajectory(*this, false);
+}
+
+void PlayerGameLogic::CaughtPursuitObject(GameScreen& gameScreneLogic) {
+    // A copy: collecting removes entries from the screen's list while we walk it.
+    std::vector<engine::Ref<GameObject>> pulled = gameScreneLogic.ActivatePursuitObjectList;
+    std::vector<GameObject*> done;
+    for (auto& ref : pulled) {
+        GameObject* o = ref.get();
+        if (!o || o->isDestroyed() || !o->activeInHierarchy()) continue;
+        if (std::find(done.begin(), done.end(), o) != done.end()) continue;
+        done.push_back(o);
+        if (IsPickupTag(o->tag())) CollectPickup(*o, o->tag());
+    }
+}
+
+void PlayerGameLogic::CollectPickup(GameObject& other, const std::string& tag) {
+    GameScreen* screen = GameScreen::Get();
+    if (screen) screen->RemoveActivatePursuitObject(&other);
+    if (tag == FieldTags::Coin) СaughtCoinObject(other);
+    else if (tag == LevelTags::AddedCoin) СaughtAddedCoinObject(other);
+    else if (tag == FieldTags::Key) СaughtKeyObject(other);
+}
+
+void PlayerGameLogic::СaughtCoinObject(GameObject& curObj) {
+    if (PlayerContactHooks::stopPursuit) PlayerContactHooks::stopPursuit(curObj);
+    engine::Json& game = UserDataManager::GetGameUserData();
+    if (!game.is_object()) return;
+    const int count = SaveJson::Int32(SaveJson::Get(game, "collectCoinsInLevel")) + 1;
+    game["collectCoinsInLevel"] = count;
+    if (PlayerContactHooks::startTutorialStage) {
+        const bool firstStart = SaveJson::Bool(SaveJson::Get(Utils::GetTutorialUserData(), "isFirstStart"));
+        for (const auto& s : kCoinStages)
+            if (s.level == lvlIndex && s.count == count && (!s.firstStartOnly || firstStart))
+                PlayerContactHooks::startTutorialStage(s.stage);
+    }
+    if (GameScreen* screen = GameScreen::Get()) screen->StartDisappearCoinEffect(&curObj);
+    curObj.SetActive(false);
+    if (PlayerContactHooks::updateStarPanel) PlayerContactHooks::updateStarPanel();
+}
+
+void PlayerGameLogic::СaughtAddedCoinObject(GameObject& curObj) {
+    engine::Json& game = UserDataManager::GetGameUserData();
+    if (!game.is_object()) return;
+    game["collectAddedCoinsInLevel"] = SaveJson::Int32(SaveJson::Get(game, "collectAddedCoinsInLevel")) + 1;
+    if (GameScreen* screen = GameScreen::Get()) screen->StartDisappearCoinEffect(&curObj);
+    curObj.SetActive(false);
+    if (PlayerContactHooks::updateStarPanel) PlayerContactHooks::updateStarPanel();
+}
+
+void PlayerGameLogic::СaughtKeyObject(GameObject& curObj) {
+    if (PlayerContactHooks::stopPursuit) PlayerContactHooks::stopPursuit(curObj);
+    engine::Json& game = UserDataManager::GetGameUserData();
+    if (!game.is_object()) return;
+    engine::Json& keys = SaveJson::ArrayIn(game, "collectKeysInLevel");
+    auto* key = curObj.GetComponent<KeyObjectLogic>();
+    keys.push_back(key ? key->keyId : std::string());
+    GameScreen* screen = GameScreen::Get();
+    if (screen) screen->StartDisappearCoinEffect(&curObj);
+    AudioManager::PlaySound(LevelSounds::KeyFoundSound);
+    if (screen) screen->FoundKeyItemOnPanel(&curObj);
+    GameObject::Destroy(&curObj);
+}
+
+// ---- leaving a planet --------------------------------------------------------------------------
+
+void PlayerGameLogic::OnLeavePlanet(GameObject& planet) {
+    const std::string& tag = planet.tag();
+    auto* logic = planet.GetComponent<ObjectGameLogic>();
+    PlanetTimerLogic* timer = nullptr;
+    if (logic)
+        if (GameObject* t = logic->timerObject.get()) timer = t->GetComponent<PlanetTimerLogic>();
+    if (tag == FieldTags::BombPlanet) {
+        if (timer) {
+            timer->isPlayerOnPlanet = false;
+            timer->StopTimer();
+        }
+    } else if (tag == FieldTags::BubblePlanet) {
+        if (PlayerContactHooks::onLeaveBubblePlanet) PlayerContactHooks::onLeaveBubblePlanet(planet);
+    } else if (tag == FieldTags::IcePlanet) {
+        if (PlayerContactHooks::onLeaveIcePlanet) PlayerContactHooks::onLeaveIcePlanet(planet);
+        if (timer) timer->StopTimer();
+    } else if (tag == FieldTags::GeyserPlanet) {
+        if (PlayerContactHooks::onLeaveGeyserPlanet) PlayerContactHooks::onLeaveGeyserPlanet(planet);
+    }
+}

@@ -1,0 +1,97 @@
+#include "level/PlayerTemplate.hpp"
+
+#include "core/FieldTags.hpp"
+#include "core/SaveJson.hpp"
+#include "core/Utils.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/Templates.hpp"
+#include "engine/physics/CircleCollider2D.hpp"
+#include "engine/physics/ConstantForce2D.hpp"
+#include "engine/physics/Rigidbody2D.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/ParticleBurst.hpp"
+#include "level/FieldTuning.hpp"
+#include "level/LevelTags.hpp"
+#include "level/PlayerGameLogic.hpp"
+#include "level/TrajectoryLogic.hpp"
+
+namespace PlayerTemplate {
+
+namespace {
+struct GlideStyle {
+    const char* name;
+    unsigned colour;
+};
+constexpr GlideStyle kGlideStyles[] = {
+    {"border_grass", 0x7ed957}, {"border_ice", 0xc8f4ff}, {"border_sand", 0xf0d28a},
+    {"border_volcano", 0xff7a2a}, {"border_stone", 0xb0b5bd},
+};
+
+engine::GameObject& Effect(engine::GameObject& parent, const char* name, unsigned colour) {
+    auto& o = engine::GameObject::Create(name, &parent);
+    auto& burst = o.AddComponent<engine::ParticleBurst>();
+    burst.count = FieldTuning::kGlideParticleCount;
+    burst.lifetime = FieldTuning::kGlideParticleLifetime;
+    burst.speed = 160.f;
+    burst.size = 9.f;
+    burst.color = engine::Color::FromHex(colour);
+    burst.endColor = engine::Color::FromHex(colour, 0.f);
+    o.SetActive(false);
+    return o;
+}
+} // namespace
+
+engine::GameObject& Build(engine::GameObject* parent) {
+    auto& player = engine::GameObject::Create(LevelTags::PlayerName, parent);
+    player.SetTag(FieldTags::Player);
+    player.transform().sizeDelta = {FieldTuning::kPlayerWidth, FieldTuning::kPlayerHeight};
+    auto& img = player.AddComponent<engine::Image>();
+    img.sprite = FieldTuning::kPlayerSprite;
+    img.raycastTarget = false;
+
+    // The body only carries the trigger and the optional force: the motion steps move the
+    // transform themselves, and the world's gravity must not pull a standing player.
+    auto& rb = player.AddComponent<engine::Rigidbody2D>();
+    rb.bodyType = engine::Rigidbody2D::BodyType::Dynamic;
+    rb.gravityScale = 0.f;
+    rb.constraints = engine::Rigidbody2D::FreezePositionY;
+    auto& circle = player.AddComponent<engine::CircleCollider2D>();
+    circle.isTrigger = true;
+    circle.radius = FieldTuning::kPlayerColliderRadius;
+    auto& force = player.AddComponent<engine::ConstantForce2D>();
+    force.SetEnabled(false);
+
+    std::vector<engine::Ref<engine::GameObject>> glide;
+    for (const auto& s : kGlideStyles) {
+        auto& g = Effect(player, s.name, s.colour);
+        if (std::string(s.name) == "border_volcano") {
+            auto& sparks = Effect(g, "Sparks", 0xffd04a);
+            sparks.SetActive(true);
+        }
+        glide.emplace_back(&g);
+    }
+    auto& magnet = Effect(player, "MagnittoPtc", 0x2ee6d6);
+    auto& killer = Effect(player, "ObstacleKillerPtc", 0xf0443a);
+
+    auto& logic = player.AddComponent<PlayerGameLogic>();
+    // A flight bent by the field's force needs more speed to reach the next planet.
+    const engine::Json& user = Utils::GetCurrentUserParamUserData();
+    const bool gravity = user.is_object() && SaveJson::Bool(SaveJson::Get(user, "isGravetyActivate"));
+    logic.multiplaySpeed = gravity ? FieldTuning::kPlayerMultiplaySpeedWithGravity : FieldTuning::kPlayerMultiplaySpeed;
+    logic.multiplayFallSpeed = FieldTuning::kPlayerMultiplayFallSpeed;
+    logic.multiplayDisapperSpeed = FieldTuning::kPlayerMultiplayDisapperSpeed;
+    logic.PlanetArriveAngle = FieldTuning::kPlayerArriveAngle;
+    logic.playerObject = &player;
+    logic.glidePtcTbl = std::move(glide);
+    logic.magnittoPtcObj = &magnet;
+    logic.obstacleKillerOtcObj = &killer;
+    logic.trajectoryLogic = &TrajectoryLogic::CreateOn(player);
+    return player;
+}
+
+void Register() {
+    if (engine::Templates::Has(kTemplateName)) return;
+    engine::Templates::Register(kTemplateName, [](engine::GameObject* parent) -> engine::GameObject& { return Build(parent); });
+}
+
+} // namespace PlayerTemplate

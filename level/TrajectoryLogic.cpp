@@ -1,0 +1,121 @@
+#include "level/TrajectoryLogic.hpp"
+
+#include "core/FieldTags.hpp"
+#include "core/Utils.hpp"
+#include "level/GameLogic.hpp"
+#include "level/FieldTuning.hpp"
+#include "level/GameScreen.hpp"
+#include "level/PlayerGameLogic.hpp"
+
+#include "engine/physics/ConstantForce2D.hpp"
+#include "engine/physics/Rigidbody2D.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/LineRenderer.hpp"
+
+#include <vector>
+
+namespace {
+engine::Vec2 MoveTowards(engine::Vec2 cur, engine::Vec2 target, float maxDelta) {
+    engine::Vec2 d = target - cur;
+    float len = d.Length();
+    if (len <= maxDelta || len == 0.f) return target;
+    return cur + d * (maxDelta / len);
+}
+} // namespace
+
+TrajectoryLogic& TrajectoryLogic::CreateOn(engine::GameObject& player) {
+    engine::GameObject& line = engine::GameObject::Create("Trajectory", &player);
+    auto& lr = line.AddComponent<engine::LineRenderer>();
+    lr.width = FieldTuning::kAimLineWidth;
+    lr.color = engine::Color(1, 1, 1, FieldTuning::kAimLineStartAlpha);
+    lr.useEndColor = true;
+    lr.endColor = engine::Color(1, 1, 1, FieldTuning::kAimLineEndAlpha);
+    engine::GameObject& dot = engine::GameObject::Create("TrajectoryImg", &line);
+    dot.transform().sizeDelta = {14, 14};
+    auto& img = dot.AddComponent<engine::Image>();
+    img.sprite = "dot";
+    img.raycastTarget = false;
+    auto& logic = player.AddComponent<TrajectoryLogic>();
+    logic._trajectoryObj = &line;
+    logic._lineRenderer = &lr;
+    logic._trajectoryImg = &img;
+    logic._playerTransform = &player;
+    logic.playerGameLogic = player.GetComponent<PlayerGameLogic>();
+    line.SetActive(false);
+    return logic;
+}
+
+void TrajectoryLogic::Awake() {
+    if (auto* screen = GameScreen::Get())
+        if (auto* field = screen->GameField.get()) _gameLogic = field->GetComponent<GameLogic>();
+    if (!playerGameLogic) playerGameLogic = gameObject().GetComponent<PlayerGameLogic>();
+    if (!_playerTransform) _playerTransform = &gameObject();
+    initAngle = 0.f;
+    leftAngle = 35.f;
+    rightAngle = -35.f;
+}
+
+void TrajectoryLogic::FixedUpdate() {
+    auto* line = _trajectoryObj.get();
+    if (line && line->activeInHierarchy()) GenerateTrajectory();
+}
+
+void TrajectoryLogic::ActivateTrajectory(bool isActive) {
+    auto* line = _trajectoryObj.get();
+    if (!line) return;
+    line->SetActive(isActive);
+    if (!isActive) return;
+    if (auto* img = _trajectoryImg.get(); img && !img->enabled()) img->SetEnabled(true);
+    line->transform().localRotationZ = initAngle;
+}
+
+void TrajectoryLogic::SetBorderTrajectory(const std::string& borderTag) {
+    auto* line = _trajectoryObj.get();
+    if (!line) return;
+    if (borderTag == FieldTags::RightBorder) line->transform().localRotationZ = rightAngle;
+    else if (borderTag == FieldTags::LeftBorder) line->transform().localRotationZ = leftAngle;
+}
+
+void TrajectoryLogic::GenerateTrajectory() {
+    auto* line = _trajectoryObj.get();
+    auto* lr = _lineRenderer.get();
+    auto* player = _playerTransform.get();
+    auto* pgl = playerGameLogic.get();
+    if (!line || !lr || !player || !pgl) return;
+    if (!_gameLogic) {
+        if (auto* screen = GameScreen::Get())
+            if (auto* field = screen->GameField.get()) _gameLogic = field->GetComponent<GameLogic>();
+    }
+    auto* gameLogic = _gameLogic.get();
+    engine::GameObject* planet = player->parent();
+    if (!gameLogic || !planet) return;
+
+    // The object stood on is the player's parent: a planet, or on a border the borders'
+    // container (not a tile), so the calculation never turns the player here; the border
+    // tilt of the line stands in for the jump's turn.
+    engine::Vec3 target = gameLogic->CalculateMoveToPoint(*planet, *player);
+
+    // The flight is bent by the constant force (gravity parameter on), so the line bends
+    // the same way: acceleration = force / mass.
+    engine::Vec2 accel{};
+    if (auto* cf = pgl->_constantForce2D.get()) {
+        float mass = 1.f;
+        if (auto* rb = pgl->_rigidbody2D.get()) mass = rb->mass > 0.f ? rb->mass : 1.f;
+        accel = cf->force / mass;
+    }
+
+    // Points are worked out in the field's orientation; the line's own tilt (the border
+    // angle) is applied on top, so undo the rotation and scale of the objects above it.
+    engine::Affine2 toParent{};
+    if (auto* p = line->transform().parent()) toParent = p->WorldMatrix().Inverse();
+
+    const float speed = pgl->SpeedScaleIndex * static_cast<float>(pgl->multiplaySpeed);
+    std::vector<engine::Vec2> pts(kPointCount);
+    for (int k = 0; k < kPointCount; ++k) {
+        float t = k < 2 ? 0.f : static_cast<float>(k - 1) * kPointStep;
+        engine::Vec2 p = MoveTowards({0, 0}, target.xy(), speed * t) + accel * (t * t * 0.5f);
+        pts[static_cast<std::size_t>(k)] = toParent.ApplyVector(p);
+    }
+    lr->useWorldSpace = false;
+    lr->SetPositions(std::move(pts));
+}

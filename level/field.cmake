@@ -1,0 +1,8 @@
+# sources of level/field (field builder, object window and pool, borders, field templates)
+list(APPEND LEVEL_SOURCES
+  CreateGameField.cpp
+  PlanetCntLogic.cpp
+  BorderCntLogic.cpp
+  BorderObjectLogic.cpp
+  FieldTemplates.cpp
+)

@@ -1,0 +1,109 @@
+#include "tests/app/StartupFixture.hpp"
+
+#include "core/AudioManager.hpp"
+#include "services/AdNetworkManager.hpp"
+
+#include "engine/Time.hpp"
+
+using namespace engine;
+
+namespace {
+
+class SceneSwitch : public testsupport::StartupFixture {};
+
+TEST_F(SceneSwitch, ProgressNeverMovesBackAndStopsAtOne) {
+    StartTitle();
+    auto* fm = FadeManager::instance;
+    fm->curProgres = 0.f;
+    for (float p : {0.1f, 0.2f, 0.3f, 0.4f, 0.55f, 0.7f, 0.9f, 1.0f}) fm->SetCurrentProgress(p);
+    EXPECT_FLOAT_EQ(fm->curProgres, 1.f);
+    fm->curProgres = 0.5f;
+    fm->SetCurrentProgress(0.3f);
+    EXPECT_FLOAT_EQ(fm->curProgres, 0.5f);
+    fm->SetCurrentProgress(3.f);
+    EXPECT_FLOAT_EQ(fm->curProgres, 1.f);
+}
+
+TEST_F(SceneSwitch, LoadingPictureNeverTakesTheLastOfSeveral) {
+    for (int i = 0; i < 200; ++i) {
+        int idx = FadeManager::PickLoadingIndex(3);
+        EXPECT_TRUE(idx == 0 || idx == 1);
+    }
+    EXPECT_EQ(FadeManager::PickLoadingIndex(1), 0);
+}
+
+TEST_F(SceneSwitch, MapToLevelRecordsScenesAndWritesTheSaveOnce) {
+    StartTitle();
+    FadeManager::FadeToScene("selector");
+    FinishSwitch();
+    ASSERT_EQ(SceneManager::activeSceneName(), "selector");
+    FadeManager::FadeToScene("game");
+    EXPECT_EQ(FadeManager::instance->prevSceneId, "selector");
+    EXPECT_EQ(FadeManager::instance->sceneId, "game");
+    EXPECT_EQ(UserDataManager::UserData["user"]["previusScreen"], "selector");
+    FinishSwitch();
+    EXPECT_EQ(SceneManager::activeSceneName(), "game");
+    EXPECT_EQ(UserDataManager::UserData["user"]["previusScreen"], "game");
+    EXPECT_EQ(FadeManager::instance->saveWritesThisSwitch(), 1);
+    EXPECT_EQ(loaded.back(), "game");
+}
+
+TEST_F(SceneSwitch, ASecondSwitchWhileOneRunsIsIgnored) {
+    StartTitle();
+    FadeManager::FadeToScene("selector");
+    Frames(2);
+    FadeManager::FadeToScene("game");
+    FinishSwitch();
+    EXPECT_EQ(SceneManager::activeSceneName(), "selector");
+    EXPECT_EQ(std::count(loaded.begin(), loaded.end(), "game"), 0);
+}
+
+TEST_F(SceneSwitch, CompletesWhileTheClockIsStopped) {
+    StartTitle();
+    Time::timeScale = 0.f;
+    FadeManager::FadeToScene("game");
+    FinishSwitch();
+    EXPECT_EQ(SceneManager::activeSceneName(), "game");
+    EXPECT_FALSE(FadeManager::instance->IsSwitching());
+    Time::timeScale = 1.f;
+}
+
+TEST_F(SceneSwitch, AStuckSoundFlagGivesUpInsteadOfHanging) {
+    StartTitle();
+    // An audio manager that never reports its unload: the switch must still finish.
+    auto* audio = AudioManager::instance;
+    ASSERT_NE(audio, nullptr);
+    GameObject::Destroy(&audio->gameObject());
+    Frames(1);
+    FadeManager::instance->soundFlagTimeout = 0.5f;
+    FadeManager::FadeToScene("selector");
+    FinishSwitch(5.f);
+    EXPECT_EQ(SceneManager::activeSceneName(), "selector");
+}
+
+TEST_F(SceneSwitch, InterstitialIsAskedOnlyWhereTheRulesSay) {
+    struct Case {
+        const char* from;
+        bool noAds;
+        bool init;
+        int asked;
+    } cases[] = {
+        {"game", false, false, 1},    {"selector", false, false, 0}, {"game", false, true, 0},
+        {"selector", false, true, 1}, {"main", false, false, 0},     {"levelEditor", false, true, 0},
+        {"game", true, false, 0},     {"selector", true, true, 0},
+    };
+    for (const auto& c : cases) {
+        StartTitle();
+        auto* ads = AdNetworkManager::inst;
+        ASSERT_NE(ads, nullptr);
+        const int before = ads->interstitialRequests();
+        UserDataManager::UserData["ads"]["noAds"] = c.noAds;
+        UserDataManager::UserData["ads"]["isInitInterstitial"] = c.init;
+        UserDataManager::UserData["user"]["previusScreen"] = c.from;
+        FadeManager::FadeToScene("main");
+        FinishSwitch();
+        EXPECT_EQ(ads->interstitialRequests() - before, c.asked) << c.from << " noAds=" << c.noAds << " init=" << c.init;
+    }
+}
+
+} // namespace

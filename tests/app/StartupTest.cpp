@@ -1,0 +1,90 @@
+#include "tests/app/StartupFixture.hpp"
+
+#include "core/BalanceManager.hpp"
+#include "core/MainFunction.hpp"
+#include "core/MainScreen.hpp"
+#include "core/ResourceManager.hpp"
+#include "services/StatisticsManager.hpp"
+
+#include "engine/Input.hpp"
+#include "engine/ui/Text.hpp"
+
+using namespace engine;
+
+namespace {
+
+class Startup : public testsupport::StartupFixture {};
+
+TEST_F(Startup, ManagersAreCreatedOnceAndSurviveSceneLoads) {
+    StartTitle();
+    ASSERT_NE(UserDataManager::instance, nullptr);
+    ASSERT_NE(FadeManager::instance, nullptr);
+    ASSERT_NE(StatisticsManager::instance, nullptr);
+    auto* udm = UserDataManager::instance;
+    const auto before = World::Get().roots().size();
+    // Another scene with its own bootstrap makes no second manager of any kind.
+    SceneManager::LoadScene(1);
+    Frames(2);
+    EXPECT_EQ(UserDataManager::instance, udm);
+    int userDataManagers = 0;
+    World::Get().ForEachObject([&](GameObject& o) { userDataManagers += o.GetComponent<UserDataManager>() ? 1 : 0; });
+    EXPECT_EQ(userDataManagers, 1);
+    EXPECT_LE(World::Get().roots().size(), before + 1);
+}
+
+TEST_F(Startup, WideScreenThresholdIsStrict) {
+    struct Case {
+        int w, h;
+        bool wide;
+    } cases[] = {{1000, 1500, false}, {10000, 15001, true}, {540, 960, true}, {768, 1024, false}};
+    for (const auto& c : cases) {
+        Screen::SetSize(c.w, c.h);
+        auto& o = GameObject::Create("probe");
+        auto& mf = o.AddComponent<MainFunction>();
+        EXPECT_EQ(mf.isWidescreenDevice, c.wide) << c.w << "x" << c.h;
+        GameObject::Destroy(&o);
+        Frames(1);
+    }
+    Screen::SetSize(540, 960);
+}
+
+TEST_F(Startup, TitleShowsTheSaveVersion) {
+    StartTitle();
+    auto* screen = Root()->GetComponent<MainScreen>();
+    ASSERT_NE(screen, nullptr);
+    auto* label = screen->gameVersionObj->GetComponent<engine::Text>();
+    EXPECT_EQ(label->text, "v.1.2.0");
+    EXPECT_EQ(UserDataManager::UserData["user"]["previusScreen"], "main");
+}
+
+TEST_F(Startup, FifthVersionTapSendsTheSaveOnce) {
+    StartTitle();
+    int sent = 0;
+    std::string placement;
+    UserDataManager::SetSaveReportHook([&](const std::string& caption, const std::string&, const std::string&) {
+        ++sent;
+        placement = caption;
+    });
+    auto* screen = Root()->GetComponent<MainScreen>();
+    for (int i = 0; i < 4; ++i) screen->ClickGameVersionButton();
+    EXPECT_EQ(sent, 0);
+    screen->ClickGameVersionButton();
+    EXPECT_EQ(sent, 1);
+    EXPECT_NE(placement.find("Placement: version"), std::string::npos);
+    screen->ClickGameVersionButton();
+    screen->ClickGameVersionButton();
+    EXPECT_EQ(sent, 1);
+    UserDataManager::SetSaveReportHook(nullptr);
+}
+
+TEST_F(Startup, BackKeyOnTheTitleOpensTheExitQuestion) {
+    StartTitle();
+    Input::SetBackKey(true);
+    Frames(3); // held: asked every frame, opened once
+    Input::SetBackKey(false);
+    auto* info = Root()->FindInChildren("InfoDialog");
+    ASSERT_NE(info, nullptr);
+    EXPECT_TRUE(info->activeSelf());
+}
+
+} // namespace

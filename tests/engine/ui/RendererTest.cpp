@@ -1,0 +1,226 @@
+#include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/LineRenderer.hpp"
+#include "engine/ui/ParticleBurst.hpp"
+#include "engine/ui/RectMask.hpp"
+#include "engine/ui/Text.hpp"
+#include "tests/engine/ui/UiFixture.hpp"
+
+#include <SDL_image.h>
+
+#include <filesystem>
+
+using namespace engine;
+
+namespace {
+
+class RendererTest : public testsupport::UiFixture {
+protected:
+    Image& MakeImage(GameObject& parent, Vec2 pos, Vec2 size, Color c, const std::string& sprite = {}) {
+        auto& o = GameObject::Create("Img", &parent);
+        o.transform().localPosition = {pos.x, pos.y, 0};
+        o.transform().sizeDelta = size;
+        auto& img = o.AddComponent<Image>();
+        img.color = c;
+        img.sprite = sprite;
+        return img;
+    }
+    Color PixelAtCanvas(Vec2 canvasPoint) {
+        int x = 0, y = 0;
+        PixelOf(canvasPoint, x, y);
+        return renderer.ReadPixel(x, y);
+    }
+    // Pixels in a canvas rect that differ from the clear colour.
+    int InkIn(Vec2 centre, Vec2 size) {
+        int x0, y0, x1, y1, n = 0;
+        PixelOf(centre - size * 0.5f, x0, y1);
+        PixelOf(centre + size * 0.5f, x1, y0);
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (!Near(renderer.ReadPixel(x, y), UiSystem::clearColor, 0.05f)) ++n;
+        return n;
+    }
+};
+
+TEST_F(RendererTest, ImageColourReachesThePngAndTheCentrePixel) {
+    const Color orange = Color::FromHex(0xff8020);
+    MakeImage(*canvasObj, {100, 200}, {300, 300}, orange);
+    Frames(1);
+    EXPECT_TRUE(Near(PixelAtCanvas(FromCentre({100, 200})), orange));
+    EXPECT_TRUE(Near(PixelAtCanvas(FromCentre({-300, -300})), UiSystem::clearColor));
+
+    auto path = (appData / "shot.png").string();
+    std::filesystem::create_directories(appData);
+    ASSERT_TRUE(renderer.SaveScreenshot(path));
+    SDL_Surface* png = IMG_Load(path.c_str());
+    ASSERT_NE(png, nullptr);
+    EXPECT_EQ(png->w, 540);
+    EXPECT_EQ(png->h, 960);
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(png, SDL_PIXELFORMAT_ARGB8888, 0);
+    int x, y;
+    PixelOf(FromCentre({100, 200}), x, y);
+    Uint32 px = *reinterpret_cast<Uint32*>(static_cast<Uint8*>(argb->pixels) + y * argb->pitch + x * 4);
+    EXPECT_NEAR(((px >> 16) & 0xff), 0xff, 2);
+    EXPECT_NEAR(((px >> 8) & 0xff), 0x80, 2);
+    EXPECT_NEAR((px & 0xff), 0x20, 2);
+    SDL_FreeSurface(argb);
+    SDL_FreeSurface(png);
+}
+
+TEST_F(RendererTest, CanvasGroupAlphaMultipliesDownTheTree) {
+    auto& outer = GameObject::Create("Outer", canvasObj);
+    outer.transform().StretchToParent();
+    auto& g1 = outer.AddComponent<CanvasGroup>();
+    auto& inner = GameObject::Create("Inner", &outer);
+    inner.transform().StretchToParent();
+    auto& g2 = inner.AddComponent<CanvasGroup>();
+    MakeImage(inner, {0, 0}, {400, 400}, {1, 1, 1, 1}, "planet_03");
+    MakeImage(inner, {0, 500}, {400, 200}, {1, 1, 1, 1});
+
+    g1.alpha = 0.f;
+    Frames(1);
+    EXPECT_EQ(InkIn(FromCentre({0, 250}), {500, 1000}), 0);
+
+    // Half of a half of white over the clear colour.
+    g1.alpha = 0.5f;
+    g2.alpha = 0.5f;
+    Frames(1);
+    Color px = PixelAtCanvas(FromCentre({0, 500}));
+    Color expect = Color::Lerp(UiSystem::clearColor, {1, 1, 1, 1}, 0.25f);
+    EXPECT_TRUE(Near(px, expect, 3.f / 255.f)) << px.r << " " << px.g << " " << px.b;
+}
+
+TEST_F(RendererTest, InactiveObjectsAndDisabledGraphicsDrawNothing) {
+    auto& a = MakeImage(*canvasObj, {-200, 0}, {200, 200}, {1, 0, 0, 1});
+    auto& b = MakeImage(*canvasObj, {200, 0}, {200, 200}, {0, 1, 0, 1});
+    a.gameObject().SetActive(false);
+    b.SetEnabled(false);
+    Frames(1);
+    EXPECT_EQ(InkIn(FromCentre({0, 0}), {700, 300}), 0);
+}
+
+TEST_F(RendererTest, LaterSiblingsDrawOnTopAndMasksClip) {
+    MakeImage(*canvasObj, {0, 0}, {400, 400}, {1, 0, 0, 1});
+    MakeImage(*canvasObj, {0, 0}, {200, 200}, {0, 0, 1, 1});
+    auto& mask = GameObject::Create("Mask", canvasObj);
+    mask.transform().localPosition = {0, -600, 0};
+    mask.transform().sizeDelta = {200, 200};
+    mask.AddComponent<RectMask>();
+    MakeImage(mask, {0, 0}, {800, 100}, {0, 1, 0, 1});
+    Frames(1);
+    EXPECT_TRUE(Near(PixelAtCanvas(FromCentre({0, 0})), {0, 0, 1, 1}));
+    EXPECT_TRUE(Near(PixelAtCanvas(FromCentre({150, 0})), {1, 0, 0, 1}));
+    EXPECT_TRUE(Near(PixelAtCanvas(FromCentre({0, -600})), {0, 1, 0, 1}));
+    EXPECT_TRUE(Near(PixelAtCanvas(FromCentre({300, -600})), UiSystem::clearColor));
+}
+
+TEST_F(RendererTest, RotatedAndFilledImages) {
+    auto& rot = MakeImage(*canvasObj, {0, 400}, {400, 40}, {1, 1, 0, 1});
+    rot.transform().localRotationZ = 90.f; // now a tall thin bar
+    auto& bar = MakeImage(*canvasObj, {0, -400}, {400, 100}, {0, 1, 1, 1});
+    bar.filled = true;
+    bar.fillAmount = 0.25f;
+    bar.fillMethod = Image::FillMethod::Horizontal;
+    auto& pie = MakeImage(*canvasObj, {0, -700}, {200, 200}, {1, 0, 1, 1});
+    pie.filled = true;
+    pie.fillAmount = 0.25f;
+    pie.fillMethod = Image::FillMethod::Radial360;
+    Frames(1);
+    EXPECT_TRUE(Near(PixelAtCanvas(FromCentre({0, 550})), {1, 1, 0, 1}));
+    EXPECT_TRUE(Near(PixelAtCanvas(FromCentre({150, 400})), UiSystem::clearColor));
+    EXPECT_TRUE(Near(PixelAtCanvas(FromCentre({-150, -400})), {0, 1, 1, 1}));
+    EXPECT_TRUE(Near(PixelAtCanvas(FromCentre({50, -400})), UiSystem::clearColor));
+    // A quarter from the top, clockwise: the upper-right quadrant only.
+    EXPECT_TRUE(Near(PixelAtCanvas(FromCentre({50, -650})), {1, 0, 1, 1}));
+    EXPECT_TRUE(Near(PixelAtCanvas(FromCentre({-50, -650})), UiSystem::clearColor));
+    EXPECT_TRUE(Near(PixelAtCanvas(FromCentre({50, -750})), UiSystem::clearColor));
+}
+
+TEST_F(RendererTest, TextDrawsAndIsNotRebuiltEveryFrame) {
+    struct Case {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"latin", "Play <color=#ff0000>now</color>"},
+        {"cyrillic", "Играть"},
+        {"emoji and broken bytes", "😀 \xff\xfe ok"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& o = GameObject::Create("Label", canvasObj);
+        o.transform().sizeDelta = {800, 200};
+        auto& t = o.AddComponent<Text>();
+        t.text = c.text;
+        t.fontSize = 80;
+        Frames(3);
+        EXPECT_GT(InkIn(FromCentre({0, 0}), {800, 200}), 100);
+        EXPECT_EQ(t.rebuildCount(), 1);
+        t.text = "changed";
+        Frames(1);
+        EXPECT_EQ(t.rebuildCount(), 2);
+        GameObject::Destroy(&o);
+        Frames(1);
+    }
+}
+
+TEST_F(RendererTest, BestFitShrinksAndWrapBreaksLines) {
+    auto& o = GameObject::Create("Label", canvasObj);
+    o.transform().sizeDelta = {300, 100};
+    auto& t = o.AddComponent<Text>();
+    t.text = "A rather long line that cannot fit";
+    t.fontSize = 80;
+    t.bestFit = true;
+    Frames(1);
+    EXPECT_LT(t.renderedFontSize(), 80);
+    EXPECT_GT(t.renderedFontSize(), 3);
+
+    Text probe;
+    probe.text = "one two";
+    probe.fontSize = 40;
+    Vec2 single = probe.PreferredSize();
+    probe.text = "one\ntwo";
+    EXPECT_NEAR(probe.PreferredSize().y, single.y * 2, 1.f);
+}
+
+TEST_F(RendererTest, LineAndParticlesDraw) {
+    auto& lineObj = GameObject::Create("Aim", canvasObj);
+    auto& line = lineObj.AddComponent<LineRenderer>();
+    line.points = {{-400, 300}, {0, 300}, {0, 600}};
+    line.width = 20;
+    line.color = {1, 1, 1, 1};
+    auto& fxObj = GameObject::Create("Fx", canvasObj);
+    fxObj.transform().localPosition = {0, -500, 0};
+    auto& fx = fxObj.AddComponent<ParticleBurst>();
+    fx.count = 30;
+    fx.lifetime = 0.5f;
+    fx.Play();
+    Frames(5);
+    EXPECT_TRUE(Near(PixelAtCanvas(FromCentre({-200, 300})), {1, 1, 1, 1}));
+    EXPECT_TRUE(Near(PixelAtCanvas(FromCentre({0, 450})), {1, 1, 1, 1}));
+    EXPECT_TRUE(fx.isPlaying());
+    EXPECT_GT(InkIn(FromCentre({0, -500}), {400, 400}), 0);
+    RunFor(0.6f);
+    EXPECT_FALSE(fx.isPlaying());
+    // Scaled time: a stopped clock freezes the effect.
+    fx.Play();
+    Time::timeScale = 0.f;
+    RunFor(1.f);
+    EXPECT_TRUE(fx.isPlaying());
+}
+
+TEST_F(RendererTest, RenderToSurfaceUsesTheRequestedSize) {
+    MakeImage(*canvasObj, {0, 0}, {1080, 1920}, {0, 0, 1, 1});
+    Frames(1);
+    SurfacePtr s = renderer.RenderToSurface(270, 480);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->w, 270);
+    EXPECT_EQ(s->h, 480);
+    Uint32 px = *reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + 240 * s->pitch + 135 * 4);
+    EXPECT_EQ(px & 0xffffff, 0x0000ffu);
+    // The screen and the canvas are back to the window's size.
+    EXPECT_EQ(Screen::width, 540);
+    EXPECT_NEAR(canvasObj->transform().RectSize().y, 1920.f, 0.01f);
+    EXPECT_NEAR(canvasObj->transform().position().x, 540.f, 0.01f);
+}
+
+} // namespace

@@ -1,0 +1,81 @@
+#include "engine/ui/Sprites.hpp"
+#include "tests/engine/ui/UiFixture.hpp"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+// Mean difference per channel (0…255) between two pictures of one size, alpha included.
+double Difference(SDL_Surface* a, SDL_Surface* b) {
+    double sum = 0;
+    for (int y = 0; y < a->h; ++y) {
+        auto* ra = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(a->pixels) + y * a->pitch);
+        auto* rb = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(b->pixels) + y * b->pitch);
+        for (int x = 0; x < a->w; ++x)
+            for (int s = 0; s < 32; s += 8) {
+                // Compare colour as it would show over black, so hidden colour under alpha 0 is ignored.
+                int aa = (ra[x] >> 24) & 0xff, ab = (rb[x] >> 24) & 0xff;
+                int ca = s == 24 ? aa : (((ra[x] >> s) & 0xff) * aa) / 255;
+                int cb = s == 24 ? ab : (((rb[x] >> s) & 0xff) * ab) / 255;
+                sum += std::abs(ca - cb);
+            }
+    }
+    return sum / (a->w * a->h * 4.0);
+}
+
+TEST(Sprites, DistinctKindsRasteriseToDifferentPictures) {
+    const std::vector<std::string> names = {
+        "title_logo", "play_button", "dialog_panel", "planet_01", "planet_02", "start_planet", "home_planet",
+        "checkpoint_planet", "ice_planet_01", "geyser_planet", "boom_planet_01", "bubble_planet", "trex_planet",
+        "border_grass", "border_ice", "border_volcano", "border_wall", "border_dragout", "coin_icon", "star_icon",
+        "star_empty", "key_icon", "alien_yellow", "alien_red", "alien_turquoise", "alien_green", "alien_white",
+        "alien_pink", "alien_violet", "lightning", "crystal", "net", "tulip", "MrGreen", "asteroid_01",
+        "energy_icon", "heart_icon", "chest", "lock", "sound_on", "sound_off", "music_on", "pause_button_icon",
+        "close_icon", "back_icon", "ads_icon",
+    };
+    std::vector<SurfacePtr> pics;
+    for (const auto& n : names) {
+        pics.push_back(Sprites::Rasterise(n, 64, 64));
+        ASSERT_TRUE(pics.back()) << n;
+    }
+    for (std::size_t i = 0; i < names.size(); ++i)
+        for (std::size_t j = i + 1; j < names.size(); ++j)
+            EXPECT_GT(Difference(pics[i].get(), pics[j].get()), 2.0) << names[i] << " looks like " << names[j];
+}
+
+TEST(Sprites, KindsRecipesAndSizes) {
+    EXPECT_TRUE(Sprites::IsBlank("null_spr"));
+    EXPECT_FALSE(Sprites::IsBlank("planet_05"));
+    EXPECT_EQ(Sprites::Recipe("alien_white").shape, PictureSpec::Shape::Alien);
+    EXPECT_EQ(Sprites::Recipe("white").shape, PictureSpec::Shape::Rect);
+    EXPECT_EQ(Sprites::Recipe("nav_panel_diary_planet").shape, PictureSpec::Shape::Planet);
+    EXPECT_EQ(Sprites::Recipe("star_empty").outlineOnly, true);
+    EXPECT_GT(Sprites::NaturalSize("dialog_panel").x, Sprites::NaturalSize("coin_icon").x);
+
+    PictureSpec spec;
+    spec.shape = PictureSpec::Shape::Coin;
+    spec.naturalSize = {33, 44};
+    Sprites::Register("test_custom_sprite", spec);
+    EXPECT_EQ(Sprites::Recipe("test_custom_sprite").shape, PictureSpec::Shape::Coin);
+    EXPECT_EQ(Sprites::NaturalSize("test_custom_sprite"), (Vec2{33, 44}));
+}
+
+class SpritesCacheTest : public testsupport::UiFixture {};
+
+TEST_F(SpritesCacheTest, TexturesAreCachedPerNameAndSize) {
+    Sprites::ClearCache();
+    SDL_Texture* a = Sprites::Texture(renderer, "coin_icon", 60, 60);
+    SDL_Texture* b = Sprites::Texture(renderer, "coin_icon", 62, 62); // the same size bucket
+    SDL_Texture* c = Sprites::Texture(renderer, "coin_icon", 300, 300);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, c);
+    EXPECT_EQ(Sprites::Texture(renderer, "null_spr", 60, 60), nullptr);
+    EXPECT_EQ(Sprites::cacheSize(), 2u);
+}
+
+} // namespace

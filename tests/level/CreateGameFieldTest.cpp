@@ -1,0 +1,687 @@
+#include "level/BorderCntLogic.hpp"
+#include "level/BorderObjectLogic.hpp"
+#include "level/CoinObjLogic.hpp"
+#include "level/CoinsCntLogic.hpp"
+#include "level/CreateGameField.hpp"
+#include "level/FieldTemplates.hpp"
+#include "level/GameScene.hpp"
+#include "level/GameScreen.hpp"
+#include "level/KeyObjectLogic.hpp"
+#include "level/LevelFileReader.hpp"
+#include "level/LevelFileValidator.hpp"
+#include "level/LevelTags.hpp"
+#include "level/MoveGameField.hpp"
+#include "level/ObjectGameLogic.hpp"
+#include "level/PlanetCntLogic.hpp"
+#include "level/PlayerGameLogic.hpp"
+#include "level/PlayerTemplate.hpp"
+
+#include "core/FieldTags.hpp"
+#include "core/ResourceManager.hpp"
+#include "core/ScreenNames.hpp"
+#include "core/UserDataManager.hpp"
+#include "core/UserSkinManager.hpp"
+#include "core/Utils.hpp"
+#include "tutorial/TutorialManager.hpp"
+
+#include "engine/Files.hpp"
+#include "engine/anim/AnimationSystem.hpp"
+#include "engine/physics/BoxCollider2D.hpp"
+#include "engine/physics/PhysicsWorld.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/Image.hpp"
+#include "tests/support/EngineFixture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using engine::GameObject;
+using engine::Json;
+
+constexpr float kStep = 0.02f;
+
+Json Borders(const std::string& left, const std::string& right, const std::string& style = "border_grass") {
+    return Json::array({Json{{"tag", "LeftBorder"}, {"pattern", left}, {"sprite", style}},
+                        Json{{"tag", "RightBorder"}, {"pattern", right}, {"sprite", style}}});
+}
+
+Json Row(const std::string& tag, int i, float x = 0) {
+    return Json{{"tag", tag},
+                {"position", {{"x", x}, {"y", 286 + 576 * i}}},
+                {"sprite", tag == "StartPlanet" ? "start_planet" : tag == "HomePlanet" ? "home_planet" : "planet_02"},
+                {"scale_index", 1},
+                {"rotate_speed", 60},
+                {"borders", Borders(i == 0 ? "##########" : "######", i == 0 ? "##########" : "######")}};
+}
+
+/// A level of n rows: start, n − 2 plain planets, home.
+Json Level(int n) {
+    Json objects = Json::array();
+    for (int i = 0; i < n; ++i) objects.push_back(Row(i == 0 ? "StartPlanet" : i == n - 1 ? "HomePlanet" : "Planet", i));
+    return Json{{"level_type", "Level"}, {"coins_in_level", 10}, {"objects", objects}};
+}
+
+/// The field's part of the level scene, built by hand: screen root, field object and the
+/// moving container with the builder (no Start yet: tests build through BuildLevel).
+class FieldFixture : public testsupport::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        engine::PhysicsWorld::Get().Install();
+        engine::AnimationSystem::Install();
+        FieldTemplates::Register();
+        PlayerTemplate::Register();
+        UserDataManager::UserData = UserDataManager::BuiltInDefaultDocument();
+        UserDataManager::InitializeGameUserData(1);
+        TutorialManager::isTutorialActive = false;
+
+        cam = &GameObject::Create(ScreenNames::kScreenRootName);
+        cam->SetTag(ScreenNames::kGameScreenTag);
+        cam->AddComponent<engine::Canvas>().referenceResolution = {1080, 1920};
+        screen = &cam->AddComponent<GameScreen>();
+        fieldObj = &GameObject::Create(LevelTags::GameFieldName, cam);
+        move = &GameObject::Create(LevelTags::MoveContainerName, fieldObj);
+        move->SetActive(false); // keeps Start (the file start-up) from running
+        field = &move->AddComponent<CreateGameField>();
+        move->AddComponent<MoveGameField>();
+        borders = &GameObject::Create("BordersCnt", move);
+        cache = &GameObject::Create("CachedObjectCnt", move);
+        field->bordersCntObj = borders;
+        field->CachedObjectCnt = cache;
+        screen->GameField = fieldObj;
+        screen->MoveFieldCntObj = move;
+    }
+    void Build(const Json& level, bool reuse) {
+        field->isGOReuseActivate = reuse;
+        ASSERT_TRUE(field->BuildLevel(level));
+    }
+    int LiveContainers() const {
+        int n = 0;
+        for (auto& ch : move->children())
+            if (ch->activeSelf() && ch->GetComponent<PlanetCntLogic>() && !ch->isDestroyed()) ++n;
+        return n;
+    }
+    std::vector<GameObject*> Tiles(GameObject* borderCnt) const {
+        return borderCnt->GetComponent<BorderCntLogic>()->GetChildBorderCnt();
+    }
+
+    GameObject* cam = nullptr;
+    GameScreen* screen = nullptr;
+    GameObject* fieldObj = nullptr;
+    GameObject* move = nullptr;
+    GameObject* borders = nullptr;
+    GameObject* cache = nullptr;
+    CreateGameField* field = nullptr;
+};
+
+// ---- the build --------------------------------------------------------------------------------
+
+TEST_F(FieldFixture, BuildMakesTheFirstWindowWithNamesHeightsAndFieldOffset) {
+    Json level = Level(6);
+    level["objects"][2].erase("position"); // stands 576 above row 1
+    Build(level, false);
+
+    EXPECT_EQ(field->activeGoTemplate.size(), 3u); // rows 0 … objectAfterActive − 1
+    GameObject* start = field->GetPlanetObjByTemplateIndex(0);
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(start->name(), "StartPlanet1Obj");
+    EXPECT_EQ(start->tag(), FieldTags::StartPlanet);
+    EXPECT_EQ(field->StartPlanetObj.get(), start);
+    EXPECT_EQ(start->parent()->name(), "StartPlanet1Cnt");
+    EXPECT_FLOAT_EQ(start->parent()->transform().localPosition.y, 286.f);
+    GameObject* third = field->GetPlanetObjByTemplateIndex(2);
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->name(), "Planet3Obj");
+    EXPECT_FLOAT_EQ(third->parent()->transform().localPosition.y, 862.f + 576.f);
+    EXPECT_EQ(field->GetPlanetObjByTemplateIndex(3), nullptr);
+    EXPECT_FLOAT_EQ(move->transform().localPosition.y, -576.f); // a new try starts 576 down
+    EXPECT_EQ(field->activeGO.size(), 3u);
+
+    // Template heights come from spacing alone.
+    ASSERT_EQ(field->goTemplateData.size(), 6u);
+    EXPECT_FLOAT_EQ(field->goTemplateData[0]["y"].get<float>(), 286.f);
+    EXPECT_FLOAT_EQ(field->goTemplateData[5]["y"].get<float>(), 286.f + 5 * 576.f);
+
+    // Border columns: the start row's stretch starts 383 further down.
+    auto* startCnt = start->parent()->GetComponent<PlanetCntLogic>();
+    ASSERT_EQ(startCnt->borderCntList.size(), 2u);
+    GameObject* left = startCnt->borderCntList[0].get();
+    ASSERT_NE(left, nullptr);
+    EXPECT_EQ(left->name(), "StartPlanet1CntBorderCnt");
+    EXPECT_EQ(left->parent(), borders);
+    EXPECT_FLOAT_EQ(left->transform().localPosition.y, 286.f - 286.f - 383.f);
+    EXPECT_EQ(Tiles(left).size(), 10u);
+    EXPECT_EQ(field->leftBorderGameObjList.size(), 10u + 6u + 6u);
+}
+
+TEST_F(FieldFixture, ChestRewardBuildsNothing) {
+    Json level = Level(4);
+    level["level_type"] = "ChestReward";
+    field->isGOReuseActivate = true;
+    EXPECT_FALSE(field->BuildLevel(level));
+    EXPECT_TRUE(field->activeGoTemplate.empty());
+    EXPECT_TRUE(field->totalUseTagCount.empty());
+}
+
+TEST_F(FieldFixture, KeysAreBuiltUnlessFoundAndOutliveTheirRowWithoutReuse) {
+    Json level = Level(8);
+    level["objects"][1]["additional"] = Json::array({Json{{"tag", "Key"}, {"id", "k1"}, {"position", {{"x", 100}, {"y", 200}}}}});
+    level["objects"][2]["additional"] = Json::array({Json{{"tag", "Key"}, {"id", "k2"}, {"position", {{"x", 0}, {"y", 0}}}}});
+    UserDataManager::SetFoundKey(1, "k2", Utils::StarState::CollectInLevel);
+    Build(level, false);
+
+    GameObject* holder = move->FindChild("Key2Cnt");
+    ASSERT_NE(holder, nullptr);
+    EXPECT_FLOAT_EQ(holder->transform().localPosition.x, 100.f);
+    EXPECT_FLOAT_EQ(holder->transform().localPosition.y, 862.f + 200.f);
+    GameObject* key = holder->FindChild("Key2Obj");
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->GetComponent<KeyObjectLogic>()->keyId, "k1");
+    EXPECT_EQ(move->FindChild("Key3Cnt"), nullptr); // k2 is already found
+
+    field->UpdateObjectFieldState(5); // rows 0 … 2 go down
+    Frames(1, kStep);
+    EXPECT_EQ(field->GetPlanetObjByTemplateIndex(1), nullptr);
+    EXPECT_NE(move->FindInChildren("Key2Obj"), nullptr);
+}
+
+// ---- coins -----------------------------------------------------------------------------------
+
+TEST_F(FieldFixture, CoinGroupsPlaceTheirCoinsByPattern) {
+    Json level = Level(4);
+    level["objects"][1]["additional"] = Json::array({
+        Json{{"tag", "CoinsLine"}, {"type", "Coin"}, {"anchor_pos", {{"x", 0}, {"y", 100}}},
+             {"finish_offset", {{"x", 0}, {"y", 400}}}, {"pattern", "#-##"}},
+        Json{{"tag", "CoinsCircle"}, {"type", "Coin"}, {"anchor_pos", {{"x", 0}, {"y", 0}}}, {"radius_circle", 130},
+             {"delta_angle", 90}, {"pattern", "#-#-"}},
+        Json{{"tag", "CoinsField"}, {"type", "Coin"}, {"anchor_pos", {{"x", -100}, {"y", 300}}}, {"angle", 30},
+             {"delta_pos", {{"x", 70}, {"y", 60}}}, {"pattern", Json::array({"##", "-#"})}},
+        Json{{"tag", "CoinsLine"}, {"type", "Coin"}, {"anchor_pos", {{"x", 50}, {"y", 50}}},
+             {"finish_offset", {{"x", 90}, {"y", 90}}}, {"pattern", "#"}},
+    });
+    Build(level, false);
+    auto* cnt = field->activeGoTemplate[1]->GetComponent<PlanetCntLogic>();
+    auto groups = cnt->GetAdditionalObjList();
+    ASSERT_EQ(groups.size(), 4u);
+
+    auto coinsOf = [](GameObject* g) { return g->GetComponent<CoinsCntLogic>()->GetCoinsObjList(); };
+    auto line = coinsOf(groups[0]);
+    ASSERT_EQ(line.size(), 3u);
+    EXPECT_EQ(groups[0]->name(), "CoinsLine2Cnt");
+    EXPECT_FLOAT_EQ(line[0]->transform().localPosition.y, 0.f);
+    EXPECT_FLOAT_EQ(line[1]->transform().localPosition.y, 200.f); // slot 2 of 4 over 300
+    EXPECT_FLOAT_EQ(line[2]->transform().localPosition.y, 300.f);
+    EXPECT_EQ(line[1]->name(), "Coin2_2");
+
+    auto circle = coinsOf(groups[1]);
+    ASSERT_EQ(circle.size(), 2u);
+    EXPECT_NEAR(circle[0]->transform().localPosition.x, 130.f, 1e-3);
+    EXPECT_NEAR(circle[1]->transform().localPosition.x, -130.f, 1e-3);
+    EXPECT_EQ(groups[1]->GetComponent<CoinsCntLogic>()->_coinsCircleOrder, 1);
+
+    auto grid = coinsOf(groups[2]);
+    ASSERT_EQ(grid.size(), 3u);
+    EXPECT_FLOAT_EQ(grid[2]->transform().localPosition.x, 70.f);
+    EXPECT_FLOAT_EQ(grid[2]->transform().localPosition.y, -60.f);
+    EXPECT_NEAR(groups[2]->transform().localRotationZ, 30.f, 1e-3);
+    EXPECT_NEAR(grid[0]->transform().localRotationZ, -30.f, 1e-3);
+
+    auto single = coinsOf(groups[3]);
+    ASSERT_EQ(single.size(), 1u); // one character: at most one coin, at the anchor
+    EXPECT_FLOAT_EQ(single[0]->transform().localPosition.x, 0.f);
+}
+
+TEST_F(FieldFixture, GreenAlienGivesEveryCoinAHiddenTwinAndDoublesTheAdvanceCount) {
+    int green = -1;
+    for (auto& [name, index] : UserSkinManager::alienType())
+        if (name == "greenAlien") green = index;
+    ASSERT_GE(green, 0);
+    UserDataManager::UserData["user"]["currentSkinIndex"] = green;
+    Json level = Level(6);
+    level["objects"][1]["additional"] = Json::array({Json{{"tag", "CoinsLine"}, {"type", "Coin"},
+                                                          {"anchor_pos", {{"x", 0}, {"y", 100}}},
+                                                          {"finish_offset", {{"x", 0}, {"y", 300}}}, {"pattern", "#-#"}}});
+    level["objects"][2]["additional"] = Json::array({Json{{"tag", "CoinsLine"}, {"type", "Coin"},
+                                                          {"anchor_pos", {{"x", 0}, {"y", 100}}},
+                                                          {"finish_offset", {{"x", 0}, {"y", 300}}}, {"pattern", "###"}}});
+    Build(level, true);
+    auto* group = field->activeGoTemplate[1]->GetComponent<PlanetCntLogic>()->GetAdditionalObjList()[0];
+    auto* logic = group->GetComponent<CoinsCntLogic>();
+    ASSERT_EQ(logic->GetCoinsObjList().size(), 2u);
+    auto twins = logic->GetAdditionCoinsObjList();
+    ASSERT_EQ(twins.size(), 2u);
+    for (auto* t : twins) {
+        EXPECT_EQ(t->tag(), "AddedCoin");
+        EXPECT_FALSE(t->activeSelf());
+    }
+    // Both five-row runs hold 2 + 3 coins, each with its twin.
+    EXPECT_EQ(field->totalUseTagCount["CoinObj"], 10);
+}
+
+// ---- the window and the pool ------------------------------------------------------------------------
+
+TEST_F(FieldFixture, WindowMovesForwardTakesRowsDownAndBuildsNewOnes) {
+    Build(Level(10), false);
+    field->UpdateObjectFieldState(1); // row index 1: nothing taken down
+    EXPECT_EQ(field->activeGoTemplate.size(), 4u);
+    field->UpdateObjectFieldState(4);
+    Frames(1, kStep);
+    std::set<int> built;
+    for (auto& [i, c] : field->activeGoTemplate) built.insert(i);
+    EXPECT_EQ(built, (std::set<int>{2, 3, 4, 5, 6}));
+    EXPECT_EQ(LiveContainers(), 5);
+    EXPECT_EQ(field->activeGO.size(), 5u);
+    EXPECT_EQ(field->prevAtiveObjIndex, 4);
+
+    // The same index again changes nothing.
+    const auto before = field->activeGoTemplate.size();
+    field->UpdateObjectFieldState(4);
+    EXPECT_EQ(field->activeGoTemplate.size(), before);
+
+    // Back to 2 (window 0 … 4): the container at hi (index 5) stays built but is outside the
+    // moving list; the one above it goes.
+    field->UpdateObjectFieldState(2);
+    EXPECT_TRUE(field->activeGoTemplate.count(0));
+    EXPECT_TRUE(field->activeGoTemplate.count(5));
+    EXPECT_FALSE(field->activeGoTemplate.count(6));
+    GameObject* at5 = field->GetPlanetObjByTemplateIndex(5);
+    ASSERT_NE(at5, nullptr);
+    for (auto& r : field->activeGO) EXPECT_NE(r.get(), at5);
+    EXPECT_EQ(field->activeGO.size(), 5u);
+}
+
+TEST_F(FieldFixture, ReuseReturnsContainersToThePoolAndHandsOutTheLastReleasedFirst) {
+    Build(Level(10), true);
+    // Ten rows: every five-row run needs 5 containers, 10 border columns, 6 × 10 tiles at most.
+    EXPECT_EQ(field->totalUseTagCount["PlanetCnt"], 5);
+    EXPECT_EQ(field->totalUseTagCount["BorderCnt"], 10);
+    EXPECT_EQ(field->totalUseTagCount["BorderObj"], 2 * 10 + 8 * 6);
+
+    field->UpdateObjectFieldState(2); // window 0 … 4, the pool is empty now
+    EXPECT_TRUE(field->gamePlayFreeObjCache["PlanetCnt"].empty());
+    GameObject* row2 = field->activeGoTemplate[2].get();
+    GameObject* row0 = field->activeGoTemplate[0].get();
+    field->UpdateObjectFieldState(5); // rows 0, 1, 2 go down, rows 5, 6, 7 come up
+    // The first row built takes the container released last (row 2's), and so on.
+    EXPECT_EQ(field->activeGoTemplate[5].get(), row2);
+    EXPECT_EQ(field->activeGoTemplate[7].get(), row0);
+    EXPECT_EQ(row2->name(), "Planet6Cnt");
+    EXPECT_TRUE(row2->activeSelf());
+    EXPECT_FLOAT_EQ(row2->transform().localPosition.y, 286.f + 5 * 576.f);
+    EXPECT_EQ(field->GetPlanetObjByTemplateIndex(5)->name(), "Planet6Obj");
+    EXPECT_TRUE(field->gamePlayFreeObjCache["PlanetCnt"].empty());
+    // Releasing one by hand puts it at the front of the free list under the pool's name.
+    GameObject* row7 = field->activeGoTemplate[7].get();
+    field->ReleaseContainer(*row7);
+    ASSERT_FALSE(field->gamePlayFreeObjCache["PlanetCnt"].empty());
+    EXPECT_EQ(field->gamePlayFreeObjCache["PlanetCnt"].front().get(), row7);
+    EXPECT_EQ(row7->name(), "PlanetCntCahedObj");
+    EXPECT_FALSE(row7->activeSelf());
+    // No container is made while climbing once the pool holds a five-row need.
+    int total = 0;
+    for (auto& ch : move->children())
+        if (ch->GetComponent<PlanetCntLogic>()) ++total;
+    for (auto& ch : cache->children())
+        if (ch->GetComponent<PlanetCntLogic>()) ++total;
+    EXPECT_EQ(total, 5);
+}
+
+TEST_F(FieldFixture, ShortLevelCreatesNothingInAdvanceAndPoolsStartWithTheirDefaultBatch) {
+    Build(Level(4), true);
+    EXPECT_TRUE(field->totalUseTagCount.empty());
+    // First use of "PlanetCnt" made a batch of 6, named from curCount 1.
+    int cached = 0;
+    for (auto& ch : cache->children())
+        if (ch->name().rfind("PlanetCntCahedObj", 0) == 0) ++cached;
+    EXPECT_EQ(cached + 3, 6);
+    EXPECT_EQ(field->objCacheCount["PlanetCnt"]["curCount"].get<int>(), 7);
+    EXPECT_EQ(field->gamePlayFreeObjCache["PlanetCnt"].size(), 3u);
+    EXPECT_EQ(field->gamePlayUsedObjCache["PlanetCnt"].size(), 3u);
+    // A missing object returned to the pool is skipped.
+    field->CheckCachedObjAsUnusedByTag("PlanetCnt", nullptr);
+    EXPECT_EQ(field->gamePlayFreeObjCache["PlanetCnt"].size(), 3u);
+}
+
+// ---- borders -----------------------------------------------------------------------------------------
+
+TEST_F(FieldFixture, BorderPatternMakesTilesPicturesDragOutsAndChainColliders) {
+    Json level = Level(4);
+    level["objects"][0]["borders"] = Borders("#####", "##-#");
+    Build(level, false);
+    auto* cnt = field->activeGoTemplate[0]->GetComponent<PlanetCntLogic>();
+    auto right = Tiles(cnt->borderCntList[1].get());
+    ASSERT_EQ(right.size(), 4u);
+    EXPECT_EQ(right[0]->name().rfind("RightBorder1", 0), 0u);
+    EXPECT_EQ(right[3]->name().rfind("RightBorder4", 0), 0u);
+    EXPECT_FLOAT_EQ(right[1]->transform().localPosition.y, 96.f);
+    EXPECT_FLOAT_EQ(right[3]->transform().localPosition.y, 288.f);
+    EXPECT_FLOAT_EQ(right[0]->transform().localPosition.x, 390.f);
+    EXPECT_EQ(right[0]->GetComponent<engine::Image>()->sprite, FieldTemplates::BorderSpriteName("border_grass", 1));
+    EXPECT_EQ(right[1]->GetComponent<engine::Image>()->sprite, FieldTemplates::BorderSpriteName("border_grass", 2));
+    EXPECT_EQ(right[3]->GetComponent<engine::Image>()->sprite, FieldTemplates::BorderSpriteName("border_grass", 0));
+    EXPECT_EQ(right[2]->tag(), FieldTags::DragOut);
+    EXPECT_FALSE(right[2]->GetComponent<engine::Image>()->enabled());
+    EXPECT_NE(right[2]->GetComponent<BorderObjectLogic>()->ptcObj.get(), nullptr);
+
+    // Left: the fifth tile takes variant 1 again.
+    auto left = Tiles(cnt->borderCntList[0].get());
+    EXPECT_EQ(left[3]->GetComponent<engine::Image>()->sprite, FieldTemplates::BorderSpriteName("border_grass", 0));
+    EXPECT_EQ(left[4]->GetComponent<engine::Image>()->sprite, FieldTemplates::BorderSpriteName("border_grass", 1));
+    EXPECT_FLOAT_EQ(left[0]->transform().localPosition.x, -390.f);
+
+    // Right side colliders: run "##" → (45, 192) at (10, 96); the single open tile gets none;
+    // the last "#" run continues into row 1's "######": 7 tiles.
+    auto* box0 = right[0]->GetComponent<engine::BoxCollider2D>();
+    ASSERT_NE(box0, nullptr);
+    EXPECT_FLOAT_EQ(box0->size.y, 192.f);
+    EXPECT_FLOAT_EQ(box0->offset.x, 10.f);
+    EXPECT_FLOAT_EQ(box0->offset.y, 96.f);
+    EXPECT_EQ(right[2]->GetComponent<engine::BoxCollider2D>(), nullptr);
+    auto* box3 = right[3]->GetComponent<engine::BoxCollider2D>();
+    ASSERT_NE(box3, nullptr);
+    EXPECT_FLOAT_EQ(box3->size.y, 96.f * (1 + 6 + 6));
+    EXPECT_EQ(right[3]->name(), "RightBorder4Collaider");
+    // The left column is one solid run over the three rows, collider on its first tile.
+    auto* leftBox = left[0]->GetComponent<engine::BoxCollider2D>();
+    ASSERT_NE(leftBox, nullptr);
+    EXPECT_FLOAT_EQ(leftBox->size.y, 96.f * (5 + 6 + 6));
+    EXPECT_FLOAT_EQ(leftBox->offset.x, -10.f);
+}
+
+TEST_F(FieldFixture, OpenRunsOfTwoOrMoreGetTwoColliders) {
+    Json level = Level(4);
+    level["objects"][0]["borders"] = Borders("##########", "#---######");
+    Build(level, false);
+    auto right = Tiles(field->activeGoTemplate[0]->GetComponent<PlanetCntLogic>()->borderCntList[1].get());
+    auto* first = right[1]->GetComponent<engine::BoxCollider2D>();
+    auto* last = right[3]->GetComponent<engine::BoxCollider2D>();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(last, nullptr);
+    EXPECT_FLOAT_EQ(first->size.y, 1.5f * 96.f);
+    EXPECT_FLOAT_EQ(first->offset.x, 30.f);
+    EXPECT_FLOAT_EQ(first->offset.y, 144.f);
+    EXPECT_FLOAT_EQ(last->size.y, 48.f);
+    EXPECT_EQ(right[2]->GetComponent<engine::BoxCollider2D>(), nullptr);
+}
+
+TEST_F(FieldFixture, ReusedColumnHandsBackSurplusTilesAndRestoresPictures) {
+    Json level = Level(10);
+    level["objects"][0]["borders"] = Borders("##########", "#-########");
+    Build(level, true);
+    auto* startCnt = field->activeGoTemplate[0]->GetComponent<PlanetCntLogic>();
+    GameObject* rightCol = startCnt->borderCntList[1].get();
+    GameObject* dragTile = Tiles(rightCol)[1];
+    GameObject* topTile = Tiles(rightCol)[9];
+    field->UpdateObjectFieldState(2);
+    // Row 0 goes down and row 5 comes up in the same move: its left column is the column
+    // released last, the start row's right one.
+    field->UpdateObjectFieldState(3);
+    ASSERT_TRUE(rightCol->activeSelf());
+    auto* row5 = field->activeGoTemplate[5]->GetComponent<PlanetCntLogic>();
+    EXPECT_EQ(row5->borderCntList[0].get(), rightCol);
+    auto tiles = Tiles(rightCol);
+    ASSERT_EQ(tiles.size(), 6u); // the 10-tile column now serves a 6-tile pattern
+    EXPECT_EQ(tiles[1], dragTile);
+    EXPECT_EQ(dragTile->tag(), FieldTags::LeftBorder);
+    EXPECT_FLOAT_EQ(dragTile->transform().localPosition.x, -390.f);
+    EXPECT_TRUE(dragTile->GetComponent<engine::Image>()->enabled());
+    GameObject* rays = dragTile->GetComponent<BorderObjectLogic>()->ptcObj.get();
+    EXPECT_TRUE(rays == nullptr || !rays->activeSelf());
+    // The surplus tiles went back to the pool.
+    EXPECT_FALSE(topTile->activeSelf());
+    EXPECT_EQ(topTile->tag(), "BorderObj");
+}
+
+// ---- field states --------------------------------------------------------------------------------------
+
+TEST_F(FieldFixture, FieldStatesChangeOnlyOnARealChange) {
+    Build(Level(4), false);
+    auto* planet = field->GetPlanetObjByTemplateIndex(1)->GetComponent<ObjectGameLogic>();
+    field->GameFieldSetActiveState(CreateGameField::kPause);
+    EXPECT_TRUE(field->isFieldPaused);
+    EXPECT_TRUE(planet->isObjectStopped);
+    planet->isObjectStopped = false;
+    field->GameFieldSetActiveState(CreateGameField::kPause); // already paused: nothing
+    field->GameFieldSetActiveState(CreateGameField::kStop);
+    EXPECT_FALSE(planet->isObjectStopped);
+    field->GameFieldSetActiveState(CreateGameField::kStart);
+    EXPECT_FALSE(field->isFieldPaused);
+    field->GameFieldSetActiveState(CreateGameField::kStop);
+    EXPECT_TRUE(field->isFieldPaused);
+    EXPECT_FALSE(planet->isObjectRotate); // stopped at once
+    field->GameFieldSetActiveState(CreateGameField::kStart);
+    EXPECT_TRUE(planet->isObjectStarted);
+    planet->isObjectStarted = false;
+    field->GameFieldSetActiveState(CreateGameField::kStart); // already running: nothing
+    EXPECT_FALSE(planet->isObjectStarted);
+}
+
+TEST_F(FieldFixture, BorderSpriteCounterRunsOneTwoThreeZeroPerSide) {
+    std::vector<int> left;
+    for (int k = 0; k < 6; ++k) left.push_back(field->GetBorderSpriteIndex(FieldTags::LeftBorder));
+    EXPECT_EQ(left, (std::vector<int>{1, 2, 3, 0, 1, 2}));
+    EXPECT_EQ(field->GetBorderSpriteIndex(FieldTags::RightBorder), 1);
+    EXPECT_EQ(field->GetBorderSpriteIndex("DragOut"), 0);
+}
+
+// ---- the real scene and the shipped levels ----------------------------------------------------------------
+
+class SceneFixture : public testsupport::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        engine::PhysicsWorld::Get().Install();
+        engine::AnimationSystem::Install();
+        UserDataManager::UserData = UserDataManager::BuiltInDefaultDocument();
+        UserDataManager::UserData["tutorialData"]["isFirstStart"] = false;
+        UserDataManager::UserData["game"] = nullptr;
+        TutorialManager::isTutorialActive = false;
+    }
+    void Choose(int level, bool restart = false) {
+        UserDataManager::UserData["selectorsData"]["currentLevel"] = {
+            {"lvlTag", "Level"}, {"isRestart", restart}, {"passthroughIndex", level}, {"selBtnIndex", level}};
+    }
+    CreateGameField* Field() {
+        GameObject* mc = GameObject::Find(LevelTags::MoveContainerName);
+        return mc ? mc->GetComponent<CreateGameField>() : nullptr;
+    }
+};
+
+TEST_F(SceneFixture, EveryShippedLevelIsSoundAndBuilds) {
+    std::vector<std::pair<int, std::string>> files;
+    for (int i = 1; i <= 12; ++i) files.emplace_back(i, "");
+    files.emplace_back(3, "_tutorial");
+    for (auto& [index, postfix] : files) {
+        SCOPED_TRACE(Utils::GetLevelNameByIndex(index) + postfix);
+        const Json doc = ResourceManager::LoadLevel(Utils::GetLevelNameByIndex(index), postfix);
+        ASSERT_FALSE(LevelFileValidator::FindProblem(doc).has_value()) << *LevelFileValidator::FindProblem(doc);
+        const LevelFile lf = LevelFileReader::Read(doc);
+        ASSERT_GE(lf.objects.size(), 4u);
+        EXPECT_EQ(lf.objects.front().tag, FieldTags::StartPlanet);
+        EXPECT_EQ(lf.objects.back().tag, FieldTags::HomePlanet);
+        // The coin bar is filled by exactly the coins the level holds, and the stars ask for less.
+        int coins = 0;
+        std::set<std::string> keys;
+        for (auto& row : lf.objects)
+            for (auto& item : row.additional) {
+                if (item.tag == FieldTags::CoinsField) {
+                    for (auto& r : item.patternRows) coins += static_cast<int>(std::count(r.begin(), r.end(), '#'));
+                } else if (Utils::IsCoinsCntTag(item.tag))
+                    coins += static_cast<int>(std::count(item.pattern.begin(), item.pattern.end(), '#'));
+                if (item.tag == FieldTags::Key) {
+                    EXPECT_TRUE(keys.insert(item.id).second) << "key id twice";
+                }
+            }
+        EXPECT_EQ(coins, lf.coins_in_level);
+        EXPECT_LT(lf.tasks[2], static_cast<float>(coins) + 0.5f);
+        EXPECT_LT(lf.tasks[0], lf.tasks[1]);
+
+        engine::World::Get().Clear();
+        UserDataManager::UserData["game"] = nullptr;
+        Choose(index);
+        // The tutorial variant is built as an app-data override of its level (the manager that
+        // asks for it lives above this library).
+        const std::string overrideFile = engine::Paths::AppDataFile(Utils::GetLevelNameByIndex(index) + ".json");
+        if (!postfix.empty()) {
+            ASSERT_TRUE(engine::Files::WriteAtomic(overrideFile, doc.dump()));
+        }
+        GameScene::Build();
+        Frames(2, kStep);
+        CreateGameField* f = Field();
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->RowCount(), static_cast<int>(lf.objects.size()));
+        EXPECT_EQ(f->activeGoTemplate.size(), 3u);
+        // Walk the window up to the home planet: every row builds.
+        for (int a = 1; a < f->RowCount(); ++a) f->UpdateObjectFieldState(a);
+        GameObject* home = f->GetPlanetObjByTemplateIndex(f->RowCount() - 1);
+        ASSERT_NE(home, nullptr);
+        EXPECT_EQ(home->tag(), FieldTags::HomePlanet);
+        if (!postfix.empty()) std::filesystem::remove(overrideFile);
+    }
+}
+
+TEST_F(SceneFixture, FirstStartBringsThePlayerOntoTheStartPlanetAndUnlocksTheField) {
+    Choose(1);
+    GameScene::Build();
+    Frames(1, kStep);
+    CreateGameField* f = Field();
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->isFieldPaused); // stopped while the player appears
+    EXPECT_EQ(UserDataManager::GetCurrentLevelIndex(), 1);
+    RunFor(3.5f, kStep);
+    GameObject* player = f->playerObject.get();
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->name(), "player");
+    EXPECT_EQ(player->tag(), FieldTags::Player);
+    EXPECT_EQ(player->parent(), f->StartPlanetObj.get());
+    EXPECT_FALSE(f->isFieldPaused);
+    GameScreen* screen = GameScreen::Get();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(screen->GameFieldCkickBtn.get(), nullptr);
+    EXPECT_TRUE(screen->GameFieldCkickBtn->activeSelf());
+}
+
+TEST_F(SceneFixture, RestartBuildsTheFieldButStopsItAndBringsNoPlayer) {
+    Choose(2, true);
+    GameScene::Build();
+    RunFor(2.f, kStep);
+    CreateGameField* f = Field();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->activeGoTemplate.size(), 3u);
+    EXPECT_EQ(f->playerObject.get(), nullptr);
+    EXPECT_TRUE(f->isFieldPaused);
+}
+
+TEST_F(SceneFixture, TutorialFirstStartLeavesThePlayerToTheTutorial) {
+    UserDataManager::UserData["tutorialData"]["isFirstStart"] = true;
+    UserDataManager::UserData["tutorialData"]["completeStages"] = Json::array();
+    Choose(1);
+    GameScene::Build();
+    RunFor(2.f, kStep);
+    CreateGameField* f = Field();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->activeGoTemplate.size(), 3u);
+    EXPECT_EQ(f->playerObject.get(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+/// Taps whenever the player, standing on a planet, faces the next row's planet; returns the
+/// player's tag at the end. The level is played as a person would: wait for the aim, tap.
+std::string PlayToHome(testsupport::EngineFixture& fx, CreateGameField& f, float seconds, int& landings) {
+    (void)fx;
+    GameObject* lastPlanet = nullptr;
+    for (float t = 0; t < seconds; t += kStep) {
+        engine::Engine::Get().Frame(kStep);
+        GameObject* player = f.playerObject.get();
+        if (!player) continue;
+        if (player->tag() == FieldTags::PlayerComplete) return player->tag();
+        if (std::getenv("F1_DEBUG") && player->GetComponent<PlayerGameLogic>()->isPlayerMove)
+            std::printf("  fly pos=(%.0f,%.0f) parent=%s\n", player->transform().position().x, player->transform().position().y,
+                        player->parent() ? player->parent()->name().c_str() : "-");
+        GameObject* planet = player->parent();
+        auto* pgl = player->GetComponent<PlayerGameLogic>();
+        if (std::getenv("F1_DEBUG") && GameScreen::Get() && GameScreen::Get()->isGameCompleteActivate) {
+            for (GameObject* d : GameObject::FindGameObjectsWithTag(FieldTags::DragOut))
+                if (auto* b = d->GetComponent<engine::BoxCollider2D>(); b && b->enabled()) {
+                    auto bb = b->bounds();
+                    std::printf("  dragout %s/%s box c=(%.0f,%.0f) s=(%.0f,%.0f)\n", d->parent()->name().c_str(), d->name().c_str(), bb.center.x, bb.center.y, bb.size.x, bb.size.y);
+                }
+            std::printf("  player at (%.0f,%.0f)\n", player->transform().position().x, player->transform().position().y);
+            return "ended";
+        }
+        auto* ogl = planet ? planet->GetComponent<ObjectGameLogic>() : nullptr;
+        GameScreen* screen = GameScreen::Get();
+        if (!pgl || !ogl || pgl->isPlayerMove || !screen || !screen->GameFieldCkickBtn ||
+            !screen->GameFieldCkickBtn->activeSelf())
+            continue;
+        if (planet != lastPlanet) {
+            lastPlanet = planet;
+            ++landings;
+        }
+        GameObject* next = f.GetPlanetObjByTemplateIndex(ogl->objectIndex + 1);
+        if (!next) continue;
+        const engine::Vec2 c = planet->transform().position().xy();
+        const engine::Vec2 facing = player->transform().position().xy() - c;
+        const engine::Vec2 toNext = next->transform().position().xy() - c;
+        const float cosA = (facing.x * toNext.x + facing.y * toNext.y) / (facing.Length() * toNext.Length());
+        if (cosA > 0.9985f) {
+            if (std::getenv("F1_DEBUG")) {
+                const float radial = std::atan2(facing.y, facing.x) * 57.29578f;
+                std::printf("tap on %s t=%.2f radial=%.1f playerRot+90=%.1f pos=(%.0f,%.0f) next=(%.0f,%.0f)\n", planet->name().c_str(), t, radial,
+                            player->transform().rotationZ() + 90.f, player->transform().position().x, player->transform().position().y,
+                            next->transform().position().x, next->transform().position().y);
+            }
+            screen->GameFieldCkickBtn->GetComponent<engine::Button>()->Click();
+        }
+    }
+    GameObject* player = f.playerObject.get();
+    return player ? player->tag() : std::string("none");
+}
+
+} // namespace
+
+TEST_F(SceneFixture, LevelOneCanBePlayedFromStartToHome) {
+    Choose(1);
+    GameScene::Build();
+    Frames(1, kStep);
+    CreateGameField* f = Field();
+    ASSERT_NE(f, nullptr);
+    int landings = 0;
+    EXPECT_EQ(PlayToHome(*this, *f, 40.f, landings), FieldTags::PlayerComplete);
+    EXPECT_GE(landings, 3); // start, two planets, then home
+    EXPECT_GE(f->prevAtiveObjIndex, 2);
+}
+
+TEST_F(SceneFixture, EveryShippedLevelCanBeWonWithGoodAim) {
+    for (int level = 1; level <= 12; ++level) {
+        SCOPED_TRACE(Utils::GetLevelNameByIndex(level));
+        engine::World::Get().Clear();
+        engine::PhysicsWorld::Get().Reset();
+        UserDataManager::UserData["game"] = nullptr;
+        Choose(level);
+        GameScene::Build();
+        Frames(1, kStep);
+        CreateGameField* f = Field();
+        ASSERT_NE(f, nullptr);
+        int landings = 0;
+        EXPECT_EQ(PlayToHome(*this, *f, 120.f, landings), FieldTags::PlayerComplete);
+        EXPECT_GE(landings, f->RowCount() - 1);
+        const Json& game = UserDataManager::GetGameUserData();
+        ASSERT_TRUE(game.is_object());
+        // A straight climb through the middle picks up coins on the way.
+        EXPECT_GT(LevelFileReader::Number(game, "collectCoinsInLevel"), 0.f);
+    }
+}

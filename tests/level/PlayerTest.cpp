@@ -1,0 +1,725 @@
+#include "level/CreateGameField.hpp"
+#include "level/GameLogic.hpp"
+#include "level/GameScene.hpp"
+#include "level/GameScreen.hpp"
+#include "level/KeyObjectLogic.hpp"
+#include "level/LevelTags.hpp"
+#include "level/MoveGameField.hpp"
+#include "level/ObjectGameLogic.hpp"
+#include "level/PlanetTimerLogic.hpp"
+#include "level/PlayerContactHooks.hpp"
+#include "level/PlayerGameLogic.hpp"
+#include "level/PlayerTemplate.hpp"
+
+#include "core/FieldTags.hpp"
+#include "core/SaveJson.hpp"
+#include "core/ScreenNames.hpp"
+#include "core/UserDataManager.hpp"
+#include "core/Utils.hpp"
+#include "tutorial/TutorialManager.hpp"
+
+#include "engine/anim/AnimationSystem.hpp"
+#include "engine/physics/CircleCollider2D.hpp"
+#include "engine/physics/BoxCollider2D.hpp"
+#include "engine/physics/ConstantForce2D.hpp"
+#include "engine/physics/PhysicsWorld.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/Text.hpp"
+#include "tests/support/EngineFixture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using engine::GameObject;
+using engine::Vec3;
+
+constexpr float kStep = 0.02f; // one frame = one physics step
+
+/// A level scene cut down to what the player touches: the screen root with GameScreen, the
+/// field object with GameLogic, the field container with MoveGameField, and planets built by
+/// hand in row containers.
+class PlayerFixture : public testsupport::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        engine::PhysicsWorld::Get().Install();
+        engine::AnimationSystem::Install();
+        PlayerContactHooks::Clear();
+        UserDataManager::UserData = UserDataManager::BuiltInDefaultDocument();
+        UserDataManager::InitializeGameUserData(1);
+        TutorialManager::isTutorialActive = false;
+        TutorialManager::isDynamicTutorialActive = false;
+        TutorialManager::isDynamicTutorialStageActive = false;
+        levelDoc = engine::Json::array({engine::Json{{"level_type", "Level"}, {"objects", engine::Json::array()}}});
+
+        cam = &GameObject::Create(ScreenNames::kScreenRootName);
+        cam->SetTag(ScreenNames::kGameScreenTag);
+        cam->AddComponent<engine::Canvas>().referenceResolution = {1080, 1920};
+        screen = &cam->AddComponent<GameScreen>();
+        field = &GameObject::Create(LevelTags::GameFieldName, cam);
+        gameLogic = &field->AddComponent<GameLogic>();
+        moveCnt = &GameObject::Create(LevelTags::MoveContainerName, cam);
+        moveCnt->AddComponent<MoveGameField>();
+        gameLogic->MoveFieldCntObj = moveCnt;
+        screen->GameField = field;
+        screen->MoveFieldCntObj = moveCnt;
+        Utils::SetLevelDataSource(ScreenNames::kGameScreenTag, [this] { return &levelDoc; });
+        Frames(1, kStep);
+    }
+    void TearDown() override {
+        Utils::SetLevelDataSource(ScreenNames::kGameScreenTag, {});
+        PlayerContactHooks::Clear();
+        TutorialManager::isTutorialActive = false;
+        TutorialManager::isDynamicTutorialActive = false;
+        EngineFixture::TearDown();
+    }
+
+    /// A planet row: container at height rowY, planet at x with a radius-110 circle.
+    GameObject& MakePlanet(const std::string& tag, int index, float x, float rowY, float speed = 0.f) {
+        auto& row = GameObject::Create(tag + std::to_string(index) + "Cnt", moveCnt);
+        row.transform().localPosition = {0, rowY, 0};
+        auto& planet = GameObject::Create("planet", &row);
+        planet.transform().sizeDelta = {220, 220};
+        planet.AddComponent<engine::Image>();
+        planet.AddComponent<engine::CircleCollider2D>().radius = 110.f;
+        auto& logic = planet.AddComponent<ObjectGameLogic>();
+        engine::Json data = {{"tag", tag},           {"sprite", "planet_01"}, {"scale_index", 1},
+                             {"rotate_speed", speed}, {"start_rotate", 0},     {"position", {{"x", x}, {"y", rowY}}}};
+        logic.InitObjParam(data, rowY, 286.f, std::to_string(index));
+        logic.objectIndex = index - 1;
+        return planet;
+    }
+
+    /// The player from its template, standing on planet at the given local offset.
+    PlayerGameLogic& MakePlayerOn(GameObject& planet, Vec3 local = {0, 150, 0}, float angle = 0.f) {
+        GameObject& player = PlayerTemplate::Build(&planet);
+        player.transform().localPosition = local;
+        player.transform().localRotationZ = angle;
+        player.transform().localScale = {1.21f, 1.21f, 1.21f};
+        auto* pgl = player.GetComponent<PlayerGameLogic>();
+        pgl->currentGameObj = &planet;
+        pgl->isPlayerOnObject = true;
+        Frames(1, kStep);
+        return *pgl;
+    }
+
+    /// A still trigger with a tag at a place in the field container.
+    GameObject& MakeTrigger(const std::string& name, const std::string& tag, Vec3 local, float radius = 20.f) {
+        auto& o = GameObject::Create(name, moveCnt);
+        o.SetTag(tag);
+        o.transform().localPosition = local;
+        auto& c = o.AddComponent<engine::CircleCollider2D>();
+        c.radius = radius;
+        c.isTrigger = true;
+        return o;
+    }
+
+    void StepUntil(const std::function<bool()>& done, int maxSteps = 400) {
+        for (int i = 0; i < maxSteps && !done(); ++i) Frames(1, kStep);
+    }
+
+    engine::Json& Game() { return UserDataManager::GetGameUserData(); }
+
+    engine::Json levelDoc;
+    GameObject* cam = nullptr;
+    GameScreen* screen = nullptr;
+    GameObject* field = nullptr;
+    GameLogic* gameLogic = nullptr;
+    GameObject* moveCnt = nullptr;
+};
+
+// ---- flight and landing ---------------------------------------------------------------------
+
+TEST_F(PlayerFixture, TapFliesToNextPlanetAndLandingIsSaved) {
+    GameObject& start = MakePlanet(FieldTags::StartPlanet, 1, 0, 286);
+    GameObject& next = MakePlanet(FieldTags::Planet, 2, 0, 286 + 576);
+    PlayerGameLogic& p = MakePlayerOn(start);
+    ASSERT_EQ(start.name(), "StartPlanet1Obj");
+
+    gameLogic->ClickOnField();
+    ASSERT_TRUE(p.isPlayerMove);
+    EXPECT_EQ(p.gameObject().parent(), moveCnt);
+    const float y0 = p.transform().position().y;
+    Frames(1, kStep);
+    EXPECT_NEAR(p.transform().position().y - y0, 900 * kStep, 0.1f) << "900 units per second, nearly straight up";
+
+    StepUntil([&] { return !p.isPlayerMove; });
+    ASSERT_FALSE(p.isPlayerMove);
+    EXPECT_EQ(p.gameObject().parent(), &next);
+    EXPECT_TRUE(p.isPlayerOnObject);
+    EXPECT_EQ(p.currentGameObj.get(), &next);
+    // Coming up from below a little left of the centre: hanging under the planet, head down.
+    EXPECT_NEAR(p.transform().localRotationZ, 180.f, 10.f);
+    EXPECT_EQ(SaveJson::Str(Game()["currentObjectName"]), "Planet2Obj");
+    EXPECT_EQ(Game()["lastObject"]["name"], "Planet2Obj");
+    EXPECT_EQ(Game()["lastObject"]["cntName"], "Planet2Cnt");
+    EXPECT_EQ(Game()["lastObject"]["tag"], FieldTags::Planet);
+    EXPECT_FLOAT_EQ(Game()["currentPlayerAngle"].get<float>(), p.transform().localRotationZ);
+    EXPECT_FLOAT_EQ(Game()["currentPlayerScale"].get<float>(), 1.21f);
+    EXPECT_FLOAT_EQ(Game()["currentFieldPosition"]["y"].get<float>(), 286 + 576);
+    EXPECT_NE(p.gameObject().GetComponent<engine::Image>()->sprite.find("_pose1"), std::string::npos);
+
+    // A second contact with the planet stood on changes nothing...
+    p.transform().localRotationZ = 5.f;
+    p.HandleContact(next);
+    EXPECT_FLOAT_EQ(p.transform().localRotationZ, 5.f);
+    // ...unless a rewind replayed to its end.
+    p.isPlayerRewindTime = true;
+    p.HandleContact(next);
+    EXPECT_NE(p.transform().localRotationZ, 5.f);
+    EXPECT_FALSE(p.isPlayerRewindTime);
+}
+
+TEST_F(PlayerFixture, LandingAngleByQuadrant) {
+    GameObject& planet = MakePlanet(FieldTags::Planet, 2, 0, 0);
+    PlayerGameLogic& p = MakePlayerOn(planet);
+    struct Case {
+        const char* moveVector;
+        Vec3 local;
+        double expected;
+    };
+    const Case cases[] = {
+        {"MoveUp", {-100, -100, 0}, 135},  // lower left, coming up: 180 - 45
+        {"MoveUp", {100, -100, 0}, 225},   // lower right: 180 + 45
+        {"MoveUp", {0, -150, 0}, 0},       // exactly under the centre's x
+        {"MoveUp", {150, 0, 0}, 0},        // straight beside the centre
+        {"MoveDown", {-100, 100, 0}, 45},  // upper left, coming down
+        {"MoveDown", {100, 100, 0}, -45},  // upper right
+        {"", {100, -100, 0}, 0},           // no vertical sense
+        {"(0,0,0)", {100, -100, 0}, 225},  // read as "MoveUp"
+    };
+    for (const auto& c : cases) {
+        p.MoveVector = c.moveVector;
+        p.transform().localPosition = c.local;
+        EXPECT_DOUBLE_EQ(p.CalculateAngleRotate(planet, p.gameObject()), c.expected) << c.moveVector;
+    }
+    // Halves go to the even neighbour.
+    p.MoveVector = "MoveDown";
+    EXPECT_DOUBLE_EQ(std::nearbyint(p.CorrectAngleByKvadrant({-1, 1, 0}, {0, 0, 0}, 22.5)), 22.0);
+    EXPECT_DOUBLE_EQ(std::nearbyint(p.CorrectAngleByKvadrant({-1, 1, 0}, {0, 0, 0}, 23.5)), 24.0);
+}
+
+TEST_F(PlayerFixture, AppearanceLandsUprightAndMakesPlayerSteerable) {
+    GameObject& start = MakePlanet(FieldTags::StartPlanet, 1, 0, 286);
+    GameObject& player = PlayerTemplate::Build(&start);
+    player.transform().localPosition = {0, 220, 0};
+    player.SetTag(FieldTags::PlayerCaught);
+    auto& p = *player.GetComponent<PlayerGameLogic>();
+    p.isPlayerAppear = true;
+    p.appearObjName = start.name();
+    player.GetComponent<engine::Image>()->color.a = 0.f;
+    StepUntil([&] { return !p.isPlayerAppear; }, 100);
+    ASSERT_FALSE(p.isPlayerAppear);
+    EXPECT_EQ(player.tag(), FieldTags::Player);
+    EXPECT_FLOAT_EQ(player.GetComponent<engine::Image>()->color.a, 1.f);
+    EXPECT_NEAR(engine::Mathf::Repeat360(player.transform().rotationZ()), 0.f, 0.01f);
+    EXPECT_FLOAT_EQ(Game()["currentPlayerAngle"].get<float>(), 0.f);
+}
+
+// ---- fall, drag-out, borders -------------------------------------------------------------------
+
+TEST_F(PlayerFixture, FallStepGrowsToItsCapByBorderStyle) {
+    GameObject& planet = MakePlanet(FieldTags::Planet, 2, 0, 0);
+    PlayerGameLogic& p = MakePlayerOn(planet);
+    p.transform().SetParent(&moveCnt->transform(), true);
+    p.transform().localPosition = {340, 20000, 0}; // far above anything it could touch
+    struct Case {
+        const char* style;
+        int level;
+        float cap;
+        int capStep; // counted from 0: the first step whose fall length is the cap
+    };
+    const Case cases[] = {{"border_grass", 1, 5.f, 58}, {"border_stone", 3, 5.f, 58}, {"border_ice", 3, 7.5f, 48},
+                          {"border_ice", 2, 5.f, 58}};
+    for (const auto& c : cases) {
+        p.borderType = c.style;
+        p.lvlIndex = c.level;
+        p.fallAccelerationCount = 1.f;
+        p.isPlayerFall = true;
+        std::vector<float> lengths;
+        for (int i = 0; i < 70; ++i) {
+            const float y = p.transform().position().y;
+            Frames(1, kStep);
+            lengths.push_back(y - p.transform().position().y);
+        }
+        EXPECT_NEAR(lengths[0], 1.f, 1e-3f) << c.style;
+        EXPECT_NEAR(lengths[1], c.cap == 7.5f ? 1.084f : 1.07f, 1e-3f) << c.style;
+        EXPECT_LT(lengths[c.capStep - 1], 5.f) << c.style << " level " << c.level;
+        EXPECT_NEAR(lengths[c.capStep], c.cap, 1e-3f) << c.style << " level " << c.level;
+        EXPECT_NEAR(lengths[69], c.cap, 1e-3f) << c.style;
+    }
+    // A paused field holds a falling player where it is.
+    p.isPaused = true;
+    const float y = p.transform().position().y;
+    Frames(3, kStep);
+    EXPECT_FLOAT_EQ(p.transform().position().y, y);
+}
+
+TEST_F(PlayerFixture, DragOutPushesSidewaysAndRemovesPlayerAfterOneSecond) {
+    GameObject& planet = MakePlanet(FieldTags::Planet, 2, 0, 0);
+    for (float side : {1.f, -1.f}) {
+        PlayerGameLogic& p = MakePlayerOn(planet, {side * 300, 150, 0});
+        engine::Ref<GameObject> obj = &p.gameObject();
+        const Vec3 start = p.transform().position();
+        const float z0 = p.transform().rotationZ();
+        p.CreatePlayerDragOutEffect(nullptr);
+        EXPECT_FLOAT_EQ(p.DragOutPosition.x - start.x, side * 200.f);
+        EXPECT_FLOAT_EQ(p.DragOutAngle, side > 0 ? -90.f : 90.f);
+        Frames(25, kStep);
+        EXPECT_GT((p.transform().position().x - start.x) * side, 0.f);
+        EXPECT_LT((p.transform().rotationZ() - z0) * side, 0.f) << "clockwise on the right";
+        Frames(26, kStep);
+        EXPECT_FALSE(obj) << "gone 1 s later";
+    }
+}
+
+TEST_F(PlayerFixture, BorderContactPutsPlayerOnBorderAndFlyingOverlapRepeats) {
+    GameObject& start = MakePlanet(FieldTags::StartPlanet, 1, 0, 286);
+    PlayerGameLogic& p = MakePlayerOn(start, {0, 150, 0}, 90.f); // facing left
+    auto& tile = GameObject::Create("LeftBorder3", moveCnt);
+    tile.SetTag(FieldTags::LeftBorder);
+    tile.transform().localPosition = {-390, 480, 0};
+    tile.AddComponent<engine::Image>().sprite = "border_ice_1";
+    auto& box = tile.AddComponent<engine::BoxCollider2D>();
+    box.size = {45, 600};
+
+    gameLogic->ClickOnField();
+    StepUntil([&] { return p.isPlayerFall; });
+    ASSERT_TRUE(p.isPlayerFall);
+    EXPECT_FALSE(p.isPlayerMove);
+    EXPECT_FLOAT_EQ(p.transform().localRotationZ, -90.f);
+    EXPECT_FLOAT_EQ(p.transform().localPosition.x, -340.f);
+    EXPECT_EQ(p.borderType, "border_ice");
+    EXPECT_TRUE(p.isBorderGlideActive);
+    EXPECT_EQ(SaveJson::Str(Game()["currentObjectName"]), "LeftBorder3");
+    EXPECT_FALSE(Game()["lastObject"].is_object() && Game()["lastObject"]["name"] == "LeftBorder3");
+    EXPECT_FLOAT_EQ(Game()["currentPlayerAngle"].get<float>(), -90.f);
+
+    // Still overlapping the tile, a flying player is put back on the border on the next step.
+    p.isPlayerMove = true;
+    p.isPlayerFall = false;
+    Frames(1, kStep);
+    EXPECT_TRUE(p.isPlayerFall);
+    EXPECT_FALSE(p.isPlayerMove);
+}
+
+TEST_F(PlayerFixture, GlideUpFindsThePlanetAlongTheBorderJumpAndBrakeSlowsTheFall) {
+    GameObject& planet = MakePlanet(FieldTags::Planet, 2, 0, 1100);
+    auto& marker = GameObject::Create("TargetObj", &planet);
+    marker.SetTag(LevelTags::TargetObj);
+    marker.AddComponent<engine::CircleCollider2D>().isTrigger = true;
+    auto& logic = *planet.GetComponent<ObjectGameLogic>();
+    logic.TargetObj = &marker;
+    logic.ActivateTargetObj(false, false);
+
+    GameObject& start = MakePlanet(FieldTags::StartPlanet, 1, 0, 286);
+    PlayerGameLogic& p = MakePlayerOn(start);
+    p.transform().SetParent(&moveCnt->transform(), true);
+    p.transform().localPosition = {-340, 500, 0};
+    p.transform().localRotationZ = -90.f; // on the left border: the jump leaves at 45 degrees up-right
+    GameObject* found = nullptr;
+    p.StartMoveUpOnBorder([&](GameObject* target) { found = target; });
+    std::vector<float> lengths;
+    for (int i = 0; i < 40; ++i) {
+        const float y = p.transform().position().y;
+        Frames(1, kStep);
+        lengths.push_back(p.transform().position().y - y);
+    }
+    EXPECT_NEAR(lengths[0], 1.f, 1e-3f) << "from the step length the fall left";
+    EXPECT_NEAR(lengths[1], 1.13f, 1e-3f);
+    EXPECT_FLOAT_EQ(p.fallAccelerationCount, 9.f) << "past 5 it jumps to 9";
+    EXPECT_EQ(found, nullptr) << "no marker is on: nothing to find";
+    EXPECT_TRUE(p.isBorderGlideUpActive);
+
+    // Markers on: the aim along the jump meets the planet's marker.
+    logic.ActivateTargetObj(true, true);
+    StepUntil([&] { return !p.isBorderGlideUpActive; }, 300);
+    EXPECT_EQ(found, &planet);
+
+    // The brake of a falling player: the step length shrinks by 0.1 a step down to 0.
+    p.isPlayerFall = true;
+    p.isStopedFall = true;
+    p.fallAccelerationCount = 1.f;
+    Frames(5, kStep);
+    EXPECT_NEAR(p.fallAccelerationCount, 0.5f, 1e-4f);
+    Frames(10, kStep);
+    EXPECT_FLOAT_EQ(p.fallAccelerationCount, 0.f);
+    const float y = p.transform().position().y;
+    Frames(3, kStep);
+    EXPECT_FLOAT_EQ(p.transform().position().y, y) << "braked to a stop";
+}
+
+// ---- ends of a try and pickups ---------------------------------------------------------------
+
+TEST_F(PlayerFixture, LooseTriggerEndsTryAndLaterContactsAreIgnored) {
+    GameObject& start = MakePlanet(FieldTags::StartPlanet, 1, 0, 286);
+    PlayerGameLogic& p = MakePlayerOn(start);
+    GameObject& trigger = MakeTrigger(FieldTags::UpLooseTrigger, LevelTags::LooseTrigger, {0, 700, 0}, 40);
+    GameObject& coin = MakeTrigger("Coin1_0", FieldTags::Coin, {0, 900, 0});
+    gameLogic->ClickOnField();
+    StepUntil([&] { return screen->isGameCompleteActivate; });
+    EXPECT_EQ(screen->CompleteType, ResultNames::LooseTrigger);
+    EXPECT_EQ(screen->ActiveObject.get(), &trigger);
+    EXPECT_TRUE(screen->isPlayerMove) << "the player's flags at the fail go to the screen";
+    EXPECT_FALSE(p.isPlayerMove);
+    p.HandleContact(coin);
+    EXPECT_TRUE(coin.activeSelf()) << "a contact after the end is ignored";
+    EXPECT_EQ(SaveJson::Int32(Game()["collectCoinsInLevel"]), 0);
+}
+
+TEST_F(PlayerFixture, CoinsAndKeysAreCollectedInFlight) {
+    GameObject& start = MakePlanet(FieldTags::StartPlanet, 1, 0, 286);
+    MakePlanet(FieldTags::Planet, 2, 0, 286 + 576);
+    PlayerGameLogic& p = MakePlayerOn(start);
+    std::vector<std::string> stages;
+    PlayerContactHooks::startTutorialStage = [&](const std::string& s) { stages.push_back(s); };
+    Utils::GetTutorialUserData()["isFirstStart"] = true;
+    std::vector<GameObject*> coins;
+    for (int i = 0; i < 4; ++i) coins.push_back(&MakeTrigger("Coin" + std::to_string(i), FieldTags::Coin, {-2.f * i, 500.f + 40 * i, 0}, 10));
+    GameObject& added = MakeTrigger("Added", LevelTags::AddedCoin, {-6, 680, 0}, 10);
+    GameObject& key = MakeTrigger("Key2Obj", FieldTags::Key, {-7, 700, 0}, 10);
+    key.AddComponent<KeyObjectLogic>().keyId = "key_a";
+    engine::Ref<GameObject> keyRef = &key;
+
+    gameLogic->ClickOnField();
+    StepUntil([&] { return !p.isPlayerMove; });
+    EXPECT_EQ(SaveJson::Int32(Game()["collectCoinsInLevel"]), 4);
+    EXPECT_EQ(SaveJson::Int32(Game()["collectAddedCoinsInLevel"]), 1);
+    ASSERT_TRUE(Game()["collectKeysInLevel"].is_array());
+    EXPECT_EQ(Game()["collectKeysInLevel"], engine::Json::array({"key_a"}));
+    for (auto* c : coins) EXPECT_FALSE(c->activeSelf());
+    EXPECT_FALSE(added.activeSelf());
+    EXPECT_FALSE(keyRef) << "a collected key is destroyed";
+    EXPECT_EQ(stages, std::vector<std::string>{"TutorialSecondTap"}) << "the 4th coin of level 1 on a first start";
+}
+
+TEST_F(PlayerFixture, HomePlanetWinsTheLevel) {
+    UserDataManager::SetLevelState(1, Utils::LevelState::Open);
+    GameObject& start = MakePlanet(FieldTags::StartPlanet, 1, 0, 286);
+    GameObject& home = MakePlanet(FieldTags::HomePlanet, 2, 0, 286 + 576);
+    PlayerGameLogic& p = MakePlayerOn(start);
+    gameLogic->ClickOnField();
+    StepUntil([&] { return screen->isGameCompleteActivate; });
+    EXPECT_EQ(screen->CompleteType, ResultNames::HomePlanet);
+    EXPECT_TRUE(screen->IsFirstComplete);
+    EXPECT_EQ(UserDataManager::GetLevelState(1), Utils::LevelState::Complete);
+    EXPECT_EQ(p.gameObject().tag(), FieldTags::PlayerComplete);
+    EXPECT_EQ(SaveJson::Str(Game()["currentObjectName"]), home.name());
+    EXPECT_TRUE(home.GetComponent<ObjectGameLogic>()->isObjectRotateToAngle) << "the final turn starts";
+    // The home planet turns until the player stands on top.
+    RunFor(3.f, kStep);
+    EXPECT_NEAR(engine::Mathf::DeltaAngle(p.transform().rotationZ(), 0.f), 0.f, 2.5f);
+}
+
+// ---- planets ------------------------------------------------------------------------------------
+
+TEST_F(PlayerFixture, PlanetSpinsByItsSpeedAndHeldTagsStayStill) {
+    GameObject& a = MakePlanet(FieldTags::Planet, 2, 0, 0, 60);
+    GameObject& b = MakePlanet(FieldTags::Planet, 3, 0, 600, -60);
+    GameObject& c = MakePlanet(FieldTags::Planet, 4, 0, 1200, 0);
+    GameObject& home = MakePlanet(FieldTags::HomePlanet, 5, 0, 1800, 60);
+    RunFor(1.f, kStep);
+    EXPECT_NEAR(a.transform().localRotationZ, 60.f, 1.5f);
+    EXPECT_NEAR(b.transform().localRotationZ, -60.f, 1.5f);
+    EXPECT_FLOAT_EQ(c.transform().localRotationZ, 0.f);
+    EXPECT_FLOAT_EQ(home.transform().localRotationZ, 0.f);
+    EXPECT_EQ(a.name(), "Planet2Obj");
+    EXPECT_EQ(a.transform().localPosition, (Vec3{0, 0, 0}));
+}
+
+TEST_F(PlayerFixture, PauseEasesToStopAndStartDuringTheEaseSpinsAgain) {
+    GameObject& a = MakePlanet(FieldTags::Planet, 2, 0, 0, 120);
+    auto& logic = *a.GetComponent<ObjectGameLogic>();
+    Frames(5, kStep);
+
+    logic.PausedRotateObject(10, false);
+    EXPECT_TRUE(logic.isObjectStopped);
+    EXPECT_FLOAT_EQ(logic.multiplay, 10.f);
+    Frames(1, kStep);
+    EXPECT_NEAR(logic.deltaRotateSpeed, 120.f * (1 - kStep * 10), 0.01f);
+    EXPECT_TRUE(logic.isObjectRotate) << "still easing";
+
+    // A "Start" in the middle of the ease: the planet spins up again instead of coming to rest.
+    logic.StartedRotateObject();
+    RunFor(2.f, kStep);
+    EXPECT_TRUE(logic.isObjectRotate);
+    EXPECT_FALSE(logic.isObjectStopped);
+    EXPECT_FLOAT_EQ(logic.deltaRotateSpeed, 120.f);
+
+    // Left alone, a pause ends at rest; a later "Start" eases up from 0.
+    logic.PausedRotateObject(10, false);
+    RunFor(2.f, kStep);
+    EXPECT_FALSE(logic.isObjectRotate);
+    EXPECT_FLOAT_EQ(logic.deltaRotateSpeed, 0.f);
+    EXPECT_FLOAT_EQ(logic.multiplay, 3.f);
+    const float rest = a.transform().localRotationZ;
+    Frames(10, kStep);
+    EXPECT_FLOAT_EQ(a.transform().localRotationZ, rest);
+    logic.StartedRotateObject();
+    Frames(1, kStep);
+    EXPECT_GT(logic.deltaRotateSpeed, 0.f);
+    EXPECT_LT(logic.deltaRotateSpeed, 120.f);
+
+    // "Stop" is instant; a held planet is not started.
+    logic.StoppedRotateObject();
+    EXPECT_FALSE(logic.isObjectRotate);
+    logic.isObjectFixedStop = true;
+    logic.StartedRotateObject();
+    EXPECT_FALSE(logic.isObjectRotate);
+}
+
+TEST_F(PlayerFixture, RespawnStopOfGeyserPlanetHurriesToItsAngleFirst) {
+    GameObject& g = MakePlanet(FieldTags::GeyserPlanet, 2, 0, 0, 100);
+    auto& logic = *g.GetComponent<ObjectGameLogic>();
+    logic.PausedRotateObject(10, true);
+    Frames(1, kStep);
+    EXPECT_FLOAT_EQ(logic.deltaRotateSpeed, 150.f) << "1.5 times its speed until within 2 degrees of 45";
+    StepUntil([&] { return !logic.isObjectRotate; }, 300);
+    // The ease starts within 2 degrees of 45 and carries the planet a little further.
+    const float rest = engine::Mathf::Repeat360(g.transform().rotationZ());
+    EXPECT_GT(rest, 43.f);
+    EXPECT_LT(rest, 70.f);
+}
+
+TEST_F(PlayerFixture, BigTargetRadiusFollowsScreenRatio) {
+    EXPECT_NEAR(ObjectGameLogic::BigTargetRadius(9.f / 16.f), 62.22f, 0.01f);
+    EXPECT_FLOAT_EQ(ObjectGameLogic::BigTargetRadius(0.25f), 100.f) << "140 > 120 gives 100";
+}
+
+TEST_F(PlayerFixture, UnknownPlanetPictureKeepsTemplatePicture) {
+    GameObject& a = MakePlanet(FieldTags::Planet, 2, 0, 0);
+    a.GetComponent<ObjectGameLogic>()->SetCurrentSprite("home_planet");
+    EXPECT_EQ(a.GetComponent<engine::Image>()->sprite, "home_planet");
+    a.GetComponent<ObjectGameLogic>()->SetCurrentSprite("no_such_picture");
+    EXPECT_EQ(a.GetComponent<engine::Image>()->sprite, "home_planet");
+}
+
+// ---- countdowns ------------------------------------------------------------------------------
+
+TEST_F(PlayerFixture, BombCountdownFiresWithPlayerOnPlanetAndStopsWhenLeft) {
+    GameObject& bomb = MakePlanet(FieldTags::BombPlanet, 2, 0, 0);
+    auto& timer = PlanetTimerLogic::Create(*bomb.parent());
+    timer.InitCounterObjParam(0, 3, FieldTags::BombPlanet, "2", &bomb);
+    bomb.GetComponent<ObjectGameLogic>()->timerObject = &timer.gameObject();
+    EXPECT_EQ(timer.gameObject().name(), "BombPlanet2Timer");
+    PlayerGameLogic& p = MakePlayerOn(bomb);
+    auto label = [&] { return timer.counterText->GetComponent<engine::Text>()->text; };
+
+    timer.isPlayerOnPlanet = true;
+    timer.StartTimer();
+    EXPECT_EQ(label(), "2");
+    RunFor(1.01f, kStep);
+    EXPECT_EQ(label(), "1");
+    // Leaving stops the count where it is; landing again continues from there.
+    PlayerGameLogic::OnLeavePlanet(bomb);
+    EXPECT_FALSE(timer.isTimerWork);
+    RunFor(2.f, kStep);
+    EXPECT_EQ(label(), "1");
+    EXPECT_FALSE(screen->isGameCompleteActivate);
+    timer.isPlayerOnPlanet = true;
+    timer.StartTimer();
+    EXPECT_EQ(label(), "0");
+    RunFor(0.9f, kStep);
+    EXPECT_FALSE(screen->isGameCompleteActivate);
+    RunFor(0.2f, kStep);
+    EXPECT_TRUE(screen->isGameCompleteActivate);
+    EXPECT_EQ(screen->CompleteType, ResultNames::BombPlanet);
+    (void)p;
+}
+
+TEST_F(PlayerFixture, CountdownGivenBackClimbsOneEveryStep) {
+    GameObject& ice = MakePlanet(FieldTags::IcePlanet, 2, 0, 0);
+    auto& timer = PlanetTimerLogic::Create(*ice.parent());
+    timer.InitCounterObjParam(0, 0, FieldTags::IcePlanet, "2", &ice);
+    timer.RespawnTimerPlanet(15);
+    Frames(1, kStep);
+    EXPECT_FLOAT_EQ(timer._timerCount, 1.f) << "the first step comes at once";
+    RunFor(2.0f, kStep);
+    EXPECT_FLOAT_EQ(timer._timerCount, 14.f);
+    RunFor(0.2f, kStep);
+    EXPECT_FLOAT_EQ(timer._timerCount, 15.f);
+    EXPECT_FALSE(timer.isTimerWork) << "giving back does not start the count";
+    timer.RespawnTimerPlanet(10);
+    RunFor(1.f, kStep);
+    EXPECT_FLOAT_EQ(timer._timerCount, 15.f) << "a count above the target is left as it is";
+}
+
+// ---- gravity --------------------------------------------------------------------------------------
+
+TEST_F(PlayerFixture, GravityStatesActOnlyWithTheUserParameter) {
+    GameObject& start = MakePlanet(FieldTags::StartPlanet, 1, 0, 286);
+    PlayerGameLogic& p = MakePlayerOn(start);
+    auto* force = p.gameObject().GetComponent<engine::ConstantForce2D>();
+    p.PlayerGravitySetState("On");
+    EXPECT_FALSE(force->enabled());
+    Utils::GetCurrentUserParamUserData()["isGravetyActivate"] = true;
+    p.PlayerGravitySetState("On");
+    EXPECT_TRUE(force->enabled());
+    EXPECT_LT(force->force.y, 0.f);
+    p.PlayerGravitySetState("Off");
+    EXPECT_FALSE(force->enabled());
+}
+
+// ---- determinism ------------------------------------------------------------------------------
+
+// Runs three planets, a border and a trigger for a fixed number of steps with taps at fixed
+// steps and folds the player's pose into one hash.
+std::uint64_t RunScriptedLevel(PlayerFixture& f, GameObject* moveCnt, GameLogic* logic,
+                               const std::function<GameObject&(const std::string&, int, float, float, float)>& planet,
+                               const std::function<PlayerGameLogic&(GameObject&)>& player,
+                               const std::function<void(int)>& frames) {
+    GameObject& start = planet(FieldTags::StartPlanet, 1, 0, 286, 0);
+    planet(FieldTags::Planet, 2, 60, 286 + 576, 70);
+    planet(FieldTags::Planet, 3, -80, 286 + 2 * 576, -90);
+    auto& tile = GameObject::Create("RightBorder9", moveCnt);
+    tile.SetTag(FieldTags::RightBorder);
+    tile.transform().localPosition = {390, 1600, 0};
+    tile.AddComponent<engine::BoxCollider2D>().size = {45, 1200};
+    PlayerGameLogic& p = player(start);
+    engine::Ref<GameObject> ref = &p.gameObject();
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&](float v) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        h = (h ^ bits) * 1099511628211ull;
+    };
+    for (int step = 0; step < 400; ++step) {
+        if (step == 5 || step == 120 || step == 240) logic->ClickOnField();
+        frames(1);
+        if (!ref) break;
+        const Vec3 pos = ref->transform().position();
+        mix(pos.x);
+        mix(pos.y);
+        mix(ref->transform().rotationZ());
+    }
+    (void)f;
+    return h;
+}
+
+TEST_F(PlayerFixture, ScriptedRunIsDeterministic) {
+    auto planet = [this](const std::string& t, int i, float x, float y, float s) -> GameObject& { return MakePlanet(t, i, x, y, s); };
+    auto player = [this](GameObject& g) -> PlayerGameLogic& { return MakePlayerOn(g); };
+    auto frames = [this](int n) { Frames(n, kStep); };
+    const std::uint64_t first = RunScriptedLevel(*this, moveCnt, gameLogic, planet, player, frames);
+
+    // A fresh scene with the same field and taps.
+    TearDown();
+    SetUp();
+    const std::uint64_t second = RunScriptedLevel(*this, moveCnt, gameLogic, planet, player, frames);
+    EXPECT_EQ(first, second);
+}
+
+// ---- a shipped level, played through the real scene ----------------------------------------
+
+/// The level scene as the game builds it, with an auto-player that taps when the player faces
+/// the next planet.
+class LevelPlayFixture : public testsupport::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        engine::PhysicsWorld::Get().Install();
+        engine::AnimationSystem::Install();
+        PlayerContactHooks::Clear();
+        UserDataManager::UserData = UserDataManager::BuiltInDefaultDocument();
+        UserDataManager::UserData["tutorialData"]["isFirstStart"] = false;
+        UserDataManager::UserData["game"] = nullptr;
+        TutorialManager::isTutorialActive = false;
+        TutorialManager::isDynamicTutorialActive = false;
+    }
+    void Start(int level) {
+        UserDataManager::UserData["selectorsData"]["currentLevel"] = {
+            {"lvlTag", "Level"}, {"isRestart", false}, {"passthroughIndex", level}, {"selBtnIndex", level}};
+        UserDataManager::SetLevelState(level, Utils::LevelState::Open);
+        GameScene::Build();
+        RunFor(3.5f, kStep); // the appearance
+    }
+    CreateGameField* Field() {
+        GameObject* mc = GameObject::Find(LevelTags::MoveContainerName);
+        return mc ? mc->GetComponent<CreateGameField>() : nullptr;
+    }
+    /// One physics step of play; taps when the standing player faces the next planet.
+    void PlayStep() {
+        CreateGameField* f = Field();
+        GameScreen* screen = GameScreen::Get();
+        GameObject* player = f ? f->playerObject.get() : nullptr;
+        auto* pgl = player ? player->GetComponent<PlayerGameLogic>() : nullptr;
+        if (pgl && screen && screen->GameFieldUnlock && !pgl->isPlayerMove && pgl->isPlayerOnObject) {
+            GameObject* next = f->GetPlanetObjByTemplateIndex(f->activeObjectIndex + 1);
+            if (next) {
+                const float a = engine::Mathf::Repeat360(player->transform().rotationZ()) + 90.f;
+                const engine::Vec2 facing{std::cos(a * engine::Mathf::Deg2Rad), std::sin(a * engine::Mathf::Deg2Rad)};
+                const engine::Vec2 to = (next->transform().position() - player->transform().position()).xy();
+                const float off = std::fabs(engine::Mathf::DeltaAngle(engine::Mathf::Atan2Deg(facing.y, facing.x),
+                                                                      engine::Mathf::Atan2Deg(to.y, to.x)));
+                if (off < 3.f)
+                    if (auto* logic = screen->GameField ? screen->GameField->GetComponent<GameLogic>() : nullptr)
+                        logic->ClickOnField();
+            }
+        }
+        Frames(1, kStep);
+    }
+};
+
+TEST_F(LevelPlayFixture, LevelOneIsFlownPlanetByPlanetToTheHomePlanet) {
+    Start(1);
+    CreateGameField* f = Field();
+    ASSERT_NE(f, nullptr);
+    ASSERT_NE(f->playerObject.get(), nullptr);
+    GameScreen* screen = GameScreen::Get();
+    ASSERT_NE(screen, nullptr);
+    std::vector<std::string> stoodOn;
+    for (int i = 0; i < 3000 && !screen->isGameCompleteActivate; ++i) {
+        PlayStep();
+        const std::string name = SaveJson::Str(UserDataManager::GetGameUserData()["currentObjectName"]);
+        if (stoodOn.empty() || stoodOn.back() != name) stoodOn.push_back(name);
+    }
+    EXPECT_EQ(screen->CompleteType, ResultNames::HomePlanet);
+    EXPECT_EQ(stoodOn, (std::vector<std::string>{"StartPlanet1Obj", "Planet2Obj", "Planet3Obj", "HomePlanet4Obj"}));
+    EXPECT_EQ(UserDataManager::GetLevelState(1), Utils::LevelState::Complete);
+    EXPECT_GT(SaveJson::Int32(UserDataManager::GetGameUserData()["collectCoinsInLevel"]), 0)
+        << "the coin lines lie on the way up";
+}
+
+// A headless run of a shipped level for a fixed number of steps folds the player's pose, the
+// field's scroll and the try's record into one hash; two runs must agree.
+TEST_F(LevelPlayFixture, HeadlessRunOfALevelIsDeterministic) {
+    auto run = [this] {
+        Start(2);
+        std::uint64_t h = 1469598103934665603ull;
+        auto mix = [&h](std::uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+        auto mixf = [&mix](float v) {
+            std::uint32_t bits;
+            std::memcpy(&bits, &v, sizeof bits);
+            mix(bits);
+        };
+        for (int i = 0; i < 1500; ++i) {
+            PlayStep();
+            CreateGameField* f = Field();
+            if (!f) break;
+            if (GameObject* player = f->playerObject.get()) {
+                mixf(player->transform().position().x);
+                mixf(player->transform().position().y);
+                mixf(player->transform().rotationZ());
+            }
+            mixf(f->transform().localPosition.y);
+        }
+        mix(std::hash<std::string>{}(UserDataManager::GetGameUserData().dump()));
+        return h;
+    };
+    const std::uint64_t first = run();
+    TearDown();
+    SetUp();
+    const std::uint64_t second = run();
+    EXPECT_EQ(first, second);
+}
+
+} // namespace

@@ -1,0 +1,4 @@
+# tests of level/field: list(APPEND LEVEL_TESTS ...)
+list(APPEND LEVEL_TESTS
+  CreateGameFieldTest.cpp
+)

@@ -1,0 +1,4 @@
+# tests of level/play: list(APPEND LEVEL_TESTS ...)
+list(APPEND LEVEL_TESTS
+  PlayTest.cpp
+)

@@ -1,0 +1,4 @@
+# tests of level/player
+list(APPEND LEVEL_TESTS
+  PlayerTest.cpp
+)

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <string>
+
+/// Names the world map compares or looks up: animation states, sounds, sprites, objects,
+/// routines and resources. Spelled as the content has them.
+namespace MapNames {
+// Animation states.
+inline const std::string kLvlButtonUnlockAnim = "LvlButtonUnlockAnim";
+inline const std::string kBossButtonUnlockAnim = "BossButtonUnlockAnim";
+inline const std::string kLevelPathShowAnim = "LevelPathShowAnim";
+inline const std::string kHandPointerHideAnim = "TutorialHandPointerHideAnim";
+inline const std::string kHandPointerIdleAnim = "TutorialHandPointerIdleAnim";
+
+// Sounds and music.
+inline const std::string kUnlockLvlBtnSound = "UnlockLvlBtnSound";
+inline const std::string kSelectorCollectStarSound = "SelectorCollectStarSound";
+inline const std::string kAddItemSound = "AddItemSound";
+inline const std::string kStartSpentSound = "StartSpentSound";
+inline const std::string kSelectorUnlockSound = "SelectorUnlockSound";
+inline const std::string kSelectorMusic = "SelectorMusic_Funny";
+
+// Sprites (the flying ones live under "UI/HudPanel/").
+inline const std::string kStarIconSprite = "star_icon";
+inline const std::string kRewardDotSprite = "reward_dot_icon";
+inline const std::string kKeyIconPath = "UI/HudPanel/key_icon";
+inline const std::string kLevelBtnSprite = "btn_level";
+inline const std::string kBossBtnSprite = "btn_level_boss";
+inline const std::string kLockSprite = "lock";
+inline const std::string kStarSprite = "star";
+inline const std::string kStarEmptySprite = "star_empty";
+inline const std::string kKeySprite = "key";
+inline const std::string kKeyEmptySprite = "key_empty";
+inline const std::string kChestSprite = "chest";
+inline const std::string kHandPointerSprite = "hand_pointer";
+inline const std::string kMapBackSprite = "bg_map";
+
+// Objects found by name.
+inline const std::string kStarIconObj = "StarIcon";
+inline const std::string kChestDownObj = "ChestDownObj";
+inline const std::string kSelectorCntObj = "SelectorCnt";
+inline const std::string kScrollViewObj = "SelectorScrollView";
+
+// Templates.
+inline const std::string kPageTemplatePrefix = "SelectorPage_";
+inline const std::string kHandPointerTemplate = "HandPointerAnimPref";
+inline const std::string kSlotNamePrefix = "SelBtnObj_";
+
+// Routines started by name.
+inline const std::string kEffectOpenedLvlBtn = "CoroutineEffectOpenedLvlBtn";
+inline const std::string kEffectUnlockChestBtn = "CoroutineEffectUnlockChestRewardBtn";
+inline const std::string kStartEffectAddStar = "CoroutineStartEffectAddStar";
+inline const std::string kShowAdvisor = "CoroutineShowAvisor";
+inline const std::string kStartCloseDialog = "CoroutineStartCloseDialog";
+inline const std::string kEffectGoalComplete = "CoroutineStartEffectGoalComplete";
+inline const std::string kOpenChestRewardAnimation = "CoroutineOpenChestRewardAnimation";
+
+// Resources.
+inline const std::string kSelectorsResource = "JsonData/selectors";
+
+// Tutorial stages the arrival sequence asks for.
+inline const std::string kStageMoveDailyQuestBtn = "TutorialMoveDailyQuestBtnOnPanel";
+inline const std::string kStageMoveDailyRewardBtn = "TutorialMoveDailyRewardBtnOnPanel";
+
+// Save names.
+inline const std::string kOffersNode = "offers";
+inline const std::string kOffersPurchase = "purchase";
+inline const std::string kStartPackTimer = "StartPackRealTimer";
+inline const std::string kNoAdsTimer = "NoAdsRealTimer";
+} // namespace MapNames
