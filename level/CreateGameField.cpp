@@ -182,8 +182,10 @@ void CreateGameField::StartUp() {
             if (td.is_object() && td.contains("completeStages") && td["completeStages"].is_array())
                 for (const auto& s : td["completeStages"])
                     if (s.is_number_integer() && s.get<int>() == stage) helloDone = true;
-            // Otherwise the tutorial's first stage brings the player in itself.
-            if (!firstStart || helloDone) ShowNewPlayerEffect();
+            // Otherwise the tutorial's first stage brings the player in itself, once it exists.
+            if (!firstStart || helloDone || !FieldBuildHooks::tutorialBringsPlayerIn ||
+                !FieldBuildHooks::tutorialBringsPlayerIn(*this))
+                ShowNewPlayerEffect();
         }
     }
 

@@ -39,6 +39,10 @@ struct FieldBuildHooks {
     /// False: it could not be generated (the builder then builds nothing).
     static inline std::function<bool(CreateGameField&, engine::Json& levelData, int levelIndex)>
         generateCheckpointLevel;
+    /// On a first start before the tutorial's opening stage is done, the tutorial brings the
+    /// player in itself. True: it has taken that over. Empty (no tutorial stages yet) or false:
+    /// the builder brings the player in as on any other start.
+    static inline std::function<bool(CreateGameField&)> tutorialBringsPlayerIn;
     /// The skin index of the green alien (its coins get twins); -1 while the skins do not say.
     static inline std::function<int()> greenAlienSkinIndex;
 
@@ -50,5 +54,6 @@ struct FieldBuildHooks {
         buildAsteroidField = nullptr;
         generateCheckpointLevel = nullptr;
         greenAlienSkinIndex = nullptr;
+        tutorialBringsPlayerIn = nullptr;
     }
 };

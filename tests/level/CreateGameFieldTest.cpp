@@ -3,6 +3,7 @@
 #include "level/CoinObjLogic.hpp"
 #include "level/CoinsCntLogic.hpp"
 #include "level/CreateGameField.hpp"
+#include "level/FieldBuildHooks.hpp"
 #include "level/FieldTemplates.hpp"
 #include "level/GameScene.hpp"
 #include "level/GameScreen.hpp"
@@ -37,8 +38,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <cstdio>
-#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -585,13 +584,28 @@ TEST_F(SceneFixture, RestartBuildsTheFieldButStopsItAndBringsNoPlayer) {
 TEST_F(SceneFixture, TutorialFirstStartLeavesThePlayerToTheTutorial) {
     UserDataManager::UserData["tutorialData"]["isFirstStart"] = true;
     UserDataManager::UserData["tutorialData"]["completeStages"] = Json::array();
+    int asked = 0;
+    FieldBuildHooks::tutorialBringsPlayerIn = [&asked](CreateGameField&) { return ++asked > 0; };
     Choose(1);
     GameScene::Build();
     RunFor(2.f, kStep);
+    FieldBuildHooks::tutorialBringsPlayerIn = nullptr;
     CreateGameField* f = Field();
     ASSERT_NE(f, nullptr);
+    EXPECT_EQ(asked, 1);
     EXPECT_EQ(f->activeGoTemplate.size(), 3u);
     EXPECT_EQ(f->playerObject.get(), nullptr);
+}
+
+TEST_F(SceneFixture, FirstStartWithoutTutorialStagesStillBringsThePlayerIn) {
+    UserDataManager::UserData["tutorialData"]["isFirstStart"] = true;
+    UserDataManager::UserData["tutorialData"]["completeStages"] = Json::array();
+    Choose(1);
+    GameScene::Build();
+    RunFor(2.5f, kStep);
+    CreateGameField* f = Field();
+    ASSERT_NE(f, nullptr);
+    EXPECT_NE(f->playerObject.get(), nullptr);
 }
 
 } // namespace
@@ -608,20 +622,8 @@ std::string PlayToHome(testsupport::EngineFixture& fx, CreateGameField& f, float
         GameObject* player = f.playerObject.get();
         if (!player) continue;
         if (player->tag() == FieldTags::PlayerComplete) return player->tag();
-        if (std::getenv("F1_DEBUG") && player->GetComponent<PlayerGameLogic>()->isPlayerMove)
-            std::printf("  fly pos=(%.0f,%.0f) parent=%s\n", player->transform().position().x, player->transform().position().y,
-                        player->parent() ? player->parent()->name().c_str() : "-");
         GameObject* planet = player->parent();
         auto* pgl = player->GetComponent<PlayerGameLogic>();
-        if (std::getenv("F1_DEBUG") && GameScreen::Get() && GameScreen::Get()->isGameCompleteActivate) {
-            for (GameObject* d : GameObject::FindGameObjectsWithTag(FieldTags::DragOut))
-                if (auto* b = d->GetComponent<engine::BoxCollider2D>(); b && b->enabled()) {
-                    auto bb = b->bounds();
-                    std::printf("  dragout %s/%s box c=(%.0f,%.0f) s=(%.0f,%.0f)\n", d->parent()->name().c_str(), d->name().c_str(), bb.center.x, bb.center.y, bb.size.x, bb.size.y);
-                }
-            std::printf("  player at (%.0f,%.0f)\n", player->transform().position().x, player->transform().position().y);
-            return "ended";
-        }
         auto* ogl = planet ? planet->GetComponent<ObjectGameLogic>() : nullptr;
         GameScreen* screen = GameScreen::Get();
         if (!pgl || !ogl || pgl->isPlayerMove || !screen || !screen->GameFieldCkickBtn ||
@@ -637,15 +639,7 @@ std::string PlayToHome(testsupport::EngineFixture& fx, CreateGameField& f, float
         const engine::Vec2 facing = player->transform().position().xy() - c;
         const engine::Vec2 toNext = next->transform().position().xy() - c;
         const float cosA = (facing.x * toNext.x + facing.y * toNext.y) / (facing.Length() * toNext.Length());
-        if (cosA > 0.9985f) {
-            if (std::getenv("F1_DEBUG")) {
-                const float radial = std::atan2(facing.y, facing.x) * 57.29578f;
-                std::printf("tap on %s t=%.2f radial=%.1f playerRot+90=%.1f pos=(%.0f,%.0f) next=(%.0f,%.0f)\n", planet->name().c_str(), t, radial,
-                            player->transform().rotationZ() + 90.f, player->transform().position().x, player->transform().position().y,
-                            next->transform().position().x, next->transform().position().y);
-            }
-            screen->GameFieldCkickBtn->GetComponent<engine::Button>()->Click();
-        }
+        if (cosA > 0.9985f) screen->GameFieldCkickBtn->GetComponent<engine::Button>()->Click();
     }
     GameObject* player = f.playerObject.get();
     return player ? player->tag() : std::string("none");

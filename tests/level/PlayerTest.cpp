@@ -689,6 +689,20 @@ TEST_F(LevelPlayFixture, LevelOneIsFlownPlanetByPlanetToTheHomePlanet) {
         << "the coin lines lie on the way up";
 }
 
+TEST_F(LevelPlayFixture, EveryShippedLevelIsWonWithGoodAim) {
+    for (int level = 2; level <= 12; ++level) {
+        SCOPED_TRACE(Utils::GetLevelNameByIndex(level));
+        TearDown();
+        SetUp();
+        Start(level);
+        GameScreen* screen = GameScreen::Get();
+        ASSERT_NE(screen, nullptr);
+        for (int i = 0; i < 6000 && !screen->isGameCompleteActivate; ++i) PlayStep();
+        EXPECT_EQ(screen->CompleteType, ResultNames::HomePlanet);
+        EXPECT_EQ(UserDataManager::GetLevelState(level), Utils::LevelState::Complete);
+    }
+}
+
 // A headless run of a shipped level for a fixed number of steps folds the player's pose, the
 // field's scroll and the try's record into one hash; two runs must agree.
 TEST_F(LevelPlayFixture, HeadlessRunOfALevelIsDeterministic) {
@@ -723,3 +737,22 @@ TEST_F(LevelPlayFixture, HeadlessRunOfALevelIsDeterministic) {
 }
 
 } // namespace
+#include "engine/ui/Renderer.hpp"
+#include "engine/ui/UiSystem.hpp"
+#include "engine/ui/Display.hpp"
+namespace {
+TEST_F(LevelPlayFixture, TmpShots) {
+    if (!std::getenv("F2_SHOTS")) GTEST_SKIP();
+    engine::Renderer renderer;
+    engine::Screen::SetSize(540, 960);
+    ASSERT_TRUE(renderer.InitHeadless(540, 960));
+    engine::UiSystem::Install(renderer);
+    Start(7);
+    int shot = 0;
+    for (int i = 0; i < 1400; ++i) {
+        PlayStep();
+        if (i % 100 == 0) { engine::Engine::Get().Frame(0.f); renderer.SaveScreenshot("/tmp/f2shot_" + std::to_string(shot++) + ".png"); }
+    }
+    engine::UiSystem::Uninstall();
+}
+}

@@ -1,0 +1,54 @@
+#include "tests/e2e/HeadlessRun.hpp"
+
+#include "engine/Json.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+using e2e::HeadlessRun;
+
+namespace {
+
+std::string Fixture(const std::string& name) {
+    std::ifstream in(std::string(ORBITRUN_SOURCE_DIR) + "/tests/e2e/fixtures/" + name);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void SeedSave(const std::filesystem::path& dir, const std::string& saveText) {
+    engine::Json prefs = {{"Save", saveText}};
+    std::ofstream(dir / "prefs.json") << prefs.dump(2);
+}
+
+TEST(SaveData, AnOldSaveIsMigratedAndPlaysOn) {
+    auto dir = HeadlessRun::FreshDir("oldsave");
+    SeedSave(dir, Fixture("save_1_0_0.json"));
+    auto run = HeadlessRun::Run(dir, "wait 1\nclick PlayBtn\nwait 3\ndump save.json\nquit\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(run.Printed("scene selector")) << run.output;
+    auto save = *engine::ParseJson(run.ReadFile("save.json"));
+    EXPECT_EQ(save["gameVersion"]["curVersion"], "1.2.0");
+    EXPECT_EQ(save["user"]["currentSkinIndex"], 0);
+    EXPECT_EQ(save["score"]["coinsCount"].get<double>(), 2500.0);
+    ASSERT_EQ(save["levelData"]["levels"].size(), 99u);
+    EXPECT_EQ(save["levelData"]["levels"][1]["state"], "Complete");
+    EXPECT_EQ(save["levelData"]["levels"][10]["state"], "Open");
+    EXPECT_EQ(save["life"]["lifeMaxCount"], 3);
+    EXPECT_EQ(save["alienShop"].size(), 6u);
+    EXPECT_TRUE(save["chestReward"].is_array());
+}
+
+TEST(SaveData, ABrokenLevelOverrideFallsBackToTheShippedLevel) {
+    auto dir = HeadlessRun::FreshDir("badlevel");
+    std::ofstream(dir / "lvl_001.json") << "[{\"objects\": [ oops";
+    // A new player goes straight into level 1, which loads through the override first.
+    auto run = HeadlessRun::Run(dir, "wait 1\nclick AlertButton0\nclick PlayBtn\nwait 4\nquit\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(run.Printed("scene game")) << run.output;
+    EXPECT_NE(run.output.find("lvl_001.json"), std::string::npos) << run.output;
+}
+
+} // namespace
