@@ -25,6 +25,9 @@
 #include "worldmap/WorldMapScene.hpp"
 
 #include "core/GameSettings.hpp"
+#include "core/TutorialStageTable.hpp"
+#include "level/LevelStartDialog.hpp"
+#include "level/PlayerContactHooks.hpp"
 #include "level/LevelFileValidator.hpp"
 
 #include "engine/GameObject.hpp"
@@ -59,6 +62,12 @@ void RegisterAll() {
     LevelFileValidator::Install();
     const auto& settings = GameSettings::Get();
     if (!settings.networkProbeHost.empty()) engine::Network::SetProbe(settings.networkProbeHost, settings.networkProbePort);
+    // The level reaches the tutorial (a layer above it) through this hook.
+    PlayerContactHooks::startTutorialStage = [](const std::string& stageName) {
+        if (TutorialManager::instance)
+            TutorialManager::instance->StartTutorialStage(TutorialStageTable::Number(stageName), false);
+    };
+    LevelStartDialog::startDynamicTutorial = &TutorialManager::StartDynamicTutorial;
     UserDataManager::dailyRewardMaxCountSource = [] {
         return DailyRewardManager::inst ? DailyRewardManager::inst->maxRewardCount : 5;
     };

@@ -1,9 +1,12 @@
 #include "app/GameRuntime.hpp"
 #include "app/ScriptRunner.hpp"
 
+#include "core/Utils.hpp"
+
 #include "engine/Log.hpp"
 #include "engine/SceneManager.hpp"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -15,6 +18,7 @@
 int main(int argc, char** argv) {
     std::string dataDir, scriptPath;
     float step = 1.f / 60.f;
+    double clockOffset = 0;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&](const char* what) -> std::string {
@@ -27,6 +31,7 @@ int main(int argc, char** argv) {
         if (a == "--data") dataDir = value("--data");
         else if (a == "--script") scriptPath = value("--script");
         else if (a == "--step") step = std::strtof(value("--step").c_str(), nullptr);
+        else if (a == "--clock-offset") clockOffset = std::strtod(value("--clock-offset").c_str(), nullptr);
         else {
             std::printf("error: unknown option %s\n", a.c_str());
             return 2;
@@ -59,6 +64,19 @@ int main(int argc, char** argv) {
             std::printf("error: cannot read script %s\n", scriptPath.c_str());
             return 2;
         }
+    }
+
+    // The wall clock the real-time timers read, moved by --clock-offset and the `clock` command,
+    // so a test can close the game and come back "hours later".
+    {
+        const std::int64_t startTicks = Utils::LocalNowTicks();
+        const auto t0 = std::chrono::steady_clock::now();
+        ScriptRunner::clockOffsetSeconds = clockOffset;
+        Utils::SetTimeSource([startTicks, t0] {
+            auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0);
+            return startTicks + elapsed.count() * 10 +
+                   static_cast<std::int64_t>(ScriptRunner::clockOffsetSeconds * Utils::TicksPerSecond);
+        });
     }
 
     GameRuntime runtime;

@@ -83,6 +83,10 @@ bool ScriptRunner::Execute(const std::string& line, std::string& error) {
         if (!(in >> file)) return error = "dump needs a file name", false;
         if (!engine::Files::WriteAtomic(file, engine::PrettyJson(UserDataManager::UserData)))
             return error = "cannot write " + file, false;
+    } else if (cmd == "clock") {
+        double seconds = 0;
+        if (!(in >> seconds)) return error = "clock needs a number of seconds", false;
+        clockOffsetSeconds += seconds;
     } else if (cmd == "quit") {
         quit_ = true;
     } else {

@@ -7,6 +7,7 @@
 
 /// Runs a driver script against a running game: one command a line, `#` starts a comment.
 /// wait S · tap X Y · click NAME · back · pause · resume · shot FILE.png · dump FILE.json · quit
+/// · clock S (moves the wall clock of the real-time timers S seconds on)
 class ScriptRunner {
 public:
     ScriptRunner(GameRuntime& runtime, float step) : runtime_(runtime), step_(step) {}
@@ -16,6 +17,8 @@ public:
     /// Runs S seconds of game time in steps.
     void Wait(float seconds);
     bool quit() const { return quit_; }
+    /// Seconds the timers' wall clock is ahead of the real one.
+    static inline double clockOffsetSeconds = 0;
 
 private:
     bool Execute(const std::string& line, std::string& error);

@@ -6,6 +6,7 @@
 #include "core/MainScreen.hpp"
 #include "core/PolicyAcceptDialog.hpp"
 #include "core/ScreenNames.hpp"
+#include "core/SetLocalizationText.hpp"
 #include "core/UiFactory.hpp"
 
 #include "engine/Templates.hpp"
@@ -32,7 +33,9 @@ void BuildMainScene() {
     UiFactory::Label(menu, "TitleLbl", "Orbitrun", 130, {900, 170}, {0, 250}, engine::Color::FromHex(0xfff4c2)).bold = true;
     UiFactory::Picture(menu, "TitlePlanet", "planet_start", {380, 380}, {0, -150});
     UiFactory::Picture(menu, "TitleAlien", "alien_yellow", {150, 150}, {0, 95});
-    UiFactory::MakeButton(menu, "PlayBtn", "btn_green", "Play", {520, 180}, {0, -560}, [s] { s->StartGameBtnClick(); });
+    auto& play = UiFactory::MakeButton(menu, "PlayBtn", "btn_green", "Play", {520, 180}, {0, -560},
+                                       [s] { s->StartGameBtnClick(); });
+    if (auto* label = play.gameObject().FindChild("Label")) SetLocalizationText::Attach(*label, "playBtnLbl");
 
     auto& version = UiFactory::Label(cam, "GameVersionLbl", "v.", 40, {320, 80}, {0, 0}, engine::Color::FromHex(0xcfd8ff));
     version.transform().anchorMin = version.transform().anchorMax = {0.f, 0.f};

@@ -267,11 +267,14 @@ void CreateGameField::GameFieldSetActiveState(const std::string& state, bool isR
         if (!isFieldPaused) return;
         isFieldPaused = false;
     }
+    const bool known = state == kStop || state == kPause || state == kStart;
     for (auto& ref : activeGO) {
         GameObject* go = ref.get();
-        if (!go) continue;
-        // Obstacles that move are later work; they answer through their own components then.
-        if (go->CompareTag(FieldTags::ObstacleMrGreen) || go->CompareTag(FieldTags::ObstacleTulip)) continue;
+        if (!go || !known) continue;
+        if (go->CompareTag(FieldTags::ObstacleMrGreen) || go->CompareTag(FieldTags::ObstacleTulip)) {
+            if (FieldBuildHooks::setObstacleState) FieldBuildHooks::setObstacleState(*go, state, isRespawn);
+            continue;
+        }
         auto* logic = go->GetComponent<ObjectGameLogic>();
         if (!logic) continue;
         if (state == kStop) logic->StoppedRotateObject();

@@ -31,6 +31,9 @@ struct FieldBuildHooks {
         buildObstacle;
     /// Releases an obstacle (its own parts first) back to the pool.
     static inline std::function<void(CreateGameField&, Obj& obstacle)> releaseObstacle;
+    /// Field states on the moving obstacles of the window ("ObstacleMrGreen", "ObstacleTulip"):
+    /// state is "Stop", "Pause" or "Start".
+    static inline std::function<void(Obj& obstacle, const std::string& state, bool isRespawn)> setObstacleState;
     /// An "Asteroid" row: builds its field container at height y (null: nothing built).
     static inline std::function<Obj*(CreateGameField&, const engine::Json& row, float y,
                                      const std::string& indexText)>
@@ -51,6 +54,7 @@ struct FieldBuildHooks {
         releaseAsteroidObjs = nullptr;
         buildObstacle = nullptr;
         releaseObstacle = nullptr;
+        setObstacleState = nullptr;
         buildAsteroidField = nullptr;
         generateCheckpointLevel = nullptr;
         greenAlienSkinIndex = nullptr;

@@ -49,7 +49,6 @@ void Build() {
     UiFactory::MakeCanvas(cam);
     cam.AddComponent<MainFunction>();
     auto& screen = cam.AddComponent<GameScreen>();
-    GameScreen* s = &screen;
     UiFactory::Stretch(cam, "Background").AddComponent<engine::Image>().sprite = "bg_space";
 
     // The field: a full-screen object with the tap logic; the moving container inside it
@@ -76,9 +75,8 @@ void Build() {
     builder.targetPointerObj = &pointer;
     GameLogic::CreateTapButton(gameField, screen);
 
-    auto& pause = UiFactory::MakeButton(cam, "PauseBtn", "icon_pause", "", {120, 120}, {440, 840},
-                                        [s] { s->GameScreenOpenLevelExitDialog(); });
-    screen.PauseBtnObj = &pause.gameObject();
+    // The screen's own objects: HUD with the pause button, pause panel, UI panel, popups.
+    GameScreen::BuildSceneObjects(cam, screen);
     screen.InfoDialogObj = &InfoDialog::Create(cam).gameObject();
 }
 
@@ -89,6 +87,7 @@ void RegisterHooks() {
     MainFunction::RegisterBackKeyHandler(ScreenNames::kGameScreenTag,
                                          [] { if (auto* s = Current()) s->GameScreenOpenLevelExitDialog(); });
     InfoDialog::onExitLevel = [] { if (auto* s = Current()) s->GotoSelector(); };
+    GameScreen::RegisterHooks();
 }
 
 } // namespace GameScene

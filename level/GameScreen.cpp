@@ -1,39 +1,82 @@
 #include "level/GameScreen.hpp"
 
+#include "core/AddItemCntLogic.hpp"
 #include "core/AudioManager.hpp"
+#include "core/CoinsPanelLogic.hpp"
+#include "core/CommonDialog.hpp"
+#include "core/EnergyPanelLogic.hpp"
 #include "core/FadeManager.hpp"
 #include "core/FieldTags.hpp"
 #include "core/InfoDialog.hpp"
+#include "core/MoveItemManager.hpp"
+#include "core/MoveItemObject.hpp"
+#include "core/SaveJson.hpp"
 #include "core/ScreenNames.hpp"
+#include "core/SoundIds.hpp"
+#include "core/TutorialStageTable.hpp"
 #include "core/UserDataManager.hpp"
+#include "core/UserSkinManager.hpp"
 #include "core/Utils.hpp"
 #include "level/CreateGameField.hpp"
+#include "level/LevelStartDialog.hpp"
+#include "level/PausePanelLogic.hpp"
 #include "level/PlayerGameLogic.hpp"
 #include "level/SlowMobiusSkillLogic.hpp"
-#include "tutorial/TutorialManager.hpp"
+#include "level/StarPanelLogic.hpp"
+#include "tutorial/TutorialManager.hpp" // static flags only: the tutorial sits above the level
 
 #include "engine/Log.hpp"
 #include "engine/Templates.hpp"
+#include "engine/anim/Animator.hpp"
 #include "engine/physics/CircleCollider2D.hpp"
 #include "engine/ui/Button.hpp"
+#include "engine/ui/Canvas.hpp"
 
 #include <algorithm>
 
+using engine::GameObject;
+
 namespace {
 
-void SetPlayerCollider(engine::GameObject* playerObj, bool on) {
+constexpr float kUiPanelShowSpeed = 8.f;
+constexpr float kUiPanelHideSpeed = 5.f;
+constexpr float kHandPointerHideDelay = 0.5f;
+constexpr float kKeyFlySpeed = 0.2f;
+constexpr float kKeyIconFinishScale = 0.8f;
+constexpr float kCoinBurstLifetime = 3.f;
+constexpr const char* kHelloWorldStage = "TutorialHelloWorld";
+constexpr const char* kBorderShowStage = "TutorialBorderShow";
+
+void SetPlayerCollider(GameObject* playerObj, bool on) {
     if (!playerObj) return;
     if (auto* c = playerObj->GetComponent<engine::CircleCollider2D>()) c->SetEnabled(on);
 }
 
-void SetButtonInteractable(engine::GameObject* obj, bool on) {
+void SetButtonInteractable(GameObject* obj, bool on) {
     if (!obj) return;
     if (auto* b = obj->GetComponent<engine::Button>()) b->interactable = on;
 }
 
-int JsonInt(const engine::Json& node, const char* key) {
-    if (!node.is_object() || !node.contains(key) || !node[key].is_number()) return 0;
-    return node[key].get<int>();
+void Hide(const engine::Ref<GameObject>& obj) {
+    if (GameObject* o = obj.get()) o->SetActive(false);
+}
+
+bool IsRestartTry() {
+    const engine::Json& cur = SaveJson::Get(SaveJson::Get(UserDataManager::UserData, "selectorsData"), "currentLevel");
+    return SaveJson::Bool(SaveJson::Get(cur, "isRestart"));
+}
+
+bool StageComplete(const engine::Json& tutorialData, int stage) {
+    const engine::Json& done = SaveJson::Get(tutorialData, "completeStages");
+    if (!done.is_array()) return false;
+    for (const auto& s : done)
+        if (s.is_number_integer() && s.get<int>() == stage) return true;
+    return false;
+}
+
+InfoDialog* Info(const engine::Ref<GameObject>& obj) {
+    GameObject* o = obj.get();
+    return o ? o->GetComponent<InfoDialog>() : nullptr;
 }
 
 } // namespace
@@ -41,6 +84,16 @@ int JsonInt(const engine::Json& node, const char* key) {
 GameScreen* GameScreen::Get() { return Utils::GetScreenController<GameScreen>(ScreenNames::kGameScreenTag); }
 
 void GameScreen::Awake() {
+    if (GameObject* ui = GameUI.get()) ui->SetActive(true);
+    Hide(GameComplete);
+    Hide(RespawnDlgObj);
+    Hide(BuyEnergyDialogObj);
+    Hide(LevelStartDialogObj);
+    Hide(GameSceneUIPanelCnt);
+    Hide(BuyAlienDialogObj);
+    if (!_createGameField)
+        if (GameObject* cnt = MoveFieldCntObj.get()) _createGameField = cnt->GetComponent<CreateGameField>();
+
     // The refined fail names of the statistics read the player's state at the fail from here.
     engine::Ref<GameScreen> self(this);
     Utils::SetPlayerFailStateSource([self] {
@@ -61,6 +114,32 @@ void GameScreen::Awake() {
     });
 }
 
+void GameScreen::Start() {
+    // The field builder may not have opened the try yet; the level being started is known.
+    int level = UserDataManager::GetCurrentLevelIndex();
+    if (level < 0) level = UserDataManager::GetLastActiveLevelIndex();
+    const engine::Json& tutorialData = Utils::GetTutorialUserData();
+    const bool firstStart = SaveJson::Bool(SaveJson::Get(tutorialData, "isFirstStart"));
+    auto startIfOpen = [&tutorialData](const char* stageName) {
+        const int stage = TutorialStageTable::Number(stageName);
+        if (StageComplete(tutorialData, stage)) return false;
+        // Without the tutorial nothing would ever give the field's clicker back.
+        if (!startTutorialStage) {
+            engine::Log::Info("GameScreen: tutorial stage " + std::to_string(stage) + " is not in this build");
+            return false;
+        }
+        startTutorialStage(stage, true);
+        return true;
+    };
+    if (level == 1) {
+        if (firstStart && startIfOpen(kHelloWorldStage)) SetButtonInteractable(GameFieldClickerObj.get(), false);
+    } else if (level == 5) {
+        startIfOpen(kBorderShowStage);
+    }
+    // A restart keeps the music of the try before playing.
+    if (!IsRestartTry()) AudioManager::PlayMusic(SoundIds::kGamePlayMusic);
+}
+
 void GameScreen::OnDestroy() {
     Utils::SetPlayerFailStateSource({});
     Utils::SetLevelDataSource(ScreenNames::kGameScreenTag, {});
@@ -68,14 +147,14 @@ void GameScreen::OnDestroy() {
 
 // ---- field lock ----------------------------------------------------------------------------
 
-void GameScreen::LockGameFieldBtn(engine::GameObject* playerObj) {
+void GameScreen::LockGameFieldBtn(GameObject* playerObj) {
     GameFieldUnlock = false;
     SetButtonInteractable(PauseBtnObj.get(), false);
     if (auto* btn = GameFieldCkickBtn.get()) btn->SetActive(false);
     if (playerObj && playerObj->CompareTag(FieldTags::Player)) SetPlayerCollider(playerObj, false);
 }
 
-void GameScreen::UnlockGameFieldBtn(engine::GameObject* playerObj) {
+void GameScreen::UnlockGameFieldBtn(GameObject* playerObj) {
     // A running tutorial stage owns the field; it unlocks when it finishes.
     if (TutorialManager::isTutorialActive) return;
     GameFieldUnlock = true;
@@ -84,105 +163,301 @@ void GameScreen::UnlockGameFieldBtn(engine::GameObject* playerObj) {
     SetPlayerCollider(playerObj, true);
 }
 
-// ---- end of a try ----------------------------------------------------------------------------
-
-void GameScreen::StartGameCompleteEffectOnField(const std::string& completeType, engine::GameObject* curObj,
-                                                engine::GameObject* playerObj, bool _isFirstComplete) {
-    if (playerObj)
-        if (auto* pgl = playerObj->GetComponent<PlayerGameLogic>()) pgl->DeactivateBorderGlideParticle();
-    SlowMobiusSkillLogic::StopClearLongRewidingData();
-    isGameCompleteActivate = true;
-
-    const engine::Json& game = UserDataManager::UserData.contains("game") ? UserDataManager::UserData["game"]
-                                                                           : engine::Json();
-    AddedCoinsCollectInLevelCount = JsonInt(game, "collectAddedCoinsInLevel");
-    CoinsCollectInLevelCount = JsonInt(game, "collectCoinsInLevel");
-    CoinsCollectAllCount = JsonInt(Utils::GetCurrentScoreUserData(), "coinsCount");
-    KeyFoundArray = game.is_object() && game.contains("collectKeysInLevel") && game["collectKeysInLevel"].is_array()
-                        ? game["collectKeysInLevel"]
-                        : engine::Json::array();
-    CompleteType = completeType;
-    ActiveObject = curObj;
-    IsFirstComplete = _isFirstComplete;
-
-    LockGameFieldBtn(playerObj);
-
-    // The effects per result, the result dialog, the hint, the rewind and the respawn
-    // hand-over plug in here once those parts of the level exist.
-    engine::Log::Info("result " + completeType);
+void GameScreen::SetFieldState(const std::string& state, bool isRespawn) {
+    if (CreateGameField* f = _createGameField.get()) f->GameFieldSetActiveState(state, isRespawn);
+    else if (state == CreateGameField::kStart) UnlockGameFieldBtn(nullptr);
+    else LockGameFieldBtn(nullptr);
 }
 
-void GameScreen::StartDynamicTutorialOnLooseTriggerBorder(engine::GameObject* /*targetObj*/) {
-    // The border hint belongs to the in-level hints, which are not built yet.
+// ---- dialogs ----------------------------------------------------------------------------------
+
+void GameScreen::GameScreenOpenLevelExitDialog() {
+    if (!GameFieldUnlock || TutorialManager::isTutorialActive) return;
+    if (GameObject* info = InfoDialogObj.get(); !info || info->activeSelf()) return;
+    if (CreateGameField* f = _createGameField.get())
+        if (GameObject* player = f->playerObject.get())
+            if (auto* pgl = player->GetComponent<PlayerGameLogic>(); pgl && pgl->isPlayerMove) return;
+    if (InfoDialog* d = Info(InfoDialogObj)) d->OpenInfoDialog("ExitLevelDialog", -1);
+    SetFieldState(CreateGameField::kPause, false);
 }
+
+void GameScreen::ShowOpenLevelExitDialogClickHandler() {
+    if (InfoDialog* d = Info(InfoDialogObj)) d->OpenInfoDialog("ExitLevelDialog", -1);
+}
+
+void GameScreen::GameScreenOpenGameExitDialog() {
+    if (!GameFieldUnlock || TutorialManager::isTutorialActive) return;
+    if (InfoDialog* d = Info(InfoDialogObj)) d->OpenInfoDialog("ExitGameDialog", -1);
+}
+
+void GameScreen::GameScreenOpenAlienItemUnlockInfoDialog(int needLevelToUnlockAlien) {
+    if (InfoDialog* d = Info(InfoDialogObj)) d->OpenInfoDialog("AlienUnlockToLevelInfoDialog", needLevelToUnlockAlien);
+}
+
+void GameScreen::GameScreenOpenAlienItemUnlockToUpdateInfoDialog() {
+    if (InfoDialog* d = Info(InfoDialogObj)) d->OpenInfoDialog("AlienUnlockToUpdateInfoDialog", -1);
+}
+
+void GameScreen::OpenGameSceneUIPanel() {
+    if (GameObject* panel = GameSceneUIPanelCnt.get()) {
+        if (auto* cd = panel->GetComponent<CommonDialog>()) cd->ShowDialog(kUiPanelShowSpeed);
+        else panel->SetActive(true);
+    }
+    if (GameObject* e = EnergyPanelObj.get()) {
+        e->SetActive(true);
+        if (auto* logic = e->GetComponent<EnergyPanelLogic>()) logic->EnergyPanelInitUpdate();
+    }
+    if (GameObject* c = CoinPanelObj.get()) {
+        c->SetActive(true);
+        if (auto* logic = c->GetComponent<CoinsPanelLogic>()) logic->InstantUpdateCoinsPanel();
+    }
+}
+
+void GameScreen::CloseGameSceneUIPanel() {
+    GameObject* panel = GameSceneUIPanelCnt.get();
+    if (!panel) return;
+    if (auto* cd = panel->GetComponent<CommonDialog>()) cd->HideDialog(false, kUiPanelHideSpeed);
+    else panel->SetActive(false);
+}
+
+void GameScreen::OpenLevelRestartDialog(int _passthroughIndex, bool _isRestartLevel) {
+    OpenGameSceneUIPanel();
+    LockGameFieldBtn(nullptr);
+    LevelStartDialog::OpenLevelStartDialogClickHandler(_passthroughIndex, _isRestartLevel);
+}
+
+void GameScreen::CloseLevelRestartDialog() {
+    CloseGameSceneUIPanel();
+    if (GameObject* d = LevelStartDialogObj.get())
+        if (auto* dialog = d->GetComponent<LevelStartDialog>()) dialog->CloseDialogBtnClickHandler();
+}
+
+void GameScreen::GameScreneOpenBankDialogClickHandler() { GameScreneOpenBankDialog({}); }
+
+void GameScreen::GameScreneOpenBankDialog(std::function<void(bool)> callback) {
+    if (openBankDialog) openBankDialog(BankDialogObj.get(), std::move(callback));
+    else engine::Log::Warning("GameScreen: no bank dialog in this build");
+}
+
+void GameScreen::GameScreneOpenEnergyDialogClickHandler() { GameScreneOpenEnergyDialog({}); }
+
+void GameScreen::GameScreneOpenEnergyDialog(std::function<void()> callback) {
+    if (openEnergyDialog) openEnergyDialog(BuyEnergyDialogObj.get(), std::move(callback));
+    else engine::Log::Warning("GameScreen: no energy dialog in this build");
+}
+
+void GameScreen::GameScreneOpenBuyLifeDialogClickHandler() {
+    if (openBuyLifeDialog) openBuyLifeDialog(BuyLifeDialogObj.get());
+    else engine::Log::Warning("GameScreen: no lives dialog in this build");
+}
+
+void GameScreen::GameScreenOpenDiaryDialog() {
+    if (!DiaryDialogObj && !DiaryDialogPref.empty() && engine::Templates::Has(DiaryDialogPref)) {
+        GameObject* parent = DiaryDialogCnt.get() ? DiaryDialogCnt.get() : &gameObject();
+        if (GameObject* d = engine::Templates::Instantiate(DiaryDialogPref, parent)) {
+            d->SetName(kDiaryDialogName);
+            d->transform().localScale = {1, 1, 1};
+            d->transform().StretchToParent();
+            DiaryDialogObj = d;
+        }
+    }
+    if (openDiaryDialog && DiaryDialogObj) openDiaryDialog(DiaryDialogObj.get());
+    else engine::Log::Warning("GameScreen: no diary in this build");
+}
+
+void GameScreen::OpenThisLevelOnLevelEditor() { FadeManager::FadeToScene(ScreenNames::kLevelEditorScene); }
+
+void GameScreen::HidePausePanelIfNeed() {
+    GameObject* panel = PausePanel.get();
+    PausePanelLogic* logic = panel ? panel->GetComponent<PausePanelLogic>() : nullptr;
+    if (!logic || !logic->isPanelOpen) return;
+    logic->isPanelTransform = false;
+    logic->isInstanceClose = true;
+    logic->PauseBtnClickHandler();
+}
+
+// ---- leaving the level ------------------------------------------------------------------------
+
+void GameScreen::CorrectFadeOutDeley() {
+    if (CoinsCollectInLevelCount != 0) deleyFadeOutGameScene = deleyRestartLevel;
+}
+
+void GameScreen::LockAddsBtn() {
+    if (GameObject* b = AddsBtnObj.get())
+        if (auto* btn = b->GetComponent<engine::Button>()) btn->SetEnabled(false);
+}
+
+void GameScreen::GotoSelector() {
+    // One way out per scene: a second request (the result dialog's own routine, a stray
+    // tap under the blocker) would start a second wait and a second switch.
+    if (leaving_) return engine::Log::Info("GameScreen: already leaving the level");
+    leaving_ = true;
+    if (GameObject* lock = LockBtnObj.get()) lock->SetActive(true);
+    LockAddsBtn();
+    CorrectFadeOutDeley();
+    StartCoroutine("CoroutineGotoSelector", CoroutineGotoSelector());
+}
+
+void GameScreen::RestartThisLevel() {
+    if (leaving_) return engine::Log::Info("GameScreen: already leaving the level");
+    leaving_ = true;
+    if (GameObject* lock = LockBtnObj.get()) lock->SetActive(true);
+    LockAddsBtn();
+    CorrectFadeOutDeley();
+    StartCoroutine("CoroutineRestartThisLevel", CoroutineRestartThisLevel());
+}
+
+engine::Routine GameScreen::CoroutineGotoSelector() {
+    if (GameObject* lock = LockBtnObj.get()) lock->SetActive(true);
+    co_await engine::WaitForSeconds(deleyFadeOutGameScene);
+    FadeManager::FadeToScene(ScreenNames::kSelectorScene);
+}
+
+engine::Routine GameScreen::CoroutineRestartThisLevel() {
+    co_await engine::WaitForSeconds(deleyFadeOutGameScene);
+    FadeManager::FadeToScene(ScreenNames::kGameScene);
+    // Written right after the request, before the switch writes the save: the reloaded scene
+    // reads it and opens the level-start dialog in restart mode.
+    UserDataManager::UserData["selectorsData"]["currentLevel"] = {
+        {"lvlTag", Utils::ToString(Utils::LevelType::Level)},
+        {"isRestart", true},
+        {"passthroughIndex", UserDataManager::GetLastActiveLevelIndex()},
+        {"selBtnIndex", UserDataManager::GetLastActiveBtnIndex()}};
+}
+
+void GameScreen::FadeOut() {
+    if (GameObject* e = GameEnergyPanelObj.get(); e && e->activeInHierarchy())
+        if (auto* logic = e->GetComponent<EnergyPanelLogic>()) logic->SerealizeEnergyPanel();
+    UserDataManager::SetNewSkinIndex(0);
+    if (!IsRestartTry() && AudioManager::instance) AudioManager::instance->StartMusicFadeOut();
+}
+
+void GameScreen::FadeIn() {}
 
 // ---- start of a try and HUD ------------------------------------------------------------------
 
 void GameScreen::GameScreenStartLevelCallback() {
     engine::Json& game = UserDataManager::GetGameUserData();
     if (!game.is_object()) return;
-    game["alianSpent"] = Utils::ToString(static_cast<Utils::AlienType>(UserDataManager::GetCurrentSkinIndex()));
+    game["alianSpent"] = UserSkinManager::GetAlienNameByType(UserDataManager::GetCurrentSkinIndex());
 }
 
-void GameScreen::SetCorrectStateGameStarPanel(int /*coinsInLevel*/) {
-    // The star panel comes with its own work; the field builder already calls this.
+void GameScreen::SetCorrectStateGameStarPanel(int coinsInLevel) {
+    if (GameObject* o = StatrPlanetObj.get())
+        if (auto* panel = o->GetComponent<StarPanelLogic>()) panel->InitStarPanelOnGameScreen(coinsInLevel);
 }
 
-void GameScreen::OpenLevelRestartDialog(int /*_passthroughIndex*/, bool /*_isRestartLevel*/) {
-    // Until the level-start dialog exists the restarted field stays locked and stopped.
-    LockGameFieldBtn(nullptr);
-}
-
-void GameScreen::StartDisappearCoinEffect(engine::GameObject* coinObj) {
+void GameScreen::StartDisappearCoinEffect(GameObject* coinObj) {
     if (!coinObj) return;
-    AudioManager::PlaySound("CoinsCollectInLevel");
+    AudioManager::PlaySound(SoundIds::kCoinsCollectInLevel);
     if (!engine::Templates::Has(DisappearCoinPtcPref) || !coinObj->parent()) return;
-    engine::GameObject* ptc = engine::Templates::Instantiate(DisappearCoinPtcPref, coinObj->parent());
+    GameObject* ptc = engine::Templates::Instantiate(DisappearCoinPtcPref, coinObj->parent());
     if (!ptc) return;
     ptc->transform().localPosition = coinObj->transform().localPosition;
     ptc->transform().localRotationZ = coinObj->transform().localRotationZ;
-    engine::GameObject::Destroy(ptc, 3.f);
+    GameObject::Destroy(ptc, kCoinBurstLifetime);
 }
 
-void GameScreen::FoundKeyItemOnPanel(engine::GameObject* /*curObj*/) {
-    // The flying icon comes with the flying-item animator; the HUD key lights up at once.
-    if (auto* k = KeyItemFoundObj.get()) k->SetActive(true);
+void GameScreen::FoundKeyItemOnPanel(GameObject* curObj) {
+    GameObject* target = KeyItemFoundObj.get();
+    GameObject* layer = EffectOverSceneObj.get();
+    if (!curObj || !target || !layer) {
+        // Without the flight the icon lights up at once.
+        if (target) target->SetActive(true);
+        return;
+    }
+    MoveItemManager& mim = moveItemManager ? *moveItemManager : MoveItemManager::Current();
+    GameObject& icon = mim.CreateMoveItemObj(kKeyIconSprite, *curObj, *target, 1.f, kKeyIconFinishScale, *layer, 0, layer);
+    auto* move = icon.GetComponent<MoveItemObject>();
+    if (!move) {
+        FounKeyMoveOnFinishHandler(&icon);
+        return;
+    }
+    engine::Ref<GameScreen> self(this);
+    move->InitMoveItemObject(
+        [self](GameObject& moved) {
+            if (GameScreen* s = self.get()) s->FounKeyMoveOnFinishHandler(&moved);
+        },
+        true, kKeyFlySpeed);
 }
 
-void GameScreen::AddActivatePursuitObject(engine::GameObject* pursuitObj) {
+void GameScreen::FounKeyMoveOnFinishHandler(GameObject* moveObj) {
+    if (GameObject* k = KeyItemFoundObj.get()) k->SetActive(true);
+    if (moveObj) GameObject::Destroy(moveObj);
+}
+
+GameObject* GameScreen::CreateAddItemAnimObj(GameObject& _finishObj, const std::string& _curSpr, int _order,
+                                             float _speedCorrect) {
+    GameObject* layer = EffectOverSceneObj.get() ? EffectOverSceneObj.get() : &gameObject();
+    GameObject& icon = AddItemCntLogic::MakeAddItemAnimObj(*layer, _finishObj, _curSpr, _order, _speedCorrect);
+    return &icon;
+}
+
+// ---- alien skills -----------------------------------------------------------------------------
+
+void GameScreen::AddActivatePursuitObject(GameObject* pursuitObj) {
     if (pursuitObj) ActivatePursuitObjectList.emplace_back(pursuitObj);
 }
 
-void GameScreen::RemoveActivatePursuitObject(engine::GameObject* pursuitObj) {
+void GameScreen::RemoveActivatePursuitObject(GameObject* pursuitObj) {
     if (!pursuitObj || !isPursuitActive || !isPursuitActive(*pursuitObj)) return;
     auto& l = ActivatePursuitObjectList;
-    l.erase(std::remove_if(l.begin(), l.end(), [&](const engine::Ref<engine::GameObject>& r) { return r.get() == pursuitObj; }),
+    l.erase(std::remove_if(l.begin(), l.end(), [&](const engine::Ref<GameObject>& r) { return r.get() == pursuitObj; }),
             l.end());
 }
 
-// ---- scene hooks and leaving -----------------------------------------------------------------
-
-void GameScreen::FadeIn() { AudioManager::PlayMusic("GamePlayMusic_ItIsFunny"); }
-
-void GameScreen::FadeOut() {
-    if (AudioManager::instance) AudioManager::instance->StartMusicFadeOut();
+void GameScreen::CheckOnVisibleCoinsForStartAlchemistSkill() {
+    const int skin = UserDataManager::GetCurrentSkinIndex();
+    if (skin == static_cast<int>(Utils::AlienType::greenAlien) && activateAlchemistCoins)
+        for (auto& ref : visibleCoinsCntObj)
+            if (GameObject* o = ref.get()) activateAlchemistCoins(*o);
+    if (skin == static_cast<int>(Utils::AlienType::turquoiseAlien) && activateMagnittoCoins)
+        for (auto& ref : visibleCoinsCntObj)
+            if (GameObject* o = ref.get()) activateMagnittoCoins(*o);
+    visibleCoinsCntObj.clear();
 }
 
-void GameScreen::GameScreenOpenLevelExitDialog() {
-    if (!InfoDialogObj) return;
-    if (auto* d = InfoDialogObj->GetComponent<InfoDialog>()) d->OpenInfoDialog("ExitLevelDialog", -1);
+void GameScreen::CheckOnVisibleRewindObjectForStartSlowMobiusSkill() {
+    // The registration may put an object back on the list; work on a copy.
+    std::vector<engine::Ref<GameObject>> pending;
+    pending.swap(visibleRewindObjList);
+    if (SlowMobiusSkillLogic::isRewindSystemActive && initRewindRecorder)
+        for (auto& ref : pending)
+            if (GameObject* o = ref.get()) initRewindRecorder(*o);
 }
 
-void GameScreen::GotoSelector() {
-    if (leaving_) return;
-    leaving_ = true;
-    FadeManager::FadeToScene(ScreenNames::kSelectorScene);
+// ---- advisers ---------------------------------------------------------------------------------
+
+void GameScreen::GameScreenAppointAdviserOnBtnObject(GameObject* curObj, engine::Vec2 offset) {
+    _curObj = curObj;
+    _offset = offset;
+    activeAdviser = true;
 }
 
-void GameScreen::RestartThisLevel() {
-    if (leaving_) return;
-    leaving_ = true;
-    auto& cur = UserDataManager::UserData["selectorsData"]["currentLevel"];
-    if (cur.is_object()) cur["isRestart"] = true;
-    FadeManager::FadeToScene(ScreenNames::kGameScene);
+void GameScreen::GameScreenShowAdviser(GameObject* showObj) {
+    GameObject* pointer = CreateHandPointerAnim();
+    _handPointerAnimObj = pointer;
+    if (!pointer || !showObj) return;
+    const engine::Vec3 p = showObj->transform().position();
+    pointer->transform().SetPosition({p.x + _offset.x, p.y + _offset.y, 0.f});
+}
+
+GameObject* GameScreen::CreateHandPointerAnim() {
+    if (!engine::Templates::Has(HandPointerAnimPref)) return nullptr;
+    GameObject* layer = EffectOverSceneObj.get() ? EffectOverSceneObj.get() : &gameObject();
+    GameObject* pointer = engine::Templates::Instantiate(HandPointerAnimPref, layer);
+    if (!pointer) return nullptr;
+    pointer->transform().localScale = {1, 1, 1};
+    auto* canvas = pointer->GetComponent<engine::Canvas>();
+    if (!canvas) canvas = &pointer->AddComponent<engine::Canvas>();
+    canvas->overrideSorting = true;
+    return pointer;
+}
+
+void GameScreen::GameScreenCancelAllAdviser() {
+    activeAdviser = false;
+    GameObject* pointer = _handPointerAnimObj.get();
+    if (!pointer || pointer->isDestroyed()) return;
+    if (auto* anim = pointer->GetComponent<engine::Animator>()) anim->Play(kHandPointerHideAnim);
+    GameObject::Destroy(pointer, kHandPointerHideDelay);
 }

@@ -3,50 +3,116 @@
 #include "engine/Component.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Json.hpp"
+#include "engine/Math.hpp"
 #include "engine/Object.hpp"
 
 #include <functional>
 #include <string>
 #include <vector>
 
-/// Root controller of the level scene (on the "Camera" root tagged "GameScreen"): the field
-/// lock, the end of a try, the scene hooks, the exit question and the ways out. Dialogs, the
-/// HUD and the full end-of-try dispatch arrive with later work; their entry points exist.
+class CreateGameField;
+class MoveItemManager;
+
+/// Root controller of the level scene (on the "Camera" root tagged "GameScreen"): the HUD and
+/// dialog references, the field lock, the level's dialogs, the ways out of the level, the two
+/// scene-switch hooks and the end of a try with its hand-over to exactly one follower.
 class GameScreen : public engine::Component {
 public:
-    // ---- scene references (set by the scene builder) ----------------------------------
+    /// What the in-level hint keeps between the fail and the rewind.
+    struct RewindParam {
+        float deleyOpenCompleteDialog = 0.f;
+        std::string completeType;
+        std::string correctCompleteType;
+        engine::Ref<engine::GameObject> targetObj;
+        engine::Ref<engine::GameObject> curObj;
+        engine::Ref<engine::GameObject> completeAnimObj;
+        int dialogType = 0; ///< ActiveTutorialDialog.Type: 0 LooseTrigger, 1 LooseTriggerBorder
+    };
+    static constexpr int kHintLooseTrigger = 0;
+    static constexpr int kHintLooseTriggerBorder = 1;
+
+    // Animation states and templates the screen plays or creates.
+    static inline const std::string kMoveUpGameUIAnim = "MoveUpGameUIUpCntAnim";
+    static inline const std::string kNetCaughtAnim = "ObstacleNetPlayerCaughtAnim";
+    static inline const std::string kNetCaughtBool = "isPlayer\u0421aught"; // Cyrillic "С"
+    static inline const std::string kHandPointerHideAnim = "TutorialHandPointerHideAnim";
+    static inline const std::string kKeyIconSprite = "key_icon";
+    static inline const std::string kDiaryDialogName = "DiaryDialog";
+
+    // ---- scene references (set by the scene builder; any may be absent) ----------------
     engine::Ref<engine::GameObject> GameField;          ///< full-screen field object with GameLogic
     engine::Ref<engine::GameObject> MoveFieldCntObj;    ///< "MoveContainer": CreateGameField, MoveGameField
+    engine::Ref<engine::GameObject> GameUI;             ///< root of the HUD
+    engine::Ref<engine::GameObject> PausePanel;         ///< carries PausePanelLogic
+    engine::Ref<engine::GameObject> TutorialDialogCnt;
+    engine::Ref<engine::GameObject> GameComplete;       ///< the result dialog
     engine::Ref<engine::GameObject> GameFieldCkickBtn;  ///< the field's tap button; inactive while locked
-    engine::Ref<engine::GameObject> PauseBtnObj;        ///< its Button is disabled while locked
-    engine::Ref<engine::GameObject> InfoDialogObj;
     engine::Ref<engine::GameObject> LockBtnObj;         ///< blocker shown while the level is left
-    engine::Ref<engine::GameObject> EffectOverSceneObj; ///< layer for effects and flying icons
-    engine::Ref<engine::GameObject> KeyItemFoundObj;    ///< HUD key icon lit when a key arrives
-    engine::Ref<engine::GameObject> StatrPlanetObj;     ///< star panel holder
-    std::string DisappearCoinPtcPref = "DisappearCoinPtc"; ///< template name of the coin burst
+    engine::Ref<engine::GameObject> AddsBtnObj;
+    engine::Ref<engine::GameObject> RespawnDlgObj;
+    engine::Ref<engine::GameObject> BankDialogObj;
+    engine::Ref<engine::GameObject> GameTopHudPanelObj;
+    engine::Ref<engine::GameObject> AddItemDialogObj;   ///< AddItemCntLogic
+    std::string AddItemAnimPref = "AddItemAnimObj";
+    engine::Ref<engine::GameObject> LevelStartDialogObj;
+    engine::Ref<engine::GameObject> BuyEnergyDialogObj;
+    engine::Ref<engine::GameObject> BuyAlienDialogObj;
+    engine::Ref<engine::GameObject> BuyLifeDialogObj;
+    engine::Ref<engine::GameObject> GameFieldClickerObj; ///< its button is off during level 1's first stage
+    engine::Ref<engine::GameObject> PauseBtnObj;         ///< its Button is disabled while locked
+    engine::Ref<engine::GameObject> EnergyPanelObj;      ///< EnergyPanelLogic of the UI panel
+    engine::Ref<engine::GameObject> CoinPanelObj;        ///< CoinsPanelLogic of the UI panel
+    engine::Ref<engine::GameObject> GameSceneUIPanelCnt; ///< coins and energy above a dialog (CommonDialog)
+    engine::Ref<engine::GameObject> InfoDialogObj;
+    engine::Ref<engine::GameObject> LifePanelObj;
+    engine::Ref<engine::GameObject> AlianSkillCntObj;
+    std::string HandPointerAnimPref = "HandPointerAnim";
+    engine::Ref<engine::GameObject> KeyItemFoundObj;     ///< HUD key icon lit when a key arrives
+    engine::Ref<MoveItemManager> moveItemManager;
 
     // ---- state ------------------------------------------------------------------------
     bool GameFieldUnlock = false;
     bool IsFirstComplete = false;
     std::vector<engine::Ref<engine::GameObject>> ActivatePursuitObjectList;
+    engine::Ref<CreateGameField> _createGameField;
+    std::string DiaryDialogPref; ///< template; empty while the level has no diary
+    engine::Ref<engine::GameObject> DiaryDialogCnt;
+    engine::Ref<engine::GameObject> DiaryDialogObj;
+    std::string VictoryAnimPref = "VictoryAnim";
+    engine::Ref<engine::GameObject> EffectOverSceneObj; ///< layer for effects and flying icons
     int CoinsCollectInLevelCount = 0;
     int AddedCoinsCollectInLevelCount = 0;
     int CoinsCollectAllCount = 0;
+    std::string CurrentLevelTag;
     engine::Json KeyFoundArray = engine::Json::array();
     std::string CompleteType;
-    engine::Ref<engine::GameObject> ActiveObject;
+    engine::Ref<engine::GameObject> UfoAnimCnt;
+    engine::Ref<engine::GameObject> StatrPlanetObj;     ///< star panel holder
+    engine::Ref<engine::GameObject> GameEnergyPanelObj;
+    std::string DisappearCoinPtcPref = "DisappearCoinPtc"; ///< template name of the coin burst
+    engine::Ref<engine::GameObject> UpUICntObj;         ///< animated up before the result dialog
+    engine::Ref<engine::GameObject> ActiveObject;       ///< what ended the try
     float deleyRestartLevel = 0.7f;
     float deleyOpenCompleteDialog = 0.5f;
     float deleyFadeOutGameScene = 0.f;
     bool isGameCompleteActivate = false; ///< a try is ending
     bool isPlayerFall = false;           ///< the player's falling flag when a fail contact came
     bool isPlayerMove = false;           ///< the player's flying flag when a fail contact came
+    std::vector<engine::Ref<engine::GameObject>> visibleCoinsCntObj;
+    std::vector<engine::Ref<engine::GameObject>> visibleRewindObjList;
+    RewindParam callbackData;
+    bool activeAdviser = false;
+    engine::Ref<engine::GameObject> _curObj;
+    engine::Vec2 _offset{};
+    engine::Ref<engine::GameObject> _handPointerAnimObj;
 
     /// The scene's GameScreen (on the object tagged "GameScreen"), or null.
     static GameScreen* Get();
 
+    /// Shows the HUD and hides the dialogs that wait for their turn.
     void Awake() override;
+    /// The first tutorial stages of levels 1 and 5 and the level music.
+    void Start() override;
     void OnDestroy() override;
 
     // ---- field lock -------------------------------------------------------------------
@@ -56,39 +122,132 @@ public:
     /// Unlocks them unless a tutorial stage runs; a given player gets its circle collider back.
     void UnlockGameFieldBtn(engine::GameObject* playerObj);
 
-    // ---- end of a try -----------------------------------------------------------------
-    /// Ends the try with a result name: records counts and name, locks the field and logs
-    /// one line "result NAME". The effects and hand-over per result come later.
-    void StartGameCompleteEffectOnField(const std::string& completeType, engine::GameObject* curObj = nullptr,
-                                        engine::GameObject* playerObj = nullptr, bool _isFirstComplete = false);
-    /// Border hint of the first levels (called by the falling player); does nothing yet.
-    void StartDynamicTutorialOnLooseTriggerBorder(engine::GameObject* targetObj);
+    // ---- dialogs ----------------------------------------------------------------------
+    /// The back key: the exit question with the field paused, unless the field is locked, a
+    /// tutorial stage runs, the info dialog is up or the player flies.
+    void GameScreenOpenLevelExitDialog();
+    /// The exit question without conditions and without pausing.
+    void ShowOpenLevelExitDialogClickHandler();
+    /// The exit-game question while the field is unlocked and no tutorial stage runs.
+    void GameScreenOpenGameExitDialog();
+    void GameScreenOpenAlienItemUnlockInfoDialog(int needLevelToUnlockAlien);
+    void GameScreenOpenAlienItemUnlockToUpdateInfoDialog();
+    /// Coins and energy shown above a dialog, refreshed from the save.
+    void OpenGameSceneUIPanel();
+    void CloseGameSceneUIPanel();
+    /// The level-start dialog of a restart (the field stays locked behind it).
+    void OpenLevelRestartDialog(int _passthroughIndex, bool _isRestartLevel);
+    void CloseLevelRestartDialog();
+    void GameScreneOpenBankDialogClickHandler();
+    void GameScreneOpenBankDialog(std::function<void(bool)> callback);
+    void GameScreneOpenEnergyDialogClickHandler();
+    void GameScreneOpenEnergyDialog(std::function<void()> callback);
+    void GameScreneOpenBuyLifeDialogClickHandler();
+    /// Creates the diary once per scene and opens it.
+    void GameScreenOpenDiaryDialog();
+    void OpenThisLevelOnLevelEditor();
+    /// Closes an open pause panel without touching the field state (the respawn dialog opens).
+    void HidePausePanelIfNeed();
+
+    // What the level's dialogs of later work install (empty: not in the game yet).
+    static inline std::function<void(engine::GameObject* bank, std::function<void(bool)> callback)> openBankDialog;
+    static inline std::function<void(engine::GameObject* bank)> closeBankDialog;
+    static inline std::function<void(engine::GameObject* dialog, std::function<void()> callback)> openEnergyDialog;
+    static inline std::function<void(engine::GameObject* dialog)> openBuyLifeDialog;
+    static inline std::function<void(engine::GameObject* diary)> openDiaryDialog;
+    /// Starts a tutorial stage by number (TutorialManager.StartTutorialStage); the tutorial,
+    /// a layer above the level, installs it.
+    static inline std::function<void(int stage, bool isInitStart)> startTutorialStage;
+
+    // ---- leaving the level ------------------------------------------------------------
+    /// To the world map after deleyFadeOutGameScene; a second way out while one runs does nothing.
+    void GotoSelector();
+    /// Into a restart of this level; a second way out while one runs does nothing.
+    void RestartThisLevel();
+    void CorrectFadeOutDeley();
+    void LockAddsBtn();
+    /// True once GotoSelector or RestartThisLevel has begun.
+    bool isLeaving() const { return leaving_; }
+    /// The scene switch's hook before the level is left: energy panel state, skin back to 0,
+    /// music fade-out unless this try was a restart.
+    void FadeOut();
+    /// After the level faded in: nothing.
+    void FadeIn();
 
     // ---- start of a try and HUD -------------------------------------------------------
     /// Writes the current skin's name as "alianSpent" into the current try.
     void GameScreenStartLevelCallback();
-    /// Sets up the star panel with the level's coin count (panel comes later; logs nothing).
     void SetCorrectStateGameStarPanel(int coinsInLevel);
-    /// Opens the level-start dialog in restart mode (dialog comes later: locks the field only).
-    void OpenLevelRestartDialog(int _passthroughIndex, bool _isRestartLevel);
     /// Coin burst at a collected coin, added coin or key, plus the collect sound.
     void StartDisappearCoinEffect(engine::GameObject* coinObj);
-    /// Lights the HUD key icon for a collected key.
+    /// A key icon flies from the key to the HUD key icon, which lights up on arrival.
     void FoundKeyItemOnPanel(engine::GameObject* curObj);
+    void FounKeyMoveOnFinishHandler(engine::GameObject* moveObj);
+    /// The added-item popup's icon under the effect layer, set up but not started.
+    engine::GameObject* CreateAddItemAnimObj(engine::GameObject& _finishObj, const std::string& _curSpr, int _order,
+                                             float _speedCorrect);
+
+    // ---- alien skills -----------------------------------------------------------------
     void AddActivatePursuitObject(engine::GameObject* pursuitObj);
     /// Removes it only while its pull is active (isPursuitActive says so).
     void RemoveActivatePursuitObject(engine::GameObject* pursuitObj);
     /// Whether a pickup's pull runs; the turquoise alien's skill installs it. Empty: no
     /// pickup is ever pulled.
     static inline std::function<bool(engine::GameObject& pickup)> isPursuitActive;
+    /// Catch-up of skills after an alien was chosen in the running scene.
+    void CheckOnVisibleCoinsForStartAlchemistSkill();
+    void CheckOnVisibleRewindObjectForStartSlowMobiusSkill();
+    /// Installed by the skills: the green alien's split, the turquoise pull of one coin, the
+    /// rewind recorder's registration.
+    static inline std::function<void(engine::GameObject& coinsCnt)> activateAlchemistCoins;
+    static inline std::function<void(engine::GameObject& coinsCnt)> activateMagnittoCoins;
+    static inline std::function<void(engine::GameObject& recorder)> initRewindRecorder;
+    void ClearObstacleOnLastActivePlanet(const std::string& /*lastObjectTag*/) {}
 
-    // ---- scene hooks and leaving ------------------------------------------------------
-    void FadeIn();
-    void FadeOut();
-    void GameScreenOpenLevelExitDialog();
-    void GotoSelector();
-    void RestartThisLevel();
+    // ---- advisers ---------------------------------------------------------------------
+    void GameScreenAppointAdviserOnBtnObject(engine::GameObject* curObj, engine::Vec2 offset);
+    void GameScreenShowAdviser(engine::GameObject* showObj);
+    engine::GameObject* CreateHandPointerAnim();
+    void GameScreenCancelAllAdviser();
+
+    // ---- end of a try (GameScreenEndOfTry.cpp) ----------------------------------------
+    /// Ends the try with a result name: records counts and name, locks the field, logs one
+    /// line "result NAME", plays the result's effect and hands over to exactly one follower.
+    void StartGameCompleteEffectOnField(const std::string& completeType, engine::GameObject* curObj = nullptr,
+                                        engine::GameObject* playerObj = nullptr, bool _isFirstComplete = false);
+    /// Opens the result dialog after `delay` seconds (field paused, upper HUD moved away).
+    void ShowFailDialog(float delay);
+    /// Opens the respawn dialog after deleyOpenCompleteDialog.
+    void ShowRespawnDlg();
+    engine::GameObject* CreateVictoryAnimObj();
+    /// The hint dialog's close handler: starts the hint's rewind.
+    void CloseActiveTutorialDialogCallback();
+    /// The rewind's last step: resumes play (or continues the hint) 0.02 s later.
+    void FinishRewindingLogicCallback();
+    /// Border hint of the first levels, started by the falling player without a fail.
+    void StartDynamicTutorialOnLooseTriggerBorder(engine::GameObject* targetObj);
+    void RotateToTargetOnFinishHandler();
+    void MovePlayerToTargetPositionOnFinishHandler(engine::GameObject* targetObj);
+
+    /// Builds the level's HUD, pause panel, UI panel, popups and layers under the screen root
+    /// and sets this screen's references (GameScreenLayout.cpp).
+    static void BuildSceneObjects(engine::GameObject& cam, GameScreen& screen);
+    /// Registers the screen's hooks in the layers below (info dialog, options, popups).
+    static void RegisterHooks();
 
 private:
+    engine::Routine CoroutineGotoSelector();
+    engine::Routine CoroutineRestartThisLevel();
+    engine::Routine CoroutineDelay(float delay);
+    engine::Routine CoroutineShowFailDialog(float delay);
+    engine::Routine CoroutineShowRespawnDialog(float delay);
+    engine::Routine CoroutineShowDynamicTutorialDialogWithDeley(int dialogType);
+    engine::Routine CoroutineStartMoveGameFieldWithDeley();
+    void SetFieldState(const std::string& state, bool isRespawn);
+    /// The fail effect of a result; sets the delay and says whether the player is gone.
+    engine::GameObject* PlayFailEffect(const std::string& completeType, engine::GameObject* curObj,
+                                       engine::GameObject* playerObj, bool& playerGone);
+    void LogHandOver(const std::string& follower) const;
     bool leaving_ = false;
+    double tryEndTime_ = 0.0;
 };

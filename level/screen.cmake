@@ -1,4 +1,7 @@
 list(APPEND LEVEL_SOURCES
   GameScene.cpp
   GameScreen.cpp
+  GameScreenEndOfTry.cpp
+  GameScreenLayout.cpp
+  PausePanelLogic.cpp
 )

@@ -1,27 +1,524 @@
 #include "worldmap/SelectorsScreen.hpp"
 
+#include "worldmap/MapHooks.hpp"
+#include "worldmap/MapNames.hpp"
+#include "worldmap/SelBtnObj.hpp"
+#include "worldmap/SelectorCntLogic.hpp"
+#include "worldmap/SelectorStarPanelLogic.hpp"
+
+#include "core/AddItemCntLogic.hpp"
 #include "core/AudioManager.hpp"
+#include "core/BalanceManager.hpp"
+#include "core/CoinsPanelLogic.hpp"
+#include "core/CommonDialog.hpp"
+#include "core/DialogManager.hpp"
+#include "core/EnergyPanelLogic.hpp"
+#include "core/FadeManager.hpp"
 #include "core/InfoDialog.hpp"
+#include "core/LifePanelCntLogic.hpp"
+#include "core/LifePanelLogic.hpp"
+#include "core/MoveItemObject.hpp"
+#include "core/PolicyAcceptDialog.hpp"
+#include "core/RateUsDialog.hpp"
+#include "core/ResourceManager.hpp"
+#include "core/SceneLockUiDialog.hpp"
+#include "core/ScreenNames.hpp"
+#include "core/TutorialStageTable.hpp"
 #include "core/UserDataManager.hpp"
+#include "services/StatisticsManager.hpp"
 #include "tutorial/TutorialManager.hpp"
 
+#include "engine/Log.hpp"
+#include "engine/Templates.hpp"
 #include "engine/Time.hpp"
+#include "engine/anim/Animator.hpp"
+#include "engine/ui/Canvas.hpp"
 
-void SelectorsScreen::Awake() {
-    auto& td = UserDataManager::UserData["tutorialData"];
-    if (td.is_object() && td["isFirstStart"].is_boolean() && td["isFirstStart"].get<bool>()) td["isFirstStart"] = false;
+#include <algorithm>
+
+namespace {
+
+SelectorsScreen* Current() { return Utils::GetScreenController<SelectorsScreen>(ScreenNames::kSelectorScreenTag); }
+
+bool StageComplete(const std::string& stageName) {
+    MapHooks::EnsureDefaults();
+    return MapHooks::IsTutorialStageComplete(TutorialStageTable::Number(stageName));
+}
+
+void InstallAddItemHook() {
+    AddItemCntLogic::selectorScreenCreateAddItemAnimObj = [](engine::GameObject& finishObj, const std::string& spr,
+                                                             int order, float speed) -> engine::GameObject* {
+        auto* s = Current();
+        return s ? s->CreateAddItemAnimObj(finishObj, spr, order, speed) : nullptr;
+    };
+}
+
+void DefaultOpenActiveChest(SelBtnObj& chest) {
+    // Until the chest logic exists: spend what the chest asks for and open it, so the path
+    // goes on behind it.
+    const auto id = static_cast<Utils::Chests>(chest._chestId);
+    UserDataManager::SpentStars(Utils::GetStarRequirement(id).first);
+    UserDataManager::SpentKeyItem(Utils::GetKeyRequirement(id).first, chest._chestId);
+    UserDataManager::SetChestRewardState(chest._chestId, ChestRewardLogicEnums::ChestState::Open);
+    if (StatisticsManager::instance) StatisticsManager::instance->ChestOpenEvent(Utils::ToString(id));
+    chest.ShowChestState(ChestRewardLogicEnums::ChestState::Open);
+    chest._selBtnObjState = Utils::LevelState::Complete;
+    if (auto* s = Current(); s && s->_selectorCntLogic) s->_selectorCntLogic->OpenNextSelBtnObjIfNeed();
+}
+
+} // namespace
+
+// ---- lifecycle and scene switch --------------------------------------------------------------
+
+void SelectorsScreen::Start() { RunStartStep(); }
+
+void SelectorsScreen::OnDestroy() { _handPointerAnimObj.clear(); }
+
+void SelectorsScreen::RunStartStep() {
+    if (startStepDone) return;
+    startStepDone = true;
+    MapHooks::EnsureDefaults();
+    InstallAddItemHook();
+
+    UserDataManager::SetNewSkinIndex(0);
+    if (auto* cnt = _selectorCntLogic.get()) cnt->InitSelectorCnt();
+    if (auto* stars = _selectorStarPanelLogic.get()) stars->InitSelStarPanelForAdded();
+    if (auto* energy = _energyPanelLogic.get()) energy->EnergyPanelInitUpdate();
+    if (auto* coins = _coinsPanelLogic.get()) coins->InstantUpdateCoinsPanel();
+    if (auto* lives = _lifePanelCntLogic.get()) {
+        lives->InitLifePanelCntLogic();
+        if (auto* panel = lives->GetLifePanelLogic()) panel->InitLivePanel();
+    }
+    auto& td = Utils::GetTutorialUserData();
+    if (td.is_object() && td.contains("isFirstStart") && td["isFirstStart"].is_boolean() && td["isFirstStart"].get<bool>())
+        td["isFirstStart"] = false;
+    UpdateDiaryBtnState();
+    UpdateDailyQuestSystemUI();
+    UpdateDailyRewardSystemUI();
 }
 
 void SelectorsScreen::FadeIn() {
+    RunStartStep();
     if (engine::Time::timeScale != 1.f) engine::Time::timeScale = 1.f;
-    AudioManager::PlayMusic("SelectorMusic_Funny");
+    AudioManager::PlayMusic(MapNames::kSelectorMusic, false);
+    StartArrivalSequence();
+}
+
+void SelectorsScreen::StartArrivalSequence() {
+    MapHooks::EnsureDefaults();
+    SelectorCntLogic* cnt = _selectorCntLogic.get();
+    if (cnt) cnt->OpenNextSelBtnObjIfNeed();
+    CheckCollectKeyItem();
+
+    const int n = UserDataManager::GetActiveSelBtnObjIndex();
+    if (n > 5 && !StageComplete(MapNames::kStageMoveDailyQuestBtn)) {
+        ShowDailyButton(DailyQuestBtnObj.get(), false);
+        const int stage = TutorialStageTable::Number(MapNames::kStageMoveDailyQuestBtn);
+        arrivalLog.push_back("TutorialStage" + std::to_string(stage));
+        MapHooks::StartTutorialStage(stage, true);
+    }
+    if (n > 6 && !StageComplete(MapNames::kStageMoveDailyRewardBtn)) {
+        ShowDailyButton(DailyRewardBtnObj.get(), false);
+        const int stage = TutorialStageTable::Number(MapNames::kStageMoveDailyRewardBtn);
+        arrivalLog.push_back("TutorialStage" + std::to_string(stage));
+        MapHooks::StartTutorialStage(stage, true);
+    }
+    if (Utils::CheckNeedOpenRateUsDialog(false)) {
+        arrivalLog.push_back("RateUs");
+        if (auto* rate = _rateUsDialog.get()) rate->OpenRateUsDialog();
+    }
+    if (SelectorScreneOpenSpecialOfferDialog() && !UserDataManager::CheckAvalibleNeedEnergyAmount(1)) {
+        arrivalLog.push_back("BuyEnergy");
+        MapHooks::ShowEnergyNeedDialog(true);
+    }
+    const bool dialogShown = DialogManager::inst && DialogManager::inst->ActiveDialog();
+    if (n != -1 && !TutorialManager::isTutorialActive && !dialogShown && cnt) {
+        const int m = cnt->GetLastActiveSelBtnObjIndex();
+        arrivalLog.push_back("Scroll");
+        cnt->SelectorCntMoveToActualLevel(m, m == UserDataManager::GetActiveSelBtnObjIndex());
+    }
+    if (n >= BalanceManager::GetLevelNotificationReuest()) {
+        arrivalLog.push_back("Notification");
+        MapHooks::ShowRequestNotification();
+    }
 }
 
 void SelectorsScreen::FadeOut() {
+    if (auto* energy = _energyPanelLogic.get()) energy->SerealizeEnergyPanel();
     if (AudioManager::instance) AudioManager::instance->StartMusicFadeOut();
+    if (StatisticsManager::instance) StatisticsManager::instance->LogCharacterFreeCoins();
+}
+
+std::string SelectorsScreen::PrevSceneId() { return FadeManager::instance ? FadeManager::instance->prevSceneId : std::string(); }
+
+void SelectorsScreen::LockInput() {
+    if (auto* lock = _sceneLockUiDialog.get()) lock->OpenSceneLockUiDialog();
+}
+
+void SelectorsScreen::UnlockInput() {
+    auto* lock = _sceneLockUiDialog.get();
+    if (!lock) return;
+    // A blocker still fading in would ignore the hide; it must go whatever its state.
+    if (auto* dlg = lock->_commonDialog.get(); dlg && dlg->state == CommonDialog::DialogState::Show)
+        dlg->state = CommonDialog::DialogState::Open;
+    lock->CloseSceneLockUiDialog();
+}
+
+// ---- keys ------------------------------------------------------------------------------------------
+
+void SelectorsScreen::CheckCollectKeyItem() {
+    // Every level's keys are looked at, not only the last one started: a key saved by a win is
+    // credited on the next visit whichever level was started after it.
+    SelectorCntLogic* cnt = _selectorCntLogic.get();
+    for (int level = 1; level <= WorldTables::maxLevelIndex; ++level) {
+        const engine::Json keys = UserDataManager::GetLevelKeysData(level);
+        if (!keys.is_object()) continue;
+        for (const auto& [keyId, value] : keys.items()) {
+            if (Utils::ParseEnum<Utils::StarState>(value) != Utils::StarState::CollectInLevel) continue;
+            SelBtnObj* chest = cnt ? cnt->GetNextChestRewardLogic() : nullptr;
+            // A chest already being opened (or open) cannot take the key; it counts all the
+            // same and flies to the inventory.
+            if (chest && (chest->_chestId < 0 ||
+                          UserDataManager::GetChestRewardState(chest->_chestId) > ChestRewardLogicEnums::ChestState::Close))
+                chest = nullptr;
+            UserDataManager::SetFoundKey(level, keyId, Utils::StarState::CollectOnSellector);
+            UserDataManager::AddKeyItemCount();
+            arrivalLog.push_back("KeyFlight");
+            AddKeyItemOnSelector(chest);
+            curData._nextChestRewardLogic = chest;
+            curData._keyId = keyId;
+            curData._levelIndex = level;
+            if (chest) {
+                const auto [need, have] = Utils::GetKeyRequirement(static_cast<Utils::Chests>(chest->_chestId));
+                if (have > need) {
+                    UserDataManager::SetChestRewardState(chest->_chestId, ChestRewardLogicEnums::ChestState::NeedOpen);
+                    chest->ShowChestState(ChestRewardLogicEnums::ChestState::NeedOpen);
+                }
+            }
+            ShowAdviserOnNextLevel();
+        }
+    }
+}
+
+void SelectorsScreen::AddKeyItemOnSelector(SelBtnObj* chest) {
+    engine::GameObject* target = chest && chest->ChestDownObj ? chest->ChestDownObj.get() : _inventoryTemplObj.get();
+    AddItemCntLogic* panel = _addItemCntLogic.get();
+    if (!target || !panel) {
+        engine::Log::Warning("map: no place for the key to fly to; counted without a flight");
+        if (auto* cnt = _selectorCntLogic.get()) cnt->OpenNextSelBtnObjIfNeed();
+        return;
+    }
+    LockInput();
+    const std::string picture = ResourceManager::LoadTexture(MapNames::kKeyIconPath);
+    panel->OpenAddItemDialog();
+    panel->defaultScale = 1.5f;
+    engine::Ref<SelectorsScreen> self(this);
+    panel->InitializeAddItemDialog(*target, picture, [self](engine::GameObject& moveObj) {
+        if (auto* s = self.get()) s->MoveKeyItemObjOnFinishHandler(moveObj);
+        else engine::GameObject::Destroy(&moveObj);
+    }, 0.7f, 20, true);
+    panel->InitItemCountLbl(1);
+    AudioManager::PlaySound(MapNames::kAddItemSound);
+}
+
+void SelectorsScreen::MoveKeyItemObjOnFinishHandler(engine::GameObject& moveObj) {
+    UnlockInput();
+    engine::GameObject::Destroy(&moveObj);
+    if (auto* cnt = _selectorCntLogic.get()) cnt->OpenNextSelBtnObjIfNeed();
+}
+
+// ---- offers --------------------------------------------------------------------------------------
+
+bool SelectorsScreen::IsOfferPackGranted(OfferType offer) {
+    OfferType base = offer;
+    if (offer == OfferType::StarterPackLastCall) base = OfferType::StarterPack;
+    if (offer == OfferType::NoAdsLastCall) base = OfferType::NoAds;
+    if (base == OfferType::None) return false;
+    const engine::Json& data = UserDataManager::UserData;
+    if (!data.contains(MapNames::kOffersNode) || !data[MapNames::kOffersNode].is_object()) return false;
+    const engine::Json& offers = data[MapNames::kOffersNode];
+    if (!offers.contains(MapNames::kOffersPurchase) || !offers[MapNames::kOffersPurchase].is_object()) return false;
+    const engine::Json& purchase = offers[MapNames::kOffersPurchase];
+    const std::string name = OfferTypeEnums::OfferTypeNames.Name(base);
+    return purchase.contains(name) && purchase[name].is_boolean() && purchase[name].get<bool>();
+}
+
+bool SelectorsScreen::SelectorScreneOpenSpecialOfferDialog() {
+    MapHooks::EnsureDefaults();
+    if (PrevSceneId() != ScreenNames::kGameScene) return false;
+    const OfferType running = UserDataManager::GetSpetialOfferActiveId();
+    if (running == OfferType::StarterPackLastCall || running == OfferType::NoAdsLastCall) {
+        arrivalLog.push_back("Offer");
+        MapHooks::OpenSpecialOfferDialogInQueue(running);
+        return true;
+    }
+    if (running != OfferType::None) return false;
+    if (UserDataManager::GetActiveSelBtnObjIndex() <= BalanceManager::GetOffersStartLevelBalance()) return false;
+
+    const auto last = UserDataManager::GetLastOfferStartUserData();
+    const double elapsed = last.ElapsedSeconds();
+    const std::string lastName = OfferTypeEnums::OfferTypeNames.Name(last.offerId);
+    double wait = BalanceManager::GetOffersDelayTimeBalance();
+    if (!IsOfferPackGranted(last.offerId)) wait += BalanceManager::GetOffersDurationBalance(lastName);
+    if (elapsed <= wait) return false;
+    if (IsOfferPackGranted(OfferType::StarterPack) && IsOfferPackGranted(OfferType::NoAds)) return false;
+    if (last.offerId != OfferType::StarterPack && last.offerId != OfferType::NoAds) return false;
+    const OfferType next = last.offerId == OfferType::StarterPack ? OfferType::NoAds : OfferType::StarterPack;
+    if (IsOfferPackGranted(next)) {
+        UserDataManager::SetLastActivateActionId(next);
+        return false;
+    }
+    arrivalLog.push_back("Offer");
+    MapHooks::OpenSpecialOfferDialogInQueue(next);
+    return true;
+}
+
+// ---- stars -------------------------------------------------------------------------------------------
+
+void SelectorsScreen::StartFlyStarOnButton(int starCount, SelBtnObj& chest) {
+    LockInput();
+    spentStarData = {};
+    spentStarData.deleyStartNextStarEffect = 0.15f;
+    spentStarData.deleyCloseDialog = 0.f;
+    spentStarData.weightIndex = starCount > 27 ? 3 : (starCount >= 16 ? 2 : 1);
+    spentStarData.chestRewardLogic = &chest;
+    if (auto* stars = _selectorStarPanelLogic.get()) stars->InitSelStarPanelForRemoved(starCount, spentStarData.weightIndex);
+    const int n = starCount / spentStarData.weightIndex;
+    for (int i = 1; i <= n; ++i) StartCoroutine(MapNames::kStartEffectAddStar, CoroutineStartSpentStar(i));
+    spentStarData.deleyCloseDialog += spentStarData.deleyStartNextStarEffect * static_cast<float>(n);
+    StartCoroutine(MapNames::kStartCloseDialog, CoroutineStartCloseDialog());
+}
+
+engine::Routine SelectorsScreen::CoroutineStartSpentStar(int i) {
+    co_await engine::WaitForSeconds(spentStarData.deleyStartNextStarEffect * static_cast<float>(i));
+    AudioManager::PlaySound(MapNames::kStartSpentSound);
+    auto* stars = _selectorStarPanelLogic.get();
+    SelBtnObj* chest = spentStarData.chestRewardLogic.get();
+    engine::GameObject* from = stars ? stars->selStarIconObj.get() : nullptr;
+    engine::GameObject* to = chest ? chest->ChestDownObj.get() : nullptr;
+    engine::GameObject* layer = _effectLayerTrm.get();
+    if (from && to && layer) {
+        MoveItemManager& mgr = _moveItemManager ? *_moveItemManager : MoveItemManager::Current();
+        auto& item = mgr.CreateMoveItemObj(MapNames::kStarIconSprite, *from, *to, 0.5f, 0.5f, *layer, 0, layer);
+        if (auto* move = item.GetComponent<MoveItemObject>()) {
+            move->speedCorrect = 2.f;
+            move->InitMoveItemObject(nullptr, true, 2.f);
+        }
+    }
+    if (stars) stars->UpdateRemovedStarCount();
+}
+
+engine::Routine SelectorsScreen::CoroutineStartCloseDialog() {
+    co_await engine::WaitForSeconds(spentStarData.deleyCloseDialog);
+    AudioManager::PlaySound(MapNames::kSelectorUnlockSound);
+    if (SelBtnObj* chest = spentStarData.chestRewardLogic.get()) {
+        if (OpenActiveChestHook) OpenActiveChestHook(*chest);
+        else DefaultOpenActiveChest(*chest);
+    }
+    UnlockInput();
+}
+
+void SelectorsScreen::StartFlyStarOnPanel(engine::GameObject& startGameObj) {
+    engine::GameObject* target = engine::GameObject::Find(MapNames::kStarIconObj);
+    if (target) {
+        MoveItemManager& mgr = _moveItemManager ? *_moveItemManager : MoveItemManager::Current();
+        auto& item = mgr.CreateMoveItemObj(MapNames::kStarIconSprite, startGameObj, *target, 0.65f, 1.2f, gameObject(), 0,
+                                           &gameObject());
+        if (auto* move = item.GetComponent<MoveItemObject>()) {
+            move->speedCorrect = 0.9f;
+            move->InitMoveItemObject(nullptr, true, 0.9f);
+        }
+    }
+    if (auto* stars = _selectorStarPanelLogic.get()) stars->UpdateAddedStarCount();
+}
+
+engine::Routine SelectorsScreen::CoroutineStartEffectGoalComplete(int lastLevelIndex) {
+    co_await engine::WaitForSeconds(0.7f);
+    engine::GameObject* target = DailyQuestBtnObj.get();
+    if (!target) co_return;
+    engine::GameObject* start = &gameObject();
+    if (auto* cnt = _selectorCntLogic.get())
+        if (SelBtnObj* slot = cnt->GetSelBtnObjByLevelIndex(lastLevelIndex)) start = &slot->gameObject();
+    MoveItemManager& mgr = _moveItemManager ? *_moveItemManager : MoveItemManager::Current();
+    auto& item = mgr.CreateMoveItemObj(MapNames::kRewardDotSprite, *start, *target, 0.8f, 0.5f, gameObject(), 0, &gameObject());
+    if (auto* move = item.GetComponent<MoveItemObject>()) {
+        engine::Ref<SelectorsScreen> self(this);
+        move->speedCorrect = 0.8f;
+        move->InitMoveItemObject([self](engine::GameObject& o) {
+            if (auto* s = self.get()) s->OnFinishMoveItemObj(o);
+            else engine::GameObject::Destroy(&o);
+        }, true, 0.8f);
+        move->OnFlyEffect(true);
+    }
+}
+
+engine::Routine SelectorsScreen::CoroutineOpenChestRewardAnimation(float delay) {
+    co_await engine::WaitForSeconds(delay);
+    if (auto* cnt = _selectorCntLogic.get()) cnt->OpenNextSelBtnObjIfNeed();
+}
+
+// ---- hand pointers ---------------------------------------------------------------------------------
+
+void SelectorsScreen::SelectorScreenShowAdviser(engine::GameObject& showObj) {
+    engine::GameObject* layer = _effectLayerTrm ? _effectLayerTrm.get() : &gameObject();
+    engine::GameObject* pointer = engine::Templates::Instantiate(HandPointerAnimPref, layer);
+    if (!pointer) return;
+    pointer->transform().localScale = {1, 1, 1};
+    const engine::Vec3 at = showObj.transform().position();
+    pointer->transform().SetPosition({at.x + _offset.x, at.y + _offset.y, at.z});
+    _handPointerAnimObj.emplace_back(pointer);
+}
+
+void SelectorsScreen::SelectorScreenCancelAllAdviser() {
+    activeAdviser = false;
+    for (const auto& ref : _handPointerAnimObj) {
+        engine::GameObject* pointer = ref.get();
+        if (!pointer) continue;
+        if (auto* anim = pointer->GetComponent<engine::Animator>()) anim->Play(MapNames::kHandPointerHideAnim);
+        engine::GameObject::Destroy(pointer, 0.5f);
+    }
+    _handPointerAnimObj.clear();
+}
+
+void SelectorsScreen::SelectorScreenAppointAdviserOnBtnObject(engine::GameObject* curObj, engine::Vec2 offset) {
+    _curObj = curObj;
+    _offset = offset;
+    activeAdviser = true;
+}
+
+bool SelectorsScreen::SelectorScreenIsAdvisorActive() const {
+    return std::any_of(_handPointerAnimObj.begin(), _handPointerAnimObj.end(),
+                       [](const engine::Ref<engine::GameObject>& r) { return r && !r->isDestroyed(); });
+}
+
+void SelectorsScreen::ShowAdviserOnNextLevel() {
+    if (activeAdviser) SelectorScreenCancelAllAdviser();
+    activeAdviser = true;
+    if (auto* cnt = _selectorCntLogic.get())
+        if (SelBtnObj* slot = cnt->GetActiveSelBtnObj()) SelectorScreenShowAdviser(slot->gameObject());
+}
+
+void SelectorsScreen::SelectorChangeCompleteCallback() {
+    if (!activeAdviser) return;
+    if (auto* cnt = _selectorCntLogic.get())
+        if (SelBtnObj* slot = cnt->GetActiveSelBtnObj()) SelectorScreenShowAdviser(slot->gameObject());
+    activeAdviser = false;
+}
+
+// ---- created objects ---------------------------------------------------------------------------------
+
+engine::GameObject* SelectorsScreen::CreateAddItemAnimObj(engine::GameObject& _finishObj, const std::string& _curSpr,
+                                                          int _order, float _speedCorrect) {
+    engine::GameObject* layer = _effectLayerTrm ? _effectLayerTrm.get() : &gameObject();
+    return &AddItemCntLogic::MakeAddItemAnimObj(*layer, _finishObj, _curSpr, _order, _speedCorrect);
+}
+
+void SelectorsScreen::CreateDropItem(MoveItemManager::DropItemType _type, engine::Vec3 pos,
+                                     MoveItemManager::DropDirection _direction, int order) {
+    if (CreateDropItemHook) {
+        CreateDropItemHook(*this, _type, pos, _direction, order);
+        return;
+    }
+    engine::Log::Info("map: dropped item " + MoveItemManager::ToString(_type) + " (shown when dropped items exist)");
+}
+
+void SelectorsScreen::OnFinishAnimOnSelectorCallback(int /*count*/) { UnlockInput(); }
+
+void SelectorsScreen::OnFinishMoveItemObj(engine::GameObject& moveObj) { engine::GameObject::Destroy(&moveObj); }
+
+// ---- diary and daily systems ---------------------------------------------------------------------------
+
+void SelectorsScreen::UpdateDiaryBtnState() {
+    if (auto* btn = DiaryBtnObj.get()) btn->SetActive(true);
+    SetActiveDiaryCheckCointObj(false);
+}
+
+void SelectorsScreen::UpdateDiaryCheckImgState() { SetActiveDiaryCheckCointObj(false); }
+
+void SelectorsScreen::SetActiveDiaryCheckCointObj(bool isActive) {
+    auto* mark = DiaryBtnCheckObj.get();
+    if (mark && mark->activeSelf() != isActive) mark->SetActive(isActive);
+}
+
+int SelectorsScreen::GetCountAddedNewPagesOnDiary() const {
+    const engine::Json& pages = Utils::GetCheckNewPagesOnTabsData();
+    return pages.is_array() ? static_cast<int>(pages.size()) : 0;
+}
+
+void SelectorsScreen::ShowDailyButton(engine::GameObject* btn, bool show) {
+    if (btn && btn->activeSelf() != show) btn->SetActive(show);
+}
+
+void SelectorsScreen::UpdateDailyQuestSystemUI() {
+    MapHooks::EnsureDefaults();
+    if (UserDataManager::GetActiveSelBtnObjIndex() < 6) {
+        ShowDailyButton(DailyQuestBtnObj.get(), false);
+        return;
+    }
+    if (UserDataManager::IsCurrentDailyChalengeActive()) {
+        const std::vector<int> done = MapHooks::DailyQuestCompletedLevels();
+        if (!done.empty()) StartCoroutine(MapNames::kEffectGoalComplete, CoroutineStartEffectGoalComplete(done.back()));
+    } else if (StageComplete(MapNames::kStageMoveDailyQuestBtn)) {
+        MapHooks::StartNewDailyChalenge();
+    }
+    MapHooks::ClearDailyQuestCompletedLevels();
+    ShowDailyButton(DailyQuestBtnObj.get(), true);
+}
+
+void SelectorsScreen::UpdateDailyRewardSystemUI() {
+    MapHooks::EnsureDefaults();
+    if (UserDataManager::GetActiveSelBtnObjIndex() <= 6) {
+        ShowDailyButton(DailyRewardBtnObj.get(), false);
+        return;
+    }
+    if (!UserDataManager::IsCurrentDailyRewardActive() && StageComplete(MapNames::kStageMoveDailyRewardBtn))
+        MapHooks::StartNewDailyReward();
+    ShowDailyButton(DailyRewardBtnObj.get(), true);
+}
+
+// ---- dialog openers ------------------------------------------------------------------------------------
+
+void SelectorsScreen::SelectorScreenOpenDailyQuestDialogClickHandler() {
+    MapHooks::EnsureDefaults();
+    MapHooks::OpenDailyQuestDialog();
+}
+
+void SelectorsScreen::SelectorScreenOpenDailyRewardDialogClickHandler() {
+    MapHooks::EnsureDefaults();
+    MapHooks::OpenDailyRewardDialog();
+    SelectorScreenCancelAllAdviser();
+}
+
+void SelectorsScreen::SelectorScreenOpenDiaryDialog() {
+    MapHooks::EnsureDefaults();
+    MapHooks::OpenDiaryDialog();
+    SelectorScreenCancelAllAdviser();
+}
+
+void SelectorsScreen::SelectorScreneOpenBankDialog(std::function<void(bool)> callback, bool isAutoOpen) {
+    MapHooks::EnsureDefaults();
+    MapHooks::OpenBankDialog(std::move(callback), isAutoOpen);
+}
+
+void SelectorsScreen::SelectorScreneOpenBankDialogClickHandler() {
+    SelectorScreenCancelAllAdviser();
+    SelectorScreneOpenBankDialog(nullptr, false);
 }
 
 void SelectorsScreen::SelectorScreenOpenGameExitDialog() {
-    if (TutorialManager::isTutorialActive || !InfoDialogObj) return;
-    if (auto* d = InfoDialogObj->GetComponent<InfoDialog>()) d->OpenInfoDialog("ExitGameDialog", -1);
+    if (TutorialManager::isTutorialActive) return;
+    if (auto* d = _infoDialog.get()) d->OpenInfoDialog("ExitGameDialog", -1);
+    SelectorScreenCancelAllAdviser();
+}
+
+void SelectorsScreen::SelectorScreenOpenAlienItemUnlockInfoDialog(int needLevelToUnlockAlien) {
+    if (auto* d = _infoDialog.get()) d->OpenInfoDialog("AlienUnlockToLevelInfoDialog", needLevelToUnlockAlien);
+}
+
+void SelectorsScreen::SelectorScreenOpenAlienItemUnlockToUpdateInfoDialog() {
+    if (auto* d = _infoDialog.get()) d->OpenInfoDialog("AlienUnlockToUpdateInfoDialog", -1);
+}
+
+void SelectorsScreen::OpenOptionsPolicyDialog() {
+    if (auto* d = _policyAcceptDialog.get()) d->OpenOptionPolicyDialog();
 }

@@ -1,18 +1,178 @@
 #pragma once
 
+#include "core/MoveItemManager.hpp"
+#include "core/SaveEnums.hpp"
+
 #include "engine/Component.hpp"
 #include "engine/GameObject.hpp"
+#include "engine/Math.hpp"
 #include "engine/Object.hpp"
 
-/// Controller of the world map. For now: the scene hooks, the exit question and the
-/// first-start flag; the map itself arrives with the world-map work.
+#include <functional>
+#include <string>
+#include <vector>
+
+class AddItemCntLogic;
+class CoinsPanelLogic;
+class EnergyPanelLogic;
+class InfoDialog;
+class LifePanelCntLogic;
+class PolicyAcceptDialog;
+class RateUsDialog;
+class SceneLockUiDialog;
+class SelBtnObj;
+class SelectorCntLogic;
+class SelectorStarPanelLogic;
+
+/// Root controller of the world map (on the "Camera" root tagged "SelectorScreen"). Holds the
+/// links to everything the map shows, runs the start step, the arrival sequence after the
+/// fade-in, the key and star flights, the hand pointers and the openers of the map's dialogs.
+/// Other subsystems reach the map's dialogs and panels through its fields.
 class SelectorsScreen : public engine::Component {
 public:
-    engine::Ref<engine::GameObject> InfoDialogObj;
+    /// The chest the last key flew to, and that key.
+    struct AddKeyItemData {
+        engine::Ref<SelBtnObj> _nextChestRewardLogic;
+        std::string _keyId;
+        int _levelIndex = -1;
+    };
+    /// A star flight to a chest.
+    struct SpentStarData {
+        float deleyStartNextStarEffect = 0.15f;
+        float deleyCloseDialog = 0.f;
+        int weightIndex = 1;
+        engine::Ref<SelBtnObj> chestRewardLogic;
+    };
 
-    void Awake() override;
+    // ---- links (set by the scene builder) --------------------------------------------------
+    engine::Ref<SelectorCntLogic> _selectorCntLogic;
+    engine::Ref<CoinsPanelLogic> _coinsPanelLogic;
+    engine::Ref<EnergyPanelLogic> _energyPanelLogic;
+    engine::Ref<LifePanelCntLogic> _lifePanelCntLogic;
+    engine::Ref<SelectorStarPanelLogic> _selectorStarPanelLogic;
+    engine::Ref<MoveItemManager> _moveItemManager;
+    engine::Ref<InfoDialog> _infoDialog;
+    engine::Ref<RateUsDialog> _rateUsDialog;
+    engine::Ref<PolicyAcceptDialog> _policyAcceptDialog;
+    engine::Ref<AddItemCntLogic> _addItemCntLogic;
+    engine::Ref<SceneLockUiDialog> _sceneLockUiDialog;
+    /// The HUD spot lives and aliens (and keys with no chest to take them) fly to.
+    engine::Ref<engine::GameObject> _inventoryTemplObj;
+    engine::Ref<engine::GameObject> SelectorTopHudPanelObj;
+    engine::Ref<engine::GameObject> SelectorDownUICnt;
+    /// Receives flying icons, dropped items and hand pointers.
+    engine::Ref<engine::GameObject> _effectLayerTrm;
+    engine::Ref<engine::GameObject> DiaryBtnObj;
+    engine::Ref<engine::GameObject> DiaryBtnCheckObj;
+    engine::Ref<engine::GameObject> DailyQuestBtnObj;
+    engine::Ref<engine::GameObject> DailyRewardBtnObj;
+    engine::Ref<engine::GameObject> BankBtnObj;
+    engine::Ref<engine::GameObject> SelectorLockUIBtn;
+    engine::Ref<engine::GameObject> TutorialDialogCnt;
+    engine::Ref<engine::GameObject> CharacterOnSelectorObj;
+    std::string HandPointerAnimPref = "HandPointerAnimPref";
+
+    // ---- state -----------------------------------------------------------------------------
+    /// The delay of the last star fly-in started on a level button.
+    float delayAddNewStar = 0.f;
+    AddKeyItemData curData;
+    SpentStarData spentStarData;
+    bool activeAdviser = false;
+    engine::Ref<engine::GameObject> _curObj;
+    engine::Vec2 _offset{50, -80};
+    std::vector<engine::Ref<engine::GameObject>> _handPointerAnimObj;
+    /// The arrival steps that acted, in order ("OpenNext", "KeyFlight", "TutorialStage146",
+    /// "RateUs", "Offer", "BuyEnergy", "Scroll", "Notification"); kept for the visit.
+    std::vector<std::string> arrivalLog;
+    bool startStepDone = false;
+
+    /// Called when a chest's stars have all flown; the chest logic opens the chest. Stand-in:
+    /// saves the chest "Open", spends its stars and keys and runs the open-next step.
+    static inline std::function<void(SelBtnObj& chest)> OpenActiveChestHook;
+    /// Makes a dropped item (coins, lives … jumping out of a chest). Stand-in: one log line.
+    static inline std::function<void(SelectorsScreen&, MoveItemManager::DropItemType type, engine::Vec3 pos,
+                                     MoveItemManager::DropDirection direction, int order)>
+        CreateDropItemHook;
+
+    void Start() override;
+    void OnDestroy() override;
+
+    // ---- scene switch ------------------------------------------------------------------------
+    /// The start step (runs once, at the first frame or before the fade-in).
+    void RunStartStep();
     void FadeIn();
     void FadeOut();
+    /// The arrival sequence, in its fixed order.
+    void StartArrivalSequence();
+
+    // ---- keys, stars, offers -----------------------------------------------------------------
+    /// Credits every key found in a level and not yet counted, and flies each to the next chest
+    /// (to the inventory spot when no live chest can take it).
+    void CheckCollectKeyItem();
+    void AddKeyItemOnSelector(SelBtnObj* chest);
+    void MoveKeyItemObjOnFinishHandler(engine::GameObject& moveObj);
+    /// True when it queued an offer dialog.
+    bool SelectorScreneOpenSpecialOfferDialog();
+    /// Spends stars on a chest: stars fly from the counter, then the chest opens.
+    void StartFlyStarOnButton(int starCount, SelBtnObj& chest);
+    /// A star flies from a level button to the counter, which counts one up.
+    void StartFlyStarOnPanel(engine::GameObject& startGameObj);
+
+    // ---- hand pointers -----------------------------------------------------------------------
+    void SelectorScreenShowAdviser(engine::GameObject& showObj);
+    void SelectorScreenCancelAllAdviser();
+    void SelectorScreenAppointAdviserOnLvlBtn() { activeAdviser = true; }
+    void SelectorScreenAppointAdviserOnBtnObject(engine::GameObject* curObj, engine::Vec2 offset);
+    bool SelectorScreenIsAdvisorActive() const;
+    void ShowAdviserOnNextLevel();
+    void SelectorChangeCompleteCallback();
+
+    // ---- created objects ---------------------------------------------------------------------
+    engine::GameObject* CreateAddItemAnimObj(engine::GameObject& _finishObj, const std::string& _curSpr, int _order,
+                                             float _speedCorrect);
+    void CreateDropItem(MoveItemManager::DropItemType _type, engine::Vec3 pos, MoveItemManager::DropDirection _direction,
+                        int order);
+    void OnFinishAnimOnSelectorCallback(int count);
+    void OnFinishMoveItemObj(engine::GameObject& moveObj);
+
+    // ---- diary, daily systems ----------------------------------------------------------------
+    void UpdateDiaryBtnState();
+    void UpdateDiaryCheckImgState();
+    void SetActiveDiaryCheckCointObj(bool isActive);
+    int GetCountAddedNewPagesOnDiary() const;
+    void UpdateDailyQuestSystemUI();
+    void UpdateDailyRewardSystemUI();
+
+    // ---- dialog openers ----------------------------------------------------------------------
+    void SelectorScreenOpenDailyQuestDialogClickHandler();
+    void SelectorScreenOpenDailyRewardDialogClickHandler();
+    void SelectorScreenOpenDiaryDialog();
+    void SelectorScreneOpenBankDialog(std::function<void(bool)> callback, bool isAutoOpen);
+    void SelectorScreneOpenBankDialogClickHandler();
     void SelectorScreenOpenGameExitDialog();
+    void SelectorScreenOpenAlienItemUnlockInfoDialog(int needLevelToUnlockAlien);
+    void SelectorScreenOpenAlienItemUnlockToUpdateInfoDialog();
+    void OpenOptionsPolicyDialog();
     void SetActiveSelectroScreenCkickHandler(bool) {}
+    void SelectorScreenOpenBuyLifeDialog() {}
+
+    // ---- routines ------------------------------------------------------------------------------
+    engine::Routine CoroutineOpenChestRewardAnimation(float delay);
+    engine::Routine CoroutineStartEffectGoalComplete(int lastLevelIndex);
+
+    /// Whether the pack of an offer was granted ("offers"."purchase"; a last call counts as
+    /// its base offer).
+    static bool IsOfferPackGranted(OfferType offer);
+    /// The previous scene's name as the scene switch recorded it ("" without one).
+    static std::string PrevSceneId();
+    /// Blocks or frees the map's input.
+    void LockInput();
+    void UnlockInput();
+
+private:
+    void ShowDailyButton(engine::GameObject* btn, bool show);
+    engine::Routine CoroutineStartSpentStar(int i);
+    engine::Routine CoroutineStartCloseDialog();
+    /// An object in the effect layer at another object's position (flights start there).
+    engine::GameObject* EffectAnchor(engine::GameObject& at);
 };

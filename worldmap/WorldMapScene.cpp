@@ -1,33 +1,162 @@
 #include "worldmap/WorldMapScene.hpp"
 
-#include "core/FadeManager.hpp"
-#include "core/InfoDialog.hpp"
-#include "core/MainFunction.hpp"
-#include "core/ScreenNames.hpp"
-#include "core/UiFactory.hpp"
+#include "worldmap/MapHooks.hpp"
+#include "worldmap/MapNames.hpp"
+#include "worldmap/SelectorCntLogic.hpp"
+#include "worldmap/SelectorPageLayout.hpp"
+#include "worldmap/SelectorStarPanelLogic.hpp"
 #include "worldmap/SelectorsScreen.hpp"
 
+#include "core/AddItemCntLogic.hpp"
+#include "core/CoinsPanelLogic.hpp"
+#include "core/EnergyPanelLogic.hpp"
+#include "core/FadeManager.hpp"
+#include "core/InfoDialog.hpp"
+#include "core/LifePanelCntLogic.hpp"
+#include "core/MainFunction.hpp"
+#include "core/MoveItemManager.hpp"
+#include "core/PolicyAcceptDialog.hpp"
+#include "core/RateUsDialog.hpp"
+#include "core/SceneLockUiDialog.hpp"
+#include "core/ScreenNames.hpp"
+#include "core/UiFactory.hpp"
+#include "level/LevelStartDialog.hpp"
+
+#include "engine/GameObject.hpp"
+#include "engine/Time.hpp"
+#include "engine/ui/Button.hpp"
 #include "engine/ui/Image.hpp"
+#include "engine/ui/PointerHandler.hpp"
+#include "engine/ui/RectMask.hpp"
+#include "engine/ui/Text.hpp"
 
 namespace WorldMapScene {
 
 namespace {
-SelectorsScreen* Current() {
-    auto* cam = engine::GameObject::Find(ScreenNames::kScreenRootName);
-    return cam ? cam->GetComponent<SelectorsScreen>() : nullptr;
+
+SelectorsScreen* Current() { return Utils::GetScreenController<SelectorsScreen>(ScreenNames::kSelectorScreenTag); }
+
+engine::GameObject& Anchored(engine::GameObject& parent, const std::string& name, engine::Vec2 anchor, engine::Vec2 pos) {
+    auto& o = engine::GameObject::Create(name, &parent);
+    o.transform().anchorMin = o.transform().anchorMax = anchor;
+    o.transform().localPosition = {pos.x, pos.y, 0};
+    return o;
 }
+
+// The scroll view: drags move the content; the speed of the last drag step carries on.
+void MakeScrollView(engine::GameObject& cam, SelectorsScreen& screen) {
+    auto& view = UiFactory::Stretch(cam, MapNames::kScrollViewObj);
+    view.AddComponent<engine::RectMask>();
+    auto& cnt = view.AddComponent<SelectorCntLogic>();
+    auto& content = engine::GameObject::Create(MapNames::kSelectorCntObj, &view);
+    content.transform().pivot = {0.f, 0.5f};
+    cnt.selectorCnt = &content;
+    cnt._selectorScreen = &screen;
+    screen._selectorCntLogic = &cnt;
+
+    auto& drag = view.AddComponent<engine::PointerHandler>();
+    engine::Ref<SelectorCntLogic> ref(&cnt);
+    auto lastSpeed = std::make_shared<float>(0.f);
+    drag.onBeginDrag = [lastSpeed](const engine::PointerEventData&) { *lastSpeed = 0.f; };
+    drag.onDrag = [ref, lastSpeed](const engine::PointerEventData& e) {
+        const float dt = engine::Time::unscaledDeltaTime;
+        if (dt > 0.f) *lastSpeed = e.delta.x / dt;
+        if (auto* c = ref.get()) c->DragBy(e.delta.x);
+    };
+    drag.onEndDrag = [ref, lastSpeed](const engine::PointerEventData&) {
+        if (auto* c = ref.get()) c->EndDrag(*lastSpeed);
+    };
+}
+
+void MakeTopHud(engine::GameObject& cam, SelectorsScreen& screen, engine::GameObject& effects) {
+    auto& top = Anchored(cam, "SelectorTopHudPanel", {0.5f, 1.f}, {0, -100});
+    screen.SelectorTopHudPanelObj = &top;
+    auto& coins = CoinsPanelLogic::Create(top, &effects);
+    coins.gameObject().transform().localPosition = {-360, 0, 0};
+    screen._coinsPanelLogic = &coins;
+    auto& energy = EnergyPanelLogic::Create(top, &effects);
+    energy.gameObject().transform().localPosition = {0, 0, 0};
+    screen._energyPanelLogic = &energy;
+    auto& lives = LifePanelCntLogic::Create(top, &effects);
+    lives.gameObject().transform().localPosition = {350, 0, 0};
+    screen._lifePanelCntLogic = &lives;
+
+    auto& starPanel = engine::GameObject::Create("SelectorStarPanel", &top);
+    starPanel.transform().localPosition = {-380, -120, 0};
+    starPanel.transform().sizeDelta = {240, 90};
+    auto& back = UiFactory::Picture(starPanel, "StarPanelBack", "panel_hud", {240, 84}, {}, engine::Color::FromHex(0x22307a));
+    back.raycastTarget = false;
+    auto& icon = UiFactory::Picture(starPanel, MapNames::kStarIconObj, MapNames::kStarSprite, {76, 76}, {-78, 0});
+    icon.raycastTarget = false;
+    auto& counter = UiFactory::Label(starPanel, "StarsCounter", "0", 44, {150, 70}, {30, 0});
+    counter.bold = true;
+    auto& stars = starPanel.AddComponent<SelectorStarPanelLogic>();
+    stars.starsCounterObj = &counter.gameObject();
+    stars.selStarIconObj = &icon.gameObject();
+    stars._selectorCntLogic = screen._selectorCntLogic;
+    screen._selectorStarPanelLogic = &stars;
+}
+
+void MakeBottomRow(engine::GameObject& cam, SelectorsScreen& screen) {
+    auto& down = Anchored(cam, "SelectorDownUICnt", {0.5f, 0.f}, {0, 110});
+    screen.SelectorDownUICnt = &down;
+    SelectorsScreen* s = &screen;
+    auto& diary = UiFactory::MakeButton(down, "DiaryBtn", "icon_diary", "", {130, 130}, {-390, 0},
+                                        [s] { s->SelectorScreenOpenDiaryDialog(); });
+    screen.DiaryBtnObj = &diary.gameObject();
+    auto& mark = UiFactory::Picture(diary.gameObject(), "DiaryBtnCheck", "dot_new", {40, 40}, {48, 48});
+    mark.raycastTarget = false;
+    screen.DiaryBtnCheckObj = &mark.gameObject();
+    auto& quest = UiFactory::MakeButton(down, "DailyQuestBtn", "icon_daily_quest", "", {130, 130}, {-200, 0},
+                                        [s] { s->SelectorScreenOpenDailyQuestDialogClickHandler(); });
+    screen.DailyQuestBtnObj = &quest.gameObject();
+    auto& reward = UiFactory::MakeButton(down, "DailyRewardBtn", "icon_daily_reward", "", {130, 130}, {-10, 0},
+                                         [s] { s->SelectorScreenOpenDailyRewardDialogClickHandler(); });
+    screen.DailyRewardBtnObj = &reward.gameObject();
+    auto& bank = UiFactory::MakeButton(down, "BankBtn", "icon_bank", "", {130, 130}, {190, 0},
+                                       [s] { s->SelectorScreneOpenBankDialogClickHandler(); });
+    screen.BankBtnObj = &bank.gameObject();
+    auto& inventory = engine::GameObject::Create("InventoryObj", &down);
+    inventory.transform().localPosition = {390, 0, 0};
+    inventory.transform().sizeDelta = {100, 100};
+    screen._inventoryTemplObj = &inventory;
+}
+
 } // namespace
 
 void Build() {
     using engine::GameObject;
+    SelectorPageLayout::RegisterTemplates();
+    MoveItemManager::RegisterTemplates();
+    AddItemCntLogic::RegisterTemplates();
+    MapHooks::EnsureDefaults();
+
     auto& cam = GameObject::Create(ScreenNames::kScreenRootName);
     cam.SetTag(ScreenNames::kSelectorScreenTag);
     UiFactory::MakeCanvas(cam);
     cam.AddComponent<MainFunction>();
     auto& screen = cam.AddComponent<SelectorsScreen>();
-    UiFactory::Stretch(cam, "Background").AddComponent<engine::Image>().sprite = "bg_map";
-    UiFactory::Label(cam, "WorldTitleLbl", "sel_01", 80, {900, 120}, {0, 800});
-    screen.InfoDialogObj = &InfoDialog::Create(cam).gameObject();
+    screen._moveItemManager = &cam.AddComponent<MoveItemManager>();
+    auto& back = UiFactory::Stretch(cam, "Background").AddComponent<engine::Image>();
+    back.sprite = MapNames::kMapBackSprite;
+    back.raycastTarget = false;
+
+    MakeScrollView(cam, screen);
+    auto& effects = UiFactory::Stretch(cam, "EffectLayer");
+    screen._effectLayerTrm = &effects;
+    MakeTopHud(cam, screen, effects);
+    MakeBottomRow(cam, screen);
+    effects.transform().SetAsLastSibling();
+    screen.CharacterOnSelectorObj = &GameObject::Create("CharacterOnSelector", &cam);
+    screen.TutorialDialogCnt = &UiFactory::Stretch(cam, "TutorialDialogCnt");
+
+    LevelStartDialog::Create(cam);
+    screen._addItemCntLogic = &AddItemCntLogic::Create(cam);
+    screen._rateUsDialog = &RateUsDialog::Create(cam);
+    screen._policyAcceptDialog = &PolicyAcceptDialog::CreateOptionPolicyDialog(cam);
+    screen._infoDialog = &InfoDialog::Create(cam);
+    screen._sceneLockUiDialog = &SceneLockUiDialog::Create(cam);
+    screen.SelectorLockUIBtn = &screen._sceneLockUiDialog->gameObject();
 }
 
 void RegisterHooks() {
@@ -36,6 +165,22 @@ void RegisterHooks() {
         [] { if (auto* s = Current()) s->FadeIn(); });
     MainFunction::RegisterBackKeyHandler(ScreenNames::kSelectorScreenTag,
                                          [] { if (auto* s = Current()) s->SelectorScreenOpenGameExitDialog(); });
+    // A level button opens the level-start dialog, which reaches the map's hand pointers here.
+    MapHooks::LevelStartDialogHook = [](int level, bool isRestart) {
+        LevelStartDialog::OpenLevelStartDialogClickHandler(level, isRestart);
+    };
+    LevelStartDialog::ScreenLinks links;
+    links.appointAdviser = [](engine::GameObject& target, engine::Vec2 offset) {
+        if (auto* s = Current()) s->SelectorScreenAppointAdviserOnBtnObject(&target, offset);
+    };
+    links.showAdviser = [](engine::GameObject& target) {
+        if (auto* s = Current()) s->SelectorScreenShowAdviser(target);
+    };
+    links.cancelAllAdviser = [] {
+        if (auto* s = Current()) s->SelectorScreenCancelAllAdviser();
+    };
+    LevelStartDialog::SetScreenLinks(ScreenNames::kSelectorScreenTag, std::move(links));
+    MapHooks::EnsureDefaults();
 }
 
 } // namespace WorldMapScene

@@ -569,55 +569,6 @@ TEST_F(PlayerFixture, GravityStatesActOnlyWithTheUserParameter) {
     EXPECT_FALSE(force->enabled());
 }
 
-// ---- determinism ------------------------------------------------------------------------------
-
-// Runs three planets, a border and a trigger for a fixed number of steps with taps at fixed
-// steps and folds the player's pose into one hash.
-std::uint64_t RunScriptedLevel(PlayerFixture& f, GameObject* moveCnt, GameLogic* logic,
-                               const std::function<GameObject&(const std::string&, int, float, float, float)>& planet,
-                               const std::function<PlayerGameLogic&(GameObject&)>& player,
-                               const std::function<void(int)>& frames) {
-    GameObject& start = planet(FieldTags::StartPlanet, 1, 0, 286, 0);
-    planet(FieldTags::Planet, 2, 60, 286 + 576, 70);
-    planet(FieldTags::Planet, 3, -80, 286 + 2 * 576, -90);
-    auto& tile = GameObject::Create("RightBorder9", moveCnt);
-    tile.SetTag(FieldTags::RightBorder);
-    tile.transform().localPosition = {390, 1600, 0};
-    tile.AddComponent<engine::BoxCollider2D>().size = {45, 1200};
-    PlayerGameLogic& p = player(start);
-    engine::Ref<GameObject> ref = &p.gameObject();
-    std::uint64_t h = 1469598103934665603ull;
-    auto mix = [&](float v) {
-        std::uint32_t bits;
-        std::memcpy(&bits, &v, sizeof bits);
-        h = (h ^ bits) * 1099511628211ull;
-    };
-    for (int step = 0; step < 400; ++step) {
-        if (step == 5 || step == 120 || step == 240) logic->ClickOnField();
-        frames(1);
-        if (!ref) break;
-        const Vec3 pos = ref->transform().position();
-        mix(pos.x);
-        mix(pos.y);
-        mix(ref->transform().rotationZ());
-    }
-    (void)f;
-    return h;
-}
-
-TEST_F(PlayerFixture, ScriptedRunIsDeterministic) {
-    auto planet = [this](const std::string& t, int i, float x, float y, float s) -> GameObject& { return MakePlanet(t, i, x, y, s); };
-    auto player = [this](GameObject& g) -> PlayerGameLogic& { return MakePlayerOn(g); };
-    auto frames = [this](int n) { Frames(n, kStep); };
-    const std::uint64_t first = RunScriptedLevel(*this, moveCnt, gameLogic, planet, player, frames);
-
-    // A fresh scene with the same field and taps.
-    TearDown();
-    SetUp();
-    const std::uint64_t second = RunScriptedLevel(*this, moveCnt, gameLogic, planet, player, frames);
-    EXPECT_EQ(first, second);
-}
-
 // ---- a shipped level, played through the real scene ----------------------------------------
 
 /// The level scene as the game builds it, with an auto-player that taps when the player faces
@@ -737,22 +688,3 @@ TEST_F(LevelPlayFixture, HeadlessRunOfALevelIsDeterministic) {
 }
 
 } // namespace
-#include "engine/ui/Renderer.hpp"
-#include "engine/ui/UiSystem.hpp"
-#include "engine/ui/Display.hpp"
-namespace {
-TEST_F(LevelPlayFixture, TmpShots) {
-    if (!std::getenv("F2_SHOTS")) GTEST_SKIP();
-    engine::Renderer renderer;
-    engine::Screen::SetSize(540, 960);
-    ASSERT_TRUE(renderer.InitHeadless(540, 960));
-    engine::UiSystem::Install(renderer);
-    Start(7);
-    int shot = 0;
-    for (int i = 0; i < 1400; ++i) {
-        PlayStep();
-        if (i % 100 == 0) { engine::Engine::Get().Frame(0.f); renderer.SaveScreenshot("/tmp/f2shot_" + std::to_string(shot++) + ".png"); }
-    }
-    engine::UiSystem::Uninstall();
-}
-}

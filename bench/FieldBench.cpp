@@ -1,0 +1,159 @@
+// Prints level-play figures: building the largest shipped level, one physics step with the
+// object window full, and how fast the headless game simulates play. Reports, never judges.
+#include "app/GameRuntime.hpp"
+
+#include "core/ResourceManager.hpp"
+#include "core/ScreenNames.hpp"
+#include "core/UserDataManager.hpp"
+#include "core/Utils.hpp"
+#include "level/CreateGameField.hpp"
+#include "level/LevelTags.hpp"
+
+#include "engine/GameObject.hpp"
+#include "engine/Log.hpp"
+#include "engine/Resources.hpp"
+#include "engine/SceneManager.hpp"
+#include "engine/physics/PhysicsWorld.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <sched.h>
+#include <string>
+#include <vector>
+
+namespace {
+using Clock = std::chrono::steady_clock;
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double CpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec + ts.tv_nsec / 1e9;
+}
+
+constexpr float kStep = 0.02f; // one physics step per frame
+
+struct LevelPick {
+    int index = 0;
+    size_t objects = 0;
+};
+
+// The shipped level with the most field objects (the later one of equals).
+LevelPick LargestShippedLevel() {
+    LevelPick best;
+    for (const std::string& path : engine::Resources::List("Levels")) {
+        const std::string name = path.substr(path.find_last_of('/') + 1);
+        if (name.rfind("lvl_", 0) != 0 || name.find('_', 4) != std::string::npos) continue;
+        const int index = std::atoi(name.c_str() + 4);
+        const engine::Json doc = ResourceManager::LoadLevel(name);
+        if (!doc.is_array() || doc.empty() || !doc[0].contains("objects")) continue;
+        const size_t n = doc[0]["objects"].size();
+        if (n >= best.objects) best = {index, n};
+    }
+    return best;
+}
+
+// A returning player who chose `level` on the map, with no try running.
+void ChooseLevel(int level) {
+    auto& data = UserDataManager::UserData;
+    data["tutorialData"]["isFirstStart"] = false;
+    data["game"] = nullptr;
+    data["selectorsData"]["currentLevel"] = {
+        {"lvlTag", "Level"}, {"isRestart", false}, {"passthroughIndex", level}, {"selBtnIndex", level}};
+}
+
+CreateGameField* Builder() {
+    auto* move = engine::GameObject::Find(LevelTags::MoveContainerName);
+    return move ? move->GetComponent<CreateGameField>() : nullptr;
+}
+} // namespace
+
+int main() {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // One core, so the play-speed figure means the same on any machine size.
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(0, &one);
+    sched_setaffinity(0, sizeof(one), &one);
+    engine::Log::SetMinLevel(engine::Log::Level::Error);
+    auto dir = std::filesystem::temp_directory_path() / "orbitrun-bench-field";
+    std::filesystem::remove_all(dir);
+
+    GameRuntime runtime;
+    GameRuntime::Options options;
+    options.headless = true;
+    options.appDataDir = dir.string();
+    if (!runtime.Start(options)) return 1;
+    for (int i = 0; i < 30; ++i) runtime.Frame(kStep);
+
+    const LevelPick level = LargestShippedLevel();
+    const int gameScene = engine::SceneManager::IndexOf(ScreenNames::kGameScene);
+    if (level.index <= 0 || gameScene < 0) {
+        std::printf("no shipped level or no game scene\n");
+        return 1;
+    }
+
+    // Build: the scene's objects are made at load, the field at its first frame.
+    const int builds = 20;
+    std::vector<double> buildMs;
+    for (int i = 0; i < builds; ++i) {
+        ChooseLevel(level.index);
+        auto t0 = Clock::now();
+        engine::SceneManager::LoadScene(gameScene);
+        runtime.Frame(kStep);
+        buildMs.push_back(Ms(Clock::now() - t0));
+        for (int f = 0; f < 5; ++f) runtime.Frame(kStep); // let the destroyed scene go
+    }
+    std::sort(buildMs.begin(), buildMs.end());
+    double steadyMs = 0;
+    {
+        auto t0 = Clock::now();
+        for (int f = 0; f < 50; ++f) runtime.Frame(kStep);
+        steadyMs = Ms(Clock::now() - t0) / 50;
+    }
+    std::printf("level_build_level %d objects %zu\n", level.index, level.objects);
+    std::printf("level_build_ms_median %.3f min %.3f (scene load + first frame)\n", buildMs[builds / 2],
+                buildMs.front());
+    std::printf("level_build_ms_over_plain_frame %.3f (a plain frame %.3f)\n", buildMs[builds / 2] - steadyMs,
+                steadyMs);
+
+    // The player has appeared by now (the sequence takes about 2.4 s). Moving the window on to
+    // the first row that has its full span behind it keeps the start row, and the player on it.
+    for (int f = 0; f < 200; ++f) runtime.Frame(kStep);
+    int windowRows = 0;
+    if (CreateGameField* field = Builder()) {
+        const int a = field->objectBeforActive;
+        field->UpdateObjectFieldState(a);
+        windowRows = field->WindowHi(a) - field->WindowLo(a);
+    }
+    runtime.Frame(kStep);
+    auto& physics = engine::PhysicsWorld::Get();
+    const int steps = 5000;
+    auto p0 = Clock::now();
+    for (int i = 0; i < steps; ++i) physics.Step(kStep);
+    const double stepUs = Ms(Clock::now() - p0) * 1000.0 / steps;
+    std::printf("physics_step_us %.2f (window %d rows, %d bodies, %d fixtures)\n", stepUs, windowRows,
+                physics.bodyCount(), physics.fixtureCount());
+
+    // Whole headless frames (loop, physics, drawing) at one physics step each.
+    ChooseLevel(level.index);
+    engine::SceneManager::LoadScene(gameScene);
+    for (int f = 0; f < 200; ++f) runtime.Frame(kStep);
+    const int frames = 3000;
+    const double cpu0 = CpuSeconds();
+    auto s0 = Clock::now();
+    for (int f = 0; f < frames; ++f) runtime.Frame(kStep);
+    const double wall = Ms(Clock::now() - s0) / 1000.0;
+    const double cpu = CpuSeconds() - cpu0;
+    const double played = frames * kStep;
+    std::printf("play_seconds_per_wall_second %.1f (%.0f s played in %.2f s wall, %.2f s cpu)\n", played / wall, played,
+                wall, cpu);
+
+    runtime.Shutdown();
+    std::filesystem::remove_all(dir);
+    return 0;
+}

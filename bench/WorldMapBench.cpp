@@ -1,0 +1,91 @@
+// Prints world-map figures: a headless scroll over the whole map, end to end and back.
+// Not a test: it reports, it does not judge.
+#include "app/GameRuntime.hpp"
+
+#include "core/FadeManager.hpp"
+#include "core/ScreenNames.hpp"
+#include "core/UserDataManager.hpp"
+#include "core/Utils.hpp"
+#include "core/WorldTables.hpp"
+#include "worldmap/SelectorCntLogic.hpp"
+#include "worldmap/SelectorsScreen.hpp"
+
+#include "engine/GameObject.hpp"
+#include "engine/Log.hpp"
+#include "engine/World.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+using Clock = std::chrono::steady_clock;
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+int LiveObjects() {
+    int n = 0;
+    engine::World::Get().ForEachObject([&](engine::GameObject&) { ++n; });
+    return n;
+}
+
+// Every level won with all stars, every chest open: each button shows its richest look.
+void FinishedSave() {
+    auto& doc = UserDataManager::UserData;
+    doc["tutorialData"]["isFirstStart"] = false;
+    for (int l = 1; l <= WorldTables::maxLevelIndex; ++l) {
+        UserDataManager::SetLevelState(l, Utils::LevelState::Complete);
+        for (int i = 0; i < 3; ++i) UserDataManager::SetLevelStarState(l, i, Utils::StarState::CollectOnSellector);
+    }
+    for (int c = 0; c < WorldTables::chestCount; ++c)
+        UserDataManager::SetChestRewardState(c, ChestRewardLogicEnums::ChestState::Open);
+    UserDataManager::UpdateActiveSelBtnObjIndex(1);
+    UserDataManager::ClearLastActiveLevelData();
+}
+} // namespace
+
+int main() {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    engine::Log::SetMinLevel(engine::Log::Level::Error);
+    auto dir = std::filesystem::temp_directory_path() / "orbitrun-bench-worldmap";
+    std::filesystem::remove_all(dir);
+
+    GameRuntime runtime;
+    GameRuntime::Options options;
+    options.headless = true;
+    options.appDataDir = dir.string();
+    if (!runtime.Start(options)) return 1;
+    constexpr float dt = 1.f / 60.f;
+    runtime.Frame(dt);
+    FinishedSave();
+    FadeManager::FadeToScene(ScreenNames::kSelectorScene);
+    for (int i = 0; i < 600 && (!FadeManager::instance || FadeManager::instance->IsSwitching()); ++i) runtime.Frame(dt);
+    auto* screen = Utils::GetScreenController<SelectorsScreen>(ScreenNames::kSelectorScreenTag);
+    SelectorCntLogic* cnt = screen ? screen->_selectorCntLogic.get() : nullptr;
+    if (!cnt) {
+        std::fprintf(stderr, "world map did not load\n");
+        return 1;
+    }
+    for (int i = 0; i < 120; ++i) runtime.Frame(dt); // the arrival scroll settles
+
+    int frames = 0, most = LiveObjects();
+    const auto t0 = Clock::now();
+    for (int target : {WorldTables::maxButtonIndex, 1}) {
+        cnt->SelectorCntMoveToActualLevel(target, false);
+        for (int i = 0; i < 60 * 60 && cnt->isSelectorCntMove; ++i) {
+            runtime.Frame(dt);
+            ++frames;
+            most = std::max(most, LiveObjects());
+        }
+    }
+    const double wall = Seconds(Clock::now() - t0);
+    std::printf("worldmap_scroll_frames %d (%.1f s of game time)\n", frames, frames * dt);
+    std::printf("worldmap_scroll_headless_frames_per_second %.1f\n", frames / std::max(wall, 1e-9));
+    std::printf("worldmap_scroll_max_live_objects %d\n", most);
+
+    runtime.Shutdown();
+    std::filesystem::remove_all(dir);
+    return 0;
+}

@@ -1,0 +1,577 @@
+#include "level/GameCompleteDialog.hpp"
+
+#include "core/AudioManager.hpp"
+#include "core/CoinsPanelLogic.hpp"
+#include "core/CommonDialog.hpp"
+#include "core/EnergyPanelLogic.hpp"
+#include "core/FieldTags.hpp"
+#include "core/HudNames.hpp"
+#include "core/MoveItemManager.hpp"
+#include "core/MoveItemObject.hpp"
+#include "core/RateUsDialog.hpp"
+#include "core/SaveJson.hpp"
+#include "core/SetLocalizationText.hpp"
+#include "core/SoundIds.hpp"
+#include "core/UiFactory.hpp"
+#include "core/UserDataManager.hpp"
+#include "core/Utils.hpp"
+#include "level/AddetCoinsSummuryLogic.hpp"
+#include "level/GameScreen.hpp"
+#include "level/LevelStartDialog.hpp"
+#include "level/StarPanelLogic.hpp"
+#include "services/StatisticsManager.hpp"
+
+#include "engine/Log.hpp"
+#include "engine/Templates.hpp"
+#include "engine/anim/Animator.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/ParticleBurst.hpp"
+#include "engine/ui/Text.hpp"
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+constexpr float kShowSpeed = 8.f;
+constexpr float kCoinFlyDelay = 0.1f;
+constexpr float kExtraCoinsEffectLifetime = 3.f;
+constexpr float kLeaveBeforeDestroyAds = 0.7f;
+constexpr float kCloseBtnWait = 0.4f;
+constexpr float kStarEffectTail = 0.5f;
+constexpr int kGiftIconOrder = 12;
+constexpr float kKeysCounterShift = 100.f;
+
+const std::string kCollectType = "Collect";
+const std::string kLevelItem = "Level";
+const std::string kAdsType = "Ads";
+const std::string kFreeType = "Free";
+const std::string kEnergyCurrency = "Energy";
+const std::string kLevelFailItem = "LevelFail";
+const std::string kStarCurrency = "Star";
+const std::string kLooseTrigger = "LooseTrigger";
+const std::string kDragOut = "DragOut";
+
+const std::string kLevelCompleteKey = "levelCompleteLbl";
+const std::string kLevelFailKey = "levelFailLbl";
+const std::string kRestartBtnKey = "restartBtnLbl";
+const std::string kToMapBtnKey = "toMapBtnLbl";
+
+// Result names in the order of the result pictures, with the picture each shows.
+const std::array<std::pair<const char*, const char*>, 13> kResults = {{
+    {"HomePlanet", "planet_home"},
+    {"LooseTrigger", "arrow_fall"},
+    {"DragOut", "border_drag_out"},
+    {"Geyser", "planet_geyser"},
+    {"IcePlanet", "planet_ice"},
+    {"ObstacleMrGreen", "obstacle_mrgreen"},
+    {"ObstacleTulip", "obstacle_tulip"},
+    {"BubblePlanet", "planet_bubble"},
+    {"BombPlanet", "planet_bomb"},
+    {"ObstacleNet", "obstacle_net"},
+    {"TrexPlanetCaught", "planet_trex"},
+    {"ObstacleLightning", "obstacle_lightning"},
+    {"ObstacleCrystal", "obstacle_crystal"},
+}};
+
+void Show(const engine::Ref<engine::GameObject>& o, bool on) {
+    if (auto* g = o.get()) g->SetActive(on);
+}
+
+void SetButton(const engine::Ref<engine::GameObject>& o, bool on) {
+    if (auto* g = o.get())
+        if (auto* b = g->GetComponent<engine::Button>()) b->SetEnabled(on);
+}
+
+void RegisterStarEffectTemplates() {
+    for (const std::string* name : {&GameCompleteDialog::kAddStarLTemplate, &GameCompleteDialog::kAddStarCTemplate,
+                                    &GameCompleteDialog::kAddStarRTemplate}) {
+        if (engine::Templates::Has(*name)) continue;
+        const std::string n = *name;
+        engine::Templates::Register(n, [n](engine::GameObject* parent) -> engine::GameObject& {
+            // A lit star that stays where it lands, with a burst around it.
+            auto& o = engine::GameObject::Create(n, parent);
+            o.transform().sizeDelta = {150, 150};
+            o.AddComponent<engine::Image>().sprite = "star_full";
+            auto& burst = UiFactory::Stretch(o, "Burst").AddComponent<engine::ParticleBurst>();
+            burst.color = engine::Color::FromHex(0xffd23a);
+            burst.count = 22;
+            burst.playOnEnable = true;
+            return o;
+        });
+    }
+}
+
+engine::GameObject& LocalizedButton(engine::GameObject& parent, const std::string& name, const std::string& sprite,
+                                    const std::string& key, engine::Vec2 pos, std::function<void()> onClick) {
+    auto& button = UiFactory::MakeButton(parent, name, sprite, " ", {300, 130}, pos, std::move(onClick));
+    if (auto* label = button.gameObject().FindChild("Label")) SetLocalizationText::Attach(*label, key);
+    return button.gameObject();
+}
+
+} // namespace
+
+GameCompleteDialog::GameCompleteDialog() {
+    completeTypeTbl = engine::Json::array();
+    for (const auto& r : kResults) completeTypeTbl.push_back(r.first);
+}
+
+// ---- building --------------------------------------------------------------------------------
+
+GameCompleteDialog& GameCompleteDialog::Create(engine::GameObject& parent) {
+    RegisterStarEffectTemplates();
+    AddetCoinsSummuryLogic::RegisterTemplate();
+
+    auto& root = UiFactory::Stretch(parent, kObjectName);
+    root.AddComponent<engine::CanvasGroup>();
+    root.AddComponent<CommonDialog>();
+    UiFactory::Backdrop(root, "Backdrop");
+    auto& panel = UiFactory::Picture(root, "Panel", "dialog_panel", {900, 1200}).gameObject();
+    auto& dlg = root.AddComponent<GameCompleteDialog>();
+    dlg.AddetCoinsSummuryAnimPref = AddetCoinsSummuryLogic::kTemplateName;
+    engine::Ref<GameCompleteDialog> self(&dlg);
+    auto call = [self](void (GameCompleteDialog::*fn)()) {
+        return [self, fn] {
+            if (GameCompleteDialog* d = self.get()) (d->*fn)();
+        };
+    };
+
+    auto& images = engine::GameObject::Create("CompleteImgCnt", &panel);
+    images.transform().localPosition = {0, 420, 0};
+    for (std::size_t i = 0; i < kResults.size(); ++i) {
+        auto& img = UiFactory::Picture(images, std::string("CompleteImg_") + kResults[i].first, kResults[i].second,
+                                       {200, 200}, {0, 0});
+        auto& caption = UiFactory::Label(img.gameObject(), "CaptionLbl", "", 52, {800, 80}, {0, -140});
+        caption.bold = true;
+        SetLocalizationText::Attach(caption.gameObject(), i == 0 ? kLevelCompleteKey : kLevelFailKey);
+        img.gameObject().SetActive(false);
+        dlg.CompleteImgObj.emplace_back(&img.gameObject());
+    }
+
+    auto& stars = engine::GameObject::Create("StarBlock", &panel);
+    stars.transform().localPosition = {0, 140, 0};
+    dlg.StarBlockObj = &stars;
+    for (int i = 0; i < 3; ++i) {
+        const std::string n = std::to_string(i + 1);
+        const engine::Vec2 pos{static_cast<float>(i - 1) * 180.f, i == 1 ? 30.f : 0.f};
+        auto& dis = UiFactory::Picture(stars, "StarDis" + n, "star_empty", {150, 150}, pos);
+        auto& up = UiFactory::Picture(stars, "StarUp" + n, "star_full", {150, 150}, pos);
+        up.gameObject().SetActive(false);
+        dlg.starDisGCObj.emplace_back(&dis.gameObject());
+        dlg.starUpGCObj.emplace_back(&up.gameObject());
+    }
+
+    auto& coins = engine::GameObject::Create("CoinsCnt", &panel);
+    coins.transform().localPosition = {0, -60, 0};
+    dlg.CoinIconImgObj = &UiFactory::Picture(coins, kCoinImgName, HudNames::kCoinIcon, {90, 90}, {-110, 0}).gameObject();
+    auto& count = UiFactory::Label(coins, "CoinCountLbl", " 0", 64, {260, 90}, {60, 0});
+    count.alignment = engine::Text::Align::MiddleLeft;
+    count.bold = true;
+    dlg.CoinCountLbl = &count.gameObject();
+
+    auto& keys = engine::GameObject::Create("KeysCountCnt", &panel);
+    keys.transform().localPosition = {-220, -60, 0};
+    UiFactory::Picture(keys, "KeyImg", "key_icon", {70, 100});
+    keys.SetActive(false);
+    dlg.KeysCountCntObj = &keys;
+
+    dlg.HomeBtnObj = &LocalizedButton(panel, "HomeBtn", "btn_blue", kToMapBtnKey, {-170, -420},
+                                      call(&GameCompleteDialog::GameCompleteHomeBtnClickHandler));
+    dlg.RestartBtnObj = &LocalizedButton(panel, "RestartBtn", "btn_green", kRestartBtnKey, {170, -420},
+                                         call(&GameCompleteDialog::GameCompleteRestartBtnClickHandler));
+    dlg.SelectorBtnObj = &LocalizedButton(panel, "SelectorBtn", "btn_green", kToMapBtnKey, {-170, -420},
+                                          call(&GameCompleteDialog::GameCompleteHomeBtnClickHandler));
+    dlg.BlueRestartBtnObj = &LocalizedButton(panel, "BlueRestartBtn", "btn_blue", kRestartBtnKey, {170, -420},
+                                             call(&GameCompleteDialog::GameCompleteRestartBtnClickHandler));
+    // The close button leaves for the map like the map button.
+    dlg.CompleteCloseBtn = &UiFactory::MakeButton(panel, "CompleteCloseBtn", "icon_close", "", {110, 110}, {400, 560},
+                                                  call(&GameCompleteDialog::GameCompleteHomeBtnClickHandler))
+                                .gameObject();
+
+    // The ad button is a direct child of the dialog: the gift's coins fly in at its place in
+    // the drawing order.
+    auto& ads = UiFactory::MakeButton(root, "AddsBtn", "btn_ads", "x2", {280, 130}, {0, -220},
+                                      call(&GameCompleteDialog::AdsBtnX2CoinsClickHandler));
+    UiFactory::Picture(ads.gameObject(), kCoinTemplateName, HudNames::kCoinIcon, {60, 60}, {-100, 0});
+    dlg.AddsBtn = &ads.gameObject();
+
+    root.SetActive(false);
+    return dlg;
+}
+
+// ---- helpers ---------------------------------------------------------------------------------
+
+GameScreen* GameCompleteDialog::Screen() const {
+    if (auto* g = GameScene.get())
+        if (auto* s = g->GetComponent<GameScreen>()) return s;
+    return GameScreen::Get();
+}
+
+EnergyPanelLogic* GameCompleteDialog::EnergyPanel() {
+    // Taken once the scene has set the panel (the builder sets it after creation).
+    if (!_energyPanelLogic)
+        if (auto* o = EnergyPanelObj.get()) _energyPanelLogic = o->GetComponent<EnergyPanelLogic>();
+    return _energyPanelLogic.get();
+}
+
+CoinsPanelLogic* GameCompleteDialog::CoinsPanel() const {
+    auto* o = CoinsPanelObj.get();
+    return o ? o->GetComponent<CoinsPanelLogic>() : nullptr;
+}
+
+int GameCompleteDialog::RewardCoins() const {
+    return static_cast<int>(coinsCollectInLevelCount) + static_cast<int>(addedCoinsCollectInLevelCount);
+}
+
+bool GameCompleteDialog::TrySpentEnergy() {
+    const engine::Json& cur = SaveJson::Get(UserDataManager::GetSelectorsUserData(), "currentLevel");
+    const engine::Json& spent = SaveJson::Get(cur, LevelStartDialog::kEnergySpentKey);
+    if (spent.is_boolean()) return spent.get<bool>();
+    // A try not started through the level-start dialog (the title's first start spends one).
+    return !UserDataManager::IsUnlimEnergyModeActivate();
+}
+
+int GameCompleteDialog::CoinsPerGiftIcon(int total) {
+    if (total <= 16) return 1;
+    if (total <= 32) return 2;
+    if (total <= 64) return 4;
+    if (total <= 120) return 8;
+    if (total <= 160) return 15;
+    return 20;
+}
+
+// ---- opening ---------------------------------------------------------------------------------
+
+void GameCompleteDialog::OpenGameCompleteDialog() {
+    if (auto* cd = gameObject().GetComponent<CommonDialog>())
+        cd->ShowDialog(kShowSpeed);
+    else
+        gameObject().SetActive(true);
+
+    if (GameScreen* gs = Screen()) {
+        coinsCollectInLevelCount = static_cast<float>(gs->CoinsCollectInLevelCount);
+        addedCoinsCollectInLevelCount = static_cast<float>(gs->AddedCoinsCollectInLevelCount);
+        coinsCollectAllCount = static_cast<float>(gs->CoinsCollectAllCount);
+        completeType = gs->CompleteType;
+        keyFoundAmount = gs->KeyFoundArray.is_array() ? static_cast<int>(gs->KeyFoundArray.size()) : 0;
+        isFirstComplete = gs->IsFirstComplete;
+    } else {
+        engine::Log::Error("GameCompleteDialog: no game screen; the try's result reads as empty");
+    }
+    ButtonOnGameCompleteSetActive(true);
+
+    // The reward is saved now; the HUD keeps showing the old balance until the coins fly.
+    const int reward = RewardCoins();
+    UserDataManager::ChangeCoinsCountInUserData(reward, kCollectType, kLevelItem);
+    if (CoinsPanelLogic* coins = CoinsPanel()) {
+        coins->AddFlyCoinsCount(-reward);
+        coins->SilentUpdateCoinsPanel();
+    }
+
+    if (adsLinks.adsBtnUpdateState) adsLinks.adsBtnUpdateState();
+    Show(LifePanelObj, false);
+    UpdateCoinsCounter();
+
+    if (completeType == FieldTags::HomePlanet) {
+        AudioManager::PlaySound(SoundIds::kGameCompleteSound);
+        UpdateStarStatus();
+        Show(EnergyPanelObj, false);
+        // The unit spent at the start comes back; a try started with unlimited energy spent
+        // none, so it gets none.
+        if (TrySpentEnergy()) UserDataManager::ChangeEnergyAmount(+1);
+        if (isFirstComplete && dailyQuestCompleteGoal)
+            dailyQuestCompleteGoal(DailyQuestManagerEnums::TaskType::CompleteLevel, 1,
+                                   Utils::GetLevelNameForStatistics().levelIndex);
+    } else {
+        std::string refined = completeType;
+        if (completeType == kLooseTrigger) refined = Utils::GetLooseTrigerCompleteType();
+        else if (completeType == kDragOut) refined = Utils::GetDagOutCompleteType();
+        if (!UserDataManager::IsUnlimEnergyModeActivate()) {
+            if (StatisticsManager::instance)
+                StatisticsManager::instance->ItemSpentEvent(kEnergyCurrency, 1, kLevelFailItem, refined);
+            if (EnergyPanelLogic* energy = EnergyPanel()) energy->AnimateSpentEnergy();
+        }
+        AudioManager::PlaySound(SoundIds::kGameCompleteFailSound);
+        Show(StarBlockObj, false);
+    }
+
+    if (addedCoinsCollectInLevelCount > 0) CreateAddedSummutyEffect();
+    UpdateRestartBtnState();
+    UpdateKeyCounterState();
+    UpdateCompleteimage(completeType);
+
+    const bool adReady = adsLinks.isAdsReady && adsLinks.isAdsReady();
+    if (static_cast<int>(coinsCollectInLevelCount) == 0 || !adReady) Show(AddsBtn, false);
+
+    if (Utils::CheckNeedOpenRateUsDialog(true)) RateUsDialog::InitReviewClient();
+}
+
+void GameCompleteDialog::ButtonOnGameCompleteSetActive(bool isActive) {
+    for (auto* r : {&HomeBtnObj, &RestartBtnObj, &BlueRestartBtnObj, &SelectorBtnObj, &AddsBtn, &CompleteCloseBtn,
+                    &BankBtnObj})
+        SetButton(*r, isActive);
+}
+
+void GameCompleteDialog::UpdateCoinsCounter() {
+    if (auto* o = CoinCountLbl.get())
+        if (auto* t = o->GetComponent<engine::Text>())
+            t->text = " " + std::to_string(static_cast<long long>(coinsCollectInLevelCount));
+}
+
+// ---- stars -----------------------------------------------------------------------------------
+
+void GameCompleteDialog::UpdateStarStatus() {
+    starAddEffectCount = 0;
+    const int level = UserDataManager::GetCurrentLevelIndex();
+    ::StarPanelLogic* panel = nullptr;
+    if (auto* o = StarPanelLogic.get()) panel = o->GetComponent<::StarPanelLogic>();
+    if (!panel) panel = ::StarPanelLogic::Find();
+    if (!panel) engine::Log::Warning("GameCompleteDialog: no star panel; no task reads as done");
+
+    const engine::Ref<engine::GameObject> none;
+    for (std::size_t i = 0; i < starDisGCObj.size(); ++i) {
+        const auto& up = i < starUpGCObj.size() ? starUpGCObj[i] : none;
+        const bool done = panel && i < panel->taskComplete.size() && panel->taskComplete[i];
+        if (!done) {
+            Show(up, false);
+            Show(starDisGCObj[i], true);
+            continue;
+        }
+        const auto state = UserDataManager::GetLevelStarState(level, static_cast<int>(i));
+        if (state >= Utils::StarState::CollectOnComplete) {
+            Show(up, true);
+            Show(starDisGCObj[i], false);
+        } else {
+            Show(up, false);
+            Show(starDisGCObj[i], true);
+            UserDataManager::SetLevelStarState(level, static_cast<int>(i), Utils::StarState::CollectOnComplete);
+            StartCoroutine("CoroutineStartEffectAddStar", CoroutineStartEffectAddStar(static_cast<int>(i)));
+            ++starAddEffectCount;
+        }
+    }
+    UserDataManager::AddCollectStar(starAddEffectCount);
+}
+
+engine::Routine GameCompleteDialog::CoroutineStartEffectAddStar(int k) {
+    // Runs to here at once, before the count of new stars goes up: the stars before this one.
+    const float wait = deleyStarAddEffect + deleyStartNextStarEffect * static_cast<float>(starAddEffectCount);
+    co_await engine::WaitForSeconds(wait);
+    if (static_cast<std::size_t>(k) < starUpGCObj.size())
+        if (auto* star = starUpGCObj[static_cast<std::size_t>(k)].get()) CreateAddStarAnimObj(*star, k);
+    AudioManager::PlaySound(SoundIds::kLevelCompleteCollectStarSound);
+    co_await engine::WaitForSeconds(kStarEffectTail);
+}
+
+engine::GameObject* GameCompleteDialog::CreateAddStarAnimObj(engine::GameObject& starObj, int btnIndex) {
+    const std::string& tmpl = btnIndex == 0 ? AddStarLAnimObj : btnIndex == 2 ? AddStarRAnimObj : AddStarCAnimObj;
+    auto* block = StarBlockObj.get();
+    if (!block || !engine::Templates::Has(tmpl)) return nullptr;
+    engine::GameObject* fx = engine::Templates::Instantiate(tmpl, block);
+    if (!fx) return nullptr;
+    fx->transform().localPosition = {};
+    fx->transform().localScale = {1, 1, 1};
+    fx->transform().SetPosition(starObj.transform().position());
+    return fx;
+}
+
+// ---- extra coins, buttons, keys, picture -------------------------------------------------------
+
+void GameCompleteDialog::CreateAddedSummutyEffect() {
+    if (AddetCoinsSummuryAnimPref.empty() || !engine::Templates::Has(AddetCoinsSummuryAnimPref)) return;
+    engine::GameObject* fx = engine::Templates::Instantiate(AddetCoinsSummuryAnimPref, &gameObject());
+    if (!fx) return;
+    engine::Vec3 base{};
+    if (auto* lbl = CoinCountLbl.get(); lbl && lbl->parent()) base = lbl->parent()->transform().localPosition;
+    fx->transform().localPosition = {base.x, base.y + 60.f, base.z};
+    fx->transform().localScale = {1, 1, 1};
+    if (auto* logic = fx->GetComponent<AddetCoinsSummuryLogic>())
+        logic->StartChangeCoinsCounter(CoinCountLbl.get(), addedCoinsCollectInLevelCount, coinsCollectInLevelCount);
+    engine::GameObject::Destroy(fx, kExtraCoinsEffectLifetime);
+}
+
+void GameCompleteDialog::UpdateRestartBtnState() { SetCorrectStateRestartBtn(completeType == FieldTags::HomePlanet); }
+
+void GameCompleteDialog::SetCorrectStateRestartBtn(bool /*isLvlComplete*/) {
+    const bool win = Screen() ? Screen()->CompleteType == FieldTags::HomePlanet : completeType == FieldTags::HomePlanet;
+    Show(HomeBtnObj, !win);
+    Show(RestartBtnObj, !win);
+    Show(BlueRestartBtnObj, win);
+    Show(SelectorBtnObj, win);
+}
+
+void GameCompleteDialog::UpdateKeyCounterState() {
+    if (keyFoundAmount > 0 && completeType == FieldTags::HomePlanet) {
+        Show(KeysCountCntObj, true);
+        if (auto* lbl = CoinCountLbl.get())
+            if (auto* p = lbl->parent()) p->transform().localPosition.x += kKeysCounterShift;
+    } else {
+        Show(KeysCountCntObj, false);
+    }
+}
+
+void GameCompleteDialog::UpdateCompleteimage(const std::string& _completeType) {
+    for (std::size_t i = 0; i < CompleteImgObj.size(); ++i) {
+        const bool match = i < completeTypeTbl.size() && completeTypeTbl[i].is_string() &&
+                           completeTypeTbl[i].get_ref<const std::string&>() == _completeType;
+        Show(CompleteImgObj[i], match);
+    }
+}
+
+// ---- the way out -----------------------------------------------------------------------------
+
+void GameCompleteDialog::GameCompleteHomeBtnClickHandler() {
+    StartMoveCoinInHud();
+    if (GameScreen* gs = Screen()) gs->GotoSelector();
+}
+
+void GameCompleteDialog::GameCompleteRestartBtnClickHandler() { RestartLevelLogic(); }
+
+void GameCompleteDialog::RestartLevelLogic() {
+    StartMoveCoinInHud();
+    if (GameScreen* gs = Screen()) gs->RestartThisLevel();
+    UserDataManager::SetNewSkinIndex(0);
+}
+
+void GameCompleteDialog::StartMoveCoinInHud() {
+    const engine::Json& game = UserDataManager::GetGameUserData();
+    if (!game.is_object()) {
+        // A second way out (a button pressed while the gift routine leaves by itself).
+        Utils::Print(kDoubleSendMessage);
+        return;
+    }
+    ButtonOnGameCompleteSetActive(false);
+
+    engine::Ref<GameCompleteDialog> self(this);
+    if (CoinsPanelLogic* coins = CoinsPanel()) {
+        coins->AnimateChangeCoins(
+            RewardCoins(), kCoinFlyDelay, CoinIconImgObj.get(),
+            [self] {
+                if (auto* d = self.get()) d->FinishMoveObjectCallbackHandler();
+            },
+            [self](int fly) {
+                if (auto* d = self.get()) d->FinishCycleCallbackHandler(static_cast<float>(fly));
+            });
+    }
+
+    const auto names = Utils::GetLevelNameForStatistics();
+    const int stars = SaveJson::Int32(SaveJson::Get(game, "collectStarsInLevel"));
+    if (auto* stats = StatisticsManager::instance) {
+        stats->LevelCompleteEvent(names.selName, names.levelName, names.levelIndex, stars,
+                                  SaveJson::Int32(SaveJson::Get(UserDataManager::GetUserStatisticsData(), "totalStarsCount")),
+                                  SaveJson::Int32(SaveJson::Get(game, "collectCoinsInLevel")),
+                                  SaveJson::Int32(SaveJson::Get(Utils::GetCurrentScoreUserData(), "coinsCount")),
+                                  SaveJson::Int32(SaveJson::Get(game, "respawnCount")),
+                                  SaveJson::Str(SaveJson::Get(game, "alianSpent")), completeType, isFirstComplete);
+        stats->ItemAcquiredEvent(kStarCurrency, static_cast<float>(stars), kCollectType, kLevelItem, 0);
+    }
+    UserDataManager::ClearGameUserData();
+}
+
+void GameCompleteDialog::FinishMoveObjectCallbackHandler() { UpdateCoinsCounter(); }
+
+void GameCompleteDialog::FinishCycleCallbackHandler(float flyObjectCount) {
+    coinsCollectInLevelCount = std::fabs(flyObjectCount);
+    UpdateCoinsCounter();
+}
+
+// ---- double coins for an ad ------------------------------------------------------------------
+
+void GameCompleteDialog::AdsBtnX2CoinsClickHandler() {
+    if (auto* o = AddsBtn.get())
+        if (auto* b = o->GetComponent<engine::Button>()) {
+            b->interactable = false;
+            b->SetEnabled(false);
+        }
+    engine::Ref<GameCompleteDialog> self(this);
+    auto onResult = [self](AdNetworkManager::ShowResult r) {
+        if (auto* d = self.get()) d->AddCoinsX2EffectCallback(r);
+    };
+    auto onFree = [self] {
+        if (auto* d = self.get()) d->AddCoinsX2EffectFreeSpinCallback();
+    };
+    if (adsLinks.commonAdsBtnClick) {
+        adsLinks.commonAdsBtnClick(onResult, onFree);
+        return;
+    }
+    // No ads client yet: the answer a failed ad gives, delivered a frame later as a client's is.
+    Invoke([onResult] { onResult(AdNetworkManager::ShowResult::Failed); }, 0.f, "AdsResultStandIn");
+}
+
+void GameCompleteDialog::AddCoinsX2EffectCallback(AdNetworkManager::ShowResult showResult) {
+    if (showResult == AdNetworkManager::ShowResult::Finished) {
+        StartEffectAddCoinsX2();
+        const int reward = RewardCoins();
+        UserDataManager::ChangeCoinsCountInUserData(reward, kAdsType, kLevelItem);
+        if (CoinsPanelLogic* coins = CoinsPanel()) coins->AddFlyCoinsCount(-reward);
+        if (adsLinks.onAdsFinished) adsLinks.onAdsFinished();
+        return;
+    }
+    if (showResult == AdNetworkManager::ShowResult::Failed) Utils::Print(kAdErrorMessage);
+    if (auto* o = AddsBtn.get())
+        if (auto* b = o->GetComponent<engine::Button>()) {
+            b->interactable = true;
+            b->SetEnabled(true);
+        }
+    if (adsLinks.adsBtnUpdateState) adsLinks.adsBtnUpdateState();
+}
+
+void GameCompleteDialog::AddCoinsX2EffectFreeSpinCallback() {
+    StartEffectAddCoinsX2();
+    const int reward = RewardCoins();
+    UserDataManager::ChangeCoinsCountInUserData(reward, kFreeType, kLevelItem);
+    if (CoinsPanelLogic* coins = CoinsPanel()) coins->AddFlyCoinsCount(-reward);
+}
+
+void GameCompleteDialog::StartEffectAddCoinsX2() {
+    if (auto* o = AddsBtn.get())
+        if (auto* anim = o->GetComponent<engine::Animator>()) anim->Play(kAddsBtnOpenAnim);
+    if (adsLinks.activateNoLblMode) adsLinks.activateNoLblMode();
+    AudioManager::PlaySound(SoundIds::kOpenAdsBoxOpenSound);
+    ButtonOnGameCompleteSetActive(false);
+    StartCoroutine(kGiftRoutine, CoroutineStartMoveCoinX2Gift());
+}
+
+engine::Routine GameCompleteDialog::CoroutineStartMoveCoinX2Gift() {
+    co_await engine::WaitForSeconds(deleyStartFlyCoin);
+    const int total = RewardCoins();
+    const int perIcon = CoinsPerGiftIcon(total);
+    const int icons = total / perIcon;
+    const int rest = total - icons * perIcon;
+    AudioManager::PlaySound(SoundIds::kGameCompleteCollectRewardSound);
+    // The counter takes the extra coins in; they now count once, inside the coins, so the way
+    // out flies exactly the doubled reward that was saved.
+    coinsCollectInLevelCount += addedCoinsCollectInLevelCount;
+    addedCoinsCollectInLevelCount = 0;
+    UpdateCoinsCounter();
+
+    for (int i = 0; i < icons; ++i) {
+        engine::GameObject* start = engine::GameObject::Find(kCoinTemplateName);
+        engine::GameObject* finish = engine::GameObject::Find(kCoinImgName);
+        if (start && finish) {
+            auto& item = MoveItemManager::Current().CreateMoveItemObj(
+                HudNames::kCoinIcon, *start, *finish, start->transform().localScale.x,
+                finish->transform().localScale.x, gameObject(), kGiftIconOrder, &gameObject());
+            if (auto* ads = AddsBtn.get()) item.transform().SetSiblingIndex(ads->transform().GetSiblingIndex());
+            if (auto* move = item.GetComponent<MoveItemObject>()) move->InitMoveItemObject({}, true, 1.f);
+        }
+        coinsCollectInLevelCount += static_cast<float>(perIcon);
+        UpdateCoinsCounter();
+        co_await engine::WaitForSeconds(deleyCreateFlyCoin);
+    }
+    coinsCollectInLevelCount += static_cast<float>(rest);
+    UpdateCoinsCounter();
+    if (auto* o = AddsBtn.get())
+        if (auto* anim = o->GetComponent<engine::Animator>(); anim && anim->HasParameter(kIsAnimCompleteParam))
+            anim->SetBool(kIsAnimCompleteParam, true);
+    SetButton(CompleteCloseBtn, true);
+    co_await engine::WaitForSeconds(kCloseBtnWait);
+
+    // A doubled reward always leaves for the map.
+    StartMoveCoinInHud();
+    if (GameScreen* gs = Screen()) gs->GotoSelector();
+    co_await engine::WaitForSeconds(kLeaveBeforeDestroyAds);
+    if (auto* ads = AddsBtn.get()) engine::GameObject::Destroy(ads);
+}

@@ -1,0 +1,144 @@
+#pragma once
+
+#include "core/SaveEnums.hpp"
+#include "services/AdNetworkManager.hpp"
+
+#include "engine/Component.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/Json.hpp"
+#include "engine/Object.hpp"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class EnergyPanelLogic;
+class CoinsPanelLogic;
+class GameScreen;
+
+/// The result dialog of every finished try, won or lost. Opening it writes the try's coins
+/// (and on a win its new stars and the energy spent at the start) to the save; it shows coins,
+/// stars and the result picture, offers the coins once more for a rewarded ad, and its way out
+/// flies the coins into the HUD, reports the level result, clears the try and leaves the level.
+class GameCompleteDialog : public engine::Component {
+public:
+    static inline const std::string kObjectName = "GameCompleteDialog";
+    static inline const std::string kDoubleSendMessage = "Double send this function! Hack fix";
+    static inline const std::string kAdErrorMessage = "The ad did not finish due to an error.";
+    static inline const std::string kAddStarLTemplate = "AddStarLAnim";
+    static inline const std::string kAddStarCTemplate = "AddStarCAnim";
+    static inline const std::string kAddStarRTemplate = "AddStarRAnim";
+    static inline const std::string kCoinTemplateName = "CoinTemplate";
+    static inline const std::string kCoinImgName = "CoinImg";
+    static inline const std::string kAddsBtnOpenAnim = "AddsBtnOpenAnim";
+    static inline const std::string kIsAnimCompleteParam = "isAnimComplete";
+    static inline const std::string kGiftRoutine = "CoroutineStartMoveCoinX2Gift";
+
+    // ---- scene references ---------------------------------------------------------------
+    std::vector<engine::Ref<engine::GameObject>> starUpGCObj;
+    std::vector<engine::Ref<engine::GameObject>> starDisGCObj; ///< its length is the number of slots
+    std::vector<engine::Ref<engine::GameObject>> CompleteImgObj; ///< one picture per row of completeTypeTbl
+    std::string AddStarLAnimObj = kAddStarLTemplate;
+    std::string AddStarCAnimObj = kAddStarCTemplate;
+    std::string AddStarRAnimObj = kAddStarRTemplate;
+    engine::Ref<engine::GameObject> StarBlockObj;
+    engine::Ref<engine::GameObject> CoinCountLbl;
+    engine::Ref<engine::GameObject> CoinIconImgObj;
+    engine::Ref<engine::GameObject> BankBtnObj;
+    engine::Ref<engine::GameObject> CoinsPanelObj;   ///< the HUD coins panel (CoinsPanelLogic)
+    engine::Ref<engine::GameObject> LifePanelObj;
+    engine::Ref<engine::GameObject> GameScene;       ///< the screen root carrying GameScreen
+    engine::Ref<engine::GameObject> KeysCountCntObj;
+    engine::Ref<engine::GameObject> KeysCountLblObj; ///< not used by code
+    engine::Ref<engine::GameObject> StarPanelLogic;  ///< the level's star panel object
+    engine::Ref<engine::GameObject> BuyEnergyDialogObj; ///< not used by code
+    engine::Ref<engine::GameObject> EnergyPanelObj;  ///< the HUD energy panel (EnergyPanelLogic)
+
+    // ---- state -------------------------------------------------------------------------
+    float coinsCollectInLevelCount = 0;
+    float addedCoinsCollectInLevelCount = 0;
+    float coinsCollectAllCount = 0;
+    std::string completeType;
+    engine::Ref<engine::GameObject> AddsBtn;
+    engine::Ref<engine::GameObject> CompleteCloseBtn;
+    engine::Ref<engine::GameObject> HomeBtnObj, RestartBtnObj;
+    engine::Ref<engine::GameObject> BlueRestartBtnObj, SelectorBtnObj;
+    std::string AddetCoinsSummuryAnimPref;
+    engine::Ref<engine::GameObject> inst_move_coin_obj; ///< not used by code
+    float deleyCreateFlyCoin = 0.11f;
+    float deleyStartFlyCoin = 1.4f;
+    float deleyStartNextStarEffect = 0.4f;
+    float deleyStarAddEffect = 0.5f;
+    int starAddEffectCount = 0;
+    int keyFoundAmount = 0;
+    bool isFirstComplete = false;
+    engine::Json completeTypeTbl;
+    engine::Ref<EnergyPanelLogic> _energyPanelLogic;
+
+    /// What the dialog needs of the ads work (AdNetworkManager, AdsBtnLogic) until it exists.
+    struct AdsLinks {
+        /// A rewarded ad of placement AddItem is ready. Empty: none is, so the button hides.
+        std::function<bool()> isAdsReady;
+        /// AdsBtnLogic.CommonAdsBtnClick: shows the ad and answers once, or calls `onFree` when
+        /// ads are off. Empty: answers Failed one frame later.
+        std::function<void(std::function<void(AdNetworkManager::ShowResult)> onResult, std::function<void()> onFree)>
+            commonAdsBtnClick;
+        /// After a finished ad: the button's cooldown and the skipped interstitial.
+        std::function<void()> onAdsFinished;
+        /// AdsBtnUpdateState(true) on the dialog's ad button.
+        std::function<void()> adsBtnUpdateState;
+        /// AdsBtnLogic.ActivateNoLblMode on the ad button.
+        std::function<void()> activateNoLblMode;
+    };
+    static inline AdsLinks adsLinks;
+    /// DailyQuestManager.DailyQuestCompleteGoal (the map's manager sits above this layer).
+    static inline std::function<void(DailyQuestManagerEnums::TaskType type, int amount, int levelIndex)>
+        dailyQuestCompleteGoal;
+
+    GameCompleteDialog();
+
+    /// Builds the dialog (hidden) under `parent`; the scene sets the HUD panels and the screen.
+    static GameCompleteDialog& Create(engine::GameObject& parent);
+
+    /// Opens and fills the dialog and writes the try's rewards to the save.
+    void OpenGameCompleteDialog();
+    void ButtonOnGameCompleteSetActive(bool isActive);
+    /// The counter text: " " + coinsCollectInLevelCount.
+    void UpdateCoinsCounter();
+    void UpdateStarStatus();
+    engine::Routine CoroutineStartEffectAddStar(int k);
+    engine::GameObject* CreateAddStarAnimObj(engine::GameObject& starObj, int btnIndex);
+    void CreateAddedSummutyEffect();
+    void UpdateRestartBtnState();
+    void SetCorrectStateRestartBtn(bool isLvlComplete);
+    void UpdateKeyCounterState();
+    void UpdateCompleteimage(const std::string& _completeType);
+    void FinishSpentOneEnergy() {}
+
+    // ---- buttons and the way out -------------------------------------------------------
+    void GameCompleteHomeBtnClickHandler();
+    void GameCompleteRestartBtnClickHandler();
+    void RestartLevelLogic();
+    void AdsBtnX2CoinsClickHandler();
+    void AddCoinsX2EffectCallback(AdNetworkManager::ShowResult showResult);
+    void AddCoinsX2EffectFreeSpinCallback();
+    void StartEffectAddCoinsX2();
+    engine::Routine CoroutineStartMoveCoinX2Gift();
+    /// The way out: flies the coins, reports the level, clears the try. A second call finds
+    /// no try and does nothing.
+    void StartMoveCoinInHud();
+    void FinishMoveObjectCallbackHandler();
+    void FinishCycleCallbackHandler(float flyObjectCount);
+
+    /// Coins per flying icon of a doubled reward of `total` coins.
+    static int CoinsPerGiftIcon(int total);
+    /// Whether the try's start spent one energy: "energySpent" of the current level when the
+    /// level-start dialog noted it, else true unless unlimited energy is active.
+    static bool TrySpentEnergy();
+
+private:
+    GameScreen* Screen() const;
+    EnergyPanelLogic* EnergyPanel();
+    CoinsPanelLogic* CoinsPanel() const;
+    int RewardCoins() const;
+};

@@ -1,0 +1,408 @@
+// The end of a try: the result's effect on the field, its delay, and the hand-over to exactly
+// one follower (result dialog, in-level hint, rewind, respawn dialog), plus the resumption of
+// play after a rewind.
+#include "level/GameScreen.hpp"
+
+#include "core/AudioManager.hpp"
+#include "core/EnableObject.hpp"
+#include "core/FieldTags.hpp"
+#include "core/SaveJson.hpp"
+#include "core/SoundIds.hpp"
+#include "core/TutorialStageTable.hpp"
+#include "core/UserDataManager.hpp"
+#include "core/Utils.hpp"
+#include "level/CreateGameField.hpp"
+#include "level/EndOfTryHooks.hpp"
+#include "level/GameCompleteDialog.hpp"
+#include "level/LevelTags.hpp"
+#include "level/MoveGameField.hpp"
+#include "level/ObjectGameLogic.hpp"
+#include "level/PlayerGameLogic.hpp"
+#include "level/SlowMobiusSkillLogic.hpp"
+#include "level/TrajectoryLogic.hpp"
+#include "tutorial/TutorialManager.hpp"
+
+#include "engine/Log.hpp"
+#include "engine/Templates.hpp"
+#include "engine/Time.hpp"
+#include "engine/anim/Animator.hpp"
+
+#include <cstdio>
+
+using engine::GameObject;
+
+namespace {
+
+// Seconds from the end of a try to its follower, by result name. A name outside the table
+// keeps the delay left from before.
+struct ResultDelay {
+    const std::string& name;
+    float delay;
+};
+const ResultDelay kResultDelays[] = {
+    {ResultNames::HomePlanet, 3.3f},       {ResultNames::ObstacleNet, 2.5f},     {ResultNames::IcePlanet, 1.5f},
+    {ResultNames::BubblePlanet, 1.5f},     {ResultNames::BombPlanet, 2.f},       {ResultNames::TrexPlanetCaught, 2.5f},
+    {ResultNames::Geyser, 2.5f},           {ResultNames::ObstacleTulip, 2.f},    {ResultNames::ObstacleMrGreen, 2.f},
+    {ResultNames::ObstacleCrystal, 1.4f},  {ResultNames::ObstacleLightning, 2.f}, {ResultNames::LooseTrigger, 0.4f},
+    {ResultNames::DragOut, 1.f},
+};
+
+constexpr float kVictoryUnusedDelay = 1.2f;
+constexpr float kPlayerRemoveDelay = 1.f;
+constexpr float kHintDialogDelay = 0.3f;
+constexpr float kResumeDelay = 0.02f;
+constexpr float kNetHolderShrink = 0.15f;
+const engine::Vec3 kVictoryAnimPosition{0, 300, 0};
+constexpr const char* kRespawnMode = "adds";
+constexpr const char* kBordersCntName = "BordersCnt";
+constexpr const char* kDownJumpStage = "TutorialDownJump";
+constexpr const char* kLooseTriggerBorderStage = "TutorialLooseTriggerBorder";
+
+const ResultDelay* FindDelay(const std::string& name) {
+    for (const auto& r : kResultDelays)
+        if (r.name == name) return &r;
+    return nullptr;
+}
+
+EnableObject& EnableOf(GameObject& obj) {
+    if (auto* e = obj.GetComponent<EnableObject>()) return *e;
+    return obj.AddComponent<EnableObject>();
+}
+
+PlayerGameLogic* PlayerLogic(GameObject* player) { return player ? player->GetComponent<PlayerGameLogic>() : nullptr; }
+
+void SetTrajectory(PlayerGameLogic* pgl, bool on) {
+    if (pgl)
+        if (auto* t = pgl->trajectoryLogic.get()) t->ActivateTrajectory(on);
+}
+
+void StartStage(const char* stageName) {
+    if (GameScreen::startTutorialStage) GameScreen::startTutorialStage(TutorialStageTable::Number(stageName), true);
+}
+
+void HideSkillBadge() {
+    if (EndOfTryHooks::hideAlienSkillAnimObj) EndOfTryHooks::hideAlienSkillAnimObj();
+}
+
+void ResetRewind() {
+    if (EndOfTryHooks::resetRewindDataCollect) EndOfTryHooks::resetRewindDataCollect();
+}
+
+void StopRecording() {
+    if (EndOfTryHooks::stopRecordingTimeFrame) EndOfTryHooks::stopRecordingTimeFrame();
+}
+
+} // namespace
+
+void GameScreen::LogHandOver(const std::string& follower) const {
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "end of try: %s after %.2f s", follower.c_str(),
+                  static_cast<double>(engine::Time::time - tryEndTime_));
+    engine::Log::Info(buf);
+}
+
+void GameScreen::StartGameCompleteEffectOnField(const std::string& completeType, GameObject* curObj,
+                                                GameObject* playerObj, bool _isFirstComplete) {
+    PlayerGameLogic* pgl = PlayerLogic(playerObj);
+    if (pgl) pgl->DeactivateBorderGlideParticle();
+    SlowMobiusSkillLogic::StopClearLongRewidingData();
+    isGameCompleteActivate = true;
+    tryEndTime_ = engine::Time::time;
+
+    const engine::Json& game = UserDataManager::GetGameUserData();
+    AddedCoinsCollectInLevelCount = SaveJson::Int32(SaveJson::Get(game, "collectAddedCoinsInLevel"));
+    CoinsCollectInLevelCount = SaveJson::Int32(SaveJson::Get(game, "collectCoinsInLevel"));
+    CoinsCollectAllCount = SaveJson::Int32(SaveJson::Get(Utils::GetCurrentScoreUserData(), "coinsCount"));
+    const engine::Json& keys = SaveJson::Get(game, "collectKeysInLevel");
+    KeyFoundArray = keys.is_array() ? keys : engine::Json::array();
+    CompleteType = completeType;
+    ActiveObject = curObj;
+    IsFirstComplete = _isFirstComplete;
+
+    LockGameFieldBtn(playerObj);
+    engine::Log::Info("result " + completeType);
+
+    if (completeType == ResultNames::HomePlanet) {
+        // Keys count only on a win; a fail keeps none of them.
+        const int level = UserDataManager::GetCurrentLevelIndex();
+        for (const auto& id : KeyFoundArray)
+            if (id.is_string()) UserDataManager::SetFoundKey(level, id.get<std::string>(), Utils::StarState::CollectInLevel);
+        deleyOpenCompleteDialog = FindDelay(completeType)->delay;
+        StartCoroutine("CoroutineDelay", CoroutineDelay(kVictoryUnusedDelay));
+        ShowFailDialog(deleyOpenCompleteDialog);
+        return;
+    }
+
+    bool playerGone = false;
+    GameObject* failAnimObj = PlayFailEffect(completeType, curObj, playerObj, playerGone);
+    Utils::Print(completeType);
+
+    const bool hintLevels = TutorialManager::isDynamicTutorialActive;
+    // The hint ends in a rewind, so it needs both; without them a fall goes on as elsewhere.
+    const bool hintReady = EndOfTryHooks::openHintDialog && EndOfTryHooks::startRewind;
+    if (!playerGone && hintLevels && hintReady) {
+        const std::string corrected =
+            completeType == ResultNames::LooseTrigger ? Utils::GetLooseTrigerCompleteType() : completeType;
+        int hintType = -1;
+        if (corrected == ResultNames::LooseTrigger) hintType = kHintLooseTrigger;
+        else if (corrected == ResultNames::LooseTriggerBorder) hintType = kHintLooseTriggerBorder;
+        if (hintType >= 0) {
+            TutorialManager::isDynamicTutorialStageActive = true;
+            callbackData = RewindParam{deleyOpenCompleteDialog, completeType, corrected, nullptr, curObj, failAnimObj, hintType};
+            StartCoroutine("CoroutineShowDynamicTutorialDialogWithDeley", CoroutineShowDynamicTutorialDialogWithDeley(hintType));
+            StopRecording();
+            SetFieldState(CreateGameField::kPause, false);
+            return;
+        }
+    } else if (SlowMobiusSkillLogic::isRewindSystemActive && EndOfTryHooks::startRewind) {
+        SetTrajectory(pgl, false);
+        LogHandOver("rewind");
+        EndOfTryHooks::startRewind(deleyOpenCompleteDialog, completeType, curObj, failAnimObj);
+        SetFieldState(CreateGameField::kPause, false);
+        return;
+    }
+
+    // Respawn: the player leaves the field and the respawn dialog follows; without that dialog
+    // the fail goes straight to the result dialog after the same delay.
+    if (!playerGone && playerObj) GameObject::Destroy(playerObj, kPlayerRemoveDelay);
+    if (EndOfTryHooks::openRespawnDialog) {
+        ShowRespawnDlg();
+        SetFieldState(CreateGameField::kPause, true);
+    } else {
+        ShowFailDialog(deleyOpenCompleteDialog);
+    }
+}
+
+GameObject* GameScreen::PlayFailEffect(const std::string& completeType, GameObject* curObj, GameObject* playerObj,
+                                       bool& playerGone) {
+    if (const ResultDelay* row = FindDelay(completeType)) deleyOpenCompleteDialog = row->delay;
+    auto hideOrDestroyPlayer = [&] {
+        if (!playerObj) return;
+        EnableOf(*playerObj).Enable(false);
+        if (!SlowMobiusSkillLogic::isRewindSystemActive) {
+            GameObject::Destroy(playerObj);
+            playerGone = true;
+        }
+    };
+
+    if (completeType == ResultNames::ObstacleNet) {
+        if (curObj)
+            if (auto* a = curObj->GetComponent<engine::Animator>()) {
+                a->SetBool(kNetCaughtBool, true);
+                a->Play(kNetCaughtAnim);
+            }
+        if (playerObj) {
+            EnableOf(*playerObj).Enable(false);
+            if (curObj && EndOfTryHooks::netPlayerHolder)
+                if (GameObject* holder = EndOfTryHooks::netPlayerHolder(*curObj)) {
+                    const engine::Vec3 s = playerObj->transform().localScale;
+                    holder->transform().localScale = {s.x - kNetHolderShrink, s.y - kNetHolderShrink, s.z - kNetHolderShrink};
+                }
+        }
+        hideOrDestroyPlayer();
+        return curObj;
+    }
+    if (completeType == ResultNames::LooseTrigger) {
+        hideOrDestroyPlayer();
+        return nullptr;
+    }
+    if (completeType == ResultNames::DragOut) {
+        if (playerObj) EnableOf(*playerObj).EnableCollider(false);
+        if (PlayerGameLogic* pgl = PlayerLogic(playerObj)) pgl->CreatePlayerDragOutEffect(curObj);
+        return nullptr;
+    }
+    if (completeType == ResultNames::BombPlanet) {
+        if (curObj)
+            if (auto* logic = curObj->GetComponent<ObjectGameLogic>()) return logic->CreateBoomEffect(*curObj, playerObj);
+        return nullptr;
+    }
+    if (!FindDelay(completeType)) {
+        engine::Log::Warning("GameScreen: no fail effect is known for \"" + completeType + "\"");
+        return nullptr;
+    }
+    // The special planets and obstacles build their own fail animations.
+    GameObject* anim = nullptr;
+    auto& effects = EndOfTryHooks::failEffects();
+    if (auto it = effects.find(completeType); it != effects.end() && it->second) anim = it->second(curObj, playerObj);
+    if (completeType == ResultNames::TrexPlanetCaught) return curObj ? curObj->parent() : nullptr;
+    return anim;
+}
+
+// ---- followers ------------------------------------------------------------------------------
+
+void GameScreen::ShowFailDialog(float delay) {
+    StartCoroutine("CoroutineShowFailDialog", CoroutineShowFailDialog(delay));
+}
+
+engine::Routine GameScreen::CoroutineShowFailDialog(float delay) {
+    SetFieldState(CreateGameField::kPause, false);
+    if (GameObject* up = UpUICntObj.get())
+        if (auto* a = up->GetComponent<engine::Animator>()) a->Play(kMoveUpGameUIAnim);
+    co_await engine::WaitForSeconds(delay);
+    OpenGameSceneUIPanel();
+    LogHandOver("result dialog");
+    GameCompleteDialog* dialog = GameComplete ? GameComplete->GetComponent<GameCompleteDialog>() : nullptr;
+    if (dialog) dialog->OpenGameCompleteDialog();
+    else engine::Log::Warning("GameScreen: the level has no result dialog");
+}
+
+void GameScreen::ShowRespawnDlg() {
+    StartCoroutine("CoroutineShowRespawnDialog", CoroutineShowRespawnDialog(deleyOpenCompleteDialog));
+}
+
+engine::Routine GameScreen::CoroutineShowRespawnDialog(float delay) {
+    co_await engine::WaitForSeconds(delay);
+    isGameCompleteActivate = false;
+    LogHandOver("respawn dialog");
+    if (EndOfTryHooks::openRespawnDialog)
+        EndOfTryHooks::openRespawnDialog(RespawnDlgObj.get(), kRespawnMode, CompleteType, ActiveObject.get());
+    HidePausePanelIfNeed();
+}
+
+engine::Routine GameScreen::CoroutineShowDynamicTutorialDialogWithDeley(int dialogType) {
+    co_await engine::WaitForSeconds(kHintDialogDelay);
+    LogHandOver("hint");
+    engine::Ref<GameScreen> self(this);
+    if (EndOfTryHooks::openHintDialog)
+        EndOfTryHooks::openHintDialog(
+            [self] {
+                if (GameScreen* s = self.get()) s->CloseActiveTutorialDialogCallback();
+            },
+            dialogType);
+}
+
+engine::Routine GameScreen::CoroutineDelay(float /*delay*/) {
+    co_await engine::WaitForSeconds(0.3f);
+    AudioManager::PlaySound(SoundIds::kHomePlanetVictorySound);
+    co_await engine::WaitForSeconds(0.3f);
+    CreateVictoryAnimObj();
+    co_await engine::WaitForSeconds(0.2f);
+    if (GameObject* ufo = UfoAnimCnt.get()) ufo->SetActive(true);
+    co_await engine::WaitForSeconds(0.8f);
+    // The player leaves with the UFO.
+    if (GameObject* player = GameObject::Find(LevelTags::PlayerName))
+        if (auto* pgl = player->GetComponent<PlayerGameLogic>()) pgl->isPlayerDisappear = true;
+}
+
+GameObject* GameScreen::CreateVictoryAnimObj() {
+    if (!engine::Templates::Has(VictoryAnimPref)) return nullptr;
+    GameObject* layer = EffectOverSceneObj.get() ? EffectOverSceneObj.get() : &gameObject();
+    GameObject* fx = engine::Templates::Instantiate(VictoryAnimPref, layer);
+    if (!fx) return nullptr;
+    fx->transform().localScale = {1, 1, 1};
+    fx->transform().localPosition = kVictoryAnimPosition;
+    return fx;
+}
+
+void GameScreen::CloseActiveTutorialDialogCallback() {
+    if (!EndOfTryHooks::startRewind) return;
+    LogHandOver("rewind");
+    EndOfTryHooks::startRewind(callbackData.deleyOpenCompleteDialog, callbackData.completeType, callbackData.curObj.get(),
+                               callbackData.completeAnimObj.get());
+}
+
+// ---- resumption after a rewind ----------------------------------------------------------------
+
+void GameScreen::FinishRewindingLogicCallback() {
+    StartCoroutine("CoroutineStartMoveGameFieldWithDeley", CoroutineStartMoveGameFieldWithDeley());
+}
+
+engine::Routine GameScreen::CoroutineStartMoveGameFieldWithDeley() {
+    co_await engine::WaitForSeconds(kResumeDelay);
+    GameObject* player = GameObject::Find(LevelTags::PlayerName);
+    PlayerGameLogic* pgl = PlayerLogic(player);
+    CreateGameField* field = _createGameField.get();
+    const bool hints = TutorialManager::isDynamicTutorialActive && pgl;
+    const bool plainHint = hints && callbackData.dialogType == kHintLooseTrigger;
+
+    if (plainHint && player->parent() && player->parent()->name() == kBordersCntName) {
+        // The replay left the player on a border: it glides on from there.
+        EnableOf(*player).Enable(true);
+        pgl->isPlayerFall = false;
+        HideSkillBadge();
+    } else if (plainHint) {
+        EnableOf(*player).Enable(true);
+        SetTrajectory(pgl, false);
+        GameObject* planet = pgl->currentGameObj.get();
+        ObjectGameLogic* planetLogic = planet ? planet->GetComponent<ObjectGameLogic>() : nullptr;
+        if (planetLogic) {
+            if (GameObject* cnt = MoveFieldCntObj.get())
+                if (auto* move = cnt->GetComponent<MoveGameField>())
+                    move->StartMoveField(planetLogic->globalPosition, planet->tag(), player, false, false);
+            if (field) {
+                field->ActivateAllActiveTargetCollaiderObj(false);
+                if (GameObject* nearest = field->GetNearestActiveGameObj(*planet))
+                    if (auto* nl = nearest->GetComponent<ObjectGameLogic>()) nl->ActivateTargetObj(true, false);
+            }
+            engine::Ref<GameScreen> self(this);
+            planetLogic->StartRotateToTarget(player, [self] {
+                if (GameScreen* s = self.get()) s->RotateToTargetOnFinishHandler();
+            });
+            co_return;
+        }
+        HideSkillBadge();
+    } else if (hints && callbackData.dialogType == kHintLooseTriggerBorder) {
+        SetTrajectory(pgl, false);
+        if (field) field->ActivateAllActiveTargetCollaiderObj(true);
+        pgl->DeactivateBorderGlideParticle();
+        engine::Ref<GameScreen> self(this);
+        pgl->StartMoveUpOnBorder([self](GameObject* target) {
+            if (GameScreen* s = self.get()) s->MovePlayerToTargetPositionOnFinishHandler(target);
+        });
+        co_return;
+    } else {
+        HideSkillBadge();
+    }
+    UnlockGameFieldBtn(nullptr);
+    SetTrajectory(pgl, true);
+    SetFieldState(CreateGameField::kStart, false);
+}
+
+void GameScreen::RotateToTargetOnFinishHandler() {
+    HideSkillBadge();
+    SetFieldState(CreateGameField::kStart, false);
+    ResetRewind();
+    TutorialManager::isDynamicTutorialStageActive = false;
+    UnlockGameFieldBtn(nullptr);
+    if (GameObject* player = GameObject::Find(LevelTags::PlayerName)) {
+        StartStage(kDownJumpStage);
+        SetTrajectory(PlayerLogic(player), true);
+    }
+}
+
+void GameScreen::MovePlayerToTargetPositionOnFinishHandler(GameObject* targetObj) {
+    HideSkillBadge();
+    callbackData.targetObj = targetObj;
+    if (CreateGameField* field = _createGameField.get()) field->ActivateAllActiveTargetCollaiderObj(false);
+    SetFieldState(CreateGameField::kStart, false);
+    ResetRewind();
+    TutorialManager::isDynamicTutorialStageActive = false;
+    UnlockGameFieldBtn(nullptr);
+    if (GameObject* player = GameObject::Find(LevelTags::PlayerName)) {
+        StartStage(kLooseTriggerBorderStage);
+        PlayerGameLogic* pgl = PlayerLogic(player);
+        SetTrajectory(pgl, true);
+        if (pgl)
+            if (auto* t = pgl->trajectoryLogic.get()) t->SetBorderTrajectory(pgl->GetCurrentBorderTag());
+    }
+}
+
+void GameScreen::StartDynamicTutorialOnLooseTriggerBorder(GameObject* targetObj) {
+    // The border hint is a stage of the in-level hints; until they are in the game the
+    // falling player just goes on.
+    if (!EndOfTryHooks::openHintDialog) return;
+    TutorialManager::isDynamicTutorialStageActive = true;
+    callbackData = RewindParam{};
+    callbackData.targetObj = targetObj;
+    if (CreateGameField* field = _createGameField.get()) field->ActivateAllActiveTargetCollaiderObj(false);
+    SetFieldState(CreateGameField::kStart, false);
+    GameObject* player = GameObject::Find(LevelTags::PlayerName);
+    if (PlayerGameLogic* pgl = PlayerLogic(player)) {
+        SetTrajectory(pgl, true);
+        if (auto* t = pgl->trajectoryLogic.get()) t->SetBorderTrajectory(pgl->GetCurrentBorderTag());
+    }
+    StartStage(kLooseTriggerBorderStage);
+    StopRecording();
+    ResetRewind();
+    UnlockGameFieldBtn(nullptr);
+}

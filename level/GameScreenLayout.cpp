@@ -1,0 +1,259 @@
+// The level screen's own objects: the HUD strip with the pause button, the pause panel, the
+// coins-and-energy panel shown above dialogs, the added-item popup, the effect layer, the
+// leaving blocker and the small templates the screen creates; plus the hooks the screen
+// installs in the layers below.
+#include "level/GameScreen.hpp"
+
+#include "core/AddItemCntLogic.hpp"
+#include "core/CoinsPanelLogic.hpp"
+#include "core/CommonDialog.hpp"
+#include "core/EnergyPanelLogic.hpp"
+#include "core/InfoDialog.hpp"
+#include "core/LifePanelLogic.hpp"
+#include "core/MoveItemManager.hpp"
+#include "core/OptionsPanelLogic.hpp"
+#include "core/ScreenNames.hpp"
+#include "core/UiFactory.hpp"
+#include "level/CreateGameField.hpp"
+#include "level/GameCompleteDialog.hpp"
+#include "level/LevelStartDialog.hpp"
+#include "level/StarPanelLogic.hpp"
+#include "level/PausePanelLogic.hpp"
+
+#include "engine/Templates.hpp"
+#include "engine/anim/AnimationClip.hpp"
+#include "engine/anim/Animator.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/ParticleBurst.hpp"
+
+using engine::GameObject;
+
+namespace {
+
+// Draw orders of the screen's own canvases: the coins and energy lie above every dialog, the
+// leaving blocker above everything.
+constexpr int kUiPanelSortingOrder = 25;
+constexpr int kLockSortingOrder = 40;
+constexpr int kLifeSlots = 3;
+constexpr float kUpMoveLength = 0.4f;
+constexpr float kUpMoveDistance = 320.f;
+constexpr float kHandHideLength = 0.5f;
+// The scene's own wait before leaving a try that collected no coins.
+constexpr float kSceneFadeOutDelay = 0.3f;
+
+GameScreen* CurrentScreen() { return GameScreen::Get(); }
+
+GameObject& VictoryAnimBuilder(GameObject* parent) {
+    auto& fx = GameObject::Create("VictoryAnim", parent);
+    auto& burst = fx.AddComponent<engine::ParticleBurst>();
+    burst.count = 40;
+    burst.speed = 700.f;
+    burst.lifetime = 1.2f;
+    burst.size = 18.f;
+    burst.color = engine::Color::FromHex(0xffd23a);
+    burst.endColor = engine::Color::FromHex(0xff6a1a, 0.f);
+    burst.playOnEnable = true;
+    GameObject::Destroy(&fx, 3.f);
+    return fx;
+}
+
+GameObject& CoinBurstBuilder(GameObject* parent) {
+    auto& fx = GameObject::Create("DisappearCoinPtc", parent);
+    auto& burst = fx.AddComponent<engine::ParticleBurst>();
+    burst.count = 10;
+    burst.speed = 260.f;
+    burst.lifetime = 0.5f;
+    burst.size = 10.f;
+    burst.color = engine::Color::FromHex(0xffc933);
+    burst.endColor = engine::Color::FromHex(0xffc933, 0.f);
+    burst.playOnEnable = true;
+    return fx;
+}
+
+GameObject& HandPointerBuilder(GameObject* parent) {
+    auto& img = UiFactory::Picture(*parent, "HandPointerAnim", "hand_pointer", {110, 110});
+    GameObject& o = img.gameObject();
+    auto& anim = o.AddComponent<engine::Animator>();
+    engine::AnimationClip hide(GameScreen::kHandPointerHideAnim, kHandHideLength);
+    hide.Curve("", engine::AnimationClip::kAlpha, {{0.f, 1.f}, {kHandHideLength, 0.f}});
+    anim.AddClip(std::move(hide));
+    return o;
+}
+
+void RegisterTemplates() {
+    MoveItemManager::RegisterTemplates();
+    AddItemCntLogic::RegisterTemplates();
+    auto once = [](const std::string& name, engine::Templates::Builder b) {
+        if (!engine::Templates::Has(name)) engine::Templates::Register(name, std::move(b));
+    };
+    once("VictoryAnim", VictoryAnimBuilder);
+    once("DisappearCoinPtc", CoinBurstBuilder);
+    once("HandPointerAnim", HandPointerBuilder);
+}
+
+GameObject& OwnCanvasLayer(GameObject& parent, const std::string& name, int order) {
+    auto& o = UiFactory::Stretch(parent, name);
+    auto& c = o.AddComponent<engine::Canvas>();
+    c.overrideSorting = true;
+    c.sortingOrder = order;
+    return o;
+}
+
+} // namespace
+
+void GameScreen::BuildSceneObjects(GameObject& cam, GameScreen& screen) {
+    RegisterTemplates();
+    GameScreen* s = &screen;
+    engine::Ref<GameScreen> ref(s);
+    screen.deleyFadeOutGameScene = kSceneFadeOutDelay;
+    screen.moveItemManager = cam.GetComponent<MoveItemManager>() ? cam.GetComponent<MoveItemManager>()
+                                                                  : &cam.AddComponent<MoveItemManager>();
+
+    // HUD: the upper strip slides away before the result dialog.
+    auto& gameUI = UiFactory::Stretch(cam, "GameUI");
+    screen.GameUI = &gameUI;
+    auto& up = UiFactory::Stretch(gameUI, "UpUICnt");
+    screen.UpUICntObj = &up;
+    auto& upAnim = up.AddComponent<engine::Animator>();
+    engine::AnimationClip moveUp(kMoveUpGameUIAnim, kUpMoveLength);
+    moveUp.Curve("GameTopHudPanel", engine::AnimationClip::kPositionY, {{0.f, 860.f}, {kUpMoveLength, 860.f + kUpMoveDistance}});
+    upAnim.AddClip(std::move(moveUp));
+    auto& top = GameObject::Create("GameTopHudPanel", &up);
+    top.transform().localPosition = {0, 860, 0};
+    top.transform().sizeDelta = {1080, 200};
+    screen.GameTopHudPanelObj = &top;
+    auto& star = StarPanelLogic::Create(top);
+    star.gameObject().transform().localPosition = {-300, 0, 0};
+    screen.StatrPlanetObj = &star.gameObject();
+    auto& key = UiFactory::Picture(top, "KeyItemFound", "key_icon", {70, 100}, {-80, 0}).gameObject();
+    key.SetActive(false);
+    screen.KeyItemFoundObj = &key;
+    auto& skill = GameObject::Create("AlianSkillCnt", &top);
+    skill.transform().localPosition = {120, 0, 0};
+    screen.AlianSkillCntObj = &skill;
+    auto& lives = LifePanelLogic::Create(top, kLifeSlots, &cam);
+    lives.gameObject().transform().localPosition = {-300, -110, 0};
+    screen.LifePanelObj = &lives.gameObject();
+    auto& pause = UiFactory::MakeButton(top, "PauseBtn", "icon_pause", "", {120, 120}, {440, -20}, [ref] {
+        GameScreen* g = ref.get();
+        GameObject* panel = g ? g->PausePanel.get() : nullptr;
+        if (auto* p = panel ? panel->GetComponent<PausePanelLogic>() : nullptr) p->PauseBtnClickHandler();
+    });
+    pause.interactable = false; // the field starts locked
+    screen.PauseBtnObj = &pause.gameObject();
+    auto& ufo = UiFactory::Picture(gameUI, "UfoAnimCnt", "ufo", {260, 160}, {0, 520}).gameObject();
+    ufo.SetActive(false);
+    screen.UfoAnimCnt = &ufo;
+
+    screen.PausePanel = &PausePanelLogic::Create(cam, screen).gameObject();
+    screen.TutorialDialogCnt = &UiFactory::Stretch(cam, "TutorialDialogCnt");
+    screen.DiaryDialogCnt = &UiFactory::Stretch(cam, "DiaryDialogCnt");
+
+    // Coins and energy shown above the level's dialogs.
+    auto& uiPanel = OwnCanvasLayer(cam, "GameSceneUIPanelCnt", kUiPanelSortingOrder);
+    uiPanel.AddComponent<engine::CanvasGroup>();
+    uiPanel.AddComponent<CommonDialog>();
+    auto& effects = OwnCanvasLayer(cam, "EffectOverScene", kUiPanelSortingOrder + 1);
+    screen.EffectOverSceneObj = &effects;
+    auto& energy = EnergyPanelLogic::Create(uiPanel, &effects);
+    energy.gameObject().transform().localPosition = {-260, 860, 0};
+    energy.EffectOverSceneObj = &effects;
+    screen.EnergyPanelObj = &energy.gameObject();
+    screen.GameEnergyPanelObj = &energy.gameObject();
+    auto& coins = CoinsPanelLogic::Create(uiPanel, &effects);
+    coins.gameObject().transform().localPosition = {260, 860, 0};
+    screen.CoinPanelObj = &coins.gameObject();
+    uiPanel.SetActive(false);
+    screen.GameSceneUIPanelCnt = &uiPanel;
+
+    // The level's dialogs, under the coins and energy panel.
+    auto& start = LevelStartDialog::Create(cam);
+    start.EnergyPanelObj = &energy.gameObject();
+    screen.LevelStartDialogObj = &start.gameObject();
+    auto& result = GameCompleteDialog::Create(cam);
+    result.CoinsPanelObj = &coins.gameObject();
+    result.EnergyPanelObj = &energy.gameObject();
+    result.LifePanelObj = &lives.gameObject();
+    result.GameScene = &cam;
+    result.StarPanelLogic = &star.gameObject();
+    screen.GameComplete = &result.gameObject();
+
+    screen.AddItemDialogObj = &AddItemCntLogic::Create(cam).gameObject();
+
+    // Taken over every tap once the level is being left.
+    auto& lock = OwnCanvasLayer(cam, "LockBtn", kLockSortingOrder);
+    lock.AddComponent<engine::Image>().color = {0, 0, 0, 0};
+    lock.SetActive(false);
+    screen.LockBtnObj = &lock;
+
+    // Level 1's first tutorial stage switches off the field's own tap button.
+    screen.GameFieldClickerObj = screen.GameFieldCkickBtn;
+    if (GameObject* cnt = screen.MoveFieldCntObj.get()) screen._createGameField = cnt->GetComponent<CreateGameField>();
+}
+
+void GameScreen::RegisterHooks() {
+    InfoDialog::isPausePanelOpen = [] {
+        GameScreen* s = CurrentScreen();
+        GameObject* panel = s ? s->PausePanel.get() : nullptr;
+        auto* p = panel ? panel->GetComponent<PausePanelLogic>() : nullptr;
+        return p && p->isPanelOpen;
+    };
+    InfoDialog::onSetGameFieldState = [](const std::string& state, bool isRespawn) {
+        GameScreen* s = CurrentScreen();
+        CreateGameField* f = s ? s->_createGameField.get() : nullptr;
+        if (!f) f = CreateGameField::Get();
+        if (f) f->GameFieldSetActiveState(state, isRespawn);
+    };
+    // One hook serves every screen: the level answers while it is shown and hands the other
+    // screens to whatever was installed before.
+    static std::function<void()> otherScreens;
+    static bool wrapped = false;
+    if (!wrapped) {
+        otherScreens = InfoDialog::onCloseBank;
+        wrapped = true;
+    }
+    InfoDialog::onCloseBank = [] {
+        if (GameScreen* s = CurrentScreen()) {
+            if (closeBankDialog) closeBankDialog(s->BankDialogObj.get());
+        } else if (otherScreens) {
+            otherScreens();
+        }
+    };
+    OptionsPanelLogic::RegisterScreenHooks(ScreenNames::kGameScreenTag,
+                                           {[] {
+                                                if (GameScreen* s = CurrentScreen()) s->GameScreenCancelAllAdviser();
+                                            },
+                                            {},
+                                            {}});
+    LevelStartDialog::ScreenLinks links;
+    links.appointAdviser = [](GameObject& target, engine::Vec2 offset) {
+        if (GameScreen* s = CurrentScreen()) s->GameScreenAppointAdviserOnBtnObject(&target, offset);
+    };
+    links.showAdviser = [](GameObject& target) {
+        if (GameScreen* s = CurrentScreen()) s->GameScreenShowAdviser(&target);
+    };
+    links.cancelAllAdviser = [] {
+        if (GameScreen* s = CurrentScreen()) s->GameScreenCancelAllAdviser();
+    };
+    links.showEnergyNeedDialog = [](std::function<void()> retry) {
+        if (GameScreen* s = CurrentScreen()) s->GameScreneOpenEnergyDialog(std::move(retry));
+    };
+    links.closeLevelRestartDialog = [] {
+        if (GameScreen* s = CurrentScreen()) s->CloseLevelRestartDialog();
+    };
+    links.checkOnVisibleObjects = [] {
+        if (GameScreen* s = CurrentScreen()) {
+            s->CheckOnVisibleCoinsForStartAlchemistSkill();
+            s->CheckOnVisibleRewindObjectForStartSlowMobiusSkill();
+        }
+    };
+    LevelStartDialog::SetScreenLinks(ScreenNames::kGameScreenTag, std::move(links));
+    AddItemCntLogic::gameScreenCreateAddItemAnimObj = [](GameObject& finishObj, const std::string& curSpr, int order,
+                                                         float speedCorrect) -> GameObject* {
+        GameScreen* s = CurrentScreen();
+        return s ? s->CreateAddItemAnimObj(finishObj, curSpr, order, speedCorrect) : nullptr;
+    };
+}

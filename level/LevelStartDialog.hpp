@@ -1,0 +1,120 @@
+#pragma once
+
+#include "engine/Component.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/Math.hpp"
+#include "engine/Object.hpp"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+/// The dialog before every try, on the world map and in the level scene: the level's name and
+/// stars, the alien tiles, a hand adviser, and Play, which checks and spends one energy and
+/// starts the level (a scene switch from the map, in place in a restarted level scene).
+class LevelStartDialog : public engine::Component {
+public:
+    static inline const std::string kObjectName = "LevelStartDialog";
+    /// Save key in "selectorsData"."currentLevel": Play spent one energy for this try.
+    static inline const std::string kEnergySpentKey = "energySpent";
+
+    // ---- scene references ---------------------------------------------------------------
+    engine::Ref<engine::GameObject> EnergyPanelObj;     ///< not used by the dialog
+    engine::Ref<engine::GameObject> BuyEnergyDialogObj; ///< the energy-needed dialog
+    engine::Ref<engine::GameObject> PlayLevelBtnObj;
+    engine::Ref<engine::GameObject> LevelNameObj;       ///< title; carries SetLocalizationText
+    std::vector<engine::Ref<engine::GameObject>> StarUpObj;
+    std::vector<engine::Ref<engine::GameObject>> StarDisObj;
+    /// The alien tiles: red, turquoise, green, white. Empty until the tiles exist.
+    std::vector<engine::Ref<engine::GameObject>> AlienItemCntObj;
+    engine::Ref<engine::GameObject> BuyAlienDialogObj;  ///< not used by the dialog
+
+    // ---- state -------------------------------------------------------------------------
+    bool IsPlayLvlBtnClick = false;
+    bool IsRestartLevelMode = false;
+    int LevelPassthroughIndex = 0;
+
+    /// What the dialog needs of the screen it stands on. Each scene fills the entry of its
+    /// screen tag ("SelectorScreen", "GameScreen"); an empty function is skipped.
+    struct ScreenLinks {
+        /// Stores the adviser's target and offset (…AppointAdviserOnBtnObject).
+        std::function<void(engine::GameObject& target, engine::Vec2 offset)> appointAdviser;
+        /// Shows a hand pointer at the object (…ShowAdviser).
+        std::function<void(engine::GameObject& target)> showAdviser;
+        /// Removes the screen's advisers (…CancelAllAdviser).
+        std::function<void()> cancelAllAdviser;
+        /// Opens the energy-needed dialog; it calls `retry` once granted energy has arrived.
+        std::function<void(std::function<void()> retry)> showEnergyNeedDialog;
+        // The level scene only: the restart in place.
+        /// GameScreen.CloseLevelRestartDialog; empty: the dialog closes itself.
+        std::function<void()> closeLevelRestartDialog;
+        /// The skill badge for the new skin (AlienSkillLogic.UpdateStateAlienSkillsItem).
+        std::function<void()> updateAlienSkillsItem;
+        /// Arms or disarms the rewind for the new skin (SlowMobiusSkillLogic.InitializeManager).
+        std::function<void()> initRewind;
+        /// Catch-up of objects seen before the alien was known (GameScreen.CheckOnVisible…).
+        std::function<void()> checkOnVisibleObjects;
+    };
+    static void SetScreenLinks(const std::string& screenTag, ScreenLinks links);
+    static void ClearScreenLinks();
+
+    /// What the dialog needs of an alien tile (AlienItemLogic), until the tiles exist.
+    struct AlienItemLinks {
+        std::function<void(engine::GameObject& item)> updateState;        ///< UpdateAliatItemSate
+        std::function<bool(engine::GameObject& item)> isActivate;         ///< the tile is chosen
+        std::function<void(engine::GameObject& item)> clearCheck;         ///< isActivate = false, redraw
+        std::function<void(engine::GameObject& item)> spend;              ///< SpentAlienItem
+        std::function<int(engine::GameObject& item)> alienIndex;          ///< the tile's alien number
+    };
+    static inline AlienItemLinks alienItemLinks;
+
+    /// Arms the in-level hints for a level (TutorialManager.StartDynamicTutorial). The tutorial
+    /// sits above this layer; empty: no hints are armed (logged once).
+    static inline std::function<bool(int levelIndex)> startDynamicTutorial;
+
+    /// Builds the dialog (hidden) under `parent`.
+    static LevelStartDialog& Create(engine::GameObject& parent);
+    /// The dialog of the current screen (the screen root's subtree), or null.
+    static LevelStartDialog* Current();
+
+    /// Opens the current screen's dialog for a level (Algorithms: opening). Ignored while the
+    /// dialog is shown. Static, so the map and the level call it without holding the dialog.
+    static void OpenLevelStartDialogClickHandler(int _passthroughIndex, bool _isRestartLevel);
+    /// Opens this dialog; ignored while its object is active.
+    void OpenLevelStartDialog(int _passthroughIndex, bool _isRestartLevel);
+
+    /// The title shows "levelNameLbl" with the number.
+    void SetCorrectLevelName(int _lvlNumber);
+    /// Star pictures by the level's saved star states (1 and 2 leave them as they are).
+    void UpdateStarsBlockState();
+    void UpdateAlienItemsPanel();
+    /// The first chosen alien tile, or null.
+    engine::GameObject* GetCheckAlienItems() const;
+    void ClearCheckAllAlienItems();
+
+    /// Play: energy check and spend, then the start of the try; pressed twice starts once.
+    void PlayLevelBtnClickHandler();
+    /// Starts the try: alien, start event, hints, then the scene switch or the restart in place.
+    void OpenThisLevelCallbackHandler();
+    /// Close: in restart mode back to the map; otherwise hides and cancels the advisers.
+    void CloseDialogBtnClickHandler();
+
+    void CheckNeedShowAdviser(int _passthroughIndex);
+    void ShowAlienItemAdviser(engine::GameObject& alienItemObject);
+    void ShowPlayBtnAdviser();
+    void CancelAllAdviser();
+
+    /// The links of the current screen (by the screen root's tag), or null.
+    static ScreenLinks* CurrentLinks();
+
+private:
+    void PointAdviser(engine::GameObject& target, engine::Vec2 offset);
+    /// Fades the dialog out, also while it is still fading in.
+    void HideSelf(float speed);
+    /// Notes in "selectorsData"."currentLevel" whether Play spent one energy for this try.
+    static void MarkEnergySpent(bool spent);
+    static bool IsTutorialStageComplete(int stage);
+
+    static inline std::map<std::string, ScreenLinks> screenLinks_;
+};

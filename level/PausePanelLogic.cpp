@@ -1,0 +1,176 @@
+#include "level/PausePanelLogic.hpp"
+
+#include "core/CommonDialog.hpp"
+#include "core/SaveJson.hpp"
+#include "core/SetLocalizationText.hpp"
+#include "core/UiFactory.hpp"
+#include "core/UserDataManager.hpp"
+#include "level/CreateGameField.hpp"
+#include "level/GameScreen.hpp"
+
+#include "engine/Log.hpp"
+#include "engine/anim/AnimationClip.hpp"
+#include "engine/anim/Animator.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/Text.hpp"
+
+namespace {
+
+bool OptionOn(const char* key) {
+    return SaveJson::Bool(SaveJson::Get(SaveJson::Get(UserDataManager::UserData, "options"), key));
+}
+
+void ShowSprite(engine::GameObject* obj, const std::string& sprite) {
+    if (!obj) return;
+    if (auto* img = obj->GetComponent<engine::Image>()) img->sprite = sprite;
+}
+
+void SetFieldState(const std::string& state) {
+    if (CreateGameField* f = CreateGameField::Get()) f->GameFieldSetActiveState(state, false);
+}
+
+// The panel's frame grows in from the pause button's corner and shrinks back; each clip
+// reports its end so presses count again.
+engine::AnimationClip PanelClip(const std::string& name, bool opening) {
+    engine::AnimationClip clip(name, PausePanelLogic::kAnimLength);
+    const float from = opening ? 0.f : 1.f;
+    const float to = opening ? 1.f : 0.f;
+    clip.Curve("PauseDialog/Frame", engine::AnimationClip::kScale, {{0.f, from}, {PausePanelLogic::kAnimLength, to}});
+    clip.Event(PausePanelLogic::kAnimLength, PausePanelLogic::kTransformCompleteEvent);
+    return clip;
+}
+
+engine::GameObject& LocalizedButton(engine::GameObject& parent, const std::string& name, const std::string& sprite,
+                                    const std::string& key, engine::Vec2 size, engine::Vec2 pos,
+                                    std::function<void()> onClick) {
+    auto& button = UiFactory::MakeButton(parent, name, sprite, " ", size, pos, std::move(onClick));
+    if (auto* label = button.gameObject().FindChild("Label")) SetLocalizationText::Attach(*label, key);
+    return button.gameObject();
+}
+
+} // namespace
+
+PausePanelLogic& PausePanelLogic::Create(engine::GameObject& parent, GameScreen& screen) {
+    auto& root = UiFactory::Stretch(parent, "PausePanel");
+    auto& canvas = root.AddComponent<engine::Canvas>();
+    canvas.overrideSorting = true;
+    canvas.sortingOrder = kClosedSortingOrder;
+    auto& animator = root.AddComponent<engine::Animator>();
+    animator.AddClip(PanelClip(kOpenAnim, true));
+    animator.AddClip(PanelClip(kCloseAnim, false));
+
+    // No dim over the whole screen: the exit question opens beside the panel and must stay
+    // reachable; the paused field takes no taps anyway.
+    auto& dialog = UiFactory::Stretch(root, "PauseDialog");
+    dialog.AddComponent<engine::CanvasGroup>();
+    dialog.AddComponent<CommonDialog>();
+    auto& frame = UiFactory::Picture(dialog, "Frame", "dialog_panel", {640, 560}, {0, 520}).gameObject();
+    auto& title = UiFactory::Label(frame, "TitleLbl", "", 64, {560, 90}, {0, 200});
+    SetLocalizationText::Attach(title.gameObject(), kTitleKey);
+
+    auto& logic = root.AddComponent<PausePanelLogic>();
+    engine::Ref<PausePanelLogic> self(&logic);
+    auto call = [self](void (PausePanelLogic::*fn)()) {
+        return [self, fn] {
+            if (PausePanelLogic* p = self.get()) (p->*fn)();
+        };
+    };
+    engine::Ref<GameScreen> screenRef(&screen);
+    UiFactory::MakeButton(frame, "ResumeBtn", "icon_play", "", {140, 140}, {0, 70},
+                          call(&PausePanelLogic::PauseBtnClickHandler));
+    logic.SoundBtnObj = &UiFactory::MakeButton(frame, "SoundBtn", logic.SoundOnBtnSprite, "", {130, 130}, {-150, -80},
+                                               call(&PausePanelLogic::SoundBtnClickHandler))
+                             .gameObject();
+    logic.MusicBtnObj = &UiFactory::MakeButton(frame, "MusicBtn", logic.MusicOnBtnSprite, "", {130, 130}, {150, -80},
+                                               call(&PausePanelLogic::MusicBtnClickHandler))
+                             .gameObject();
+    LocalizedButton(frame, "ExitLevelBtn", "btn_red", kExitKey, {300, 110}, {0, -210}, [screenRef] {
+        if (GameScreen* s = screenRef.get()) s->ShowOpenLevelExitDialogClickHandler();
+    });
+    logic.PauseDialogObj = &dialog;
+    dialog.SetActive(false);
+    return logic;
+}
+
+void PausePanelLogic::Awake() {
+    anim = gameObject().GetComponent<engine::Animator>();
+    if (auto* a = anim.get()) {
+        engine::Ref<PausePanelLogic> self(this);
+        listenerId_ = a->AddEventListener([self](const engine::AnimationEvent& e) {
+            if (auto* s = self.get(); s && e.name == kTransformCompleteEvent) s->IsPanelTransformComplete();
+        });
+    }
+}
+
+void PausePanelLogic::OnDestroy() {
+    if (auto* a = anim.get(); a && listenerId_) a->RemoveEventListener(listenerId_);
+}
+
+void PausePanelLogic::PlayPanelAnim(const std::string& state) {
+    engine::Animator* a = anim.get();
+    bool known = false;
+    if (a) {
+        for (const auto& s : a->controller.states) known = known || s.name == state;
+        known = known || a->FindClip(state) != nullptr;
+    }
+    if (!known) {
+        // Without the clip no end event would come and the panel would ignore every press.
+        engine::Log::Warning("PausePanelLogic on " + gameObject().name() + ": no animation " + state);
+        IsPanelTransformComplete();
+        return;
+    }
+    a->Play(state);
+}
+
+void PausePanelLogic::SetSortingOrder(int order) {
+    if (auto* c = gameObject().GetComponent<engine::Canvas>()) {
+        if (!c->isRootCanvas()) c->overrideSorting = true;
+        c->sortingOrder = order;
+    }
+}
+
+void PausePanelLogic::PauseBtnClickHandler() {
+    if (isPanelTransform) return;
+    CommonDialog* dialog = PauseDialogObj ? PauseDialogObj->GetComponent<CommonDialog>() : nullptr;
+    // Set before the clip starts: a clip missing from the animator reports its end at once.
+    isPanelTransform = true;
+    const bool wasOpen = isPanelOpen;
+    if (wasOpen) {
+        if (dialog) dialog->HideDialog(false, kDialogHideSpeed);
+        if (!isInstanceClose) SetFieldState(CreateGameField::kStart);
+        SetSortingOrder(kClosedSortingOrder);
+    } else {
+        if (dialog) dialog->ShowDialog(kDialogShowSpeed);
+        if (!isInstanceClose) SetFieldState(CreateGameField::kPause);
+        SetSortingOrder(kOpenSortingOrder);
+    }
+    // The quiet close serves the one press it was set for; later presses pause and resume
+    // the field again.
+    isInstanceClose = false;
+    UpdateAudioBtnState();
+    PlayPanelAnim(wasOpen ? kCloseAnim : kOpenAnim);
+}
+
+void PausePanelLogic::IsPanelTransformComplete() {
+    if (!isPanelTransform) return;
+    isPanelTransform = false;
+    isPanelOpen = !isPanelOpen;
+}
+
+void PausePanelLogic::UpdateAudioBtnState() {
+    ShowSprite(SoundBtnObj.get(), OptionOn("soundOn") ? SoundOnBtnSprite : SoundOffBtnSprite);
+    ShowSprite(MusicBtnObj.get(), OptionOn("musicOn") ? MusicOnBtnSprite : MusicOffBtnSprite);
+}
+
+void PausePanelLogic::SoundBtnClickHandler() {
+    UserDataManager::ChangeSoundState();
+    UpdateAudioBtnState();
+}
+
+void PausePanelLogic::MusicBtnClickHandler() {
+    UserDataManager::ChangeMusicState();
+    UpdateAudioBtnState();
+}

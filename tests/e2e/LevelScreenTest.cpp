@@ -1,0 +1,143 @@
+#include "tests/e2e/HeadlessRun.hpp"
+
+#include "engine/Json.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+using e2e::HeadlessRun;
+
+namespace {
+
+enum class Player { Returning, InLevelOne };
+
+/// A first run makes the save; then the player is marked as having accepted the privacy
+/// policy, and either returning (Play goes to the map) or still in the first levels with the
+/// first tutorial stage done (Play goes straight into level 1).
+std::filesystem::path SeededDir(const std::string& name, Player kind) {
+    auto dir = HeadlessRun::FreshDir(name);
+    auto first = HeadlessRun::Run(dir, "wait 1\nquit\n");
+    EXPECT_EQ(first.exitCode, 0) << first.output;
+    auto prefs = *engine::ParseJson(first.ReadFile("prefs.json"));
+    auto doc = *engine::ParseJson(prefs["Save"].get<std::string>());
+    auto& save = doc[0];
+    save["user"]["privacyPolicyAccept"] = true;
+    save["tutorialData"]["isFirstStart"] = kind == Player::InLevelOne;
+    save["tutorialData"]["initResource"] = true;
+    save["tutorialData"]["completeStages"] = engine::Json::array({10});
+    prefs["Save"] = doc.dump(2);
+    std::ofstream(dir / "prefs.json") << prefs.dump(2);
+    return dir;
+}
+
+/// A two-row level: the start planet and the home planet above it, neither spinning. With
+/// the home planet straight above, a tap wins; moved aside, the player flies off the top.
+void WriteLevelOne(const std::filesystem::path& dir, float homeX) {
+    auto borders = [](int n) {
+        return engine::Json::array({{{"tag", "LeftBorder"}, {"pattern", std::string(n, '#')}, {"sprite", "border_grass"}},
+                                    {{"tag", "RightBorder"}, {"pattern", std::string(n, '#')}, {"sprite", "border_grass"}}});
+    };
+    auto planet = [&](const char* tag, const char* sprite, float x, float y, int tiles) {
+        return engine::Json{{"tag", tag},         {"position", {{"x", x}, {"y", y}}}, {"sprite", sprite},
+                            {"scale_index", 1.0}, {"rotate_speed", 0},               {"start_rotate", 0},
+                            {"borders", borders(tiles)}};
+    };
+    engine::Json level = {{"level_type", "Level"},
+                          {"coins_in_level", 3},
+                          {"tasks", {{"task_1", 1}, {"task_2", 2}, {"task_3", 3}}},
+                          {"player", {{"start_rotate", 0}}},
+                          {"objects", engine::Json::array({planet("StartPlanet", "start_planet", 0, 286, 10),
+                                                           planet("HomePlanet", "home_planet", homeX, 862, 6)})}};
+    std::ofstream(dir / "lvl_001.json") << engine::Json::array({level}).dump(1);
+}
+
+/// Seconds the run printed for "end of try: FOLLOWER after S s"; -1 when it did not.
+double HandOverDelay(const HeadlessRun& run, const std::string& follower) {
+    const std::string head = "end of try: " + follower + " after ";
+    std::istringstream in(run.output);
+    std::string l;
+    while (std::getline(in, l))
+        if (l.rfind(head, 0) == 0) return std::stod(l.substr(head.size()));
+    return -1;
+}
+
+int Lines(const HeadlessRun& run, const std::string& prefix) {
+    std::istringstream in(run.output);
+    std::string l;
+    int n = 0;
+    while (std::getline(in, l)) n += l.rfind(prefix, 0) == 0;
+    return n;
+}
+
+const std::string kIntoLevel = "wait 1\nclick PlayBtn\nwait 4\n";
+
+TEST(LevelScreen, BackKeyOnTheTitleAsksToLeaveTheGame) {
+    auto dir = SeededDir("back-title", Player::Returning);
+    auto run = HeadlessRun::Run(dir, "wait 1\nback\nwait 0.5\nclick ExitBtn\nwait 1\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(run.Printed("InfoDialog: exit game")) << run.output;
+    EXPECT_FALSE(run.Printed("scene selector"));
+}
+
+TEST(LevelScreen, BackKeyOnTheMapAsksToLeaveTheGame) {
+    auto dir = SeededDir("back-map", Player::Returning);
+    auto run = HeadlessRun::Run(dir, "wait 1\nclick PlayBtn\nwait 3\nback\nwait 0.5\nclick ExitBtn\nwait 1\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(run.Printed("scene selector")) << run.output;
+    EXPECT_TRUE(run.Printed("InfoDialog: exit game")) << run.output;
+}
+
+TEST(LevelScreen, BackKeyInALevelAsksToLeaveTheLevel) {
+    auto dir = SeededDir("back-level", Player::InLevelOne);
+    auto run = HeadlessRun::Run(dir, kIntoLevel + "back\nwait 0.5\nclick ExitBtn\nwait 3\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(run.Printed("scene game")) << run.output;
+    EXPECT_TRUE(run.Printed("scene selector")) << "the level's exit leads to the map\n" << run.output;
+    EXPECT_FALSE(run.Printed("InfoDialog: exit game"));
+}
+
+TEST(LevelScreen, NoOnTheLevelsExitQuestionLetsPlayGoOn) {
+    auto dir = SeededDir("back-level-no", Player::InLevelOne);
+    auto run = HeadlessRun::Run(dir, kIntoLevel + "back\nwait 0.5\nclick NoBtn\nwait 0.5\nclick GameFieldCkickBtn\nwait 1\n");
+    EXPECT_EQ(run.exitCode, 0) << "the field takes taps again\n" << run.output;
+}
+
+TEST(LevelScreen, PauseLocksTheFieldAndResumeUnlocksIt) {
+    auto dir = SeededDir("pause", Player::InLevelOne);
+    auto paused = HeadlessRun::Run(dir, kIntoLevel + "click PauseBtn\nwait 0.5\nclick GameFieldCkickBtn\n");
+    EXPECT_NE(paused.exitCode, 0);
+    EXPECT_NE(paused.output.find("no active button named GameFieldCkickBtn"), std::string::npos) << paused.output;
+
+    auto resumed = HeadlessRun::Run(
+        dir, kIntoLevel + "click PauseBtn\nwait 0.5\nclick SoundBtn\nclick ResumeBtn\nwait 0.5\nclick GameFieldCkickBtn\nwait 1\n");
+    EXPECT_EQ(resumed.exitCode, 0) << resumed.output;
+}
+
+struct TryCase {
+    const char* label;
+    float homeX;
+    const char* result;
+    double delay;
+};
+class LevelTry : public ::testing::TestWithParam<TryCase> {};
+
+TEST_P(LevelTry, ReachesItsHandOverAfterTheResultsDelay) {
+    const TryCase c = GetParam();
+    auto dir = SeededDir(std::string("try-") + c.label, Player::InLevelOne);
+    WriteLevelOne(dir, c.homeX);
+    auto run = HeadlessRun::Run(dir, kIntoLevel + "click GameFieldCkickBtn\nwait 6\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(Lines(run, "result "), 1) << run.output;
+    EXPECT_TRUE(run.Printed(std::string("result ") + c.result)) << run.output;
+    const double delay = HandOverDelay(run, "result dialog");
+    EXPECT_NEAR(delay, c.delay, 0.05) << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Level, LevelTry,
+                         ::testing::Values(TryCase{"win", 0.f, "HomePlanet", 3.3}, TryCase{"fall", 380.f, "LooseTrigger", 0.4}),
+                         [](const auto& param) { return std::string(param.param.label); });
+
+} // namespace

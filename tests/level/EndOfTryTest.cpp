@@ -1,0 +1,305 @@
+#include "level/GameScreen.hpp"
+
+#include "core/EnableObject.hpp"
+#include "core/FieldTags.hpp"
+#include "tests/level/LevelSceneFixture.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using engine::GameObject;
+using leveltest::LevelSceneFixture;
+
+class EndOfTry : public LevelSceneFixture {
+protected:
+    void SetUp() override {
+        LevelSceneFixture::SetUp();
+        Start();
+        ASSERT_NE(screen, nullptr);
+        ASSERT_NE(Player(), nullptr);
+        player = Player();
+        trap = &GameObject::Create("TrapCnt", field->bordersCntObj.get());
+        curObj = &GameObject::Create("Trap", trap);
+    }
+    void End(const std::string& name, bool firstComplete = false) {
+        screen->StartGameCompleteEffectOnField(name, curObj, player.get(), firstComplete);
+    }
+    bool ResultDialogOpen() const { return screen->GameComplete->activeSelf(); }
+    /// Arms the rewind and records what it is started with.
+    void ArmRewind() {
+        SlowMobiusSkillLogic::isRewindSystemActive = true;
+        EndOfTryHooks::startRewind = [this](float delay, const std::string& type, GameObject* cur, GameObject* anim) {
+            rewind.push_back({delay, type, cur, anim});
+        };
+    }
+    void WithRespawnDialog() {
+        EndOfTryHooks::openRespawnDialog = [this](GameObject*, const std::string& mode, const std::string& type, GameObject* active) {
+            respawn.push_back({mode, type, active, screen->isGameCompleteActivate});
+        };
+    }
+
+    struct RewindCall {
+        float delay;
+        std::string type;
+        GameObject* curObj;
+        GameObject* animObj;
+    };
+    struct RespawnCall {
+        std::string mode, type;
+        GameObject* active;
+        bool endingFlag;
+    };
+    engine::Ref<GameObject> player;
+    GameObject* trap = nullptr;
+    GameObject* curObj = nullptr;
+    std::vector<RewindCall> rewind;
+    std::vector<RespawnCall> respawn;
+};
+
+TEST_F(EndOfTry, WinRunsTheVictorySequenceAndOpensTheResultDialogAfter3_3s) {
+    UserDataManager::UserData["game"]["collectKeysInLevel"] = engine::Json::array({"key_1"});
+    End(ResultNames::HomePlanet, true);
+    EXPECT_TRUE(screen->isGameCompleteActivate);
+    EXPECT_TRUE(screen->IsFirstComplete);
+    EXPECT_TRUE(UserDataManager::IsKeyFound(1, "key_1")) << "a win keeps the try's keys";
+    auto victory = [this] { return screen->EffectOverSceneObj->FindChild("VictoryAnim") != nullptr; };
+    auto disappearing = [this] { return player && player->GetComponent<PlayerGameLogic>()->isPlayerDisappear; };
+
+    RunFor(0.55f, kStep);
+    EXPECT_FALSE(victory());
+    RunFor(0.1f, kStep); // 0.65
+    EXPECT_TRUE(victory());
+    EXPECT_FALSE(screen->UfoAnimCnt->activeSelf());
+    RunFor(0.2f, kStep); // 0.85
+    EXPECT_TRUE(screen->UfoAnimCnt->activeSelf());
+    RunFor(0.7f, kStep); // 1.55
+    EXPECT_FALSE(disappearing());
+    RunFor(0.1f, kStep); // 1.65
+    EXPECT_TRUE(disappearing());
+    RunFor(1.6f, kStep); // 3.25
+    EXPECT_FALSE(ResultDialogOpen());
+    RunFor(0.1f, kStep); // 3.35
+    EXPECT_TRUE(ResultDialogOpen());
+    EXPECT_TRUE(screen->GameSceneUIPanelCnt->activeSelf()) << "coins and energy above the dialog";
+    EXPECT_EQ(Count("end of try: result dialog"), 1);
+    EXPECT_TRUE(respawn.empty());
+}
+
+TEST_F(EndOfTry, AFailKeepsNoKeys) {
+    UserDataManager::UserData["game"]["collectKeysInLevel"] = engine::Json::array({"key_1"});
+    End(ResultNames::LooseTrigger);
+    RunFor(1.f, kStep);
+    EXPECT_FALSE(UserDataManager::IsKeyFound(1, "key_1"));
+}
+
+struct FailCase {
+    const char* name;
+    float delay;
+    bool playerGoneAtOnce;
+};
+
+class FailDelays : public EndOfTry, public ::testing::WithParamInterface<FailCase> {};
+
+// Without the respawn dialog in the game a fail goes to the result dialog after its delay.
+TEST_P(FailDelays, ResultDialogFollowsAfterTheResultsDelay) {
+    const FailCase c = GetParam();
+    End(c.name);
+    EXPECT_EQ(Count("result " + std::string(c.name)), 1);
+    EXPECT_TRUE(Paused());
+    EXPECT_FALSE(screen->GameFieldUnlock);
+    Frames(1, kStep);
+    EXPECT_EQ(player.get() == nullptr, c.playerGoneAtOnce);
+    RunFor(c.delay - 0.05f, kStep);
+    EXPECT_FALSE(ResultDialogOpen());
+    RunFor(0.1f, kStep);
+    EXPECT_TRUE(ResultDialogOpen());
+    RunFor(1.1f, kStep);
+    EXPECT_EQ(player.get(), nullptr) << "the failed player leaves the field";
+}
+
+// Every fail reaches the respawn dialog after the same delay, once the dialog exists.
+TEST_P(FailDelays, RespawnDialogFollowsAfterTheResultsDelay) {
+    const FailCase c = GetParam();
+    WithRespawnDialog();
+    End(c.name);
+    RunFor(c.delay - 0.05f, kStep);
+    EXPECT_TRUE(respawn.empty());
+    RunFor(0.1f, kStep);
+    ASSERT_EQ(respawn.size(), 1u);
+    EXPECT_EQ(respawn[0].mode, "adds");
+    EXPECT_EQ(respawn[0].type, c.name);
+    EXPECT_EQ(respawn[0].active, curObj);
+    EXPECT_FALSE(respawn[0].endingFlag) << "the ending flag clears as the dialog opens";
+    EXPECT_TRUE(Paused());
+    RunFor(1.f, kStep);
+    EXPECT_FALSE(ResultDialogOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Results, FailDelays,
+    ::testing::Values(FailCase{"LooseTrigger", 0.4f, true}, FailCase{"DragOut", 1.f, false},
+                      FailCase{"ObstacleNet", 2.5f, true}, FailCase{"IcePlanet", 1.5f, false},
+                      FailCase{"BubblePlanet", 1.5f, false}, FailCase{"BombPlanet", 2.f, false},
+                      FailCase{"TrexPlanetCaught", 2.5f, false}, FailCase{"Geyser", 2.5f, false},
+                      FailCase{"ObstacleTulip", 2.f, false}, FailCase{"ObstacleMrGreen", 2.f, false},
+                      FailCase{"ObstacleCrystal", 1.4f, false}, FailCase{"ObstacleLightning", 2.f, false},
+                      FailCase{"SomethingNew", 0.5f, false}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(EndOfTry, ArmedRewindTakesTheFailWithItsFailAnimation) {
+    ArmRewind();
+    WithRespawnDialog();
+    GameObject& iceAnim = GameObject::Create("IceCube", trap);
+    EndOfTryHooks::failEffects()[ResultNames::IcePlanet] = [&](GameObject* cur, GameObject* p) {
+        EXPECT_EQ(cur, curObj);
+        EXPECT_EQ(p, player.get());
+        return &iceAnim;
+    };
+    End(ResultNames::IcePlanet);
+    ASSERT_EQ(rewind.size(), 1u);
+    EXPECT_FLOAT_EQ(rewind[0].delay, 1.5f);
+    EXPECT_EQ(rewind[0].type, ResultNames::IcePlanet);
+    EXPECT_EQ(rewind[0].curObj, curObj);
+    EXPECT_EQ(rewind[0].animObj, &iceAnim);
+    EXPECT_TRUE(Paused());
+    RunFor(3.f, kStep);
+    EXPECT_TRUE(respawn.empty());
+    EXPECT_FALSE(ResultDialogOpen());
+    EXPECT_NE(player.get(), nullptr) << "the rewind brings the player back";
+}
+
+struct AnimCase {
+    const char* name;
+    int expected; ///< 0 none, 1 curObj, 2 curObj's parent
+};
+class FailAnimation : public EndOfTry, public ::testing::WithParamInterface<AnimCase> {};
+
+TEST_P(FailAnimation, IsNamedForTheRewind) {
+    const AnimCase c = GetParam();
+    ArmRewind();
+    End(c.name);
+    ASSERT_EQ(rewind.size(), 1u);
+    GameObject* expected = c.expected == 0 ? nullptr : c.expected == 1 ? curObj : trap;
+    EXPECT_EQ(rewind[0].animObj, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Results, FailAnimation,
+                         ::testing::Values(AnimCase{"ObstacleNet", 1}, AnimCase{"TrexPlanetCaught", 2},
+                                           AnimCase{"LooseTrigger", 0}, AnimCase{"DragOut", 0}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(EndOfTry, ArmedRewindHidesAFallenPlayerInsteadOfDestroyingIt) {
+    ArmRewind();
+    End(ResultNames::LooseTrigger);
+    Frames(2, kStep);
+    ASSERT_NE(player.get(), nullptr);
+    auto* e = player->GetComponent<EnableObject>();
+    ASSERT_NE(e, nullptr);
+    EXPECT_FALSE(e->isEnabled);
+}
+
+TEST_F(EndOfTry, AfterTheRewindPlayResumes) {
+    ArmRewind();
+    int badgeHidden = 0;
+    EndOfTryHooks::hideAlienSkillAnimObj = [&] { ++badgeHidden; };
+    End(ResultNames::ObstacleCrystal);
+    ASSERT_TRUE(Paused());
+    screen->isGameCompleteActivate = false; // the rewind's finish clears it
+    screen->FinishRewindingLogicCallback();
+    Frames(1, kStep);
+    EXPECT_TRUE(Paused()) << "resumes 0.02 s later";
+    RunFor(0.05f, kStep);
+    EXPECT_EQ(badgeHidden, 1);
+    EXPECT_FALSE(Paused());
+    EXPECT_TRUE(screen->GameFieldUnlock);
+}
+
+struct HintCase {
+    const char* label;
+    bool falling;
+    bool flying;
+    const char* triggerName;
+    int hintType; ///< -1: the respawn dialog instead
+};
+class HintLevels : public EndOfTry, public ::testing::WithParamInterface<HintCase> {};
+
+TEST_P(HintLevels, AFallGetsItsHintAndTheRewindWhenClosed) {
+    const HintCase c = GetParam();
+    TutorialManager::isDynamicTutorialActive = true;
+    ArmRewind();
+    WithRespawnDialog();
+    std::vector<int> hints;
+    std::function<void()> onClose;
+    EndOfTryHooks::openHintDialog = [&](std::function<void()> close, int type) {
+        hints.push_back(type);
+        onClose = std::move(close);
+    };
+    curObj->SetName(c.triggerName);
+    screen->isPlayerFall = c.falling;
+    screen->isPlayerMove = c.flying;
+    End(ResultNames::LooseTrigger);
+    RunFor(0.25f, kStep);
+    EXPECT_TRUE(hints.empty()) << "the hint waits 0.3 s";
+    RunFor(0.3f, kStep);
+    if (c.hintType < 0) {
+        EXPECT_TRUE(hints.empty());
+        EXPECT_EQ(respawn.size(), 1u);
+        EXPECT_TRUE(rewind.empty());
+        return;
+    }
+    ASSERT_EQ(hints.size(), 1u);
+    EXPECT_EQ(hints[0], c.hintType);
+    EXPECT_TRUE(TutorialManager::isDynamicTutorialStageActive);
+    EXPECT_TRUE(rewind.empty()) << "the rewind waits for the hint to close";
+    ASSERT_TRUE(onClose);
+    onClose();
+    ASSERT_EQ(rewind.size(), 1u);
+    EXPECT_FLOAT_EQ(rewind[0].delay, 0.4f);
+    EXPECT_EQ(rewind[0].curObj, curObj);
+    EXPECT_EQ(screen->callbackData.dialogType, c.hintType);
+    EXPECT_TRUE(respawn.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Falls, HintLevels,
+                         ::testing::Values(HintCase{"standing", false, false, "DownLooseTrigger", 0},
+                                           HintCase{"flying_down", false, true, "DownLooseTrigger", 0},
+                                           HintCase{"after_border", true, false, "DownLooseTrigger", 1},
+                                           HintCase{"flying_up", false, true, "UpLooseTrigger", -1}),
+                         [](const auto& param) { return std::string(param.param.label); });
+
+TEST_F(EndOfTry, HintLevelsSendEveryOtherResultToTheRespawnDialog) {
+    TutorialManager::isDynamicTutorialActive = true;
+    ArmRewind();
+    WithRespawnDialog();
+    int hints = 0;
+    EndOfTryHooks::openHintDialog = [&](std::function<void()>, int) { ++hints; };
+    End(ResultNames::ObstacleCrystal);
+    RunFor(1.5f, kStep);
+    EXPECT_EQ(hints, 0);
+    EXPECT_TRUE(rewind.empty());
+    EXPECT_EQ(respawn.size(), 1u);
+}
+
+TEST_F(EndOfTry, RespawnDialogClosesAnOpenPausePanelWithoutResumingTheField) {
+    WithRespawnDialog();
+    Pause()->PauseBtnClickHandler();
+    RunFor(0.4f, kStep);
+    ASSERT_TRUE(Pause()->isPanelOpen);
+    End(ResultNames::LooseTrigger);
+    RunFor(0.5f, kStep);
+    ASSERT_EQ(respawn.size(), 1u);
+    RunFor(0.4f, kStep);
+    EXPECT_FALSE(Pause()->isPanelOpen);
+    EXPECT_TRUE(Paused());
+}
+
+TEST_F(EndOfTry, ContactsAfterTheEndAreIgnoredAndTheTryEndsOnce) {
+    End(ResultNames::ObstacleTulip);
+    auto& other = GameObject::Create("Late", trap);
+    other.SetTag(FieldTags::ObstacleCrystal);
+    player->GetComponent<PlayerGameLogic>()->HandleContact(other);
+    EXPECT_EQ(Count("result "), 1);
+}
+
+} // namespace

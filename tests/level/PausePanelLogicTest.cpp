@@ -1,0 +1,129 @@
+#include "level/PausePanelLogic.hpp"
+
+#include "core/CommonDialog.hpp"
+#include "core/SaveJson.hpp"
+#include "tests/level/LevelSceneFixture.hpp"
+
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/Image.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using leveltest::LevelSceneFixture;
+
+class PausePanel : public LevelSceneFixture {
+protected:
+    void SetUp() override {
+        LevelSceneFixture::SetUp();
+        Start();
+        ASSERT_NE(screen, nullptr);
+        ASSERT_NE(Pause(), nullptr);
+        ASSERT_TRUE(screen->GameFieldUnlock) << "the appearance unlocks the field";
+    }
+    int Order() const { return Pause()->gameObject().GetComponent<engine::Canvas>()->sortingOrder; }
+    bool DialogShown() const { return Pause()->PauseDialogObj->activeSelf(); }
+    /// Lets the open or close animation end.
+    void Settle() { RunFor(PausePanelLogic::kAnimLength + 0.1f, kStep); }
+};
+
+TEST_F(PausePanel, PauseButtonOpensAndPausesResumeClosesAndStartsAgain) {
+    ASSERT_TRUE(Click("PauseBtn"));
+    EXPECT_TRUE(Paused());
+    EXPECT_FALSE(screen->GameFieldUnlock) << "the paused field takes no taps";
+    EXPECT_FALSE(screen->GameFieldCkickBtn->activeSelf());
+    EXPECT_EQ(Order(), PausePanelLogic::kOpenSortingOrder);
+    EXPECT_TRUE(DialogShown());
+    EXPECT_FALSE(Pause()->isPanelOpen) << "open only once the animation has ended";
+    Settle();
+    EXPECT_TRUE(Pause()->isPanelOpen);
+    EXPECT_FALSE(Pause()->isPanelTransform);
+
+    ASSERT_TRUE(Click("ResumeBtn"));
+    EXPECT_FALSE(Paused());
+    EXPECT_TRUE(screen->GameFieldUnlock);
+    EXPECT_TRUE(screen->GameFieldCkickBtn->activeSelf());
+    EXPECT_EQ(Order(), PausePanelLogic::kClosedSortingOrder);
+    Settle();
+    EXPECT_FALSE(Pause()->isPanelOpen);
+    EXPECT_FALSE(DialogShown()) << "the pause dialog fades out";
+}
+
+TEST_F(PausePanel, APressDuringTheAnimationIsIgnored) {
+    Pause()->PauseBtnClickHandler();
+    Pause()->PauseBtnClickHandler(); // still opening
+    EXPECT_TRUE(Paused());
+    Settle();
+    EXPECT_TRUE(Pause()->isPanelOpen);
+    EXPECT_TRUE(Paused()) << "the second press did not close and resume";
+}
+
+TEST_F(PausePanel, ResumingDuringATutorialStageKeepsTheFieldLocked) {
+    Pause()->PauseBtnClickHandler();
+    Settle();
+    TutorialManager::isTutorialActive = true;
+    Pause()->PauseBtnClickHandler();
+    EXPECT_FALSE(Paused());
+    EXPECT_FALSE(screen->GameFieldUnlock);
+    TutorialManager::isTutorialActive = false;
+}
+
+// The respawn dialog closes an open panel over the paused field; afterwards the pause button
+// must pause and resume the field again (it used to stay in the quiet mode for the scene).
+TEST_F(PausePanel, AfterTheRespawnClosedThePanelPauseWorksAgain) {
+    Pause()->PauseBtnClickHandler();
+    Settle();
+    ASSERT_TRUE(Pause()->isPanelOpen);
+    field->GameFieldSetActiveState(CreateGameField::kPause, true); // the fail pauses for the respawn
+    screen->HidePausePanelIfNeed();
+    EXPECT_TRUE(Paused()) << "closing for the respawn leaves the field paused";
+    Settle();
+    EXPECT_FALSE(Pause()->isPanelOpen);
+
+    field->GameFieldSetActiveState(CreateGameField::kStart, false); // the respawn ends
+    ASSERT_TRUE(screen->GameFieldUnlock);
+    ASSERT_TRUE(Click("PauseBtn"));
+    EXPECT_TRUE(Paused());
+    Settle();
+    ASSERT_TRUE(Click("ResumeBtn"));
+    EXPECT_FALSE(Paused());
+}
+
+TEST_F(PausePanel, HidingAClosedPanelDoesNothing) {
+    screen->HidePausePanelIfNeed();
+    EXPECT_FALSE(Pause()->isPanelTransform);
+    EXPECT_FALSE(Pause()->isInstanceClose);
+    EXPECT_FALSE(Paused());
+}
+
+TEST_F(PausePanel, SwitchesShowTheSavedStatesAndFlipThem) {
+    auto sprite = [](const engine::Ref<engine::GameObject>& o) { return o->GetComponent<engine::Image>()->sprite; };
+    auto& options = UserDataManager::UserData["options"];
+    options["soundOn"] = true;
+    options["musicOn"] = false;
+    Pause()->PauseBtnClickHandler();
+    EXPECT_EQ(sprite(Pause()->SoundBtnObj), Pause()->SoundOnBtnSprite);
+    EXPECT_EQ(sprite(Pause()->MusicBtnObj), Pause()->MusicOffBtnSprite);
+    Settle();
+    ASSERT_TRUE(Click("SoundBtn"));
+    EXPECT_FALSE(SaveJson::Bool(options["soundOn"]));
+    EXPECT_EQ(sprite(Pause()->SoundBtnObj), Pause()->SoundOffBtnSprite);
+    ASSERT_TRUE(Click("MusicBtn"));
+    EXPECT_TRUE(SaveJson::Bool(options["musicOn"]));
+    EXPECT_EQ(sprite(Pause()->MusicBtnObj), Pause()->MusicOnBtnSprite);
+}
+
+TEST_F(PausePanel, ExitFromThePanelAsksAndNoKeepsTheFieldPaused) {
+    Pause()->PauseBtnClickHandler();
+    Settle();
+    ASSERT_TRUE(Click("ExitLevelBtn"));
+    ASSERT_TRUE(Info()->IsShown());
+    EXPECT_EQ(Info()->сurDialogType, InfoDialog::ExitLevelDialog);
+    RunFor(0.3f, kStep);
+    Info()->NoBtnClickHandler();
+    RunFor(0.4f, kStep);
+    EXPECT_TRUE(Paused()) << "the open panel still holds the field";
+}
+
+} // namespace

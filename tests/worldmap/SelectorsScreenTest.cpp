@@ -1,0 +1,186 @@
+#include "tests/worldmap/MapTestSupport.hpp"
+
+#include "core/AddItemCntLogic.hpp"
+#include "core/CommonDialog.hpp"
+#include "core/InfoDialog.hpp"
+#include "core/SceneLockUiDialog.hpp"
+
+using maptest::MapFixture;
+using Log = std::vector<std::string>;
+
+namespace {
+
+int Keys() { return static_cast<int>(UserDataManager::UserData["score"]["keysCount"].get<double>()); }
+
+void OfferDue() {
+    const std::int64_t long_ago = (86400 + 172800 + 10) * Utils::TicksPerSecond;
+    UserDataManager::UserData["offers"]["lastActivate"]["lastOfferStartTime"] =
+        Utils::GetCorrectTime() - long_ago;
+}
+
+} // namespace
+
+TEST_F(MapFixture, ArrivalAfterAWinRunsEveryStepInItsOrder) {
+    Progress(9);
+    UserDataManager::SetLevelState(9, Utils::LevelState::Complete);
+    Played(9);
+    UserDataManager::GetLevelKeysData(7) = {{"key_1", "CollectInLevel"}};
+    UserDataManager::UserData["tutorialData"]["completeStages"] = engine::Json::array();
+    UserDataManager::UserData["energy"]["energyCount"] = 0;
+    UserDataManager::UserData["score"]["keysCount"] = 0;
+    OfferDue();
+    auto& s = BuildMap("game");
+    s.FadeIn();
+    EXPECT_EQ(s.arrivalLog, (Log{"OpenNext", "KeyFlight", "TutorialStage146", "TutorialStage176", "RateUs", "Offer",
+                                 "BuyEnergy", "Notification"}));
+    EXPECT_EQ(calls, (Log{"stage146", "stage176", "offerNoAds", "buyEnergy", "notification"}));
+    EXPECT_EQ(UserDataManager::GetActiveSelBtnObjIndex(), 10);
+    EXPECT_EQ(Keys(), 1);
+    EXPECT_FALSE(s.DailyQuestBtnObj->activeSelf());
+    // The key flew to the chest that was just opened on the path.
+    ASSERT_TRUE(s.curData._nextChestRewardLogic);
+    EXPECT_EQ(s.curData._nextChestRewardLogic->_buttonIndex, 10);
+    RunFor(6.f);
+    EXPECT_FALSE(s._sceneLockUiDialog->gameObject().activeSelf()); // input free again
+}
+
+TEST_F(MapFixture, ArrivalAfterAFailScrollsBackToTheLevel) {
+    Progress(13);
+    Played(12);
+    OfferDue();
+    UserDataManager::UserData["offers"]["purchase"] = {{"StarterPack", true}, {"NoAds", true}};
+    auto& s = BuildMap("game");
+    s.FadeIn();
+    EXPECT_EQ(s.arrivalLog, (Log{"Scroll", "Notification"}));
+    EXPECT_EQ(calls, (Log{"notification"}));
+    EXPECT_TRUE(s._selectorCntLogic->isSelectorCntMove);
+    EXPECT_EQ(s._selectorCntLogic->moveData.needSelBtnObjIndex, 13);
+    EXPECT_TRUE(s._selectorCntLogic->moveData.needAdvisor);
+    RunFor(3.f);
+    EXPECT_TRUE(s.SelectorScreenIsAdvisorActive()); // the pointer waits on the button
+    EXPECT_EQ(UserDataManager::GetActiveSelBtnObjIndex(), 13);
+}
+
+TEST_F(MapFixture, ArrivalFromTheTitleNeverOffers) {
+    Progress(20);
+    OfferDue();
+    auto& s = BuildMap("main");
+    s.FadeIn();
+    EXPECT_EQ(s.arrivalLog, (Log{"Scroll", "Notification"}));
+    EXPECT_TRUE(calls == Log{"notification"});
+}
+
+TEST_F(MapFixture, FirstEverVisitOpensLevelOneAndOnlyScrolls) {
+    UserDataManager::UpdateActiveSelBtnObjIndex(0);
+    auto& s = BuildMap("main");
+    s.FadeIn();
+    EXPECT_EQ(UserDataManager::GetLevelState(1), Utils::LevelState::Open);
+    EXPECT_EQ(UserDataManager::GetActiveSelBtnObjIndex(), 1);
+    EXPECT_EQ(s.arrivalLog, (Log{"Scroll"}));
+    EXPECT_FALSE(s.DailyQuestBtnObj->activeSelf());
+    EXPECT_FALSE(s.DailyRewardBtnObj->activeSelf());
+    EXPECT_EQ(UserDataManager::UserData["tutorialData"]["isFirstStart"], false);
+}
+
+TEST_F(MapFixture, DailyButtonsComeInAfterButtonsSixAndSeven) {
+    struct Case { int furthest; bool quest, reward; };
+    for (const auto& c : {Case{5, false, false}, Case{6, true, false}, Case{7, true, true}}) {
+        engine::World::Get().Clear();
+        engine::GameObject::Create("DialogManager").AddComponent<DialogManager>();
+        Progress(c.furthest);
+        auto& s = BuildMap();
+        EXPECT_EQ(s.DailyQuestBtnObj->activeSelf(), c.quest) << c.furthest;
+        EXPECT_EQ(s.DailyRewardBtnObj->activeSelf(), c.reward) << c.furthest;
+    }
+}
+
+TEST_F(MapFixture, AFoundKeyCountsWhicheverLevelWasStartedLast) {
+    Progress(14);
+    Played(12); // not the open-space level whose key was found
+    UserDataManager::GetLevelKeysData(7) = {{"key_1", "CollectInLevel"}, {"key_2", "NotCollect"}};
+    UserDataManager::UserData["score"]["keysCount"] = 0;
+    auto& s = BuildMap("game");
+    s.FadeIn();
+    EXPECT_EQ(Keys(), 1);
+    EXPECT_EQ(UserDataManager::GetLevelKeysData(7)["key_1"], "CollectOnSellector");
+    EXPECT_EQ(UserDataManager::GetLevelKeysData(7)["key_2"], "NotCollect");
+    ASSERT_TRUE(s.curData._nextChestRewardLogic);
+    EXPECT_EQ(s.curData._nextChestRewardLogic->_buttonIndex, 23);
+
+    // The next visit finds nothing more to credit.
+    engine::World::Get().Clear();
+    engine::GameObject::Create("DialogManager").AddComponent<DialogManager>();
+    auto& again = BuildMap("game");
+    again.FadeIn();
+    EXPECT_EQ(Keys(), 1);
+}
+
+TEST_F(MapFixture, AKeyWithNoChestToTakeItStillCountsAndFliesToTheInventory) {
+    Progress(14);
+    Played(7);
+    for (int chest : {1, 2, 3}) UserDataManager::SetChestRewardState(chest, ChestRewardLogicEnums::ChestState::NeedOpen);
+    UserDataManager::GetLevelKeysData(7) = {{"key_1", "CollectInLevel"}};
+    UserDataManager::UserData["score"]["keysCount"] = 2;
+    auto& s = BuildMap("game");
+    s.FadeIn();
+    EXPECT_EQ(Keys(), 3);
+    EXPECT_EQ(UserDataManager::GetLevelKeysData(7)["key_1"], "CollectOnSellector");
+    EXPECT_FALSE(s.curData._nextChestRewardLogic);
+    auto* icon = s._addItemCntLogic->addItemAnimObj.get();
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(s._sceneLockUiDialog->gameObject().activeSelf());
+    RunFor(6.f);
+    EXPECT_FALSE(s._sceneLockUiDialog->gameObject().activeSelf());
+    EXPECT_EQ(UserDataManager::GetChestRewardState(1), ChestRewardLogicEnums::ChestState::NeedOpen);
+}
+
+TEST_F(MapFixture, AKeyBeyondTheChestRequirementMakesTheChestReady) {
+    Progress(14);
+    Played(7);
+    const int need = Utils::GetKeyRequirement(Utils::Chests::Chest_02).first;
+    UserDataManager::SetChestRewardState(1, ChestRewardLogicEnums::ChestState::Close);
+    struct Case { int before; ChestRewardLogicEnums::ChestState after; };
+    for (const auto& c : {Case{need - 1, ChestRewardLogicEnums::ChestState::Close},
+                          Case{need, ChestRewardLogicEnums::ChestState::NeedOpen}}) {
+        engine::World::Get().Clear();
+        engine::GameObject::Create("DialogManager").AddComponent<DialogManager>();
+        UserDataManager::SetChestRewardState(1, ChestRewardLogicEnums::ChestState::Close);
+        UserDataManager::GetLevelKeysData(7) = {{"key_1", "CollectInLevel"}};
+        UserDataManager::UserData["score"]["keysCount"] = c.before;
+        auto& s = BuildMap("game");
+        s.FadeIn();
+        EXPECT_EQ(UserDataManager::GetChestRewardState(1), c.after) << "keys before " << c.before;
+    }
+}
+
+TEST_F(MapFixture, TheBackKeyDuringATutorialDoesNothing) {
+    Progress(3);
+    auto& s = BuildMap();
+    TutorialManager::isTutorialActive = true;
+    s.SelectorScreenOpenGameExitDialog();
+    EXPECT_FALSE(s._infoDialog->IsShown());
+    TutorialManager::isTutorialActive = false;
+    s.SelectorScreenOpenGameExitDialog();
+    EXPECT_TRUE(s._infoDialog->IsShown());
+}
+
+TEST_F(MapFixture, StarFlightToAChestSpendsByWeight) {
+    struct Case { int stars, icons; };
+    for (const auto& c : {Case{15, 15}, Case{16, 8}, Case{27, 13}, Case{28, 9}}) {
+        engine::World::Get().Clear();
+        engine::GameObject::Create("DialogManager").AddComponent<DialogManager>();
+        Progress(14);
+        auto& s = BuildMap();
+        int opened = 0;
+        SelectorsScreen::OpenActiveChestHook = [&](SelBtnObj&) { ++opened; };
+        SelBtnObj* chest = s._selectorCntLogic->GetSelBtnObjByIndex(23);
+        ASSERT_NE(chest, nullptr);
+        s.StartFlyStarOnButton(c.stars, *chest);
+        EXPECT_EQ(static_cast<int>(c.stars / s.spentStarData.weightIndex), c.icons) << c.stars;
+        RunFor(0.15f * static_cast<float>(c.icons) - 0.05f);
+        EXPECT_EQ(opened, 0) << c.stars;
+        RunFor(0.2f);
+        EXPECT_EQ(opened, 1) << c.stars;
+        SelectorsScreen::OpenActiveChestHook = {};
+    }
+}

@@ -1,0 +1,150 @@
+#include "worldmap/LevelBtnLogic.hpp"
+
+#include "worldmap/LevelBtnStarPanelLogic.hpp"
+#include "worldmap/LevelPathLogic.hpp"
+#include "worldmap/MapHooks.hpp"
+#include "worldmap/MapNames.hpp"
+#include "worldmap/SelBtnObj.hpp"
+#include "worldmap/SelectorCntLogic.hpp"
+#include "worldmap/SelectorObjLogic.hpp"
+#include "worldmap/SelectorsScreen.hpp"
+
+#include "core/AudioManager.hpp"
+#include "core/ResourceManager.hpp"
+#include "core/ScreenNames.hpp"
+#include "core/UserDataManager.hpp"
+
+#include "engine/Files.hpp"
+#include "engine/Log.hpp"
+#include "engine/Resources.hpp"
+#include "engine/anim/Animator.hpp"
+#include "engine/ui/Text.hpp"
+
+namespace {
+
+void SetActive(const engine::Ref<engine::GameObject>& o, bool on) {
+    if (auto* obj = o.get()) obj->SetActive(on);
+}
+
+SelectorCntLogic* ContainerOf(const SelBtnObj* slot) {
+    if (!slot) return nullptr;
+    auto* page = slot->_page.get();
+    return page ? page->_selectorCntLogic.get() : nullptr;
+}
+
+} // namespace
+
+bool LevelBtnLogic::DefaultLevelFileExists(int levelIndex) {
+    const std::string name = Utils::GetLevelNameByIndex(levelIndex);
+    return engine::Resources::Exists(ResourceManager::kLevelsFolder + name) ||
+           engine::Files::Exists(engine::Paths::AppDataFile(name + ".json"));
+}
+
+Utils::LevelState LevelBtnLogic::InitLevelBtnObj(int lvlInd, Utils::LevelType lvlType, LevelPathLogic* levelPathLogic,
+                                                 SelBtnObj& selBtnObj) {
+    _levelindex = lvlInd;
+    _levelType = lvlType;
+    _selBtnObj = &selBtnObj;
+    _levelPathLogic = levelPathLogic;
+    SetLevelNumber();
+
+    const Utils::LevelState state = UserDataManager::GetLevelState(lvlInd);
+    selBtnObj._selBtnObjState = state;
+    SetBtnState(state);
+    if (auto* stars = _levelBtnStarPanelLogic.get()) stars->UpdateStarPanel(lvlInd, state);
+    // Level 1 has no path piece leading to it.
+    if (lvlInd >= 2 && levelPathLogic) levelPathLogic->InitLevelPathObj(state);
+    if (_levelType == Utils::LevelType::OpenSpaceLevel) UpdateKeyItemState();
+    return state;
+}
+
+void LevelBtnLogic::SetBtnState(Utils::LevelState newState) {
+    _state = newState;
+    const bool openSpace = _levelType == Utils::LevelType::OpenSpaceLevel;
+    const bool locked = newState == Utils::LevelState::Lock || newState == Utils::LevelState::Opened;
+    SetActive(_levelLockObj, locked);
+    SetActive(_levelBtnObj, !locked);
+    if (openSpace) {
+        SetActive(_emptyKeyItemObj, newState != Utils::LevelState::Lock);
+        SetActive(_collectKeyItemObj, false);
+    }
+    if (auto* anim = _levelBtnAnimator.get()) {
+        const bool opening = newState == Utils::LevelState::Opened;
+        anim->SetEnabled(opening);
+        if (opening) anim->Play(MapNames::kLvlButtonUnlockAnim);
+    }
+}
+
+void LevelBtnLogic::SetLevelNumber() {
+    auto* lbl = _levelNumLbl.get();
+    if (!lbl) return;
+    if (_levelType == Utils::LevelType::OpenSpaceLevel) {
+        lbl->gameObject().SetActive(false);
+        return;
+    }
+    lbl->gameObject().SetActive(true);
+    lbl->text = std::to_string(_levelindex);
+}
+
+void LevelBtnLogic::UpdateKeyItemState() {
+    const engine::Json& keys = UserDataManager::GetLevelKeysData(_levelindex);
+    if (!keys.is_object()) return;
+    for (const auto& [id, value] : keys.items()) {
+        const auto s = Utils::ParseEnum<Utils::StarState>(value);
+        if (s == Utils::StarState::CollectInLevel || s == Utils::StarState::CollectOnSellector) {
+            SetActive(_collectKeyItemObj, true);
+            return;
+        }
+    }
+}
+
+void LevelBtnLogic::PlayLvlBtnClick() {
+    // Only a playable level starts; the saved state counts, since an unlock effect opens the
+    // level in the save before the page shows it again.
+    const Utils::LevelState saved = UserDataManager::GetLevelState(_levelindex);
+    if (_levelindex < 1 || (saved != Utils::LevelState::Open && saved != Utils::LevelState::Complete)) return;
+    const bool exists = levelFileExists ? levelFileExists(_levelindex) : DefaultLevelFileExists(_levelindex);
+    if (!exists) {
+        engine::Log::Warning("map: " + Utils::GetLevelNameByIndex(_levelindex) + " has no level file; the button opens nothing");
+        return;
+    }
+    SelBtnObj* slot = _selBtnObj.get();
+    auto& sel = UserDataManager::GetSelectorsUserData();
+    sel["currentLevel"] = {{"lvlTag", Utils::ToString(_levelType)},
+                           {"isRestart", false},
+                           {"passthroughIndex", _levelindex},
+                           {"selBtnIndex", slot ? slot->_buttonIndex : WorldTables::ButtonByLevel(_levelindex)}};
+    UserDataManager::UserData["game"] = nullptr;
+    if (auto* screen = Utils::GetScreenController<SelectorsScreen>(ScreenNames::kSelectorScreenTag))
+        screen->SelectorScreenCancelAllAdviser();
+    MapHooks::EnsureDefaults();
+    MapHooks::LevelStartDialogHook(_levelindex, false);
+    if (auto* container = ContainerOf(slot)) UserDataManager::SetActiveSelector(container->activeSelector);
+}
+
+void LevelBtnLogic::StartUnlockEffect(std::function<void(int)> callback, bool isCheat) {
+    StartCoroutine(MapNames::kEffectOpenedLvlBtn, CoroutineEffectOpenedLvlBtn(std::move(callback), isCheat));
+}
+
+engine::Routine LevelBtnLogic::CoroutineEffectOpenedLvlBtn(std::function<void(int)> callback, bool isCheat) {
+    auto* screen = Utils::GetScreenController<SelectorsScreen>(ScreenNames::kSelectorScreenTag);
+    SelBtnObj* slot = _selBtnObj.get();
+    const int button = slot ? slot->_buttonIndex : WorldTables::ButtonByLevel(_levelindex);
+    UserDataManager::UpdateActiveSelBtnObjIndex(button);
+    UserDataManager::SetLevelState(_levelindex, Utils::LevelState::Open);
+    // The unlock follows the new stars of this visit.
+    const float delay = screen ? screen->delayAddNewStar : 0.f;
+    if (delay > 0.f) co_await engine::WaitForSeconds(delay);
+
+    if (auto* container = ContainerOf(_selBtnObj.get())) container->SelectorCntMoveToActualLevel(button, true);
+    if (auto* anim = _levelBtnAnimator.get()) {
+        anim->SetEnabled(true);
+        anim->Play(_levelType == Utils::LevelType::OpenSpaceLevel ? MapNames::kBossButtonUnlockAnim
+                                                                   : MapNames::kLvlButtonUnlockAnim);
+    }
+    if (auto* piece = _levelPathLogic.get()) piece->ShowLevelPath();
+    AudioManager::PlaySound(MapNames::kUnlockLvlBtnSound, false);
+    if (!callback) co_return;
+    co_await engine::WaitForSeconds(1.5f);
+    callback(isCheat ? -1 : _levelindex);
+}

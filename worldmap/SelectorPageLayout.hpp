@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/Utils.hpp"
+#include "core/WorldTables.hpp"
+
+#include "engine/Json.hpp"
+#include "engine/Math.hpp"
+
+#include <string>
+#include <vector>
+
+/// The world pages' content: where each button of a world sits on its page, from the table
+/// "JsonData/selectors" (a built-in layout when the table is missing or does not fit the
+/// world tables), and the page, button and pointer templates built from it.
+class SelectorPageLayout {
+public:
+    struct Slot {
+        std::string name;  ///< unique over all pages
+        int buttonIndex = -1;
+        int levelIndex = -1; ///< -1 for the chest
+        Utils::LevelType type = Utils::LevelType::Level;
+        int chestId = -1;
+        engine::Vec2 pos;  ///< x from the page's left edge, y from its middle
+    };
+    struct Page {
+        WorldTables::Selectors world = WorldTables::Selectors::sel_01;
+        std::string background;
+        std::vector<Slot> slots;
+    };
+
+    static constexpr float kPageWidth = 768.f;
+    static constexpr float kPageHeight = 1024.f;
+
+    /// The twelve pages in world order (loaded on first use).
+    static const std::vector<Page>& Pages();
+    /// Reads the table again (tests, tools).
+    static void Reload();
+    /// The pages a table describes; empty with the reason in `error` when it does not match the
+    /// world tables (twelve worlds in order, one place per button).
+    static std::vector<Page> FromTable(const engine::Json& rows, std::string* error);
+    /// The layout used without a usable table.
+    static std::vector<Page> BuiltIn();
+    /// The slot name of a button ("SelBtnObj_007").
+    static std::string SlotName(int buttonIndex);
+    /// The page template's name for a world ("SelectorPage_sel_03").
+    static std::string TemplateName(WorldTables::Selectors world);
+
+    /// Registers the page templates, the hand pointer, the map's animation clips and pictures.
+    static void RegisterTemplates();
+};
