@@ -290,7 +290,10 @@ void GameScreen::LockAddsBtn() {
 void GameScreen::GotoSelector() {
     // One way out per scene: a second request (the result dialog's own routine, a stray
     // tap under the blocker) would start a second wait and a second switch.
-    if (leaving_) return engine::Log::Info("GameScreen: already leaving the level");
+    if (leaving_) {
+        engine::Log::Info("GameScreen: already leaving the level");
+        return;
+    }
     leaving_ = true;
     if (GameObject* lock = LockBtnObj.get()) lock->SetActive(true);
     LockAddsBtn();
@@ -299,7 +302,10 @@ void GameScreen::GotoSelector() {
 }
 
 void GameScreen::RestartThisLevel() {
-    if (leaving_) return engine::Log::Info("GameScreen: already leaving the level");
+    if (leaving_) {
+        engine::Log::Info("GameScreen: already leaving the level");
+        return;
+    }
     leaving_ = true;
     if (GameObject* lock = LockBtnObj.get()) lock->SetActive(true);
     LockAddsBtn();

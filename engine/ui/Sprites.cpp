@@ -529,8 +529,8 @@ int Bucket(int v) {
 
 } // namespace
 
-void Sprites::Register(const std::string& name, PictureSpec spec) {
-    S().registered[name] = std::move(spec);
+void Sprites::Register(const std::string& name, PictureSpec picture) {
+    S().registered[name] = std::move(picture);
     // Pictures of the old recipe must not linger.
     for (auto it = S().cache.begin(); it != S().cache.end();) {
         if (std::get<0>(it->first) == name) {
@@ -551,9 +551,9 @@ Vec2 Sprites::NaturalSize(const std::string& name) { return Recipe(name).natural
 
 bool Sprites::IsBlank(const std::string& name) { return Recipe(name).shape == Shape::Blank; }
 
-SurfacePtr Sprites::Rasterise(const PictureSpec& spec, int w, int h) {
+SurfacePtr Sprites::Rasterise(const PictureSpec& picture, int w, int h) {
     PicturePainter p(std::clamp(w, 1, 2048), std::clamp(h, 1, 2048));
-    Paint(p, spec);
+    Paint(p, picture);
     return p.ToSurface();
 }
 
@@ -573,10 +573,10 @@ SDL_Texture* Sprites::Texture(Renderer& r, const std::string& name, int w, int h
         if (it->second.generation == r.generation()) return it->second.tex;
         cache.erase(it); // from a renderer that is gone; its textures went with it
     }
-    PictureSpec spec = Recipe(name);
-    if (spec.shape == Shape::Blank) return nullptr;
+    PictureSpec picture = Recipe(name);
+    if (picture.shape == Shape::Blank) return nullptr;
     if (cache.size() > 600) ClearCache();
-    SurfacePtr s = Rasterise(spec, bw, bh);
+    SurfacePtr s = Rasterise(picture, bw, bh);
     SDL_Texture* tex = r.CreateTexture(s.get());
     cache[key] = {tex, r.generation()};
     return tex;

@@ -34,7 +34,7 @@ struct PictureSpec {
 /// and size and kept as textures of the live renderer.
 class Sprites {
 public:
-    static void Register(const std::string& name, PictureSpec spec);
+    static void Register(const std::string& name, PictureSpec picture);
     /// The recipe for a name: the registered one or the one its keywords give.
     static PictureSpec Recipe(const std::string& name);
     /// The size an Image takes with SetNativeSize, in canvas units.
@@ -44,8 +44,8 @@ public:
 
     /// A picture of `name` at about w x h pixels, cached; null for blank names or on failure.
     static SDL_Texture* Texture(Renderer& r, const std::string& name, int w, int h);
-    /// Draws the picture of a spec into a new surface (tests, tools).
-    static SurfacePtr Rasterise(const PictureSpec& spec, int w, int h);
+    /// Draws the picture of a picture into a new surface (tests, tools).
+    static SurfacePtr Rasterise(const PictureSpec& picture, int w, int h);
     static SurfacePtr Rasterise(const std::string& name, int w, int h) { return Rasterise(Recipe(name), w, h); }
 
     /// Drops every cached texture (renderer shutdown).

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -49,6 +50,34 @@ TEST(SaveData, ABrokenLevelOverrideFallsBackToTheShippedLevel) {
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(run.Printed("scene game")) << run.output;
     EXPECT_NE(run.output.find("lvl_001.json"), std::string::npos) << run.output;
+}
+
+TEST(SaveData, ATimerCatchesUpThePeriodsThatRanOutWhileClosed) {
+    auto dir = HeadlessRun::FreshDir("timer");
+    // First run: level 1 spends an energy; back on the map its recovery timer starts.
+    auto first = HeadlessRun::Run(dir, "wait 1\nclick AlertButton0\nclick PlayBtn\nwait 5\nback\nwait 1\n"
+                                       "click ExitBtn\nwait 5\nquit\n");
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    ASSERT_TRUE(first.Printed("scene selector")) << first.output;
+    auto prefs = *engine::ParseJson(first.ReadFile("prefs.json"));
+    auto doc = *engine::ParseJson(prefs["Save"].get<std::string>());
+    bool running = false;
+    for (auto& t : doc[0]["realTimer"]) running = running || t["name"] == "energyRealTimer";
+    ASSERT_TRUE(running) << doc[0]["realTimer"].dump();
+    doc[0]["energy"]["energyCount"] = 1;
+    prefs["Save"] = doc.dump(2);
+    std::ofstream(dir / "prefs.json") << prefs.dump(2);
+
+    // Second run, a little over two recovery periods (900 s each) later.
+    HeadlessRun second;
+    second.dataDir = dir;
+    std::ofstream(dir / "script.txt") << "wait 1\nclick PlayBtn\nwait 5\ndump save.json\nquit\n";
+    const std::string cmd = "cd '" + dir.string() + "' && '" + std::string(ORBITRUN_BIN_DIR) +
+                            "/app/orbitrun-headless' --data '" + dir.string() + "' --clock-offset 2000 --script '" +
+                            (dir / "script.txt").string() + "' 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    auto save = *engine::ParseJson(second.ReadFile("save.json"));
+    EXPECT_EQ(save["energy"]["energyCount"], 3) << save["energy"].dump() << save["realTimer"].dump();
 }
 
 } // namespace

@@ -73,7 +73,7 @@ engine::Json Row(const std::string& tag, const std::string& sprite, float y, flo
             {"borders", borders}};
 }
 
-struct FixtureSpec {
+struct FixtureLevelShape {
     float startRotate = 0;                    ///< the start planet's angle; 0 aims straight up
     std::string startRight = "##########";    ///< right border of the start row
     bool secondIsHome = false;                ///< the planet above is the goal itself
@@ -81,10 +81,10 @@ struct FixtureSpec {
 
 // A start planet at the bottom, a planet above it (with two coins on the way up) and the
 // home planet on top; nothing spins, so where the player flies depends only on the start angle.
-engine::Json FixtureLevel(const FixtureSpec& spec) {
+engine::Json FixtureLevel(const FixtureLevelShape& fixture) {
     engine::Json objects = engine::Json::array();
-    objects.push_back(Row("StartPlanet", "start_planet", 286, spec.startRotate, Borders("##########", spec.startRight)));
-    if (spec.secondIsHome) {
+    objects.push_back(Row("StartPlanet", "start_planet", 286, fixture.startRotate, Borders("##########", fixture.startRight)));
+    if (fixture.secondIsHome) {
         objects.push_back(Row("HomePlanet", "home_planet", 862, 0, Borders("######", "######")));
     } else {
         auto planet = Row("Planet", "planet_04", 862, 0, Borders("######", "######"));
@@ -104,9 +104,9 @@ engine::Json FixtureLevel(const FixtureSpec& spec) {
 
 /// Plays the fixture as level 1: `afterStart` runs once the player stands on the start
 /// planet; the save is dumped to save.json at the end.
-HeadlessRun PlayFixture(const std::string& name, const FixtureSpec& spec, const std::string& afterStart) {
+HeadlessRun PlayFixture(const std::string& name, const FixtureLevelShape& fixture, const std::string& afterStart) {
     auto dir = HeadlessRun::FreshDir("field-" + name);
-    std::ofstream(dir / "lvl_001.json") << FixtureLevel(spec).dump(1);
+    std::ofstream(dir / "lvl_001.json") << FixtureLevel(fixture).dump(1);
     return RunStepped(dir, std::string(kIntoLevelOne) + afterStart + "dump save.json\nquit\n");
 }
 
@@ -135,7 +135,7 @@ TEST(Field, ATapIntoTheBorderPutsThePlayerOnItFirst) {
 
 struct FailCase {
     const char* name;
-    FixtureSpec spec;
+    FixtureLevelShape fixture;
     const char* result;
 };
 
@@ -143,7 +143,7 @@ class FieldFail : public ::testing::TestWithParam<FailCase> {};
 
 TEST_P(FieldFail, EndsTheTryWithOneResultLine) {
     const auto& c = GetParam();
-    auto run = PlayFixture(c.name, c.spec, "tap 540 500\nwait 6\n");
+    auto run = PlayFixture(c.name, c.fixture, "tap 540 500\nwait 6\n");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(ResultLines(run), std::vector<std::string>{std::string("result ") + c.result}) << run.output;
 }
@@ -157,9 +157,9 @@ INSTANTIATE_TEST_SUITE_P(Field, FieldFail,
                          [](const auto& param) { return std::string(param.param.name); });
 
 TEST(Field, ReachingTheHomePlanetWinsAndCompletesTheLevel) {
-    FixtureSpec spec;
-    spec.secondIsHome = true;
-    auto run = PlayFixture("home", spec, "tap 540 500\nwait 5\n");
+    FixtureLevelShape fixture;
+    fixture.secondIsHome = true;
+    auto run = PlayFixture("home", fixture, "tap 540 500\nwait 5\n");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(ResultLines(run), std::vector<std::string>{"result HomePlanet"}) << run.output;
     auto save = ReadJson(run, "save.json");

@@ -75,7 +75,7 @@ int Lines(const HeadlessRun& run, const std::string& prefix) {
 const std::string kIntoLevel = "wait 1\nclick PlayBtn\nwait 4\n";
 
 TEST(LevelScreen, BackKeyOnTheTitleAsksToLeaveTheGame) {
-    auto dir = SeededDir("back-title", Player::Returning);
+    auto dir = SeededDir("ls-back-title", Player::Returning);
     auto run = HeadlessRun::Run(dir, "wait 1\nback\nwait 0.5\nclick ExitBtn\nwait 1\n");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(run.Printed("InfoDialog: exit game")) << run.output;
@@ -83,7 +83,7 @@ TEST(LevelScreen, BackKeyOnTheTitleAsksToLeaveTheGame) {
 }
 
 TEST(LevelScreen, BackKeyOnTheMapAsksToLeaveTheGame) {
-    auto dir = SeededDir("back-map", Player::Returning);
+    auto dir = SeededDir("ls-back-map", Player::Returning);
     auto run = HeadlessRun::Run(dir, "wait 1\nclick PlayBtn\nwait 3\nback\nwait 0.5\nclick ExitBtn\nwait 1\n");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(run.Printed("scene selector")) << run.output;
@@ -91,7 +91,7 @@ TEST(LevelScreen, BackKeyOnTheMapAsksToLeaveTheGame) {
 }
 
 TEST(LevelScreen, BackKeyInALevelAsksToLeaveTheLevel) {
-    auto dir = SeededDir("back-level", Player::InLevelOne);
+    auto dir = SeededDir("ls-back-level", Player::InLevelOne);
     auto run = HeadlessRun::Run(dir, kIntoLevel + "back\nwait 0.5\nclick ExitBtn\nwait 3\n");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(run.Printed("scene game")) << run.output;
@@ -100,13 +100,13 @@ TEST(LevelScreen, BackKeyInALevelAsksToLeaveTheLevel) {
 }
 
 TEST(LevelScreen, NoOnTheLevelsExitQuestionLetsPlayGoOn) {
-    auto dir = SeededDir("back-level-no", Player::InLevelOne);
+    auto dir = SeededDir("ls-back-level-no", Player::InLevelOne);
     auto run = HeadlessRun::Run(dir, kIntoLevel + "back\nwait 0.5\nclick NoBtn\nwait 0.5\nclick GameFieldCkickBtn\nwait 1\n");
     EXPECT_EQ(run.exitCode, 0) << "the field takes taps again\n" << run.output;
 }
 
 TEST(LevelScreen, PauseLocksTheFieldAndResumeUnlocksIt) {
-    auto dir = SeededDir("pause", Player::InLevelOne);
+    auto dir = SeededDir("ls-pause", Player::InLevelOne);
     auto paused = HeadlessRun::Run(dir, kIntoLevel + "click PauseBtn\nwait 0.5\nclick GameFieldCkickBtn\n");
     EXPECT_NE(paused.exitCode, 0);
     EXPECT_NE(paused.output.find("no active button named GameFieldCkickBtn"), std::string::npos) << paused.output;
@@ -126,7 +126,7 @@ class LevelTry : public ::testing::TestWithParam<TryCase> {};
 
 TEST_P(LevelTry, ReachesItsHandOverAfterTheResultsDelay) {
     const TryCase c = GetParam();
-    auto dir = SeededDir(std::string("try-") + c.label, Player::InLevelOne);
+    auto dir = SeededDir(std::string("ls-try-") + c.label, Player::InLevelOne);
     WriteLevelOne(dir, c.homeX);
     auto run = HeadlessRun::Run(dir, kIntoLevel + "click GameFieldCkickBtn\nwait 6\n");
     ASSERT_EQ(run.exitCode, 0) << run.output;

@@ -56,10 +56,10 @@ TEST(Sprites, KindsRecipesAndSizes) {
     EXPECT_EQ(Sprites::Recipe("star_empty").outlineOnly, true);
     EXPECT_GT(Sprites::NaturalSize("dialog_panel").x, Sprites::NaturalSize("coin_icon").x);
 
-    PictureSpec spec;
-    spec.shape = PictureSpec::Shape::Coin;
-    spec.naturalSize = {33, 44};
-    Sprites::Register("test_custom_sprite", spec);
+    PictureSpec picture;
+    picture.shape = PictureSpec::Shape::Coin;
+    picture.naturalSize = {33, 44};
+    Sprites::Register("test_custom_sprite", picture);
     EXPECT_EQ(Sprites::Recipe("test_custom_sprite").shape, PictureSpec::Shape::Coin);
     EXPECT_EQ(Sprites::NaturalSize("test_custom_sprite"), (Vec2{33, 44}));
 }
