@@ -213,8 +213,14 @@ std::string Http::RedactUrl(const std::string& url) {
     std::size_t lastSlash = path.rfind('/');
     std::string last = path.substr(lastSlash + 1);
     // The last segment is usually the method name; keep it only when it cannot be a key.
-    bool plain = last.size() <= 32;
-    for (char c : last) plain = plain && (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.');
+    // A key is long or full of digits; a method or page name is neither.
+    bool plain = last.size() <= 24;
+    int digits = 0;
+    for (char c : last) {
+        plain = plain && (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.');
+        digits += std::isdigit(static_cast<unsigned char>(c)) ? 1 : 0;
+    }
+    plain = plain && digits <= 3;
     if (lastSlash > 0) out += "/***";
     out += "/" + (plain ? last : std::string("***"));
     if (pathEnd != std::string::npos) out += "?***";

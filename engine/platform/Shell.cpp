@@ -1,5 +1,7 @@
 #include "engine/platform/Shell.hpp"
 
+#include "engine/platform/Http.hpp"
+
 #include "engine/Log.hpp"
 
 #include <cerrno>
@@ -50,7 +52,9 @@ bool AllowedScheme(const std::string& url) {
 } // namespace
 
 bool Shell::OpenUrl(const std::string& url) {
-    Log::Info("open url: " + url);
+    // Addresses may carry tokens (a personal-data page, a store link with a referrer): log them
+    // the way HTTP requests are logged, host and a harmless path only.
+    Log::Info("open url: " + Http::RedactUrl(url));
     Last() = url;
     if (!Enabled()) return false;
     if (!AllowedScheme(url)) {

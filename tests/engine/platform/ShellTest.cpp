@@ -12,6 +12,16 @@ TEST(Shell, OpenUrlLogsAndLaunchesNothingByDefault) {
     EXPECT_EQ(engine::Shell::LastUrl(), "https://example.org/app");
 }
 
+TEST(Shell, OpenUrlNeverLogsATokenInTheAddress) {
+    testsupport::LogCapture log;
+    engine::Shell::SetLaunchEnabled(false);
+    engine::Shell::OpenUrl("https://privacy.example.org/data?token=s3cr3tT0k3n");
+    engine::Shell::OpenUrl("https://privacy.example.org/u/5f2b9c41d7e8a6b3c0f9e2d1a4b7c8e9");
+    EXPECT_EQ(log.Count("s3cr3tT0k3n"), 0);
+    EXPECT_EQ(log.Count("5f2b9c41d7e8a6b3c0f9e2d1a4b7c8e9"), 0);
+    EXPECT_EQ(log.Count("open url: https://privacy.example.org"), 2);
+}
+
 TEST(Shell, RefusesNonWebAddressesEvenWhenEnabled) {
     testsupport::LogCapture log;
     engine::Shell::SetLaunchEnabled(true);
