@@ -5,6 +5,7 @@
 #include "core/UserDataManager.hpp"
 #include "core/Utils.hpp"
 #include "worldmap/SelBtnObj.hpp"
+#include "worldmap/SelectorsScreen.hpp"
 
 #include "engine/Log.hpp"
 
@@ -35,6 +36,16 @@ void DefaultChestClick(SelBtnObj& slot) {
     engine::Log::Info("map: chest " + std::to_string(slot._chestId + 1) + " needs " + std::to_string(need.first) +
                       " stars (" + std::to_string(need.second) + ") and " + std::to_string(keys.first) + " keys (" +
                       std::to_string(keys.second) + ")");
+    // Until the chest dialog exists: a reached chest whose price is met spends its stars and
+    // opens, so the road goes on behind it.
+    const auto& score = UserDataManager::UserData["score"];
+    const int stars = score.value("starsCount", 0);
+    const int keysHeld = score.value("keysCount", 0);
+    const bool reached = slot._selBtnObjState == Utils::LevelState::Open;
+    const bool closed = slot._chestState != SelBtnObj::ChestState::Open && slot._chestState != SelBtnObj::ChestState::Opened;
+    if (!reached || !closed || stars < need.first || keysHeld < keys.first) return;
+    auto* cam = engine::GameObject::Find(ScreenNames::kScreenRootName);
+    if (auto* screen = cam ? cam->GetComponent<SelectorsScreen>() : nullptr) screen->StartFlyStarOnButton(need.first, slot);
 }
 
 template <class F, class D>

@@ -184,3 +184,32 @@ TEST_F(MapFixture, StarFlightToAChestSpendsByWeight) {
         SelectorsScreen::OpenActiveChestHook = {};
     }
 }
+
+namespace maptest {
+
+// Until the chest dialog comes, a reached chest whose price is met opens on a tap.
+TEST_F(MapFixture, AReachedChestOpensWhenItsPriceIsMet) {
+    struct Case {
+        int stars, keys;
+        bool opens;
+    } cases[] = {{20, 2, true}, {5, 2, false}, {20, 0, false}};
+    for (const auto& c : cases) {
+        Progress(10);
+        UserDataManager::SetChestRewardState(WorldTables::ChestByButton(10), ChestRewardLogicEnums::ChestState::Close);
+        UserDataManager::UserData["score"]["starsCount"] = c.stars;
+        UserDataManager::UserData["score"]["keysCount"] = c.keys;
+        auto& s = BuildMap("");
+        RunFor(3.f);
+        SelBtnObj* chest = Container(s).GetSelBtnObjByIndex(10);
+        ASSERT_NE(chest, nullptr);
+        chest->SelBtnClickHandler();
+        RunFor(4.f);
+        const bool open = UserDataManager::GetChestRewardState(chest->_chestId) == ChestRewardLogicEnums::ChestState::Open;
+        EXPECT_EQ(open, c.opens) << c.stars << " stars, " << c.keys << " keys";
+        if (c.opens) EXPECT_EQ(UserDataManager::UserData["score"]["starsCount"], c.stars - 6);
+        engine::GameObject::Destroy(&s.gameObject());
+        Frames(1);
+    }
+}
+
+} // namespace maptest
