@@ -1,6 +1,6 @@
 // Prints level-play figures: building the largest shipped level, one physics step with the
 // object window full, and how fast the headless game simulates play. Reports, never judges.
-#include "app/GameRuntime.hpp"
+#include "bench/BenchSupport.hpp"
 
 #include "core/ResourceManager.hpp"
 #include "core/ScreenNames.hpp"
@@ -26,8 +26,8 @@
 #include <vector>
 
 namespace {
-using Clock = std::chrono::steady_clock;
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+using bench::Clock;
+using bench::Ms;
 double CpuSeconds() {
     timespec ts{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
@@ -72,22 +72,14 @@ CreateGameField* Builder() {
 } // namespace
 
 int main() {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
     // One core, so the play-speed figure means the same on any machine size.
     cpu_set_t one;
     CPU_ZERO(&one);
     CPU_SET(0, &one);
     sched_setaffinity(0, sizeof(one), &one);
-    engine::Log::SetMinLevel(engine::Log::Level::Error);
-    auto dir = std::filesystem::temp_directory_path() / "orbitrun-bench-field";
-    std::filesystem::remove_all(dir);
-
+    const auto dir = bench::FreshRun("field");
     GameRuntime runtime;
-    GameRuntime::Options options;
-    options.headless = true;
-    options.appDataDir = dir.string();
-    if (!runtime.Start(options)) return 1;
+    if (!runtime.Start(bench::HeadlessOptions(dir))) return 1;
     for (int i = 0; i < 30; ++i) runtime.Frame(kStep);
 
     const LevelPick level = LargestShippedLevel();

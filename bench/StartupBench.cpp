@@ -1,5 +1,5 @@
 // Prints start-up and title-screen figures. Not a test: it reports, it does not judge.
-#include "app/GameRuntime.hpp"
+#include "bench/BenchSupport.hpp"
 
 #include "core/UserDataManager.hpp"
 
@@ -10,22 +10,13 @@
 #include <cstdlib>
 #include <filesystem>
 
-namespace {
-using Clock = std::chrono::steady_clock;
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-} // namespace
+using bench::Clock;
+using bench::Ms;
 
 int main() {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    engine::Log::SetMinLevel(engine::Log::Level::Error);
-    auto dir = std::filesystem::temp_directory_path() / "orbitrun-bench-startup";
-    std::filesystem::remove_all(dir);
-
+    const auto dir = bench::FreshRun("startup");
     GameRuntime runtime;
-    GameRuntime::Options options;
-    options.headless = true;
-    options.appDataDir = dir.string();
+    const GameRuntime::Options options = bench::HeadlessOptions(dir);
     auto t0 = Clock::now();
     if (!runtime.Start(options)) return 1;
     runtime.Frame(1.f / 60.f);

@@ -1,6 +1,6 @@
 // Prints world-map figures: a headless scroll over the whole map, end to end and back.
 // Not a test: it reports, it does not judge.
-#include "app/GameRuntime.hpp"
+#include "bench/BenchSupport.hpp"
 
 #include "core/FadeManager.hpp"
 #include "core/ScreenNames.hpp"
@@ -21,8 +21,8 @@
 #include <filesystem>
 
 namespace {
-using Clock = std::chrono::steady_clock;
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+using bench::Clock;
+using bench::Seconds;
 
 int LiveObjects() {
     int n = 0;
@@ -46,17 +46,9 @@ void FinishedSave() {
 } // namespace
 
 int main() {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    engine::Log::SetMinLevel(engine::Log::Level::Error);
-    auto dir = std::filesystem::temp_directory_path() / "orbitrun-bench-worldmap";
-    std::filesystem::remove_all(dir);
-
+    const auto dir = bench::FreshRun("worldmap");
     GameRuntime runtime;
-    GameRuntime::Options options;
-    options.headless = true;
-    options.appDataDir = dir.string();
-    if (!runtime.Start(options)) return 1;
+    if (!runtime.Start(bench::HeadlessOptions(dir))) return 1;
     constexpr float dt = 1.f / 60.f;
     runtime.Frame(dt);
     FinishedSave();

@@ -113,14 +113,12 @@ int CoinsPanelLogic::CoinsBatch(int absChange) {
 void CoinsPanelLogic::AnimateChangeCoins(int changeCoinsCount, float delayFlyCoins, engine::GameObject* secondObj,
                                          Callback callback, CycleCallback cycleCallback) {
     if (changeCoinsCount < 0) AudioManager::PlaySound(HudNames::kBuyForCoinsSound);
-    requests_.push_back({changeCoinsCount, delayFlyCoins, secondObj, std::move(callback), std::move(cycleCallback)});
-    if (isAnimateChangeActivate) {
+    if (!flights_.Add({changeCoinsCount, delayFlyCoins, secondObj, std::move(callback), std::move(cycleCallback),
+                       kCoinIconOrder})) {
         // Queued: the coins are saved already; the counter holds them back until they fly.
-        queuedFlyAmount -= changeCoinsCount;
         SilentUpdateCoinsPanel();
         return;
     }
-    isAnimateChangeActivate = true;
     StartCoroutine("CoroutineAnimateChangeCoins", CoroutineAnimateChangeCoins());
 }
 
@@ -132,16 +130,13 @@ void CoinsPanelLogic::LaunchIcon(const FlyRequest& r) {
     engine::GameObject& from = r.change < 0 ? *icon : *other;
     engine::GameObject& to = r.change < 0 ? *other : *icon;
     auto& item = MoveItemManager::Current().CreateMoveItemObj(HudNames::kCoinIcon, from, to, from.transform().localScale.x,
-                                                              to.transform().localScale.x, *layer, kCoinIconOrder, layer);
+                                                              to.transform().localScale.x, *layer, r.order, layer);
     item.GetComponent<MoveItemObject>()->InitMoveItemObject({}, true, 1.f);
 }
 
 engine::Routine CoinsPanelLogic::CoroutineAnimateChangeCoins() {
-    bool first = true;
-    while (!requests_.empty()) {
-        FlyRequest r = requests_.front();
-        if (!first) queuedFlyAmount += r.change;
-        first = false;
+    while (!flights_.Empty()) {
+        const FlyRequest r = flights_.Next();
 
         AudioManager::PlaySound(HudNames::kCollectRewardSound);
         const int sign = r.change < 0 ? -1 : 1;
@@ -165,27 +160,14 @@ engine::Routine CoinsPanelLogic::CoroutineAnimateChangeCoins() {
             flyCoinsAmount = 0;
             InstantUpdateCoinsPanel();
         }
-        requests_.pop_front();
-        if (requests_.empty()) {
-            // Idle before the callback, so a request it makes starts a flight of its own.
-            isAnimateChangeActivate = false;
-            if (r.callback) r.callback();
-            co_return;
-        }
-        if (r.callback) r.callback();
+        if (!flights_.Finish()) co_return;
     }
     isAnimateChangeActivate = false;
 }
 
 void CoinsPanelLogic::OnDisable() {
-    if (requests_.empty()) return;
+    if (flights_.Empty()) return;
     // The routine ends with the object; settle the counter and still answer every caller.
-    std::deque<FlyRequest> pending;
-    pending.swap(requests_);
-    isAnimateChangeActivate = false;
     flyCoinsAmount = 0;
-    queuedFlyAmount = 0;
-    if (gameObject().isDestroyed()) return;
-    for (auto& r : pending)
-        if (r.callback) r.callback();
+    flights_.Abort(!gameObject().isDestroyed());
 }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/FlyRequestQueue.hpp"
 #include "engine/Component.hpp"
 #include "engine/Object.hpp"
 
-#include <deque>
 #include <functional>
 #include <string>
 
@@ -61,19 +61,12 @@ public:
     static std::string FormatCoins(long long coins);
     /// Coins per icon for a change of that size (1 up to 8 … 512 above 2048).
     static int CoinsBatch(int absChange);
-    std::size_t pendingAnimations() const { return requests_.empty() ? 0 : requests_.size() - 1; }
+    std::size_t pendingAnimations() const { return flights_.Pending(); }
 
 private:
-    struct FlyRequest {
-        int change = 0;
-        float delay = 0;
-        engine::Ref<engine::GameObject> secondObj;
-        Callback callback;
-        CycleCallback cycleCallback;
-    };
     void SetCounter(long long coins);
     void LaunchIcon(const FlyRequest& r);
     engine::Routine CoroutineAnimateChangeCoins();
 
-    std::deque<FlyRequest> requests_;
+    FlyRequestQueue flights_{isAnimateChangeActivate, queuedFlyAmount};
 };

@@ -1,12 +1,23 @@
 #include "core/DialogFadeLogic.hpp"
 
 #include "core/RawImage.hpp"
+#include "core/UiFactory.hpp"
 
 #include "engine/Input.hpp"
 #include "engine/Log.hpp"
 #include "engine/ui/CanvasGroup.hpp"
 #include "engine/ui/Renderer.hpp"
 #include "engine/ui/UiSystem.hpp"
+
+DialogFadeLogic& DialogFadeLogic::CreateStillBackdrop(engine::GameObject& root) {
+    auto& fadeObj = UiFactory::Stretch(root, "DialogFade");
+    auto& fade = fadeObj.AddComponent<DialogFadeLogic>();
+    auto& still = UiFactory::Stretch(fadeObj, "RawRender");
+    still.AddComponent<RawImage>();
+    fade.rawRenderObj = &still;
+    fade.blurmodeActive = true;
+    return fade;
+}
 
 void DialogFadeLogic::OnEnable() {
     if (!blurmodeActive) {

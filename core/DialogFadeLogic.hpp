@@ -21,6 +21,9 @@ class DialogFadeLogic : public engine::Component {
     /// The picture of the screen; null while none is held.
     std::shared_ptr<SDL_Surface> newTexture;
 
+    /// Builds "DialogFade" under a dialog's `root` with its "RawRender" still, picture on.
+    static DialogFadeLogic& CreateStillBackdrop(engine::GameObject& root);
+
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;

@@ -317,15 +317,13 @@ engine::Routine EnergyPanelLogic::CoroutineAnimateSpentEnergy(int n) {
 
 void EnergyPanelLogic::AnimateChangeEnergy(int changeEnergyCount, float delayFlyEnergy, engine::GameObject* secondObj,
                                            Callback callback, CycleCallback cycleCallback, int order) {
-    requests_.push_back({changeEnergyCount, delayFlyEnergy, secondObj, std::move(callback), std::move(cycleCallback), order});
-    if (isAnimateChangeActivate) {
+    if (!flights_.Add({changeEnergyCount, delayFlyEnergy, secondObj, std::move(callback), std::move(cycleCallback),
+                       order})) {
         // Queued behind the running flight: its units are saved already, so hold them back
         // on the label until their own icons launch.
-        queuedFlyAmount -= changeEnergyCount;
         SilentUpdateEnergyPanel();
         return;
     }
-    isAnimateChangeActivate = true;
     StartCoroutine("CoroutineAnimateChangeEnergy", CoroutineAnimateChangeEnergy());
 }
 
@@ -342,11 +340,8 @@ void EnergyPanelLogic::LaunchIcon(const FlyRequest& r) {
 }
 
 engine::Routine EnergyPanelLogic::CoroutineAnimateChangeEnergy() {
-    bool first = true;
-    while (!requests_.empty()) {
-        FlyRequest r = requests_.front();
-        if (!first) queuedFlyAmount += r.change;
-        first = false;
+    while (!flights_.Empty()) {
+        const FlyRequest r = flights_.Next();
 
         // The offset holds from the request on, so a refresh during the first wait still
         // shows the old count.
@@ -370,29 +365,16 @@ engine::Routine EnergyPanelLogic::CoroutineAnimateChangeEnergy() {
             if (r.cycleCallback) r.cycleCallback(flyObjectAmount);
             co_await engine::WaitForSeconds(r.delay);
         }
-        requests_.pop_front();
-        if (requests_.empty()) {
-            // Idle before the callback, so a request it makes starts a flight of its own.
-            isAnimateChangeActivate = false;
-            if (r.callback) r.callback();
-            co_return;
-        }
-        if (r.callback) r.callback();
+        if (!flights_.Finish()) co_return;
     }
     isAnimateChangeActivate = false;
 }
 
 void EnergyPanelLogic::OnDisable() {
     SetShown(SpentEnergyObj, false);
-    if (requests_.empty()) return;
+    if (flights_.Empty()) return;
     // The flight's routine ends with the object; settle the label and still answer every
     // caller, since each of them waits for its callback.
-    std::deque<FlyRequest> pending;
-    pending.swap(requests_);
-    isAnimateChangeActivate = false;
     flyObjectAmount = 0;
-    queuedFlyAmount = 0;
-    if (gameObject().isDestroyed()) return;
-    for (auto& r : pending)
-        if (r.callback) r.callback();
+    flights_.Abort(!gameObject().isDestroyed());
 }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/FlyRequestQueue.hpp"
 #include "engine/Component.hpp"
 #include "engine/Object.hpp"
 
-#include <deque>
 #include <functional>
 #include <vector>
 
@@ -97,17 +97,9 @@ public:
     /// The number the label shows right now.
     int ShownEnergyCount() const { return shownCount_; }
     /// Requests waiting behind the running animation.
-    std::size_t pendingAnimations() const { return requests_.empty() ? 0 : requests_.size() - 1; }
+    std::size_t pendingAnimations() const { return flights_.Pending(); }
 
 private:
-    struct FlyRequest {
-        int change = 0;
-        float delay = 0;
-        engine::Ref<engine::GameObject> secondObj;
-        Callback callback;
-        CycleCallback cycleCallback;
-        int order = 0;
-    };
     void InitUnlimMode();
     void ShowCountNow();
     void SlideIn();
@@ -116,6 +108,6 @@ private:
     engine::Routine CoroutineAnimateSpentEnergy(int count);
     void LaunchIcon(const FlyRequest& r);
 
-    std::deque<FlyRequest> requests_;
+    FlyRequestQueue flights_{isAnimateChangeActivate, queuedFlyAmount};
     int shownCount_ = 0;
 };

@@ -43,21 +43,22 @@ inline const std::string PlayerComplete = "PlayerComplete";
 inline const std::string UpLooseTrigger = "UpLooseTrigger";
 } // namespace FieldTags
 
-/// Names of the ends of a try, and the refined names that only game events carry.
+/// Names of the ends of a try, and the refined names that only game events carry. A try that
+/// ends on a field object is named after its tag, so those names are the tags themselves.
 namespace ResultNames {
-inline const std::string HomePlanet = "HomePlanet";
+inline const std::string& HomePlanet = FieldTags::HomePlanet;
 inline const std::string LooseTrigger = "LooseTrigger";
-inline const std::string DragOut = "DragOut";
+inline const std::string& DragOut = FieldTags::DragOut;
 inline const std::string Geyser = "Geyser";
-inline const std::string IcePlanet = "IcePlanet";
-inline const std::string ObstacleMrGreen = "ObstacleMrGreen";
-inline const std::string ObstacleTulip = "ObstacleTulip";
-inline const std::string BubblePlanet = "BubblePlanet";
-inline const std::string BombPlanet = "BombPlanet";
-inline const std::string ObstacleNet = "ObstacleNet";
+inline const std::string& IcePlanet = FieldTags::IcePlanet;
+inline const std::string& ObstacleMrGreen = FieldTags::ObstacleMrGreen;
+inline const std::string& ObstacleTulip = FieldTags::ObstacleTulip;
+inline const std::string& BubblePlanet = FieldTags::BubblePlanet;
+inline const std::string& BombPlanet = FieldTags::BombPlanet;
+inline const std::string& ObstacleNet = FieldTags::ObstacleNet;
 inline const std::string TrexPlanetCaught = "TrexPlanetCaught";
-inline const std::string ObstacleLightning = "ObstacleLightning";
-inline const std::string ObstacleCrystal = "ObstacleCrystal";
+inline const std::string& ObstacleLightning = FieldTags::ObstacleLightning;
+inline const std::string& ObstacleCrystal = FieldTags::ObstacleCrystal;
 
 inline const std::string LooseTriggerBorder = "LooseTriggerBorder";
 inline const std::string LooseTriggerOpenSpace = "LooseTriggerOpenSpace";

@@ -34,15 +34,6 @@ namespace {
 constexpr float kShowSpeed = 8.f;
 constexpr float kHideSpeed = 5.f;
 
-engine::GameObject& LocalizedButton(engine::GameObject& parent, const std::string& name,
-                                    const std::string& sprite, const std::string& key, engine::Vec2 size,
-                                    engine::Vec2 pos, std::function<void()> onClick) {
-    auto& button = UiFactory::MakeButton(parent, name, sprite, " ", size, pos, std::move(onClick));
-    if (auto* label = button.gameObject().FindChild("Label"))
-        SetLocalizationText::Attach(*label, key);
-    return button.gameObject();
-}
-
 } // namespace
 
 InfoDialog& InfoDialog::Create(engine::GameObject& parent) {
@@ -50,12 +41,7 @@ InfoDialog& InfoDialog::Create(engine::GameObject& parent) {
     root.AddComponent<engine::CanvasGroup>();
     root.AddComponent<CommonDialog>();
     // A still picture of the screen under the dim, so nothing behind moves while it is up.
-    auto& fadeObj = UiFactory::Stretch(root, "DialogFade");
-    auto& fade = fadeObj.AddComponent<DialogFadeLogic>();
-    auto& still = UiFactory::Stretch(fadeObj, "RawRender");
-    still.AddComponent<RawImage>();
-    fade.rawRenderObj = &still;
-    fade.blurmodeActive = true;
+    DialogFadeLogic::CreateStillBackdrop(root);
     UiFactory::Backdrop(root, "Backdrop");
     auto& panel = UiFactory::Picture(root, "Panel", "dialog_panel", {900, 700}).gameObject();
     auto& dlg = root.AddComponent<InfoDialog>();
@@ -71,15 +57,19 @@ InfoDialog& InfoDialog::Create(engine::GameObject& parent) {
     auto& body = UiFactory::Label(panel, "BodyLbl", "", 44, {780, 260}, {0, -20});
     body.gameObject().AddComponent<SetLocalizationText>();
     dlg.BodyLblObj = &body.gameObject();
-    dlg.ExitBtnObj = &LocalizedButton(panel, "ExitBtn", "btn_green", LocKeys::exitBtn, {300, 120},
-                                      {-180, -250}, call(&InfoDialog::ExitBtnClickHandler));
-    dlg.NoBtnObj = &LocalizedButton(panel, "NoBtn", "btn_red", LocKeys::noBtn, {300, 120}, {180, -250},
-                                    call(&InfoDialog::NoBtnClickHandler));
-    dlg.OkBtnObj = &LocalizedButton(panel, "OkBtn", "btn_green", LocKeys::okBtn, {300, 120}, {0, -250},
-                                    call(&InfoDialog::OkBtnClickHandler));
+    dlg.ExitBtnObj = &UiFactory::LocalizedButton(panel, "ExitBtn", "btn_green", LocKeys::exitBtn, {300, 120},
+                                                 {-180, -250}, call(&InfoDialog::ExitBtnClickHandler))
+                          .gameObject();
+    dlg.NoBtnObj = &UiFactory::LocalizedButton(panel, "NoBtn", "btn_red", LocKeys::noBtn, {300, 120},
+                                               {180, -250}, call(&InfoDialog::NoBtnClickHandler))
+                        .gameObject();
+    dlg.OkBtnObj = &UiFactory::LocalizedButton(panel, "OkBtn", "btn_green", LocKeys::okBtn, {300, 120},
+                                               {0, -250}, call(&InfoDialog::OkBtnClickHandler))
+                        .gameObject();
     dlg.CheckUpdateBtnObj =
-        &LocalizedButton(panel, "CheckUpdateBtn", "btn_green", LocKeys::updateBtn, {360, 120}, {0, -250},
-                         call(&InfoDialog::CheckUpdateBtnClickHandler));
+        &UiFactory::LocalizedButton(panel, "CheckUpdateBtn", "btn_green", LocKeys::updateBtn, {360, 120},
+                                    {0, -250}, call(&InfoDialog::CheckUpdateBtnClickHandler))
+             .gameObject();
     dlg.CloseBtnObj = &UiFactory::MakeButton(panel, "CloseBtn", "icon_close", "", {110, 110}, {400, 300},
                                              call(&InfoDialog::CloseInfoDialog))
                            .gameObject();

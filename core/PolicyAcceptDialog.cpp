@@ -49,9 +49,7 @@ PolicyAcceptDialog& PolicyAcceptDialog::CreateOptionPolicyDialog(engine::GameObj
         LocKeys::optionPolicyDialogTitle);
     auto button = [&](const std::string& name, const std::string& key, float y,
                       void (PolicyAcceptDialog::*fn)()) {
-        auto& b = UiFactory::MakeButton(panel, name, "btn_green", " ", {600, 130}, {0, y}, call(fn));
-        if (auto* label = b.gameObject().FindChild("Label"))
-            SetLocalizationText::Attach(*label, key);
+        UiFactory::LocalizedButton(panel, name, "btn_green", key, {600, 130}, {0, y}, call(fn));
     };
     button("TermsOfUseBtn", LocKeys::termsOfUseBtn, 130, &PolicyAcceptDialog::TermsOfServiceClickHandler);
     button("GDPRConsentBtn", LocKeys::gdprConsentBtn, -30, &PolicyAcceptDialog::GDPRConsentClickHandler);

@@ -28,12 +28,7 @@ RateUsDialog& RateUsDialog::Create(engine::GameObject& parent) {
     root.AddComponent<engine::CanvasGroup>();
     auto& common = root.AddComponent<CommonDialog>();
     common.isQueueDialog = true;
-    auto& fadeObj = UiFactory::Stretch(root, "DialogFade");
-    auto& fade = fadeObj.AddComponent<DialogFadeLogic>();
-    auto& still = UiFactory::Stretch(fadeObj, "RawRender");
-    still.AddComponent<RawImage>();
-    fade.rawRenderObj = &still;
-    fade.blurmodeActive = true;
+    DialogFadeLogic::CreateStillBackdrop(root);
     UiFactory::Backdrop(root, "Backdrop");
     auto& panel = UiFactory::Picture(root, "Panel", "dialog_panel", {900, 760}).gameObject();
     auto& dlg = root.AddComponent<RateUsDialog>();
@@ -53,9 +48,7 @@ RateUsDialog& RateUsDialog::Create(engine::GameObject& parent) {
     UiFactory::Picture(panel, "StarsImg", "star_full", {360, 110}, {0, -110});
     auto button = [&](const std::string& name, const std::string& sprite, const std::string& key, float x,
                       void (RateUsDialog::*fn)()) {
-        auto& b = UiFactory::MakeButton(panel, name, sprite, " ", {320, 120}, {x, -270}, call(fn));
-        if (auto* label = b.gameObject().FindChild("Label"))
-            SetLocalizationText::Attach(*label, key);
+        UiFactory::LocalizedButton(panel, name, sprite, key, {320, 120}, {x, -270}, call(fn));
     };
     button("LikeBtn", "btn_green", LocKeys::rateUsLikeBtn, -180, &RateUsDialog::LikeBtnCkickHandker);
     button("DislikeBtn", "btn_red", LocKeys::rateUsDislikeBtn, 180, &RateUsDialog::DisLikeBtnCkickHandker);

@@ -1,5 +1,7 @@
 #include "core/UiFactory.hpp"
 
+#include "core/SetLocalizationText.hpp"
+
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Image.hpp"
@@ -54,6 +56,15 @@ engine::Button& MakeButton(engine::GameObject& parent, const std::string& name, 
         auto& t = Label(img.gameObject(), "Label", label, static_cast<int>(size.y * 0.4f), size);
         t.bold = true;
     }
+    return button;
+}
+
+engine::Button& LocalizedButton(engine::GameObject& parent, const std::string& name, const std::string& sprite,
+                                const std::string& key, engine::Vec2 size, engine::Vec2 pos,
+                                std::function<void()> onClick) {
+    // A blank label makes the text object; the key fills it once the language is known.
+    auto& button = MakeButton(parent, name, sprite, " ", size, pos, std::move(onClick));
+    if (auto* label = button.gameObject().FindChild("Label")) SetLocalizationText::Attach(*label, key);
     return button;
 }
 

@@ -28,6 +28,10 @@ engine::Text& Label(engine::GameObject& parent, const std::string& name, const s
 engine::Button& MakeButton(engine::GameObject& parent, const std::string& name, const std::string& sprite,
                            const std::string& label, engine::Vec2 size, engine::Vec2 pos,
                            std::function<void()> onClick);
+/// A button whose label shows the localized text of `key`.
+engine::Button& LocalizedButton(engine::GameObject& parent, const std::string& name, const std::string& sprite,
+                                const std::string& key, engine::Vec2 size, engine::Vec2 pos,
+                                std::function<void()> onClick);
 /// A full-screen dimmed backdrop that swallows taps.
 engine::Image& Backdrop(engine::GameObject& parent, const std::string& name, float alpha = 0.6f);
 

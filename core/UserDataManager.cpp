@@ -3,6 +3,7 @@
 #include "core/ManagerRule.hpp"
 #include "core/ResourceManager.hpp"
 #include "core/SaveJson.hpp"
+#include "core/UserSkinManager.hpp"
 #include "engine/Files.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Log.hpp"
@@ -145,7 +146,11 @@ void UserDataManager::FillAlienShopIfEmpty() {
     // Item states: 1 Open, 2 NeedUlock, 3 NeedUpdate.
     const int states[6] = {1, 2, 2, 2, 2, 3};
     for (int i = 0; i < 6; ++i)
-        shop.push_back({{"name", AlienNameByType(i)}, {"state", states[i]}, {"upgrade", 1}, {"amount", 0}, {"needOpened", false}});
+        shop.push_back({{"name", UserSkinManager::GetAlienNameByType(i)},
+                        {"state", states[i]},
+                        {"upgrade", 1},
+                        {"amount", 0},
+                        {"needOpened", false}});
 }
 
 // ---- load and write ----------------------------------------------------------------------

@@ -229,8 +229,6 @@ public:
     static void AddAlienItemUserData(int alianIndex, int addAmount, const std::string& cahgeType);
     static void SpentAlienItemUserData(int alianIndex, const std::string& cahgeType, int spentAmount);
     static void UpgradeShopItemLevel(int curIndex);
-    /// Alien names by type number (yellowAlien 0 … violetAlien 6); "" outside the table.
-    static std::string AlienNameByType(int alienType);
 
     // ---- sound and music ("options") -------------------------------------------------------------
     static void ChangeSoundState();

@@ -2,6 +2,7 @@
 #include "core/BalanceManager.hpp"
 #include "core/SaveJson.hpp"
 #include "core/UserDataManager.hpp"
+#include "core/UserSkinManager.hpp"
 #include "engine/Log.hpp"
 #include "services/StatisticsManager.hpp"
 
@@ -134,12 +135,6 @@ void UserDataManager::InitLifeCount(int lifeCount) { Life()["lifeCount"] = lifeC
 
 // ---- alien items --------------------------------------------------------------------------------------
 
-std::string UserDataManager::AlienNameByType(int alienType) {
-    static const char* const names[] = {"yellowAlien", "redAlien",   "turquoiseAlien", "greenAlien",
-                                        "whiteAlien",  "pinkAlien", "violetAlien"};
-    return alienType >= 0 && alienType < 7 ? names[alienType] : "";
-}
-
 engine::Json& UserDataManager::GetAlienShopUserData() { return ArrayIn(UserData, "alienShop"); }
 
 int UserDataManager::GetAlienItemAmount(int alianIndex) {
@@ -150,12 +145,13 @@ int UserDataManager::GetAlienItemAmount(int alianIndex) {
 void UserDataManager::AddAlienItemUserData(int alianIndex, int addAmount, const std::string& cahgeType) {
     AddInt(AlienEntry(alianIndex), "amount", addAmount);
     if (auto* s = Stats())
-        s->ItemAcquiredEvent("AlianItem", static_cast<float>(addAmount), cahgeType, AlienNameByType(alianIndex), 0);
+        s->ItemAcquiredEvent("AlianItem", static_cast<float>(addAmount), cahgeType,
+                             UserSkinManager::GetAlienNameByType(alianIndex), 0);
 }
 
 void UserDataManager::SpentAlienItemUserData(int alianIndex, const std::string& cahgeType, int spentAmount) {
     AddInt(AlienEntry(alianIndex), "amount", -spentAmount);
-    if (auto* s = Stats()) s->ItemSpentEvent("AlianItem", static_cast<float>(spentAmount), cahgeType, AlienNameByType(alianIndex));
+    if (auto* s = Stats()) s->ItemSpentEvent("AlianItem", static_cast<float>(spentAmount), cahgeType, UserSkinManager::GetAlienNameByType(alianIndex));
 }
 
 void UserDataManager::UpgradeShopItemLevel(int curIndex) { AddInt(AlienEntry(curIndex), "upgrade", 1); }

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-/// Small static helpers every subsystem uses, and the shared enumerations. As a component its
+/// Small static functions every subsystem uses, and the shared enumerations. As a component its
 /// only behaviour is the connectivity probe at its first frame.
 ///
 /// Screen controllers live in layers above core, so the lookups that return one are templates:

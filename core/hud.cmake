@@ -4,6 +4,7 @@ list(APPEND CORE_SOURCES
   AddItemCntLogic.cpp
   CoinsPanelLogic.cpp
   EnergyPanelLogic.cpp
+  FlyRequestQueue.cpp
   LifePanelCntLogic.cpp
   LifePanelLogic.cpp
   LifePartLogic.cpp

@@ -52,7 +52,7 @@ public:
     /// Destroys everything, persistent objects included (tests, shutdown).
     void Clear();
 
-    // Lifecycle helpers used by GameObject.
+    // Lifecycle calls used by GameObject.
     void Activate(Component* c);
     void Deactivate(Component* c);
     void DestroyNow(GameObject* obj);

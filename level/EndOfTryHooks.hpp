@@ -8,9 +8,9 @@ namespace engine {
 class GameObject;
 }
 
-/// Where the end of a try reaches the parts of the level that arrive later: the fail effects
-/// of the special planets and obstacles, the in-level hint, the white alien's rewind and the
-/// respawn dialog. An empty function means the part is not in the game yet: the end of a try
+/// Where the end of a try reaches what the level installs around it: the fail effects of the
+/// special planets and obstacles, the in-level hint, the white alien's rewind and the respawn
+/// dialog. An empty function means nothing is installed: the end of a try
 /// then takes the next follower (hint → rewind → respawn → result dialog).
 struct EndOfTryHooks {
     using Obj = engine::GameObject;

@@ -10,9 +10,9 @@ class GameObject;
 }
 class CreateGameField;
 
-/// Where the field builder reaches the parts of the field that arrive later (special planets,
+/// Where the field builder reaches the field objects it does not build itself (special planets,
 /// obstacles, asteroid fields, checkpoint levels, the green alien's twins). An empty function
-/// means the part is not in the game yet: the builder then makes what it can without it.
+/// means nothing is installed: the builder then makes what it can without it.
 struct FieldBuildHooks {
     using Obj = engine::GameObject;
 

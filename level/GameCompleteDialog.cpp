@@ -45,15 +45,11 @@ constexpr float kStarEffectTail = 0.5f;
 constexpr int kGiftIconOrder = 12;
 constexpr float kKeysCounterShift = 100.f;
 
-const std::string kCollectType = "Collect";
 const std::string kLevelItem = "Level";
 const std::string kAdsType = "Ads";
 const std::string kFreeType = "Free";
-const std::string kEnergyCurrency = "Energy";
 const std::string kLevelFailItem = "LevelFail";
 const std::string kStarCurrency = "Star";
-const std::string kLooseTrigger = "LooseTrigger";
-const std::string kDragOut = "DragOut";
 
 const std::string kLevelCompleteKey = "levelCompleteLbl";
 const std::string kLevelFailKey = "levelFailLbl";
@@ -61,20 +57,20 @@ const std::string kRestartBtnKey = "restartBtnLbl";
 const std::string kToMapBtnKey = "toMapBtnLbl";
 
 // Result names in the order of the result pictures, with the picture each shows.
-const std::array<std::pair<const char*, const char*>, 13> kResults = {{
-    {"HomePlanet", "planet_home"},
-    {"LooseTrigger", "arrow_fall"},
-    {"DragOut", "border_drag_out"},
-    {"Geyser", "planet_geyser"},
-    {"IcePlanet", "planet_ice"},
-    {"ObstacleMrGreen", "obstacle_mrgreen"},
-    {"ObstacleTulip", "obstacle_tulip"},
-    {"BubblePlanet", "planet_bubble"},
-    {"BombPlanet", "planet_bomb"},
-    {"ObstacleNet", "obstacle_net"},
-    {"TrexPlanetCaught", "planet_trex"},
-    {"ObstacleLightning", "obstacle_lightning"},
-    {"ObstacleCrystal", "obstacle_crystal"},
+const std::array<std::pair<const std::string*, const char*>, 13> kResults = {{
+    {&ResultNames::HomePlanet, "planet_home"},
+    {&ResultNames::LooseTrigger, "arrow_fall"},
+    {&ResultNames::DragOut, "border_drag_out"},
+    {&ResultNames::Geyser, "planet_geyser"},
+    {&ResultNames::IcePlanet, "planet_ice"},
+    {&ResultNames::ObstacleMrGreen, "obstacle_mrgreen"},
+    {&ResultNames::ObstacleTulip, "obstacle_tulip"},
+    {&ResultNames::BubblePlanet, "planet_bubble"},
+    {&ResultNames::BombPlanet, "planet_bomb"},
+    {&ResultNames::ObstacleNet, "obstacle_net"},
+    {&ResultNames::TrexPlanetCaught, "planet_trex"},
+    {&ResultNames::ObstacleLightning, "obstacle_lightning"},
+    {&ResultNames::ObstacleCrystal, "obstacle_crystal"},
 }};
 
 void Show(const engine::Ref<engine::GameObject>& o, bool on) {
@@ -105,18 +101,12 @@ void RegisterStarEffectTemplates() {
     }
 }
 
-engine::GameObject& LocalizedButton(engine::GameObject& parent, const std::string& name, const std::string& sprite,
-                                    const std::string& key, engine::Vec2 pos, std::function<void()> onClick) {
-    auto& button = UiFactory::MakeButton(parent, name, sprite, " ", {300, 130}, pos, std::move(onClick));
-    if (auto* label = button.gameObject().FindChild("Label")) SetLocalizationText::Attach(*label, key);
-    return button.gameObject();
-}
 
 } // namespace
 
 GameCompleteDialog::GameCompleteDialog() {
     completeTypeTbl = engine::Json::array();
-    for (const auto& r : kResults) completeTypeTbl.push_back(r.first);
+    for (const auto& r : kResults) completeTypeTbl.push_back(*r.first);
 }
 
 // ---- building --------------------------------------------------------------------------------
@@ -142,7 +132,7 @@ GameCompleteDialog& GameCompleteDialog::Create(engine::GameObject& parent) {
     auto& images = engine::GameObject::Create("CompleteImgCnt", &panel);
     images.transform().localPosition = {0, 420, 0};
     for (std::size_t i = 0; i < kResults.size(); ++i) {
-        auto& img = UiFactory::Picture(images, std::string("CompleteImg_") + kResults[i].first, kResults[i].second,
+        auto& img = UiFactory::Picture(images, "CompleteImg_" + *kResults[i].first, kResults[i].second,
                                        {200, 200}, {0, 0});
         auto& caption = UiFactory::Label(img.gameObject(), "CaptionLbl", "", 52, {800, 80}, {0, -140});
         caption.bold = true;
@@ -178,14 +168,22 @@ GameCompleteDialog& GameCompleteDialog::Create(engine::GameObject& parent) {
     keys.SetActive(false);
     dlg.KeysCountCntObj = &keys;
 
-    dlg.HomeBtnObj = &LocalizedButton(panel, "HomeBtn", "btn_blue", kToMapBtnKey, {-170, -420},
-                                      call(&GameCompleteDialog::GameCompleteHomeBtnClickHandler));
-    dlg.RestartBtnObj = &LocalizedButton(panel, "RestartBtn", "btn_green", kRestartBtnKey, {170, -420},
-                                         call(&GameCompleteDialog::GameCompleteRestartBtnClickHandler));
-    dlg.SelectorBtnObj = &LocalizedButton(panel, "SelectorBtn", "btn_green", kToMapBtnKey, {-170, -420},
-                                          call(&GameCompleteDialog::GameCompleteHomeBtnClickHandler));
-    dlg.BlueRestartBtnObj = &LocalizedButton(panel, "BlueRestartBtn", "btn_blue", kRestartBtnKey, {170, -420},
-                                             call(&GameCompleteDialog::GameCompleteRestartBtnClickHandler));
+    dlg.HomeBtnObj =
+        &UiFactory::LocalizedButton(panel, "HomeBtn", "btn_blue", kToMapBtnKey, {300, 130}, {-170, -420},
+                                    call(&GameCompleteDialog::GameCompleteHomeBtnClickHandler))
+             .gameObject();
+    dlg.RestartBtnObj =
+        &UiFactory::LocalizedButton(panel, "RestartBtn", "btn_green", kRestartBtnKey, {300, 130}, {170, -420},
+                                    call(&GameCompleteDialog::GameCompleteRestartBtnClickHandler))
+             .gameObject();
+    dlg.SelectorBtnObj =
+        &UiFactory::LocalizedButton(panel, "SelectorBtn", "btn_green", kToMapBtnKey, {300, 130}, {-170, -420},
+                                    call(&GameCompleteDialog::GameCompleteHomeBtnClickHandler))
+             .gameObject();
+    dlg.BlueRestartBtnObj = &UiFactory::LocalizedButton(
+                                 panel, "BlueRestartBtn", "btn_blue", kRestartBtnKey, {300, 130}, {170, -420},
+                                 call(&GameCompleteDialog::GameCompleteRestartBtnClickHandler))
+                                 .gameObject();
     // The close button leaves for the map like the map button.
     dlg.CompleteCloseBtn = &UiFactory::MakeButton(panel, "CompleteCloseBtn", "icon_close", "", {110, 110}, {400, 560},
                                                   call(&GameCompleteDialog::GameCompleteHomeBtnClickHandler))
@@ -202,7 +200,7 @@ GameCompleteDialog& GameCompleteDialog::Create(engine::GameObject& parent) {
     return dlg;
 }
 
-// ---- helpers ---------------------------------------------------------------------------------
+// ---- lookups ---------------------------------------------------------------------------------
 
 GameScreen* GameCompleteDialog::Screen() const {
     if (auto* g = GameScene.get())
@@ -265,7 +263,7 @@ void GameCompleteDialog::OpenGameCompleteDialog() {
 
     // The reward is saved now; the HUD keeps showing the old balance until the coins fly.
     const int reward = RewardCoins();
-    UserDataManager::ChangeCoinsCountInUserData(reward, kCollectType, kLevelItem);
+    UserDataManager::ChangeCoinsCountInUserData(reward, HudNames::kCollectType, kLevelItem);
     if (CoinsPanelLogic* coins = CoinsPanel()) {
         coins->AddFlyCoinsCount(-reward);
         coins->SilentUpdateCoinsPanel();
@@ -287,11 +285,11 @@ void GameCompleteDialog::OpenGameCompleteDialog() {
                                    Utils::GetLevelNameForStatistics().levelIndex);
     } else {
         std::string refined = completeType;
-        if (completeType == kLooseTrigger) refined = Utils::GetLooseTrigerCompleteType();
-        else if (completeType == kDragOut) refined = Utils::GetDagOutCompleteType();
+        if (completeType == ResultNames::LooseTrigger) refined = Utils::GetLooseTrigerCompleteType();
+        else if (completeType == ResultNames::DragOut) refined = Utils::GetDagOutCompleteType();
         if (!UserDataManager::IsUnlimEnergyModeActivate()) {
             if (StatisticsManager::instance)
-                StatisticsManager::instance->ItemSpentEvent(kEnergyCurrency, 1, kLevelFailItem, refined);
+                StatisticsManager::instance->ItemSpentEvent(HudNames::kEnergyCurrency, 1, kLevelFailItem, refined);
             if (EnergyPanelLogic* energy = EnergyPanel()) energy->AnimateSpentEnergy();
         }
         AudioManager::PlaySound(SoundIds::kGameCompleteFailSound);
@@ -465,7 +463,7 @@ void GameCompleteDialog::StartMoveCoinInHud() {
                                   SaveJson::Int32(SaveJson::Get(Utils::GetCurrentScoreUserData(), "coinsCount")),
                                   SaveJson::Int32(SaveJson::Get(game, "respawnCount")),
                                   SaveJson::Str(SaveJson::Get(game, "alianSpent")), completeType, isFirstComplete);
-        stats->ItemAcquiredEvent(kStarCurrency, static_cast<float>(stars), kCollectType, kLevelItem, 0);
+        stats->ItemAcquiredEvent(kStarCurrency, static_cast<float>(stars), HudNames::kCollectType, kLevelItem, 0);
     }
     UserDataManager::ClearGameUserData();
 }

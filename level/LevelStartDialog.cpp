@@ -86,9 +86,8 @@ LevelStartDialog& LevelStartDialog::Create(engine::GameObject& parent) {
     // The alien tiles go here once they exist; until then the yellow alien is the only one.
     engine::GameObject::Create("AlienItemsCnt", &panel);
 
-    auto& play = UiFactory::MakeButton(panel, "PlayLevelBtn", "btn_green", " ", {420, 150}, {0, -380},
-                                       call(&LevelStartDialog::PlayLevelBtnClickHandler));
-    if (auto* label = play.gameObject().FindChild("Label")) SetLocalizationText::Attach(*label, kPlayBtnKey);
+    auto& play = UiFactory::LocalizedButton(panel, "PlayLevelBtn", "btn_green", kPlayBtnKey, {420, 150},
+                                            {0, -380}, call(&LevelStartDialog::PlayLevelBtnClickHandler));
     dlg.PlayLevelBtnObj = &play.gameObject();
     UiFactory::MakeButton(panel, "CloseBtn", "icon_close", "", {110, 110}, {400, 500},
                           call(&LevelStartDialog::CloseDialogBtnClickHandler));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/FieldTags.hpp"
+
 #include <string>
 
 /// Tags and object names the player's contacts compare that the shared field tags do not
@@ -7,10 +9,11 @@
 namespace LevelTags {
 inline const std::string AddedCoin = "AddedCoin";
 inline const std::string MagnittoSkill = "MagnittoSkill";
-inline const std::string LooseTrigger = "LooseTrigger";
+/// The trigger below the field; touching it ends the try under that name.
+inline const std::string& LooseTrigger = ResultNames::LooseTrigger;
 inline const std::string TargetObj = "TargetObj";
-inline const std::string TrexPlanetCaught = "TrexPlanetCaught";
-inline const std::string Geyser = "Geyser";
+inline const std::string& TrexPlanetCaught = ResultNames::TrexPlanetCaught;
+inline const std::string& Geyser = ResultNames::Geyser;
 
 /// Object names.
 inline const std::string GameFieldName = "GameField";

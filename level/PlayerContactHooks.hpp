@@ -9,8 +9,8 @@ class GameObject;
 class PlayerGameLogic;
 
 /// Where the player's contacts and launch reach the special planets, obstacles and alien
-/// skills. Those parts install their functions here when they exist; an empty function means
-/// the part is not in the game yet and the contact takes its plain course.
+/// skills. Each of them installs its functions here; an empty function means nothing is
+/// installed and the contact takes its plain course.
 struct PlayerContactHooks {
     using Obj = engine::GameObject;
 

@@ -127,7 +127,7 @@ public:
     /// Opens the result dialog after 0.5 s (unused).
     void ShowGameComplete(const std::string& completeType);
 
-    // ---- helpers for the launch and the other field parts --------------------------------
+    // ---- shared with the launch and the other field objects -------------------------------
     /// Puts pose `pose` of the current alien on the player's picture (0 launched, 1 standing,
     /// 3 on a border, 6 caught).
     static void SetPlayerPose(engine::GameObject& player, int pose);

@@ -64,8 +64,8 @@ void SetTrajectory(PlayerGameLogic& p, bool on) {
 } // namespace
 
 void PlayerGameLogic::SetPlayerPose(GameObject& player, int pose) {
-    // The pose table of the skins is not in the game yet; the picture keeps the alien's colour
-    // and carries the pose in its name.
+    // Named by colour and pose, not through the skin tables: pose 0 is the alien's plain
+    // picture, and the pink and violet aliens, which have no pose table, keep their colour.
     static const char* const colours[] = {"yellow", "red", "turquoise", "green", "white", "pink", "violet"};
     int skin = UserDataManager::GetCurrentSkinIndex();
     if (skin < 0 || skin >= 7) skin = 0;

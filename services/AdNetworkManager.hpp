@@ -4,8 +4,7 @@
 
 #include <string>
 
-/// The only door to the ads SDK. For now it logs what is asked of it; the placements and
-/// the stand-in ads client come with the ads work.
+/// The only door to the ads SDK; it logs what is asked of it.
 class AdNetworkManager : public engine::Component {
 public:
     enum class PlacementId { LevelComplete = 0, Respawn = 1, AddItem = 2 };

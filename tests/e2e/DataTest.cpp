@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -69,13 +68,9 @@ TEST(SaveData, ATimerCatchesUpThePeriodsThatRanOutWhileClosed) {
     std::ofstream(dir / "prefs.json") << prefs.dump(2);
 
     // Second run, a little over two recovery periods (900 s each) later.
-    HeadlessRun second;
-    second.dataDir = dir;
-    std::ofstream(dir / "script.txt") << "wait 1\nclick PlayBtn\nwait 5\ndump save.json\nquit\n";
-    const std::string cmd = "cd '" + dir.string() + "' && '" + std::string(ORBITRUN_BIN_DIR) +
-                            "/app/orbitrun-headless' --data '" + dir.string() + "' --clock-offset 2000 --script '" +
-                            (dir / "script.txt").string() + "' 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    auto second =
+        HeadlessRun::Run(dir, "wait 1\nclick PlayBtn\nwait 5\ndump save.json\nquit\n", "--clock-offset 2000");
+    ASSERT_EQ(second.exitCode, 0) << second.output;
     auto save = *engine::ParseJson(second.ReadFile("save.json"));
     EXPECT_EQ(save["energy"]["energyCount"], 3) << save["energy"].dump() << save["realTimer"].dump();
 }

@@ -4,12 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 using e2e::HeadlessRun;
@@ -24,20 +21,7 @@ constexpr const char* kStep = "0.02";
 constexpr const char* kIntoLevelOne = "wait 1\nclick AlertButton0\nclick PlayBtn\nwait 6\n";
 
 HeadlessRun RunStepped(const std::filesystem::path& dir, const std::string& script) {
-    HeadlessRun run;
-    run.dataDir = dir;
-    auto scriptPath = dir / "script.txt";
-    std::ofstream(scriptPath) << script;
-    std::string cmd = "cd '" + dir.string() + "' && '" + std::string(ORBITRUN_BIN_DIR) +
-                      "/app/orbitrun-headless' --data '" + dir.string() + "' --script '" + scriptPath.string() +
-                      "' --step " + kStep + " 2>&1";
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe) return run;
-    std::array<char, 4096> buf{};
-    while (std::fgets(buf.data(), buf.size(), pipe)) run.output += buf.data();
-    int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return HeadlessRun::Run(dir, script, std::string("--step ") + kStep);
 }
 
 std::vector<std::string> ResultLines(const HeadlessRun& run) {

@@ -15,14 +15,15 @@ std::filesystem::path HeadlessRun::FreshDir(const std::string& name) {
     return dir;
 }
 
-HeadlessRun HeadlessRun::Run(const std::filesystem::path& dataDir, const std::string& script) {
+HeadlessRun HeadlessRun::Run(const std::filesystem::path& dataDir, const std::string& script,
+                             const std::string& extraArgs) {
     HeadlessRun run;
     run.dataDir = dataDir;
     auto scriptPath = dataDir / "script.txt";
     std::ofstream(scriptPath) << script;
     std::string cmd = "cd '" + dataDir.string() + "' && '" + std::string(ORBITRUN_BIN_DIR) +
                       "/app/orbitrun-headless' --data '" + dataDir.string() + "' --script '" + scriptPath.string() +
-                      "' 2>&1";
+                      "' " + extraArgs + " 2>&1";
     FILE* pipe = popen(cmd.c_str(), "r");
     if (!pipe) return run;
     std::array<char, 4096> buf{};

@@ -13,8 +13,10 @@ struct HeadlessRun {
 
     /// A fresh, empty app-data folder named after the test.
     static std::filesystem::path FreshDir(const std::string& name);
-    /// Runs the driver with this script; output holds stdout and stderr.
-    static HeadlessRun Run(const std::filesystem::path& dataDir, const std::string& script);
+    /// Runs the driver with this script; output holds stdout and stderr. `extraArgs` go on the
+    /// driver's command line as they are (e.g. "--step 0.02", "--clock-offset 2000").
+    static HeadlessRun Run(const std::filesystem::path& dataDir, const std::string& script,
+                           const std::string& extraArgs = {});
 
     bool Printed(const std::string& line) const;
     std::string ReadFile(const std::string& name) const;

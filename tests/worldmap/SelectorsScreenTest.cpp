@@ -206,7 +206,9 @@ TEST_F(MapFixture, AReachedChestOpensWhenItsPriceIsMet) {
         RunFor(4.f);
         const bool open = UserDataManager::GetChestRewardState(chest->_chestId) == ChestRewardLogicEnums::ChestState::Open;
         EXPECT_EQ(open, c.opens) << c.stars << " stars, " << c.keys << " keys";
-        if (c.opens) EXPECT_EQ(UserDataManager::UserData["score"]["starsCount"], c.stars - 6);
+        if (c.opens) {
+            EXPECT_EQ(UserDataManager::UserData["score"]["starsCount"], c.stars - 6);
+        }
         engine::GameObject::Destroy(&s.gameObject());
         Frames(1);
     }

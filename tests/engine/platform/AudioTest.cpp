@@ -3,7 +3,7 @@
 #include "engine/platform/MainThread.hpp"
 #include "engine/platform/SoundPool.hpp"
 #include "tests/engine/platform/LogCapture.hpp"
-#include "tests/support/EngineFixture.hpp"
+#include "tests/support/MainThreadFixture.hpp"
 
 #include <SDL_mixer.h>
 
@@ -33,20 +33,17 @@ void WriteWav(const std::string& path, int samples = 2205) {
     for (int i = 0; i < samples; ++i) u16(o, static_cast<std::uint16_t>((i % 50) * 400));
 }
 
-class AudioTest : public testsupport::EngineFixture {
+class AudioTest : public testsupport::MainThreadFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
-        engine::MainThread::Reset();
-        engine::MainThread::Install();
+        MainThreadFixture::SetUp();
         wav = (appData / "blip.wav").string();
         WriteWav(wav);
     }
     void TearDown() override {
         engine::Audio::Shutdown();
         engine::Audio::SetMasterVolume(1.f);
-        engine::MainThread::Reset();
-        EngineFixture::TearDown();
+        MainThreadFixture::TearDown();
     }
     std::string wav;
 };

@@ -3,7 +3,7 @@
 #include "engine/platform/MainThread.hpp"
 #include "tests/engine/platform/LogCapture.hpp"
 #include "tests/engine/platform/LoopbackServer.hpp"
-#include "tests/support/EngineFixture.hpp"
+#include "tests/support/MainThreadFixture.hpp"
 
 #include <chrono>
 #include <optional>
@@ -13,18 +13,15 @@ namespace {
 
 constexpr const char* kToken = "1234567890:AAbbCCddEEffGGhhIIjjKKllMMnnOOppQQr";
 
-class HttpTest : public testsupport::EngineFixture {
+class HttpTest : public testsupport::MainThreadFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
-        engine::MainThread::Reset();
-        engine::MainThread::Install();
+        MainThreadFixture::SetUp();
         engine::Http::SetTimeouts(5, 10);
     }
     void TearDown() override {
         engine::Http::CancelAll();
-        engine::MainThread::Reset();
-        EngineFixture::TearDown();
+        MainThreadFixture::TearDown();
     }
     // Frames until the request answered; the wait bounds a hang, it measures nothing.
     void FramesUntil(const std::optional<engine::HttpResult>& r) {

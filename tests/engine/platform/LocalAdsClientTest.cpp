@@ -3,7 +3,7 @@
 #include "engine/Time.hpp"
 #include "engine/platform/Clients.hpp"
 #include "engine/platform/MainThread.hpp"
-#include "tests/support/EngineFixture.hpp"
+#include "tests/support/MainThreadFixture.hpp"
 
 #include <string>
 #include <vector>
@@ -12,17 +12,8 @@ namespace {
 
 using Ads = engine::IAdsClient;
 
-class LocalAdsClientTest : public testsupport::EngineFixture {
+class LocalAdsClientTest : public testsupport::MainThreadFixture {
 protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        engine::MainThread::Reset();
-        engine::MainThread::Install();
-    }
-    void TearDown() override {
-        engine::MainThread::Reset();
-        EngineFixture::TearDown();
-    }
     // A listener that writes "name@frame" for every callback.
     Ads::Listener Recorder() {
         auto note = [this](const std::string& what) {

@@ -6,23 +6,14 @@
 
 #include "engine/platform/MainThread.hpp"
 #include "tests/engine/platform/LogCapture.hpp"
-#include "tests/support/EngineFixture.hpp"
+#include "tests/support/MainThreadFixture.hpp"
 
 namespace {
 
 using engine::Json;
 
-class LocalAnalyticsTest : public testsupport::EngineFixture {
+class LocalAnalyticsTest : public testsupport::MainThreadFixture {
 protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        engine::MainThread::Reset();
-        engine::MainThread::Install();
-    }
-    void TearDown() override {
-        engine::MainThread::Reset();
-        EngineFixture::TearDown();
-    }
     Json Lines(const std::string& channel) { return engine::EventFile(channel).ReadAll(); }
 };
 

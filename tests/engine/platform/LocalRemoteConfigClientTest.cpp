@@ -2,18 +2,16 @@
 
 #include "engine/platform/MainThread.hpp"
 #include "tests/engine/platform/LogCapture.hpp"
-#include "tests/support/EngineFixture.hpp"
+#include "tests/support/MainThreadFixture.hpp"
 
 namespace {
 
 using RC = engine::IRemoteConfigClient;
 
-class LocalRemoteConfigClientTest : public testsupport::EngineFixture {
+class LocalRemoteConfigClientTest : public testsupport::MainThreadFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
-        engine::MainThread::Reset();
-        engine::MainThread::Install();
+        MainThreadFixture::SetUp();
         bool set = false;
         client.SetDefaults({{"need_update", "1.0.0"}, {"dynamic_data", "{\"interstitialPeriodLevel\":5}"}},
                            [&] { set = true; });
@@ -21,8 +19,7 @@ protected:
         EXPECT_TRUE(set);
     }
     void TearDown() override {
-        engine::MainThread::Reset();
-        EngineFixture::TearDown();
+        MainThreadFixture::TearDown();
     }
     RC::TaskOutcome FetchAndActivate() {
         std::optional<RC::TaskOutcome> outcome;

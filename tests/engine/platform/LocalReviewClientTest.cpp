@@ -1,24 +1,13 @@
 #include "engine/platform/LocalReviewClient.hpp"
 
 #include "engine/platform/MainThread.hpp"
-#include "tests/support/EngineFixture.hpp"
+#include "tests/support/MainThreadFixture.hpp"
 
 namespace {
 
 using Code = engine::IReviewClient::ReviewErrorCode;
 
-class LocalReviewClientTest : public testsupport::EngineFixture {
-protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        engine::MainThread::Reset();
-        engine::MainThread::Install();
-    }
-    void TearDown() override {
-        engine::MainThread::Reset();
-        EngineFixture::TearDown();
-    }
-};
+using LocalReviewClientTest = testsupport::MainThreadFixture;
 
 TEST_F(LocalReviewClientTest, RequestThenLaunchAnswerOnLaterFrames) {
     engine::LocalReviewClient c;

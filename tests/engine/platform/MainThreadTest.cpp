@@ -2,25 +2,14 @@
 
 #include "engine/Engine.hpp"
 #include "engine/Time.hpp"
-#include "tests/support/EngineFixture.hpp"
+#include "tests/support/MainThreadFixture.hpp"
 
 #include <thread>
 #include <vector>
 
 namespace {
 
-class MainThreadTest : public testsupport::EngineFixture {
-protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        engine::MainThread::Reset();
-        engine::MainThread::Install();
-    }
-    void TearDown() override {
-        engine::MainThread::Reset();
-        EngineFixture::TearDown();
-    }
-};
+using MainThreadTest = testsupport::MainThreadFixture;
 
 TEST_F(MainThreadTest, RunsOnALaterFrameNeverInline) {
     std::int64_t ranAt = -1;
