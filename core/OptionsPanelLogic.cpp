@@ -65,12 +65,7 @@ void OptionsPanelLogic::OnDestroy() {
 
 void OptionsPanelLogic::PlayPanelAnim(const std::string& state) {
     engine::Animator* a = anim.get();
-    bool known = false;
-    if (a) {
-        for (const auto& s : a->controller.states) known = known || s.name == state;
-        known = known || a->FindClip(state) != nullptr;
-    }
-    if (!known) {
+    if (!a || !a->CanPlay(state)) {
         // Without the clip no end event would ever come and the button would stay locked.
         engine::Log::Warning("OptionsPanelLogic on " + gameObject().name() + ": no animation " + state);
         IsTransformCompleteCallback();

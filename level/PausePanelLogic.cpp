@@ -111,12 +111,7 @@ void PausePanelLogic::OnDestroy() {
 
 void PausePanelLogic::PlayPanelAnim(const std::string& state) {
     engine::Animator* a = anim.get();
-    bool known = false;
-    if (a) {
-        for (const auto& s : a->controller.states) known = known || s.name == state;
-        known = known || a->FindClip(state) != nullptr;
-    }
-    if (!known) {
+    if (!a || !a->CanPlay(state)) {
         // Without the clip no end event would come and the panel would ignore every press.
         engine::Log::Warning("PausePanelLogic on " + gameObject().name() + ": no animation " + state);
         IsPanelTransformComplete();

@@ -333,4 +333,10 @@ void Animator::OnEnable() {
 
 void Animator::OnDisable() { AnimationSystem::Remove(*this); }
 
+bool Animator::CanPlay(const std::string& name) const {
+    for (const auto& st : controller.states)
+        if (st.name == name) return true;
+    return FindClip(name) != nullptr;
+}
+
 } // namespace engine

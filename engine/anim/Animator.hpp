@@ -54,6 +54,8 @@ public:
     bool PlayBackwards(const std::string& clipOrState);
     /// A clip by name: this animator's own clips first, then the library.
     std::shared_ptr<const AnimationClip> FindClip(const std::string& name) const;
+    /// True when Play(name) has something to play: a state of that name or a clip.
+    bool CanPlay(const std::string& name) const;
 
     const std::string& GetCurrentStateName() const;
     bool IsInState(const std::string& name) const { return hasState_ && GetCurrentStateName() == name; }
