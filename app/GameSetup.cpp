@@ -12,6 +12,7 @@
 #include "core/ScreenNames.hpp"
 #include "core/UserDataManager.hpp"
 #include "core/UserSkinManager.hpp"
+#include "core/Utils.hpp"
 #include "leveleditor/LevelEditorScene.hpp"
 #include "level/GameScene.hpp"
 #include "services/AdNetworkManager.hpp"
@@ -50,10 +51,7 @@ void RegisterManager(const std::string& name, T*& slot) {
     MainFunction::RegisterInstanceCheck(name, [&slot] { return slot != nullptr; });
 }
 
-MainScreen* CurrentMainScreen() {
-    auto* cam = engine::GameObject::Find(ScreenNames::kScreenRootName);
-    return cam ? cam->GetComponent<MainScreen>() : nullptr;
-}
+MainScreen* CurrentMainScreen() { return Utils::GetScreenController<MainScreen>(ScreenNames::kMainScreenTag); }
 
 } // namespace
 

@@ -148,6 +148,8 @@ public:
     static void InitCheckpointLevel();
     /// Appends a tutorial stage number to "tutorialData"."completeStages" unless listed.
     static void SaveTutorialStageAsComplete(int stage);
+    /// True when the stage number is listed in "tutorialData"."completeStages".
+    static bool IsTutorialStageComplete(int stage);
 
     // ---- levels, stars, keys ("levelData") -------------------------------------------------
     static engine::Json& GetLevelsUserDataArr();

@@ -149,6 +149,14 @@ void UserDataManager::SaveTutorialStageAsComplete(int stage) {
     stages.push_back(stage);
 }
 
+bool UserDataManager::IsTutorialStageComplete(int stage) {
+    const engine::Json& stages = SaveJson::Get(SaveJson::Get(UserData, "tutorialData"), "completeStages");
+    if (!stages.is_array()) return false;
+    for (const auto& s : stages)
+        if (s.is_number() && SaveJson::Int(s) == stage) return true;
+    return false;
+}
+
 void UserDataManager::InitDailyQuestSystem() {
     if (UserData.contains("dailyQuestSystem")) return;
     UserData["dailyQuestSystem"] = {{"activityCount", 0}, {"activeChalenge", nullptr}};

@@ -177,11 +177,8 @@ void CreateGameField::StartUp() {
         else {
             const Json& td = UserDataManager::UserData["tutorialData"];
             const bool firstStart = td.is_object() && LevelFileReader::Flag(td, "isFirstStart");
-            bool helloDone = false;
-            const int stage = TutorialStageTable::Number(kTutorialHelloWorld);
-            if (td.is_object() && td.contains("completeStages") && td["completeStages"].is_array())
-                for (const auto& s : td["completeStages"])
-                    if (s.is_number_integer() && s.get<int>() == stage) helloDone = true;
+            const bool helloDone =
+                UserDataManager::IsTutorialStageComplete(TutorialStageTable::Number(kTutorialHelloWorld));
             // Otherwise the tutorial's first stage brings the player in itself, once it exists.
             if (!firstStart || helloDone || !FieldBuildHooks::tutorialBringsPlayerIn ||
                 !FieldBuildHooks::tutorialBringsPlayerIn(*this))

@@ -22,10 +22,7 @@
 namespace GameScene {
 
 namespace {
-GameScreen* Current() {
-    auto* cam = engine::GameObject::Find(ScreenNames::kScreenRootName);
-    return cam ? cam->GetComponent<GameScreen>() : nullptr;
-}
+GameScreen* Current() { return GameScreen::Get(); }
 
 // The triggers around the visible field that end a try when the player leaves it. They sit
 // on the screen, not on the moving field.

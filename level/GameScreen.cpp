@@ -66,14 +66,6 @@ bool IsRestartTry() {
     return SaveJson::Bool(SaveJson::Get(cur, "isRestart"));
 }
 
-bool StageComplete(const engine::Json& tutorialData, int stage) {
-    const engine::Json& done = SaveJson::Get(tutorialData, "completeStages");
-    if (!done.is_array()) return false;
-    for (const auto& s : done)
-        if (s.is_number_integer() && s.get<int>() == stage) return true;
-    return false;
-}
-
 InfoDialog* Info(const engine::Ref<GameObject>& obj) {
     GameObject* o = obj.get();
     return o ? o->GetComponent<InfoDialog>() : nullptr;
@@ -120,9 +112,9 @@ void GameScreen::Start() {
     if (level < 0) level = UserDataManager::GetLastActiveLevelIndex();
     const engine::Json& tutorialData = Utils::GetTutorialUserData();
     const bool firstStart = SaveJson::Bool(SaveJson::Get(tutorialData, "isFirstStart"));
-    auto startIfOpen = [&tutorialData](const char* stageName) {
+    auto startIfOpen = [](const char* stageName) {
         const int stage = TutorialStageTable::Number(stageName);
-        if (StageComplete(tutorialData, stage)) return false;
+        if (UserDataManager::IsTutorialStageComplete(stage)) return false;
         // Without the tutorial nothing would ever give the field's clicker back.
         if (!startTutorialStage) {
             engine::Log::Info("GameScreen: tutorial stage " + std::to_string(stage) + " is not in this build");

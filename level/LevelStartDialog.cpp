@@ -308,14 +308,7 @@ void LevelStartDialog::HideSelf(float speed) {
 
 // ---- advisers --------------------------------------------------------------------------------
 
-bool LevelStartDialog::IsTutorialStageComplete(int stage) {
-    // The same rule as the tutorial's own check; the tutorial lives above this layer.
-    const engine::Json& list = SaveJson::Get(Utils::GetTutorialUserData(), "completeStages");
-    if (!list.is_array()) return false;
-    for (const auto& s : list)
-        if (s.is_number_integer() && s.get<int>() == stage) return true;
-    return false;
-}
+bool LevelStartDialog::IsTutorialStageComplete(int stage) { return UserDataManager::IsTutorialStageComplete(stage); }
 
 void LevelStartDialog::CheckNeedShowAdviser(int _passthroughIndex) {
     const int level = _passthroughIndex != 0 ? _passthroughIndex : UserDataManager::GetActiveSelBtnObjIndex();

@@ -9,22 +9,10 @@ void TutorialManager::Awake() { RegisterManagerInstance(this, instance); }
 void TutorialManager::OnDestroy() { UnregisterManagerInstance(this, instance); }
 
 bool TutorialManager::IsCurrentStageComplete(int curStageIndex) const {
-    const auto& td = UserDataManager::UserData["tutorialData"];
-    if (!td.is_object() || !td.contains("completeStages") || !td["completeStages"].is_array()) return false;
-    for (const auto& s : td["completeStages"])
-        if (s.is_number_integer() && s.get<int>() == curStageIndex) return true;
-    return false;
+    return UserDataManager::IsTutorialStageComplete(curStageIndex);
 }
 
-void TutorialManager::UserDataSaveStageAsComplete(int stage) {
-    auto& td = UserDataManager::UserData["tutorialData"];
-    if (!td.is_object()) return;
-    auto& list = td["completeStages"];
-    if (!list.is_array()) list = engine::Json::array();
-    for (const auto& s : list)
-        if (s.is_number_integer() && s.get<int>() == stage) return;
-    list.push_back(stage);
-}
+void TutorialManager::UserDataSaveStageAsComplete(int stage) { UserDataManager::SaveTutorialStageAsComplete(stage); }
 
 void TutorialManager::StartTutorialStage(int stage, bool) {
     engine::Log::Info("tutorial stage " + std::to_string(stage) + " requested");

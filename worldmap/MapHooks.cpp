@@ -22,13 +22,7 @@ void DefaultLevelStart(int passthroughIndex, bool /*isRestartLevel*/) {
     FadeManager::FadeToScene(ScreenNames::kGameScene);
 }
 
-bool DefaultStageComplete(int stage) {
-    const auto& td = UserDataManager::UserData["tutorialData"];
-    if (!td.is_object() || !td.contains("completeStages") || !td["completeStages"].is_array()) return false;
-    for (const auto& s : td["completeStages"])
-        if (s.is_number_integer() && s.get<int>() == stage) return true;
-    return false;
-}
+bool DefaultStageComplete(int stage) { return UserDataManager::IsTutorialStageComplete(stage); }
 
 void DefaultChestClick(SelBtnObj& slot) {
     const auto need = Utils::GetStarRequirement(static_cast<Utils::Chests>(slot._chestId));
@@ -44,8 +38,8 @@ void DefaultChestClick(SelBtnObj& slot) {
     const bool reached = slot._selBtnObjState == Utils::LevelState::Open;
     const bool closed = slot._chestState != SelBtnObj::ChestState::Open && slot._chestState != SelBtnObj::ChestState::Opened;
     if (!reached || !closed || stars < need.first || keysHeld < keys.first) return;
-    auto* cam = engine::GameObject::Find(ScreenNames::kScreenRootName);
-    if (auto* screen = cam ? cam->GetComponent<SelectorsScreen>() : nullptr) screen->StartFlyStarOnButton(need.first, slot);
+    if (auto* screen = Utils::GetScreenController<SelectorsScreen>(ScreenNames::kSelectorScreenTag))
+        screen->StartFlyStarOnButton(need.first, slot);
 }
 
 template <class F, class D>
