@@ -105,7 +105,6 @@ void FadeManager::StartSwitch(const std::string& scene) {
     switching_ = true;
     saveWrites_ = 0;
     prevSceneId = sceneId;
-    hasPrevScene = true;
     sceneId = scene;
     isInTransition = true;
     isShowing = true;
@@ -115,9 +114,10 @@ void FadeManager::StartSwitch(const std::string& scene) {
     if (progressBarCnvGroup) progressBarCnvGroup->SetAlpha(0.f);
     if (fadeImage) fadeImage->SetActive(true);
     if (!loadingSpr.empty()) {
-        chosenSprite_ = loadingSpr[static_cast<std::size_t>(PickLoadingIndex(static_cast<int>(loadingSpr.size())))];
-        if (progressbarImgObj) progressbarImgObj->sprite = chosenSprite_;
-        if (progressbarBackImgObj) progressbarBackImgObj->sprite = chosenSprite_;
+        const std::string& chosen =
+            loadingSpr[static_cast<std::size_t>(PickLoadingIndex(static_cast<int>(loadingSpr.size())))];
+        if (progressbarImgObj) progressbarImgObj->sprite = chosen;
+        if (progressbarBackImgObj) progressbarBackImgObj->sprite = chosen;
     }
 }
 

@@ -38,7 +38,6 @@ public:
     float curProgres = 0.f;
     std::string sceneId;
     std::string prevSceneId; ///< empty before the first switch
-    bool hasPrevScene = false;
 
     /// Seconds a switch waits for a sound flag before it goes on without it.
     float soundFlagTimeout = 5.f;
@@ -57,7 +56,6 @@ public:
     /// True from FadeToScene until the picture is uncovered again.
     bool IsSwitching() const { return switching_; }
     int saveWritesThisSwitch() const { return saveWrites_; }
-    const std::string& chosenLoadingSprite() const { return chosenSprite_; }
 
     /// Screen controllers above this layer register their scene-switch hooks by screen tag.
     static void RegisterScreenHooks(const std::string& screenTag, std::function<void()> fadeOut,
@@ -74,6 +72,5 @@ private:
 
     bool switching_ = false;
     int saveWrites_ = 0;
-    std::string chosenSprite_;
     std::shared_ptr<engine::AsyncOperation> loadOp_;
 };
