@@ -31,7 +31,7 @@
 #include "level/PlayerContactHooks.hpp"
 #include "level/LevelFileValidator.hpp"
 
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/platform/Network.hpp"
 #include "engine/SceneManager.hpp"
 #include "engine/Templates.hpp"
@@ -43,8 +43,8 @@ namespace {
 // whether one already lives.
 template <class T>
 void RegisterManager(const std::string& name, T*& slot) {
-    engine::Templates::Register(name, [name](engine::GameObject* parent) -> engine::GameObject& {
-        auto& o = engine::GameObject::Create(name, parent);
+    engine::Templates::Register(name, [name](engine::Entity* parent) -> engine::Entity& {
+        auto& o = engine::Entity::Create(name, parent);
         o.AddComponent<T>();
         return o;
     });

@@ -9,7 +9,7 @@
 #include "level/CreateGameField.hpp"
 #include "level/LevelTags.hpp"
 
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/Log.hpp"
 #include "engine/Resources.hpp"
 #include "engine/SceneManager.hpp"
@@ -66,7 +66,7 @@ void ChooseLevel(int level) {
 }
 
 CreateGameField* Builder() {
-    auto* move = engine::GameObject::Find(LevelTags::MoveContainerName);
+    auto* move = engine::Entity::Find(LevelTags::MoveContainerName);
     return move ? move->GetComponent<CreateGameField>() : nullptr;
 }
 } // namespace

@@ -10,7 +10,7 @@
 #include "worldmap/SelectorCntLogic.hpp"
 #include "worldmap/SelectorsScreen.hpp"
 
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/Log.hpp"
 #include "engine/World.hpp"
 
@@ -26,7 +26,7 @@ using bench::Seconds;
 
 int LiveObjects() {
     int n = 0;
-    engine::World::Get().ForEachObject([&](engine::GameObject&) { ++n; });
+    engine::World::Get().ForEachObject([&](engine::Entity&) { ++n; });
     return n;
 }
 

@@ -1,11 +1,11 @@
 #include "core/AddItemAnimLogic.hpp"
 
-#include "engine/GameObject.hpp"
-#include "engine/Time.hpp"
+#include "engine/Entity.hpp"
+#include "engine/GameClock.hpp"
 #include "engine/ui/Image.hpp"
 
 void AddItemAnimLogic::Start() {
-    if (auto* glow = ParticleItemObj.get()) glow->transform().localScale = {defaultScale, defaultScale, 1};
+    if (auto* glow = ParticleItemObj.get()) glow->transform().scale = {defaultScale, defaultScale, 1};
 }
 
 void AddItemAnimLogic::AddItemSetSprite(const std::string& sprName) {
@@ -17,15 +17,15 @@ void AddItemAnimLogic::AddItemHideParticle(float newSpeedIndex) {
     isHidedParticle = true;
 }
 
-void AddItemAnimLogic::FixedUpdate() {
+void AddItemAnimLogic::PhysicsStep() {
     if (!isHidedParticle) return;
     auto* glow = ParticleItemObj.get();
     if (!glow) {
         isHidedParticle = false;
         return;
     }
-    auto& scale = glow->transform().localScale;
-    const float s = engine::Mathf::Lerp(scale.x, 0.f, engine::Time::fixedDeltaTime * speedIndex);
+    auto& scale = glow->transform().scale;
+    const float s = engine::MathUtil::Lerp(scale.x, 0.f, engine::GameClock::fixedStep * speedIndex);
     if (s < 1.f) {
         scale = {0, 0, 1};
         isHidedParticle = false;

@@ -6,7 +6,7 @@
 #include <string>
 
 namespace engine {
-class GameObject;
+class Entity;
 class Image;
 } // namespace engine
 
@@ -14,7 +14,7 @@ class Image;
 class AddItemAnimLogic : public engine::Component {
 public:
     engine::Ref<engine::Image> ItemImageObj;
-    engine::Ref<engine::GameObject> ParticleItemObj;
+    engine::Ref<engine::Entity> ParticleItemObj;
     /// The glow's scale.
     float defaultScale = 50.f;
     bool isHidedParticle = false;
@@ -22,7 +22,7 @@ public:
     float speedIndex = 3.f;
 
     void Start() override;
-    void FixedUpdate() override;
+    void PhysicsStep() override;
     void AddItemSetSprite(const std::string& sprName);
     /// Starts shrinking the glow at that rate.
     void AddItemHideParticle(float newSpeedIndex);

@@ -8,13 +8,13 @@
 #include "core/ScreenNames.hpp"
 #include "core/UiFactory.hpp"
 #include "core/Utils.hpp"
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/Log.hpp"
 #include "engine/Templates.hpp"
 #include "engine/anim/Animator.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Canvas.hpp"
-#include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/FadeGroup.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Sprites.hpp"
 #include "engine/ui/Text.hpp"
@@ -36,14 +36,14 @@ engine::AnimationClip HideClip() {
     return clip;
 }
 
-engine::GameObject& BuildAddItemAnimObj(engine::GameObject* parent) {
-    auto& o = engine::GameObject::Create(HudNames::kAddItemAnimTemplate, parent);
-    o.transform().sizeDelta = {160, 160};
+engine::Entity& BuildAddItemAnimObj(engine::Entity* parent) {
+    auto& o = engine::Entity::Create(HudNames::kAddItemAnimTemplate, parent);
+    o.transform().sizeOffset = {160, 160};
     auto& item = o.AddComponent<MoveItemObject>();
     auto& logic = o.AddComponent<AddItemAnimLogic>();
     auto& glow = UiFactory::Picture(o, "ItemGlow", kGlowSprite, {6, 6});
     glow.raycastTarget = false;
-    logic.ParticleItemObj = &glow.gameObject();
+    logic.ParticleItemObj = &glow.entity();
     auto& image = UiFactory::Picture(o, "ItemImage", "", {140, 140});
     image.raycastTarget = false;
     image.preserveAspect = true;
@@ -51,7 +51,7 @@ engine::GameObject& BuildAddItemAnimObj(engine::GameObject* parent) {
     auto makeLabel = [&o](const std::string& name, int size, engine::Vec2 pos) -> engine::Text& {
         auto& t = UiFactory::Label(o, name, "", size, {220, 70}, pos);
         t.bold = true;
-        t.gameObject().SetActive(false);
+        t.entity().SetActive(false);
         return t;
     };
     item._countLbl = &makeLabel("CountLbl", 40, {70, -60});
@@ -73,14 +73,14 @@ void AddItemCntLogic::RegisterTemplates() {
     engine::Sprites::Register(kGlowSprite, glow);
 }
 
-engine::GameObject& AddItemCntLogic::MakeAddItemAnimObj(engine::GameObject& effectLayer, engine::GameObject& finishObj,
+engine::Entity& AddItemCntLogic::MakeAddItemAnimObj(engine::Entity& effectLayer, engine::Entity& finishObj,
                                                         const std::string& curSpr, int order, float speedCorrect) {
     RegisterTemplates();
-    engine::GameObject* obj = engine::Templates::Instantiate(HudNames::kAddItemAnimTemplate, &effectLayer);
+    engine::Entity* obj = engine::Templates::Spawn(HudNames::kAddItemAnimTemplate, &effectLayer);
     if (!obj || !obj->GetComponent<MoveItemObject>()) {
         engine::Log::Warning("AddItemCntLogic: template '" + HudNames::kAddItemAnimTemplate +
                              "' gave no flying item; using the built-in one");
-        if (obj) engine::GameObject::Destroy(obj);
+        if (obj) engine::Entity::Destroy(obj);
         obj = &BuildAddItemAnimObj(&effectLayer);
     }
     if (auto* logic = obj->GetComponent<AddItemAnimLogic>()) logic->AddItemSetSprite(curSpr);
@@ -89,7 +89,7 @@ engine::GameObject& AddItemCntLogic::MakeAddItemAnimObj(engine::GameObject& effe
     item->StartPosition = {0, 0, 10};
     item->FinishPosition = MoveItemManager::PositionIn(finishObj, effectLayer);
     item->StartScale = {2, 2, 2};
-    item->FinishScale = finishObj.transform().localScale;
+    item->FinishScale = finishObj.transform().scale;
     item->order = order;
     item->speedCorrect = speedCorrect;
     if (order != 0) {
@@ -102,18 +102,18 @@ engine::GameObject& AddItemCntLogic::MakeAddItemAnimObj(engine::GameObject& effe
     return *obj;
 }
 
-AddItemCntLogic& AddItemCntLogic::Create(engine::GameObject& parent) {
+AddItemCntLogic& AddItemCntLogic::Create(engine::Entity& parent) {
     RegisterTemplates();
     engine::BuildScope scope;
     auto& root = UiFactory::Stretch(parent, HudNames::kAddItemDialogTemplate);
     auto& canvas = root.AddComponent<engine::Canvas>();
     canvas.overrideSorting = true;
     canvas.sortingOrder = kPopupSortingOrder;
-    root.AddComponent<engine::CanvasGroup>().SetAlpha(0.f);
+    root.AddComponent<engine::FadeGroup>().SetAlpha(0.f);
     root.AddComponent<CommonDialog>();
     auto& popup = root.AddComponent<AddItemCntLogic>();
     auto& fade = UiFactory::Backdrop(root, "DialogFade", 0.6f);
-    popup.DialogFadeObj = &fade.gameObject();
+    popup.DialogFadeObj = &fade.entity();
     // Taps on the popup go nowhere while it shows.
     auto& blocker = UiFactory::Stretch(root, "ClickHandler");
     auto& blockImg = blocker.AddComponent<engine::Image>();
@@ -125,9 +125,9 @@ AddItemCntLogic& AddItemCntLogic::Create(engine::GameObject& parent) {
 }
 
 CommonDialog& AddItemCntLogic::Dialog() {
-    if (auto* d = gameObject().GetComponent<CommonDialog>()) return *d;
-    engine::Log::Warning("AddItemCntLogic: no CommonDialog on " + gameObject().name() + "; adding one");
-    return gameObject().AddComponent<CommonDialog>();
+    if (auto* d = entity().GetComponent<CommonDialog>()) return *d;
+    engine::Log::Warning("AddItemCntLogic: no CommonDialog on " + entity().name() + "; adding one");
+    return entity().AddComponent<CommonDialog>();
 }
 
 void AddItemCntLogic::ShowPopup() {
@@ -149,13 +149,13 @@ void AddItemCntLogic::OpenAddItemDialog() {
 
 void AddItemCntLogic::CloseAddItemDialog() { Dialog().HideDialog(false, kHideSpeed); }
 
-void AddItemCntLogic::InitializeAddItemDialog(engine::GameObject& finishObj, const std::string& curSpr,
-                                              std::function<void(engine::GameObject&)> newCallback, float speedCorrect,
+void AddItemCntLogic::InitializeAddItemDialog(engine::Entity& finishObj, const std::string& curSpr,
+                                              std::function<void(engine::Entity&)> newCallback, float speedCorrect,
                                               int order, bool flyObjDisable) {
     callback = std::move(newCallback);
-    engine::GameObject* screen = Utils::GetCurrentScreenObj();
+    engine::Entity* screen = Utils::GetCurrentScreenObj();
     const std::string tag = screen ? screen->tag() : std::string();
-    engine::GameObject* icon = nullptr;
+    engine::Entity* icon = nullptr;
     bool reused = false;
     const CreateAddItemAnimObjHook* hook = nullptr;
     if (tag == ScreenNames::kGameScreenTag) hook = &gameScreenCreateAddItemAnimObj;
@@ -169,18 +169,18 @@ void AddItemCntLogic::InitializeAddItemDialog(engine::GameObject& finishObj, con
     }
     if (!icon) {
         // No screen icon: build one beside the popup so the item still shows and lands.
-        engine::GameObject* layer = gameObject().parent() ? gameObject().parent() : &gameObject();
+        engine::Entity* layer = entity().parent() ? entity().parent() : &entity();
         icon = &MakeAddItemAnimObj(*layer, finishObj, curSpr, order, speedCorrect);
     }
     addItemAnimObj = icon;
-    icon->transform().localScale = {defaultScale, defaultScale, defaultScale};
+    icon->transform().scale = {defaultScale, defaultScale, defaultScale};
 
     // The popup's routines run on it, so it must be showing (or about to) for them to run.
-    if (!gameObject().activeSelf() || Dialog().state == CommonDialog::DialogState::Hide) ShowPopup();
-    StopCoroutine(kMoveRoutine);
-    StopCoroutine(kCloseRoutine);
-    if (flyObjDisable) StartCoroutine(kMoveRoutine, CoroutineStartMoveAddItemEffect());
-    else StartCoroutine(kCloseRoutine, CoroutineStartCloseAddItemEffect(reused));
+    if (!entity().isActive() || Dialog().state == CommonDialog::DialogState::Hide) ShowPopup();
+    StopRoutine(kMoveRoutine);
+    StopRoutine(kCloseRoutine);
+    if (flyObjDisable) StartRoutine(kMoveRoutine, CoroutineStartMoveAddItemEffect());
+    else StartRoutine(kCloseRoutine, CoroutineStartCloseAddItemEffect(reused));
 }
 
 void AddItemCntLogic::InitItemCountLbl(int amount) {
@@ -192,7 +192,7 @@ void AddItemCntLogic::InitItemCountLbl(int amount) {
 }
 
 engine::Routine AddItemCntLogic::CoroutineStartMoveAddItemEffect() {
-    co_await engine::WaitForSeconds(showAddItem);
+    co_await engine::WaitSeconds(showAddItem);
     if (auto* icon = addItemAnimObj.get()) {
         if (auto* item = icon->GetComponent<MoveItemObject>()) {
             item->StartScale = {defaultScale, defaultScale, defaultScale};
@@ -204,17 +204,17 @@ engine::Routine AddItemCntLogic::CoroutineStartMoveAddItemEffect() {
 }
 
 engine::Routine AddItemCntLogic::CoroutineStartCloseAddItemEffect(bool reusedIcon) {
-    co_await engine::WaitForSeconds(showAddItem);
-    engine::Ref<engine::GameObject> icon = addItemAnimObj;
+    co_await engine::WaitSeconds(showAddItem);
+    engine::Ref<engine::Entity> icon = addItemAnimObj;
     if (auto* o = icon.get()) {
         if (auto* anim = o->GetComponent<engine::Animator>()) anim->Play(HudNames::kAddItemHideAnim);
         if (auto* logic = o->GetComponent<AddItemAnimLogic>()) logic->AddItemHideParticle(kGlowShrinkRate);
     }
-    co_await engine::WaitForSeconds(kHideAnimWait);
+    co_await engine::WaitSeconds(kHideAnimWait);
     CloseAddItemDialog();
     auto done = callback;
     if (auto* o = icon.get()) {
         if (done) done(*o);
-        else if (!reusedIcon) engine::GameObject::Destroy(o);
+        else if (!reusedIcon) engine::Entity::Destroy(o);
     }
 }

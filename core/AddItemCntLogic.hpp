@@ -8,7 +8,7 @@
 #include <string>
 
 namespace engine {
-class GameObject;
+class Entity;
 }
 
 /// The item-added popup: announces an item just received, shows its icon large in the middle
@@ -16,22 +16,22 @@ class GameObject;
 /// through the CommonDialog on its object.
 class AddItemCntLogic : public engine::Component {
 public:
-    engine::Ref<engine::GameObject> DialogFadeObj;
-    engine::Ref<engine::GameObject> ClickHandlerObj;
+    engine::Ref<engine::Entity> DialogFadeObj;
+    engine::Ref<engine::Entity> ClickHandlerObj;
     /// The icon in use.
-    engine::Ref<engine::GameObject> addItemAnimObj;
+    engine::Ref<engine::Entity> addItemAnimObj;
     /// Seconds the popup stays.
     float showAddItem = 1.5f;
     /// The icon's scale while shown.
     float defaultScale = 1.5f;
     /// Called with the icon when the popup is done (or, in fly mode, when the icon lands).
-    std::function<void(engine::GameObject&)> callback;
+    std::function<void(engine::Entity&)> callback;
     /// Which sound opens the popup.
     bool itemSound = true;
 
     /// Creates the screen's icon, set up to fly from the middle of `finishObj`'s screen to
     /// `finishObj`. Installed by the screen that owns the effect layer.
-    using CreateAddItemAnimObjHook = std::function<engine::GameObject*(engine::GameObject& finishObj, const std::string& curSpr,
+    using CreateAddItemAnimObjHook = std::function<engine::Entity*(engine::Entity& finishObj, const std::string& curSpr,
                                                                        int order, float speedCorrect)>;
     /// GameScreen.CreateAddItemAnimObj (the level scene).
     static inline CreateAddItemAnimObjHook gameScreenCreateAddItemAnimObj;
@@ -39,21 +39,21 @@ public:
     static inline CreateAddItemAnimObjHook selectorScreenCreateAddItemAnimObj;
 
     /// Builds the popup (hidden) under `parent`.
-    static AddItemCntLogic& Create(engine::GameObject& parent);
+    static AddItemCntLogic& Create(engine::Entity& parent);
     /// Registers the built-in "AddItemAnimObj" icon template and its glow picture.
     static void RegisterTemplates();
     /// What a screen's CreateAddItemAnimObj does: the icon under `effectLayer` with `curSpr`,
     /// from (0, 0, 10) at scale 2 to `finishObj`'s position (in the layer's coordinates) and
     /// local scale, draw order `order`, speed factor `speedCorrect`; not started.
-    static engine::GameObject& MakeAddItemAnimObj(engine::GameObject& effectLayer, engine::GameObject& finishObj,
+    static engine::Entity& MakeAddItemAnimObj(engine::Entity& effectLayer, engine::Entity& finishObj,
                                                   const std::string& curSpr, int order, float speedCorrect);
 
     /// Shows the popup and plays its sound.
     void OpenAddItemDialog();
     /// Keeps the callback, creates the icon through the current screen and starts the popup's
     /// timed end: a flight to `finishObj` when `flyObjDisable`, else the icon vanishes.
-    void InitializeAddItemDialog(engine::GameObject& finishObj, const std::string& curSpr,
-                                 std::function<void(engine::GameObject&)> newCallback, float speedCorrect, int order,
+    void InitializeAddItemDialog(engine::Entity& finishObj, const std::string& curSpr,
+                                 std::function<void(engine::Entity&)> newCallback, float speedCorrect, int order,
                                  bool flyObjDisable);
     /// Shows the amount on the icon's labels.
     void InitItemCountLbl(int amount);

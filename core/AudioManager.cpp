@@ -5,10 +5,10 @@
 #include "core/SoundIds.hpp"
 #include "core/UserDataManager.hpp"
 
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/Log.hpp"
 #include "engine/Templates.hpp"
-#include "engine/Time.hpp"
+#include "engine/GameClock.hpp"
 #include "engine/platform/SoundPool.hpp"
 
 #include <optional>
@@ -101,7 +101,7 @@ AudioManager::AudioManager() : soundData(SoundTable()) {}
 
 AudioManager::~AudioManager() = default;
 
-void AudioManager::Awake() {
+void AudioManager::OnCreate() {
     if (!RegisterManagerInstance(this, instance)) return;
     // The saved switches need a loaded save; before that (a scene started on its own) the
     // defaults stay: sound on, music at full listener volume.
@@ -175,7 +175,7 @@ void AudioManager::UnloadSoundInternal() {
     }
     if (self->soundPool_)
         for (const auto& [file, id] : _loadSoundList) self->soundPool_->Unload(id);
-    self->StartCoroutine("UnloadRoutine", self->UnloadRoutine());
+    self->StartRoutine("UnloadRoutine", self->UnloadRoutine());
     _loadSoundList.clear();
 }
 
@@ -183,7 +183,7 @@ engine::Routine AudioManager::UnloadRoutine() {
     _preloadedClips.clear();
     // Real seconds: a switch can start from a stopped game (time scale 0), and the scene
     // switch waits for this flag.
-    co_await engine::WaitForSecondsRealtime(0.5f);
+    co_await engine::WaitRealSeconds(0.5f);
     unloadSoundIsDone = true;
 }
 
@@ -210,7 +210,7 @@ void AudioManager::PlaySound(const std::string& soundId, bool) {
         it = _preloadedClips.emplace(soundId, std::move(clip)).first;
     }
     const PreloadedClip& clip = it->second;
-    if (clip.soundData.delay > 0.f) self->StartCoroutine("DelayedPlayRoutine", self->DelayedPlayRoutine(clip));
+    if (clip.soundData.delay > 0.f) self->StartRoutine("DelayedPlayRoutine", self->DelayedPlayRoutine(clip));
     else PlayClip(clip);
 }
 
@@ -219,7 +219,7 @@ engine::Routine AudioManager::DelayedPlayRoutine(PreloadedClip clip) {
     float rest = clip.soundData.delay;
     while (rest > 0.f) {
         co_await engine::NextFrame{};
-        rest -= engine::Time::deltaTime;
+        rest -= engine::GameClock::dt;
     }
     PlayClip(clip);
 }
@@ -239,8 +239,8 @@ AudioManager::PlayObserver AudioManager::SetPlayObserver(PlayObserver observer) 
 
 void AudioManager::RegisterMusicTemplate(const std::string& name) {
     if (engine::Templates::Has(name)) return;
-    engine::Templates::Register(name, [name](engine::GameObject* parent) -> engine::GameObject& {
-        auto& o = engine::GameObject::Create(name, parent);
+    engine::Templates::Register(name, [name](engine::Entity* parent) -> engine::Entity& {
+        auto& o = engine::Entity::Create(name, parent);
         o.AddComponent<AudioPlayLogic>();
         return o;
     });
@@ -251,15 +251,15 @@ void AudioManager::PlayMusic(const std::string& musicName, bool) {
     // The same track while it still plays is left alone (a level restart keeps its music);
     // once it has faded out, or while it is fading out, asking for it again starts it anew.
     AudioPlayLogic* cur = currentMusicSource.get();
-    const bool stillPlaying = cur && cur->isPlaying() && !cur->fadeOut && !cur->gameObject().isDestroyed();
-    const bool starting = instance && instance->IsCoroutineRunning("PlayMusicRoutine");
+    const bool stillPlaying = cur && cur->isPlaying() && !cur->fadeOut && !cur->entity().isDestroyed();
+    const bool starting = instance && instance->IsRoutineRunning("PlayMusicRoutine");
     if (musicName == currentMusicName && (stillPlaying || starting)) return;
     currentMusicName = musicName;
     if (!instance) {
         engine::Log::Warning("audio: music \"" + musicName + "\" without an audio manager");
         return;
     }
-    instance->StartCoroutine("PlayMusicRoutine", instance->PlayMusicRoutine(musicName));
+    instance->StartRoutine("PlayMusicRoutine", instance->PlayMusicRoutine(musicName));
 }
 
 engine::Routine AudioManager::PlayMusicRoutine(std::string musicName) {
@@ -278,7 +278,7 @@ engine::Routine AudioManager::PlayMusicRoutine(std::string musicName) {
     if (currentMusicName != musicName) co_return;
 
     RegisterMusicTemplate(musicPlayPref);
-    engine::GameObject* obj = engine::Templates::Instantiate(musicPlayPref, &gameObject());
+    engine::Entity* obj = engine::Templates::Spawn(musicPlayPref, &entity());
     if (!obj) co_return;
     obj->SetName(musicName);
     MusicSourceGameObj = obj;
@@ -291,10 +291,10 @@ engine::Routine AudioManager::PlayMusicRoutine(std::string musicName) {
         // starts on arrival in a scene whatever the game clock does.
         if (!previous->fadeOut) previous->StartMusicFadeOut();
         engine::Ref<AudioPlayLogic> keep = src;
-        co_await engine::WaitForSecondsRealtime(0.5f);
+        co_await engine::WaitRealSeconds(0.5f);
         if (!keep) co_return;
         if (currentMusicName != musicName) {
-            engine::GameObject::Destroy(obj);
+            engine::Entity::Destroy(obj);
             co_return;
         }
     }

@@ -11,7 +11,7 @@
 #include <vector>
 
 namespace engine {
-class GameObject;
+class Entity;
 class SoundPool;
 } // namespace engine
 
@@ -52,7 +52,7 @@ public:
     /// Template of a music object (an object with AudioPlayLogic); registered on first use.
     std::string musicPlayPref = "MusicPlayPref";
     /// The most recently created music object.
-    static inline engine::Ref<engine::GameObject> MusicSourceGameObj;
+    static inline engine::Ref<engine::Entity> MusicSourceGameObj;
     static inline bool isSoundOn = true;
     static inline bool isAndroidFixOn = false;
     static inline bool preloadSoundIsDone = false;
@@ -75,7 +75,7 @@ public:
     AudioManager();
     ~AudioManager() override;
     /// Registers as instance, applies the saved switches, opens the sound pool.
-    void Awake() override;
+    void OnCreate() override;
     void OnDestroy() override;
 
     /// The table in its fixed order (49 entries).
@@ -117,7 +117,7 @@ public:
 
     /// Receives every effect handed to the pool; returns the previous observer.
     static PlayObserver SetPlayObserver(PlayObserver observer);
-    /// The pool (null before Awake); for tests and diagnostics.
+    /// The pool (null before OnCreate); for tests and diagnostics.
     engine::SoundPool* soundPool() const { return soundPool_.get(); }
 
 private:

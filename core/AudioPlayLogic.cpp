@@ -2,8 +2,8 @@
 
 #include "core/AudioManager.hpp"
 
-#include "engine/GameObject.hpp"
-#include "engine/Time.hpp"
+#include "engine/Entity.hpp"
+#include "engine/GameClock.hpp"
 
 #include <algorithm>
 
@@ -51,9 +51,9 @@ void AudioPlayLogic::StartMusicFadeOut(bool) {
     fadeOut = true;
 }
 
-void AudioPlayLogic::FixedUpdate() {
+void AudioPlayLogic::PhysicsStep() {
     const float full = AudioManager::defaultMusicVolume;
-    const float step = full * std::min(1.f, engine::Time::fixedDeltaTime * fadeOutTime);
+    const float step = full * std::min(1.f, engine::GameClock::fixedStep * fadeOutTime);
     // Fade-in first: a fade-out asked for during a fade-in has set the volume to full, which
     // ends the fade-in here; the fade-out runs from the next step.
     if (fadeIn) {
@@ -70,7 +70,7 @@ void AudioPlayLogic::FixedUpdate() {
             fadeOut = false;
             // Only this track's own object goes: a newer track started meanwhile is the
             // manager's MusicSourceGameObj and must keep playing.
-            engine::GameObject::Destroy(&gameObject());
+            engine::Entity::Destroy(&entity());
         }
     }
 }

@@ -37,7 +37,7 @@ public:
     /// volume 0.5, falling to silence; the object is destroyed at the end.
     void StartMusicFadeOut(bool needUnlodResource = false);
 
-    void FixedUpdate() override;
+    void PhysicsStep() override;
     void OnDestroy() override;
 
 private:

@@ -4,7 +4,7 @@
 #include "core/ResourceManager.hpp"
 #include "core/SaveEnums.hpp"
 #include "core/UserDataManager.hpp"
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/Log.hpp"
 
 #include <cctype>
@@ -296,7 +296,7 @@ std::vector<std::string> BalanceManager::RequiredKeyPaths() {
     return paths;
 }
 
-void BalanceManager::Awake() {
+void BalanceManager::OnCreate() {
     if (!RegisterManagerInstance(this, instance)) return;
     LoadBalance();
 }

@@ -35,7 +35,7 @@ public:
     };
     using RewardMap = std::vector<RewardItem>;
 
-    void Awake() override;
+    void OnCreate() override;
     void OnDestroy() override;
 
     /// The parsed element 0 of "JsonData/balance", sanitised against the defaults.

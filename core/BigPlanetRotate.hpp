@@ -4,18 +4,18 @@
 #include "engine/Object.hpp"
 
 namespace engine {
-class GameObject;
+class Entity;
 }
 
 /// Rocks a decoration planet between about −17 and +17 degrees at one degree per second.
 class BigPlanetRotate : public engine::Component {
 public:
     float speed = 0.f; ///< not used
-    engine::Ref<engine::GameObject> planet;
+    engine::Ref<engine::Entity> planet;
     float param = -1.f; ///< turn direction: −1 or +1
 
     /// Turns the planet to 6 degrees.
-    void Awake() override;
+    void OnCreate() override;
     /// Turns back at the ends of the swing (sine of the half angle beyond ±0.15).
-    void FixedUpdate() override;
+    void PhysicsStep() override;
 };

@@ -8,7 +8,7 @@
 #include "core/UiFactory.hpp"
 #include "core/UserDataManager.hpp"
 #include "core/Utils.hpp"
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/anim/Animator.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
@@ -34,26 +34,26 @@ engine::AnimationClip StikerShowClip() {
 
 } // namespace
 
-CoinsPanelLogic& CoinsPanelLogic::Create(engine::GameObject& parent, engine::GameObject* effectLayer) {
+CoinsPanelLogic& CoinsPanelLogic::Create(engine::Entity& parent, engine::Entity* effectLayer) {
     engine::BuildScope scope;
-    auto& root = engine::GameObject::Create(HudNames::kCoinsPanelTemplate, &parent);
-    root.transform().sizeDelta = {300, 100};
+    auto& root = engine::Entity::Create(HudNames::kCoinsPanelTemplate, &parent);
+    root.transform().sizeOffset = {300, 100};
     auto& panel = root.AddComponent<CoinsPanelLogic>();
     panel.EffectOverSceneObj = effectLayer ? effectLayer : &parent;
     UiFactory::Picture(root, "CoinsPanelBack", "panel_hud", {300, 90}, {}, engine::Color::FromHex(0x22307a));
     auto& icon = UiFactory::Picture(root, "CoinsIcon", HudNames::kCoinIcon, {80, 80}, {-110, 0});
-    panel.CoinsIconObj = &icon.gameObject();
+    panel.CoinsIconObj = &icon.entity();
     auto& counter = UiFactory::Label(root, "CoinsCounter", "0", 44, {200, 70}, {40, 0});
     counter.bold = true;
     panel.CoinsCounterObj = &counter;
     auto& sticker = UiFactory::Picture(root, "SaleStiker", "sale_sticker", {90, 50}, {120, 40},
                                        engine::Color::FromHex(0xff3a6a));
-    UiFactory::Label(sticker.gameObject(), "SaleLbl", "SALE", 26, {90, 50});
-    auto& anim = sticker.gameObject().AddComponent<engine::Animator>();
+    UiFactory::Label(sticker.entity(), "SaleLbl", "SALE", 26, {90, 50});
+    auto& anim = sticker.entity().AddComponent<engine::Animator>();
     anim.AddClip(StikerLoopClip());
     anim.AddClip(StikerShowClip());
-    panel.SaleStikerObj = &sticker.gameObject();
-    sticker.gameObject().SetActive(false);
+    panel.SaleStikerObj = &sticker.entity();
+    sticker.entity().SetActive(false);
     return panel;
 }
 
@@ -86,7 +86,7 @@ void CoinsPanelLogic::InstatnUpdateSaleStiker() {
     if (!sticker) return;
     if (UserDataManager::GetSpetialOfferActiveId() != OfferType::None) {
         sticker->SetActive(true);
-        if (sticker->activeInHierarchy())
+        if (sticker->isActiveInTree())
             if (auto* anim = sticker->GetComponent<engine::Animator>()) anim->Play(HudNames::kSaleStikerAnim);
     } else {
         sticker->SetActive(false);
@@ -110,7 +110,7 @@ int CoinsPanelLogic::CoinsBatch(int absChange) {
     return batch;
 }
 
-void CoinsPanelLogic::AnimateChangeCoins(int changeCoinsCount, float delayFlyCoins, engine::GameObject* secondObj,
+void CoinsPanelLogic::AnimateChangeCoins(int changeCoinsCount, float delayFlyCoins, engine::Entity* secondObj,
                                          Callback callback, CycleCallback cycleCallback) {
     if (changeCoinsCount < 0) AudioManager::PlaySound(HudNames::kBuyForCoinsSound);
     if (!flights_.Add({changeCoinsCount, delayFlyCoins, secondObj, std::move(callback), std::move(cycleCallback),
@@ -119,7 +119,7 @@ void CoinsPanelLogic::AnimateChangeCoins(int changeCoinsCount, float delayFlyCoi
         SilentUpdateCoinsPanel();
         return;
     }
-    StartCoroutine("CoroutineAnimateChangeCoins", CoroutineAnimateChangeCoins());
+    StartRoutine("CoroutineAnimateChangeCoins", CoroutineAnimateChangeCoins());
 }
 
 void CoinsPanelLogic::LaunchIcon(const FlyRequest& r) {
@@ -127,10 +127,10 @@ void CoinsPanelLogic::LaunchIcon(const FlyRequest& r) {
     auto* icon = CoinsIconObj.get();
     auto* other = r.secondObj.get();
     if (!layer || !icon || !other) return;
-    engine::GameObject& from = r.change < 0 ? *icon : *other;
-    engine::GameObject& to = r.change < 0 ? *other : *icon;
-    auto& item = MoveItemManager::Current().CreateMoveItemObj(HudNames::kCoinIcon, from, to, from.transform().localScale.x,
-                                                              to.transform().localScale.x, *layer, r.order, layer);
+    engine::Entity& from = r.change < 0 ? *icon : *other;
+    engine::Entity& to = r.change < 0 ? *other : *icon;
+    auto& item = MoveItemManager::Current().CreateMoveItemObj(HudNames::kCoinIcon, from, to, from.transform().scale.x,
+                                                              to.transform().scale.x, *layer, r.order, layer);
     item.GetComponent<MoveItemObject>()->InitMoveItemObject({}, true, 1.f);
 }
 
@@ -154,7 +154,7 @@ engine::Routine CoinsPanelLogic::CoroutineAnimateChangeCoins() {
                 InstantUpdateCoinsPanel();
             }
             if (r.cycleCallback) r.cycleCallback(flyCoinsAmount);
-            co_await engine::WaitForSeconds(r.delay);
+            co_await engine::WaitSeconds(r.delay);
         }
         if (icons == 0) {
             flyCoinsAmount = 0;
@@ -165,9 +165,9 @@ engine::Routine CoinsPanelLogic::CoroutineAnimateChangeCoins() {
     isAnimateChangeActivate = false;
 }
 
-void CoinsPanelLogic::OnDisable() {
+void CoinsPanelLogic::OnDeactivate() {
     if (flights_.Empty()) return;
     // The routine ends with the object; settle the counter and still answer every caller.
     flyCoinsAmount = 0;
-    flights_.Abort(!gameObject().isDestroyed());
+    flights_.Abort(!entity().isDestroyed());
 }

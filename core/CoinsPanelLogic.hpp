@@ -8,7 +8,7 @@
 #include <string>
 
 namespace engine {
-class GameObject;
+class Entity;
 class Text;
 } // namespace engine
 
@@ -18,10 +18,10 @@ class Text;
 class CoinsPanelLogic : public engine::Component {
 public:
     engine::Ref<engine::Text> CoinsCounterObj;
-    engine::Ref<engine::GameObject> CoinsIconObj;
-    engine::Ref<engine::GameObject> EffectOverSceneObj;
+    engine::Ref<engine::Entity> CoinsIconObj;
+    engine::Ref<engine::Entity> EffectOverSceneObj;
     /// The sale sticker; carries an Animator with the sticker clips.
-    engine::Ref<engine::GameObject> SaleStikerObj;
+    engine::Ref<engine::Entity> SaleStikerObj;
     /// Offset added to the saved count while coins fly.
     int flyCoinsAmount = 0;
     bool isAnimateChangeActivate = false;
@@ -32,7 +32,7 @@ public:
     using CycleCallback = std::function<void(int flyCoinsAmount)>;
 
     /// Builds a counter under `parent`; flying coins go under `effectLayer` (the parent when null).
-    static CoinsPanelLogic& Create(engine::GameObject& parent, engine::GameObject* effectLayer = nullptr);
+    static CoinsPanelLogic& Create(engine::Entity& parent, engine::Entity* effectLayer = nullptr);
 
     /// Counter = saved count; then the sale sticker.
     void InstantUpdateCoinsPanel();
@@ -46,14 +46,14 @@ public:
     /// Flying coins; the counter steps as each icon launches and ends on the saved count. The
     /// caller saves the change first. A request made while one runs waits its turn; every
     /// callback is called.
-    void AnimateChangeCoins(int changeCoinsCount, float delayFlyCoins, engine::GameObject* secondObj,
+    void AnimateChangeCoins(int changeCoinsCount, float delayFlyCoins, engine::Entity* secondObj,
                             Callback callback = {}, CycleCallback cycleCallback = {});
     /// Sticker shown (and playing) while a timed offer is active, hidden otherwise.
     void InstatnUpdateSaleStiker();
     void ShowSaleStiker();
     void HideSaleStiker();
 
-    void OnDisable() override;
+    void OnDeactivate() override;
 
     /// The saved "score"."coinsCount" as a whole number.
     static long long SavedCoins();

@@ -1,23 +1,23 @@
 #include "core/CommonDialog.hpp"
 
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/Log.hpp"
 #include "engine/Math.hpp"
-#include "engine/Time.hpp"
-#include "engine/ui/CanvasGroup.hpp"
+#include "engine/GameClock.hpp"
+#include "engine/ui/FadeGroup.hpp"
 
-void CommonDialog::Awake() {
+void CommonDialog::OnCreate() {
     Group();
 }
 
-engine::CanvasGroup& CommonDialog::Group() {
+engine::FadeGroup& CommonDialog::Group() {
     if (auto* g = _dlgCanvasGroup.get())
         return *g;
-    auto* g = gameObject().GetComponent<engine::CanvasGroup>();
+    auto* g = entity().GetComponent<engine::FadeGroup>();
     if (!g) {
         // Every dialog template carries one; a bare object still fades instead of failing.
-        engine::Log::Warning("CommonDialog: no canvas group on " + gameObject().name() + "; adding one");
-        g = &gameObject().AddComponent<engine::CanvasGroup>();
+        engine::Log::Warning("CommonDialog: no canvas group on " + entity().name() + "; adding one");
+        g = &entity().AddComponent<engine::FadeGroup>();
     }
     _dlgCanvasGroup = g;
     return *g;
@@ -26,7 +26,7 @@ engine::CanvasGroup& CommonDialog::Group() {
 float CommonDialog::alpha() const {
     auto* g = _dlgCanvasGroup.get();
     if (!g)
-        g = gameObject().GetComponent<engine::CanvasGroup>();
+        g = entity().GetComponent<engine::FadeGroup>();
     return g ? g->alpha : 1.f;
 }
 
@@ -49,7 +49,7 @@ bool CommonDialog::ShowDialogInQueue(DialogQueueCallback callback, DialogQueuePa
     DialogManager* dm = DialogManager::inst;
     if (!dm) {
         // Without the queue's manager nothing can wait; showing beats losing the dialog.
-        engine::Log::Warning("CommonDialog: no DialogManager; showing " + gameObject().name() + " at once");
+        engine::Log::Warning("CommonDialog: no DialogManager; showing " + entity().name() + " at once");
         SetState(DialogState::Show);
         return true;
     }
@@ -66,11 +66,11 @@ void CommonDialog::SetState(DialogState newState) {
     state = newState;
     switch (newState) {
     case DialogState::Show:
-        gameObject().SetActive(true);
+        entity().SetActive(true);
         Group().SetAlpha(0.f);
         break;
     case DialogState::Hide:
-        gameObject().SetActive(true);
+        entity().SetActive(true);
         Group().SetAlpha(1.f);
         break;
     case DialogState::Open:
@@ -79,18 +79,18 @@ void CommonDialog::SetState(DialogState newState) {
         if (isQueueDialog && DialogManager::inst)
             DialogManager::inst->OpenPrevuisDialog();
         if (_isNeedDestroyObj)
-            engine::GameObject::Destroy(&gameObject());
+            engine::Entity::Destroy(&entity());
         else
-            gameObject().SetActive(false);
+            entity().SetActive(false);
         break;
     }
 }
 
 void CommonDialog::Update() {
-    const float d = engine::Time::deltaTime;
+    const float d = engine::GameClock::dt;
     switch (state) {
     case DialogState::Show: {
-        newAlpha = engine::Mathf::MoveTowards(startAlpha, 1.f, d * speedShow);
+        newAlpha = engine::MathUtil::StepTowards(startAlpha, 1.f, d * speedShow);
         auto& g = Group();
         g.SetAlpha(g.alpha + newAlpha);
         if (g.alpha == 1.f)
@@ -98,7 +98,7 @@ void CommonDialog::Update() {
         break;
     }
     case DialogState::Hide: {
-        newAlpha = engine::Mathf::MoveTowards(startAlpha, 1.f, d * speedHide);
+        newAlpha = engine::MathUtil::StepTowards(startAlpha, 1.f, d * speedHide);
         auto& g = Group();
         g.SetAlpha(g.alpha - newAlpha);
         if (g.alpha == 0.f)

@@ -6,7 +6,7 @@
 #include "engine/Object.hpp"
 
 namespace engine {
-class CanvasGroup;
+class FadeGroup;
 }
 
 /// The fading base of every dialog and panel, on the dialog's root beside a canvas group whose
@@ -24,10 +24,10 @@ class CommonDialog : public engine::Component {
     /// Base of each frame's fade step.
     float startAlpha = 0.f;
     float newAlpha = 0.f;
-    engine::Ref<engine::CanvasGroup> _dlgCanvasGroup;
+    engine::Ref<engine::FadeGroup> _dlgCanvasGroup;
     DialogState state = DialogState::Close;
 
-    void Awake() override;
+    void OnCreate() override;
     void Update() override;
 
     /// Fades in at `newSpeedShow`; only from `Close`, ignored otherwise.
@@ -43,6 +43,6 @@ class CommonDialog : public engine::Component {
     void SetState(DialogState newState);
 
     /// The dialog's canvas group (added when the object had none).
-    engine::CanvasGroup& Group();
+    engine::FadeGroup& Group();
     float alpha() const;
 };

@@ -5,11 +5,11 @@
 
 #include "engine/Input.hpp"
 #include "engine/Log.hpp"
-#include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/FadeGroup.hpp"
 #include "engine/ui/Renderer.hpp"
 #include "engine/ui/UiSystem.hpp"
 
-DialogFadeLogic& DialogFadeLogic::CreateStillBackdrop(engine::GameObject& root) {
+DialogFadeLogic& DialogFadeLogic::CreateStillBackdrop(engine::Entity& root) {
     auto& fadeObj = UiFactory::Stretch(root, "DialogFade");
     auto& fade = fadeObj.AddComponent<DialogFadeLogic>();
     auto& still = UiFactory::Stretch(fadeObj, "RawRender");
@@ -19,7 +19,7 @@ DialogFadeLogic& DialogFadeLogic::CreateStillBackdrop(engine::GameObject& root) 
     return fade;
 }
 
-void DialogFadeLogic::OnEnable() {
+void DialogFadeLogic::OnActivate() {
     if (!blurmodeActive) {
         if (rawRenderObj)
             rawRenderObj->SetActive(false);
@@ -31,7 +31,7 @@ void DialogFadeLogic::OnEnable() {
 }
 
 // A hidden dialog keeps no full-screen picture: one per open dialog would pile up otherwise.
-void DialogFadeLogic::OnDisable() {
+void DialogFadeLogic::OnDeactivate() {
     ReleaseBackdrop();
 }
 void DialogFadeLogic::OnDestroy() {
@@ -54,7 +54,7 @@ void DialogFadeLogic::SetupBackdrop() {
     }
     // Our renderer draws synchronously, so the still picture is taken at once. The dialog would
     // otherwise appear in its own backdrop: its group is silenced while the screen is drawn.
-    engine::CanvasGroup* group = gameObject().GetComponentInParent<engine::CanvasGroup>();
+    engine::FadeGroup* group = entity().GetComponentAbove<engine::FadeGroup>();
     const float keep = group ? group->alpha : 1.f;
     if (group)
         group->alpha = 0.f;

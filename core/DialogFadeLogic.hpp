@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/Component.hpp"
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/Object.hpp"
 
 #include <memory>
@@ -15,17 +15,17 @@ class DialogFadeLogic : public engine::Component {
     /// The backdrop picture is used; otherwise `rawRenderObj` stays hidden.
     bool blurmodeActive = false;
     /// Carries the RawImage that shows the picture.
-    engine::Ref<engine::GameObject> rawRenderObj;
+    engine::Ref<engine::Entity> rawRenderObj;
     /// Kept for the scene layout; the code does not use it.
-    engine::Ref<engine::GameObject> screenShotCameraObj;
+    engine::Ref<engine::Entity> screenShotCameraObj;
     /// The picture of the screen; null while none is held.
     std::shared_ptr<SDL_Surface> newTexture;
 
     /// Builds "DialogFade" under a dialog's `root` with its "RawRender" still, picture on.
-    static DialogFadeLogic& CreateStillBackdrop(engine::GameObject& root);
+    static DialogFadeLogic& CreateStillBackdrop(engine::Entity& root);
 
-    void OnEnable() override;
-    void OnDisable() override;
+    void OnActivate() override;
+    void OnDeactivate() override;
     void OnDestroy() override;
 
     /// Takes the picture now (the dialog itself left out) and shows it.

@@ -3,10 +3,10 @@
 #include "core/CommonDialog.hpp"
 #include "core/ManagerRule.hpp"
 
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/Log.hpp"
 
-void DialogManager::Awake() {
+void DialogManager::OnCreate() {
     RegisterManagerInstance(this, inst);
 }
 void DialogManager::OnDestroy() {
@@ -16,7 +16,7 @@ void DialogManager::OnDestroy() {
 CommonDialog* DialogManager::ActiveDialog() const {
     CommonDialog* d = activeDialogInQueue.get();
     // A dialog queued for destruction is as good as gone: nothing will ever close it.
-    if (!d || d->gameObject().isDestroyed())
+    if (!d || d->entity().isDestroyed())
         return nullptr;
     return d;
 }
@@ -40,17 +40,17 @@ std::pair<DialogQueueCallback, DialogQueueParam> DialogManager::GetPreviusDialog
 }
 
 void DialogManager::OpenPrevuisDialog() {
-    StartCoroutine("OpenPrevuisDialog", HandOver());
+    StartRoutine("OpenPrevuisDialog", HandOver());
 }
 
-void DialogManager::ClearDialogQueue(engine::GameObject* /*curDialog*/) {
+void DialogManager::ClearDialogQueue(engine::Entity* /*curDialog*/) {
     dialogQueue.clear();
     callbackQueue.clear();
 }
 
 engine::Routine DialogManager::HandOver() {
     // By the next physics step the closed dialog's object is hidden or gone.
-    co_await engine::WaitForFixedUpdate{};
+    co_await engine::WaitPhysicsStep{};
     // Two dialogs closing in one step start two hand-overs; the first already opened the next
     // dialog, which must not lose its place to the second.
     if (CommonDialog* d = ActiveDialog();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/Component.hpp"
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/Json.hpp"
 #include "engine/Object.hpp"
 
@@ -22,7 +22,7 @@ struct DialogQueueCallback {
     std::function<void(const DialogQueueParam&)> open;
 
     /// True while the owner lives and there is something to call.
-    bool alive() const { return owner && !owner->gameObject().isDestroyed() && static_cast<bool>(open); }
+    bool alive() const { return owner && !owner->entity().isDestroyed() && static_cast<bool>(open); }
     explicit operator bool() const { return static_cast<bool>(open); }
 
     /// Binds `dialog.*openOp` with a liveness check on `dialog`.
@@ -49,7 +49,7 @@ class DialogManager : public engine::Component {
     std::deque<DialogQueueParam> dialogQueue;
     std::deque<DialogQueueCallback> callbackQueue;
 
-    void Awake() override;
+    void OnCreate() override;
     void OnDestroy() override;
     void InitializeManager() {}
 
@@ -63,7 +63,7 @@ class DialogManager : public engine::Component {
     /// Starts the hand-over to the next waiting dialog (one physics step later).
     void OpenPrevuisDialog();
     /// Empties the queue; the argument is not used.
-    void ClearDialogQueue(engine::GameObject* curDialog = nullptr);
+    void ClearDialogQueue(engine::Entity* curDialog = nullptr);
     /// True when fewer than two entries wait.
     bool IsLastDialogInQueue() const { return dialogQueue.size() < 2; }
 

@@ -1,9 +1,9 @@
 #include "core/EnableObject.hpp"
 
-#include "engine/GameObject.hpp"
-#include "engine/physics/BoxCollider2D.hpp"
-#include "engine/physics/CircleCollider2D.hpp"
-#include "engine/physics/PolygonCollider2D.hpp"
+#include "engine/Entity.hpp"
+#include "engine/physics/BoxShape.hpp"
+#include "engine/physics/CircleShape.hpp"
+#include "engine/physics/PolygonShape.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
@@ -13,9 +13,9 @@
 namespace {
 
 template <class T>
-void SetEnabledIn(engine::GameObject& root, bool isEnable, bool includeInactive) {
+void SetEnabledIn(engine::Entity& root, bool isEnable, bool includeInactive) {
     std::vector<T*> parts;
-    root.GetComponentsInChildren<T>(parts, includeInactive);
+    root.GetComponentsBelow<T>(parts, includeInactive);
     for (T* p : parts) p->SetEnabled(isEnable);
 }
 
@@ -24,7 +24,7 @@ void SetEnabledIn(engine::GameObject& root, bool isEnable, bool includeInactive)
 void EnableObject::Enable(bool isEnable) {
     if (isEnable == isEnabled) return;
     isEnabled = isEnable;
-    engine::GameObject& root = gameObject();
+    engine::Entity& root = entity();
     // Pictures and taps only on what is active now (an inactive child keeps its own state);
     // colliders on the whole tree, so a child activated later cannot arm a hidden object.
     ChangeButtonComponent(root, isEnable);
@@ -39,37 +39,37 @@ void EnableObject::Enable(bool isEnable) {
 void EnableObject::EnableCollider(bool isEnable) {
     if (isEnable == isEnabledCollaider) return;
     isEnabledCollaider = isEnable;
-    engine::GameObject& root = gameObject();
+    engine::Entity& root = entity();
     ChangeCircleColliderComponent(root, isEnable);
     ChangeBoxColliderComponent(root, isEnable);
     ChangePolygonColliderComponent(root, isEnable);
 }
 
-void EnableObject::ChangeButtonComponent(engine::GameObject& root, bool isEnable, bool includeInactive) {
+void EnableObject::ChangeButtonComponent(engine::Entity& root, bool isEnable, bool includeInactive) {
     SetEnabledIn<engine::Button>(root, isEnable, includeInactive);
 }
 
-void EnableObject::ChangeImageComponent(engine::GameObject& root, bool isEnable, bool includeInactive) {
+void EnableObject::ChangeImageComponent(engine::Entity& root, bool isEnable, bool includeInactive) {
     SetEnabledIn<engine::Image>(root, isEnable, includeInactive);
 }
 
-void EnableObject::ChangeTextComponent(engine::GameObject& root, bool isEnable, bool includeInactive) {
+void EnableObject::ChangeTextComponent(engine::Entity& root, bool isEnable, bool includeInactive) {
     SetEnabledIn<engine::Text>(root, isEnable, includeInactive);
 }
 
-void EnableObject::ChangeSpriteRendererComponent(engine::GameObject&, bool, bool) {
+void EnableObject::ChangeSpriteRendererComponent(engine::Entity&, bool, bool) {
     // Field sprites are engine::Image here and were switched with the images; lines and
     // particles are not sprites and keep their own state.
 }
 
-void EnableObject::ChangeCircleColliderComponent(engine::GameObject& root, bool isEnable, bool includeInactive) {
-    SetEnabledIn<engine::CircleCollider2D>(root, isEnable, includeInactive);
+void EnableObject::ChangeCircleColliderComponent(engine::Entity& root, bool isEnable, bool includeInactive) {
+    SetEnabledIn<engine::CircleShape>(root, isEnable, includeInactive);
 }
 
-void EnableObject::ChangeBoxColliderComponent(engine::GameObject& root, bool isEnable, bool includeInactive) {
-    SetEnabledIn<engine::BoxCollider2D>(root, isEnable, includeInactive);
+void EnableObject::ChangeBoxColliderComponent(engine::Entity& root, bool isEnable, bool includeInactive) {
+    SetEnabledIn<engine::BoxShape>(root, isEnable, includeInactive);
 }
 
-void EnableObject::ChangePolygonColliderComponent(engine::GameObject& root, bool isEnable, bool includeInactive) {
-    SetEnabledIn<engine::PolygonCollider2D>(root, isEnable, includeInactive);
+void EnableObject::ChangePolygonColliderComponent(engine::Entity& root, bool isEnable, bool includeInactive) {
+    SetEnabledIn<engine::PolygonShape>(root, isEnable, includeInactive);
 }

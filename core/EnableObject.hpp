@@ -3,7 +3,7 @@
 #include "engine/Component.hpp"
 
 namespace engine {
-class GameObject;
+class Entity;
 }
 
 /// Shows or hides an object tree and arms or disarms its colliders while the objects stay
@@ -23,13 +23,13 @@ public:
     void EnableCollider(bool isEnable);
 
     /// One operation per part kind; `includeInactive` also reaches inactive descendants.
-    static void ChangeButtonComponent(engine::GameObject& root, bool isEnable, bool includeInactive = false);
-    static void ChangeImageComponent(engine::GameObject& root, bool isEnable, bool includeInactive = false);
-    static void ChangeTextComponent(engine::GameObject& root, bool isEnable, bool includeInactive = false);
+    static void ChangeButtonComponent(engine::Entity& root, bool isEnable, bool includeInactive = false);
+    static void ChangeImageComponent(engine::Entity& root, bool isEnable, bool includeInactive = false);
+    static void ChangeTextComponent(engine::Entity& root, bool isEnable, bool includeInactive = false);
     /// Sprites on the field are engine::Image pictures, switched by the images step; this step
     /// has no part kind of its own (lines and particles are not sprites and are left alone).
-    static void ChangeSpriteRendererComponent(engine::GameObject& root, bool isEnable, bool includeInactive = false);
-    static void ChangeCircleColliderComponent(engine::GameObject& root, bool isEnable, bool includeInactive = true);
-    static void ChangeBoxColliderComponent(engine::GameObject& root, bool isEnable, bool includeInactive = true);
-    static void ChangePolygonColliderComponent(engine::GameObject& root, bool isEnable, bool includeInactive = true);
+    static void ChangeSpriteRendererComponent(engine::Entity& root, bool isEnable, bool includeInactive = false);
+    static void ChangeCircleColliderComponent(engine::Entity& root, bool isEnable, bool includeInactive = true);
+    static void ChangeBoxColliderComponent(engine::Entity& root, bool isEnable, bool includeInactive = true);
+    static void ChangePolygonColliderComponent(engine::Entity& root, bool isEnable, bool includeInactive = true);
 };

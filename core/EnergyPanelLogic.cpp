@@ -8,9 +8,9 @@
 #include "core/SaveJson.hpp"
 #include "core/UiFactory.hpp"
 #include "core/UserDataManager.hpp"
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/Log.hpp"
-#include "engine/Time.hpp"
+#include "engine/GameClock.hpp"
 #include "engine/anim/Animator.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
@@ -24,7 +24,7 @@ namespace {
 constexpr int kGaugeParts = 5;
 constexpr float kSpentMarkerOffsetX = 15.f;
 
-void SetShown(const engine::Ref<engine::GameObject>& obj, bool shown) {
+void SetShown(const engine::Ref<engine::Entity>& obj, bool shown) {
     if (auto* o = obj.get()) o->SetActive(shown);
 }
 
@@ -39,26 +39,26 @@ engine::AnimationClip SpentEnergyClip() {
 
 // ---- builder ---------------------------------------------------------------------------------
 
-EnergyPanelLogic& EnergyPanelLogic::Create(engine::GameObject& parent, engine::GameObject* effectLayer) {
+EnergyPanelLogic& EnergyPanelLogic::Create(engine::Entity& parent, engine::Entity* effectLayer) {
     engine::BuildScope scope;
-    auto& root = engine::GameObject::Create(HudNames::kEnergyPanelTemplate, &parent);
-    root.transform().sizeDelta = {340, 110};
+    auto& root = engine::Entity::Create(HudNames::kEnergyPanelTemplate, &parent);
+    root.transform().sizeOffset = {340, 110};
     auto& panel = root.AddComponent<EnergyPanelLogic>();
     panel.EffectOverSceneObj = effectLayer ? effectLayer : &parent;
 
     // The plate hangs below the panel and hides behind it when closed, so it comes first.
-    auto& plateAnchor = engine::GameObject::Create("EnergyTimerAnchor", &root);
+    auto& plateAnchor = engine::Entity::Create("EnergyTimerAnchor", &root);
     plateAnchor.transform().localPosition = {30, -50, 0};
     auto& plate = UiFactory::Picture(plateAnchor, "EnergyTimer", "panel_timer", {170, 46}, {0, panel.timePanelStartPosY},
                                      engine::Color::FromHex(0x1c2a6e));
-    panel.EnergyTimerObj = &plate.gameObject();
-    auto& timerLbl = UiFactory::Label(plate.gameObject(), "EnergyRealTimeTimer", "", 30, {160, 40});
-    panel.EnergyRealTimeTimerObj = &timerLbl.gameObject();
-    panel.energyRealTimeTimer = &timerLbl.gameObject().AddComponent<RealTimeTimer>();
+    panel.EnergyTimerObj = &plate.entity();
+    auto& timerLbl = UiFactory::Label(plate.entity(), "EnergyRealTimeTimer", "", 30, {160, 40});
+    panel.EnergyRealTimeTimerObj = &timerLbl.entity();
+    panel.energyRealTimeTimer = &timerLbl.entity().AddComponent<RealTimeTimer>();
 
     UiFactory::Picture(root, "EnergyPanelBack", "panel_hud", {340, 100}, {}, engine::Color::FromHex(0x22307a));
 
-    auto& parts = engine::GameObject::Create("EnegryPartsCnt", &root);
+    auto& parts = engine::Entity::Create("EnegryPartsCnt", &root);
     panel.EnegryPartsCntObj = &parts;
     UiFactory::Picture(parts, "EnergyPartsBack", "", {200, 36}, {40, 0}, engine::Color::FromHex(0x0d1333));
     auto& fuel = UiFactory::Picture(parts, "EnergyPartsFuel", "", {200, 36}, {40, 0}, engine::Color::FromHex(0x2f7dff));
@@ -69,33 +69,33 @@ EnergyPanelLogic& EnergyPanelLogic::Create(engine::GameObject& parent, engine::G
         auto& sep = UiFactory::Picture(parts, "PartSeparate" + std::to_string(i), "", {4, 36},
                                        {40.f - 100.f + 40.f * static_cast<float>(i + 1), 0},
                                        engine::Color::FromHex(0x0d1333));
-        panel.partSeparateObj.push_back(&sep.gameObject());
+        panel.partSeparateObj.push_back(&sep.entity());
     }
 
-    auto& unlim = engine::GameObject::Create("UnlimEnergyCnt", &root);
+    auto& unlim = engine::Entity::Create("UnlimEnergyCnt", &root);
     panel.UnlimEnergyCntObj = &unlim;
     UiFactory::Label(unlim, "UnlimEnergyLbl", "\xe2\x88\x9e", 56, {80, 80}, {-10, 0});
     auto& unlimTimerLbl = UiFactory::Label(unlim, "UnlimEnergyRealTimeTimer", "", 30, {150, 40}, {80, 0});
-    panel.UnlimEnergyRealTimeTimerObj = &unlimTimerLbl.gameObject();
-    panel.energyUnlimRealTimeTimer = &unlimTimerLbl.gameObject().AddComponent<RealTimeTimer>();
+    panel.UnlimEnergyRealTimeTimerObj = &unlimTimerLbl.entity();
+    panel.energyUnlimRealTimeTimer = &unlimTimerLbl.entity().AddComponent<RealTimeTimer>();
     unlim.SetActive(false);
 
     auto& icon = UiFactory::Picture(root, "EnergyIcon", HudNames::kEnergyIcon, {90, 90}, {-120, 0});
-    panel.EnergyIconObj = &icon.gameObject();
-    auto& count = UiFactory::Label(icon.gameObject(), "EnergyContLbl", "0", 40, {90, 60});
+    panel.EnergyIconObj = &icon.entity();
+    auto& count = UiFactory::Label(icon.entity(), "EnergyContLbl", "0", 40, {90, 60});
     count.bold = true;
     panel.EnergyContLbl = &count;
     auto& extra = UiFactory::Label(root, "ExtraEnergyCountLbl", "", 30, {90, 40}, {-80, 38},
                                    engine::Color::FromHex(0xffe14a));
     extra.bold = true;
     panel.ExtraEnergyCountLbl = &extra;
-    extra.gameObject().SetActive(false);
+    extra.entity().SetActive(false);
 
-    auto& spent = engine::GameObject::Create("SpentEnergy", &parts);
+    auto& spent = engine::Entity::Create("SpentEnergy", &parts);
     panel.SpentEnergyObj = &spent;
     auto& spentCnt = UiFactory::Picture(spent, "SpentEnergyCnt", HudNames::kEnergyIcon, {50, 50});
-    panel.SpentEnergyCnt = &spentCnt.gameObject();
-    auto& anim = spentCnt.gameObject().AddComponent<engine::Animator>();
+    panel.SpentEnergyCnt = &spentCnt.entity();
+    auto& anim = spentCnt.entity().AddComponent<engine::Animator>();
     anim.AddClip(SpentEnergyClip());
     panel.SpentEnergyAnim = &anim;
     spent.SetActive(false);
@@ -121,13 +121,13 @@ void EnergyPanelLogic::InstantUpdateEnergyCount() {
     if (auto* extra = ExtraEnergyCountLbl.get()) {
         if (count > max) {
             extra->text = "+" + std::to_string(count - max);
-            extra->gameObject().SetActive(true);
+            extra->entity().SetActive(true);
         } else {
-            extra->gameObject().SetActive(false);
+            extra->entity().SetActive(false);
         }
     }
     auto* timerObj = EnergyRealTimeTimerObj.get();
-    if (count >= max && timerObj && timerObj->activeInHierarchy()) {
+    if (count >= max && timerObj && timerObj->isActiveInTree()) {
         if (auto* t = energyRealTimeTimer.get()) t->StopTimer();
         InstantUpdatePositionEnergyTimerPanel();
     }
@@ -160,7 +160,7 @@ void EnergyPanelLogic::EnergyPanelInitUpdate() {
     SetShown(UnlimEnergyCntObj, false);
     auto* timer = energyRealTimeTimer.get();
     if (!timer) {
-        engine::Log::Warning("EnergyPanelLogic: no recovery timer on '" + gameObject().name() + "'");
+        engine::Log::Warning("EnergyPanelLogic: no recovery timer on '" + entity().name() + "'");
         InstantUpdateEnergyCount();
         return;
     }
@@ -180,7 +180,7 @@ void EnergyPanelLogic::InitUnlimMode() {
     SetShown(UnlimEnergyCntObj, true);
     auto* timer = energyUnlimRealTimeTimer.get();
     if (!timer) {
-        engine::Log::Warning("EnergyPanelLogic: no unlimited-energy timer on '" + gameObject().name() + "'");
+        engine::Log::Warning("EnergyPanelLogic: no unlimited-energy timer on '" + entity().name() + "'");
         return;
     }
     const std::string packId =
@@ -244,18 +244,18 @@ void EnergyPanelLogic::SlideOut() {
     closingTimePanel = true;
 }
 
-void EnergyPanelLogic::FixedUpdate() {
+void EnergyPanelLogic::PhysicsStep() {
     auto* plate = EnergyTimerObj.get();
     if (!plate) return;
     float& y = plate->transform().localPosition.y;
-    const float dt = engine::Time::fixedDeltaTime;
+    const float dt = engine::GameClock::fixedStep;
     if (closingTimePanel) {
         if (y >= timePanelFinishPosY) {
             y = timePanelFinishPosY;
             closingTimePanel = false;
             isTimerPanelOpen = false;
         } else {
-            y = engine::Mathf::MoveTowards(y, timePanelFinishPosY, dt * multiplayHideSpeed);
+            y = engine::MathUtil::StepTowards(y, timePanelFinishPosY, dt * multiplayHideSpeed);
         }
     } else if (showingTimePanel) {
         if (y <= timePanelStartPosY) {
@@ -263,7 +263,7 @@ void EnergyPanelLogic::FixedUpdate() {
             showingTimePanel = false;
             isTimerPanelOpen = true;
         } else {
-            y = engine::Mathf::MoveTowards(y, timePanelStartPosY, dt * multiplayShowSpeed);
+            y = engine::MathUtil::StepTowards(y, timePanelStartPosY, dt * multiplayShowSpeed);
         }
     }
 }
@@ -296,11 +296,11 @@ void EnergyPanelLogic::AddEnergyItemByTimer(int count) {
 void EnergyPanelLogic::AnimateSpentEnergy() {
     const int n = EnergyCount();
     UpdateEnergyPanelParts(n < kGaugeParts ? n + 1 : n);
-    StartCoroutine("CoroutineAnimateSpentEnergy", CoroutineAnimateSpentEnergy(n));
+    StartRoutine("CoroutineAnimateSpentEnergy", CoroutineAnimateSpentEnergy(n));
 }
 
 engine::Routine EnergyPanelLogic::CoroutineAnimateSpentEnergy(int n) {
-    co_await engine::WaitForSeconds(0.5f);
+    co_await engine::WaitSeconds(0.5f);
     SetShown(SpentEnergyObj, true);
     if (!partSeparateObj.empty()) {
         const std::size_t i = std::min<std::size_t>(static_cast<std::size_t>(std::min(std::max(n, 0), 4)),
@@ -311,11 +311,11 @@ engine::Routine EnergyPanelLogic::CoroutineAnimateSpentEnergy(int n) {
     }
     if (auto* anim = SpentEnergyAnim.get()) anim->Play(HudNames::kSpentEnergyAnim);
     UpdateEnergyPanelParts(n);
-    co_await engine::WaitForSeconds(1.5f);
+    co_await engine::WaitSeconds(1.5f);
     SetShown(SpentEnergyObj, false);
 }
 
-void EnergyPanelLogic::AnimateChangeEnergy(int changeEnergyCount, float delayFlyEnergy, engine::GameObject* secondObj,
+void EnergyPanelLogic::AnimateChangeEnergy(int changeEnergyCount, float delayFlyEnergy, engine::Entity* secondObj,
                                            Callback callback, CycleCallback cycleCallback, int order) {
     if (!flights_.Add({changeEnergyCount, delayFlyEnergy, secondObj, std::move(callback), std::move(cycleCallback),
                        order})) {
@@ -324,7 +324,7 @@ void EnergyPanelLogic::AnimateChangeEnergy(int changeEnergyCount, float delayFly
         SilentUpdateEnergyPanel();
         return;
     }
-    StartCoroutine("CoroutineAnimateChangeEnergy", CoroutineAnimateChangeEnergy());
+    StartRoutine("CoroutineAnimateChangeEnergy", CoroutineAnimateChangeEnergy());
 }
 
 void EnergyPanelLogic::LaunchIcon(const FlyRequest& r) {
@@ -332,10 +332,10 @@ void EnergyPanelLogic::LaunchIcon(const FlyRequest& r) {
     auto* icon = EnergyIconObj.get();
     auto* other = r.secondObj.get();
     if (!layer || !icon || !other) return;
-    engine::GameObject& from = r.change < 0 ? *icon : *other;
-    engine::GameObject& to = r.change < 0 ? *other : *icon;
-    auto& item = MoveItemManager::Current().CreateMoveItemObj(HudNames::kEnergyIcon, from, to, from.transform().localScale.x,
-                                                              to.transform().localScale.x, *layer, r.order, layer);
+    engine::Entity& from = r.change < 0 ? *icon : *other;
+    engine::Entity& to = r.change < 0 ? *other : *icon;
+    auto& item = MoveItemManager::Current().CreateMoveItemObj(HudNames::kEnergyIcon, from, to, from.transform().scale.x,
+                                                              to.transform().scale.x, *layer, r.order, layer);
     item.GetComponent<MoveItemObject>()->InitMoveItemObject({}, true, 1.f);
 }
 
@@ -346,7 +346,7 @@ engine::Routine EnergyPanelLogic::CoroutineAnimateChangeEnergy() {
         // The offset holds from the request on, so a refresh during the first wait still
         // shows the old count.
         flyObjectAmount = -r.change;
-        co_await engine::WaitForSeconds(r.delay);
+        co_await engine::WaitSeconds(r.delay);
         const int sign = r.change < 0 ? -1 : 1;
         const int amount = std::abs(r.change);
         const int batch = amount <= 10 ? 1 : 2;
@@ -363,18 +363,18 @@ engine::Routine EnergyPanelLogic::CoroutineAnimateChangeEnergy() {
                 if (queuedFlyAmount != 0) SilentUpdateEnergyPanel();
             }
             if (r.cycleCallback) r.cycleCallback(flyObjectAmount);
-            co_await engine::WaitForSeconds(r.delay);
+            co_await engine::WaitSeconds(r.delay);
         }
         if (!flights_.Finish()) co_return;
     }
     isAnimateChangeActivate = false;
 }
 
-void EnergyPanelLogic::OnDisable() {
+void EnergyPanelLogic::OnDeactivate() {
     SetShown(SpentEnergyObj, false);
     if (flights_.Empty()) return;
     // The flight's routine ends with the object; settle the label and still answer every
     // caller, since each of them waits for its callback.
     flyObjectAmount = 0;
-    flights_.Abort(!gameObject().isDestroyed());
+    flights_.Abort(!entity().isDestroyed());
 }

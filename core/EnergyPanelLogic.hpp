@@ -9,7 +9,7 @@
 
 namespace engine {
 class Animator;
-class GameObject;
+class Entity;
 class Image;
 class Text;
 } // namespace engine
@@ -22,23 +22,23 @@ class RealTimeTimer;
 class EnergyPanelLogic : public engine::Component {
 public:
     engine::Ref<engine::Text> EnergyContLbl;
-    engine::Ref<engine::GameObject> EnergyIconObj;
+    engine::Ref<engine::Entity> EnergyIconObj;
     /// The gauge image, filled by a fraction.
     engine::Ref<engine::Image> EnergyPartsFuelObj;
-    std::vector<engine::Ref<engine::GameObject>> partSeparateObj;
+    std::vector<engine::Ref<engine::Entity>> partSeparateObj;
     engine::Ref<engine::Text> ExtraEnergyCountLbl;
-    engine::Ref<engine::GameObject> EnegryPartsCntObj;
-    engine::Ref<engine::GameObject> UnlimEnergyCntObj;
-    engine::Ref<engine::GameObject> EnergyTimerObj;
-    engine::Ref<engine::GameObject> EnergyRealTimeTimerObj;
-    engine::Ref<engine::GameObject> UnlimEnergyRealTimeTimerObj;
+    engine::Ref<engine::Entity> EnegryPartsCntObj;
+    engine::Ref<engine::Entity> UnlimEnergyCntObj;
+    engine::Ref<engine::Entity> EnergyTimerObj;
+    engine::Ref<engine::Entity> EnergyRealTimeTimerObj;
+    engine::Ref<engine::Entity> UnlimEnergyRealTimeTimerObj;
     engine::Ref<RealTimeTimer> energyRealTimeTimer;
     engine::Ref<RealTimeTimer> energyUnlimRealTimeTimer;
-    engine::Ref<engine::GameObject> SpentEnergyObj;
-    engine::Ref<engine::GameObject> SpentEnergyCnt;
+    engine::Ref<engine::Entity> SpentEnergyObj;
+    engine::Ref<engine::Entity> SpentEnergyCnt;
     engine::Ref<engine::Animator> SpentEnergyAnim;
     /// The layer flying icons are put under.
-    engine::Ref<engine::GameObject> EffectOverSceneObj;
+    engine::Ref<engine::Entity> EffectOverSceneObj;
 
     float fillIndex = 0.2f;
     float recoveryTime = 1200.f;
@@ -59,7 +59,7 @@ public:
     using CycleCallback = std::function<void(int flyAmount)>;
 
     /// Builds a panel under `parent`; flying icons go under `effectLayer` (the parent when null).
-    static EnergyPanelLogic& Create(engine::GameObject& parent, engine::GameObject* effectLayer = nullptr);
+    static EnergyPanelLogic& Create(engine::Entity& parent, engine::Entity* effectLayer = nullptr);
 
     /// Reads the recovery time and sets up the normal or the unlimited display with its timer.
     void EnergyPanelInitUpdate();
@@ -85,12 +85,12 @@ public:
     void AnimateSpentEnergy();
     /// Flying energy icons; the label steps as each icon launches. The change is already in
     /// the save. A request made while one runs waits its turn; every callback is called.
-    void AnimateChangeEnergy(int changeEnergyCount, float delayFlyEnergy, engine::GameObject* secondObj,
+    void AnimateChangeEnergy(int changeEnergyCount, float delayFlyEnergy, engine::Entity* secondObj,
                              Callback callback = {}, CycleCallback cycleCallback = {}, int order = 0);
     void SerealizeEnergyPanel() {}
 
-    void FixedUpdate() override;
-    void OnDisable() override;
+    void PhysicsStep() override;
+    void OnDeactivate() override;
 
     static int EnergyCount();
     static int EnergyMaxCount();

@@ -8,14 +8,14 @@
 #include "services/StatisticsManager.hpp"
 
 #include "engine/Log.hpp"
-#include "engine/Time.hpp"
-#include "engine/ui/CanvasGroup.hpp"
+#include "engine/GameClock.hpp"
+#include "engine/ui/FadeGroup.hpp"
 #include "engine/ui/Image.hpp"
 
 #include <algorithm>
 #include <random>
 
-using engine::Time;
+using engine::GameClock;
 
 const std::map<std::string, int> FadeManager::sceneName = {
     {ScreenNames::kMainScene, 0},
@@ -38,19 +38,19 @@ std::map<std::string, ScreenHooks>& Hooks() {
 // One physics step; at time scale 0 there are none, so a frame stands in for it and a
 // switch started from a stopped game still completes.
 engine::Routine WaitStep() {
-    const auto step0 = Time::fixedStepCount;
-    const auto frame0 = Time::frameCount;
+    const auto step0 = GameClock::fixedStepCount;
+    const auto frame0 = GameClock::frameCount;
     co_await engine::WaitUntil([=] {
-        return Time::fixedStepCount > step0 || (Time::timeScale <= 0.f && Time::frameCount > frame0);
+        return GameClock::fixedStepCount > step0 || (GameClock::timeScale <= 0.f && GameClock::frameCount > frame0);
     });
 }
 
 // Polls a flag once a step; gives up after `timeout` real seconds rather than leaving the
 // screen covered for good.
 engine::Routine PollFlag(bool* flag, float timeout, const char* what) {
-    const double deadline = Time::unscaledTime + timeout;
+    const double deadline = GameClock::realElapsed + timeout;
     while (!*flag) {
-        if (Time::unscaledTime >= deadline) {
+        if (GameClock::realElapsed >= deadline) {
             engine::Log::Warning(std::string("scene switch: ") + what + " did not finish in time; going on");
             break;
         }
@@ -72,7 +72,7 @@ int FadeManager::PickLoadingIndex(int count) {
     return dist(UserDataManager::random);
 }
 
-void FadeManager::Awake() {
+void FadeManager::OnCreate() {
     if (!RegisterManagerInstance(this, instance)) return;
     if (!fadeImage) return;
     if (!isInTransition) {
@@ -138,18 +138,18 @@ void FadeManager::MoveFade(float d) {
         switching_ = false;
     }
     if (transition > 1.f && isShowing) {
-        StopCoroutine("CoroutineStartProcessLoadScene");
+        StopRoutine("CoroutineStartProcessLoadScene");
         isShowing = false;
         isInTransition = false;
-        StartCoroutine("CoroutineStartProcessLoadScene", CoroutineStartProcessLoadScene());
+        StartRoutine("CoroutineStartProcessLoadScene", CoroutineStartProcessLoadScene());
     }
 }
 
-void FadeManager::FixedUpdate() { MoveFade(Time::fixedDeltaTime); }
+void FadeManager::PhysicsStep() { MoveFade(GameClock::fixedStep); }
 
 void FadeManager::Update() {
     // No physics steps run while the clock is stopped; the fade still has to move.
-    if (Time::timeScale <= 0.f) MoveFade(Time::unscaledDeltaTime);
+    if (GameClock::timeScale <= 0.f) MoveFade(GameClock::realDt);
 }
 
 void FadeManager::SetCurrentProgress(float progress) {
@@ -215,14 +215,14 @@ void FadeManager::InterstitialChance() {
 }
 
 void FadeManager::CommonFadeOut() {
-    engine::GameObject* root = engine::GameObject::Find(ScreenNames::kScreenRootName);
+    engine::Entity* root = engine::Entity::Find(ScreenNames::kScreenRootName);
     if (!root) return;
     auto it = Hooks().find(root->tag());
     if (it != Hooks().end() && it->second.fadeOut) it->second.fadeOut();
 }
 
 void FadeManager::CommonFadeIn() {
-    engine::GameObject* root = engine::GameObject::Find(ScreenNames::kScreenRootName);
+    engine::Entity* root = engine::Entity::Find(ScreenNames::kScreenRootName);
     if (!root) return;
     const std::string tag = root->tag();
     auto it = Hooks().find(tag);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/Component.hpp"
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/Object.hpp"
 #include "engine/SceneManager.hpp"
 
@@ -12,7 +12,7 @@
 #include <vector>
 
 namespace engine {
-class CanvasGroup;
+class FadeGroup;
 class Image;
 } // namespace engine
 
@@ -24,10 +24,10 @@ public:
     /// Scene name → build index.
     static const std::map<std::string, int> sceneName;
 
-    engine::Ref<engine::GameObject> fadeImage;
-    engine::Ref<engine::GameObject> progressBarCnt;
-    engine::Ref<engine::CanvasGroup> progressBarCnvGroup;
-    engine::Ref<engine::CanvasGroup> fadeImageCnvGroup;
+    engine::Ref<engine::Entity> fadeImage;
+    engine::Ref<engine::Entity> progressBarCnt;
+    engine::Ref<engine::FadeGroup> progressBarCnvGroup;
+    engine::Ref<engine::FadeGroup> fadeImageCnvGroup;
     engine::Ref<engine::Image> progressbarImgObj;
     engine::Ref<engine::Image> progressbarBackImgObj;
     std::vector<std::string> loadingSpr;
@@ -45,9 +45,9 @@ public:
     /// Starts a switch to one of the four scenes; ignored while a switch runs.
     static void FadeToScene(const std::string& scene);
 
-    void Awake() override;
+    void OnCreate() override;
     void OnDestroy() override;
-    void FixedUpdate() override;
+    void PhysicsStep() override;
     void Update() override;
 
     void SetCurrentProgress(float progress);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/Object.hpp"
 
 #include <cstddef>
@@ -11,7 +11,7 @@
 struct FlyRequest {
     int change = 0;
     float delay = 0;
-    engine::Ref<engine::GameObject> secondObj;
+    engine::Ref<engine::Entity> secondObj;
     std::function<void()> callback;
     std::function<void(int flyAmount)> cycleCallback;
     int order = 0;

@@ -15,7 +15,7 @@
 #include "engine/Log.hpp"
 #include "engine/platform/Shell.hpp"
 #include "engine/ui/Button.hpp"
-#include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/FadeGroup.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
 
@@ -36,14 +36,14 @@ constexpr float kHideSpeed = 5.f;
 
 } // namespace
 
-InfoDialog& InfoDialog::Create(engine::GameObject& parent) {
+InfoDialog& InfoDialog::Create(engine::Entity& parent) {
     auto& root = UiFactory::Stretch(parent, "InfoDialog");
-    root.AddComponent<engine::CanvasGroup>();
+    root.AddComponent<engine::FadeGroup>();
     root.AddComponent<CommonDialog>();
     // A still picture of the screen under the dim, so nothing behind moves while it is up.
     DialogFadeLogic::CreateStillBackdrop(root);
     UiFactory::Backdrop(root, "Backdrop");
-    auto& panel = UiFactory::Picture(root, "Panel", "dialog_panel", {900, 700}).gameObject();
+    auto& panel = UiFactory::Picture(root, "Panel", "dialog_panel", {900, 700}).entity();
     auto& dlg = root.AddComponent<InfoDialog>();
     engine::Ref<InfoDialog> self(&dlg);
     auto call = [self](void (InfoDialog::*fn)()) {
@@ -53,32 +53,32 @@ InfoDialog& InfoDialog::Create(engine::GameObject& parent) {
         };
     };
     dlg.PlayerImgObj =
-        &UiFactory::Picture(panel, "PlayerImg", "alien_yellow", {200, 200}, {0, 200}).gameObject();
+        &UiFactory::Picture(panel, "PlayerImg", "alien_yellow", {200, 200}, {0, 200}).entity();
     auto& body = UiFactory::Label(panel, "BodyLbl", "", 44, {780, 260}, {0, -20});
-    body.gameObject().AddComponent<SetLocalizationText>();
-    dlg.BodyLblObj = &body.gameObject();
+    body.entity().AddComponent<SetLocalizationText>();
+    dlg.BodyLblObj = &body.entity();
     dlg.ExitBtnObj = &UiFactory::LocalizedButton(panel, "ExitBtn", "btn_green", LocKeys::exitBtn, {300, 120},
                                                  {-180, -250}, call(&InfoDialog::ExitBtnClickHandler))
-                          .gameObject();
+                          .entity();
     dlg.NoBtnObj = &UiFactory::LocalizedButton(panel, "NoBtn", "btn_red", LocKeys::noBtn, {300, 120},
                                                {180, -250}, call(&InfoDialog::NoBtnClickHandler))
-                        .gameObject();
+                        .entity();
     dlg.OkBtnObj = &UiFactory::LocalizedButton(panel, "OkBtn", "btn_green", LocKeys::okBtn, {300, 120},
                                                {0, -250}, call(&InfoDialog::OkBtnClickHandler))
-                        .gameObject();
+                        .entity();
     dlg.CheckUpdateBtnObj =
         &UiFactory::LocalizedButton(panel, "CheckUpdateBtn", "btn_green", LocKeys::updateBtn, {360, 120},
                                     {0, -250}, call(&InfoDialog::CheckUpdateBtnClickHandler))
-             .gameObject();
+             .entity();
     dlg.CloseBtnObj = &UiFactory::MakeButton(panel, "CloseBtn", "icon_close", "", {110, 110}, {400, 300},
                                              call(&InfoDialog::CloseInfoDialog))
-                           .gameObject();
+                           .entity();
     root.SetActive(false);
     return dlg;
 }
 
 CommonDialog* InfoDialog::commonDialog() const {
-    return gameObject().GetComponent<CommonDialog>();
+    return entity().GetComponent<CommonDialog>();
 }
 
 bool InfoDialog::OnGameScreen() {
@@ -110,11 +110,11 @@ void InfoDialog::OpenInfoDialog(int type, int needLevel) {
     if (IsShown())
         return;
     needLevelToUnlockAlien = needLevel;
-    gameObject().transform().SetAsLastSibling();
+    entity().transform().SetAsLastSibling();
     if (CommonDialog* cd = commonDialog())
         cd->ShowDialog(kShowSpeed);
     else
-        gameObject().SetActive(true);
+        entity().SetActive(true);
     SetInfoDialogState(type);
 }
 
@@ -123,7 +123,7 @@ void InfoDialog::SetInfoDialogState(int dialogViewType) {
     if (dialogViewType < 0 || dialogViewType >= static_cast<int>(kKindViews.size()))
         return;
     const KindView& v = kKindViews[static_cast<std::size_t>(dialogViewType)];
-    auto show = [](const engine::Ref<engine::GameObject>& o, bool on) {
+    auto show = [](const engine::Ref<engine::Entity>& o, bool on) {
         if (o)
             o->SetActive(on);
     };
@@ -160,7 +160,7 @@ void InfoDialog::CloseInfoDialog() {
     if (cd)
         cd->HideDialog(false, kHideSpeed);
     else
-        gameObject().SetActive(false);
+        entity().SetActive(false);
     // A dialog still fading in ignores the hide and stays up; the field must stay stopped
     // behind it, or the level would run under an open question.
     if (cd && cd->state != CommonDialog::DialogState::Hide)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/Component.hpp"
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/Object.hpp"
 
 #include <array>
@@ -34,14 +34,14 @@ class InfoDialog : public engine::Component {
     /// Indexed by kind number.
     static const std::array<KindView, 7> kKindViews;
 
-    engine::Ref<engine::GameObject> ExitBtnObj;
-    engine::Ref<engine::GameObject> NoBtnObj;
-    engine::Ref<engine::GameObject> OkBtnObj;
-    engine::Ref<engine::GameObject> CheckUpdateBtnObj;
-    engine::Ref<engine::GameObject> CloseBtnObj;
+    engine::Ref<engine::Entity> ExitBtnObj;
+    engine::Ref<engine::Entity> NoBtnObj;
+    engine::Ref<engine::Entity> OkBtnObj;
+    engine::Ref<engine::Entity> CheckUpdateBtnObj;
+    engine::Ref<engine::Entity> CloseBtnObj;
     /// Carries a SetLocalizationText.
-    engine::Ref<engine::GameObject> BodyLblObj;
-    engine::Ref<engine::GameObject> PlayerImgObj;
+    engine::Ref<engine::Entity> BodyLblObj;
+    engine::Ref<engine::Entity> PlayerImgObj;
     /// The kind now shown (the name's first letter is the Cyrillic "с").
     int сurDialogType = -1;
     /// The level kind 2 names; -1 from callers that have none.
@@ -71,9 +71,9 @@ class InfoDialog : public engine::Component {
     static inline const std::string kFieldStart = "Start";
 
     /// Builds the dialog object (hidden) under `parent`; the template every screen uses.
-    static InfoDialog& Create(engine::GameObject& parent);
+    static InfoDialog& Create(engine::Entity& parent);
 
-    bool IsShown() const { return gameObject().activeSelf(); }
+    bool IsShown() const { return entity().isActive(); }
     /// Opens the dialog for a kind unless it is shown already (then the call is ignored).
     void OpenInfoDialog(int type, int needLevel);
     void OpenInfoDialog(const std::string& kind, int needLevel);

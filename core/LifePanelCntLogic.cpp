@@ -2,25 +2,25 @@
 
 #include "core/LifePanelLogic.hpp"
 #include "core/Utils.hpp"
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 
 namespace {
 constexpr int kShortSlots = 3;
 constexpr int kFullSlots = 5;
 } // namespace
 
-LifePanelCntLogic& LifePanelCntLogic::Create(engine::GameObject& parent, engine::GameObject* effectLayer) {
+LifePanelCntLogic& LifePanelCntLogic::Create(engine::Entity& parent, engine::Entity* effectLayer) {
     engine::BuildScope scope;
-    auto& root = engine::GameObject::Create("LifePanelCnt", &parent);
+    auto& root = engine::Entity::Create("LifePanelCnt", &parent);
     auto& cnt = root.AddComponent<LifePanelCntLogic>();
     auto& shortPanel = LifePanelLogic::Create(root, kShortSlots, effectLayer ? effectLayer : &parent);
-    shortPanel.gameObject().SetName("ShortLifePanel");
+    shortPanel.entity().SetName("ShortLifePanel");
     auto& fullPanel = LifePanelLogic::Create(root, kFullSlots, effectLayer ? effectLayer : &parent);
-    fullPanel.gameObject().SetName("FullLifePanel");
+    fullPanel.entity().SetName("FullLifePanel");
     cnt.ShortLifePanelLogic = &shortPanel;
     cnt.FullLifePanelLogic = &fullPanel;
-    auto& basePos = engine::GameObject::Create("BasePos", &root);
-    auto& templatePos = engine::GameObject::Create("TemplatePos", &root);
+    auto& basePos = engine::Entity::Create("BasePos", &root);
+    auto& templatePos = engine::Entity::Create("TemplatePos", &root);
     templatePos.transform().localPosition = {0, 60, 0};
     cnt.basePosTemplateTransform = &basePos;
     cnt.posTemplateTransform = &templatePos;
@@ -31,8 +31,8 @@ void LifePanelCntLogic::InitLifePanelCntLogic() {
     fullLifePanelActive = Utils::IsFullLifePanelActivate();
     LifePanelLogic* shown = fullLifePanelActive ? FullLifePanelLogic.get() : ShortLifePanelLogic.get();
     LifePanelLogic* hidden = fullLifePanelActive ? ShortLifePanelLogic.get() : FullLifePanelLogic.get();
-    if (hidden) hidden->gameObject().SetActive(false);
-    if (shown) shown->gameObject().SetActive(true);
+    if (hidden) hidden->entity().SetActive(false);
+    if (shown) shown->entity().SetActive(true);
     ActiveLifePanelLogic = shown;
 }
 
@@ -45,5 +45,5 @@ void LifePanelCntLogic::CorrectPanelPos(bool isActive) {
     if (!fullLifePanelActive) return;
     auto* panel = FullLifePanelLogic.get();
     auto* place = isActive ? posTemplateTransform.get() : basePosTemplateTransform.get();
-    if (panel && place) panel->gameObject().transform().localPosition = place->transform().localPosition;
+    if (panel && place) panel->entity().transform().localPosition = place->transform().localPosition;
 }

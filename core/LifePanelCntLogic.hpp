@@ -4,7 +4,7 @@
 #include "engine/Object.hpp"
 
 namespace engine {
-class GameObject;
+class Entity;
 }
 class LifePanelLogic;
 
@@ -16,11 +16,11 @@ public:
     engine::Ref<LifePanelLogic> ActiveLifePanelLogic;
     bool fullLifePanelActive = false;
     /// The full panel's two places.
-    engine::Ref<engine::GameObject> posTemplateTransform;
-    engine::Ref<engine::GameObject> basePosTemplateTransform;
+    engine::Ref<engine::Entity> posTemplateTransform;
+    engine::Ref<engine::Entity> basePosTemplateTransform;
 
     /// Builds both layouts (3 and 5 hearts) under `parent`.
-    static LifePanelCntLogic& Create(engine::GameObject& parent, engine::GameObject* effectLayer = nullptr);
+    static LifePanelCntLogic& Create(engine::Entity& parent, engine::Entity* effectLayer = nullptr);
 
     /// Shows the panel `Utils.IsFullLifePanelActivate` picks and makes it the active one.
     void InitLifePanelCntLogic();

@@ -8,9 +8,9 @@
 #include "core/RealTimeTimer.hpp"
 #include "core/UiFactory.hpp"
 #include "core/UserDataManager.hpp"
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/Log.hpp"
-#include "engine/Time.hpp"
+#include "engine/GameClock.hpp"
 #include "engine/anim/Animator.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
@@ -23,26 +23,26 @@ namespace {
 constexpr float kSlotSpacing = 84.f;
 }
 
-LifePanelLogic& LifePanelLogic::Create(engine::GameObject& parent, int slots, engine::GameObject* effectLayer) {
+LifePanelLogic& LifePanelLogic::Create(engine::Entity& parent, int slots, engine::Entity* effectLayer) {
     engine::BuildScope scope;
-    auto& root = engine::GameObject::Create(HudNames::kLifePanelTemplate, &parent);
+    auto& root = engine::Entity::Create(HudNames::kLifePanelTemplate, &parent);
     const float width = kSlotSpacing * static_cast<float>(std::max(slots, 1)) + 20.f;
-    root.transform().sizeDelta = {width, 100};
+    root.transform().sizeOffset = {width, 100};
     auto& panel = root.AddComponent<LifePanelLogic>();
     panel.EffectOverSceneObj = effectLayer ? effectLayer : &parent;
 
     // The plate hangs below the row and tucks behind it when closed, so it comes first.
     auto& plate = UiFactory::Picture(root, "LifeTimer", "panel_timer", {170, 46}, {0, panel.timePanelStartPosY},
                                      engine::Color::FromHex(0x6e1c2a));
-    panel.lifeTimerObj = &plate.gameObject();
-    auto& timerLbl = UiFactory::Label(plate.gameObject(), "LifeRealTimeTimer", "", 30, {160, 40});
-    panel.lifeRealTimeTimer = &timerLbl.gameObject().AddComponent<RealTimeTimer>();
+    panel.lifeTimerObj = &plate.entity();
+    auto& timerLbl = UiFactory::Label(plate.entity(), "LifeRealTimeTimer", "", 30, {160, 40});
+    panel.lifeRealTimeTimer = &timerLbl.entity().AddComponent<RealTimeTimer>();
 
     UiFactory::Picture(root, "LifePanelBack", "panel_hud", {width, 96}, {}, engine::Color::FromHex(0x22307a));
     const float x0 = -kSlotSpacing * static_cast<float>(slots - 1) / 2.f;
     for (int i = 0; i < slots; ++i) {
-        auto& slot = engine::GameObject::Create("LifePart" + std::to_string(i), &root);
-        slot.transform().sizeDelta = {76, 76};
+        auto& slot = engine::Entity::Create("LifePart" + std::to_string(i), &root);
+        slot.transform().sizeOffset = {76, 76};
         slot.transform().localPosition = {x0 + kSlotSpacing * static_cast<float>(i), 0, 0};
         auto& part = slot.AddComponent<LifePartLogic>();
         part.lifePartBackImg = &UiFactory::Picture(slot, "LifePartBack", "heart_slot", {76, 76}, {},
@@ -51,7 +51,7 @@ LifePanelLogic& LifePanelLogic::Create(engine::GameObject& parent, int slots, en
         auto& extra = UiFactory::Label(slot, "LifePartExtraLbl", "", 28, {70, 36}, {26, 28},
                                        engine::Color::FromHex(0xffe14a));
         extra.bold = true;
-        extra.gameObject().SetActive(false);
+        extra.entity().SetActive(false);
         part.lifePartExtraLbl = &extra;
         part.lifePartAnimator = &slot.AddComponent<engine::Animator>();
         part.maxActiveLife = slots;
@@ -87,7 +87,7 @@ void LifePanelLogic::UpdateLifePratsState() {
 void LifePanelLogic::InitLifeRealTimeTimer() {
     auto* t = lifeRealTimeTimer.get();
     if (!t) {
-        engine::Log::Warning("LifePanelLogic: no recovery timer on '" + gameObject().name() + "'");
+        engine::Log::Warning("LifePanelLogic: no recovery timer on '" + entity().name() + "'");
         return;
     }
     engine::Ref<LifePanelLogic> self(this);
@@ -131,25 +131,25 @@ void LifePanelLogic::SetState(LifePanelState _newState) {
     }
 }
 
-void LifePanelLogic::FixedUpdate() {
+void LifePanelLogic::PhysicsStep() {
     auto* plate = lifeTimerObj.get();
     if (!plate) return;
     float& y = plate->transform().localPosition.y;
-    const float dt = engine::Time::fixedDeltaTime;
+    const float dt = engine::GameClock::fixedStep;
     if (closeTimer) {
         if (y >= timePanelFinishPosY) {
             y = timePanelFinishPosY;
             plate->SetActive(false);
             closeTimer = false;
         } else {
-            y = engine::Mathf::MoveTowards(y, timePanelFinishPosY, dt * multiplayHideSpeed);
+            y = engine::MathUtil::StepTowards(y, timePanelFinishPosY, dt * multiplayHideSpeed);
         }
     } else if (openTimer) {
         if (y <= timePanelStartPosY) {
             y = timePanelStartPosY;
             openTimer = false;
         } else {
-            y = engine::Mathf::MoveTowards(y, timePanelStartPosY, dt * multiplayShowSpeed);
+            y = engine::MathUtil::StepTowards(y, timePanelStartPosY, dt * multiplayShowSpeed);
         }
     }
 }
@@ -178,16 +178,16 @@ LifePartLogic* LifePanelLogic::GetLastActiveLifeLogic() const {
     return lifePartsLogic[static_cast<std::size_t>(index)].get();
 }
 
-void LifePanelLogic::AnimateChangeLife(int changeEnergyCount, float delayFlyResource, engine::GameObject* firstObj,
-                                       engine::GameObject* secondObj, Callback callback, ArrivalCallback cycleCallback,
+void LifePanelLogic::AnimateChangeLife(int changeEnergyCount, float delayFlyResource, engine::Entity* firstObj,
+                                       engine::Entity* secondObj, Callback callback, ArrivalCallback cycleCallback,
                                        int order) {
-    StartCoroutine("CoroutineAnimateChangeLife",
+    StartRoutine("CoroutineAnimateChangeLife",
                    CoroutineAnimateChangeLife(changeEnergyCount, delayFlyResource, firstObj, secondObj,
                                               std::move(callback), std::move(cycleCallback), order));
 }
 
-engine::Routine LifePanelLogic::CoroutineAnimateChangeLife(int change, float delay, engine::Ref<engine::GameObject> firstObj,
-                                                           engine::Ref<engine::GameObject> secondObj, Callback callback,
+engine::Routine LifePanelLogic::CoroutineAnimateChangeLife(int change, float delay, engine::Ref<engine::Entity> firstObj,
+                                                           engine::Ref<engine::Entity> secondObj, Callback callback,
                                                            ArrivalCallback cycleCallback, int order) {
     const int icons = std::abs(change);
     for (int i = 0; i < icons; ++i) {
@@ -195,13 +195,13 @@ engine::Routine LifePanelLogic::CoroutineAnimateChangeLife(int change, float del
         auto* first = firstObj.get();
         auto* second = secondObj.get();
         if (layer && first && second) {
-            engine::GameObject& from = change < 0 ? *first : *second;
-            engine::GameObject& to = change < 0 ? *second : *first;
+            engine::Entity& from = change < 0 ? *first : *second;
+            engine::Entity& to = change < 0 ? *second : *first;
             auto& item = MoveItemManager::Current().CreateMoveItemObj(
-                HudNames::kHeartIcon, from, to, from.transform().localScale.x, to.transform().localScale.x, *layer, order, layer);
+                HudNames::kHeartIcon, from, to, from.transform().scale.x, to.transform().scale.x, *layer, order, layer);
             item.GetComponent<MoveItemObject>()->InitMoveItemObject(cycleCallback, true, 1.f);
         }
-        co_await engine::WaitForSeconds(delay);
+        co_await engine::WaitSeconds(delay);
     }
     if (callback) callback();
 }

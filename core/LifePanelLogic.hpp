@@ -7,7 +7,7 @@
 #include <vector>
 
 namespace engine {
-class GameObject;
+class Entity;
 }
 class LifePartLogic;
 class RealTimeTimer;
@@ -20,9 +20,9 @@ public:
     enum class LifePanelState { Init = 0, Charge = 1, Max = 2 };
 
     std::vector<engine::Ref<LifePartLogic>> lifePartsLogic;
-    engine::Ref<engine::GameObject> lifeTimerObj;
+    engine::Ref<engine::Entity> lifeTimerObj;
     engine::Ref<RealTimeTimer> lifeRealTimeTimer;
-    engine::Ref<engine::GameObject> EffectOverSceneObj;
+    engine::Ref<engine::Entity> EffectOverSceneObj;
     LifePanelState _state = LifePanelState::Init;
     LifePanelState _prevState = LifePanelState::Init;
     float timePanelStartPosY = -52.f;
@@ -34,11 +34,11 @@ public:
 
     using Callback = std::function<void()>;
     /// Receives each heart on arrival and disposes of it.
-    using ArrivalCallback = std::function<void(engine::GameObject& heart)>;
+    using ArrivalCallback = std::function<void(engine::Entity& heart)>;
 
     /// Builds a panel of `slots` hearts under `parent`; hearts fly under `effectLayer` (the
     /// parent when null).
-    static LifePanelLogic& Create(engine::GameObject& parent, int slots, engine::GameObject* effectLayer = nullptr);
+    static LifePanelLogic& Create(engine::Entity& parent, int slots, engine::Entity* effectLayer = nullptr);
 
     /// Redraws the slots, sets up the timer and the state.
     void InitLivePanel();
@@ -51,17 +51,17 @@ public:
     /// The slot of the last filled heart; null with no lives (or no slots).
     LifePartLogic* GetLastActiveLifeLogic() const;
     /// Flying hearts, one per life, between `firstObj` (the panel side) and `secondObj`.
-    void AnimateChangeLife(int changeEnergyCount, float delayFlyResource, engine::GameObject* firstObj,
-                           engine::GameObject* secondObj, Callback callback = {}, ArrivalCallback cycleCallback = {},
+    void AnimateChangeLife(int changeEnergyCount, float delayFlyResource, engine::Entity* firstObj,
+                           engine::Entity* secondObj, Callback callback = {}, ArrivalCallback cycleCallback = {},
                            int order = 0);
     void UpdateLifePanelState() {}
 
-    void FixedUpdate() override;
+    void PhysicsStep() override;
 
     int slotCount() const { return static_cast<int>(lifePartsLogic.size()); }
 
 private:
-    engine::Routine CoroutineAnimateChangeLife(int change, float delay, engine::Ref<engine::GameObject> firstObj,
-                                               engine::Ref<engine::GameObject> secondObj, Callback callback,
+    engine::Routine CoroutineAnimateChangeLife(int change, float delay, engine::Ref<engine::Entity> firstObj,
+                                               engine::Ref<engine::Entity> secondObj, Callback callback,
                                                ArrivalCallback cycleCallback, int order);
 };

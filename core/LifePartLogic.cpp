@@ -1,14 +1,14 @@
 #include "core/LifePartLogic.hpp"
 
 #include "core/UserDataManager.hpp"
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
 
 namespace {
 template <class T>
 void Show(const engine::Ref<T>& part, bool shown) {
-    if (auto* p = part.get()) p->gameObject().SetActive(shown);
+    if (auto* p = part.get()) p->entity().SetActive(shown);
 }
 } // namespace
 
@@ -39,8 +39,8 @@ void LifePartLogic::CheckExtraLife() {
     const int extra = UserDataManager::GetExtraLifeCount(maxActiveLife);
     if (extra > 0) {
         lbl->text = "+" + std::to_string(extra);
-        lbl->gameObject().SetActive(true);
+        lbl->entity().SetActive(true);
     } else {
-        lbl->gameObject().SetActive(false);
+        lbl->entity().SetActive(false);
     }
 }

@@ -52,7 +52,7 @@ std::string StripOuterQuotes(std::string s) {
 
 } // namespace
 
-void LocalizationManager::Awake() {
+void LocalizationManager::OnCreate() {
     if (!RegisterManagerInstance(this, instance))
         return;
     InitializeManager();

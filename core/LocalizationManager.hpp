@@ -22,7 +22,7 @@ class LocalizationManager : public engine::Component {
     /// The language codes the game offers; the table's column 1 (the fallback) is "En".
     static inline const std::vector<std::string> kLanguageCodes = {"En", "Fr", "De", "It", "Ru", "Es"};
 
-    void Awake() override;
+    void OnCreate() override;
     void OnDestroy() override;
 
     /// Chooses the language and reads the table again.

@@ -2,7 +2,7 @@
 
 #include "core/ScreenNames.hpp"
 
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/Input.hpp"
 #include "engine/Log.hpp"
 #include "engine/Templates.hpp"
@@ -42,11 +42,11 @@ void MainFunction::CreateManagerIfMissing(const std::string& templateName) {
         engine::Log::Warning("no template for manager " + templateName);
         return;
     }
-    engine::GameObject* obj = engine::Templates::Instantiate(templateName);
+    engine::Entity* obj = engine::Templates::Spawn(templateName);
     if (obj) obj->SetName(templateName);
 }
 
-void MainFunction::Awake() {
+void MainFunction::OnCreate() {
     // Numbers and dates must format and parse alike on every machine.
     std::setlocale(LC_ALL, "C");
     std::locale::global(std::locale::classic());
@@ -61,7 +61,7 @@ void MainFunction::Awake() {
 
 void MainFunction::Update() {
     if (!engine::Input::backKey()) return;
-    engine::GameObject* root = engine::GameObject::Find(ScreenNames::kScreenRootName);
+    engine::Entity* root = engine::Entity::Find(ScreenNames::kScreenRootName);
     if (!root) return;
     auto it = BackKeyHandlers().find(root->tag());
     if (it != BackKeyHandlers().end() && it->second) it->second();

@@ -37,7 +37,7 @@ public:
     /// What the back key does on a screen, by screen-root tag.
     static void RegisterBackKeyHandler(const std::string& screenTag, std::function<void()> handler);
 
-    void Awake() override;
+    void OnCreate() override;
     void Update() override;
 
     /// 768 divided by the screen height in pixels.

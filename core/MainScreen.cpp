@@ -17,7 +17,7 @@ namespace {
 const std::string kTitleMusic = "SelectorMusic_Funny";
 } // namespace
 
-void MainScreen::Awake() {
+void MainScreen::OnCreate() {
     if (MainMenuPanel) MainMenuPanel->SetActive(true);
     if (policyAcceptDialogObj) policyAcceptDialogObj->SetActive(false);
 }

@@ -1,22 +1,22 @@
 #pragma once
 
 #include "engine/Component.hpp"
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/Object.hpp"
 
 /// Controller of the title scene: version label, title music, the privacy prompt, the update
 /// check and the play button.
 class MainScreen : public engine::Component {
 public:
-    engine::Ref<engine::GameObject> MainMenuPanel;
-    engine::Ref<engine::GameObject> EffectOverSceneObj;
-    engine::Ref<engine::GameObject> InfoDialogObj;
-    engine::Ref<engine::GameObject> gameVersionObj;
-    engine::Ref<engine::GameObject> policyAcceptDialogObj;
+    engine::Ref<engine::Entity> MainMenuPanel;
+    engine::Ref<engine::Entity> EffectOverSceneObj;
+    engine::Ref<engine::Entity> InfoDialogObj;
+    engine::Ref<engine::Entity> gameVersionObj;
+    engine::Ref<engine::Entity> policyAcceptDialogObj;
     bool sendSave = false;
     int count = 0;
 
-    void Awake() override;
+    void OnCreate() override;
     void Start() override;
 
     void MainScreenOpenGameExitDialog();

@@ -1,17 +1,17 @@
 #pragma once
 
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 
 /// The manager rule: the first instance registers itself and survives scene changes; a later
 /// one removes its object and does nothing else. Returns true when `self` is the instance.
 template <class T>
 bool RegisterManagerInstance(T* self, T*& slot) {
     if (slot && slot != self) {
-        engine::GameObject::Destroy(&self->gameObject());
+        engine::Entity::Destroy(&self->entity());
         return false;
     }
     slot = self;
-    if (!self->gameObject().parent()) self->gameObject().DontDestroyOnLoad();
+    if (!self->entity().parent()) self->entity().KeepAcrossScenes();
     return true;
 }
 

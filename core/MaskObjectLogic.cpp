@@ -1,7 +1,7 @@
 #include "core/MaskObjectLogic.hpp"
 
-#include "engine/GameObject.hpp"
-#include "engine/Time.hpp"
+#include "engine/Entity.hpp"
+#include "engine/GameClock.hpp"
 
 #include <cmath>
 
@@ -16,7 +16,7 @@ void MaskObjectLogic::Update() {
     // The counter moves twice per turning frame: the turn is meant to end early.
     totalRotate += rotateSpeed;
     if (std::fabs(totalRotate) < std::fabs(finAngle)) {
-        transform().Rotate(rotateSpeed * engine::Time::deltaTime);
+        transform().Rotate(rotateSpeed * engine::GameClock::dt);
         totalRotate += rotateSpeed;
     } else {
         isMaskRotate = false;

@@ -4,7 +4,7 @@
 #include "core/MoveItemObject.hpp"
 #include "core/ResourceManager.hpp"
 #include "core/Utils.hpp"
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/Log.hpp"
 #include "engine/Templates.hpp"
 #include "engine/ui/Image.hpp"
@@ -13,28 +13,28 @@
 
 namespace {
 
-engine::GameObject& BuildMoveItem(engine::GameObject* parent) {
-    auto& o = engine::GameObject::Create(HudNames::kMoveItemTemplate, parent);
-    o.transform().sizeDelta = {90, 90};
+engine::Entity& BuildMoveItem(engine::Entity* parent) {
+    auto& o = engine::Entity::Create(HudNames::kMoveItemTemplate, parent);
+    o.transform().sizeOffset = {90, 90};
     auto& img = o.AddComponent<engine::Image>();
     img.raycastTarget = false;
     img.preserveAspect = true;
     auto& item = o.AddComponent<MoveItemObject>();
 
-    auto& trail = engine::GameObject::Create("FlyEffect", &o);
+    auto& trail = engine::Entity::Create("FlyEffect", &o);
     auto& burst = trail.AddComponent<engine::ParticleBurst>();
     burst.count = 6;
     burst.speed = 120.f;
     burst.size = 10.f;
     burst.lifetime = 0.4f;
     burst.loop = true;
-    burst.playOnEnable = true;
+    burst.playOnActivate = true;
     trail.SetActive(false);
     item.particleEffectObj = &trail;
 
     auto makeLabel = [&o](const std::string& name, int size, engine::Vec2 pos) -> engine::Text& {
-        auto& lo = engine::GameObject::Create(name, &o);
-        lo.transform().sizeDelta = {200, 70};
+        auto& lo = engine::Entity::Create(name, &o);
+        lo.transform().sizeOffset = {200, 70};
         lo.transform().localPosition = {pos.x, pos.y, 0};
         auto& t = lo.AddComponent<engine::Text>();
         t.fontSize = size;
@@ -56,22 +56,22 @@ void MoveItemManager::RegisterTemplates() {
 
 MoveItemManager& MoveItemManager::Current() {
     RegisterTemplates();
-    engine::GameObject* root = Utils::GetCurrentScreenObj();
-    if (!root) root = engine::GameObject::Find("MoveItemManager");
-    if (!root) root = &engine::GameObject::Create("MoveItemManager");
+    engine::Entity* root = Utils::GetCurrentScreenObj();
+    if (!root) root = engine::Entity::Find("MoveItemManager");
+    if (!root) root = &engine::Entity::Create("MoveItemManager");
     if (auto* m = root->GetComponent<MoveItemManager>()) return *m;
     return root->AddComponent<MoveItemManager>();
 }
 
-engine::Vec3 MoveItemManager::PositionIn(engine::GameObject& obj, engine::GameObject& inversPosObj) {
+engine::Vec3 MoveItemManager::PositionIn(engine::Entity& obj, engine::Entity& inversPosObj) {
     const engine::Vec3 world = obj.transform().position();
     const engine::Vec2 local = inversPosObj.transform().InverseTransformPoint(world.xy());
     return {local.x, local.y, world.z - inversPosObj.transform().position().z};
 }
 
-void MoveItemManager::InitMoveItemObj(MoveItemObject& moveItemObject, engine::GameObject& startObj,
-                                      engine::GameObject& finObj, float scaleStart, float scalefinish,
-                                      engine::GameObject& inversPosObj, int order) {
+void MoveItemManager::InitMoveItemObj(MoveItemObject& moveItemObject, engine::Entity& startObj,
+                                      engine::Entity& finObj, float scaleStart, float scalefinish,
+                                      engine::Entity& inversPosObj, int order) {
     moveItemObject.StartPosition = PositionIn(startObj, inversPosObj);
     moveItemObject.FinishPosition = PositionIn(finObj, inversPosObj);
     moveItemObject.StartScale = {scaleStart, scaleStart, scaleStart};
@@ -79,24 +79,24 @@ void MoveItemManager::InitMoveItemObj(MoveItemObject& moveItemObject, engine::Ga
     moveItemObject.order = order;
 }
 
-engine::GameObject& MoveItemManager::CreateMoveItemObj(const std::string& spriteName, engine::GameObject& startObj,
-                                                       engine::GameObject& finObj, float scaleStart, float scalefinish,
-                                                       engine::GameObject& inversPosObj, int order,
-                                                       engine::GameObject* parent) {
+engine::Entity& MoveItemManager::CreateMoveItemObj(const std::string& spriteName, engine::Entity& startObj,
+                                                       engine::Entity& finObj, float scaleStart, float scalefinish,
+                                                       engine::Entity& inversPosObj, int order,
+                                                       engine::Entity* parent) {
     return CreateMoveItemObjWithSprite(ResourceManager::LoadTexture(HudNames::kHudSpritePath + spriteName), startObj,
                                        finObj, scaleStart, scalefinish, inversPosObj, order, parent);
 }
 
-engine::GameObject& MoveItemManager::CreateMoveItemObjWithSprite(const std::string& itemSpr,
-                                                                 engine::GameObject& startObj,
-                                                                 engine::GameObject& finObj, float scaleStart,
-                                                                 float scalefinish, engine::GameObject& inversPosObj,
-                                                                 int order, engine::GameObject* parent) {
+engine::Entity& MoveItemManager::CreateMoveItemObjWithSprite(const std::string& itemSpr,
+                                                                 engine::Entity& startObj,
+                                                                 engine::Entity& finObj, float scaleStart,
+                                                                 float scalefinish, engine::Entity& inversPosObj,
+                                                                 int order, engine::Entity* parent) {
     RegisterTemplates();
-    engine::GameObject* obj = engine::Templates::Instantiate(MoveItemObj, parent);
+    engine::Entity* obj = engine::Templates::Spawn(MoveItemObj, parent);
     if (!obj || !obj->GetComponent<MoveItemObject>()) {
         engine::Log::Warning("MoveItemManager: template '" + MoveItemObj + "' gave no flying item; using the built-in one");
-        if (obj) engine::GameObject::Destroy(obj);
+        if (obj) engine::Entity::Destroy(obj);
         obj = &BuildMoveItem(parent);
     }
     obj->transform().localPosition = {0, 0, 0};

@@ -7,7 +7,7 @@
 #include <string>
 
 namespace engine {
-class GameObject;
+class Entity;
 }
 class MoveItemObject;
 
@@ -39,18 +39,18 @@ public:
     /// (world positions expressed in `inversPosObj`'s coordinates), scales `scaleStart` to
     /// `scalefinish` on all axes, draw order `order`. Built under `parent` (a scene root when
     /// null) and not started: the caller calls InitMoveItemObject.
-    engine::GameObject& CreateMoveItemObj(const std::string& spriteName, engine::GameObject& startObj,
-                                          engine::GameObject& finObj, float scaleStart, float scalefinish,
-                                          engine::GameObject& inversPosObj, int order,
-                                          engine::GameObject* parent = nullptr);
+    engine::Entity& CreateMoveItemObj(const std::string& spriteName, engine::Entity& startObj,
+                                          engine::Entity& finObj, float scaleStart, float scalefinish,
+                                          engine::Entity& inversPosObj, int order,
+                                          engine::Entity* parent = nullptr);
     /// The same with a sprite name used as it is.
-    engine::GameObject& CreateMoveItemObjWithSprite(const std::string& itemSpr, engine::GameObject& startObj,
-                                                    engine::GameObject& finObj, float scaleStart, float scalefinish,
-                                                    engine::GameObject& inversPosObj, int order,
-                                                    engine::GameObject* parent = nullptr);
+    engine::Entity& CreateMoveItemObjWithSprite(const std::string& itemSpr, engine::Entity& startObj,
+                                                    engine::Entity& finObj, float scaleStart, float scalefinish,
+                                                    engine::Entity& inversPosObj, int order,
+                                                    engine::Entity* parent = nullptr);
     /// Fills start, finish, scales and order into an existing item.
-    static void InitMoveItemObj(MoveItemObject& moveItemObject, engine::GameObject& startObj, engine::GameObject& finObj,
-                                float scaleStart, float scalefinish, engine::GameObject& inversPosObj, int order);
+    static void InitMoveItemObj(MoveItemObject& moveItemObject, engine::Entity& startObj, engine::Entity& finObj,
+                                float scaleStart, float scalefinish, engine::Entity& inversPosObj, int order);
     /// A world position in `inversPosObj`'s local coordinates (z relative to it).
-    static engine::Vec3 PositionIn(engine::GameObject& obj, engine::GameObject& inversPosObj);
+    static engine::Vec3 PositionIn(engine::Entity& obj, engine::Entity& inversPosObj);
 };

@@ -3,9 +3,9 @@
 #include "core/HudNames.hpp"
 #include "core/LocalizationManager.hpp"
 #include "core/ScreenNames.hpp"
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/Log.hpp"
-#include "engine/Time.hpp"
+#include "engine/GameClock.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Text.hpp"
 
@@ -17,18 +17,18 @@ constexpr float kNominalFrame = 1.f / 60.f;
 constexpr float kFlatPathSteps = 20.f;
 } // namespace
 
-void MoveItemObject::InitMoveItemObject(std::function<void(engine::GameObject&)> callback, bool _isMove,
+void MoveItemObject::InitMoveItemObject(std::function<void(engine::Entity&)> callback, bool _isMove,
                                         float firstStepSpeed) {
     finishCallbackHandler = std::move(callback);
     OnFlyEffect(false);
-    gameObject().SetActive(true);
+    entity().SetActive(true);
     if (order != 0) {
-        auto* canvas = gameObject().GetComponent<engine::Canvas>();
-        if (!canvas) canvas = &gameObject().AddComponent<engine::Canvas>();
+        auto* canvas = entity().GetComponent<engine::Canvas>();
+        if (!canvas) canvas = &entity().AddComponent<engine::Canvas>();
         canvas->overrideSorting = true;
         canvas->sortingOrder = order;
     }
-    transform().localScale = StartScale;
+    transform().scale = StartScale;
     transform().localPosition = StartPosition;
 
     const float x1 = StartPosition.x, y1 = StartPosition.y;
@@ -49,14 +49,14 @@ void MoveItemObject::InitMoveItemObject(std::function<void(engine::GameObject&)>
     const float distance = engine::Vec3::Distance(StartPosition, FinishPosition);
     float speed = speeMoveCoin * speedCorrect;
     if (speed <= 0) {
-        engine::Log::Warning("MoveItemObject '" + gameObject().name() + "': speed " + std::to_string(speed) +
+        engine::Log::Warning("MoveItemObject '" + entity().name() + "': speed " + std::to_string(speed) +
                              " is not positive; using the base speed");
         speed = speeMoveCoin > 0 ? speeMoveCoin : 1800.f;
     }
     flightTime = distance / speed;
     flightElapsed = 0;
 
-    const float frame = engine::Time::deltaTime > 0 ? engine::Time::deltaTime : kNominalFrame;
+    const float frame = engine::GameClock::dt > 0 ? engine::GameClock::dt : kNominalFrame;
     const float step = frame * speeMoveCoin * firstStepSpeed;
     iterationCount = (distance > 0 && step > 0) ? std::max(1.f, std::floor(distance / step)) : kFlatPathSteps;
     iterationScale = std::fabs(std::fabs(FinishScale.x) - std::fabs(StartScale.x)) / iterationCount;
@@ -68,36 +68,36 @@ void MoveItemObject::InitMoveItemObject(std::function<void(engine::GameObject&)>
 
 void MoveItemObject::Update() {
     if (!IsItemMove) return;
-    flightElapsed = std::min(flightTime, flightElapsed + engine::Time::deltaTime);
+    flightElapsed = std::min(flightTime, flightElapsed + engine::GameClock::dt);
     const float u = progress();
 
-    const float x = engine::Mathf::LerpUnclamped(StartPosition.x, FinishPosition.x, u);
-    const float steppedZ = engine::Mathf::LerpUnclamped(StartPosition.z, FinishPosition.z, u);
+    const float x = engine::MathUtil::LerpUnclamped(StartPosition.x, FinishPosition.x, u);
+    const float steppedZ = engine::MathUtil::LerpUnclamped(StartPosition.z, FinishPosition.z, u);
     y = StartPosition.y + (FinishPosition.y - StartPosition.y) * u * u;
-    engine::GameObject* parent = gameObject().parent();
+    engine::Entity* parent = entity().parent();
     const float z = (parent && parent->name() != ScreenNames::kScreenRootName) ? 0.f : steppedZ;
 
-    const float s = engine::Mathf::LerpUnclamped(StartScale.x, FinishScale.x, u);
+    const float s = engine::MathUtil::LerpUnclamped(StartScale.x, FinishScale.x, u);
     if (u >= 1.f) scaleFinished = true;
     transform().localPosition = {x, y, z};
-    transform().localScale = {s, s, 1};
+    transform().scale = {s, s, 1};
     if (u >= 1.f && scaleFinished) Arrive();
 }
 
 void MoveItemObject::Arrive() {
     scaleFinished = false;
     transform().localPosition = FinishPosition;
-    transform().localScale = {FinishScale.x, FinishScale.x, 1};
+    transform().scale = {FinishScale.x, FinishScale.x, 1};
     IsItemMove = false;
     // The handler may reuse or destroy the item, so it runs on a copy.
     auto handler = finishCallbackHandler;
-    if (handler) handler(gameObject());
-    else engine::GameObject::Destroy(&gameObject());
+    if (handler) handler(entity());
+    else engine::Entity::Destroy(&entity());
 }
 
 void MoveItemObject::SetActiveCountLbl(bool isActive) {
-    if (auto* t = _countLbl.get()) t->gameObject().SetActive(isActive);
-    if (auto* t = _coinsCountLbl.get()) t->gameObject().SetActive(isActive);
+    if (auto* t = _countLbl.get()) t->entity().SetActive(isActive);
+    if (auto* t = _coinsCountLbl.get()) t->entity().SetActive(isActive);
 }
 
 std::string MoveItemObject::AmountText(int amount) {
@@ -115,10 +115,10 @@ void MoveItemObject::SetValueCountLbl(int amount) {
     const std::string text = AmountText(amount);
     if (amount <= 10) {
         if (small) small->text = text;
-        if (large) large->gameObject().SetActive(false);
+        if (large) large->entity().SetActive(false);
     } else {
         if (large) large->text = text;
-        if (small) small->gameObject().SetActive(false);
+        if (small) small->entity().SetActive(false);
     }
 }
 

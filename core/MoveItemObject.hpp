@@ -7,7 +7,7 @@
 #include <functional>
 
 namespace engine {
-class GameObject;
+class Entity;
 class Text;
 } // namespace engine
 
@@ -22,7 +22,7 @@ public:
     engine::Vec3 FinishPosition{};
     engine::Vec3 StartScale{1, 1, 1};
     engine::Vec3 FinishScale{1, 1, 1};
-    engine::Ref<engine::GameObject> particleEffectObj;
+    engine::Ref<engine::Entity> particleEffectObj;
     engine::Ref<engine::Text> _countLbl;      ///< small amount label (up to 10)
     engine::Ref<engine::Text> _coinsCountLbl; ///< large amount label (above 10)
     /// Draw order of the item's own canvas; 0 keeps the canvas order.
@@ -40,7 +40,7 @@ public:
     /// Frames the first step predicts for the flight; iterationScale the scale step per frame.
     float iterationCount = 0;
     float iterationScale = 0;
-    std::function<void(engine::GameObject&)> finishCallbackHandler;
+    std::function<void(engine::Entity&)> finishCallbackHandler;
     bool scaleFinished = false;
     /// Seconds the flight takes and seconds flown so far.
     float flightTime = 0;
@@ -49,7 +49,7 @@ public:
     /// Starts the item: keeps the callback, hides the trail, shows the item at its start and
     /// moves it from the next frame when `_isMove`. `firstStepSpeed` only sizes the frame
     /// estimate (iterationCount); the flight speed is the field speedCorrect.
-    void InitMoveItemObject(std::function<void(engine::GameObject&)> callback, bool _isMove, float firstStepSpeed = 1.f);
+    void InitMoveItemObject(std::function<void(engine::Entity&)> callback, bool _isMove, float firstStepSpeed = 1.f);
     /// Shows or hides both amount labels (those present).
     void SetActiveCountLbl(bool isActive);
     /// Up to 10 on the small label (large one hidden), above 10 on the large one.

@@ -3,7 +3,7 @@
 #include "core/SaveJson.hpp"
 #include "core/UserDataManager.hpp"
 
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 
 namespace {
 
@@ -18,7 +18,7 @@ bool Saved(const char* key) {
     return SaveJson::Bool(SaveJson::Get(SaveJson::Get(UserDataManager::UserData, "options"), key));
 }
 
-void Show(engine::GameObject* obj, bool on) {
+void Show(engine::Entity* obj, bool on) {
     if (obj) obj->SetActive(on);
 }
 

@@ -4,14 +4,14 @@
 #include "engine/Object.hpp"
 
 namespace engine {
-class GameObject;
+class Entity;
 }
 
 /// A plain switch panel: shows the on or off face of the sound and music switches and flips
 /// the saved values. The playing audio follows them when they are next applied (next start).
 class OptionsPanel : public engine::Component {
 public:
-    engine::Ref<engine::GameObject> MusicBtn, MusicOffBtn, SoundBtn, SoundOffBtn;
+    engine::Ref<engine::Entity> MusicBtn, MusicOffBtn, SoundBtn, SoundOffBtn;
 
     /// Shows the faces that match the saved "musicOn" and "soundOn".
     void Start() override;

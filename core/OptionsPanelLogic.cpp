@@ -5,7 +5,7 @@
 #include "core/UserDataManager.hpp"
 #include "core/Utils.hpp"
 
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/Log.hpp"
 #include "engine/anim/Animator.hpp"
 #include "engine/ui/Canvas.hpp"
@@ -21,7 +21,7 @@ std::map<std::string, OptionsPanelLogic::ScreenHooks>& Hooks() {
 }
 
 const OptionsPanelLogic::ScreenHooks* CurrentScreenHooks() {
-    engine::GameObject* screen = Utils::GetCurrentScreenObj();
+    engine::Entity* screen = Utils::GetCurrentScreenObj();
     if (!screen) return nullptr;
     auto it = Hooks().find(screen->tag());
     return it == Hooks().end() ? nullptr : &it->second;
@@ -38,7 +38,7 @@ bool OptionOn(const char* key) {
     return SaveJson::Bool(SaveJson::Get(SaveJson::Get(UserDataManager::UserData, "options"), key));
 }
 
-void ShowSprite(engine::GameObject* obj, const std::string& sprite) {
+void ShowSprite(engine::Entity* obj, const std::string& sprite) {
     if (!obj) return;
     if (auto* img = obj->GetComponent<engine::Image>()) img->sprite = sprite;
 }
@@ -49,8 +49,8 @@ void OptionsPanelLogic::RegisterScreenHooks(const std::string& screenTag, Screen
     Hooks()[screenTag] = std::move(hooks);
 }
 
-void OptionsPanelLogic::Awake() {
-    anim = gameObject().GetComponent<engine::Animator>();
+void OptionsPanelLogic::OnCreate() {
+    anim = entity().GetComponent<engine::Animator>();
     if (auto* a = anim.get()) {
         engine::Ref<OptionsPanelLogic> self = this;
         listenerId_ = a->AddEventListener([self](const engine::AnimationEvent& e) {
@@ -67,7 +67,7 @@ void OptionsPanelLogic::PlayPanelAnim(const std::string& state) {
     engine::Animator* a = anim.get();
     if (!a || !a->CanPlay(state)) {
         // Without the clip no end event would ever come and the button would stay locked.
-        engine::Log::Warning("OptionsPanelLogic on " + gameObject().name() + ": no animation " + state);
+        engine::Log::Warning("OptionsPanelLogic on " + entity().name() + ": no animation " + state);
         IsTransformCompleteCallback();
         return;
     }
@@ -80,7 +80,7 @@ void OptionsPanelLogic::OptionsBtnClickHandler() {
 
     const ScreenHooks* hooks = CurrentScreenHooks();
     if (hooks && hooks->cancelAllAdviser) hooks->cancelAllAdviser();
-    engine::Canvas* own = gameObject().GetComponent<engine::Canvas>();
+    engine::Canvas* own = entity().GetComponent<engine::Canvas>();
     engine::Canvas* energy = hooks && hooks->energyPanelCanvas ? hooks->energyPanelCanvas() : nullptr;
     engine::Canvas* coins = hooks && hooks->coinsPanelCanvas ? hooks->coinsPanelCanvas() : nullptr;
     CommonDialog* panel = OptionDialogObj ? OptionDialogObj->GetComponent<CommonDialog>() : nullptr;

@@ -9,7 +9,7 @@
 namespace engine {
 class Animator;
 class Canvas;
-class GameObject;
+class Entity;
 } // namespace engine
 
 /// The HUD's options button: opens and closes a small panel with the sound and music
@@ -36,15 +36,15 @@ public:
     bool isPanelOpen = false;
     bool isPanelTranform = false;
     engine::Ref<engine::Animator> anim;
-    engine::Ref<engine::GameObject> MusicBtnObj;
-    engine::Ref<engine::GameObject> SoundBtnObj;
+    engine::Ref<engine::Entity> MusicBtnObj;
+    engine::Ref<engine::Entity> SoundBtnObj;
     /// The panel; fades through its CommonDialog.
-    engine::Ref<engine::GameObject> OptionDialogObj;
+    engine::Ref<engine::Entity> OptionDialogObj;
     std::string MusicOnBtnSprite, MusicOffBtnSprite;
     std::string SoundOnBtnSprite, SoundOffBtnSprite;
 
     /// Takes the animator of its own object and listens for the animations' end event.
-    void Awake() override;
+    void OnCreate() override;
     void OnDestroy() override;
 
     /// Opens or closes the panel; ignored while an open or close animation runs.

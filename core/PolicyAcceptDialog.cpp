@@ -13,7 +13,7 @@
 #include "engine/platform/Clients.hpp"
 #include "engine/platform/Shell.hpp"
 #include "engine/ui/Button.hpp"
-#include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/FadeGroup.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/NativeAlert.hpp"
 #include "engine/ui/Text.hpp"
@@ -30,12 +30,12 @@ std::string L(const std::string& key) {
 
 } // namespace
 
-PolicyAcceptDialog& PolicyAcceptDialog::CreateOptionPolicyDialog(engine::GameObject& parent) {
+PolicyAcceptDialog& PolicyAcceptDialog::CreateOptionPolicyDialog(engine::Entity& parent) {
     auto& root = UiFactory::Stretch(parent, "OptionPolicyDialog");
-    root.AddComponent<engine::CanvasGroup>();
+    root.AddComponent<engine::FadeGroup>();
     root.AddComponent<CommonDialog>();
     UiFactory::Backdrop(root, "Backdrop");
-    auto& panel = UiFactory::Picture(root, "Panel", "dialog_panel", {900, 900}).gameObject();
+    auto& panel = UiFactory::Picture(root, "Panel", "dialog_panel", {900, 900}).entity();
     auto& dlg = root.AddComponent<PolicyAcceptDialog>();
     engine::Ref<PolicyAcceptDialog> self(&dlg);
     auto call = [self](void (PolicyAcceptDialog::*fn)()) {
@@ -45,7 +45,7 @@ PolicyAcceptDialog& PolicyAcceptDialog::CreateOptionPolicyDialog(engine::GameObj
         };
     };
     SetLocalizationText::Attach(
-        UiFactory::Label(panel, "TitleLbl", "", 56, {780, 120}, {0, 330}).gameObject(),
+        UiFactory::Label(panel, "TitleLbl", "", 56, {780, 120}, {0, 330}).entity(),
         LocKeys::optionPolicyDialogTitle);
     auto button = [&](const std::string& name, const std::string& key, float y,
                       void (PolicyAcceptDialog::*fn)()) {
@@ -91,19 +91,19 @@ void PolicyAcceptDialog::TermsOfServiceClickHandler() {
 }
 
 void PolicyAcceptDialog::OpenOptionPolicyDialog() {
-    if (gameObject().activeSelf())
+    if (entity().isActive())
         return;
-    if (auto* cd = gameObject().GetComponent<CommonDialog>())
+    if (auto* cd = entity().GetComponent<CommonDialog>())
         cd->ShowDialog(kShowSpeed);
     else
-        gameObject().SetActive(true);
+        entity().SetActive(true);
 }
 
 void PolicyAcceptDialog::CloseOptionPolicyDialog() {
-    if (auto* cd = gameObject().GetComponent<CommonDialog>())
+    if (auto* cd = entity().GetComponent<CommonDialog>())
         cd->HideDialog(false, kHideSpeed);
     else
-        gameObject().SetActive(false);
+        entity().SetActive(false);
 }
 
 void PolicyAcceptDialog::GDPRConsentClickHandler() {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/Component.hpp"
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 
 #include <string>
 
@@ -13,7 +13,7 @@ class PolicyAcceptDialog : public engine::Component {
     static constexpr int kPositiveButton = -1;
 
     /// Builds the options-menu page (hidden) under `parent`.
-    static PolicyAcceptDialog& CreateOptionPolicyDialog(engine::GameObject& parent);
+    static PolicyAcceptDialog& CreateOptionPolicyDialog(engine::Entity& parent);
 
     /// The alert: accept (neutral) or terms of service (positive); either button closes it.
     void OpenPolicyAcceptDialog();

@@ -12,7 +12,7 @@
 
 #include "engine/Log.hpp"
 #include "engine/ui/Button.hpp"
-#include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/FadeGroup.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
 
@@ -23,14 +23,14 @@ constexpr float kHideSpeed = 5.f;
 
 } // namespace
 
-RateUsDialog& RateUsDialog::Create(engine::GameObject& parent) {
+RateUsDialog& RateUsDialog::Create(engine::Entity& parent) {
     auto& root = UiFactory::Stretch(parent, "RateUsDialog");
-    root.AddComponent<engine::CanvasGroup>();
+    root.AddComponent<engine::FadeGroup>();
     auto& common = root.AddComponent<CommonDialog>();
     common.isQueueDialog = true;
     DialogFadeLogic::CreateStillBackdrop(root);
     UiFactory::Backdrop(root, "Backdrop");
-    auto& panel = UiFactory::Picture(root, "Panel", "dialog_panel", {900, 760}).gameObject();
+    auto& panel = UiFactory::Picture(root, "Panel", "dialog_panel", {900, 760}).entity();
     auto& dlg = root.AddComponent<RateUsDialog>();
     dlg._commonDialog = &common;
     engine::Ref<RateUsDialog> self(&dlg);
@@ -41,9 +41,9 @@ RateUsDialog& RateUsDialog::Create(engine::GameObject& parent) {
         };
     };
     SetLocalizationText::Attach(
-        UiFactory::Label(panel, "TitleLbl", "", 60, {780, 120}, {0, 270}).gameObject(),
+        UiFactory::Label(panel, "TitleLbl", "", 60, {780, 120}, {0, 270}).entity(),
         LocKeys::rateUsDialogTitle);
-    SetLocalizationText::Attach(UiFactory::Label(panel, "BodyLbl", "", 44, {780, 240}, {0, 60}).gameObject(),
+    SetLocalizationText::Attach(UiFactory::Label(panel, "BodyLbl", "", 44, {780, 240}, {0, 60}).entity(),
                                 LocKeys::rateUsDialog);
     UiFactory::Picture(panel, "StarsImg", "star_full", {360, 110}, {0, -110});
     auto button = [&](const std::string& name, const std::string& sprite, const std::string& key, float x,

@@ -3,7 +3,7 @@
 #include "core/DialogManager.hpp"
 
 #include "engine/Component.hpp"
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/Object.hpp"
 
 class CommonDialog;
@@ -16,7 +16,7 @@ class RateUsDialog : public engine::Component {
     bool _param = false;
 
     /// Builds the prompt (hidden, queued) under `parent`.
-    static RateUsDialog& Create(engine::GameObject& parent);
+    static RateUsDialog& Create(engine::Entity& parent);
     /// Asks the store for review information ahead of the prompt.
     static void InitReviewClient();
 

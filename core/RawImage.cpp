@@ -1,6 +1,6 @@
 #include "core/RawImage.hpp"
 
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/ui/Renderer.hpp"
 
 RawImage::~RawImage() {

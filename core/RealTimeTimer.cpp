@@ -34,7 +34,7 @@ int RealTimeTimer::ConnectRealTimeTimerChanged::Add(std::function<void()> fn) {
 
 void RealTimeTimer::ConnectRealTimeTimerChanged::Remove(int id) { listeners_.erase(id); }
 
-void RealTimeTimer::ConnectRealTimeTimerChanged::Invoke() {
+void RealTimeTimer::ConnectRealTimeTimerChanged::CallLater() {
     // A listener may unsubscribe itself while it runs; call a snapshot.
     auto snapshot = listeners_;
     for (auto& [id, fn] : snapshot)
@@ -45,12 +45,12 @@ void RealTimeTimer::ConnectRealTimeTimerChanged::Invoke() {
 
 void RealTimeTimer::SetLocalizedLabelHook(LocalizedLabelHook hook) { LocalizedSlot() = std::move(hook); }
 
-void RealTimeTimer::Awake() {
-    _text = gameObject().GetComponent<engine::Text>();
+void RealTimeTimer::OnCreate() {
+    _text = entity().GetComponent<engine::Text>();
     ActivateLastCallView(false);
 }
 
-void RealTimeTimer::OnApplicationPause(bool paused) {
+void RealTimeTimer::OnAppPause(bool paused) {
     // Coming back from the background is when time passed unseen; going there changes nothing.
     if (!paused) RealTimeTimerReInit();
 }
@@ -76,7 +76,7 @@ void RealTimeTimer::RealTimeTimerLastCallModeOn(std::function<void()> onLastCall
     if (onLastCallCallback) lastCallCallback = std::move(onLastCallCallback);
 }
 
-void RealTimeTimer::AttachProgressbarObject(engine::GameObject* progressbarImgObj) {
+void RealTimeTimer::AttachProgressbarObject(engine::Entity* progressbarImgObj) {
     progressbarObj = progressbarImgObj;
     if (!isActive || !progressbarImgObj) return;
     if (auto* img = progressbarImgObj->GetComponent<engine::Image>()) img->fillAmount = static_cast<float>(timeToFinish) * fillAmount;
@@ -138,7 +138,7 @@ void RealTimeTimer::StartTimer(double secondToFinish) {
     timeToFinish = secondToFinish;
     checkRealTimerTicks = Utils::GetCorrectTime();
     WriteEntry();
-    if (gameObject().activeInHierarchy()) {
+    if (entity().isActiveInTree()) {
         RestartRoutine();
         UpdateTimerLabel();
     }
@@ -172,9 +172,9 @@ void RealTimeTimer::Complete(int periods) {
 // ---- ticking ---------------------------------------------------------------------------------
 
 void RealTimeTimer::RestartRoutine() {
-    if (!gameObject().activeInHierarchy()) return;
-    StopCoroutine(RoutineName());
-    StartCoroutine(RoutineName(), CoroutineRealTimeTimer());
+    if (!entity().isActiveInTree()) return;
+    StopRoutine(RoutineName());
+    StartRoutine(RoutineName(), CoroutineRealTimeTimer());
 }
 
 engine::Routine RealTimeTimer::CoroutineRealTimeTimer() {
@@ -194,7 +194,7 @@ engine::Routine RealTimeTimer::CoroutineRealTimeTimer() {
         if (auto* bar = progressbarObj.get())
             if (auto* img = bar->GetComponent<engine::Image>()) img->fillAmount = static_cast<float>(timeToFinish) * fillAmount;
         // Real seconds: a paused game (time scale 0) must not hold a wall-clock countdown.
-        co_await engine::WaitForSecondsRealtime(1.f);
+        co_await engine::WaitRealSeconds(1.f);
     }
 }
 
@@ -213,9 +213,9 @@ std::string RealTimeTimer::FormatTimeLabel(double seconds) {
 
 void RealTimeTimer::UpdateTimerLabel() {
     const auto& localized = LocalizedSlot();
-    if (!(localized && localized(gameObject(), kTimeFormatKey, TimeLabelArgs(timeToFinish))))
+    if (!(localized && localized(entity(), kTimeFormatKey, TimeLabelArgs(timeToFinish))))
         if (auto* text = _text.get()) text->text = FormatTimeLabel(timeToFinish);
-    OnConnectRealTimeTimerChanged.Invoke();
+    OnConnectRealTimeTimerChanged.CallLater();
 }
 
 void RealTimeTimer::ActivateLastCallView(bool isActiveView) {

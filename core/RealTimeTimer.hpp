@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/Component.hpp"
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/Math.hpp"
 #include "engine/Object.hpp"
 #include "engine/ui/Text.hpp"
@@ -22,7 +22,7 @@ public:
     public:
         int Add(std::function<void()> fn);
         void Remove(int id);
-        void Invoke();
+        void CallLater();
         bool empty() const { return listeners_.empty(); }
 
     private:
@@ -46,7 +46,7 @@ public:
     /// Told once when last call starts.
     std::function<void()> lastCallCallback;
     /// Optional image (engine::Image on it) whose fill shows the time left.
-    engine::Ref<engine::GameObject> progressbarObj;
+    engine::Ref<engine::Entity> progressbarObj;
     engine::Ref<engine::Text> _text;
     ConnectRealTimeTimerChanged OnConnectRealTimeTimerChanged;
 
@@ -56,13 +56,13 @@ public:
 
     /// Shows a localized time label on `obj` (key "offersTimeFormatLbl", args h, m, s); returns
     /// false when the object has no localized-text component. Installed by the localization.
-    using LocalizedLabelHook = std::function<bool(engine::GameObject& obj, const std::string& key,
+    using LocalizedLabelHook = std::function<bool(engine::Entity& obj, const std::string& key,
                                                   const std::vector<std::string>& args)>;
     static void SetLocalizedLabelHook(LocalizedLabelHook hook);
     static inline const std::string kTimeFormatKey = "offersTimeFormatLbl";
 
-    void Awake() override;
-    void OnApplicationPause(bool paused) override;
+    void OnCreate() override;
+    void OnAppPause(bool paused) override;
 
     /// Sets name, period and callback, reads the stored entry, catches up and resumes ticking.
     void RealTimeTimerInit(const std::string& name, float recTime, std::function<void(int)> callback);
@@ -74,7 +74,7 @@ public:
     void RealTimeTimerReInit();
     /// Last-call mode on, threshold from the balance "offers"."lastCallDuration".
     void RealTimeTimerLastCallModeOn(std::function<void()> onLastCallCallback = {});
-    void AttachProgressbarObject(engine::GameObject* progressbarImgObj);
+    void AttachProgressbarObject(engine::Entity* progressbarImgObj);
     void AttachCallback(std::function<void(int)> TimerOnComplete) { callbackOnCompleteTimer = std::move(TimerOnComplete); }
     void DebugRealTimeTimer(int /*stage*/) {}
 

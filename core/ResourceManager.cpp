@@ -84,7 +84,7 @@ private:
 
 } // namespace
 
-void ResourceManager::Awake() { RegisterManagerInstance(this, instance); }
+void ResourceManager::OnCreate() { RegisterManagerInstance(this, instance); }
 
 void ResourceManager::OnDestroy() { UnregisterManagerInstance(this, instance); }
 
@@ -196,7 +196,7 @@ void ResourceManager::SetOpenUrlHook(OpenUrlHook hook) { OpenUrlSlot() = std::mo
 
 void ResourceManager::InitReviewClient() {
     reviewInfo.reset();
-    StopCoroutine("CoroutineRequestReview");
+    StopRoutine("CoroutineRequestReview");
     requestPending_ = false;
     const auto& factory = ReviewFactorySlot();
     reviewClient = factory ? factory() : std::make_unique<StoreReviewClient>(engine::Clients::Review());
@@ -204,7 +204,7 @@ void ResourceManager::InitReviewClient() {
         engine::Log::Info("ResourceManager: no store review client; a rating opens the store page");
         return;
     }
-    StartCoroutine("CoroutineRequestReview", CoroutineRequestReview());
+    StartRoutine("CoroutineRequestReview", CoroutineRequestReview());
 }
 
 engine::Routine ResourceManager::CoroutineRequestReview() {
@@ -236,7 +236,7 @@ engine::Routine ResourceManager::CoroutineRequestReview() {
     reviewInfo = answer->info;
 }
 
-void ResourceManager::ShowAppRateLogic() { StartCoroutine("ShowReviewFlow", ShowReviewFlow()); }
+void ResourceManager::ShowAppRateLogic() { StartRoutine("ShowReviewFlow", ShowReviewFlow()); }
 
 engine::Routine ResourceManager::ShowReviewFlow() {
     if (reviewClient && reviewInfo) {
@@ -249,7 +249,7 @@ engine::Routine ResourceManager::ShowReviewFlow() {
         const std::optional<bool>* result = done.get();
         co_await engine::WaitUntil([result] { return result->has_value(); });
         if (**done) {
-            co_await engine::WaitForSeconds(2.f);
+            co_await engine::WaitSeconds(2.f);
             reviewClient.reset();
             co_return;
         }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/Component.hpp"
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/Json.hpp"
 #include "engine/Object.hpp"
 
@@ -30,7 +30,7 @@ class ResourceManager : public engine::Component {
 public:
     static inline ResourceManager* instance = nullptr;
     bool isPlayServicesAvailable = true;
-    static inline engine::Ref<engine::GameObject> activeDialogObj;
+    static inline engine::Ref<engine::Entity> activeDialogObj;
     /// Names of the pictures the developer tools captured.
     static inline std::vector<std::string> imageList;
     /// Components living on this object (chat-bot client, developer tools, crash reporter);
@@ -49,7 +49,7 @@ public:
 
     static inline const std::string kLevelsFolder = "Levels/";
 
-    void Awake() override;
+    void OnCreate() override;
     void OnDestroy() override;
     void InitializeManager() {}
 

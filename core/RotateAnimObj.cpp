@@ -1,11 +1,11 @@
 #include "core/RotateAnimObj.hpp"
 
-#include "engine/GameObject.hpp"
-#include "engine/Time.hpp"
+#include "engine/Entity.hpp"
+#include "engine/GameClock.hpp"
 
 #include <cmath>
 
-void RotateAnimObj::FixedUpdate() {
+void RotateAnimObj::PhysicsStep() {
     if (!isObjectRotate) return;
     // Checked before turning, so an object that is already upright does not turn at all.
     float euler = std::fmod(transform().localRotationZ, 360.f);
@@ -17,5 +17,5 @@ void RotateAnimObj::FixedUpdate() {
     const float a = std::fabs(curAngle);
     float r = 360.f - a;
     if (r > 180.f) r = a - 360.f;
-    transform().Rotate(r * engine::Time::fixedDeltaTime);
+    transform().Rotate(r * engine::GameClock::fixedStep);
 }

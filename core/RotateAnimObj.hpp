@@ -9,5 +9,5 @@ public:
     bool isObjectRotate = false; ///< set by the caller to start
 
     /// One turn step per physics step; stops once within 5 degrees of upright.
-    void FixedUpdate() override;
+    void PhysicsStep() override;
 };

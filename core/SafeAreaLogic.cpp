@@ -1,6 +1,6 @@
 #include "core/SafeAreaLogic.hpp"
 
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/Input.hpp"
 #include "engine/Log.hpp"
 
@@ -27,12 +27,12 @@ void SafeAreaLogic::Start() {
     const float w = static_cast<float>(engine::Screen::width);
     const float h = static_cast<float>(engine::Screen::height);
     if (w <= 0.f || h <= 0.f) {
-        engine::Log::Warning("SafeAreaLogic on " + gameObject().name() + ": no screen size, anchors kept");
+        engine::Log::Warning("SafeAreaLogic on " + entity().name() + ": no screen size, anchors kept");
         return;
     }
     auto& t = transform();
     t.anchorMin = {safe.x / w, safe.y / h};
     t.anchorMax = {(safe.x + safe.width) / w, (safe.y + safe.height) / h};
-    engine::Log::Info("SafeAreaLogic " + gameObject().name() + ": safe area (" + Num(safe.x) + ", " + Num(safe.y) +
+    engine::Log::Info("SafeAreaLogic " + entity().name() + ": safe area (" + Num(safe.x) + ", " + Num(safe.y) +
                       ", " + Num(safe.width) + ", " + Num(safe.height) + ") on screen " + Num(w) + " x " + Num(h));
 }

@@ -3,12 +3,12 @@
 #include "core/CommonDialog.hpp"
 #include "core/UiFactory.hpp"
 
-#include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/FadeGroup.hpp"
 #include "engine/ui/Image.hpp"
 
-SceneLockUiDialog& SceneLockUiDialog::Create(engine::GameObject& parent) {
+SceneLockUiDialog& SceneLockUiDialog::Create(engine::Entity& parent) {
     auto& root = UiFactory::Stretch(parent, "SceneLockUiDialog");
-    root.AddComponent<engine::CanvasGroup>();
+    root.AddComponent<engine::FadeGroup>();
     auto& dlg = root.AddComponent<CommonDialog>();
     dlg.isQueueDialog = true;
     // Invisible but tappable: it only has to keep taps off the map.
@@ -20,7 +20,7 @@ SceneLockUiDialog& SceneLockUiDialog::Create(engine::GameObject& parent) {
 }
 
 void SceneLockUiDialog::OpenSceneLockUiDialog() {
-    if (gameObject().activeSelf())
+    if (entity().isActive())
         return;
     ShowSceneLockUiDialog(SerealizeDialogQueueParam());
 }

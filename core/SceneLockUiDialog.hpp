@@ -3,7 +3,7 @@
 #include "core/DialogManager.hpp"
 
 #include "engine/Component.hpp"
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/Object.hpp"
 
 class CommonDialog;
@@ -17,7 +17,7 @@ class SceneLockUiDialog : public engine::Component {
     bool _param = false;
 
     /// Builds the blocker (hidden, queued) under `parent`.
-    static SceneLockUiDialog& Create(engine::GameObject& parent);
+    static SceneLockUiDialog& Create(engine::Entity& parent);
 
     /// Asks for the blocker unless it is already active.
     void OpenSceneLockUiDialog();

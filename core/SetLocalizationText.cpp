@@ -2,7 +2,7 @@
 
 #include "core/LocalizationManager.hpp"
 
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/ui/Text.hpp"
 
 namespace {
@@ -46,7 +46,7 @@ std::string ReplaceAll(const std::string& text, const std::string& from, const s
 
 } // namespace
 
-SetLocalizationText& SetLocalizationText::Attach(engine::GameObject& textObj, const std::string& key) {
+SetLocalizationText& SetLocalizationText::Attach(engine::Entity& textObj, const std::string& key) {
     auto& loc = textObj.AddComponent<SetLocalizationText>();
     loc.TextId = key;
     // Shown at once too, so a layout built while hidden reads right before its first frame.
@@ -71,14 +71,14 @@ void SetLocalizationText::SetNewLocalizationText(const std::vector<std::string>&
 void SetLocalizationText::SetText(const std::string& text) {
     const std::string t = ChangeQuotesSymbol(ChangeNewLineSymbol(text));
     // Two runs side by side would fight over the element and both call the callback.
-    StopCoroutine(kTypingRoutine);
+    StopRoutine(kTypingRoutine);
     if (!isTextTyping) {
         isTextTypingActive = false;
         Show(t);
         return;
     }
     isTextTypingActive = true;
-    if (!gameObject().activeInHierarchy()) {
+    if (!entity().isActiveInTree()) {
         // A routine cannot run on a hidden object; the text is simply there when it shows.
         Show(t);
         isTextTypingActive = false;
@@ -86,7 +86,7 @@ void SetLocalizationText::SetText(const std::string& text) {
             _callback();
         return;
     }
-    StartCoroutine(kTypingRoutine, TypingRun(t));
+    StartRoutine(kTypingRoutine, TypingRun(t));
 }
 
 std::string SetLocalizationText::ChangeNewLineSymbol(const std::string& text) {
@@ -102,20 +102,20 @@ void SetLocalizationText::Cleartext() {
 }
 
 std::string SetLocalizationText::shownText() const {
-    auto* t = gameObject().GetComponent<engine::Text>();
+    auto* t = entity().GetComponent<engine::Text>();
     return t ? t->text : std::string();
 }
 
 void SetLocalizationText::Show(const std::string& text) {
-    if (auto* t = gameObject().GetComponent<engine::Text>())
+    if (auto* t = entity().GetComponent<engine::Text>())
         t->text = text;
 }
 
 engine::Routine SetLocalizationText::TypingRun(std::string text) {
-    co_await engine::WaitForSeconds(startDelay);
+    co_await engine::WaitSeconds(startDelay);
     const std::size_t length = Utf8Length(text);
     for (std::size_t c = 0; c < length && isTextTypingActive; c += 2) {
-        co_await engine::WaitForSeconds(pauseBetweenDrop);
+        co_await engine::WaitSeconds(pauseBetweenDrop);
         if (!isTextTypingActive)
             break;
         const std::size_t cut = Utf8Prefix(text, c + 1);

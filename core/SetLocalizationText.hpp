@@ -7,7 +7,7 @@
 #include <vector>
 
 namespace engine {
-class GameObject;
+class Entity;
 class Text;
 } // namespace engine
 
@@ -34,7 +34,7 @@ class SetLocalizationText : public engine::Component {
     static inline const std::string kInvisibleClose = "</color>";
 
     /// Puts a localized text on `textObj` (which carries a text element) showing `key`.
-    static SetLocalizationText& Attach(engine::GameObject& textObj, const std::string& key);
+    static SetLocalizationText& Attach(engine::Entity& textObj, const std::string& key);
 
     void Start() override;
 

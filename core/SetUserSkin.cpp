@@ -2,7 +2,7 @@
 
 #include "core/UserDataManager.hpp"
 #include "core/UserSkinManager.hpp"
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 
 void SetUserSkin::Start() {
     if (isAutoUpdate) UpdateUserSkin();
@@ -11,9 +11,9 @@ void SetUserSkin::Start() {
 void SetUserSkin::UpdateUserSkin() {
     if (playerTypeIndex != 0) {
         // A tile or dialog showing a chosen alien must not switch the player's own pictures.
-        UserSkinManager::SetAlienPoseOnObject(playerTypeIndex, skinTypeIndex, gameObject());
+        UserSkinManager::SetAlienPoseOnObject(playerTypeIndex, skinTypeIndex, entity());
         return;
     }
     UserSkinManager::LoadCurrentPlayerTexture(UserDataManager::GetCurrentSkinIndex());
-    UserSkinManager::SetNewSkinTypeIndexForUser(skinTypeIndex, gameObject());
+    UserSkinManager::SetNewSkinTypeIndexForUser(skinTypeIndex, entity());
 }

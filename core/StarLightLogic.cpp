@@ -2,8 +2,8 @@
 
 #include "core/UserDataManager.hpp"
 
-#include "engine/GameObject.hpp"
-#include "engine/Time.hpp"
+#include "engine/Entity.hpp"
+#include "engine/GameClock.hpp"
 #include "engine/ui/Image.hpp"
 
 #include <cmath>
@@ -22,12 +22,12 @@ float StarLightLogic::Draw(float min, float max) {
 }
 
 float StarLightLogic::Opacity() const {
-    auto* img = gameObject().GetComponent<engine::Image>();
+    auto* img = entity().GetComponent<engine::Image>();
     return img ? img->color.a : 0.f;
 }
 
 void StarLightLogic::SetOpacity(float a) {
-    if (auto* img = gameObject().GetComponent<engine::Image>()) img->color.a = a;
+    if (auto* img = entity().GetComponent<engine::Image>()) img->color.a = a;
 }
 
 void StarLightLogic::DrawCycle() {
@@ -38,14 +38,14 @@ void StarLightLogic::DrawCycle() {
     hideDelay = Draw(hideDelayMin, hideDelayMax);
     speed = Draw(speedMin, speedMax);
     hideSpeed = Draw(hideSpeedMin, hideSpeedMax);
-    transform().localScale = {scale, scale, transform().localScale.z};
+    transform().scale = {scale, scale, transform().scale.z};
 }
 
 void StarLightLogic::WaitThenActivate(float seconds) {
-    Invoke([this] { isActive = true; }, seconds, "StarLightWait");
+    CallLater([this] { isActive = true; }, seconds, "StarLightWait");
 }
 
-void StarLightLogic::Awake() {
+void StarLightLogic::OnCreate() {
     if (!rnd) rnd = &UserDataManager::random;
     DrawCycle();
     std::uniform_int_distribution<int> tenth(0, 9);
@@ -60,9 +60,9 @@ void StarLightLogic::Awake() {
     }
 }
 
-void StarLightLogic::FixedUpdate() {
+void StarLightLogic::PhysicsStep() {
     if (!isActive) return;
-    const float d = engine::Time::fixedDeltaTime;
+    const float d = engine::GameClock::fixedStep;
     const float a = Opacity();
     if (isShow) {
         const float next = a + (alpha - a) * std::min(1.f, d * speed);

@@ -23,9 +23,9 @@ public:
     float alpha = 0, scale = 0, startDelay = 0, showDelay = 0, hideDelay = 0, speed = 0, hideSpeed = 0;
 
     /// Draws the first cycle and starts shown or hidden (four cases in ten hidden).
-    void Awake() override;
+    void OnCreate() override;
     /// Moves the opacity once per physics step while a fade runs.
-    void FixedUpdate() override;
+    void PhysicsStep() override;
 
     /// New values for every drawn field; sets the star's scale.
     void DrawCycle();

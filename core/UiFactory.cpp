@@ -9,7 +9,7 @@
 
 namespace UiFactory {
 
-engine::Canvas& MakeCanvas(engine::GameObject& obj, int sortingOrder) {
+engine::Canvas& MakeCanvas(engine::Entity& obj, int sortingOrder) {
     auto& canvas = obj.AddComponent<engine::Canvas>();
     canvas.referenceResolution = {1080, 1920};
     canvas.matchWidthOrHeight = 0.f;
@@ -17,16 +17,16 @@ engine::Canvas& MakeCanvas(engine::GameObject& obj, int sortingOrder) {
     return canvas;
 }
 
-engine::GameObject& Stretch(engine::GameObject& parent, const std::string& name) {
-    auto& o = engine::GameObject::Create(name, &parent);
+engine::Entity& Stretch(engine::Entity& parent, const std::string& name) {
+    auto& o = engine::Entity::Create(name, &parent);
     o.transform().StretchToParent();
     return o;
 }
 
-engine::Image& Picture(engine::GameObject& parent, const std::string& name, const std::string& sprite,
+engine::Image& Picture(engine::Entity& parent, const std::string& name, const std::string& sprite,
                        engine::Vec2 size, engine::Vec2 pos, engine::Color color) {
-    auto& o = engine::GameObject::Create(name, &parent);
-    o.transform().sizeDelta = size;
+    auto& o = engine::Entity::Create(name, &parent);
+    o.transform().sizeOffset = size;
     o.transform().localPosition = {pos.x, pos.y, 0};
     auto& img = o.AddComponent<engine::Image>();
     img.sprite = sprite;
@@ -34,10 +34,10 @@ engine::Image& Picture(engine::GameObject& parent, const std::string& name, cons
     return img;
 }
 
-engine::Text& Label(engine::GameObject& parent, const std::string& name, const std::string& text, int fontSize,
+engine::Text& Label(engine::Entity& parent, const std::string& name, const std::string& text, int fontSize,
                     engine::Vec2 size, engine::Vec2 pos, engine::Color color) {
-    auto& o = engine::GameObject::Create(name, &parent);
-    o.transform().sizeDelta = size;
+    auto& o = engine::Entity::Create(name, &parent);
+    o.transform().sizeOffset = size;
     o.transform().localPosition = {pos.x, pos.y, 0};
     auto& t = o.AddComponent<engine::Text>();
     t.text = text;
@@ -46,29 +46,29 @@ engine::Text& Label(engine::GameObject& parent, const std::string& name, const s
     return t;
 }
 
-engine::Button& MakeButton(engine::GameObject& parent, const std::string& name, const std::string& sprite,
+engine::Button& MakeButton(engine::Entity& parent, const std::string& name, const std::string& sprite,
                            const std::string& label, engine::Vec2 size, engine::Vec2 pos,
                            std::function<void()> onClick) {
     auto& img = Picture(parent, name, sprite, size, pos);
-    auto& button = img.gameObject().AddComponent<engine::Button>();
+    auto& button = img.entity().AddComponent<engine::Button>();
     if (onClick) button.AddListener(std::move(onClick));
     if (!label.empty()) {
-        auto& t = Label(img.gameObject(), "Label", label, static_cast<int>(size.y * 0.4f), size);
+        auto& t = Label(img.entity(), "Label", label, static_cast<int>(size.y * 0.4f), size);
         t.bold = true;
     }
     return button;
 }
 
-engine::Button& LocalizedButton(engine::GameObject& parent, const std::string& name, const std::string& sprite,
+engine::Button& LocalizedButton(engine::Entity& parent, const std::string& name, const std::string& sprite,
                                 const std::string& key, engine::Vec2 size, engine::Vec2 pos,
                                 std::function<void()> onClick) {
     // A blank label makes the text object; the key fills it once the language is known.
     auto& button = MakeButton(parent, name, sprite, " ", size, pos, std::move(onClick));
-    if (auto* label = button.gameObject().FindChild("Label")) SetLocalizationText::Attach(*label, key);
+    if (auto* label = button.entity().FindChild("Label")) SetLocalizationText::Attach(*label, key);
     return button;
 }
 
-engine::Image& Backdrop(engine::GameObject& parent, const std::string& name, float alpha) {
+engine::Image& Backdrop(engine::Entity& parent, const std::string& name, float alpha) {
     auto& o = Stretch(parent, name);
     auto& img = o.AddComponent<engine::Image>();
     img.color = {0.02f, 0.02f, 0.08f, alpha};

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/Math.hpp"
 
 #include <functional>
@@ -17,22 +17,22 @@ class Text;
 namespace UiFactory {
 
 /// A root canvas on `obj` (portrait reference 1080 x 1920, matching width).
-engine::Canvas& MakeCanvas(engine::GameObject& obj, int sortingOrder = 0);
+engine::Canvas& MakeCanvas(engine::Entity& obj, int sortingOrder = 0);
 /// An object that fills its parent.
-engine::GameObject& Stretch(engine::GameObject& parent, const std::string& name);
-engine::Image& Picture(engine::GameObject& parent, const std::string& name, const std::string& sprite,
+engine::Entity& Stretch(engine::Entity& parent, const std::string& name);
+engine::Image& Picture(engine::Entity& parent, const std::string& name, const std::string& sprite,
                        engine::Vec2 size, engine::Vec2 pos = {}, engine::Color color = {});
-engine::Text& Label(engine::GameObject& parent, const std::string& name, const std::string& text, int fontSize,
+engine::Text& Label(engine::Entity& parent, const std::string& name, const std::string& text, int fontSize,
                     engine::Vec2 size, engine::Vec2 pos = {}, engine::Color color = {});
 /// A button with a picture and an optional label; `onClick` runs on a tap.
-engine::Button& MakeButton(engine::GameObject& parent, const std::string& name, const std::string& sprite,
+engine::Button& MakeButton(engine::Entity& parent, const std::string& name, const std::string& sprite,
                            const std::string& label, engine::Vec2 size, engine::Vec2 pos,
                            std::function<void()> onClick);
 /// A button whose label shows the localized text of `key`.
-engine::Button& LocalizedButton(engine::GameObject& parent, const std::string& name, const std::string& sprite,
+engine::Button& LocalizedButton(engine::Entity& parent, const std::string& name, const std::string& sprite,
                                 const std::string& key, engine::Vec2 size, engine::Vec2 pos,
                                 std::function<void()> onClick);
 /// A full-screen dimmed backdrop that swallows taps.
-engine::Image& Backdrop(engine::GameObject& parent, const std::string& name, float alpha = 0.6f);
+engine::Image& Backdrop(engine::Entity& parent, const std::string& name, float alpha = 0.6f);
 
 } // namespace UiFactory

@@ -5,7 +5,7 @@
 #include "core/SaveJson.hpp"
 #include "core/UserSkinManager.hpp"
 #include "engine/Files.hpp"
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/Log.hpp"
 #include "engine/Prefs.hpp"
 
@@ -96,18 +96,18 @@ std::string LocalDateTimeText() {
 
 // ---- lifecycle ---------------------------------------------------------------------------
 
-void UserDataManager::Awake() {
+void UserDataManager::OnCreate() {
     if (!RegisterManagerInstance(this, instance)) return;
     InitializeManager();
 }
 
 void UserDataManager::OnDestroy() { UnregisterManagerInstance(this, instance); }
 
-void UserDataManager::OnApplicationPause(bool paused) {
+void UserDataManager::OnAppPause(bool paused) {
     if (paused) SaveUserData();
 }
 
-void UserDataManager::OnApplicationQuit() { SaveUserData(); }
+void UserDataManager::OnAppQuit() { SaveUserData(); }
 
 void UserDataManager::InitializeManager() {
     // The store stamps whatever "Save" holds before anything is compared, so every stored

@@ -82,11 +82,11 @@ public:
 
     // ---- lifecycle ----------------------------------------------------------------------
     /// Registers as instance (a second manager removes its object), survives scene loads, loads.
-    void Awake() override;
+    void OnCreate() override;
     void OnDestroy() override;
     /// Writes the save when the app is paused (not when it resumes).
-    void OnApplicationPause(bool paused) override;
-    void OnApplicationQuit() override;
+    void OnAppPause(bool paused) override;
+    void OnAppQuit() override;
 
     /// The load sequence: checksum store, text, parse, skin reset, install time, patches,
     /// alien shop, statistics.

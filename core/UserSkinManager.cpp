@@ -4,7 +4,7 @@
 #include "core/ManagerRule.hpp"
 #include "core/ResourceManager.hpp"
 #include "core/UserDataManager.hpp"
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/Log.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Sprites.hpp"
@@ -60,7 +60,7 @@ void UserSkinManager::RegisterPictures() {
     }
 }
 
-void UserSkinManager::Awake() {
+void UserSkinManager::OnCreate() {
     if (!RegisterManagerInstance(this, instance)) return;
     RegisterPictures();
     curSpriteSkinTbl.clear();
@@ -117,7 +117,7 @@ UserSkinManager::SpriteTable UserSkinManager::GetSkinsSprites(int alienIndex) {
     return t ? *t : SpriteTable{};
 }
 
-void UserSkinManager::PutSprite(engine::GameObject& obj, const std::string& sprite) {
+void UserSkinManager::PutSprite(engine::Entity& obj, const std::string& sprite) {
     if (obj.CompareTag(kSpriteMaskTag)) {
         // A masked picture: the picture itself and its mask child show the same pose.
         if (auto* img = obj.GetComponent<engine::Image>()) img->sprite = sprite;
@@ -129,7 +129,7 @@ void UserSkinManager::PutSprite(engine::GameObject& obj, const std::string& spri
     if (auto* img = obj.GetComponent<engine::Image>()) img->sprite = sprite;
 }
 
-bool UserSkinManager::SetNewSkinTypeIndexForUser(int skinIndex, engine::GameObject& curObj) {
+bool UserSkinManager::SetNewSkinTypeIndexForUser(int skinIndex, engine::Entity& curObj) {
     if (curSpriteSkinTbl.empty()) {
         // No table yet (no manager has run): fall back to the current skin's sheet rather than
         // a texture picked by the pose number.
@@ -149,7 +149,7 @@ bool UserSkinManager::SetNewSkinTypeIndexForUser(int skinIndex, engine::GameObje
     return true;
 }
 
-bool UserSkinManager::SetAlienPoseOnObject(int alienIndex, int skinIndex, engine::GameObject& curObj) {
+bool UserSkinManager::SetAlienPoseOnObject(int alienIndex, int skinIndex, engine::Entity& curObj) {
     const SpriteTable* t = PictureTable(alienIndex);
     if (!t || !InTable(skinIndex, t->size())) {
         engine::Log::Warning("UserSkinManager: no pose " + std::to_string(skinIndex) + " for alien " +
@@ -160,10 +160,10 @@ bool UserSkinManager::SetAlienPoseOnObject(int alienIndex, int skinIndex, engine
     return true;
 }
 
-void UserSkinManager::ActivateKillObjstacleOnRespawn(engine::GameObject* obstacleObj) {
+void UserSkinManager::ActivateKillObjstacleOnRespawn(engine::Entity* obstacleObj) {
     if (!obstacleObj) return;
     const std::string& tag = obstacleObj->tag();
-    engine::GameObject* container = nullptr;
+    engine::Entity* container = nullptr;
     if (tag == FieldTags::ObstacleMrGreen || tag == FieldTags::ObstacleCrystal) container = obstacleObj->parent();
     else if (tag == FieldTags::ObstacleNet || tag == FieldTags::ObstacleTulip || tag == FieldTags::ObstacleLightning)
         container = obstacleObj;

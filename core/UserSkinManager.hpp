@@ -8,7 +8,7 @@
 #include <vector>
 
 namespace engine {
-class GameObject;
+class Entity;
 }
 
 /// The one table of aliens (number, name, skill name) and their pictures by pose number.
@@ -31,7 +31,7 @@ public:
     static constexpr int kPoseCount = 7;
 
     // Picture tables of the five skill aliens; entry k is pose k. Filled with the built-in
-    // pictures; a template may replace them before Awake.
+    // pictures; a template may replace them before OnCreate.
     SpriteTable yellowAlienSpr = DefaultPictureTable(0);
     SpriteTable redAlienSpr = DefaultPictureTable(1);
     SpriteTable turquoiseAlienSpr = DefaultPictureTable(2);
@@ -48,7 +48,7 @@ public:
 
     /// Registers as instance (a second manager removes its object), survives scene changes and
     /// makes the player's current skin current.
-    void Awake() override;
+    void OnCreate() override;
     void OnDestroy() override;
 
     /// The name of alien number `curType`; empty when the table has none.
@@ -67,16 +67,16 @@ public:
     /// Puts pose `skinIndex` of the player's current table on `curObj` and remembers the pose.
     /// An empty current table is first loaded from the current skin's texture. A pose outside
     /// the table is logged and the object keeps its picture. False when nothing was put.
-    static bool SetNewSkinTypeIndexForUser(int skinIndex, engine::GameObject& curObj);
+    static bool SetNewSkinTypeIndexForUser(int skinIndex, engine::Entity& curObj);
     /// Puts pose `skinIndex` of alien `alienIndex` on `curObj` without touching the player's
     /// table or pose. False (picture kept) for an alien without pictures or a pose out of range.
-    static bool SetAlienPoseOnObject(int alienIndex, int skinIndex, engine::GameObject& curObj);
+    static bool SetAlienPoseOnObject(int alienIndex, int skinIndex, engine::Entity& curObj);
     /// Destroys the obstacle that ended the try, with the red alien's kill effect, when play
     /// resumes; planets, borders and other tags are left alone.
-    static void ActivateKillObjstacleOnRespawn(engine::GameObject* obstacleObj);
+    static void ActivateKillObjstacleOnRespawn(engine::Entity* obstacleObj);
 
     /// The level layer's kill effect (the obstacle's own ObstacleKillerSkillLogic, no player).
-    using KillObstacleHook = std::function<void(engine::GameObject& obstacleObj, engine::GameObject& container)>;
+    using KillObstacleHook = std::function<void(engine::Entity& obstacleObj, engine::Entity& container)>;
     static inline KillObstacleHook killObstacleHook;
 
     /// The built-in picture names of an alien ("alien_red_pose3"); empty without pictures.
@@ -87,5 +87,5 @@ public:
 private:
     /// The table of a skill alien: the instance's when there is one, else the built-in one.
     static const SpriteTable* PictureTable(int alienIndex);
-    static void PutSprite(engine::GameObject& obj, const std::string& sprite);
+    static void PutSprite(engine::Entity& obj, const std::string& sprite);
 };

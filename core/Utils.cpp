@@ -172,13 +172,13 @@ std::int64_t Utils::GetRemainingTimeToEndDay() {
 
 // ---- current screen ------------------------------------------------------------------------
 
-engine::GameObject* Utils::GetCurrentScreenObj() { return engine::GameObject::Find(ScreenNames::kScreenRootName); }
+engine::Entity* Utils::GetCurrentScreenObj() { return engine::Entity::Find(ScreenNames::kScreenRootName); }
 
-engine::GameObject* Utils::GetScreenObjWithTag(const std::string& tag) {
+engine::Entity* Utils::GetScreenObjWithTag(const std::string& tag) {
     // While a scene loads two roots named "Camera" may be alive; the tag picks the right one.
-    engine::GameObject* found = nullptr;
-    engine::World::Get().ForEachObject([&](engine::GameObject& o) {
-        if (!found && o.name() == ScreenNames::kScreenRootName && o.CompareTag(tag) && o.activeInHierarchy() &&
+    engine::Entity* found = nullptr;
+    engine::World::Get().ForEachObject([&](engine::Entity& o) {
+        if (!found && o.name() == ScreenNames::kScreenRootName && o.CompareTag(tag) && o.isActiveInTree() &&
             !o.isDestroyed())
             found = &o;
     });
@@ -186,7 +186,7 @@ engine::GameObject* Utils::GetScreenObjWithTag(const std::string& tag) {
 }
 
 bool Utils::IsWidescreenDevice() {
-    engine::GameObject* screen = GetCurrentScreenObj();
+    engine::Entity* screen = GetCurrentScreenObj();
     auto* main = screen ? screen->GetComponent<MainFunction>() : nullptr;
     return main && main->isWidescreenDevice;
 }
@@ -210,7 +210,7 @@ Utils::LevelType Utils::GetLevelType(const engine::Json& level) {
 }
 
 Utils::LevelType Utils::GetCurrentLevelType() {
-    engine::GameObject* screen = GetCurrentScreenObj();
+    engine::Entity* screen = GetCurrentScreenObj();
     if (!screen) return LevelType::Level;
     auto it = LevelDataSources().find(screen->tag());
     if (it == LevelDataSources().end()) return LevelType::Level;
@@ -427,13 +427,13 @@ std::pair<int, int> Utils::GetKeyRequirement(Chests chest) {
 
 // ---- geometry and patterns -----------------------------------------------------------------
 
-float Utils::GetPlanetRadiusWithScale(const engine::GameObject& planetObj) {
-    return planetObj.transform().localScale.x * 256.f;
+float Utils::GetPlanetRadiusWithScale(const engine::Entity& planetObj) {
+    return planetObj.transform().scale.x * 256.f;
 }
 
-engine::Vec3 Utils::GetObstaclePositionOnPlanet(const engine::GameObject& planetObj, const engine::GameObject& obstacleObj) {
+engine::Vec3 Utils::GetObstaclePositionOnPlanet(const engine::Entity& planetObj, const engine::Entity& obstacleObj) {
     const float r = GetPlanetRadiusWithScale(planetObj);
-    const float s = obstacleObj.transform().localScale.x;
+    const float s = obstacleObj.transform().scale.x;
     const float x = planetObj.transform().localPosition.x;
     if (obstacleObj.CompareTag(FieldTags::ObstacleCrystal)) return {x, (r - 40.f * s) * 0.5f, 0.f};
     if (obstacleObj.CompareTag(FieldTags::ObstacleTulip)) return {x, 20.f * s + r * 0.5f, 0.f};
@@ -466,13 +466,13 @@ std::string Utils::GetBorderTypeBySprite(const std::string& spriteName) {
     return "border_grass";
 }
 
-std::string Utils::GetBorderType(const engine::GameObject& borderObj) {
+std::string Utils::GetBorderType(const engine::Entity& borderObj) {
     const auto* image = borderObj.GetComponent<engine::Image>();
-    if (!image) image = borderObj.GetComponentInChildren<engine::Image>(true);
+    if (!image) image = borderObj.GetComponentBelow<engine::Image>(true);
     return GetBorderTypeBySprite(image ? image->sprite : std::string());
 }
 
-float Utils::GetYScaleIndexForCanvasScaler(const engine::GameObject& canvasScalerObj) {
+float Utils::GetYScaleIndexForCanvasScaler(const engine::Entity& canvasScalerObj) {
     const auto* canvas = canvasScalerObj.GetComponent<engine::Canvas>();
     const float refWidth = canvas ? canvas->referenceResolution.x : 0.f;
     return refWidth > 0 ? static_cast<float>(engine::Screen::width) / refWidth : 1.f;
@@ -599,5 +599,5 @@ engine::Routine Utils::CheckRealInternetConnection(std::function<void(bool)> act
 }
 
 void Utils::Start() {
-    StartCoroutine("CheckRealInternetConnection", CheckRealInternetConnection([](bool) {}));
+    StartRoutine("CheckRealInternetConnection", CheckRealInternetConnection([](bool) {}));
 }

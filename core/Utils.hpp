@@ -3,7 +3,7 @@
 #include "core/FieldTags.hpp"
 #include "core/ScreenNames.hpp"
 #include "engine/Component.hpp"
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/Json.hpp"
 #include "engine/Math.hpp"
 
@@ -117,19 +117,19 @@ public:
 
     // ---- current screen and controllers ------------------------------------------------
     /// The active screen root (the object named "Camera"), or null outside a loaded screen.
-    static engine::GameObject* GetCurrentScreenObj();
+    static engine::Entity* GetCurrentScreenObj();
     /// The active screen root when it carries `tag`, else null.
-    static engine::GameObject* GetScreenObjWithTag(const std::string& tag);
+    static engine::Entity* GetScreenObjWithTag(const std::string& tag);
     /// The controller T on the screen root tagged `tag`, or null when that screen is not shown.
     template <class T>
     static T* GetScreenController(const std::string& tag) {
-        engine::GameObject* o = GetScreenObjWithTag(tag);
+        engine::Entity* o = GetScreenObjWithTag(tag);
         return o ? o->GetComponent<T>() : nullptr;
     }
-    static engine::GameObject* GetGameScreenObj() { return GetScreenObjWithTag(ScreenNames::kGameScreenTag); }
-    static engine::GameObject* GetMainScreenObj() { return GetScreenObjWithTag(ScreenNames::kMainScreenTag); }
-    static engine::GameObject* GetSelectorScreenObj() { return GetScreenObjWithTag(ScreenNames::kSelectorScreenTag); }
-    static engine::GameObject* GetLevelEditorScreenObj() { return GetScreenObjWithTag(ScreenNames::kLevelEditorScreenTag); }
+    static engine::Entity* GetGameScreenObj() { return GetScreenObjWithTag(ScreenNames::kGameScreenTag); }
+    static engine::Entity* GetMainScreenObj() { return GetScreenObjWithTag(ScreenNames::kMainScreenTag); }
+    static engine::Entity* GetSelectorScreenObj() { return GetScreenObjWithTag(ScreenNames::kSelectorScreenTag); }
+    static engine::Entity* GetLevelEditorScreenObj() { return GetScreenObjWithTag(ScreenNames::kLevelEditorScreenTag); }
     /// `MainFunction::isWidescreenDevice` on the screen root; false when there is none.
     static bool IsWidescreenDevice();
 
@@ -206,17 +206,17 @@ public:
     static std::pair<int, int> GetKeyRequirement(Chests chest);
 
     // ---- geometry and patterns -----------------------------------------------------------
-    static float GetPlanetRadiusWithScale(const engine::GameObject& planetObj);
-    static engine::Vec3 GetObstaclePositionOnPlanet(const engine::GameObject& planetObj, const engine::GameObject& obstacleObj);
+    static float GetPlanetRadiusWithScale(const engine::Entity& planetObj);
+    static engine::Vec3 GetObstaclePositionOnPlanet(const engine::Entity& planetObj, const engine::Entity& obstacleObj);
     /// floor("height_field" / 2) for an "Asteroid" record, else 0.
     static int GetDeltaForAsteroidField(const engine::Json& personObject);
     static int GetCoinsCountByPattern(const std::string& coinsPattern);
     static int GetCoinsCountByPattern(const char* coinsPattern) { return GetCoinsCountByPattern(std::string(coinsPattern)); }
     static int GetCoinsCountByPattern(const engine::Json& coinsPattern);
     /// The border picture set from the border image's sprite name ("border_grass" by default).
-    static std::string GetBorderType(const engine::GameObject& borderObj);
+    static std::string GetBorderType(const engine::Entity& borderObj);
     static std::string GetBorderTypeBySprite(const std::string& spriteName);
-    static float GetYScaleIndexForCanvasScaler(const engine::GameObject& canvasScalerObj);
+    static float GetYScaleIndexForCanvasScaler(const engine::Entity& canvasScalerObj);
     static float GetScreneRatio();
     /// Nearest multiple of fraction; exact halves go to the even multiple.
     static double RoundToFraction(double value, double fraction);
@@ -259,7 +259,7 @@ public:
     }
     template <class... S>
     static void PrintPopub(const S&...) {}
-    static void ObjectSetName(engine::GameObject*, const std::string&) {}
+    static void ObjectSetName(engine::Entity*, const std::string&) {}
     static void DebugCheckTime(const std::string& mes, bool isStart);
 
     // ---- connectivity --------------------------------------------------------------------

@@ -1,6 +1,6 @@
 #include "engine/Component.hpp"
 
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/World.hpp"
 
 namespace engine {
@@ -14,39 +14,39 @@ void Component::SetEnabled(bool on) {
     enabled_ = on;
     if (!owner_ || state_.destroyed) return;
     if (on) {
-        if (owner_->activeInHierarchy() && !World::Get().building()) World::Get().Activate(this);
+        if (owner_->isActiveInTree() && !World::Get().building()) World::Get().Activate(this);
     } else if (state_.enableCalled) {
         state_.enableCalled = false;
-        OnDisable();
+        OnDeactivate();
     }
 }
 
-bool Component::isActiveAndEnabled() const {
-    return enabled_ && owner_ && !state_.destroyed && owner_->activeInHierarchy();
+bool Component::isEnabledInTree() const {
+    return enabled_ && owner_ && !state_.destroyed && owner_->isActiveInTree();
 }
 
-RoutineId Component::StartCoroutine(Routine routine, std::string name) {
-    if (!owner_ || !owner_->activeInHierarchy() || state_.destroyed) {
+RoutineId Component::StartRoutine(Routine routine, std::string name) {
+    if (!owner_ || !owner_->isActiveInTree() || state_.destroyed) {
         // Like a deactivated object: the routine never runs.
         return {};
     }
     return RoutineRunner::Get().Start(this, std::move(name), std::move(routine));
 }
 
-void Component::StopCoroutine(const std::string& name) { RoutineRunner::Get().StopByName(this, name); }
-void Component::StopCoroutine(RoutineId id) { RoutineRunner::Get().Stop(id); }
-void Component::StopAllCoroutines() { RoutineRunner::Get().StopAllOf(this); }
-bool Component::IsCoroutineRunning(const std::string& name) const { return RoutineRunner::Get().IsRunning(this, name); }
+void Component::StopRoutine(const std::string& name) { RoutineRunner::Get().StopByName(this, name); }
+void Component::StopRoutine(RoutineId id) { RoutineRunner::Get().Stop(id); }
+void Component::StopAllRoutines() { RoutineRunner::Get().StopAllOf(this); }
+bool Component::IsRoutineRunning(const std::string& name) const { return RoutineRunner::Get().IsRunning(this, name); }
 
 namespace {
-Routine InvokeAfter(std::function<void()> fn, float seconds) {
-    co_await WaitForSeconds(seconds);
+Routine CallAfterRoutine(std::function<void()> fn, float seconds) {
+    co_await WaitSeconds(seconds);
     fn();
 }
 } // namespace
 
-void Component::Invoke(std::function<void()> fn, float seconds, std::string name) {
-    StartCoroutine(InvokeAfter(std::move(fn), seconds), std::move(name));
+void Component::CallLater(std::function<void()> fn, float seconds, std::string name) {
+    StartRoutine(CallAfterRoutine(std::move(fn), seconds), std::move(name));
 }
 
 } // namespace engine

@@ -7,51 +7,51 @@
 
 namespace engine {
 
-class GameObject;
+class Entity;
 class Transform;
-class Collider2D;
+class Shape;
 
 /// Base of every behaviour attached to an object. The engine calls the hooks; a component
-/// never calls its own hooks. Order: Awake, OnEnable, Start (before its first Update),
-/// then FixedUpdate / Update / LateUpdate each step or frame; OnDisable, OnDestroy at the end.
+/// never calls its own hooks. Order: OnCreate, OnActivate, Start (before its first Update),
+/// then PhysicsStep / Update / AfterUpdate each step or frame; OnDeactivate, OnDestroy at the end.
 class Component : public Object {
 public:
     ~Component() override;
 
-    GameObject& gameObject() const { return *owner_; }
+    Entity& entity() const { return *owner_; }
     Transform& transform() const;
 
     bool enabled() const { return enabled_; }
     void SetEnabled(bool on);
     /// Enabled and its object active in the hierarchy.
-    bool isActiveAndEnabled() const;
+    bool isEnabledInTree() const;
 
-    virtual void Awake() {}
-    virtual void OnEnable() {}
+    virtual void OnCreate() {}
+    virtual void OnActivate() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
+    virtual void PhysicsStep() {}
     virtual void Update() {}
-    virtual void LateUpdate() {}
-    virtual void OnDisable() {}
+    virtual void AfterUpdate() {}
+    virtual void OnDeactivate() {}
     virtual void OnDestroy() {}
-    virtual void OnTriggerEnter2D(Collider2D& /*other*/) {}
-    virtual void OnTriggerStay2D(Collider2D& /*other*/) {}
-    virtual void OnTriggerExit2D(Collider2D& /*other*/) {}
-    virtual void OnApplicationPause(bool /*paused*/) {}
-    virtual void OnApplicationFocus(bool /*focused*/) {}
-    virtual void OnApplicationQuit() {}
+    virtual void OnOverlapBegin(Shape& /*other*/) {}
+    virtual void OnOverlapStay(Shape& /*other*/) {}
+    virtual void OnOverlapEnd(Shape& /*other*/) {}
+    virtual void OnAppPause(bool /*paused*/) {}
+    virtual void OnAppFocus(bool /*focused*/) {}
+    virtual void OnAppQuit() {}
 
     /// Starts a routine owned by this component; it runs at once up to its first wait.
-    RoutineId StartCoroutine(Routine routine, std::string name = {});
-    /// Starts by name (the name is what StopCoroutine(name) matches).
-    RoutineId StartCoroutine(std::string name, Routine routine) { return StartCoroutine(std::move(routine), std::move(name)); }
-    void StopCoroutine(const std::string& name);
-    void StopCoroutine(RoutineId id);
-    void StopAllCoroutines();
-    bool IsCoroutineRunning(const std::string& name) const;
+    RoutineId StartRoutine(Routine routine, std::string name = {});
+    /// Starts by name (the name is what StopRoutine(name) matches).
+    RoutineId StartRoutine(std::string name, Routine routine) { return StartRoutine(std::move(routine), std::move(name)); }
+    void StopRoutine(const std::string& name);
+    void StopRoutine(RoutineId id);
+    void StopAllRoutines();
+    bool IsRoutineRunning(const std::string& name) const;
 
     /// Schedules a call on this component after `seconds` of scaled time (a named routine).
-    void Invoke(std::function<void()> fn, float seconds, std::string name = "Invoke");
+    void CallLater(std::function<void()> fn, float seconds, std::string name = "CallLater");
 
     // Engine bookkeeping; not for game code.
     struct State {
@@ -61,10 +61,10 @@ public:
         bool destroyed = false;
     };
     State& state() { return state_; }
-    void Attach(GameObject* owner) { owner_ = owner; }
+    void Attach(Entity* owner) { owner_ = owner; }
 
 private:
-    GameObject* owner_ = nullptr;
+    Entity* owner_ = nullptr;
     bool enabled_ = true;
     State state_;
 };

@@ -3,7 +3,7 @@
 #include "engine/Input.hpp"
 #include "engine/Routine.hpp"
 #include "engine/SceneManager.hpp"
-#include "engine/Time.hpp"
+#include "engine/GameClock.hpp"
 #include "engine/World.hpp"
 
 #include <algorithm>
@@ -33,28 +33,28 @@ void Engine::Frame(float realDt) {
     World& world = World::Get();
     RoutineRunner& routines = RoutineRunner::Get();
 
-    ++Time::frameCount;
-    Time::unscaledDeltaTime = realDt;
-    Time::unscaledTime += realDt;
-    float dt = std::min(realDt, Time::maximumDeltaTime) * std::max(Time::timeScale, 0.f);
-    Time::deltaTime = dt;
-    Time::time += dt;
+    ++GameClock::frameCount;
+    GameClock::realDt = realDt;
+    GameClock::realElapsed += realDt;
+    float dt = std::min(realDt, GameClock::maxDt) * std::max(GameClock::timeScale, 0.f);
+    GameClock::dt = dt;
+    GameClock::elapsed += dt;
 
     world.RunStarts();
 
     // The fixed steps follow the scaled clock: with time scale 0 there are none.
     accumulator_ += dt;
     lastFixedSteps_ = 0;
-    const float step = Time::fixedDeltaTime;
+    const float step = GameClock::fixedStep;
     while (step > 0 && accumulator_ + 1e-7 >= step && lastFixedSteps_ < 20) {
         accumulator_ -= step;
         ++lastFixedSteps_;
-        ++Time::fixedStepCount;
-        Time::inFixedStep = true;
-        world.RunFixedUpdate();
+        ++GameClock::fixedStepCount;
+        GameClock::inFixedStep = true;
+        world.RunPhysicsStep();
         if (physicsHook_) physicsHook_(step);
         routines.TickFixed();
-        Time::inFixedStep = false;
+        GameClock::inFixedStep = false;
     }
     if (lastFixedSteps_ == 20) accumulator_ = 0; // far behind: drop the debt rather than spiral
 
@@ -62,7 +62,7 @@ void Engine::Frame(float realDt) {
     world.RunStarts();
     world.RunUpdate();
     routines.TickFrame();
-    world.RunLateUpdate();
+    world.RunAfterUpdate();
     if (animationHook_) animationHook_(dt);
     for (auto& h : frameHooks_) h();
     world.TickDelayedDestroys(dt);

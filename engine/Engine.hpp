@@ -6,8 +6,8 @@
 namespace engine {
 
 /// The frame loop. One call to Frame(realDt) runs: input dispatch, the fixed steps that the
-/// scaled clock owes (each: FixedUpdate, physics, trigger callbacks, fixed-step routines),
-/// Start for new components, Update, frame routines, LateUpdate, animation, the scene load
+/// scaled clock owes (each: PhysicsStep, physics, trigger callbacks, fixed-step routines),
+/// Start for new components, Update, frame routines, AfterUpdate, animation, the scene load
 /// tick, queued destruction, then drawing.
 class Engine {
 public:
@@ -23,7 +23,7 @@ public:
     void SetPhysicsHook(StepHook h) { physicsHook_ = std::move(h); } ///< one physics step of length dt
     void SetAnimationHook(StepHook h) { animationHook_ = std::move(h); }
     void SetRenderHook(Hook h) { renderHook_ = std::move(h); }
-    void AddFrameHook(Hook h) { frameHooks_.push_back(std::move(h)); } ///< after LateUpdate
+    void AddFrameHook(Hook h) { frameHooks_.push_back(std::move(h)); } ///< after AfterUpdate
     void ClearHooks();
 
     /// Steps run in the last frame (tests).

@@ -58,7 +58,7 @@ struct Color {
     }
 };
 
-namespace Mathf {
+namespace MathUtil {
 constexpr float PI = 3.14159265358979f;
 constexpr float Deg2Rad = PI / 180.f;
 constexpr float Rad2Deg = 180.f / PI;
@@ -66,7 +66,7 @@ inline float Clamp(float v, float lo, float hi) { return std::min(std::max(v, lo
 inline float Clamp01(float v) { return Clamp(v, 0.f, 1.f); }
 inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
 inline float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
-inline float MoveTowards(float cur, float target, float maxDelta) {
+inline float StepTowards(float cur, float target, float maxDelta) {
     if (std::fabs(target - cur) <= maxDelta) return target;
     return cur + (target > cur ? maxDelta : -maxDelta);
 }
@@ -84,6 +84,6 @@ inline float DeltaAngle(float a, float b) {
     return d > 180.f ? d - 360.f : d;
 }
 inline float Atan2Deg(float y, float x) { return std::atan2(y, x) * Rad2Deg; }
-} // namespace Mathf
+} // namespace MathUtil
 
 } // namespace engine

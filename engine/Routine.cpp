@@ -2,7 +2,7 @@
 
 #include "engine/Component.hpp"
 #include "engine/Log.hpp"
-#include "engine/Time.hpp"
+#include "engine/GameClock.hpp"
 
 #include <algorithm>
 #include <exception>
@@ -21,26 +21,26 @@ void Routine::promise_type::unhandled_exception() {
     done = true;
 }
 
-std::suspend_always Routine::promise_type::await_transform(WaitForSeconds w) {
+std::suspend_always Routine::promise_type::await_transform(WaitSeconds w) {
     kind = WaitKind::Seconds;
     remaining = w.seconds;
-    stampFrame = Time::frameCount;
+    stampFrame = GameClock::frameCount;
     return {};
 }
-std::suspend_always Routine::promise_type::await_transform(WaitForSecondsRealtime w) {
+std::suspend_always Routine::promise_type::await_transform(WaitRealSeconds w) {
     kind = WaitKind::RealSeconds;
     remaining = w.seconds;
-    stampFrame = Time::frameCount;
+    stampFrame = GameClock::frameCount;
     return {};
 }
-std::suspend_always Routine::promise_type::await_transform(WaitForFixedUpdate) {
+std::suspend_always Routine::promise_type::await_transform(WaitPhysicsStep) {
     kind = WaitKind::FixedStep;
-    stampStep = Time::inFixedStep ? Time::fixedStepCount : -1;
+    stampStep = GameClock::inFixedStep ? GameClock::fixedStepCount : -1;
     return {};
 }
 std::suspend_always Routine::promise_type::await_transform(NextFrame) {
     kind = WaitKind::NextFrame;
-    stampFrame = Time::frameCount;
+    stampFrame = GameClock::frameCount;
     return {};
 }
 std::suspend_always Routine::promise_type::await_transform(WaitUntil w) {
@@ -51,7 +51,7 @@ std::suspend_always Routine::promise_type::await_transform(WaitUntil w) {
     } else {
         condition = nullptr;
     }
-    stampFrame = Time::frameCount;
+    stampFrame = GameClock::frameCount;
     return {};
 }
 std::suspend_always Routine::promise_type::await_transform(Routine&& sub) {
@@ -121,16 +121,16 @@ void Step(Routine::Handle root) {
 bool Ready(Routine::promise_type& p, bool fixed) {
     switch (p.kind) {
     case WaitKind::None: return !fixed;
-    case WaitKind::NextFrame: return !fixed && p.stampFrame != Time::frameCount;
+    case WaitKind::NextFrame: return !fixed && p.stampFrame != GameClock::frameCount;
     case WaitKind::Seconds:
-        if (fixed || p.stampFrame == Time::frameCount) return false;
-        p.remaining -= Time::deltaTime;
+        if (fixed || p.stampFrame == GameClock::frameCount) return false;
+        p.remaining -= GameClock::dt;
         return p.remaining <= 0.f;
     case WaitKind::RealSeconds:
-        if (fixed || p.stampFrame == Time::frameCount) return false;
-        p.remaining -= Time::unscaledDeltaTime;
+        if (fixed || p.stampFrame == GameClock::frameCount) return false;
+        p.remaining -= GameClock::realDt;
         return p.remaining <= 0.f;
-    case WaitKind::FixedStep: return fixed && p.stampStep != Time::fixedStepCount;
+    case WaitKind::FixedStep: return fixed && p.stampStep != GameClock::fixedStepCount;
     case WaitKind::Until: return !fixed && p.condition && p.condition();
     case WaitKind::UntilFixed: return fixed && p.condition && p.condition();
     case WaitKind::Child: return false;

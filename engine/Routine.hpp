@@ -14,15 +14,15 @@ class Component;
 /// What a suspended routine waits for.
 enum class WaitKind { None, NextFrame, Seconds, RealSeconds, FixedStep, Until, UntilFixed, Child };
 
-struct WaitForSeconds {
+struct WaitSeconds {
     float seconds;
-    explicit WaitForSeconds(float s) : seconds(s) {}
+    explicit WaitSeconds(float s) : seconds(s) {}
 };
-struct WaitForSecondsRealtime {
+struct WaitRealSeconds {
     float seconds;
-    explicit WaitForSecondsRealtime(float s) : seconds(s) {}
+    explicit WaitRealSeconds(float s) : seconds(s) {}
 };
-struct WaitForFixedUpdate {};
+struct WaitPhysicsStep {};
 struct NextFrame {};
 /// Resumes once the condition holds; tested once per frame (or per physics step with perFixedStep).
 ///
@@ -43,7 +43,7 @@ struct WaitUntil {
 };
 
 /// A resumable routine: a C++20 coroutine that the owning component's runner drives.
-/// `co_await WaitForSeconds(0.5f);`, `co_await NextFrame{};`, `co_await OtherRoutine();`.
+/// `co_await WaitSeconds(0.5f);`, `co_await NextFrame{};`, `co_await OtherRoutine();`.
 class Routine {
 public:
     struct promise_type {
@@ -64,9 +64,9 @@ public:
         void return_void() {}
         void unhandled_exception();
 
-        std::suspend_always await_transform(WaitForSeconds w);
-        std::suspend_always await_transform(WaitForSecondsRealtime w);
-        std::suspend_always await_transform(WaitForFixedUpdate);
+        std::suspend_always await_transform(WaitSeconds w);
+        std::suspend_always await_transform(WaitRealSeconds w);
+        std::suspend_always await_transform(WaitPhysicsStep);
         std::suspend_always await_transform(NextFrame);
         std::suspend_always await_transform(WaitUntil w);
         std::suspend_always await_transform(Routine&& sub);
@@ -105,7 +105,7 @@ struct RoutineId {
 };
 
 /// Runs every routine of every component. The frame loop ticks it; components start and stop
-/// through their own StartCoroutine / StopCoroutine.
+/// through their own StartRoutine / StopRoutine.
 class RoutineRunner {
 public:
     static RoutineRunner& Get();

@@ -1,6 +1,6 @@
 #include "engine/Templates.hpp"
 
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/Log.hpp"
 #include "engine/World.hpp"
 
@@ -18,7 +18,7 @@ void Templates::Register(const std::string& name, Builder builder) { Registry()[
 
 bool Templates::Has(const std::string& name) { return Registry().count(name) > 0; }
 
-GameObject* Templates::Instantiate(const std::string& name, GameObject* parent) {
+Entity* Templates::Spawn(const std::string& name, Entity* parent) {
     auto it = Registry().find(name);
     if (it == Registry().end()) {
         Log::Error("unknown object template: " + name);

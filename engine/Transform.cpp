@@ -1,6 +1,6 @@
 #include "engine/Transform.hpp"
 
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 
 #include <cassert>
 
@@ -32,27 +32,27 @@ Affine2 Affine2::Inverse() const {
 }
 
 Affine2 Affine2::TRS(Vec2 t, float degrees, Vec2 s) {
-    float rad = degrees * Mathf::Deg2Rad;
+    float rad = degrees * MathUtil::Deg2Rad;
     float cs = std::cos(rad), sn = std::sin(rad);
     return Affine2{cs * s.x, sn * s.x, -sn * s.y, cs * s.y, t.x, t.y};
 }
 
 Transform* Transform::parent() const {
-    GameObject* p = owner_.parent();
+    Entity* p = owner_.parent();
     return p ? &p->transform() : nullptr;
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Vec3 wp = position();
     float wr = rotationZ();
-    Vec2 ws = lossyScale();
-    owner_.Reparent(newParent ? &newParent->gameObject() : nullptr);
+    Vec2 ws = worldScale();
+    owner_.Reparent(newParent ? &newParent->entity() : nullptr);
     if (worldPositionStays) {
         SetPosition(wp);
         SetRotationZ(wr);
-        Vec2 ps = newParent ? newParent->lossyScale() : Vec2{1, 1};
-        localScale.x = ps.x != 0 ? ws.x / ps.x : ws.x;
-        localScale.y = ps.y != 0 ? ws.y / ps.y : ws.y;
+        Vec2 ps = newParent ? newParent->worldScale() : Vec2{1, 1};
+        scale.x = ps.x != 0 ? ws.x / ps.x : ws.x;
+        scale.y = ps.y != 0 ? ws.y / ps.y : ws.y;
     }
 }
 
@@ -77,10 +77,10 @@ void Transform::SetAsFirstSibling() { owner_.Reparent(owner_.parent(), 0); }
 
 Vec2 Transform::RectSize() const {
     if (hasRootRect_) return rootRect_;
-    if (anchorMin == anchorMax) return sizeDelta;
+    if (anchorMin == anchorMax) return sizeOffset;
     Transform* p = parent();
     Vec2 ps = p ? p->RectSize() : Vec2{};
-    return {ps.x * (anchorMax.x - anchorMin.x) + sizeDelta.x, ps.y * (anchorMax.y - anchorMin.y) + sizeDelta.y};
+    return {ps.x * (anchorMax.x - anchorMin.x) + sizeOffset.x, ps.y * (anchorMax.y - anchorMin.y) + sizeOffset.y};
 }
 
 Vec2 Transform::AnchorOffset() const {
@@ -98,7 +98,7 @@ Vec2 Transform::AnchorOffset() const {
 
 Affine2 Transform::LocalMatrix() const {
     Vec2 t = localPosition.xy() + AnchorOffset();
-    return Affine2::TRS(t, localRotationZ, {localScale.x, localScale.y});
+    return Affine2::TRS(t, localRotationZ, {scale.x, scale.y});
 }
 
 Affine2 Transform::WorldMatrix() const {
@@ -137,11 +137,11 @@ void Transform::SetRotationZ(float worldDegrees) {
     localRotationZ = worldDegrees - (p ? p->rotationZ() : 0.f);
 }
 
-Vec2 Transform::lossyScale() const {
-    Vec2 s{localScale.x, localScale.y};
+Vec2 Transform::worldScale() const {
+    Vec2 s{scale.x, scale.y};
     for (Transform* p = parent(); p; p = p->parent()) {
-        s.x *= p->localScale.x;
-        s.y *= p->localScale.y;
+        s.x *= p->scale.x;
+        s.y *= p->scale.y;
     }
     return s;
 }

@@ -6,7 +6,7 @@
 
 namespace engine {
 
-class GameObject;
+class Entity;
 
 /// 2D affine matrix: [a c tx; b d ty].
 struct Affine2 {
@@ -24,9 +24,9 @@ struct Affine2 {
 /// callers that keep a depth value; drawing order is the tree order.
 class Transform {
 public:
-    explicit Transform(GameObject& owner) : owner_(owner) {}
+    explicit Transform(Entity& owner) : owner_(owner) {}
 
-    GameObject& gameObject() const { return owner_; }
+    Entity& entity() const { return owner_; }
     Transform* parent() const;
     void SetParent(Transform* parent, bool worldPositionStays = true);
     int childCount() const;
@@ -38,20 +38,20 @@ public:
 
     Vec3 localPosition{};
     float localRotationZ = 0.f;
-    Vec3 localScale{1, 1, 1};
+    Vec3 scale{1, 1, 1};
 
     // UI rect.
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
-    Vec2 sizeDelta{0, 0};
+    Vec2 sizeOffset{0, 0};
 
     /// Size of this rect in its own units (stretch anchors follow the parent).
     Vec2 RectSize() const;
     /// Sets an explicit rect size that overrides anchors (canvas roots).
     void SetRootRect(Vec2 size) { rootRect_ = size; hasRootRect_ = true; }
     /// Stretches to fill the parent rect.
-    void StretchToParent() { anchorMin = {0, 0}; anchorMax = {1, 1}; sizeDelta = {0, 0}; localPosition = {0, 0, localPosition.z}; }
+    void StretchToParent() { anchorMin = {0, 0}; anchorMax = {1, 1}; sizeOffset = {0, 0}; localPosition = {0, 0, localPosition.z}; }
 
     Affine2 LocalMatrix() const;
     Affine2 WorldMatrix() const;
@@ -60,7 +60,7 @@ public:
     void SetPosition(Vec3 world);
     float rotationZ() const;
     void SetRotationZ(float worldDegrees);
-    Vec2 lossyScale() const;
+    Vec2 worldScale() const;
     Vec2 TransformPoint(Vec2 local) const { return WorldMatrix().Apply(local); }
     Vec2 InverseTransformPoint(Vec2 world) const { return WorldMatrix().Inverse().Apply(world); }
     /// Corners of the rect in world space: bottom-left, top-left, top-right, bottom-right.
@@ -73,7 +73,7 @@ public:
 
 private:
     Vec2 AnchorOffset() const;
-    GameObject& owner_;
+    Entity& owner_;
     Vec2 rootRect_{};
     bool hasRootRect_ = false;
 };

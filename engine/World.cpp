@@ -1,6 +1,6 @@
 #include "engine/World.hpp"
 
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/Log.hpp"
 #include "engine/Routine.hpp"
 
@@ -13,23 +13,23 @@ World& World::Get() {
     return world;
 }
 
-GameObject& World::CreateRoot(std::string name) {
-    auto obj = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
+Entity& World::CreateRoot(std::string name) {
+    auto obj = std::unique_ptr<Entity>(new Entity(std::move(name)));
     obj->sceneHandle_ = sceneHandle_;
-    GameObject& ref = *obj;
+    Entity& ref = *obj;
     roots_.push_back(std::move(obj));
     return ref;
 }
 
 namespace {
-void Visit(GameObject& o, const std::function<void(GameObject&)>& fn) {
+void Visit(Entity& o, const std::function<void(Entity&)>& fn) {
     fn(o);
     // children may change under fn; index loop over a snapshot size
     for (std::size_t i = 0; i < o.children().size(); ++i) Visit(*o.children()[i], fn);
 }
 } // namespace
 
-void World::ForEachObject(const std::function<void(GameObject&)>& fn) {
+void World::ForEachObject(const std::function<void(Entity&)>& fn) {
     for (std::size_t i = 0; i < roots_.size(); ++i) Visit(*roots_[i], fn);
 }
 
@@ -37,20 +37,20 @@ void World::BeginBuild() { ++buildDepth_; }
 
 void World::EndBuild() {
     if (--buildDepth_ > 0) return;
-    // Awake in creation order; a component's Awake may create more, which join the queue.
+    // OnCreate in creation order; a component's OnCreate may create more, which join the queue.
     std::vector<Ref<Component>> queue;
-    while (!pendingAwake_.empty()) {
+    while (!pendingOnCreate_.empty()) {
         queue.clear();
-        for (Component* c : pendingAwake_) queue.emplace_back(c);
-        pendingAwake_.clear();
+        for (Component* c : pendingOnCreate_) queue.emplace_back(c);
+        pendingOnCreate_.clear();
         for (auto& r : queue) {
             Component* c = r.get();
-            if (c && !c->state().destroyed && c->gameObject().activeInHierarchy()) Activate(c);
+            if (c && !c->state().destroyed && c->entity().isActiveInTree()) Activate(c);
         }
     }
 }
 
-void World::QueueAwake(Component* c) { pendingAwake_.push_back(c); }
+void World::QueueOnCreate(Component* c) { pendingOnCreate_.push_back(c); }
 
 void World::Activate(Component* c) {
     auto& st = c->state();
@@ -58,12 +58,12 @@ void World::Activate(Component* c) {
     Ref<Component> alive(c);
     if (!st.awoken) {
         st.awoken = true;
-        c->Awake();
+        c->OnCreate();
         if (!alive || st.destroyed) return;
     }
-    if (c->enabled() && !st.enableCalled && c->gameObject().activeInHierarchy()) {
+    if (c->enabled() && !st.enableCalled && c->entity().isActiveInTree()) {
         st.enableCalled = true;
-        c->OnEnable();
+        c->OnActivate();
     }
 }
 
@@ -71,11 +71,11 @@ void World::Deactivate(Component* c) {
     auto& st = c->state();
     if (st.enableCalled) {
         st.enableCalled = false;
-        c->OnDisable();
+        c->OnDeactivate();
     }
 }
 
-void World::QueueDestroy(GameObject* obj) {
+void World::QueueDestroy(Entity* obj) {
     if (obj->destroyRequested_) return;
     obj->destroyRequested_ = true;
     destroyQueue_.push_back(obj);
@@ -86,13 +86,13 @@ void World::QueueDestroy(Component* c) {
         destroyComponentQueue_.push_back(c);
 }
 
-void World::QueueDestroyDelayed(GameObject* obj, float seconds) {
+void World::QueueDestroyDelayed(Entity* obj, float seconds) {
     delayed_.push_back({obj->LifeToken(), {obj, seconds}});
 }
 
 void World::CollectLive(std::vector<Component*>& out) {
-    ForEachObject([&](GameObject& o) {
-        if (!o.activeInHierarchy()) return;
+    ForEachObject([&](Entity& o) {
+        if (!o.isActiveInTree()) return;
         for (auto& c : o.components())
             if (c->enabled() && c->state().awoken && !c->state().destroyed) out.push_back(c.get());
     });
@@ -106,7 +106,7 @@ void ForLive(std::vector<Component*>& scratch, Fn fn) {
     for (Component* c : scratch) refs.emplace_back(c);
     for (auto& r : refs) {
         Component* c = r.get();
-        if (c && c->isActiveAndEnabled()) fn(c);
+        if (c && c->isEnabledInTree()) fn(c);
     }
 }
 } // namespace
@@ -122,11 +122,11 @@ void World::RunStarts() {
     });
 }
 
-void World::RunFixedUpdate() {
+void World::RunPhysicsStep() {
     std::vector<Component*> live;
     CollectLive(live);
     ForLive(live, [](Component* c) {
-        if (c->state().started) c->FixedUpdate();
+        if (c->state().started) c->PhysicsStep();
     });
 }
 
@@ -138,11 +138,11 @@ void World::RunUpdate() {
     });
 }
 
-void World::RunLateUpdate() {
+void World::RunAfterUpdate() {
     std::vector<Component*> live;
     CollectLive(live);
     ForLive(live, [](Component* c) {
-        if (c->state().started) c->LateUpdate();
+        if (c->state().started) c->AfterUpdate();
     });
 }
 
@@ -158,14 +158,14 @@ void World::TickDelayedDestroys(float dt) {
 }
 
 namespace {
-void TearDown(GameObject& o) {
+void TearDown(Entity& o) {
     for (auto& ch : o.children()) TearDown(*ch);
     for (auto& c : o.components()) {
         auto& st = c->state();
         if (st.destroyed) continue;
         if (st.enableCalled) {
             st.enableCalled = false;
-            c->OnDisable();
+            c->OnDeactivate();
         }
         if (st.awoken) c->OnDestroy();
         st.destroyed = true;
@@ -174,14 +174,14 @@ void TearDown(GameObject& o) {
 }
 } // namespace
 
-void World::DestroyNow(GameObject* obj) {
-    Ref<GameObject> alive(obj);
+void World::DestroyNow(Entity* obj) {
+    Ref<Entity> alive(obj);
     TearDown(*obj);
     if (!alive) return;
     auto& list = obj->parent_ ? obj->parent_->children_ : roots_;
     auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == obj; });
     if (it == list.end()) return;
-    std::unique_ptr<GameObject> doomed = std::move(*it);
+    std::unique_ptr<Entity> doomed = std::move(*it);
     list.erase(it);
     doomed.reset();
 }
@@ -198,29 +198,29 @@ void World::FlushDestroyed() {
             auto& st = c->state();
             if (st.enableCalled) {
                 st.enableCalled = false;
-                c->OnDisable();
+                c->OnDeactivate();
             }
             if (st.awoken) c->OnDestroy();
             st.destroyed = true;
             RoutineRunner::Get().StopAllOf(c);
-            c->gameObject().RemoveDestroyedComponents();
+            c->entity().RemoveDestroyedComponents();
         }
-        std::vector<Ref<GameObject>> objs;
-        for (GameObject* o : destroyQueue_) objs.emplace_back(o);
+        std::vector<Ref<Entity>> objs;
+        for (Entity* o : destroyQueue_) objs.emplace_back(o);
         destroyQueue_.clear();
         for (auto& r : objs)
-            if (GameObject* o = r.get()) DestroyNow(o);
+            if (Entity* o = r.get()) DestroyNow(o);
     }
 }
 
 int World::UnloadScene() {
     FlushDestroyed();
-    std::vector<Ref<GameObject>> doomed;
+    std::vector<Ref<Entity>> doomed;
     for (auto& r : roots_)
         if (!r->persistent_) doomed.emplace_back(r.get());
     for (auto& r : doomed)
-        if (GameObject* o = r.get()) DestroyNow(o);
-    pendingAwake_.clear();
+        if (Entity* o = r.get()) DestroyNow(o);
+    pendingOnCreate_.clear();
     return ++sceneHandle_;
 }
 
@@ -228,8 +228,8 @@ namespace {
 template <class Fn>
 void Broadcast(World& w, Fn fn) {
     std::vector<Ref<Component>> refs;
-    w.ForEachObject([&](GameObject& o) {
-        if (!o.activeInHierarchy()) return;
+    w.ForEachObject([&](Entity& o) {
+        if (!o.isActiveInTree()) return;
         for (auto& c : o.components())
             if (c->enabled() && c->state().awoken && !c->state().destroyed) refs.emplace_back(c.get());
     });
@@ -239,23 +239,23 @@ void Broadcast(World& w, Fn fn) {
 } // namespace
 
 void World::BroadcastPause(bool paused) {
-    Broadcast(*this, [&](Component* c) { c->OnApplicationPause(paused); });
+    Broadcast(*this, [&](Component* c) { c->OnAppPause(paused); });
 }
 void World::BroadcastFocus(bool focused) {
-    Broadcast(*this, [&](Component* c) { c->OnApplicationFocus(focused); });
+    Broadcast(*this, [&](Component* c) { c->OnAppFocus(focused); });
 }
 void World::BroadcastQuit() {
-    Broadcast(*this, [](Component* c) { c->OnApplicationQuit(); });
+    Broadcast(*this, [](Component* c) { c->OnAppQuit(); });
 }
 
 void World::Clear() {
     FlushDestroyed();
-    std::vector<Ref<GameObject>> all;
+    std::vector<Ref<Entity>> all;
     for (auto& r : roots_) all.emplace_back(r.get());
     for (auto& r : all)
-        if (GameObject* o = r.get()) DestroyNow(o);
+        if (Entity* o = r.get()) DestroyNow(o);
     roots_.clear();
-    pendingAwake_.clear();
+    pendingOnCreate_.clear();
     destroyQueue_.clear();
     destroyComponentQueue_.clear();
     delayed_.clear();

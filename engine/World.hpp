@@ -7,7 +7,7 @@
 
 namespace engine {
 
-class GameObject;
+class Entity;
 class Component;
 
 /// Holds the root objects of the live scene and the persistent ones, runs the lifecycle of
@@ -16,26 +16,26 @@ class World {
 public:
     static World& Get();
 
-    GameObject& CreateRoot(std::string name);
-    const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
-    void ForEachObject(const std::function<void(GameObject&)>& fn);
+    Entity& CreateRoot(std::string name);
+    const std::vector<std::unique_ptr<Entity>>& roots() const { return roots_; }
+    void ForEachObject(const std::function<void(Entity&)>& fn);
 
-    /// While a build scope is open, new components wait for Awake/OnEnable until the outermost
+    /// While a build scope is open, new components wait for OnCreate/OnActivate until the outermost
     /// scope closes, so a builder can set their fields first (like a template's stored values).
     void BeginBuild();
     void EndBuild();
     bool building() const { return buildDepth_ > 0; }
 
-    void QueueAwake(Component* c);
-    void QueueDestroy(GameObject* obj);
+    void QueueOnCreate(Component* c);
+    void QueueDestroy(Entity* obj);
     void QueueDestroy(Component* c);
-    void QueueDestroyDelayed(GameObject* obj, float seconds);
+    void QueueDestroyDelayed(Entity* obj, float seconds);
 
     /// Start for components that have not started; then the per-frame hooks.
     void RunStarts();
-    void RunFixedUpdate();
+    void RunPhysicsStep();
     void RunUpdate();
-    void RunLateUpdate();
+    void RunAfterUpdate();
     /// Ages the delayed destructions by the scaled frame time.
     void TickDelayedDestroys(float dt);
     /// Deletes everything queued for destruction (end of frame).
@@ -52,20 +52,20 @@ public:
     /// Destroys everything, persistent objects included (tests, shutdown).
     void Clear();
 
-    // Lifecycle calls used by GameObject.
+    // Lifecycle calls used by Entity.
     void Activate(Component* c);
     void Deactivate(Component* c);
-    void DestroyNow(GameObject* obj);
+    void DestroyNow(Entity* obj);
 
 private:
     World() = default;
     void CollectLive(std::vector<Component*>& out);
-    std::vector<std::unique_ptr<GameObject>> roots_;
-    std::vector<Component*> pendingAwake_;
-    std::vector<GameObject*> destroyQueue_;
+    std::vector<std::unique_ptr<Entity>> roots_;
+    std::vector<Component*> pendingOnCreate_;
+    std::vector<Entity*> destroyQueue_;
     std::vector<Component*> destroyComponentQueue_;
     struct Delayed;
-    std::vector<std::pair<std::weak_ptr<char>, std::pair<GameObject*, float>>> delayed_;
+    std::vector<std::pair<std::weak_ptr<char>, std::pair<Entity*, float>>> delayed_;
     int buildDepth_ = 0;
     int sceneHandle_ = 1;
 };

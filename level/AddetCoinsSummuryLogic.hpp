@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/Component.hpp"
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/Object.hpp"
 
 #include <string>
@@ -13,8 +13,8 @@ public:
     static inline const std::string kTemplateName = "AddetCoinsSummuryAnim";
     static inline const std::string kRoutineName = "CoroutineStartChangeCoins";
 
-    engine::Ref<engine::GameObject> _addedCoinsCounter;   ///< its own "+N" text
-    engine::Ref<engine::GameObject> _coinsInLevelCounter; ///< the dialog's coin counter (given at start)
+    engine::Ref<engine::Entity> _addedCoinsCounter;   ///< its own "+N" text
+    engine::Ref<engine::Entity> _coinsInLevelCounter; ///< the dialog's coin counter (given at start)
     float animLench = 1.5f;                               ///< seconds the whole count takes
     float delay = 1.f;                                    ///< seconds per coin once started
 
@@ -23,7 +23,7 @@ public:
 
     /// Starts the count: after 1 s the counter goes from collectCoin to collectCoin + addedCoin
     /// over animLench seconds while the own text counts down to "0".
-    void StartChangeCoinsCounter(engine::GameObject* coinsInLevelCounter, float addedCoin, float collectCoin);
+    void StartChangeCoinsCounter(engine::Entity* coinsInLevelCounter, float addedCoin, float collectCoin);
     engine::Routine CoroutineStartChangeCoins(float _addedCoin, float _collectCoin);
 
 private:

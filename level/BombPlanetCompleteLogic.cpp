@@ -9,8 +9,8 @@ constexpr float kRemoveDelay = 0.5f;
 } // namespace
 
 void BombPlanetCompleteLogic::EnableBombPlanet() {
-    engine::GameObject* planet = PlanetObject.get();
-    engine::GameObject* timer = TimerObject.get();
+    engine::Entity* planet = PlanetObject.get();
+    engine::Entity* timer = TimerObject.get();
     if (isEnabled) {
         if (planet) ObjectGameLogic::EnableTree(*planet, false);
         if (timer) ObjectGameLogic::EnableTree(*timer, false);
@@ -23,5 +23,5 @@ void BombPlanetCompleteLogic::EnableBombPlanet() {
         if (auto* t = timer->GetComponent<PlanetTimerLogic>()) t->RespawnTimerPlanet(kRespawnCount);
     }
     isEnabled = true;
-    engine::GameObject::Destroy(&gameObject(), kRemoveDelay);
+    engine::Entity::Destroy(&entity(), kRemoveDelay);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/Component.hpp"
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/Object.hpp"
 
 /// On the explosion of a bomb planet: its animation calls EnableBombPlanet at the blast and
@@ -9,9 +9,9 @@
 class BombPlanetCompleteLogic : public engine::Component {
 public:
     bool isEnabled = true;
-    engine::Ref<engine::GameObject> PlanetObject;
-    engine::Ref<engine::GameObject> TimerObject;
-    engine::Ref<engine::GameObject> playerAnimObj;
+    engine::Ref<engine::Entity> PlanetObject;
+    engine::Ref<engine::Entity> TimerObject;
+    engine::Ref<engine::Entity> playerAnimObj;
 
     /// Toggles: hides planet and countdown, or shows them again, gives the count back to 15
     /// and removes the explosion 0.5 s later.

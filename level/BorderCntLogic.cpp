@@ -4,17 +4,17 @@
 #include "level/BorderObjectLogic.hpp"
 #include "level/CreateGameField.hpp"
 
-using engine::GameObject;
+using engine::Entity;
 
-void BorderCntLogic::Awake() { _transform = &transform(); }
+void BorderCntLogic::OnCreate() { _transform = &transform(); }
 
 void BorderCntLogic::InitCntParam(const std::string& parentName, const std::string& tag, engine::Vec3 cntPos) {
     if (!_transform) _transform = &transform();
-    _transform->localScale = {1, 1, 1};
+    _transform->scale = {1, 1, 1};
     _transform->localPosition = cntPos;
-    _transform->sizeDelta = {100, 0};
-    gameObject().SetTag(tag);
-    gameObject().SetName(parentName + tag);
+    _transform->sizeOffset = {100, 0};
+    entity().SetTag(tag);
+    entity().SetName(parentName + tag);
 }
 
 const BorderCntLogic::SpriteSet* BorderCntLogic::SpriteSetByStyle(const std::string& style) const {
@@ -31,9 +31,9 @@ void BorderCntLogic::InitBordersObject(const engine::Json& personBorderObj, Crea
     const std::string tag = personBorderObj.value("tag", std::string());
     const SpriteSet* set = SpriteSetByStyle(personBorderObj.value("sprite", std::string()));
 
-    std::vector<engine::Ref<GameObject>> kept;
+    std::vector<engine::Ref<Entity>> kept;
     for (std::size_t i = 0; i < BorderList.size(); ++i) {
-        GameObject* tile = BorderList[i].get();
+        Entity* tile = BorderList[i].get();
         if (!tile) continue;
         if (i < pattern.size()) {
             // Every tile of a pattern advances the side's picture counter, open tiles too.
@@ -45,19 +45,19 @@ void BorderCntLogic::InitBordersObject(const engine::Json& personBorderObj, Crea
                     logic->InitBorderObj(personBorderObj, static_cast<int>(i),
                                          set ? (*set)[static_cast<std::size_t>(pic)] : std::string());
             }
-            if (!tile->activeSelf()) tile->SetActive(true);
+            if (!tile->isActive()) tile->SetActive(true);
             kept.emplace_back(tile);
         } else if (createGameField.isGOReuseActivate) {
             createGameField.CheckCachedObjAsUnusedByTag("BorderObj", tile);
         } else {
-            GameObject::Destroy(tile);
+            Entity::Destroy(tile);
         }
     }
     BorderList = std::move(kept);
 }
 
-std::vector<GameObject*> BorderCntLogic::GetChildBorderCnt() const {
-    std::vector<GameObject*> out;
+std::vector<Entity*> BorderCntLogic::GetChildBorderCnt() const {
+    std::vector<Entity*> out;
     for (auto& r : BorderList) out.push_back(r.get());
     return out;
 }

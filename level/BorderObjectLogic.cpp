@@ -2,35 +2,35 @@
 
 #include "core/FieldTags.hpp"
 #include "engine/Templates.hpp"
-#include "engine/physics/BoxCollider2D.hpp"
+#include "engine/physics/BoxShape.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/ParticleBurst.hpp"
 
-using engine::GameObject;
+using engine::Entity;
 
-void BorderObjectLogic::Awake() { _image = gameObject().GetComponent<engine::Image>(); }
+void BorderObjectLogic::OnCreate() { _image = entity().GetComponent<engine::Image>(); }
 
 void BorderObjectLogic::InitBorderObj(const engine::Json& personBorderObj, int index, const std::string& borderSpr) {
-    if (!_image) _image = gameObject().GetComponent<engine::Image>();
+    if (!_image) _image = entity().GetComponent<engine::Image>();
     _tag = personBorderObj.value("tag", std::string());
     const bool left = _tag == FieldTags::LeftBorder;
     const float x = left ? -borderOffset : borderOffset;
     _uiFlip = !left;
 
-    GameObject& go = gameObject();
+    Entity& go = entity();
     go.SetTag(_tag);
     if (_image) _image->SetEnabled(true);
-    if (GameObject* p = ptcObj.get()) p->SetActive(false);
+    if (Entity* p = ptcObj.get()) p->SetActive(false);
     // A tile from the pool loses its old chain collider; the builder lays new ones after the layout.
-    if (auto* box = go.GetComponent<engine::BoxCollider2D>()) {
+    if (auto* box = go.GetComponent<engine::BoxShape>()) {
         box->SetEnabled(false);
-        GameObject::Destroy(box);
+        Entity::Destroy(box);
     }
     boxCollider.reset();
 
     go.SetName(_tag + std::to_string(index + 1));
     auto& t = go.transform();
-    t.localScale = {1, 1, 1};
+    t.scale = {1, 1, 1};
     t.localPosition = {x, borderHeight * static_cast<float>(index), 0};
     if (_image && !borderSpr.empty()) _image->sprite = borderSpr;
 }
@@ -43,26 +43,26 @@ void BorderObjectLogic::InitBorderObjAsBorder(const engine::Json& personBorderOb
 void BorderObjectLogic::InitBorderObjAsDragOut(const engine::Json& personBorderObj, int index) {
     InitBorderObj(personBorderObj, index, {});
     if (_image) _image->SetEnabled(false);
-    ptcObj = CreateBorderRaysEffect(gameObject());
+    ptcObj = CreateBorderRaysEffect(entity());
     _tag = FieldTags::DragOut;
-    gameObject().SetTag(_tag);
+    entity().SetTag(_tag);
 }
 
-GameObject* BorderObjectLogic::CreateBorderRaysEffect(GameObject& borderObj) {
+Entity* BorderObjectLogic::CreateBorderRaysEffect(Entity& borderObj) {
     // The side is read before the tile's tag becomes "DragOut".
     const bool right = _tag == FieldTags::RightBorder;
-    GameObject* fx = ptcObj.get();
+    Entity* fx = ptcObj.get();
     if (!fx) {
-        if (!particleRaysPref.empty()) fx = engine::Templates::Instantiate(particleRaysPref, &borderObj);
+        if (!particleRaysPref.empty()) fx = engine::Templates::Spawn(particleRaysPref, &borderObj);
         if (!fx) {
-            fx = &GameObject::Create("ParticleRays", &borderObj);
+            fx = &Entity::Create("ParticleRays", &borderObj);
             fx->AddComponent<engine::ParticleBurst>();
         }
     } else {
         fx->SetActive(true);
     }
     auto& t = fx->transform();
-    t.localScale = {1, 1, 1};
+    t.scale = {1, 1, 1};
     t.localRotationZ = right ? 90.f : -90.f;
     t.localPosition = {right ? 35.f : -35.f, 50.f, 0};
     if (auto* ps = fx->GetComponent<engine::ParticleBurst>()) ps->Play();

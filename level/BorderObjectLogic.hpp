@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/Component.hpp"
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/Json.hpp"
 #include "engine/Object.hpp"
 
@@ -9,7 +9,7 @@
 
 namespace engine {
 class Image;
-class BoxCollider2D;
+class BoxShape;
 } // namespace engine
 
 /// One 96-high border tile: solid ("LeftBorder"/"RightBorder") or open ("DragOut", invisible,
@@ -17,21 +17,21 @@ class BoxCollider2D;
 class BorderObjectLogic : public engine::Component {
 public:
     std::string particleRaysPref; ///< template name of the rays effect
-    engine::Ref<engine::BoxCollider2D> boxCollider; ///< the chain collider on this tile, or null
+    engine::Ref<engine::BoxShape> boxCollider; ///< the chain collider on this tile, or null
     std::string _tag;
     float borderHeight = 96.f;
     float borderOffset = 390.f;
-    engine::Ref<engine::GameObject> ptcObj;
+    engine::Ref<engine::Entity> ptcObj;
     bool _uiFlip = false; ///< the picture is mirrored horizontally (right side)
 
-    void Awake() override;
+    void OnCreate() override;
 
     /// A solid tile at (±390, 96 × index); an empty borderSpr keeps the current picture.
     void InitBorderObj(const engine::Json& personBorderObj, int index, const std::string& borderSpr);
     /// An open tile: invisible, with its rays, tagged "DragOut".
     void InitBorderObjAsDragOut(const engine::Json& personBorderObj, int index);
     void InitBorderObjAsBorder(const engine::Json& personBorderObj, int index, const std::string& borderSpr);
-    engine::GameObject* CreateBorderRaysEffect(engine::GameObject& borderObj);
+    engine::Entity* CreateBorderRaysEffect(engine::Entity& borderObj);
 
 private:
     engine::Image* _image = nullptr;

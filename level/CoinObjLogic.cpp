@@ -3,8 +3,8 @@
 #include "core/FieldTags.hpp"
 #include "level/LevelTags.hpp"
 
-#include "engine/GameObject.hpp"
-#include "engine/Time.hpp"
+#include "engine/Entity.hpp"
+#include "engine/GameClock.hpp"
 #include "engine/ui/Image.hpp"
 
 #include <string>
@@ -12,36 +12,36 @@
 void CoinObjLogic::InitCoinObjParam(engine::Vec3 coinPos, const std::string& tag, const std::string& objIndexStr,
                                     int coinIndex, float coinAngle) {
     auto& t = transform();
-    t.localScale = {1, 1, 1};
+    t.scale = {1, 1, 1};
     t.localPosition = coinPos;
     t.localRotationZ = coinAngle;
     _tag = tag;
-    gameObject().SetTag(tag);
+    entity().SetTag(tag);
     _coinIndex = coinIndex;
     _isMoveActive = false;
     _finPos = {0, 0, 0};
-    auto* image = gameObject().GetComponent<engine::Image>();
+    auto* image = entity().GetComponent<engine::Image>();
     if (tag == LevelTags::AddedCoin) {
         // A twin waits hidden (and so cannot be touched) until the green alien's split.
         if (image) image->color = additionCoinColor;
-        if (gameObject().activeSelf()) gameObject().SetActive(false);
+        if (entity().isActive()) entity().SetActive(false);
     } else {
         if (image) image->color = coinColor;
-        if (!gameObject().activeSelf()) gameObject().SetActive(true);
+        if (!entity().isActive()) entity().SetActive(true);
     }
-    gameObject().SetName(tag + objIndexStr + "_" + std::to_string(coinIndex));
+    entity().SetName(tag + objIndexStr + "_" + std::to_string(coinIndex));
 }
 
 void CoinObjLogic::StartAlchemistEffect(engine::Vec3 finPos) {
     _finPos = finPos;
     _isMoveActive = true;
-    if (_tag == LevelTags::AddedCoin && !gameObject().activeSelf()) gameObject().SetActive(true);
+    if (_tag == LevelTags::AddedCoin && !entity().isActive()) entity().SetActive(true);
 }
 
 void CoinObjLogic::Update() {
     if (!_isMoveActive) return;
     auto& t = transform();
-    t.localPosition = engine::Vec3::Lerp(t.localPosition, _finPos, engine::Time::deltaTime * speedMove);
+    t.localPosition = engine::Vec3::Lerp(t.localPosition, _finPos, engine::GameClock::dt * speedMove);
     if (engine::Vec3::Distance(t.localPosition, _finPos) < 1.f) {
         t.localPosition = _finPos;
         _isMoveActive = false;

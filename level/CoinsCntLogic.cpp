@@ -13,14 +13,14 @@ float Num(const engine::Json& node, const char* key) {
     return node.is_object() && node.contains(key) && node[key].is_number() ? node[key].get<float>() : 0.f;
 }
 
-std::vector<engine::GameObject*> Live(const std::vector<engine::Ref<engine::GameObject>>& refs) {
-    std::vector<engine::GameObject*> out;
+std::vector<engine::Entity*> Live(const std::vector<engine::Ref<engine::Entity>>& refs) {
+    std::vector<engine::Entity*> out;
     out.reserve(refs.size());
     for (auto& r : refs) out.push_back(r.get());
     return out;
 }
 
-CoinObjLogic* CoinOf(const engine::Ref<engine::GameObject>& r) {
+CoinObjLogic* CoinOf(const engine::Ref<engine::Entity>& r) {
     auto* o = r.get();
     return o ? o->GetComponent<CoinObjLogic>() : nullptr;
 }
@@ -34,7 +34,7 @@ void CoinsCntLogic::InitCntParam(const engine::Json& personObject, const engine:
     _tag = obstacleData.is_object() && obstacleData.contains("tag") && obstacleData["tag"].is_string()
                ? obstacleData["tag"].get<std::string>()
                : std::string();
-    gameObject().SetTag(_tag);
+    entity().SetTag(_tag);
     _createGameField = createGameField;
     _objIndexStr = objIndexStr;
     coinsObjList.clear();
@@ -58,20 +58,20 @@ void CoinsCntLogic::InitCntParam(const engine::Json& personObject, const engine:
     auto& t = transform();
     t.localRotationZ = cntAngle;
     t.localPosition = {Num(anchor, "x"), Num(anchor, "y") + delta, 0.f};
-    t.localScale = {1, 1, 1};
-    gameObject().SetName(_tag + objIndexStr + "Cnt");
+    t.scale = {1, 1, 1};
+    entity().SetName(_tag + objIndexStr + "Cnt");
 }
 
-void CoinsCntLogic::SetCoinsObjList(const std::vector<engine::GameObject*>& _coinsObjList) {
+void CoinsCntLogic::SetCoinsObjList(const std::vector<engine::Entity*>& _coinsObjList) {
     for (auto* o : _coinsObjList) coinsObjList.emplace_back(o);
 }
 
-void CoinsCntLogic::SetAdditionCoinsObjList(const std::vector<engine::GameObject*>& _addedCoinsObjList) {
+void CoinsCntLogic::SetAdditionCoinsObjList(const std::vector<engine::Entity*>& _addedCoinsObjList) {
     for (auto* o : _addedCoinsObjList) addedCoinsObjList.emplace_back(o);
 }
 
-std::vector<engine::GameObject*> CoinsCntLogic::GetCoinsObjList() const { return Live(coinsObjList); }
-std::vector<engine::GameObject*> CoinsCntLogic::GetAdditionCoinsObjList() const { return Live(addedCoinsObjList); }
+std::vector<engine::Entity*> CoinsCntLogic::GetCoinsObjList() const { return Live(coinsObjList); }
+std::vector<engine::Entity*> CoinsCntLogic::GetAdditionCoinsObjList() const { return Live(addedCoinsObjList); }
 
 void CoinsCntLogic::ActivateAdditionCoinsObj() {
     if (coinsObjList.size() != addedCoinsObjList.size()) {
@@ -79,18 +79,18 @@ void CoinsCntLogic::ActivateAdditionCoinsObj() {
         // fresh twin per coin, at the coin's place.
         addedCoinsObjList.clear();
         if (_createGameField)
-            _createGameField->CreateAdditionalCoinObj(Live(coinsObjList), gameObject(), *this, _objIndexStr, _coinAngle);
+            _createGameField->CreateAdditionalCoinObj(Live(coinsObjList), entity(), *this, _objIndexStr, _coinAngle);
     }
     if (_tag == FieldTags::CoinsLine || _tag == FieldTags::CoinsField)
-        StartCoroutine("ActivateAdditionalObjForCoinsLineAndFieldCnt", ActivateAdditionalObjForCoinsLineAndFieldCnt());
+        StartRoutine("ActivateAdditionalObjForCoinsLineAndFieldCnt", ActivateAdditionalObjForCoinsLineAndFieldCnt());
     else if (_tag == FieldTags::CoinsCircle)
-        StartCoroutine("ActivateAdditionalObjForCoinsCircleCnt", ActivateAdditionalObjForCoinsCircleCnt());
+        StartRoutine("ActivateAdditionalObjForCoinsCircleCnt", ActivateAdditionalObjForCoinsCircleCnt());
 }
 
 engine::Routine CoinsCntLogic::ActivateAdditionalObjForCoinsLineAndFieldCnt() {
     const engine::Vec3 offset{kLineSplitOffset, 0, 0};
     for (std::size_t k = 0; k < coinsObjList.size(); ++k) {
-        co_await engine::WaitForSeconds(addedDelay);
+        co_await engine::WaitSeconds(addedDelay);
         auto* coin = CoinOf(coinsObjList[k]);
         auto* twin = k < addedCoinsObjList.size() ? CoinOf(addedCoinsObjList[k]) : nullptr;
         if (coin) coin->StartAlchemistEffect(coin->transform().localPosition - offset);
@@ -108,13 +108,13 @@ engine::Routine CoinsCntLogic::ActivateAdditionalObjForCoinsCircleCnt() {
     }
     const float R = _radiusCircle;
     for (std::size_t k = 0; k < coinsObjList.size(); ++k) {
-        co_await engine::WaitForSeconds(addedDelay);
+        co_await engine::WaitSeconds(addedDelay);
         auto* coin = CoinOf(coinsObjList[k]);
         auto* twin = k < addedCoinsObjList.size() ? CoinOf(addedCoinsObjList[k]) : nullptr;
         if (!coin) continue;
         const float a = _deltaAngle * static_cast<float>(coin->_coinIndex);
-        const float ca = (a - dAngle) * engine::Mathf::Deg2Rad;
-        const float ta = (a + dAngle) * engine::Mathf::Deg2Rad;
+        const float ca = (a - dAngle) * engine::MathUtil::Deg2Rad;
+        const float ta = (a + dAngle) * engine::MathUtil::Deg2Rad;
         coin->StartAlchemistEffect({R * std::cos(ca), R * std::sin(ca), 0});
         if (twin) twin->StartAlchemistEffect({(R + dPos) * std::cos(ta), (R + dPos) * std::sin(ta), 0});
     }

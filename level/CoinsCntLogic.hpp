@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/Component.hpp"
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/Json.hpp"
 #include "engine/Math.hpp"
 #include "engine/Object.hpp"
@@ -18,8 +18,8 @@ public:
     static constexpr float kCircleSplitOut = 40.f;
     static constexpr float kCircleSplitAngle = 7.5f;
 
-    std::vector<engine::Ref<engine::GameObject>> coinsObjList;
-    std::vector<engine::Ref<engine::GameObject>> addedCoinsObjList;
+    std::vector<engine::Ref<engine::Entity>> coinsObjList;
+    std::vector<engine::Ref<engine::Entity>> addedCoinsObjList;
     std::string _tag;
     float cntAngle = 0.f;   ///< the group's rotation (degrees)
     float _coinAngle = 0.f; ///< each coin's rotation, -cntAngle
@@ -36,10 +36,10 @@ public:
     /// Set-up from the row (personObject) and the group entry (obstacleData).
     void InitCntParam(const engine::Json& personObject, const engine::Json& obstacleData, const std::string& tagObject,
                       const std::string& objIndexStr, CreateGameField* createGameField);
-    void SetCoinsObjList(const std::vector<engine::GameObject*>& _coinsObjList);
-    void SetAdditionCoinsObjList(const std::vector<engine::GameObject*>& _addedCoinsObjList);
-    std::vector<engine::GameObject*> GetCoinsObjList() const;
-    std::vector<engine::GameObject*> GetAdditionCoinsObjList() const;
+    void SetCoinsObjList(const std::vector<engine::Entity*>& _coinsObjList);
+    void SetAdditionCoinsObjList(const std::vector<engine::Entity*>& _addedCoinsObjList);
+    std::vector<engine::Entity*> GetCoinsObjList() const;
+    std::vector<engine::Entity*> GetAdditionCoinsObjList() const;
 
     /// The split: each coin and its twin move apart, one pair every addedDelay seconds.
     void ActivateAdditionCoinsObj();

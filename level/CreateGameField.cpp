@@ -10,9 +10,9 @@
 #include "core/Utils.hpp"
 #include "engine/Log.hpp"
 #include "engine/Templates.hpp"
-#include "engine/Time.hpp"
-#include "engine/physics/BoxCollider2D.hpp"
-#include "engine/physics/CircleCollider2D.hpp"
+#include "engine/GameClock.hpp"
+#include "engine/physics/BoxShape.hpp"
+#include "engine/physics/CircleShape.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Image.hpp"
 #include "level/BorderCntLogic.hpp"
@@ -36,7 +36,7 @@
 #include <algorithm>
 #include <cmath>
 
-using engine::GameObject;
+using engine::Entity;
 using engine::Json;
 using engine::Ref;
 
@@ -102,7 +102,7 @@ bool IsGreenAlienSkin() {
 } // namespace
 
 CreateGameField* CreateGameField::Get() {
-    GameObject* mc = GameObject::Find(LevelTags::MoveContainerName);
+    Entity* mc = Entity::Find(LevelTags::MoveContainerName);
     return mc ? mc->GetComponent<CreateGameField>() : nullptr;
 }
 
@@ -125,7 +125,7 @@ CreateGameField::CreateGameField() {
         *s = FieldTemplates::Placeholder;
 }
 
-void CreateGameField::Awake() {
+void CreateGameField::OnCreate() {
     _transform = &transform();
     const Json& user = UserDataManager::UserData["user"];
     isGOReuseActivate = user.is_object() && user.contains("isGOReuseActivate") && user["isGOReuseActivate"].is_boolean() &&
@@ -187,14 +187,14 @@ void CreateGameField::StartUp() {
     }
 
     if (TargetPointerLogic* tp = targetPointerObj.get())
-        tp->gameObject().SetActive(type == Utils::LevelType::OpenSpaceLevel);
+        tp->entity().SetActive(type == Utils::LevelType::OpenSpaceLevel);
 
     if (GameScreen* screen = GameScreen::Get())
         screen->SetCorrectStateGameStarPanel(LevelFileReader::Int(LevelData, "coins_in_level"));
 
     if (isRestart) {
         GameFieldSetActiveState(kStop, false);
-        StartCoroutine("CoroutineOpenLevelRestartDialogWithDeley", CoroutineOpenLevelRestartDialogWithDeley());
+        StartRoutine("CoroutineOpenLevelRestartDialogWithDeley", CoroutineOpenLevelRestartDialogWithDeley());
     }
 }
 
@@ -266,7 +266,7 @@ void CreateGameField::GameFieldSetActiveState(const std::string& state, bool isR
     }
     const bool known = state == kStop || state == kPause || state == kStart;
     for (auto& ref : activeGO) {
-        GameObject* go = ref.get();
+        Entity* go = ref.get();
         if (!go || !known) continue;
         if (go->CompareTag(FieldTags::ObstacleMrGreen) || go->CompareTag(FieldTags::ObstacleTulip)) {
             if (FieldBuildHooks::setObstacleState) FieldBuildHooks::setObstacleState(*go, state, isRespawn);
@@ -294,36 +294,36 @@ void CreateGameField::GameFieldSetActiveState(const std::string& state, bool isR
 
 void CreateGameField::ShowNewPlayerEffect() {
     if (GameScreen* screen = GameScreen::Get()) screen->GameScreenStartLevelCallback();
-    StartCoroutine("CoroutineStartApperPlayerEffect", CoroutineStartApperPlayerEffect());
+    StartRoutine("CoroutineStartApperPlayerEffect", CoroutineStartApperPlayerEffect());
     if (Utils::GetLevelType(LevelData) == Utils::LevelType::OpenSpaceLevel)
-        StartCoroutine("CoroutineStartEffectChangeResolution", CoroutineStartEffectChangeResolution());
+        StartRoutine("CoroutineStartEffectChangeResolution", CoroutineStartEffectChangeResolution());
 }
 
 engine::Routine CreateGameField::CoroutineStartApperPlayerEffect() {
-    GameObject* start = StartPlanetObj.get();
+    Entity* start = StartPlanetObj.get();
     if (!start) co_return;
-    Ref<GameObject> startRef(start);
+    Ref<Entity> startRef(start);
     prevPlanetAngle_ = start->transform().rotationZ();
     start->transform().SetRotationZ(0.f);
     GameFieldSetActiveState(kStop, false);
 
-    co_await engine::WaitForSeconds(0.2f);
+    co_await engine::WaitSeconds(0.2f);
     if (!startRef) co_return;
-    if (GameObject* cnt = startRef->parent()) {
-        if (GameObject* fx = engine::Templates::Instantiate(playerAppearancePref, cnt)) {
+    if (Entity* cnt = startRef->parent()) {
+        if (Entity* fx = engine::Templates::Spawn(playerAppearancePref, cnt)) {
             fx->transform().localPosition = startRef->transform().localPosition + engine::Vec3{0, 300, 0};
-            GameObject::Destroy(fx, 3.f);
+            Entity::Destroy(fx, 3.f);
         }
     }
     AudioManager::PlaySound(kPlayerApperSound);
 
-    co_await engine::WaitForSeconds(0.6f);
+    co_await engine::WaitSeconds(0.6f);
     if (!startRef) co_return;
-    if (GameObject* cnt = startRef->parent()) {
-        GameObject* player = CreatePlayerObject(*cnt);
+    if (Entity* cnt = startRef->parent()) {
+        Entity* player = CreatePlayerObject(*cnt);
         playerObject = player;
         if (player) {
-            if (auto* circle = player->GetComponent<engine::CircleCollider2D>()) circle->SetEnabled(true);
+            if (auto* circle = player->GetComponent<engine::CircleShape>()) circle->SetEnabled(true);
             player->SetTag(FieldTags::PlayerCaught);
             player->transform().localPosition = startRef->transform().localPosition + engine::Vec3{0, 220, 0};
             if (auto* img = player->GetComponent<engine::Image>()) img->color.a = 0.f;
@@ -336,31 +336,31 @@ engine::Routine CreateGameField::CoroutineStartApperPlayerEffect() {
         }
     }
 
-    co_await engine::WaitForSeconds(0.6f);
+    co_await engine::WaitSeconds(0.6f);
     if (startRef)
         if (auto* logic = startRef->GetComponent<ObjectGameLogic>()) logic->StartRotateToAngle(prevPlanetAngle_, 4.5f);
 
-    co_await engine::WaitForSeconds(0.5f);
+    co_await engine::WaitSeconds(0.5f);
     GameFieldSetActiveState(kStart, false);
 
-    co_await engine::WaitForSeconds(0.5f);
-    GameObject* player = playerObject.get();
+    co_await engine::WaitSeconds(0.5f);
+    Entity* player = playerObject.get();
     if (GameScreen* screen = GameScreen::Get()) screen->UnlockGameFieldBtn(player);
     if (player)
         if (auto* pgl = player->GetComponent<PlayerGameLogic>()) pgl->isStartAppear = false;
 }
 
 engine::Routine CreateGameField::CoroutineStartEffectChangeResolution() {
-    co_await engine::WaitForSeconds(0.6f);
+    co_await engine::WaitSeconds(0.6f);
     GameScreen* screen = GameScreen::Get();
-    GameObject* field = screen ? screen->GameField.get() : nullptr;
-    engine::Canvas* canvas = field ? field->GetComponentInParent<engine::Canvas>() : nullptr;
+    Entity* field = screen ? screen->GameField.get() : nullptr;
+    engine::Canvas* canvas = field ? field->GetComponentAbove<engine::Canvas>() : nullptr;
     if (!canvas) co_return;
     Ref<engine::Canvas> cref(canvas);
     // The height stays at 1024 while the width grows; only the width decides the end.
     while (cref) {
         engine::Vec2& res = cref->referenceResolution;
-        const float dt = engine::Time::deltaTime;
+        const float dt = engine::GameClock::dt;
         if (std::fabs(res.x - finResolution.x) <= 0.02f) {
             res = finResolution;
             co_return;
@@ -372,34 +372,34 @@ engine::Routine CreateGameField::CoroutineStartEffectChangeResolution() {
             res.x += (finResolution.x - res.x) * std::min(1.f, 2.f * dt);
             res.y += (finResolution.y - res.y) * std::min(1.f, 2.f * dt);
         }
-        co_await engine::WaitForFixedUpdate{};
+        co_await engine::WaitPhysicsStep{};
     }
 }
 
 engine::Routine CreateGameField::CoroutineOpenLevelRestartDialogWithDeley() {
-    co_await engine::WaitForSeconds(0.2f);
+    co_await engine::WaitSeconds(0.2f);
     if (GameScreen* screen = GameScreen::Get()) screen->OpenLevelRestartDialog(passthroughIndex, true);
 }
 
-GameObject* CreateGameField::CreatePlayerObject(GameObject& container) {
-    GameObject* player = engine::Templates::Instantiate(playerPref, nullptr);
+Entity* CreateGameField::CreatePlayerObject(Entity& container) {
+    Entity* player = engine::Templates::Spawn(playerPref, nullptr);
     if (!player) return nullptr;
     player->transform().localPosition = {0, 0, 0};
     player->transform().localRotationZ = 0.f;
     player->transform().SetParent(&container.transform(), true);
     player->SetName(LevelTags::PlayerName);
-    player->transform().localScale = {FieldTuning::kPlayerScale, FieldTuning::kPlayerScale, FieldTuning::kPlayerScale};
+    player->transform().scale = {FieldTuning::kPlayerScale, FieldTuning::kPlayerScale, FieldTuning::kPlayerScale};
     return player;
 }
 
 // ---- queries -------------------------------------------------------------------------------
 
-GameObject* CreateGameField::GetNearestActiveGameObj(GameObject& obj) const {
+Entity* CreateGameField::GetNearestActiveGameObj(Entity& obj) const {
     const engine::Vec2 p = obj.transform().position().xy();
-    GameObject* best = nullptr;
+    Entity* best = nullptr;
     float bestDist = 10000.f;
     for (auto& ref : activeGO) {
-        GameObject* go = ref.get();
+        Entity* go = ref.get();
         if (!go) continue;
         const engine::Vec2 q = go->transform().position().xy();
         if (q.y <= p.y) continue;
@@ -414,11 +414,11 @@ GameObject* CreateGameField::GetNearestActiveGameObj(GameObject& obj) const {
 
 void CreateGameField::ActivateAllActiveTargetCollaiderObj(bool isActive) {
     for (auto& ref : activeGO)
-        if (GameObject* go = ref.get())
+        if (Entity* go = ref.get())
             if (auto* logic = go->GetComponent<ObjectGameLogic>()) logic->ActivateTargetObj(isActive, true);
 }
 
-GameObject* CreateGameField::GetPlanetObjByTemplateIndex(int index) const {
+Entity* CreateGameField::GetPlanetObjByTemplateIndex(int index) const {
     auto it = activeGoTemplate.find(index);
     if (it == activeGoTemplate.end() || !it->second) return nullptr;
     auto* logic = it->second->GetComponent<PlanetCntLogic>();
@@ -447,8 +447,8 @@ void CreateGameField::BuildRow(int i) {
     const float y = hasPos ? Num(row["position"], "y") : CurrentPosY + DeltaPos;
     CurrentPosY = y;
 
-    GameObject* container = nullptr;
-    GameObject* host = nullptr;
+    Entity* container = nullptr;
+    Entity* host = nullptr;
     bool withAdditional = false;
     if (Utils::IsPlanetTag(tag)) {
         container = CreatePlanet(row, tag, y, i, indexText);
@@ -465,11 +465,11 @@ void CreateGameField::BuildRow(int i) {
         auto* cnt = container->GetComponent<PlanetCntLogic>();
         auto [left, right] = CreateBorderCnt(row, *container);
         if (cnt) {
-            cnt->borderCntList = {Ref<GameObject>(left), Ref<GameObject>(right)};
+            cnt->borderCntList = {Ref<Entity>(left), Ref<Entity>(right)};
             if (Utils::IsPlanetTag(tag)) cnt->pausedObjList.emplace_back(cnt->GetPlanetObj());
             if (withAdditional) {
                 auto made = CreateAdditionalObject(row, *container, host, indexText, y, i, cnt->pausedObjList);
-                for (GameObject* m : made) cnt->additionalObjList.emplace_back(m);
+                for (Entity* m : made) cnt->additionalObjList.emplace_back(m);
             }
         }
         if (!activeGoTemplate.count(i)) activeGoTemplate[i] = container;
@@ -477,15 +477,15 @@ void CreateGameField::BuildRow(int i) {
     objectIndex = i;
 }
 
-GameObject* CreateGameField::CreatePlanet(const Json& row, const std::string& tag, float y, int i,
+Entity* CreateGameField::CreatePlanet(const Json& row, const std::string& tag, float y, int i,
                                           const std::string& indexText) {
-    GameObject* container = isGOReuseActivate ? GetCachedObjByTag(kPlanetCnt, planetCntPref, &gameObject())
-                                              : engine::Templates::Instantiate(planetCntPref, &gameObject());
+    Entity* container = isGOReuseActivate ? GetCachedObjByTag(kPlanetCnt, planetCntPref, &entity())
+                                              : engine::Templates::Spawn(planetCntPref, &entity());
     if (!container) return nullptr;
     auto* cnt = container->GetComponent<PlanetCntLogic>();
     if (!cnt) return container;
     cnt->InitCntParam(tag, y, indexText);
-    GameObject* planet = cnt->GetPlanetObj();
+    Entity* planet = cnt->GetPlanetObj();
     if (planet) {
         SlowMobiusSkillLogic::ReInitRiwindingObj(planet);
         if (auto* logic = planet->GetComponent<ObjectGameLogic>()) {
@@ -504,14 +504,14 @@ GameObject* CreateGameField::CreatePlanet(const Json& row, const std::string& ta
     return container;
 }
 
-std::pair<GameObject*, GameObject*> CreateGameField::CreateBorderCnt(const Json& row, GameObject& container) {
+std::pair<Entity*, Entity*> CreateGameField::CreateBorderCnt(const Json& row, Entity& container) {
     const float shift = Txt(row, "tag") == FieldTags::StartPlanet ? borderStartOffset : 0.f;
-    GameObject* parent = bordersCntObj ? bordersCntObj.get() : &gameObject();
-    GameObject* left = nullptr;
-    GameObject* right = nullptr;
+    Entity* parent = bordersCntObj ? bordersCntObj.get() : &entity();
+    Entity* left = nullptr;
+    Entity* right = nullptr;
     for (const auto& entry : Arr(row, "borders")) {
-        GameObject* bc = isGOReuseActivate ? GetCachedObjByTag(kBorderCnt, BorderCntPref, parent)
-                                           : engine::Templates::Instantiate(BorderCntPref, parent);
+        Entity* bc = isGOReuseActivate ? GetCachedObjByTag(kBorderCnt, BorderCntPref, parent)
+                                           : engine::Templates::Spawn(BorderCntPref, parent);
         if (!bc) continue;
         auto* logic = bc->GetComponent<BorderCntLogic>();
         if (!logic) continue;
@@ -519,8 +519,8 @@ std::pair<GameObject*, GameObject*> CreateGameField::CreateBorderCnt(const Json&
         logic->InitCntParam(container.name(), kBorderCnt, {c.x, c.y - StartPos - shift, c.z});
         const std::size_t need = Txt(entry, "pattern").size();
         while (logic->BorderList.size() < need) {
-            GameObject* tile = isGOReuseActivate ? GetCachedObjByTag(kBorderObj, BorderObjPref, bc)
-                                                 : engine::Templates::Instantiate(BorderObjPref, bc);
+            Entity* tile = isGOReuseActivate ? GetCachedObjByTag(kBorderObj, BorderObjPref, bc)
+                                                 : engine::Templates::Spawn(BorderObjPref, bc);
             if (!tile) break;
             logic->BorderList.emplace_back(tile);
         }
@@ -532,14 +532,14 @@ std::pair<GameObject*, GameObject*> CreateGameField::CreateBorderCnt(const Json&
     return {left, right};
 }
 
-std::vector<GameObject*> CreateGameField::CreateAdditionalObject(const Json& row, GameObject& container,
-                                                                 GameObject* host, const std::string& indexText,
+std::vector<Entity*> CreateGameField::CreateAdditionalObject(const Json& row, Entity& container,
+                                                                 Entity* host, const std::string& indexText,
                                                                  float y, int i,
-                                                                 std::vector<Ref<GameObject>>& pausedList) {
-    std::vector<GameObject*> made;
+                                                                 std::vector<Ref<Entity>>& pausedList) {
+    std::vector<Entity*> made;
     for (const auto& item : Arr(row, "additional")) {
         const std::string tag = Txt(item, "tag");
-        GameObject* obj = nullptr;
+        Entity* obj = nullptr;
         if (Utils::IsObstacleTag(tag)) {
             if (FieldBuildHooks::buildObstacle) {
                 bool paused = false;
@@ -560,11 +560,11 @@ std::vector<GameObject*> CreateGameField::CreateAdditionalObject(const Json& row
     return made;
 }
 
-GameObject* CreateGameField::CreateCoinsGroup(const Json& row, const Json& item, GameObject& container,
+Entity* CreateGameField::CreateCoinsGroup(const Json& row, const Json& item, Entity& container,
                                               const std::string& indexText) {
     const std::string tag = Txt(item, "tag");
-    GameObject* group = isGOReuseActivate ? GetCachedObjByTag(kCoinsCnt, CoinsCntPref, &container)
-                                          : engine::Templates::Instantiate(CoinsCntPref, &container);
+    Entity* group = isGOReuseActivate ? GetCachedObjByTag(kCoinsCnt, CoinsCntPref, &container)
+                                          : engine::Templates::Spawn(CoinsCntPref, &container);
     if (!group) return nullptr;
     auto* logic = group->GetComponent<CoinsCntLogic>();
     if (!logic) return group;
@@ -574,19 +574,19 @@ GameObject* CreateGameField::CreateCoinsGroup(const Json& row, const Json& item,
     if (type.empty()) type = FieldTags::Coin;
     const bool green = IsGreenAlienSkin();
 
-    std::vector<GameObject*> coins, added;
-    auto makeCoin = [&](engine::Vec3 pos, const std::string& coinTag, int index) -> GameObject* {
-        GameObject* c = isGOReuseActivate ? GetCachedObjByTag(kCoinObj, CoinObjPref, group)
-                                          : engine::Templates::Instantiate(CoinObjPref, group);
+    std::vector<Entity*> coins, added;
+    auto makeCoin = [&](engine::Vec3 pos, const std::string& coinTag, int index) -> Entity* {
+        Entity* c = isGOReuseActivate ? GetCachedObjByTag(kCoinObj, CoinObjPref, group)
+                                          : engine::Templates::Spawn(CoinObjPref, group);
         if (!c) return nullptr;
         if (auto* cl = c->GetComponent<CoinObjLogic>()) cl->InitCoinObjParam(pos, coinTag, indexText, index, coinAngle);
         return c;
     };
     auto place = [&](engine::Vec3 pos, int index, bool listed) {
-        GameObject* c = makeCoin(pos, type, index);
+        Entity* c = makeCoin(pos, type, index);
         if (c && listed) coins.push_back(c);
         if (green && listed)
-            if (GameObject* twin = makeCoin(pos, kAddedCoin, index)) added.push_back(twin);
+            if (Entity* twin = makeCoin(pos, kAddedCoin, index)) added.push_back(twin);
     };
 
     if (tag == FieldTags::CoinsLine) {
@@ -635,15 +635,15 @@ GameObject* CreateGameField::CreateCoinsGroup(const Json& row, const Json& item,
     return group;
 }
 
-void CreateGameField::CreateAdditionalCoinObj(const std::vector<GameObject*>& coins, GameObject& group,
+void CreateGameField::CreateAdditionalCoinObj(const std::vector<Entity*>& coins, Entity& group,
                                               CoinsCntLogic& groupLogic, const std::string& indexText,
                                               float coinAngle) {
-    std::vector<GameObject*> added;
-    for (GameObject* coin : coins) {
+    std::vector<Entity*> added;
+    for (Entity* coin : coins) {
         if (!coin) continue;
         auto* cl = coin->GetComponent<CoinObjLogic>();
-        GameObject* twin = isGOReuseActivate ? GetCachedObjByTag(kCoinObj, CoinObjPref, &group)
-                                             : engine::Templates::Instantiate(CoinObjPref, &group);
+        Entity* twin = isGOReuseActivate ? GetCachedObjByTag(kCoinObj, CoinObjPref, &group)
+                                             : engine::Templates::Spawn(CoinObjPref, &group);
         if (!twin) continue;
         if (auto* tl = twin->GetComponent<CoinObjLogic>())
             tl->InitCoinObjParam(coin->transform().localPosition, kAddedCoin, indexText, cl ? cl->_coinIndex : 0, coinAngle);
@@ -653,24 +653,24 @@ void CreateGameField::CreateAdditionalCoinObj(const std::vector<GameObject*>& co
     groupLogic.SetAdditionCoinsObjList(added);
 }
 
-GameObject* CreateGameField::CreateKeyObject(const Json& row, const Json& item, float y, int i) {
+Entity* CreateGameField::CreateKeyObject(const Json& row, const Json& item, float y, int i) {
     const std::string indexText = std::to_string(i + 1);
     const std::string tag = Txt(item, "tag");
-    GameObject* holder = engine::Templates::Instantiate(containerPref, nullptr);
+    Entity* holder = engine::Templates::Spawn(containerPref, nullptr);
     if (!holder) return nullptr;
     holder->transform().SetParent(&transform(), true);
     holder->SetName(tag + indexText + "Cnt");
     const auto pos = LevelFileReader::ReadPoint(item, "position");
     const float d = static_cast<float>(Utils::GetDeltaForAsteroidField(row));
     holder->transform().localPosition = {pos.x, d + pos.y + y, 0};
-    holder->transform().localScale = {1, 1, 1};
+    holder->transform().scale = {1, 1, 1};
 
-    GameObject* key = engine::Templates::Instantiate(keyPref, nullptr);
+    Entity* key = engine::Templates::Spawn(keyPref, nullptr);
     if (!key) return nullptr;
     key->transform().SetParent(&holder->transform(), true);
     key->transform().localPosition = {0, 0, 0};
     key->SetName(tag + indexText + "Obj");
-    key->transform().localScale = {1, 1, 1};
+    key->transform().scale = {1, 1, 1};
     if (auto* kl = key->GetComponent<KeyObjectLogic>()) kl->keyId = Txt(item, "id");
     return key;
 }
@@ -685,7 +685,7 @@ void CreateGameField::UpdateObjectFieldState(int a) {
         for (auto& [index, ref] : activeGoTemplate)
             if (index < lo || index > hi) down.push_back(index);
         for (int index : down) {
-            if (GameObject* c = activeGoTemplate[index].get()) ReleaseContainer(*c);
+            if (Entity* c = activeGoTemplate[index].get()) ReleaseContainer(*c);
             activeGoTemplate.erase(index);
         }
     }
@@ -695,20 +695,20 @@ void CreateGameField::UpdateObjectFieldState(int a) {
     UpdateActiveGoLists(a);
 }
 
-void CreateGameField::ReleaseContainer(GameObject& container) {
+void CreateGameField::ReleaseContainer(Entity& container) {
     auto* cnt = container.GetComponent<PlanetCntLogic>();
     if (!isGOReuseActivate) {
         if (cnt)
             for (auto& b : cnt->borderCntList)
-                if (GameObject* bc = b.get()) GameObject::Destroy(bc);
-        GameObject::Destroy(&container);
+                if (Entity* bc = b.get()) Entity::Destroy(bc);
+        Entity::Destroy(&container);
         return;
     }
     const bool planetCnt = container.CompareTag(kPlanetCnt);
     const bool asteroidCnt = container.CompareTag(kAsteroidCnt);
     if (!planetCnt && !asteroidCnt) return;
     if (planetCnt && cnt) {
-        if (GameObject* planet = cnt->GetPlanetObj())
+        if (Entity* planet = cnt->GetPlanetObj())
             if (auto* logic = planet->GetComponent<ObjectGameLogic>()) {
                 const std::string& ptag = planet->tag();
                 if (ptag == FieldTags::BombPlanet || ptag == FieldTags::IcePlanet)
@@ -729,11 +729,11 @@ void CreateGameField::ReleaseContainer(GameObject& container) {
     CheckCachedObjAsUnusedByTag(planetCnt ? kPlanetCnt : kAsteroidCnt, &container);
 }
 
-void CreateGameField::RecoveryAdditionalObj(GameObject& container) {
+void CreateGameField::RecoveryAdditionalObj(Entity& container) {
     auto* cnt = container.GetComponent<PlanetCntLogic>();
     if (!cnt) return;
     for (auto& ref : cnt->additionalObjList) {
-        GameObject* obj = ref.get();
+        Entity* obj = ref.get();
         if (!obj) continue;
         const std::string tag = obj->tag();
         if (Utils::IsObstacleTag(tag)) {
@@ -741,12 +741,12 @@ void CreateGameField::RecoveryAdditionalObj(GameObject& container) {
             else CheckCachedObjAsUnusedByTag(tag, obj);
         } else if (Utils::IsCoinsCntTag(tag)) {
             if (auto* group = obj->GetComponent<CoinsCntLogic>()) {
-                for (GameObject* c : group->GetCoinsObjList()) CheckCachedObjAsUnusedByTag(kCoinObj, c);
-                for (GameObject* c : group->GetAdditionCoinsObjList()) CheckCachedObjAsUnusedByTag(kCoinObj, c);
+                for (Entity* c : group->GetCoinsObjList()) CheckCachedObjAsUnusedByTag(kCoinObj, c);
+                for (Entity* c : group->GetAdditionCoinsObjList()) CheckCachedObjAsUnusedByTag(kCoinObj, c);
             }
             CheckCachedObjAsUnusedByTag(kCoinsCnt, obj);
         } else {
-            GameObject::Destroy(obj); // a key; its holder stays in the field
+            Entity::Destroy(obj); // a key; its holder stays in the field
         }
     }
 }
@@ -762,7 +762,7 @@ void CreateGameField::UpdateActiveGoLists(int a) {
         auto* cnt = it->second->GetComponent<PlanetCntLogic>();
         if (!cnt) continue;
         if (!openSpace) {
-            auto appendTiles = [](GameObject* bc, std::vector<Ref<GameObject>>& out) {
+            auto appendTiles = [](Entity* bc, std::vector<Ref<Entity>>& out) {
                 if (!bc) return;
                 if (auto* bl = bc->GetComponent<BorderCntLogic>())
                     out.insert(out.end(), bl->BorderList.begin(), bl->BorderList.end());
@@ -778,11 +778,11 @@ void CreateGameField::UpdateActiveGoLists(int a) {
 }
 
 namespace {
-engine::BoxCollider2D& ChainCollider(GameObject& tile) {
+engine::BoxShape& ChainCollider(Entity& tile) {
     auto* logic = tile.GetComponent<BorderObjectLogic>();
-    engine::BoxCollider2D* box = logic ? logic->boxCollider.get() : nullptr;
+    engine::BoxShape* box = logic ? logic->boxCollider.get() : nullptr;
     if (!box) {
-        box = &tile.AddComponent<engine::BoxCollider2D>();
+        box = &tile.AddComponent<engine::BoxShape>();
         box->isTrigger = true;
         tile.SetName(tile.name() + "Collaider");
     }
@@ -792,13 +792,13 @@ engine::BoxCollider2D& ChainCollider(GameObject& tile) {
 }
 } // namespace
 
-void CreateGameField::CorrectDrageOutCollaider(const std::vector<Ref<GameObject>>& tiles) {
-    std::vector<GameObject*> run;
+void CreateGameField::CorrectDrageOutCollaider(const std::vector<Ref<Entity>>& tiles) {
+    std::vector<Entity*> run;
     bool runOpen = false;
     auto close = [&]() {
         const int n = static_cast<int>(run.size());
         if (n == 0) return;
-        GameObject* first = run.front();
+        Entity* first = run.front();
         const float side = first->transform().localPosition.x > 0.f ? 1.f : -1.f;
         if (!runOpen) {
             auto& box = ChainCollider(*first);
@@ -815,7 +815,7 @@ void CreateGameField::CorrectDrageOutCollaider(const std::vector<Ref<GameObject>
         run.clear();
     };
     for (auto& ref : tiles) {
-        GameObject* tile = ref.get();
+        Entity* tile = ref.get();
         if (!tile) continue;
         const bool open = tile->CompareTag(FieldTags::DragOut);
         if (!run.empty() && open != runOpen) close();
@@ -850,7 +850,7 @@ std::string CreateGameField::TemplateForPoolTag(const std::string& t) const {
 }
 
 void CreateGameField::CreateCachedObjBatch(const std::string& tag, const std::string& templateName, int c,
-                                           GameObject* parent) {
+                                           Entity* parent) {
     Json& entry = objCacheCount[tag];
     if (!entry.is_object()) entry = {{"defaultInitObjCount", 1}, {"curCount", 1}};
     if (c == 0) c = LevelFileReader::Int(entry, "defaultInitObjCount", 1);
@@ -858,9 +858,9 @@ void CreateGameField::CreateCachedObjBatch(const std::string& tag, const std::st
     auto& freeList = gamePlayFreeObjCache[tag];
     if (!gamePlayUsedObjCache.count(tag)) gamePlayUsedObjCache[tag] = {};
     for (int k = 0; k < c; ++k) {
-        GameObject* obj = engine::Templates::Instantiate(templateName, parent);
+        Entity* obj = engine::Templates::Spawn(templateName, parent);
         if (!obj) break;
-        obj->transform().localScale = {1, 1, 1};
+        obj->transform().scale = {1, 1, 1};
         obj->SetName(tag + kCahedObj + std::to_string(cur + k));
         obj->SetActive(false);
         freeList.emplace_back(obj);
@@ -868,25 +868,25 @@ void CreateGameField::CreateCachedObjBatch(const std::string& tag, const std::st
     entry["curCount"] = cur + c;
 }
 
-GameObject* CreateGameField::GetCachedObjByTag(const std::string& tag, const std::string& templateName,
-                                               GameObject* parentObj) {
-    GameObject* batchParent = CachedObjectCnt ? CachedObjectCnt.get() : &gameObject();
+Entity* CreateGameField::GetCachedObjByTag(const std::string& tag, const std::string& templateName,
+                                               Entity* parentObj) {
+    Entity* batchParent = CachedObjectCnt ? CachedObjectCnt.get() : &entity();
     const bool firstUse = !gamePlayFreeObjCache.count(tag);
     auto& freeList = gamePlayFreeObjCache[tag];
     // Objects destroyed with their parent while free drop out here.
-    std::erase_if(freeList, [](const Ref<GameObject>& r) { return !r || r->isDestroyed(); });
+    std::erase_if(freeList, [](const Ref<Entity>& r) { return !r || r->isDestroyed(); });
     if (firstUse) CreateCachedObjBatch(tag, templateName, 0, batchParent);
     else if (freeList.empty()) CreateCachedObjBatch(tag, templateName, 1, batchParent);
     if (freeList.empty()) return nullptr;
-    GameObject* obj = freeList.front().get();
+    Entity* obj = freeList.front().get();
     freeList.erase(freeList.begin());
-    if (!obj->activeSelf()) obj->SetActive(true);
+    if (!obj->isActive()) obj->SetActive(true);
     if (parentObj && obj->parent() != parentObj) obj->transform().SetParent(&parentObj->transform(), true);
     gamePlayUsedObjCache[tag].emplace_back(obj);
     return obj;
 }
 
-void CreateGameField::CheckCachedObjAsUnusedByTag(const std::string& tag, GameObject* curObj, GameObject* /*parentTr*/) {
+void CreateGameField::CheckCachedObjAsUnusedByTag(const std::string& tag, Entity* curObj, Entity* /*parentTr*/) {
     if (!curObj) {
         Utils::Print("pool: nothing to return for ", tag);
         return;
@@ -894,10 +894,10 @@ void CreateGameField::CheckCachedObjAsUnusedByTag(const std::string& tag, GameOb
     curObj->SetTag(tag);
     curObj->SetName(tag + kCahedObj);
     auto& used = gamePlayUsedObjCache[tag];
-    std::erase_if(used, [curObj](const Ref<GameObject>& r) { return r.get() == curObj || !r; });
+    std::erase_if(used, [curObj](const Ref<Entity>& r) { return r.get() == curObj || !r; });
     auto& freeList = gamePlayFreeObjCache[tag];
-    std::erase_if(freeList, [curObj](const Ref<GameObject>& r) { return r.get() == curObj; });
-    freeList.insert(freeList.begin(), Ref<GameObject>(curObj));
+    std::erase_if(freeList, [curObj](const Ref<Entity>& r) { return r.get() == curObj; });
+    freeList.insert(freeList.begin(), Ref<Entity>(curObj));
     curObj->SetActive(false);
 }
 
@@ -939,7 +939,7 @@ void CreateGameField::InitPreCachedGamePlayObjSystem() {
         }
         for (auto& [tag, count] : need) totalUseTagCount[tag] = std::max(totalUseTagCount[tag], count);
     }
-    GameObject* parent = CachedObjectCnt ? CachedObjectCnt.get() : &gameObject();
+    Entity* parent = CachedObjectCnt ? CachedObjectCnt.get() : &entity();
     for (auto& [tag, count] : totalUseTagCount) {
         Utils::Print("Precechad obj: ", tag, " - ", std::to_string(count));
         if (count > 0) CreateCachedObjBatch(tag, TemplateForPoolTag(tag), count, parent);

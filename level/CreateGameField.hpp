@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/Component.hpp"
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/Json.hpp"
 #include "engine/Math.hpp"
 #include "engine/Object.hpp"
@@ -23,9 +23,9 @@ public:
     static inline const std::string kStart = "Start";
 
     // ---- pool ---------------------------------------------------------------------------
-    engine::Ref<engine::GameObject> CachedObjectCnt; ///< scene: parent of free pooled objects
-    std::map<std::string, std::vector<engine::Ref<engine::GameObject>>> gamePlayFreeObjCache;
-    std::map<std::string, std::vector<engine::Ref<engine::GameObject>>> gamePlayUsedObjCache;
+    engine::Ref<engine::Entity> CachedObjectCnt; ///< scene: parent of free pooled objects
+    std::map<std::string, std::vector<engine::Ref<engine::Entity>>> gamePlayFreeObjCache;
+    std::map<std::string, std::vector<engine::Ref<engine::Entity>>> gamePlayUsedObjCache;
     std::map<std::string, int> totalUseTagCount;
     engine::Json objCacheCount; ///< pool tag → {"defaultInitObjCount", "curCount"}
 
@@ -41,15 +41,15 @@ public:
     float borderStartOffset = 383.f;
     int leftBorderSprInd = 1, rightBorderSprInd = 1;
     bool isGOReuseActivate = false;
-    engine::Ref<engine::GameObject> StartPlanetObj;
+    engine::Ref<engine::Entity> StartPlanetObj;
     engine::Json ObjectDataArray = engine::Json::array();
     engine::Ref<TargetPointerLogic> targetPointerObj; ///< scene
-    engine::Ref<engine::GameObject> bordersCntObj;    ///< scene: parent of all border columns
+    engine::Ref<engine::Entity> bordersCntObj;    ///< scene: parent of all border columns
     engine::Json LevelData = engine::Json::object();
-    engine::Ref<engine::GameObject> playerObject;
+    engine::Ref<engine::Entity> playerObject;
 
     // ---- window ---------------------------------------------------------------------------
-    std::vector<engine::Ref<engine::GameObject>> leftBorderGameObjList, rightBorderGameObjList;
+    std::vector<engine::Ref<engine::Entity>> leftBorderGameObjList, rightBorderGameObjList;
     int objectAfterActive = 3;
     int objectBeforActive = 2;
     int prevAtiveObjIndex = 0;
@@ -60,10 +60,10 @@ public:
     float DeltaPos = 576.f;
     bool isFieldPaused = false;
     engine::Vec2 finResolution{1000.f, 1024.f};
-    std::vector<engine::Ref<engine::GameObject>> activeGO;
-    std::map<int, engine::Ref<engine::GameObject>> activeGoTemplate;
+    std::vector<engine::Ref<engine::Entity>> activeGO;
+    std::map<int, engine::Ref<engine::Entity>> activeGoTemplate;
     engine::Json goTemplateData = engine::Json::array();
-    engine::Ref<engine::GameObject> instPlanetCntObj, instPlanetObj;
+    engine::Ref<engine::Entity> instPlanetCntObj, instPlanetObj;
     int passthroughIndex = 0; ///< the level number being played
     bool isRestart = false;
 
@@ -71,7 +71,7 @@ public:
     static CreateGameField* Get();
 
     CreateGameField();
-    void Awake() override;
+    void OnCreate() override;
     void Start() override;
 
     // ---- start-up and field states -----------------------------------------------------
@@ -88,35 +88,35 @@ public:
     engine::Routine CoroutineStartEffectChangeResolution();
     engine::Routine CoroutineOpenLevelRestartDialogWithDeley();
     /// New player "player" under container, scale 1.21.
-    engine::GameObject* CreatePlayerObject(engine::GameObject& container);
+    engine::Entity* CreatePlayerObject(engine::Entity& container);
 
     // ---- queries ---------------------------------------------------------------------------
-    engine::GameObject* GetNearestActiveGameObj(engine::GameObject& obj) const;
+    engine::Entity* GetNearestActiveGameObj(engine::Entity& obj) const;
     void ActivateAllActiveTargetCollaiderObj(bool isActive);
-    engine::GameObject* GetPlanetObjByTemplateIndex(int index) const;
+    engine::Entity* GetPlanetObjByTemplateIndex(int index) const;
     /// Picture variant of the next tile of a side: 1, 2, 3, 0, 1 … per side over the level.
     int GetBorderSpriteIndex(const std::string& tag);
     /// New hidden "AddedCoin" twins for the given coins; they replace the group's twin list.
-    void CreateAdditionalCoinObj(const std::vector<engine::GameObject*>& coins, engine::GameObject& group,
+    void CreateAdditionalCoinObj(const std::vector<engine::Entity*>& coins, engine::Entity& group,
                                  CoinsCntLogic& groupLogic, const std::string& indexText, float coinAngle);
 
     // ---- building --------------------------------------------------------------------------
     void UpdateTemplateHeights();
     /// Builds row i (planet rows; an "Asteroid" row through its hook; other tags nothing).
     void BuildRow(int i);
-    engine::GameObject* CreatePlanet(const engine::Json& row, const std::string& tag, float y, int i,
+    engine::Entity* CreatePlanet(const engine::Json& row, const std::string& tag, float y, int i,
                                      const std::string& indexText);
     /// The row's border columns under bordersCntObj; returns (left, right), either may be null.
-    std::pair<engine::GameObject*, engine::GameObject*> CreateBorderCnt(const engine::Json& row,
-                                                                        engine::GameObject& container);
+    std::pair<engine::Entity*, engine::Entity*> CreateBorderCnt(const engine::Json& row,
+                                                                        engine::Entity& container);
     /// Objects made for the row's additional items.
-    std::vector<engine::GameObject*> CreateAdditionalObject(const engine::Json& row, engine::GameObject& container,
-                                                            engine::GameObject* host, const std::string& indexText,
+    std::vector<engine::Entity*> CreateAdditionalObject(const engine::Json& row, engine::Entity& container,
+                                                            engine::Entity* host, const std::string& indexText,
                                                             float y, int i,
-                                                            std::vector<engine::Ref<engine::GameObject>>& pausedList);
-    engine::GameObject* CreateCoinsGroup(const engine::Json& row, const engine::Json& item,
-                                         engine::GameObject& container, const std::string& indexText);
-    engine::GameObject* CreateKeyObject(const engine::Json& row, const engine::Json& item, float y, int i);
+                                                            std::vector<engine::Ref<engine::Entity>>& pausedList);
+    engine::Entity* CreateCoinsGroup(const engine::Json& row, const engine::Json& item,
+                                         engine::Entity& container, const std::string& indexText);
+    engine::Entity* CreateKeyObject(const engine::Json& row, const engine::Json& item, float y, int i);
 
     // ---- window and pool -----------------------------------------------------------------
     /// Moves the window to index a (rows a − 2 … a + 2).
@@ -124,23 +124,23 @@ public:
     void UpdateActiveGoLists(int activeObjIndex);
     /// Takes an object of a pool tag (a batch is made when the free list is empty); it comes
     /// back active and under parent.
-    engine::GameObject* GetCachedObjByTag(const std::string& objectTag, const std::string& templateName,
-                                          engine::GameObject* parentObj);
+    engine::Entity* GetCachedObjByTag(const std::string& objectTag, const std::string& templateName,
+                                          engine::Entity* parentObj);
     /// Returns an object to its pool: renamed tag + "CahedObj", tagged, inactive, at the front
     /// of the free list. A missing object is skipped.
-    void CheckCachedObjAsUnusedByTag(const std::string& objectTag, engine::GameObject* curObj,
-                                     engine::GameObject* parentTr = nullptr);
+    void CheckCachedObjAsUnusedByTag(const std::string& objectTag, engine::Entity* curObj,
+                                     engine::Entity* parentTr = nullptr);
     void InitPreCachedGamePlayObjSystem();
     /// Creates c objects (0: the tag's default count) of a pool tag under parent.
     void CreateCachedObjBatch(const std::string& objectTag, const std::string& templateName, int c,
-                              engine::GameObject* parent);
+                              engine::Entity* parent);
     /// The template name of a pool tag.
     std::string TemplateForPoolTag(const std::string& poolTag) const;
     /// Lays the border chain colliders over one side's tiles.
-    void CorrectDrageOutCollaider(const std::vector<engine::Ref<engine::GameObject>>& tiles);
-    void RecoveryAdditionalObj(engine::GameObject& container);
+    void CorrectDrageOutCollaider(const std::vector<engine::Ref<engine::Entity>>& tiles);
+    void RecoveryAdditionalObj(engine::Entity& container);
     /// Takes a container down (reuse: back to the pools; else destroyed).
-    void ReleaseContainer(engine::GameObject& container);
+    void ReleaseContainer(engine::Entity& container);
 
     /// Rows lo … hi − 1 of the window at a.
     int WindowLo(int a) const;

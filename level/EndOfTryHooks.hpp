@@ -5,7 +5,7 @@
 #include <string>
 
 namespace engine {
-class GameObject;
+class Entity;
 }
 
 /// Where the end of a try reaches what the level installs around it: the fail effects of the
@@ -13,7 +13,7 @@ class GameObject;
 /// dialog. An empty function means nothing is installed: the end of a try
 /// then takes the next follower (hint → rewind → respawn → result dialog).
 struct EndOfTryHooks {
-    using Obj = engine::GameObject;
+    using Obj = engine::Entity;
 
     /// The fail effect of a result name ("IcePlanet", "Geyser", "ObstacleTulip" …) on the
     /// object that ended the try; returns the fail animation object (null: none).

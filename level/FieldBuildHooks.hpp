@@ -6,7 +6,7 @@
 #include <string>
 
 namespace engine {
-class GameObject;
+class Entity;
 }
 class CreateGameField;
 
@@ -14,7 +14,7 @@ class CreateGameField;
 /// obstacles, asteroid fields, checkpoint levels, the green alien's twins). An empty function
 /// means nothing is installed: the builder then makes what it can without it.
 struct FieldBuildHooks {
-    using Obj = engine::GameObject;
+    using Obj = engine::Entity;
 
     /// Extras of a special planet ("BombPlanet", "IcePlanet", "BubblePlanet", "GeyserPlanet",
     /// "TrexPlanet") right after its planet: count-down and pieces, set up and linked.

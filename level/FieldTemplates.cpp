@@ -1,9 +1,9 @@
 #include "level/FieldTemplates.hpp"
 
 #include "core/FieldTags.hpp"
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/Templates.hpp"
-#include "engine/physics/CircleCollider2D.hpp"
+#include "engine/physics/CircleShape.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/ParticleBurst.hpp"
 #include "level/BorderCntLogic.hpp"
@@ -16,7 +16,7 @@
 #include "level/ObjectGameLogic.hpp"
 #include "level/PlanetCntLogic.hpp"
 
-using engine::GameObject;
+using engine::Entity;
 
 namespace FieldTemplates {
 
@@ -26,31 +26,31 @@ std::string BorderSpriteName(const std::string& style, int variant) { return sty
 
 namespace {
 
-engine::Image& Picture(GameObject& o, const std::string& sprite, engine::Vec2 size) {
+engine::Image& Picture(Entity& o, const std::string& sprite, engine::Vec2 size) {
     auto& img = o.AddComponent<engine::Image>();
     img.sprite = sprite;
-    o.transform().sizeDelta = size;
+    o.transform().sizeOffset = size;
     return img;
 }
 
-engine::CircleCollider2D& Trigger(GameObject& o, float radius) {
-    auto& c = o.AddComponent<engine::CircleCollider2D>();
+engine::CircleShape& Trigger(Entity& o, float radius) {
+    auto& c = o.AddComponent<engine::CircleShape>();
     c.radius = radius;
     c.isTrigger = true;
     return c;
 }
 
-GameObject& BuildPlanetCnt(GameObject* parent) {
-    auto& cnt = GameObject::Create("PlanetCnt", parent);
+Entity& BuildPlanetCnt(Entity* parent) {
+    auto& cnt = Entity::Create("PlanetCnt", parent);
     cnt.SetTag("PlanetCnt");
     auto& logic = cnt.AddComponent<PlanetCntLogic>();
-    auto& planet = GameObject::Create("Planet", &cnt);
+    auto& planet = Entity::Create("Planet", &cnt);
     planet.SetTag(FieldTags::Planet);
     Picture(planet, "planet_01", {FieldTuning::kPlanetSize, FieldTuning::kPlanetSize});
     Trigger(planet, FieldTuning::kPlanetColliderRadius);
     auto& ogl = planet.AddComponent<ObjectGameLogic>();
     // The landing marker sits at the planet's centre, off until an aim test asks for it.
-    auto& marker = GameObject::Create(LevelTags::TargetObj, &planet);
+    auto& marker = Entity::Create(LevelTags::TargetObj, &planet);
     marker.SetTag(LevelTags::TargetObj);
     Trigger(marker, FieldTuning::kTargetObjSmallRadius);
     marker.SetActive(false);
@@ -59,8 +59,8 @@ GameObject& BuildPlanetCnt(GameObject* parent) {
     return cnt;
 }
 
-GameObject& BuildBorderCnt(GameObject* parent) {
-    auto& col = GameObject::Create("BorderCnt", parent);
+Entity& BuildBorderCnt(Entity* parent) {
+    auto& col = Entity::Create("BorderCnt", parent);
     col.SetTag("BorderCnt");
     auto& logic = col.AddComponent<BorderCntLogic>();
     auto fill = [](BorderCntLogic::SpriteSet& set, const std::string& style) {
@@ -74,8 +74,8 @@ GameObject& BuildBorderCnt(GameObject* parent) {
     return col;
 }
 
-GameObject& BuildBorderObj(GameObject* parent) {
-    auto& tile = GameObject::Create("BorderObj", parent);
+Entity& BuildBorderObj(Entity* parent) {
+    auto& tile = Entity::Create("BorderObj", parent);
     tile.SetTag("BorderObj");
     // Bottom pivot: a tile at 96 × i covers 96 × i … 96 × (i + 1), where its chain collider lies.
     tile.transform().pivot = {0.5f, 0.f};
@@ -85,15 +85,15 @@ GameObject& BuildBorderObj(GameObject* parent) {
     return tile;
 }
 
-GameObject& BuildCoinsCnt(GameObject* parent) {
-    auto& g = GameObject::Create("CoinsCnt", parent);
+Entity& BuildCoinsCnt(Entity* parent) {
+    auto& g = Entity::Create("CoinsCnt", parent);
     g.SetTag("CoinsCnt");
     g.AddComponent<CoinsCntLogic>();
     return g;
 }
 
-GameObject& BuildCoinObj(GameObject* parent) {
-    auto& c = GameObject::Create("CoinObj", parent);
+Entity& BuildCoinObj(Entity* parent) {
+    auto& c = Entity::Create("CoinObj", parent);
     c.SetTag(FieldTags::Coin);
     Picture(c, "coin", {FieldTuning::kCoinSize, FieldTuning::kCoinSize});
     Trigger(c, FieldTuning::kCoinColliderRadius);
@@ -101,10 +101,10 @@ GameObject& BuildCoinObj(GameObject* parent) {
     return c;
 }
 
-GameObject& BuildKeyContainer(GameObject* parent) { return GameObject::Create("KeyCnt", parent); }
+Entity& BuildKeyContainer(Entity* parent) { return Entity::Create("KeyCnt", parent); }
 
-GameObject& BuildKey(GameObject* parent) {
-    auto& k = GameObject::Create("KeyObj", parent);
+Entity& BuildKey(Entity* parent) {
+    auto& k = Entity::Create("KeyObj", parent);
     k.SetTag(FieldTags::Key);
     Picture(k, "key", {70.f, 100.f});
     Trigger(k, FieldTuning::kKeyColliderRadius);
@@ -112,19 +112,19 @@ GameObject& BuildKey(GameObject* parent) {
     return k;
 }
 
-GameObject& BuildAppearance(GameObject* parent) {
-    auto& fx = GameObject::Create("PlayerAppearance", parent);
+Entity& BuildAppearance(Entity* parent) {
+    auto& fx = Entity::Create("PlayerAppearance", parent);
     auto& p = fx.AddComponent<engine::ParticleBurst>();
     p.count = 24;
     p.speed = 260.f;
     p.lifetime = 0.8f;
     p.color = engine::Color::FromHex(0xbfe8ff);
-    p.playOnEnable = true;
+    p.playOnActivate = true;
     return fx;
 }
 
-GameObject& BuildRays(GameObject* parent) {
-    auto& fx = GameObject::Create("ParticleRays", parent);
+Entity& BuildRays(Entity* parent) {
+    auto& fx = Entity::Create("ParticleRays", parent);
     auto& p = fx.AddComponent<engine::ParticleBurst>();
     p.count = 6;
     p.speed = 120.f;
@@ -135,7 +135,7 @@ GameObject& BuildRays(GameObject* parent) {
     return fx;
 }
 
-GameObject& BuildPlaceholder(GameObject* parent) { return GameObject::Create("FieldPlaceholder", parent); }
+Entity& BuildPlaceholder(Entity* parent) { return Entity::Create("FieldPlaceholder", parent); }
 
 } // namespace
 

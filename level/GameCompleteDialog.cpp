@@ -25,7 +25,7 @@
 #include "engine/Templates.hpp"
 #include "engine/anim/Animator.hpp"
 #include "engine/ui/Button.hpp"
-#include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/FadeGroup.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/ParticleBurst.hpp"
 #include "engine/ui/Text.hpp"
@@ -73,11 +73,11 @@ const std::array<std::pair<const std::string*, const char*>, 13> kResults = {{
     {&ResultNames::ObstacleCrystal, "obstacle_crystal"},
 }};
 
-void Show(const engine::Ref<engine::GameObject>& o, bool on) {
+void Show(const engine::Ref<engine::Entity>& o, bool on) {
     if (auto* g = o.get()) g->SetActive(on);
 }
 
-void SetButton(const engine::Ref<engine::GameObject>& o, bool on) {
+void SetButton(const engine::Ref<engine::Entity>& o, bool on) {
     if (auto* g = o.get())
         if (auto* b = g->GetComponent<engine::Button>()) b->SetEnabled(on);
 }
@@ -87,15 +87,15 @@ void RegisterStarEffectTemplates() {
                                     &GameCompleteDialog::kAddStarRTemplate}) {
         if (engine::Templates::Has(*name)) continue;
         const std::string n = *name;
-        engine::Templates::Register(n, [n](engine::GameObject* parent) -> engine::GameObject& {
+        engine::Templates::Register(n, [n](engine::Entity* parent) -> engine::Entity& {
             // A lit star that stays where it lands, with a burst around it.
-            auto& o = engine::GameObject::Create(n, parent);
-            o.transform().sizeDelta = {150, 150};
+            auto& o = engine::Entity::Create(n, parent);
+            o.transform().sizeOffset = {150, 150};
             o.AddComponent<engine::Image>().sprite = "star_full";
             auto& burst = UiFactory::Stretch(o, "Burst").AddComponent<engine::ParticleBurst>();
             burst.color = engine::Color::FromHex(0xffd23a);
             burst.count = 22;
-            burst.playOnEnable = true;
+            burst.playOnActivate = true;
             return o;
         });
     }
@@ -111,15 +111,15 @@ GameCompleteDialog::GameCompleteDialog() {
 
 // ---- building --------------------------------------------------------------------------------
 
-GameCompleteDialog& GameCompleteDialog::Create(engine::GameObject& parent) {
+GameCompleteDialog& GameCompleteDialog::Create(engine::Entity& parent) {
     RegisterStarEffectTemplates();
     AddetCoinsSummuryLogic::RegisterTemplate();
 
     auto& root = UiFactory::Stretch(parent, kObjectName);
-    root.AddComponent<engine::CanvasGroup>();
+    root.AddComponent<engine::FadeGroup>();
     root.AddComponent<CommonDialog>();
     UiFactory::Backdrop(root, "Backdrop");
-    auto& panel = UiFactory::Picture(root, "Panel", "dialog_panel", {900, 1200}).gameObject();
+    auto& panel = UiFactory::Picture(root, "Panel", "dialog_panel", {900, 1200}).entity();
     auto& dlg = root.AddComponent<GameCompleteDialog>();
     dlg.AddetCoinsSummuryAnimPref = AddetCoinsSummuryLogic::kTemplateName;
     engine::Ref<GameCompleteDialog> self(&dlg);
@@ -129,19 +129,19 @@ GameCompleteDialog& GameCompleteDialog::Create(engine::GameObject& parent) {
         };
     };
 
-    auto& images = engine::GameObject::Create("CompleteImgCnt", &panel);
+    auto& images = engine::Entity::Create("CompleteImgCnt", &panel);
     images.transform().localPosition = {0, 420, 0};
     for (std::size_t i = 0; i < kResults.size(); ++i) {
         auto& img = UiFactory::Picture(images, "CompleteImg_" + *kResults[i].first, kResults[i].second,
                                        {200, 200}, {0, 0});
-        auto& caption = UiFactory::Label(img.gameObject(), "CaptionLbl", "", 52, {800, 80}, {0, -140});
+        auto& caption = UiFactory::Label(img.entity(), "CaptionLbl", "", 52, {800, 80}, {0, -140});
         caption.bold = true;
-        SetLocalizationText::Attach(caption.gameObject(), i == 0 ? kLevelCompleteKey : kLevelFailKey);
-        img.gameObject().SetActive(false);
-        dlg.CompleteImgObj.emplace_back(&img.gameObject());
+        SetLocalizationText::Attach(caption.entity(), i == 0 ? kLevelCompleteKey : kLevelFailKey);
+        img.entity().SetActive(false);
+        dlg.CompleteImgObj.emplace_back(&img.entity());
     }
 
-    auto& stars = engine::GameObject::Create("StarBlock", &panel);
+    auto& stars = engine::Entity::Create("StarBlock", &panel);
     stars.transform().localPosition = {0, 140, 0};
     dlg.StarBlockObj = &stars;
     for (int i = 0; i < 3; ++i) {
@@ -149,20 +149,20 @@ GameCompleteDialog& GameCompleteDialog::Create(engine::GameObject& parent) {
         const engine::Vec2 pos{static_cast<float>(i - 1) * 180.f, i == 1 ? 30.f : 0.f};
         auto& dis = UiFactory::Picture(stars, "StarDis" + n, "star_empty", {150, 150}, pos);
         auto& up = UiFactory::Picture(stars, "StarUp" + n, "star_full", {150, 150}, pos);
-        up.gameObject().SetActive(false);
-        dlg.starDisGCObj.emplace_back(&dis.gameObject());
-        dlg.starUpGCObj.emplace_back(&up.gameObject());
+        up.entity().SetActive(false);
+        dlg.starDisGCObj.emplace_back(&dis.entity());
+        dlg.starUpGCObj.emplace_back(&up.entity());
     }
 
-    auto& coins = engine::GameObject::Create("CoinsCnt", &panel);
+    auto& coins = engine::Entity::Create("CoinsCnt", &panel);
     coins.transform().localPosition = {0, -60, 0};
-    dlg.CoinIconImgObj = &UiFactory::Picture(coins, kCoinImgName, HudNames::kCoinIcon, {90, 90}, {-110, 0}).gameObject();
+    dlg.CoinIconImgObj = &UiFactory::Picture(coins, kCoinImgName, HudNames::kCoinIcon, {90, 90}, {-110, 0}).entity();
     auto& count = UiFactory::Label(coins, "CoinCountLbl", " 0", 64, {260, 90}, {60, 0});
     count.alignment = engine::Text::Align::MiddleLeft;
     count.bold = true;
-    dlg.CoinCountLbl = &count.gameObject();
+    dlg.CoinCountLbl = &count.entity();
 
-    auto& keys = engine::GameObject::Create("KeysCountCnt", &panel);
+    auto& keys = engine::Entity::Create("KeysCountCnt", &panel);
     keys.transform().localPosition = {-220, -60, 0};
     UiFactory::Picture(keys, "KeyImg", "key_icon", {70, 100});
     keys.SetActive(false);
@@ -171,30 +171,30 @@ GameCompleteDialog& GameCompleteDialog::Create(engine::GameObject& parent) {
     dlg.HomeBtnObj =
         &UiFactory::LocalizedButton(panel, "HomeBtn", "btn_blue", kToMapBtnKey, {300, 130}, {-170, -420},
                                     call(&GameCompleteDialog::GameCompleteHomeBtnClickHandler))
-             .gameObject();
+             .entity();
     dlg.RestartBtnObj =
         &UiFactory::LocalizedButton(panel, "RestartBtn", "btn_green", kRestartBtnKey, {300, 130}, {170, -420},
                                     call(&GameCompleteDialog::GameCompleteRestartBtnClickHandler))
-             .gameObject();
+             .entity();
     dlg.SelectorBtnObj =
         &UiFactory::LocalizedButton(panel, "SelectorBtn", "btn_green", kToMapBtnKey, {300, 130}, {-170, -420},
                                     call(&GameCompleteDialog::GameCompleteHomeBtnClickHandler))
-             .gameObject();
+             .entity();
     dlg.BlueRestartBtnObj = &UiFactory::LocalizedButton(
                                  panel, "BlueRestartBtn", "btn_blue", kRestartBtnKey, {300, 130}, {170, -420},
                                  call(&GameCompleteDialog::GameCompleteRestartBtnClickHandler))
-                                 .gameObject();
+                                 .entity();
     // The close button leaves for the map like the map button.
     dlg.CompleteCloseBtn = &UiFactory::MakeButton(panel, "CompleteCloseBtn", "icon_close", "", {110, 110}, {400, 560},
                                                   call(&GameCompleteDialog::GameCompleteHomeBtnClickHandler))
-                                .gameObject();
+                                .entity();
 
     // The ad button is a direct child of the dialog: the gift's coins fly in at its place in
     // the drawing order.
     auto& ads = UiFactory::MakeButton(root, "AddsBtn", "btn_ads", "x2", {280, 130}, {0, -220},
                                       call(&GameCompleteDialog::AdsBtnX2CoinsClickHandler));
-    UiFactory::Picture(ads.gameObject(), kCoinTemplateName, HudNames::kCoinIcon, {60, 60}, {-100, 0});
-    dlg.AddsBtn = &ads.gameObject();
+    UiFactory::Picture(ads.entity(), kCoinTemplateName, HudNames::kCoinIcon, {60, 60}, {-100, 0});
+    dlg.AddsBtn = &ads.entity();
 
     root.SetActive(false);
     return dlg;
@@ -244,10 +244,10 @@ int GameCompleteDialog::CoinsPerGiftIcon(int total) {
 // ---- opening ---------------------------------------------------------------------------------
 
 void GameCompleteDialog::OpenGameCompleteDialog() {
-    if (auto* cd = gameObject().GetComponent<CommonDialog>())
+    if (auto* cd = entity().GetComponent<CommonDialog>())
         cd->ShowDialog(kShowSpeed);
     else
-        gameObject().SetActive(true);
+        entity().SetActive(true);
 
     if (GameScreen* gs = Screen()) {
         coinsCollectInLevelCount = static_cast<float>(gs->CoinsCollectInLevelCount);
@@ -329,7 +329,7 @@ void GameCompleteDialog::UpdateStarStatus() {
     if (!panel) panel = ::StarPanelLogic::Find();
     if (!panel) engine::Log::Warning("GameCompleteDialog: no star panel; no task reads as done");
 
-    const engine::Ref<engine::GameObject> none;
+    const engine::Ref<engine::Entity> none;
     for (std::size_t i = 0; i < starDisGCObj.size(); ++i) {
         const auto& up = i < starUpGCObj.size() ? starUpGCObj[i] : none;
         const bool done = panel && i < panel->taskComplete.size() && panel->taskComplete[i];
@@ -346,7 +346,7 @@ void GameCompleteDialog::UpdateStarStatus() {
             Show(up, false);
             Show(starDisGCObj[i], true);
             UserDataManager::SetLevelStarState(level, static_cast<int>(i), Utils::StarState::CollectOnComplete);
-            StartCoroutine("CoroutineStartEffectAddStar", CoroutineStartEffectAddStar(static_cast<int>(i)));
+            StartRoutine("CoroutineStartEffectAddStar", CoroutineStartEffectAddStar(static_cast<int>(i)));
             ++starAddEffectCount;
         }
     }
@@ -356,21 +356,21 @@ void GameCompleteDialog::UpdateStarStatus() {
 engine::Routine GameCompleteDialog::CoroutineStartEffectAddStar(int k) {
     // Runs to here at once, before the count of new stars goes up: the stars before this one.
     const float wait = deleyStarAddEffect + deleyStartNextStarEffect * static_cast<float>(starAddEffectCount);
-    co_await engine::WaitForSeconds(wait);
+    co_await engine::WaitSeconds(wait);
     if (static_cast<std::size_t>(k) < starUpGCObj.size())
         if (auto* star = starUpGCObj[static_cast<std::size_t>(k)].get()) CreateAddStarAnimObj(*star, k);
     AudioManager::PlaySound(SoundIds::kLevelCompleteCollectStarSound);
-    co_await engine::WaitForSeconds(kStarEffectTail);
+    co_await engine::WaitSeconds(kStarEffectTail);
 }
 
-engine::GameObject* GameCompleteDialog::CreateAddStarAnimObj(engine::GameObject& starObj, int btnIndex) {
+engine::Entity* GameCompleteDialog::CreateAddStarAnimObj(engine::Entity& starObj, int btnIndex) {
     const std::string& tmpl = btnIndex == 0 ? AddStarLAnimObj : btnIndex == 2 ? AddStarRAnimObj : AddStarCAnimObj;
     auto* block = StarBlockObj.get();
     if (!block || !engine::Templates::Has(tmpl)) return nullptr;
-    engine::GameObject* fx = engine::Templates::Instantiate(tmpl, block);
+    engine::Entity* fx = engine::Templates::Spawn(tmpl, block);
     if (!fx) return nullptr;
     fx->transform().localPosition = {};
-    fx->transform().localScale = {1, 1, 1};
+    fx->transform().scale = {1, 1, 1};
     fx->transform().SetPosition(starObj.transform().position());
     return fx;
 }
@@ -379,15 +379,15 @@ engine::GameObject* GameCompleteDialog::CreateAddStarAnimObj(engine::GameObject&
 
 void GameCompleteDialog::CreateAddedSummutyEffect() {
     if (AddetCoinsSummuryAnimPref.empty() || !engine::Templates::Has(AddetCoinsSummuryAnimPref)) return;
-    engine::GameObject* fx = engine::Templates::Instantiate(AddetCoinsSummuryAnimPref, &gameObject());
+    engine::Entity* fx = engine::Templates::Spawn(AddetCoinsSummuryAnimPref, &entity());
     if (!fx) return;
     engine::Vec3 base{};
     if (auto* lbl = CoinCountLbl.get(); lbl && lbl->parent()) base = lbl->parent()->transform().localPosition;
     fx->transform().localPosition = {base.x, base.y + 60.f, base.z};
-    fx->transform().localScale = {1, 1, 1};
+    fx->transform().scale = {1, 1, 1};
     if (auto* logic = fx->GetComponent<AddetCoinsSummuryLogic>())
         logic->StartChangeCoinsCounter(CoinCountLbl.get(), addedCoinsCollectInLevelCount, coinsCollectInLevelCount);
-    engine::GameObject::Destroy(fx, kExtraCoinsEffectLifetime);
+    engine::Entity::Destroy(fx, kExtraCoinsEffectLifetime);
 }
 
 void GameCompleteDialog::UpdateRestartBtnState() { SetCorrectStateRestartBtn(completeType == FieldTags::HomePlanet); }
@@ -495,7 +495,7 @@ void GameCompleteDialog::AdsBtnX2CoinsClickHandler() {
         return;
     }
     // No ads client yet: the answer a failed ad gives, delivered a frame later as a client's is.
-    Invoke([onResult] { onResult(AdNetworkManager::ShowResult::Failed); }, 0.f, "AdsResultStandIn");
+    CallLater([onResult] { onResult(AdNetworkManager::ShowResult::Failed); }, 0.f, "AdsResultStandIn");
 }
 
 void GameCompleteDialog::AddCoinsX2EffectCallback(AdNetworkManager::ShowResult showResult) {
@@ -529,11 +529,11 @@ void GameCompleteDialog::StartEffectAddCoinsX2() {
     if (adsLinks.activateNoLblMode) adsLinks.activateNoLblMode();
     AudioManager::PlaySound(SoundIds::kOpenAdsBoxOpenSound);
     ButtonOnGameCompleteSetActive(false);
-    StartCoroutine(kGiftRoutine, CoroutineStartMoveCoinX2Gift());
+    StartRoutine(kGiftRoutine, CoroutineStartMoveCoinX2Gift());
 }
 
 engine::Routine GameCompleteDialog::CoroutineStartMoveCoinX2Gift() {
-    co_await engine::WaitForSeconds(deleyStartFlyCoin);
+    co_await engine::WaitSeconds(deleyStartFlyCoin);
     const int total = RewardCoins();
     const int perIcon = CoinsPerGiftIcon(total);
     const int icons = total / perIcon;
@@ -546,18 +546,18 @@ engine::Routine GameCompleteDialog::CoroutineStartMoveCoinX2Gift() {
     UpdateCoinsCounter();
 
     for (int i = 0; i < icons; ++i) {
-        engine::GameObject* start = engine::GameObject::Find(kCoinTemplateName);
-        engine::GameObject* finish = engine::GameObject::Find(kCoinImgName);
+        engine::Entity* start = engine::Entity::Find(kCoinTemplateName);
+        engine::Entity* finish = engine::Entity::Find(kCoinImgName);
         if (start && finish) {
             auto& item = MoveItemManager::Current().CreateMoveItemObj(
-                HudNames::kCoinIcon, *start, *finish, start->transform().localScale.x,
-                finish->transform().localScale.x, gameObject(), kGiftIconOrder, &gameObject());
+                HudNames::kCoinIcon, *start, *finish, start->transform().scale.x,
+                finish->transform().scale.x, entity(), kGiftIconOrder, &entity());
             if (auto* ads = AddsBtn.get()) item.transform().SetSiblingIndex(ads->transform().GetSiblingIndex());
             if (auto* move = item.GetComponent<MoveItemObject>()) move->InitMoveItemObject({}, true, 1.f);
         }
         coinsCollectInLevelCount += static_cast<float>(perIcon);
         UpdateCoinsCounter();
-        co_await engine::WaitForSeconds(deleyCreateFlyCoin);
+        co_await engine::WaitSeconds(deleyCreateFlyCoin);
     }
     coinsCollectInLevelCount += static_cast<float>(rest);
     UpdateCoinsCounter();
@@ -565,11 +565,11 @@ engine::Routine GameCompleteDialog::CoroutineStartMoveCoinX2Gift() {
         if (auto* anim = o->GetComponent<engine::Animator>(); anim && anim->HasParameter(kIsAnimCompleteParam))
             anim->SetBool(kIsAnimCompleteParam, true);
     SetButton(CompleteCloseBtn, true);
-    co_await engine::WaitForSeconds(kCloseBtnWait);
+    co_await engine::WaitSeconds(kCloseBtnWait);
 
     // A doubled reward always leaves for the map.
     StartMoveCoinInHud();
     if (GameScreen* gs = Screen()) gs->GotoSelector();
-    co_await engine::WaitForSeconds(kLeaveBeforeDestroyAds);
-    if (auto* ads = AddsBtn.get()) engine::GameObject::Destroy(ads);
+    co_await engine::WaitSeconds(kLeaveBeforeDestroyAds);
+    if (auto* ads = AddsBtn.get()) engine::Entity::Destroy(ads);
 }

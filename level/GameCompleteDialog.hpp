@@ -4,7 +4,7 @@
 #include "services/AdNetworkManager.hpp"
 
 #include "engine/Component.hpp"
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/Json.hpp"
 #include "engine/Object.hpp"
 
@@ -35,36 +35,36 @@ public:
     static inline const std::string kGiftRoutine = "CoroutineStartMoveCoinX2Gift";
 
     // ---- scene references ---------------------------------------------------------------
-    std::vector<engine::Ref<engine::GameObject>> starUpGCObj;
-    std::vector<engine::Ref<engine::GameObject>> starDisGCObj; ///< its length is the number of slots
-    std::vector<engine::Ref<engine::GameObject>> CompleteImgObj; ///< one picture per row of completeTypeTbl
+    std::vector<engine::Ref<engine::Entity>> starUpGCObj;
+    std::vector<engine::Ref<engine::Entity>> starDisGCObj; ///< its length is the number of slots
+    std::vector<engine::Ref<engine::Entity>> CompleteImgObj; ///< one picture per row of completeTypeTbl
     std::string AddStarLAnimObj = kAddStarLTemplate;
     std::string AddStarCAnimObj = kAddStarCTemplate;
     std::string AddStarRAnimObj = kAddStarRTemplate;
-    engine::Ref<engine::GameObject> StarBlockObj;
-    engine::Ref<engine::GameObject> CoinCountLbl;
-    engine::Ref<engine::GameObject> CoinIconImgObj;
-    engine::Ref<engine::GameObject> BankBtnObj;
-    engine::Ref<engine::GameObject> CoinsPanelObj;   ///< the HUD coins panel (CoinsPanelLogic)
-    engine::Ref<engine::GameObject> LifePanelObj;
-    engine::Ref<engine::GameObject> GameScene;       ///< the screen root carrying GameScreen
-    engine::Ref<engine::GameObject> KeysCountCntObj;
-    engine::Ref<engine::GameObject> KeysCountLblObj; ///< not used by code
-    engine::Ref<engine::GameObject> StarPanelLogic;  ///< the level's star panel object
-    engine::Ref<engine::GameObject> BuyEnergyDialogObj; ///< not used by code
-    engine::Ref<engine::GameObject> EnergyPanelObj;  ///< the HUD energy panel (EnergyPanelLogic)
+    engine::Ref<engine::Entity> StarBlockObj;
+    engine::Ref<engine::Entity> CoinCountLbl;
+    engine::Ref<engine::Entity> CoinIconImgObj;
+    engine::Ref<engine::Entity> BankBtnObj;
+    engine::Ref<engine::Entity> CoinsPanelObj;   ///< the HUD coins panel (CoinsPanelLogic)
+    engine::Ref<engine::Entity> LifePanelObj;
+    engine::Ref<engine::Entity> GameScene;       ///< the screen root carrying GameScreen
+    engine::Ref<engine::Entity> KeysCountCntObj;
+    engine::Ref<engine::Entity> KeysCountLblObj; ///< not used by code
+    engine::Ref<engine::Entity> StarPanelLogic;  ///< the level's star panel object
+    engine::Ref<engine::Entity> BuyEnergyDialogObj; ///< not used by code
+    engine::Ref<engine::Entity> EnergyPanelObj;  ///< the HUD energy panel (EnergyPanelLogic)
 
     // ---- state -------------------------------------------------------------------------
     float coinsCollectInLevelCount = 0;
     float addedCoinsCollectInLevelCount = 0;
     float coinsCollectAllCount = 0;
     std::string completeType;
-    engine::Ref<engine::GameObject> AddsBtn;
-    engine::Ref<engine::GameObject> CompleteCloseBtn;
-    engine::Ref<engine::GameObject> HomeBtnObj, RestartBtnObj;
-    engine::Ref<engine::GameObject> BlueRestartBtnObj, SelectorBtnObj;
+    engine::Ref<engine::Entity> AddsBtn;
+    engine::Ref<engine::Entity> CompleteCloseBtn;
+    engine::Ref<engine::Entity> HomeBtnObj, RestartBtnObj;
+    engine::Ref<engine::Entity> BlueRestartBtnObj, SelectorBtnObj;
     std::string AddetCoinsSummuryAnimPref;
-    engine::Ref<engine::GameObject> inst_move_coin_obj; ///< not used by code
+    engine::Ref<engine::Entity> inst_move_coin_obj; ///< not used by code
     float deleyCreateFlyCoin = 0.11f;
     float deleyStartFlyCoin = 1.4f;
     float deleyStartNextStarEffect = 0.4f;
@@ -98,7 +98,7 @@ public:
     GameCompleteDialog();
 
     /// Builds the dialog (hidden) under `parent`; the scene sets the HUD panels and the screen.
-    static GameCompleteDialog& Create(engine::GameObject& parent);
+    static GameCompleteDialog& Create(engine::Entity& parent);
 
     /// Opens and fills the dialog and writes the try's rewards to the save.
     void OpenGameCompleteDialog();
@@ -107,7 +107,7 @@ public:
     void UpdateCoinsCounter();
     void UpdateStarStatus();
     engine::Routine CoroutineStartEffectAddStar(int k);
-    engine::GameObject* CreateAddStarAnimObj(engine::GameObject& starObj, int btnIndex);
+    engine::Entity* CreateAddStarAnimObj(engine::Entity& starObj, int btnIndex);
     void CreateAddedSummutyEffect();
     void UpdateRestartBtnState();
     void SetCorrectStateRestartBtn(bool isLvlComplete);

@@ -18,18 +18,18 @@
 
 namespace {
 
-engine::GameObject* FindPlayer() {
+engine::Entity* FindPlayer() {
     if (auto* screen = GameScreen::Get())
         if (auto* cnt = screen->MoveFieldCntObj.get())
             if (auto* field = cnt->GetComponent<CreateGameField>())
                 if (auto* p = field->playerObject.get()) return p;
-    return engine::GameObject::Find(LevelTags::PlayerName);
+    return engine::Entity::Find(LevelTags::PlayerName);
 }
 
 } // namespace
 
-engine::GameObject& GameLogic::CreateTapButton(engine::GameObject& gameField, GameScreen& screen) {
-    auto& btnObj = engine::GameObject::Create(kTapButtonName, &gameField);
+engine::Entity& GameLogic::CreateTapButton(engine::Entity& gameField, GameScreen& screen) {
+    auto& btnObj = engine::Entity::Create(kTapButtonName, &gameField);
     btnObj.transform().StretchToParent();
     btnObj.transform().SetAsLastSibling();
     auto& btn = btnObj.AddComponent<engine::Button>();
@@ -46,11 +46,11 @@ engine::GameObject& GameLogic::CreateTapButton(engine::GameObject& gameField, Ga
 void GameLogic::ClickOnField() {
     // (A tap in the frame the keyboard's space key went down is ignored on devices with a
     // keyboard; our input layer has no keyboard keys, so there is nothing to filter.)
-    engine::GameObject* player = FindPlayer();
+    engine::Entity* player = FindPlayer();
     if (!player) return;
     auto* pgl = player->GetComponent<PlayerGameLogic>();
     if (!pgl || pgl->isPlayerMove) return;
-    engine::GameObject* planet = pgl->currentGameObj.get();
+    engine::Entity* planet = pgl->currentGameObj.get();
     if (!planet) return; // not standing on anything yet (still appearing)
 
     pgl->isPlayerOnObject = false;
@@ -89,8 +89,8 @@ void GameLogic::ClickOnField() {
     AudioManager::PlaySound(LevelSounds::PlayerJumpSound);
 }
 
-engine::Vec3 GameLogic::CalculateMoveToPoint(engine::GameObject& planet, engine::GameObject& player) {
-    double a = engine::Mathf::Repeat360(player.transform().rotationZ());
+engine::Vec3 GameLogic::CalculateMoveToPoint(engine::Entity& planet, engine::Entity& player) {
+    double a = engine::MathUtil::Repeat360(player.transform().rotationZ());
     double x0 = planet.transform().localPosition.x;
     double y0 = planet.transform().localPosition.y;
     const bool right = planet.CompareTag(FieldTags::RightBorder);

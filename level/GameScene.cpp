@@ -15,7 +15,7 @@
 #include "level/PlayerTemplate.hpp"
 #include "level/TargetPointerLogic.hpp"
 
-#include "engine/physics/BoxCollider2D.hpp"
+#include "engine/physics/BoxShape.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Image.hpp"
 
@@ -26,22 +26,22 @@ GameScreen* Current() { return GameScreen::Get(); }
 
 // The triggers around the visible field that end a try when the player leaves it. They sit
 // on the screen, not on the moving field.
-void MakeLooseTrigger(engine::GameObject& parent, const std::string& name, engine::Vec2 pos, engine::Vec2 size) {
-    auto& o = engine::GameObject::Create(name, &parent);
+void MakeLooseTrigger(engine::Entity& parent, const std::string& name, engine::Vec2 pos, engine::Vec2 size) {
+    auto& o = engine::Entity::Create(name, &parent);
     o.SetTag(LevelTags::LooseTrigger);
     o.transform().localPosition = {pos.x, pos.y, 0};
-    auto& box = o.AddComponent<engine::BoxCollider2D>();
+    auto& box = o.AddComponent<engine::BoxShape>();
     box.size = size;
     box.isTrigger = true;
 }
 } // namespace
 
 void Build() {
-    using engine::GameObject;
+    using engine::Entity;
     FieldTemplates::Register();
     PlayerTemplate::Register();
 
-    auto& cam = GameObject::Create(ScreenNames::kScreenRootName);
+    auto& cam = Entity::Create(ScreenNames::kScreenRootName);
     cam.SetTag(ScreenNames::kGameScreenTag);
     UiFactory::MakeCanvas(cam);
     cam.AddComponent<MainFunction>();
@@ -52,11 +52,11 @@ void Build() {
     // carries the builder and the scroll; border columns and free pooled objects live in it too.
     auto& gameField = UiFactory::Stretch(cam, LevelTags::GameFieldName);
     auto& gameLogic = gameField.AddComponent<GameLogic>();
-    auto& move = GameObject::Create(LevelTags::MoveContainerName, &gameField);
+    auto& move = Entity::Create(LevelTags::MoveContainerName, &gameField);
     auto& builder = move.AddComponent<CreateGameField>();
     move.AddComponent<MoveGameField>();
-    auto& borders = GameObject::Create("BordersCnt", &move);
-    auto& cache = GameObject::Create("CachedObjectCnt", &move);
+    auto& borders = Entity::Create("BordersCnt", &move);
+    auto& cache = Entity::Create("CachedObjectCnt", &move);
     builder.bordersCntObj = &borders;
     builder.CachedObjectCnt = &cache;
     builder.playerPref = PlayerTemplate::kTemplateName;
@@ -74,7 +74,7 @@ void Build() {
 
     // The screen's own objects: HUD with the pause button, pause panel, UI panel, popups.
     GameScreen::BuildSceneObjects(cam, screen);
-    screen.InfoDialogObj = &InfoDialog::Create(cam).gameObject();
+    screen.InfoDialogObj = &InfoDialog::Create(cam).entity();
 }
 
 void RegisterHooks() {

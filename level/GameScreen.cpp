@@ -28,13 +28,13 @@
 #include "engine/Log.hpp"
 #include "engine/Templates.hpp"
 #include "engine/anim/Animator.hpp"
-#include "engine/physics/CircleCollider2D.hpp"
+#include "engine/physics/CircleShape.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Canvas.hpp"
 
 #include <algorithm>
 
-using engine::GameObject;
+using engine::Entity;
 
 namespace {
 
@@ -47,18 +47,18 @@ constexpr float kCoinBurstLifetime = 3.f;
 constexpr const char* kHelloWorldStage = "TutorialHelloWorld";
 constexpr const char* kBorderShowStage = "TutorialBorderShow";
 
-void SetPlayerCollider(GameObject* playerObj, bool on) {
+void SetPlayerCollider(Entity* playerObj, bool on) {
     if (!playerObj) return;
-    if (auto* c = playerObj->GetComponent<engine::CircleCollider2D>()) c->SetEnabled(on);
+    if (auto* c = playerObj->GetComponent<engine::CircleShape>()) c->SetEnabled(on);
 }
 
-void SetButtonInteractable(GameObject* obj, bool on) {
+void SetButtonInteractable(Entity* obj, bool on) {
     if (!obj) return;
     if (auto* b = obj->GetComponent<engine::Button>()) b->interactable = on;
 }
 
-void Hide(const engine::Ref<GameObject>& obj) {
-    if (GameObject* o = obj.get()) o->SetActive(false);
+void Hide(const engine::Ref<Entity>& obj) {
+    if (Entity* o = obj.get()) o->SetActive(false);
 }
 
 bool IsRestartTry() {
@@ -66,8 +66,8 @@ bool IsRestartTry() {
     return SaveJson::Bool(SaveJson::Get(cur, "isRestart"));
 }
 
-InfoDialog* Info(const engine::Ref<GameObject>& obj) {
-    GameObject* o = obj.get();
+InfoDialog* Info(const engine::Ref<Entity>& obj) {
+    Entity* o = obj.get();
     return o ? o->GetComponent<InfoDialog>() : nullptr;
 }
 
@@ -75,8 +75,8 @@ InfoDialog* Info(const engine::Ref<GameObject>& obj) {
 
 GameScreen* GameScreen::Get() { return Utils::GetScreenController<GameScreen>(ScreenNames::kGameScreenTag); }
 
-void GameScreen::Awake() {
-    if (GameObject* ui = GameUI.get()) ui->SetActive(true);
+void GameScreen::OnCreate() {
+    if (Entity* ui = GameUI.get()) ui->SetActive(true);
     Hide(GameComplete);
     Hide(RespawnDlgObj);
     Hide(BuyEnergyDialogObj);
@@ -84,7 +84,7 @@ void GameScreen::Awake() {
     Hide(GameSceneUIPanelCnt);
     Hide(BuyAlienDialogObj);
     if (!_createGameField)
-        if (GameObject* cnt = MoveFieldCntObj.get()) _createGameField = cnt->GetComponent<CreateGameField>();
+        if (Entity* cnt = MoveFieldCntObj.get()) _createGameField = cnt->GetComponent<CreateGameField>();
 
     // The refined fail names of the statistics read the player's state at the fail from here.
     engine::Ref<GameScreen> self(this);
@@ -139,14 +139,14 @@ void GameScreen::OnDestroy() {
 
 // ---- field lock ----------------------------------------------------------------------------
 
-void GameScreen::LockGameFieldBtn(GameObject* playerObj) {
+void GameScreen::LockGameFieldBtn(Entity* playerObj) {
     GameFieldUnlock = false;
     SetButtonInteractable(PauseBtnObj.get(), false);
     if (auto* btn = GameFieldCkickBtn.get()) btn->SetActive(false);
     if (playerObj && playerObj->CompareTag(FieldTags::Player)) SetPlayerCollider(playerObj, false);
 }
 
-void GameScreen::UnlockGameFieldBtn(GameObject* playerObj) {
+void GameScreen::UnlockGameFieldBtn(Entity* playerObj) {
     // A running tutorial stage owns the field; it unlocks when it finishes.
     if (TutorialManager::isTutorialActive) return;
     GameFieldUnlock = true;
@@ -165,9 +165,9 @@ void GameScreen::SetFieldState(const std::string& state, bool isRespawn) {
 
 void GameScreen::GameScreenOpenLevelExitDialog() {
     if (!GameFieldUnlock || TutorialManager::isTutorialActive) return;
-    if (GameObject* info = InfoDialogObj.get(); !info || info->activeSelf()) return;
+    if (Entity* info = InfoDialogObj.get(); !info || info->isActive()) return;
     if (CreateGameField* f = _createGameField.get())
-        if (GameObject* player = f->playerObject.get())
+        if (Entity* player = f->playerObject.get())
             if (auto* pgl = player->GetComponent<PlayerGameLogic>(); pgl && pgl->isPlayerMove) return;
     if (InfoDialog* d = Info(InfoDialogObj)) d->OpenInfoDialog("ExitLevelDialog", -1);
     SetFieldState(CreateGameField::kPause, false);
@@ -191,22 +191,22 @@ void GameScreen::GameScreenOpenAlienItemUnlockToUpdateInfoDialog() {
 }
 
 void GameScreen::OpenGameSceneUIPanel() {
-    if (GameObject* panel = GameSceneUIPanelCnt.get()) {
+    if (Entity* panel = GameSceneUIPanelCnt.get()) {
         if (auto* cd = panel->GetComponent<CommonDialog>()) cd->ShowDialog(kUiPanelShowSpeed);
         else panel->SetActive(true);
     }
-    if (GameObject* e = EnergyPanelObj.get()) {
+    if (Entity* e = EnergyPanelObj.get()) {
         e->SetActive(true);
         if (auto* logic = e->GetComponent<EnergyPanelLogic>()) logic->EnergyPanelInitUpdate();
     }
-    if (GameObject* c = CoinPanelObj.get()) {
+    if (Entity* c = CoinPanelObj.get()) {
         c->SetActive(true);
         if (auto* logic = c->GetComponent<CoinsPanelLogic>()) logic->InstantUpdateCoinsPanel();
     }
 }
 
 void GameScreen::CloseGameSceneUIPanel() {
-    GameObject* panel = GameSceneUIPanelCnt.get();
+    Entity* panel = GameSceneUIPanelCnt.get();
     if (!panel) return;
     if (auto* cd = panel->GetComponent<CommonDialog>()) cd->HideDialog(false, kUiPanelHideSpeed);
     else panel->SetActive(false);
@@ -220,7 +220,7 @@ void GameScreen::OpenLevelRestartDialog(int _passthroughIndex, bool _isRestartLe
 
 void GameScreen::CloseLevelRestartDialog() {
     CloseGameSceneUIPanel();
-    if (GameObject* d = LevelStartDialogObj.get())
+    if (Entity* d = LevelStartDialogObj.get())
         if (auto* dialog = d->GetComponent<LevelStartDialog>()) dialog->CloseDialogBtnClickHandler();
 }
 
@@ -245,10 +245,10 @@ void GameScreen::GameScreneOpenBuyLifeDialogClickHandler() {
 
 void GameScreen::GameScreenOpenDiaryDialog() {
     if (!DiaryDialogObj && !DiaryDialogPref.empty() && engine::Templates::Has(DiaryDialogPref)) {
-        GameObject* parent = DiaryDialogCnt.get() ? DiaryDialogCnt.get() : &gameObject();
-        if (GameObject* d = engine::Templates::Instantiate(DiaryDialogPref, parent)) {
+        Entity* parent = DiaryDialogCnt.get() ? DiaryDialogCnt.get() : &entity();
+        if (Entity* d = engine::Templates::Spawn(DiaryDialogPref, parent)) {
             d->SetName(kDiaryDialogName);
-            d->transform().localScale = {1, 1, 1};
+            d->transform().scale = {1, 1, 1};
             d->transform().StretchToParent();
             DiaryDialogObj = d;
         }
@@ -260,7 +260,7 @@ void GameScreen::GameScreenOpenDiaryDialog() {
 void GameScreen::OpenThisLevelOnLevelEditor() { FadeManager::FadeToScene(ScreenNames::kLevelEditorScene); }
 
 void GameScreen::HidePausePanelIfNeed() {
-    GameObject* panel = PausePanel.get();
+    Entity* panel = PausePanel.get();
     PausePanelLogic* logic = panel ? panel->GetComponent<PausePanelLogic>() : nullptr;
     if (!logic || !logic->isPanelOpen) return;
     logic->isPanelTransform = false;
@@ -275,7 +275,7 @@ void GameScreen::CorrectFadeOutDeley() {
 }
 
 void GameScreen::LockAddsBtn() {
-    if (GameObject* b = AddsBtnObj.get())
+    if (Entity* b = AddsBtnObj.get())
         if (auto* btn = b->GetComponent<engine::Button>()) btn->SetEnabled(false);
 }
 
@@ -287,10 +287,10 @@ void GameScreen::GotoSelector() {
         return;
     }
     leaving_ = true;
-    if (GameObject* lock = LockBtnObj.get()) lock->SetActive(true);
+    if (Entity* lock = LockBtnObj.get()) lock->SetActive(true);
     LockAddsBtn();
     CorrectFadeOutDeley();
-    StartCoroutine("CoroutineGotoSelector", CoroutineGotoSelector());
+    StartRoutine("CoroutineGotoSelector", CoroutineGotoSelector());
 }
 
 void GameScreen::RestartThisLevel() {
@@ -299,20 +299,20 @@ void GameScreen::RestartThisLevel() {
         return;
     }
     leaving_ = true;
-    if (GameObject* lock = LockBtnObj.get()) lock->SetActive(true);
+    if (Entity* lock = LockBtnObj.get()) lock->SetActive(true);
     LockAddsBtn();
     CorrectFadeOutDeley();
-    StartCoroutine("CoroutineRestartThisLevel", CoroutineRestartThisLevel());
+    StartRoutine("CoroutineRestartThisLevel", CoroutineRestartThisLevel());
 }
 
 engine::Routine GameScreen::CoroutineGotoSelector() {
-    if (GameObject* lock = LockBtnObj.get()) lock->SetActive(true);
-    co_await engine::WaitForSeconds(deleyFadeOutGameScene);
+    if (Entity* lock = LockBtnObj.get()) lock->SetActive(true);
+    co_await engine::WaitSeconds(deleyFadeOutGameScene);
     FadeManager::FadeToScene(ScreenNames::kSelectorScene);
 }
 
 engine::Routine GameScreen::CoroutineRestartThisLevel() {
-    co_await engine::WaitForSeconds(deleyFadeOutGameScene);
+    co_await engine::WaitSeconds(deleyFadeOutGameScene);
     FadeManager::FadeToScene(ScreenNames::kGameScene);
     // Written right after the request, before the switch writes the save: the reloaded scene
     // reads it and opens the level-start dialog in restart mode.
@@ -324,7 +324,7 @@ engine::Routine GameScreen::CoroutineRestartThisLevel() {
 }
 
 void GameScreen::FadeOut() {
-    if (GameObject* e = GameEnergyPanelObj.get(); e && e->activeInHierarchy())
+    if (Entity* e = GameEnergyPanelObj.get(); e && e->isActiveInTree())
         if (auto* logic = e->GetComponent<EnergyPanelLogic>()) logic->SerealizeEnergyPanel();
     UserDataManager::SetNewSkinIndex(0);
     if (!IsRestartTry() && AudioManager::instance) AudioManager::instance->StartMusicFadeOut();
@@ -341,31 +341,31 @@ void GameScreen::GameScreenStartLevelCallback() {
 }
 
 void GameScreen::SetCorrectStateGameStarPanel(int coinsInLevel) {
-    if (GameObject* o = StatrPlanetObj.get())
+    if (Entity* o = StatrPlanetObj.get())
         if (auto* panel = o->GetComponent<StarPanelLogic>()) panel->InitStarPanelOnGameScreen(coinsInLevel);
 }
 
-void GameScreen::StartDisappearCoinEffect(GameObject* coinObj) {
+void GameScreen::StartDisappearCoinEffect(Entity* coinObj) {
     if (!coinObj) return;
     AudioManager::PlaySound(SoundIds::kCoinsCollectInLevel);
     if (!engine::Templates::Has(DisappearCoinPtcPref) || !coinObj->parent()) return;
-    GameObject* ptc = engine::Templates::Instantiate(DisappearCoinPtcPref, coinObj->parent());
+    Entity* ptc = engine::Templates::Spawn(DisappearCoinPtcPref, coinObj->parent());
     if (!ptc) return;
     ptc->transform().localPosition = coinObj->transform().localPosition;
     ptc->transform().localRotationZ = coinObj->transform().localRotationZ;
-    GameObject::Destroy(ptc, kCoinBurstLifetime);
+    Entity::Destroy(ptc, kCoinBurstLifetime);
 }
 
-void GameScreen::FoundKeyItemOnPanel(GameObject* curObj) {
-    GameObject* target = KeyItemFoundObj.get();
-    GameObject* layer = EffectOverSceneObj.get();
+void GameScreen::FoundKeyItemOnPanel(Entity* curObj) {
+    Entity* target = KeyItemFoundObj.get();
+    Entity* layer = EffectOverSceneObj.get();
     if (!curObj || !target || !layer) {
         // Without the flight the icon lights up at once.
         if (target) target->SetActive(true);
         return;
     }
     MoveItemManager& mim = moveItemManager ? *moveItemManager : MoveItemManager::Current();
-    GameObject& icon = mim.CreateMoveItemObj(kKeyIconSprite, *curObj, *target, 1.f, kKeyIconFinishScale, *layer, 0, layer);
+    Entity& icon = mim.CreateMoveItemObj(kKeyIconSprite, *curObj, *target, 1.f, kKeyIconFinishScale, *layer, 0, layer);
     auto* move = icon.GetComponent<MoveItemObject>();
     if (!move) {
         FounKeyMoveOnFinishHandler(&icon);
@@ -373,34 +373,34 @@ void GameScreen::FoundKeyItemOnPanel(GameObject* curObj) {
     }
     engine::Ref<GameScreen> self(this);
     move->InitMoveItemObject(
-        [self](GameObject& moved) {
+        [self](Entity& moved) {
             if (GameScreen* s = self.get()) s->FounKeyMoveOnFinishHandler(&moved);
         },
         true, kKeyFlySpeed);
 }
 
-void GameScreen::FounKeyMoveOnFinishHandler(GameObject* moveObj) {
-    if (GameObject* k = KeyItemFoundObj.get()) k->SetActive(true);
-    if (moveObj) GameObject::Destroy(moveObj);
+void GameScreen::FounKeyMoveOnFinishHandler(Entity* moveObj) {
+    if (Entity* k = KeyItemFoundObj.get()) k->SetActive(true);
+    if (moveObj) Entity::Destroy(moveObj);
 }
 
-GameObject* GameScreen::CreateAddItemAnimObj(GameObject& _finishObj, const std::string& _curSpr, int _order,
+Entity* GameScreen::CreateAddItemAnimObj(Entity& _finishObj, const std::string& _curSpr, int _order,
                                              float _speedCorrect) {
-    GameObject* layer = EffectOverSceneObj.get() ? EffectOverSceneObj.get() : &gameObject();
-    GameObject& icon = AddItemCntLogic::MakeAddItemAnimObj(*layer, _finishObj, _curSpr, _order, _speedCorrect);
+    Entity* layer = EffectOverSceneObj.get() ? EffectOverSceneObj.get() : &entity();
+    Entity& icon = AddItemCntLogic::MakeAddItemAnimObj(*layer, _finishObj, _curSpr, _order, _speedCorrect);
     return &icon;
 }
 
 // ---- alien skills -----------------------------------------------------------------------------
 
-void GameScreen::AddActivatePursuitObject(GameObject* pursuitObj) {
+void GameScreen::AddActivatePursuitObject(Entity* pursuitObj) {
     if (pursuitObj) ActivatePursuitObjectList.emplace_back(pursuitObj);
 }
 
-void GameScreen::RemoveActivatePursuitObject(GameObject* pursuitObj) {
+void GameScreen::RemoveActivatePursuitObject(Entity* pursuitObj) {
     if (!pursuitObj || !isPursuitActive || !isPursuitActive(*pursuitObj)) return;
     auto& l = ActivatePursuitObjectList;
-    l.erase(std::remove_if(l.begin(), l.end(), [&](const engine::Ref<GameObject>& r) { return r.get() == pursuitObj; }),
+    l.erase(std::remove_if(l.begin(), l.end(), [&](const engine::Ref<Entity>& r) { return r.get() == pursuitObj; }),
             l.end());
 }
 
@@ -408,44 +408,44 @@ void GameScreen::CheckOnVisibleCoinsForStartAlchemistSkill() {
     const int skin = UserDataManager::GetCurrentSkinIndex();
     if (skin == static_cast<int>(Utils::AlienType::greenAlien) && activateAlchemistCoins)
         for (auto& ref : visibleCoinsCntObj)
-            if (GameObject* o = ref.get()) activateAlchemistCoins(*o);
+            if (Entity* o = ref.get()) activateAlchemistCoins(*o);
     if (skin == static_cast<int>(Utils::AlienType::turquoiseAlien) && activateMagnittoCoins)
         for (auto& ref : visibleCoinsCntObj)
-            if (GameObject* o = ref.get()) activateMagnittoCoins(*o);
+            if (Entity* o = ref.get()) activateMagnittoCoins(*o);
     visibleCoinsCntObj.clear();
 }
 
 void GameScreen::CheckOnVisibleRewindObjectForStartSlowMobiusSkill() {
     // The registration may put an object back on the list; work on a copy.
-    std::vector<engine::Ref<GameObject>> pending;
+    std::vector<engine::Ref<Entity>> pending;
     pending.swap(visibleRewindObjList);
     if (SlowMobiusSkillLogic::isRewindSystemActive && initRewindRecorder)
         for (auto& ref : pending)
-            if (GameObject* o = ref.get()) initRewindRecorder(*o);
+            if (Entity* o = ref.get()) initRewindRecorder(*o);
 }
 
 // ---- advisers ---------------------------------------------------------------------------------
 
-void GameScreen::GameScreenAppointAdviserOnBtnObject(GameObject* curObj, engine::Vec2 offset) {
+void GameScreen::GameScreenAppointAdviserOnBtnObject(Entity* curObj, engine::Vec2 offset) {
     _curObj = curObj;
     _offset = offset;
     activeAdviser = true;
 }
 
-void GameScreen::GameScreenShowAdviser(GameObject* showObj) {
-    GameObject* pointer = CreateHandPointerAnim();
+void GameScreen::GameScreenShowAdviser(Entity* showObj) {
+    Entity* pointer = CreateHandPointerAnim();
     _handPointerAnimObj = pointer;
     if (!pointer || !showObj) return;
     const engine::Vec3 p = showObj->transform().position();
     pointer->transform().SetPosition({p.x + _offset.x, p.y + _offset.y, 0.f});
 }
 
-GameObject* GameScreen::CreateHandPointerAnim() {
+Entity* GameScreen::CreateHandPointerAnim() {
     if (!engine::Templates::Has(HandPointerAnimPref)) return nullptr;
-    GameObject* layer = EffectOverSceneObj.get() ? EffectOverSceneObj.get() : &gameObject();
-    GameObject* pointer = engine::Templates::Instantiate(HandPointerAnimPref, layer);
+    Entity* layer = EffectOverSceneObj.get() ? EffectOverSceneObj.get() : &entity();
+    Entity* pointer = engine::Templates::Spawn(HandPointerAnimPref, layer);
     if (!pointer) return nullptr;
-    pointer->transform().localScale = {1, 1, 1};
+    pointer->transform().scale = {1, 1, 1};
     auto* canvas = pointer->GetComponent<engine::Canvas>();
     if (!canvas) canvas = &pointer->AddComponent<engine::Canvas>();
     canvas->overrideSorting = true;
@@ -454,8 +454,8 @@ GameObject* GameScreen::CreateHandPointerAnim() {
 
 void GameScreen::GameScreenCancelAllAdviser() {
     activeAdviser = false;
-    GameObject* pointer = _handPointerAnimObj.get();
+    Entity* pointer = _handPointerAnimObj.get();
     if (!pointer || pointer->isDestroyed()) return;
     if (auto* anim = pointer->GetComponent<engine::Animator>()) anim->Play(kHandPointerHideAnim);
-    GameObject::Destroy(pointer, kHandPointerHideDelay);
+    Entity::Destroy(pointer, kHandPointerHideDelay);
 }

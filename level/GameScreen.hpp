@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/Component.hpp"
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/Json.hpp"
 #include "engine/Math.hpp"
 #include "engine/Object.hpp"
@@ -23,9 +23,9 @@ public:
         float deleyOpenCompleteDialog = 0.f;
         std::string completeType;
         std::string correctCompleteType;
-        engine::Ref<engine::GameObject> targetObj;
-        engine::Ref<engine::GameObject> curObj;
-        engine::Ref<engine::GameObject> completeAnimObj;
+        engine::Ref<engine::Entity> targetObj;
+        engine::Ref<engine::Entity> curObj;
+        engine::Ref<engine::Entity> completeAnimObj;
         int dialogType = 0; ///< ActiveTutorialDialog.Type: 0 LooseTrigger, 1 LooseTriggerBorder
     };
     static constexpr int kHintLooseTrigger = 0;
@@ -40,77 +40,77 @@ public:
     static inline const std::string kDiaryDialogName = "DiaryDialog";
 
     // ---- scene references (set by the scene builder; any may be absent) ----------------
-    engine::Ref<engine::GameObject> GameField;          ///< full-screen field object with GameLogic
-    engine::Ref<engine::GameObject> MoveFieldCntObj;    ///< "MoveContainer": CreateGameField, MoveGameField
-    engine::Ref<engine::GameObject> GameUI;             ///< root of the HUD
-    engine::Ref<engine::GameObject> PausePanel;         ///< carries PausePanelLogic
-    engine::Ref<engine::GameObject> TutorialDialogCnt;
-    engine::Ref<engine::GameObject> GameComplete;       ///< the result dialog
-    engine::Ref<engine::GameObject> GameFieldCkickBtn;  ///< the field's tap button; inactive while locked
-    engine::Ref<engine::GameObject> LockBtnObj;         ///< blocker shown while the level is left
-    engine::Ref<engine::GameObject> AddsBtnObj;
-    engine::Ref<engine::GameObject> RespawnDlgObj;
-    engine::Ref<engine::GameObject> BankDialogObj;
-    engine::Ref<engine::GameObject> GameTopHudPanelObj;
-    engine::Ref<engine::GameObject> AddItemDialogObj;   ///< AddItemCntLogic
+    engine::Ref<engine::Entity> GameField;          ///< full-screen field object with GameLogic
+    engine::Ref<engine::Entity> MoveFieldCntObj;    ///< "MoveContainer": CreateGameField, MoveGameField
+    engine::Ref<engine::Entity> GameUI;             ///< root of the HUD
+    engine::Ref<engine::Entity> PausePanel;         ///< carries PausePanelLogic
+    engine::Ref<engine::Entity> TutorialDialogCnt;
+    engine::Ref<engine::Entity> GameComplete;       ///< the result dialog
+    engine::Ref<engine::Entity> GameFieldCkickBtn;  ///< the field's tap button; inactive while locked
+    engine::Ref<engine::Entity> LockBtnObj;         ///< blocker shown while the level is left
+    engine::Ref<engine::Entity> AddsBtnObj;
+    engine::Ref<engine::Entity> RespawnDlgObj;
+    engine::Ref<engine::Entity> BankDialogObj;
+    engine::Ref<engine::Entity> GameTopHudPanelObj;
+    engine::Ref<engine::Entity> AddItemDialogObj;   ///< AddItemCntLogic
     std::string AddItemAnimPref = "AddItemAnimObj";
-    engine::Ref<engine::GameObject> LevelStartDialogObj;
-    engine::Ref<engine::GameObject> BuyEnergyDialogObj;
-    engine::Ref<engine::GameObject> BuyAlienDialogObj;
-    engine::Ref<engine::GameObject> BuyLifeDialogObj;
-    engine::Ref<engine::GameObject> GameFieldClickerObj; ///< its button is off during level 1's first stage
-    engine::Ref<engine::GameObject> PauseBtnObj;         ///< its Button is disabled while locked
-    engine::Ref<engine::GameObject> EnergyPanelObj;      ///< EnergyPanelLogic of the UI panel
-    engine::Ref<engine::GameObject> CoinPanelObj;        ///< CoinsPanelLogic of the UI panel
-    engine::Ref<engine::GameObject> GameSceneUIPanelCnt; ///< coins and energy above a dialog (CommonDialog)
-    engine::Ref<engine::GameObject> InfoDialogObj;
-    engine::Ref<engine::GameObject> LifePanelObj;
-    engine::Ref<engine::GameObject> AlianSkillCntObj;
+    engine::Ref<engine::Entity> LevelStartDialogObj;
+    engine::Ref<engine::Entity> BuyEnergyDialogObj;
+    engine::Ref<engine::Entity> BuyAlienDialogObj;
+    engine::Ref<engine::Entity> BuyLifeDialogObj;
+    engine::Ref<engine::Entity> GameFieldClickerObj; ///< its button is off during level 1's first stage
+    engine::Ref<engine::Entity> PauseBtnObj;         ///< its Button is disabled while locked
+    engine::Ref<engine::Entity> EnergyPanelObj;      ///< EnergyPanelLogic of the UI panel
+    engine::Ref<engine::Entity> CoinPanelObj;        ///< CoinsPanelLogic of the UI panel
+    engine::Ref<engine::Entity> GameSceneUIPanelCnt; ///< coins and energy above a dialog (CommonDialog)
+    engine::Ref<engine::Entity> InfoDialogObj;
+    engine::Ref<engine::Entity> LifePanelObj;
+    engine::Ref<engine::Entity> AlianSkillCntObj;
     std::string HandPointerAnimPref = "HandPointerAnim";
-    engine::Ref<engine::GameObject> KeyItemFoundObj;     ///< HUD key icon lit when a key arrives
+    engine::Ref<engine::Entity> KeyItemFoundObj;     ///< HUD key icon lit when a key arrives
     engine::Ref<MoveItemManager> moveItemManager;
 
     // ---- state ------------------------------------------------------------------------
     bool GameFieldUnlock = false;
     bool IsFirstComplete = false;
-    std::vector<engine::Ref<engine::GameObject>> ActivatePursuitObjectList;
+    std::vector<engine::Ref<engine::Entity>> ActivatePursuitObjectList;
     engine::Ref<CreateGameField> _createGameField;
     std::string DiaryDialogPref; ///< template; empty while the level has no diary
-    engine::Ref<engine::GameObject> DiaryDialogCnt;
-    engine::Ref<engine::GameObject> DiaryDialogObj;
+    engine::Ref<engine::Entity> DiaryDialogCnt;
+    engine::Ref<engine::Entity> DiaryDialogObj;
     std::string VictoryAnimPref = "VictoryAnim";
-    engine::Ref<engine::GameObject> EffectOverSceneObj; ///< layer for effects and flying icons
+    engine::Ref<engine::Entity> EffectOverSceneObj; ///< layer for effects and flying icons
     int CoinsCollectInLevelCount = 0;
     int AddedCoinsCollectInLevelCount = 0;
     int CoinsCollectAllCount = 0;
     std::string CurrentLevelTag;
     engine::Json KeyFoundArray = engine::Json::array();
     std::string CompleteType;
-    engine::Ref<engine::GameObject> UfoAnimCnt;
-    engine::Ref<engine::GameObject> StatrPlanetObj;     ///< star panel holder
-    engine::Ref<engine::GameObject> GameEnergyPanelObj;
+    engine::Ref<engine::Entity> UfoAnimCnt;
+    engine::Ref<engine::Entity> StatrPlanetObj;     ///< star panel holder
+    engine::Ref<engine::Entity> GameEnergyPanelObj;
     std::string DisappearCoinPtcPref = "DisappearCoinPtc"; ///< template name of the coin burst
-    engine::Ref<engine::GameObject> UpUICntObj;         ///< animated up before the result dialog
-    engine::Ref<engine::GameObject> ActiveObject;       ///< what ended the try
+    engine::Ref<engine::Entity> UpUICntObj;         ///< animated up before the result dialog
+    engine::Ref<engine::Entity> ActiveObject;       ///< what ended the try
     float deleyRestartLevel = 0.7f;
     float deleyOpenCompleteDialog = 0.5f;
     float deleyFadeOutGameScene = 0.f;
     bool isGameCompleteActivate = false; ///< a try is ending
     bool isPlayerFall = false;           ///< the player's falling flag when a fail contact came
     bool isPlayerMove = false;           ///< the player's flying flag when a fail contact came
-    std::vector<engine::Ref<engine::GameObject>> visibleCoinsCntObj;
-    std::vector<engine::Ref<engine::GameObject>> visibleRewindObjList;
+    std::vector<engine::Ref<engine::Entity>> visibleCoinsCntObj;
+    std::vector<engine::Ref<engine::Entity>> visibleRewindObjList;
     RewindParam callbackData;
     bool activeAdviser = false;
-    engine::Ref<engine::GameObject> _curObj;
+    engine::Ref<engine::Entity> _curObj;
     engine::Vec2 _offset{};
-    engine::Ref<engine::GameObject> _handPointerAnimObj;
+    engine::Ref<engine::Entity> _handPointerAnimObj;
 
     /// The scene's GameScreen (on the object tagged "GameScreen"), or null.
     static GameScreen* Get();
 
     /// Shows the HUD and hides the dialogs that wait for their turn.
-    void Awake() override;
+    void OnCreate() override;
     /// The first tutorial stages of levels 1 and 5 and the level music.
     void Start() override;
     void OnDestroy() override;
@@ -118,9 +118,9 @@ public:
     // ---- field lock -------------------------------------------------------------------
     /// Locks taps on the field and the pause button; a given player tagged "Player" loses its
     /// circle collider.
-    void LockGameFieldBtn(engine::GameObject* playerObj);
+    void LockGameFieldBtn(engine::Entity* playerObj);
     /// Unlocks them unless a tutorial stage runs; a given player gets its circle collider back.
-    void UnlockGameFieldBtn(engine::GameObject* playerObj);
+    void UnlockGameFieldBtn(engine::Entity* playerObj);
 
     // ---- dialogs ----------------------------------------------------------------------
     /// The back key: the exit question with the field paused, unless the field is locked, a
@@ -150,11 +150,11 @@ public:
     void HidePausePanelIfNeed();
 
     // What the level's dialogs of later work install (empty: not in the game yet).
-    static inline std::function<void(engine::GameObject* bank, std::function<void(bool)> callback)> openBankDialog;
-    static inline std::function<void(engine::GameObject* bank)> closeBankDialog;
-    static inline std::function<void(engine::GameObject* dialog, std::function<void()> callback)> openEnergyDialog;
-    static inline std::function<void(engine::GameObject* dialog)> openBuyLifeDialog;
-    static inline std::function<void(engine::GameObject* diary)> openDiaryDialog;
+    static inline std::function<void(engine::Entity* bank, std::function<void(bool)> callback)> openBankDialog;
+    static inline std::function<void(engine::Entity* bank)> closeBankDialog;
+    static inline std::function<void(engine::Entity* dialog, std::function<void()> callback)> openEnergyDialog;
+    static inline std::function<void(engine::Entity* dialog)> openBuyLifeDialog;
+    static inline std::function<void(engine::Entity* diary)> openDiaryDialog;
     /// Starts a tutorial stage by number (TutorialManager.StartTutorialStage); the tutorial,
     /// a layer above the level, installs it.
     static inline std::function<void(int stage, bool isInitStart)> startTutorialStage;
@@ -179,59 +179,59 @@ public:
     void GameScreenStartLevelCallback();
     void SetCorrectStateGameStarPanel(int coinsInLevel);
     /// Coin burst at a collected coin, added coin or key, plus the collect sound.
-    void StartDisappearCoinEffect(engine::GameObject* coinObj);
+    void StartDisappearCoinEffect(engine::Entity* coinObj);
     /// A key icon flies from the key to the HUD key icon, which lights up on arrival.
-    void FoundKeyItemOnPanel(engine::GameObject* curObj);
-    void FounKeyMoveOnFinishHandler(engine::GameObject* moveObj);
+    void FoundKeyItemOnPanel(engine::Entity* curObj);
+    void FounKeyMoveOnFinishHandler(engine::Entity* moveObj);
     /// The added-item popup's icon under the effect layer, set up but not started.
-    engine::GameObject* CreateAddItemAnimObj(engine::GameObject& _finishObj, const std::string& _curSpr, int _order,
+    engine::Entity* CreateAddItemAnimObj(engine::Entity& _finishObj, const std::string& _curSpr, int _order,
                                              float _speedCorrect);
 
     // ---- alien skills -----------------------------------------------------------------
-    void AddActivatePursuitObject(engine::GameObject* pursuitObj);
+    void AddActivatePursuitObject(engine::Entity* pursuitObj);
     /// Removes it only while its pull is active (isPursuitActive says so).
-    void RemoveActivatePursuitObject(engine::GameObject* pursuitObj);
+    void RemoveActivatePursuitObject(engine::Entity* pursuitObj);
     /// Whether a pickup's pull runs; the turquoise alien's skill installs it. Empty: no
     /// pickup is ever pulled.
-    static inline std::function<bool(engine::GameObject& pickup)> isPursuitActive;
+    static inline std::function<bool(engine::Entity& pickup)> isPursuitActive;
     /// Catch-up of skills after an alien was chosen in the running scene.
     void CheckOnVisibleCoinsForStartAlchemistSkill();
     void CheckOnVisibleRewindObjectForStartSlowMobiusSkill();
     /// Installed by the skills: the green alien's split, the turquoise pull of one coin, the
     /// rewind recorder's registration.
-    static inline std::function<void(engine::GameObject& coinsCnt)> activateAlchemistCoins;
-    static inline std::function<void(engine::GameObject& coinsCnt)> activateMagnittoCoins;
-    static inline std::function<void(engine::GameObject& recorder)> initRewindRecorder;
+    static inline std::function<void(engine::Entity& coinsCnt)> activateAlchemistCoins;
+    static inline std::function<void(engine::Entity& coinsCnt)> activateMagnittoCoins;
+    static inline std::function<void(engine::Entity& recorder)> initRewindRecorder;
     void ClearObstacleOnLastActivePlanet(const std::string& /*lastObjectTag*/) {}
 
     // ---- advisers ---------------------------------------------------------------------
-    void GameScreenAppointAdviserOnBtnObject(engine::GameObject* curObj, engine::Vec2 offset);
-    void GameScreenShowAdviser(engine::GameObject* showObj);
-    engine::GameObject* CreateHandPointerAnim();
+    void GameScreenAppointAdviserOnBtnObject(engine::Entity* curObj, engine::Vec2 offset);
+    void GameScreenShowAdviser(engine::Entity* showObj);
+    engine::Entity* CreateHandPointerAnim();
     void GameScreenCancelAllAdviser();
 
     // ---- end of a try (GameScreenEndOfTry.cpp) ----------------------------------------
     /// Ends the try with a result name: records counts and name, locks the field, logs one
     /// line "result NAME", plays the result's effect and hands over to exactly one follower.
-    void StartGameCompleteEffectOnField(const std::string& completeType, engine::GameObject* curObj = nullptr,
-                                        engine::GameObject* playerObj = nullptr, bool _isFirstComplete = false);
+    void StartGameCompleteEffectOnField(const std::string& completeType, engine::Entity* curObj = nullptr,
+                                        engine::Entity* playerObj = nullptr, bool _isFirstComplete = false);
     /// Opens the result dialog after `delay` seconds (field paused, upper HUD moved away).
     void ShowFailDialog(float delay);
     /// Opens the respawn dialog after deleyOpenCompleteDialog.
     void ShowRespawnDlg();
-    engine::GameObject* CreateVictoryAnimObj();
+    engine::Entity* CreateVictoryAnimObj();
     /// The hint dialog's close handler: starts the hint's rewind.
     void CloseActiveTutorialDialogCallback();
     /// The rewind's last step: resumes play (or continues the hint) 0.02 s later.
     void FinishRewindingLogicCallback();
     /// Border hint of the first levels, started by the falling player without a fail.
-    void StartDynamicTutorialOnLooseTriggerBorder(engine::GameObject* targetObj);
+    void StartDynamicTutorialOnLooseTriggerBorder(engine::Entity* targetObj);
     void RotateToTargetOnFinishHandler();
-    void MovePlayerToTargetPositionOnFinishHandler(engine::GameObject* targetObj);
+    void MovePlayerToTargetPositionOnFinishHandler(engine::Entity* targetObj);
 
     /// Builds the level's HUD, pause panel, UI panel, popups and layers under the screen root
     /// and sets this screen's references (GameScreenLayout.cpp).
-    static void BuildSceneObjects(engine::GameObject& cam, GameScreen& screen);
+    static void BuildSceneObjects(engine::Entity& cam, GameScreen& screen);
     /// Registers the screen's hooks in the layers below (info dialog, options, popups).
     static void RegisterHooks();
 
@@ -245,8 +245,8 @@ private:
     engine::Routine CoroutineStartMoveGameFieldWithDeley();
     void SetFieldState(const std::string& state, bool isRespawn);
     /// The fail effect of a result; sets the delay and says whether the player is gone.
-    engine::GameObject* PlayFailEffect(const std::string& completeType, engine::GameObject* curObj,
-                                       engine::GameObject* playerObj, bool& playerGone);
+    engine::Entity* PlayFailEffect(const std::string& completeType, engine::Entity* curObj,
+                                       engine::Entity* playerObj, bool& playerGone);
     void LogHandOver(const std::string& follower) const;
     bool leaving_ = false;
     double tryEndTime_ = 0.0;

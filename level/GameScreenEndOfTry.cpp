@@ -24,12 +24,12 @@
 
 #include "engine/Log.hpp"
 #include "engine/Templates.hpp"
-#include "engine/Time.hpp"
+#include "engine/GameClock.hpp"
 #include "engine/anim/Animator.hpp"
 
 #include <cstdio>
 
-using engine::GameObject;
+using engine::Entity;
 
 namespace {
 
@@ -64,12 +64,12 @@ const ResultDelay* FindDelay(const std::string& name) {
     return nullptr;
 }
 
-EnableObject& EnableOf(GameObject& obj) {
+EnableObject& EnableOf(Entity& obj) {
     if (auto* e = obj.GetComponent<EnableObject>()) return *e;
     return obj.AddComponent<EnableObject>();
 }
 
-PlayerGameLogic* PlayerLogic(GameObject* player) { return player ? player->GetComponent<PlayerGameLogic>() : nullptr; }
+PlayerGameLogic* PlayerLogic(Entity* player) { return player ? player->GetComponent<PlayerGameLogic>() : nullptr; }
 
 void SetTrajectory(PlayerGameLogic* pgl, bool on) {
     if (pgl)
@@ -97,17 +97,17 @@ void StopRecording() {
 void GameScreen::LogHandOver(const std::string& follower) const {
     char buf[128];
     std::snprintf(buf, sizeof buf, "end of try: %s after %.2f s", follower.c_str(),
-                  static_cast<double>(engine::Time::time - tryEndTime_));
+                  static_cast<double>(engine::GameClock::elapsed - tryEndTime_));
     engine::Log::Info(buf);
 }
 
-void GameScreen::StartGameCompleteEffectOnField(const std::string& completeType, GameObject* curObj,
-                                                GameObject* playerObj, bool _isFirstComplete) {
+void GameScreen::StartGameCompleteEffectOnField(const std::string& completeType, Entity* curObj,
+                                                Entity* playerObj, bool _isFirstComplete) {
     PlayerGameLogic* pgl = PlayerLogic(playerObj);
     if (pgl) pgl->DeactivateBorderGlideParticle();
     SlowMobiusSkillLogic::StopClearLongRewidingData();
     isGameCompleteActivate = true;
-    tryEndTime_ = engine::Time::time;
+    tryEndTime_ = engine::GameClock::elapsed;
 
     const engine::Json& game = UserDataManager::GetGameUserData();
     AddedCoinsCollectInLevelCount = SaveJson::Int32(SaveJson::Get(game, "collectAddedCoinsInLevel"));
@@ -128,13 +128,13 @@ void GameScreen::StartGameCompleteEffectOnField(const std::string& completeType,
         for (const auto& id : KeyFoundArray)
             if (id.is_string()) UserDataManager::SetFoundKey(level, id.get<std::string>(), Utils::StarState::CollectInLevel);
         deleyOpenCompleteDialog = FindDelay(completeType)->delay;
-        StartCoroutine("CoroutineDelay", CoroutineDelay(kVictoryUnusedDelay));
+        StartRoutine("CoroutineDelay", CoroutineDelay(kVictoryUnusedDelay));
         ShowFailDialog(deleyOpenCompleteDialog);
         return;
     }
 
     bool playerGone = false;
-    GameObject* failAnimObj = PlayFailEffect(completeType, curObj, playerObj, playerGone);
+    Entity* failAnimObj = PlayFailEffect(completeType, curObj, playerObj, playerGone);
     Utils::Print(completeType);
 
     const bool hintLevels = TutorialManager::isDynamicTutorialActive;
@@ -149,7 +149,7 @@ void GameScreen::StartGameCompleteEffectOnField(const std::string& completeType,
         if (hintType >= 0) {
             TutorialManager::isDynamicTutorialStageActive = true;
             callbackData = RewindParam{deleyOpenCompleteDialog, completeType, corrected, nullptr, curObj, failAnimObj, hintType};
-            StartCoroutine("CoroutineShowDynamicTutorialDialogWithDeley", CoroutineShowDynamicTutorialDialogWithDeley(hintType));
+            StartRoutine("CoroutineShowDynamicTutorialDialogWithDeley", CoroutineShowDynamicTutorialDialogWithDeley(hintType));
             StopRecording();
             SetFieldState(CreateGameField::kPause, false);
             return;
@@ -164,7 +164,7 @@ void GameScreen::StartGameCompleteEffectOnField(const std::string& completeType,
 
     // Respawn: the player leaves the field and the respawn dialog follows; without that dialog
     // the fail goes straight to the result dialog after the same delay.
-    if (!playerGone && playerObj) GameObject::Destroy(playerObj, kPlayerRemoveDelay);
+    if (!playerGone && playerObj) Entity::Destroy(playerObj, kPlayerRemoveDelay);
     if (EndOfTryHooks::openRespawnDialog) {
         ShowRespawnDlg();
         SetFieldState(CreateGameField::kPause, true);
@@ -173,14 +173,14 @@ void GameScreen::StartGameCompleteEffectOnField(const std::string& completeType,
     }
 }
 
-GameObject* GameScreen::PlayFailEffect(const std::string& completeType, GameObject* curObj, GameObject* playerObj,
+Entity* GameScreen::PlayFailEffect(const std::string& completeType, Entity* curObj, Entity* playerObj,
                                        bool& playerGone) {
     if (const ResultDelay* row = FindDelay(completeType)) deleyOpenCompleteDialog = row->delay;
     auto hideOrDestroyPlayer = [&] {
         if (!playerObj) return;
         EnableOf(*playerObj).Enable(false);
         if (!SlowMobiusSkillLogic::isRewindSystemActive) {
-            GameObject::Destroy(playerObj);
+            Entity::Destroy(playerObj);
             playerGone = true;
         }
     };
@@ -194,9 +194,9 @@ GameObject* GameScreen::PlayFailEffect(const std::string& completeType, GameObje
         if (playerObj) {
             EnableOf(*playerObj).Enable(false);
             if (curObj && EndOfTryHooks::netPlayerHolder)
-                if (GameObject* holder = EndOfTryHooks::netPlayerHolder(*curObj)) {
-                    const engine::Vec3 s = playerObj->transform().localScale;
-                    holder->transform().localScale = {s.x - kNetHolderShrink, s.y - kNetHolderShrink, s.z - kNetHolderShrink};
+                if (Entity* holder = EndOfTryHooks::netPlayerHolder(*curObj)) {
+                    const engine::Vec3 s = playerObj->transform().scale;
+                    holder->transform().scale = {s.x - kNetHolderShrink, s.y - kNetHolderShrink, s.z - kNetHolderShrink};
                 }
         }
         hideOrDestroyPlayer();
@@ -221,7 +221,7 @@ GameObject* GameScreen::PlayFailEffect(const std::string& completeType, GameObje
         return nullptr;
     }
     // The special planets and obstacles build their own fail animations.
-    GameObject* anim = nullptr;
+    Entity* anim = nullptr;
     auto& effects = EndOfTryHooks::failEffects();
     if (auto it = effects.find(completeType); it != effects.end() && it->second) anim = it->second(curObj, playerObj);
     if (completeType == ResultNames::TrexPlanetCaught) return curObj ? curObj->parent() : nullptr;
@@ -231,14 +231,14 @@ GameObject* GameScreen::PlayFailEffect(const std::string& completeType, GameObje
 // ---- followers ------------------------------------------------------------------------------
 
 void GameScreen::ShowFailDialog(float delay) {
-    StartCoroutine("CoroutineShowFailDialog", CoroutineShowFailDialog(delay));
+    StartRoutine("CoroutineShowFailDialog", CoroutineShowFailDialog(delay));
 }
 
 engine::Routine GameScreen::CoroutineShowFailDialog(float delay) {
     SetFieldState(CreateGameField::kPause, false);
-    if (GameObject* up = UpUICntObj.get())
+    if (Entity* up = UpUICntObj.get())
         if (auto* a = up->GetComponent<engine::Animator>()) a->Play(kMoveUpGameUIAnim);
-    co_await engine::WaitForSeconds(delay);
+    co_await engine::WaitSeconds(delay);
     OpenGameSceneUIPanel();
     LogHandOver("result dialog");
     GameCompleteDialog* dialog = GameComplete ? GameComplete->GetComponent<GameCompleteDialog>() : nullptr;
@@ -247,11 +247,11 @@ engine::Routine GameScreen::CoroutineShowFailDialog(float delay) {
 }
 
 void GameScreen::ShowRespawnDlg() {
-    StartCoroutine("CoroutineShowRespawnDialog", CoroutineShowRespawnDialog(deleyOpenCompleteDialog));
+    StartRoutine("CoroutineShowRespawnDialog", CoroutineShowRespawnDialog(deleyOpenCompleteDialog));
 }
 
 engine::Routine GameScreen::CoroutineShowRespawnDialog(float delay) {
-    co_await engine::WaitForSeconds(delay);
+    co_await engine::WaitSeconds(delay);
     isGameCompleteActivate = false;
     LogHandOver("respawn dialog");
     if (EndOfTryHooks::openRespawnDialog)
@@ -260,7 +260,7 @@ engine::Routine GameScreen::CoroutineShowRespawnDialog(float delay) {
 }
 
 engine::Routine GameScreen::CoroutineShowDynamicTutorialDialogWithDeley(int dialogType) {
-    co_await engine::WaitForSeconds(kHintDialogDelay);
+    co_await engine::WaitSeconds(kHintDialogDelay);
     LogHandOver("hint");
     engine::Ref<GameScreen> self(this);
     if (EndOfTryHooks::openHintDialog)
@@ -272,24 +272,24 @@ engine::Routine GameScreen::CoroutineShowDynamicTutorialDialogWithDeley(int dial
 }
 
 engine::Routine GameScreen::CoroutineDelay(float /*delay*/) {
-    co_await engine::WaitForSeconds(0.3f);
+    co_await engine::WaitSeconds(0.3f);
     AudioManager::PlaySound(SoundIds::kHomePlanetVictorySound);
-    co_await engine::WaitForSeconds(0.3f);
+    co_await engine::WaitSeconds(0.3f);
     CreateVictoryAnimObj();
-    co_await engine::WaitForSeconds(0.2f);
-    if (GameObject* ufo = UfoAnimCnt.get()) ufo->SetActive(true);
-    co_await engine::WaitForSeconds(0.8f);
+    co_await engine::WaitSeconds(0.2f);
+    if (Entity* ufo = UfoAnimCnt.get()) ufo->SetActive(true);
+    co_await engine::WaitSeconds(0.8f);
     // The player leaves with the UFO.
-    if (GameObject* player = GameObject::Find(LevelTags::PlayerName))
+    if (Entity* player = Entity::Find(LevelTags::PlayerName))
         if (auto* pgl = player->GetComponent<PlayerGameLogic>()) pgl->isPlayerDisappear = true;
 }
 
-GameObject* GameScreen::CreateVictoryAnimObj() {
+Entity* GameScreen::CreateVictoryAnimObj() {
     if (!engine::Templates::Has(VictoryAnimPref)) return nullptr;
-    GameObject* layer = EffectOverSceneObj.get() ? EffectOverSceneObj.get() : &gameObject();
-    GameObject* fx = engine::Templates::Instantiate(VictoryAnimPref, layer);
+    Entity* layer = EffectOverSceneObj.get() ? EffectOverSceneObj.get() : &entity();
+    Entity* fx = engine::Templates::Spawn(VictoryAnimPref, layer);
     if (!fx) return nullptr;
-    fx->transform().localScale = {1, 1, 1};
+    fx->transform().scale = {1, 1, 1};
     fx->transform().localPosition = kVictoryAnimPosition;
     return fx;
 }
@@ -304,12 +304,12 @@ void GameScreen::CloseActiveTutorialDialogCallback() {
 // ---- resumption after a rewind ----------------------------------------------------------------
 
 void GameScreen::FinishRewindingLogicCallback() {
-    StartCoroutine("CoroutineStartMoveGameFieldWithDeley", CoroutineStartMoveGameFieldWithDeley());
+    StartRoutine("CoroutineStartMoveGameFieldWithDeley", CoroutineStartMoveGameFieldWithDeley());
 }
 
 engine::Routine GameScreen::CoroutineStartMoveGameFieldWithDeley() {
-    co_await engine::WaitForSeconds(kResumeDelay);
-    GameObject* player = GameObject::Find(LevelTags::PlayerName);
+    co_await engine::WaitSeconds(kResumeDelay);
+    Entity* player = Entity::Find(LevelTags::PlayerName);
     PlayerGameLogic* pgl = PlayerLogic(player);
     CreateGameField* field = _createGameField.get();
     const bool hints = TutorialManager::isDynamicTutorialActive && pgl;
@@ -323,15 +323,15 @@ engine::Routine GameScreen::CoroutineStartMoveGameFieldWithDeley() {
     } else if (plainHint) {
         EnableOf(*player).Enable(true);
         SetTrajectory(pgl, false);
-        GameObject* planet = pgl->currentGameObj.get();
+        Entity* planet = pgl->currentGameObj.get();
         ObjectGameLogic* planetLogic = planet ? planet->GetComponent<ObjectGameLogic>() : nullptr;
         if (planetLogic) {
-            if (GameObject* cnt = MoveFieldCntObj.get())
+            if (Entity* cnt = MoveFieldCntObj.get())
                 if (auto* move = cnt->GetComponent<MoveGameField>())
                     move->StartMoveField(planetLogic->globalPosition, planet->tag(), player, false, false);
             if (field) {
                 field->ActivateAllActiveTargetCollaiderObj(false);
-                if (GameObject* nearest = field->GetNearestActiveGameObj(*planet))
+                if (Entity* nearest = field->GetNearestActiveGameObj(*planet))
                     if (auto* nl = nearest->GetComponent<ObjectGameLogic>()) nl->ActivateTargetObj(true, false);
             }
             engine::Ref<GameScreen> self(this);
@@ -346,7 +346,7 @@ engine::Routine GameScreen::CoroutineStartMoveGameFieldWithDeley() {
         if (field) field->ActivateAllActiveTargetCollaiderObj(true);
         pgl->DeactivateBorderGlideParticle();
         engine::Ref<GameScreen> self(this);
-        pgl->StartMoveUpOnBorder([self](GameObject* target) {
+        pgl->StartMoveUpOnBorder([self](Entity* target) {
             if (GameScreen* s = self.get()) s->MovePlayerToTargetPositionOnFinishHandler(target);
         });
         co_return;
@@ -364,13 +364,13 @@ void GameScreen::RotateToTargetOnFinishHandler() {
     ResetRewind();
     TutorialManager::isDynamicTutorialStageActive = false;
     UnlockGameFieldBtn(nullptr);
-    if (GameObject* player = GameObject::Find(LevelTags::PlayerName)) {
+    if (Entity* player = Entity::Find(LevelTags::PlayerName)) {
         StartStage(kDownJumpStage);
         SetTrajectory(PlayerLogic(player), true);
     }
 }
 
-void GameScreen::MovePlayerToTargetPositionOnFinishHandler(GameObject* targetObj) {
+void GameScreen::MovePlayerToTargetPositionOnFinishHandler(Entity* targetObj) {
     HideSkillBadge();
     callbackData.targetObj = targetObj;
     if (CreateGameField* field = _createGameField.get()) field->ActivateAllActiveTargetCollaiderObj(false);
@@ -378,7 +378,7 @@ void GameScreen::MovePlayerToTargetPositionOnFinishHandler(GameObject* targetObj
     ResetRewind();
     TutorialManager::isDynamicTutorialStageActive = false;
     UnlockGameFieldBtn(nullptr);
-    if (GameObject* player = GameObject::Find(LevelTags::PlayerName)) {
+    if (Entity* player = Entity::Find(LevelTags::PlayerName)) {
         StartStage(kLooseTriggerBorderStage);
         PlayerGameLogic* pgl = PlayerLogic(player);
         SetTrajectory(pgl, true);
@@ -387,7 +387,7 @@ void GameScreen::MovePlayerToTargetPositionOnFinishHandler(GameObject* targetObj
     }
 }
 
-void GameScreen::StartDynamicTutorialOnLooseTriggerBorder(GameObject* targetObj) {
+void GameScreen::StartDynamicTutorialOnLooseTriggerBorder(Entity* targetObj) {
     // The border hint is a stage of the in-level hints; until they are in the game the
     // falling player just goes on.
     if (!EndOfTryHooks::openHintDialog) return;
@@ -396,7 +396,7 @@ void GameScreen::StartDynamicTutorialOnLooseTriggerBorder(GameObject* targetObj)
     callbackData.targetObj = targetObj;
     if (CreateGameField* field = _createGameField.get()) field->ActivateAllActiveTargetCollaiderObj(false);
     SetFieldState(CreateGameField::kStart, false);
-    GameObject* player = GameObject::Find(LevelTags::PlayerName);
+    Entity* player = Entity::Find(LevelTags::PlayerName);
     if (PlayerGameLogic* pgl = PlayerLogic(player)) {
         SetTrajectory(pgl, true);
         if (auto* t = pgl->trajectoryLogic.get()) t->SetBorderTrajectory(pgl->GetCurrentBorderTag());

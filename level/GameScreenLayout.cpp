@@ -25,11 +25,11 @@
 #include "engine/anim/Animator.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Canvas.hpp"
-#include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/FadeGroup.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/ParticleBurst.hpp"
 
-using engine::GameObject;
+using engine::Entity;
 
 namespace {
 
@@ -46,8 +46,8 @@ constexpr float kSceneFadeOutDelay = 0.3f;
 
 GameScreen* CurrentScreen() { return GameScreen::Get(); }
 
-GameObject& VictoryAnimBuilder(GameObject* parent) {
-    auto& fx = GameObject::Create("VictoryAnim", parent);
+Entity& VictoryAnimBuilder(Entity* parent) {
+    auto& fx = Entity::Create("VictoryAnim", parent);
     auto& burst = fx.AddComponent<engine::ParticleBurst>();
     burst.count = 40;
     burst.speed = 700.f;
@@ -55,13 +55,13 @@ GameObject& VictoryAnimBuilder(GameObject* parent) {
     burst.size = 18.f;
     burst.color = engine::Color::FromHex(0xffd23a);
     burst.endColor = engine::Color::FromHex(0xff6a1a, 0.f);
-    burst.playOnEnable = true;
-    GameObject::Destroy(&fx, 3.f);
+    burst.playOnActivate = true;
+    Entity::Destroy(&fx, 3.f);
     return fx;
 }
 
-GameObject& CoinBurstBuilder(GameObject* parent) {
-    auto& fx = GameObject::Create("DisappearCoinPtc", parent);
+Entity& CoinBurstBuilder(Entity* parent) {
+    auto& fx = Entity::Create("DisappearCoinPtc", parent);
     auto& burst = fx.AddComponent<engine::ParticleBurst>();
     burst.count = 10;
     burst.speed = 260.f;
@@ -69,13 +69,13 @@ GameObject& CoinBurstBuilder(GameObject* parent) {
     burst.size = 10.f;
     burst.color = engine::Color::FromHex(0xffc933);
     burst.endColor = engine::Color::FromHex(0xffc933, 0.f);
-    burst.playOnEnable = true;
+    burst.playOnActivate = true;
     return fx;
 }
 
-GameObject& HandPointerBuilder(GameObject* parent) {
+Entity& HandPointerBuilder(Entity* parent) {
     auto& img = UiFactory::Picture(*parent, "HandPointerAnim", "hand_pointer", {110, 110});
-    GameObject& o = img.gameObject();
+    Entity& o = img.entity();
     auto& anim = o.AddComponent<engine::Animator>();
     engine::AnimationClip hide(GameScreen::kHandPointerHideAnim, kHandHideLength);
     hide.Curve("", engine::AnimationClip::kAlpha, {{0.f, 1.f}, {kHandHideLength, 0.f}});
@@ -94,7 +94,7 @@ void RegisterTemplates() {
     once("HandPointerAnim", HandPointerBuilder);
 }
 
-GameObject& OwnCanvasLayer(GameObject& parent, const std::string& name, int order) {
+Entity& OwnCanvasLayer(Entity& parent, const std::string& name, int order) {
     auto& o = UiFactory::Stretch(parent, name);
     auto& c = o.AddComponent<engine::Canvas>();
     c.overrideSorting = true;
@@ -104,7 +104,7 @@ GameObject& OwnCanvasLayer(GameObject& parent, const std::string& name, int orde
 
 } // namespace
 
-void GameScreen::BuildSceneObjects(GameObject& cam, GameScreen& screen) {
+void GameScreen::BuildSceneObjects(Entity& cam, GameScreen& screen) {
     RegisterTemplates();
     GameScreen* s = &screen;
     engine::Ref<GameScreen> ref(s);
@@ -121,67 +121,67 @@ void GameScreen::BuildSceneObjects(GameObject& cam, GameScreen& screen) {
     engine::AnimationClip moveUp(kMoveUpGameUIAnim, kUpMoveLength);
     moveUp.Curve("GameTopHudPanel", engine::AnimationClip::kPositionY, {{0.f, 860.f}, {kUpMoveLength, 860.f + kUpMoveDistance}});
     upAnim.AddClip(std::move(moveUp));
-    auto& top = GameObject::Create("GameTopHudPanel", &up);
+    auto& top = Entity::Create("GameTopHudPanel", &up);
     top.transform().localPosition = {0, 860, 0};
-    top.transform().sizeDelta = {1080, 200};
+    top.transform().sizeOffset = {1080, 200};
     screen.GameTopHudPanelObj = &top;
     auto& star = StarPanelLogic::Create(top);
-    star.gameObject().transform().localPosition = {-300, 0, 0};
-    screen.StatrPlanetObj = &star.gameObject();
-    auto& key = UiFactory::Picture(top, "KeyItemFound", "key_icon", {70, 100}, {-80, 0}).gameObject();
+    star.entity().transform().localPosition = {-300, 0, 0};
+    screen.StatrPlanetObj = &star.entity();
+    auto& key = UiFactory::Picture(top, "KeyItemFound", "key_icon", {70, 100}, {-80, 0}).entity();
     key.SetActive(false);
     screen.KeyItemFoundObj = &key;
-    auto& skill = GameObject::Create("AlianSkillCnt", &top);
+    auto& skill = Entity::Create("AlianSkillCnt", &top);
     skill.transform().localPosition = {120, 0, 0};
     screen.AlianSkillCntObj = &skill;
     auto& lives = LifePanelLogic::Create(top, kLifeSlots, &cam);
-    lives.gameObject().transform().localPosition = {-300, -110, 0};
-    screen.LifePanelObj = &lives.gameObject();
+    lives.entity().transform().localPosition = {-300, -110, 0};
+    screen.LifePanelObj = &lives.entity();
     auto& pause = UiFactory::MakeButton(top, "PauseBtn", "icon_pause", "", {120, 120}, {440, -20}, [ref] {
         GameScreen* g = ref.get();
-        GameObject* panel = g ? g->PausePanel.get() : nullptr;
+        Entity* panel = g ? g->PausePanel.get() : nullptr;
         if (auto* p = panel ? panel->GetComponent<PausePanelLogic>() : nullptr) p->PauseBtnClickHandler();
     });
     pause.interactable = false; // the field starts locked
-    screen.PauseBtnObj = &pause.gameObject();
-    auto& ufo = UiFactory::Picture(gameUI, "UfoAnimCnt", "ufo", {260, 160}, {0, 520}).gameObject();
+    screen.PauseBtnObj = &pause.entity();
+    auto& ufo = UiFactory::Picture(gameUI, "UfoAnimCnt", "ufo", {260, 160}, {0, 520}).entity();
     ufo.SetActive(false);
     screen.UfoAnimCnt = &ufo;
 
-    screen.PausePanel = &PausePanelLogic::Create(cam, screen).gameObject();
+    screen.PausePanel = &PausePanelLogic::Create(cam, screen).entity();
     screen.TutorialDialogCnt = &UiFactory::Stretch(cam, "TutorialDialogCnt");
     screen.DiaryDialogCnt = &UiFactory::Stretch(cam, "DiaryDialogCnt");
 
     // Coins and energy shown above the level's dialogs.
     auto& uiPanel = OwnCanvasLayer(cam, "GameSceneUIPanelCnt", kUiPanelSortingOrder);
-    uiPanel.AddComponent<engine::CanvasGroup>();
+    uiPanel.AddComponent<engine::FadeGroup>();
     uiPanel.AddComponent<CommonDialog>();
     auto& effects = OwnCanvasLayer(cam, "EffectOverScene", kUiPanelSortingOrder + 1);
     screen.EffectOverSceneObj = &effects;
     auto& energy = EnergyPanelLogic::Create(uiPanel, &effects);
-    energy.gameObject().transform().localPosition = {-260, 860, 0};
+    energy.entity().transform().localPosition = {-260, 860, 0};
     energy.EffectOverSceneObj = &effects;
-    screen.EnergyPanelObj = &energy.gameObject();
-    screen.GameEnergyPanelObj = &energy.gameObject();
+    screen.EnergyPanelObj = &energy.entity();
+    screen.GameEnergyPanelObj = &energy.entity();
     auto& coins = CoinsPanelLogic::Create(uiPanel, &effects);
-    coins.gameObject().transform().localPosition = {260, 860, 0};
-    screen.CoinPanelObj = &coins.gameObject();
+    coins.entity().transform().localPosition = {260, 860, 0};
+    screen.CoinPanelObj = &coins.entity();
     uiPanel.SetActive(false);
     screen.GameSceneUIPanelCnt = &uiPanel;
 
     // The level's dialogs, under the coins and energy panel.
     auto& start = LevelStartDialog::Create(cam);
-    start.EnergyPanelObj = &energy.gameObject();
-    screen.LevelStartDialogObj = &start.gameObject();
+    start.EnergyPanelObj = &energy.entity();
+    screen.LevelStartDialogObj = &start.entity();
     auto& result = GameCompleteDialog::Create(cam);
-    result.CoinsPanelObj = &coins.gameObject();
-    result.EnergyPanelObj = &energy.gameObject();
-    result.LifePanelObj = &lives.gameObject();
+    result.CoinsPanelObj = &coins.entity();
+    result.EnergyPanelObj = &energy.entity();
+    result.LifePanelObj = &lives.entity();
     result.GameScene = &cam;
-    result.StarPanelLogic = &star.gameObject();
-    screen.GameComplete = &result.gameObject();
+    result.StarPanelLogic = &star.entity();
+    screen.GameComplete = &result.entity();
 
-    screen.AddItemDialogObj = &AddItemCntLogic::Create(cam).gameObject();
+    screen.AddItemDialogObj = &AddItemCntLogic::Create(cam).entity();
 
     // Taken over every tap once the level is being left.
     auto& lock = OwnCanvasLayer(cam, "LockBtn", kLockSortingOrder);
@@ -191,13 +191,13 @@ void GameScreen::BuildSceneObjects(GameObject& cam, GameScreen& screen) {
 
     // Level 1's first tutorial stage switches off the field's own tap button.
     screen.GameFieldClickerObj = screen.GameFieldCkickBtn;
-    if (GameObject* cnt = screen.MoveFieldCntObj.get()) screen._createGameField = cnt->GetComponent<CreateGameField>();
+    if (Entity* cnt = screen.MoveFieldCntObj.get()) screen._createGameField = cnt->GetComponent<CreateGameField>();
 }
 
 void GameScreen::RegisterHooks() {
     InfoDialog::isPausePanelOpen = [] {
         GameScreen* s = CurrentScreen();
-        GameObject* panel = s ? s->PausePanel.get() : nullptr;
+        Entity* panel = s ? s->PausePanel.get() : nullptr;
         auto* p = panel ? panel->GetComponent<PausePanelLogic>() : nullptr;
         return p && p->isPanelOpen;
     };
@@ -229,10 +229,10 @@ void GameScreen::RegisterHooks() {
                                             {},
                                             {}});
     LevelStartDialog::ScreenLinks links;
-    links.appointAdviser = [](GameObject& target, engine::Vec2 offset) {
+    links.appointAdviser = [](Entity& target, engine::Vec2 offset) {
         if (GameScreen* s = CurrentScreen()) s->GameScreenAppointAdviserOnBtnObject(&target, offset);
     };
-    links.showAdviser = [](GameObject& target) {
+    links.showAdviser = [](Entity& target) {
         if (GameScreen* s = CurrentScreen()) s->GameScreenShowAdviser(&target);
     };
     links.cancelAllAdviser = [] {
@@ -251,8 +251,8 @@ void GameScreen::RegisterHooks() {
         }
     };
     LevelStartDialog::SetScreenLinks(ScreenNames::kGameScreenTag, std::move(links));
-    AddItemCntLogic::gameScreenCreateAddItemAnimObj = [](GameObject& finishObj, const std::string& curSpr, int order,
-                                                         float speedCorrect) -> GameObject* {
+    AddItemCntLogic::gameScreenCreateAddItemAnimObj = [](Entity& finishObj, const std::string& curSpr, int order,
+                                                         float speedCorrect) -> Entity* {
         GameScreen* s = CurrentScreen();
         return s ? s->CreateAddItemAnimObj(finishObj, curSpr, order, speedCorrect) : nullptr;
     };

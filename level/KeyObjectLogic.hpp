@@ -10,5 +10,5 @@ public:
     std::string keyId;
     bool keyObjectOnVisible = false;
 
-    void LateUpdate() override;
+    void AfterUpdate() override;
 };

@@ -17,7 +17,7 @@
 
 #include "engine/Log.hpp"
 #include "engine/ui/Button.hpp"
-#include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/FadeGroup.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
 
@@ -44,7 +44,7 @@ std::vector<engine::Ref<LevelStartDialog>>& Instances() {
     return v;
 }
 
-void Show(const engine::Ref<engine::GameObject>& o, bool on) {
+void Show(const engine::Ref<engine::Entity>& o, bool on) {
     if (auto* g = o.get()) g->SetActive(on);
 }
 
@@ -52,12 +52,12 @@ void Show(const engine::Ref<engine::GameObject>& o, bool on) {
 
 // ---- building --------------------------------------------------------------------------------
 
-LevelStartDialog& LevelStartDialog::Create(engine::GameObject& parent) {
+LevelStartDialog& LevelStartDialog::Create(engine::Entity& parent) {
     auto& root = UiFactory::Stretch(parent, kObjectName);
-    root.AddComponent<engine::CanvasGroup>();
+    root.AddComponent<engine::FadeGroup>();
     root.AddComponent<CommonDialog>();
     UiFactory::Backdrop(root, "Backdrop");
-    auto& panel = UiFactory::Picture(root, "Panel", "dialog_panel", {900, 1100}).gameObject();
+    auto& panel = UiFactory::Picture(root, "Panel", "dialog_panel", {900, 1100}).entity();
     auto& dlg = root.AddComponent<LevelStartDialog>();
     engine::Ref<LevelStartDialog> self(&dlg);
     auto call = [self](void (LevelStartDialog::*fn)()) {
@@ -68,27 +68,27 @@ LevelStartDialog& LevelStartDialog::Create(engine::GameObject& parent) {
 
     auto& title = UiFactory::Label(panel, "LevelNameLbl", "", 64, {800, 100}, {0, 440});
     title.bold = true;
-    SetLocalizationText::Attach(title.gameObject(), "");
-    dlg.LevelNameObj = &title.gameObject();
+    SetLocalizationText::Attach(title.entity(), "");
+    dlg.LevelNameObj = &title.entity();
 
-    auto& stars = engine::GameObject::Create("StarsBlock", &panel);
+    auto& stars = engine::Entity::Create("StarsBlock", &panel);
     stars.transform().localPosition = {0, 270, 0};
     for (int i = 0; i < 3; ++i) {
         const std::string n = std::to_string(i + 1);
         const engine::Vec2 pos{static_cast<float>(i - 1) * 170.f, i == 1 ? 30.f : 0.f};
         auto& dis = UiFactory::Picture(stars, "StarDis" + n, "star_empty", {140, 140}, pos);
         auto& up = UiFactory::Picture(stars, "StarUp" + n, "star_full", {140, 140}, pos);
-        up.gameObject().SetActive(false);
-        dlg.StarDisObj.emplace_back(&dis.gameObject());
-        dlg.StarUpObj.emplace_back(&up.gameObject());
+        up.entity().SetActive(false);
+        dlg.StarDisObj.emplace_back(&dis.entity());
+        dlg.StarUpObj.emplace_back(&up.entity());
     }
 
     // The alien tiles go here once they exist; until then the yellow alien is the only one.
-    engine::GameObject::Create("AlienItemsCnt", &panel);
+    engine::Entity::Create("AlienItemsCnt", &panel);
 
     auto& play = UiFactory::LocalizedButton(panel, "PlayLevelBtn", "btn_green", kPlayBtnKey, {420, 150},
                                             {0, -380}, call(&LevelStartDialog::PlayLevelBtnClickHandler));
-    dlg.PlayLevelBtnObj = &play.gameObject();
+    dlg.PlayLevelBtnObj = &play.entity();
     UiFactory::MakeButton(panel, "CloseBtn", "icon_close", "", {110, 110}, {400, 500},
                           call(&LevelStartDialog::CloseDialogBtnClickHandler));
     root.SetActive(false);
@@ -98,9 +98,9 @@ LevelStartDialog& LevelStartDialog::Create(engine::GameObject& parent) {
 
 LevelStartDialog* LevelStartDialog::Current() {
     auto& all = Instances();
-    std::erase_if(all, [](const engine::Ref<LevelStartDialog>& r) { return !r || r->gameObject().isDestroyed(); });
+    std::erase_if(all, [](const engine::Ref<LevelStartDialog>& r) { return !r || r->entity().isDestroyed(); });
     if (auto* screen = Utils::GetCurrentScreenObj())
-        if (auto* d = screen->GetComponentInChildren<LevelStartDialog>(true)) return d;
+        if (auto* d = screen->GetComponentBelow<LevelStartDialog>(true)) return d;
     return all.empty() ? nullptr : all.back().get();
 }
 
@@ -133,15 +133,15 @@ void LevelStartDialog::OpenLevelStartDialogClickHandler(int _passthroughIndex, b
 
 void LevelStartDialog::OpenLevelStartDialog(int _passthroughIndex, bool _isRestartLevel) {
     // A second opening keeps the first one's level.
-    if (gameObject().activeSelf()) return;
+    if (entity().isActive()) return;
     IsPlayLvlBtnClick = false;
     IsRestartLevelMode = _isRestartLevel;
     LevelPassthroughIndex = _passthroughIndex;
     SetCorrectLevelName(_passthroughIndex);
-    if (auto* cd = gameObject().GetComponent<CommonDialog>())
+    if (auto* cd = entity().GetComponent<CommonDialog>())
         cd->ShowDialog(kShowSpeed);
     else
-        gameObject().SetActive(true);
+        entity().SetActive(true);
     if (auto* p = PlayLevelBtnObj.get())
         if (auto* b = p->GetComponent<engine::Button>()) b->interactable = true;
     UpdateStarsBlockState();
@@ -160,7 +160,7 @@ void LevelStartDialog::SetCorrectLevelName(int _lvlNumber) {
 void LevelStartDialog::UpdateStarsBlockState() {
     for (std::size_t i = 0; i < StarUpObj.size(); ++i) {
         const auto state = UserDataManager::GetLevelStarState(LevelPassthroughIndex, static_cast<int>(i));
-        const engine::Ref<engine::GameObject> none;
+        const engine::Ref<engine::Entity> none;
         const auto& dis = i < StarDisObj.size() ? StarDisObj[i] : none;
         // A star won but not yet carried to the map keeps whatever the dialog showed before.
         if (state == Utils::StarState::CollectOnSellector) {
@@ -179,7 +179,7 @@ void LevelStartDialog::UpdateAlienItemsPanel() {
         if (auto* item = r.get()) alienItemLinks.updateState(*item);
 }
 
-engine::GameObject* LevelStartDialog::GetCheckAlienItems() const {
+engine::Entity* LevelStartDialog::GetCheckAlienItems() const {
     if (!alienItemLinks.isActivate) return nullptr;
     for (auto& r : AlienItemCntObj)
         if (auto* item = r.get(); item && alienItemLinks.isActivate(*item)) return item;
@@ -233,7 +233,7 @@ void LevelStartDialog::MarkEnergySpent(bool spent) {
 
 void LevelStartDialog::OpenThisLevelCallbackHandler() {
     std::string alienName = UserSkinManager::GetAlienNameByType(0);
-    if (engine::GameObject* item = GetCheckAlienItems()) {
+    if (engine::Entity* item = GetCheckAlienItems()) {
         if (alienItemLinks.spend) alienItemLinks.spend(*item);
         const int alienIndex = alienItemLinks.alienIndex ? alienItemLinks.alienIndex(*item) : 0;
         alienName = UserSkinManager::GetAlienNameByType(alienIndex);
@@ -290,9 +290,9 @@ void LevelStartDialog::CloseDialogBtnClickHandler() {
 }
 
 void LevelStartDialog::HideSelf(float speed) {
-    auto* cd = gameObject().GetComponent<CommonDialog>();
+    auto* cd = entity().GetComponent<CommonDialog>();
     if (!cd) {
-        gameObject().SetActive(false);
+        entity().SetActive(false);
         return;
     }
     if (cd->state == CommonDialog::DialogState::Open) {
@@ -331,7 +331,7 @@ void LevelStartDialog::CheckNeedShowAdviser(int _passthroughIndex) {
     ShowPlayBtnAdviser();
 }
 
-void LevelStartDialog::ShowAlienItemAdviser(engine::GameObject& alienItemObject) {
+void LevelStartDialog::ShowAlienItemAdviser(engine::Entity& alienItemObject) {
     if (alienItemLinks.isActivate && alienItemLinks.isActivate(alienItemObject)) {
         ShowPlayBtnAdviser();
         return;
@@ -343,7 +343,7 @@ void LevelStartDialog::ShowPlayBtnAdviser() {
     if (auto* play = PlayLevelBtnObj.get()) PointAdviser(*play, kPlayBtnAdviserOffset);
 }
 
-void LevelStartDialog::PointAdviser(engine::GameObject& target, engine::Vec2 offset) {
+void LevelStartDialog::PointAdviser(engine::Entity& target, engine::Vec2 offset) {
     ScreenLinks* links = CurrentLinks();
     if (!links) return;
     if (links->appointAdviser) links->appointAdviser(target, offset);

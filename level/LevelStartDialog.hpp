@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/Component.hpp"
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/Math.hpp"
 #include "engine/Object.hpp"
 
@@ -20,15 +20,15 @@ public:
     static inline const std::string kEnergySpentKey = "energySpent";
 
     // ---- scene references ---------------------------------------------------------------
-    engine::Ref<engine::GameObject> EnergyPanelObj;     ///< not used by the dialog
-    engine::Ref<engine::GameObject> BuyEnergyDialogObj; ///< the energy-needed dialog
-    engine::Ref<engine::GameObject> PlayLevelBtnObj;
-    engine::Ref<engine::GameObject> LevelNameObj;       ///< title; carries SetLocalizationText
-    std::vector<engine::Ref<engine::GameObject>> StarUpObj;
-    std::vector<engine::Ref<engine::GameObject>> StarDisObj;
+    engine::Ref<engine::Entity> EnergyPanelObj;     ///< not used by the dialog
+    engine::Ref<engine::Entity> BuyEnergyDialogObj; ///< the energy-needed dialog
+    engine::Ref<engine::Entity> PlayLevelBtnObj;
+    engine::Ref<engine::Entity> LevelNameObj;       ///< title; carries SetLocalizationText
+    std::vector<engine::Ref<engine::Entity>> StarUpObj;
+    std::vector<engine::Ref<engine::Entity>> StarDisObj;
     /// The alien tiles: red, turquoise, green, white. Empty until the tiles exist.
-    std::vector<engine::Ref<engine::GameObject>> AlienItemCntObj;
-    engine::Ref<engine::GameObject> BuyAlienDialogObj;  ///< not used by the dialog
+    std::vector<engine::Ref<engine::Entity>> AlienItemCntObj;
+    engine::Ref<engine::Entity> BuyAlienDialogObj;  ///< not used by the dialog
 
     // ---- state -------------------------------------------------------------------------
     bool IsPlayLvlBtnClick = false;
@@ -39,9 +39,9 @@ public:
     /// screen tag ("SelectorScreen", "GameScreen"); an empty function is skipped.
     struct ScreenLinks {
         /// Stores the adviser's target and offset (…AppointAdviserOnBtnObject).
-        std::function<void(engine::GameObject& target, engine::Vec2 offset)> appointAdviser;
+        std::function<void(engine::Entity& target, engine::Vec2 offset)> appointAdviser;
         /// Shows a hand pointer at the object (…ShowAdviser).
-        std::function<void(engine::GameObject& target)> showAdviser;
+        std::function<void(engine::Entity& target)> showAdviser;
         /// Removes the screen's advisers (…CancelAllAdviser).
         std::function<void()> cancelAllAdviser;
         /// Opens the energy-needed dialog; it calls `retry` once granted energy has arrived.
@@ -61,11 +61,11 @@ public:
 
     /// What the dialog needs of an alien tile (AlienItemLogic), until the tiles exist.
     struct AlienItemLinks {
-        std::function<void(engine::GameObject& item)> updateState;        ///< UpdateAliatItemSate
-        std::function<bool(engine::GameObject& item)> isActivate;         ///< the tile is chosen
-        std::function<void(engine::GameObject& item)> clearCheck;         ///< isActivate = false, redraw
-        std::function<void(engine::GameObject& item)> spend;              ///< SpentAlienItem
-        std::function<int(engine::GameObject& item)> alienIndex;          ///< the tile's alien number
+        std::function<void(engine::Entity& item)> updateState;        ///< UpdateAliatItemSate
+        std::function<bool(engine::Entity& item)> isActivate;         ///< the tile is chosen
+        std::function<void(engine::Entity& item)> clearCheck;         ///< isActivate = false, redraw
+        std::function<void(engine::Entity& item)> spend;              ///< SpentAlienItem
+        std::function<int(engine::Entity& item)> alienIndex;          ///< the tile's alien number
     };
     static inline AlienItemLinks alienItemLinks;
 
@@ -74,7 +74,7 @@ public:
     static inline std::function<bool(int levelIndex)> startDynamicTutorial;
 
     /// Builds the dialog (hidden) under `parent`.
-    static LevelStartDialog& Create(engine::GameObject& parent);
+    static LevelStartDialog& Create(engine::Entity& parent);
     /// The dialog of the current screen (the screen root's subtree), or null.
     static LevelStartDialog* Current();
 
@@ -90,7 +90,7 @@ public:
     void UpdateStarsBlockState();
     void UpdateAlienItemsPanel();
     /// The first chosen alien tile, or null.
-    engine::GameObject* GetCheckAlienItems() const;
+    engine::Entity* GetCheckAlienItems() const;
     void ClearCheckAllAlienItems();
 
     /// Play: energy check and spend, then the start of the try; pressed twice starts once.
@@ -101,7 +101,7 @@ public:
     void CloseDialogBtnClickHandler();
 
     void CheckNeedShowAdviser(int _passthroughIndex);
-    void ShowAlienItemAdviser(engine::GameObject& alienItemObject);
+    void ShowAlienItemAdviser(engine::Entity& alienItemObject);
     void ShowPlayBtnAdviser();
     void CancelAllAdviser();
 
@@ -109,7 +109,7 @@ public:
     static ScreenLinks* CurrentLinks();
 
 private:
-    void PointAdviser(engine::GameObject& target, engine::Vec2 offset);
+    void PointAdviser(engine::Entity& target, engine::Vec2 offset);
     /// Fades the dialog out, also while it is still fading in.
     void HideSelf(float speed);
     /// Notes in "selectorsData"."currentLevel" whether Play spent one energy for this try.

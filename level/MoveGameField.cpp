@@ -4,13 +4,13 @@
 #include "core/Utils.hpp"
 #include "level/CreateGameField.hpp"
 
-#include "engine/Time.hpp"
+#include "engine/GameClock.hpp"
 
 namespace {
 
 // The engine's smooth step: Hermite ease between from and to, t clamped to 0…1.
 float SmoothStep(float from, float to, float t) {
-    t = engine::Mathf::Clamp01(t);
+    t = engine::MathUtil::Clamp01(t);
     t = -2.f * t * t * t + 3.f * t * t;
     return to * t + from * (1.f - t);
 }
@@ -25,15 +25,15 @@ float EntryNumber(const engine::Json& arr, int index, const char* key) {
 
 void MoveGameField::Start() {
     _transform = &transform();
-    _createGameField = gameObject().GetComponent<CreateGameField>();
+    _createGameField = entity().GetComponent<CreateGameField>();
     if (_createGameField) _predictionInd = _createGameField->objectBeforActive;
 }
 
 void MoveGameField::StartMoveField(engine::Vec3 finishPosition, const std::string& planetTag,
-                                   engine::GameObject* playerObj, bool isRespawn, bool isStartApper) {
+                                   engine::Entity* playerObj, bool isRespawn, bool isStartApper) {
     startPosition = transform().localPosition;
     fieldMoveSpeed = 1.f;
-    startTime = static_cast<float>(engine::Time::time);
+    startTime = static_cast<float>(engine::GameClock::elapsed);
     switch (Utils::GetCurrentLevelType()) {
     case Utils::LevelType::Level:
     case Utils::LevelType::CheckPointLevel:
@@ -58,7 +58,7 @@ void MoveGameField::StartMoveField(engine::Vec3 finishPosition, const std::strin
 }
 
 void MoveGameField::StartMoveBackField(int newObjIndex) {
-    if (auto* player = engine::GameObject::FindWithTag(FieldTags::Player)) player->SetActive(false);
+    if (auto* player = engine::Entity::FindWithTag(FieldTags::Player)) player->SetActive(false);
     fieldMoveSpeed = 0.5f;
     if (Utils::GetCurrentLevelType() != Utils::LevelType::CheckPointLevel || !_createGameField) return;
     _goTemplateData = _createGameField->goTemplateData;
@@ -72,7 +72,7 @@ void MoveGameField::StartMoveBackField(int newObjIndex) {
 void MoveGameField::Update() {
     if (!_transform) return;
     if (isGameFieldMove) {
-        speed = (static_cast<float>(engine::Time::time) - startTime) / kScrollDuration;
+        speed = (static_cast<float>(engine::GameClock::elapsed) - startTime) / kScrollDuration;
         float x = SmoothStep(startPosition.x, endPosition.x, speed);
         float y = SmoothStep(startPosition.y, endPosition.y, speed);
         curMovePoin = {x, y, endPosition.z};
@@ -91,7 +91,7 @@ void MoveGameField::Update() {
 void MoveGameField::MoveBackStep() {
     float dist = engine::Vec3::Distance(_transform->localPosition, endPosition);
     fieldMoveSpeed += dist > 20.f ? 0.05f : 2.f;
-    _transform->localPosition = engine::Vec3::Lerp(_transform->localPosition, endPosition, engine::Time::deltaTime);
+    _transform->localPosition = engine::Vec3::Lerp(_transform->localPosition, endPosition, engine::GameClock::dt);
     if (_createGameField) {
         // Rows the field has moved back past leave the window one by one.
         int count = 0;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/Component.hpp"
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/Json.hpp"
 #include "engine/Math.hpp"
 
@@ -33,7 +33,7 @@ public:
 
     /// Starts a scroll towards the planet at finishPosition (its level-file position).
     /// playerObj may be null (respawn); isRespawn scrolls even downwards.
-    void StartMoveField(engine::Vec3 finishPosition, const std::string& planetTag, engine::GameObject* playerObj,
+    void StartMoveField(engine::Vec3 finishPosition, const std::string& planetTag, engine::Entity* playerObj,
                         bool isRespawn, bool isStartApper);
     /// Developer move-back to row newObjIndex of a checkpoint level.
     void StartMoveBackField(int newObjIndex);

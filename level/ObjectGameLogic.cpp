@@ -4,9 +4,9 @@
 #include "core/Utils.hpp"
 #include "engine/Log.hpp"
 #include "engine/Templates.hpp"
-#include "engine/Time.hpp"
-#include "engine/physics/CircleCollider2D.hpp"
-#include "engine/physics/Physics2D.hpp"
+#include "engine/GameClock.hpp"
+#include "engine/physics/CircleShape.hpp"
+#include "engine/physics/Physics.hpp"
 #include "engine/ui/Image.hpp"
 #include "level/BombPlanetCompleteLogic.hpp"
 #include "level/FieldTuning.hpp"
@@ -17,8 +17,8 @@
 
 #include <cmath>
 
-using engine::GameObject;
-using engine::Mathf::DeltaAngle;
+using engine::Entity;
+using engine::MathUtil::DeltaAngle;
 
 namespace {
 constexpr float kSlowSpeed = 20.f;     // below this the ease speeds up
@@ -37,25 +37,25 @@ constexpr float kBoomRemoveDelay = 8.f;
 // Normalised quaternion lerp about z, as the turn to an angle asks for: shortest way, and
 // the step shrinks as the angle closes in.
 float NlerpAngle(float fromDeg, float toDeg, float t) {
-    t = engine::Mathf::Clamp01(t);
-    double a = fromDeg * engine::Mathf::Deg2Rad * 0.5, b = toDeg * engine::Mathf::Deg2Rad * 0.5;
+    t = engine::MathUtil::Clamp01(t);
+    double a = fromDeg * engine::MathUtil::Deg2Rad * 0.5, b = toDeg * engine::MathUtil::Deg2Rad * 0.5;
     double w1 = std::cos(a), z1 = std::sin(a), w2 = std::cos(b), z2 = std::sin(b);
     if (w1 * w2 + z1 * z2 < 0) {
         w2 = -w2;
         z2 = -z2;
     }
     double w = w1 + (w2 - w1) * t, z = z1 + (z2 - z1) * t;
-    return static_cast<float>(2.0 * std::atan2(z, w) * engine::Mathf::Rad2Deg);
+    return static_cast<float>(2.0 * std::atan2(z, w) * engine::MathUtil::Rad2Deg);
 }
 
 } // namespace
 
-void ObjectGameLogic::EnableTree(GameObject& root, bool show) {
+void ObjectGameLogic::EnableTree(Entity& root, bool show) {
     std::vector<engine::Image*> images;
-    root.GetComponentsInChildren(images, true);
+    root.GetComponentsBelow(images, true);
     for (auto* img : images) img->SetEnabled(show);
-    std::vector<engine::Collider2D*> colliders;
-    root.GetComponentsInChildren(colliders, true);
+    std::vector<engine::Shape*> colliders;
+    root.GetComponentsBelow(colliders, true);
     for (auto* c : colliders) c->SetEnabled(show);
 }
 
@@ -76,7 +76,7 @@ ObjectGameLogic::ObjectGameLogic() {
     for (auto& [name, index] : spriteNameToIndex()) PlanetSpr[static_cast<std::size_t>(index)] = name;
 }
 
-void ObjectGameLogic::Awake() { _transform = &transform(); }
+void ObjectGameLogic::OnCreate() { _transform = &transform(); }
 
 ObjectGameLogic& ObjectGameLogic::InitObjParam(const engine::Json& personObject, float CurrentPosY, float StartPos,
                                                const std::string& strInd) {
@@ -107,11 +107,11 @@ ObjectGameLogic& ObjectGameLogic::InitObjParam(const engine::Json& personObject,
     SetCurrentSprite(sprite);
     isObjectStopped = isObjectStarted = isBombPlanetActivate = isObjectRotateToAngle = isLerpSpeed = false;
 
-    _transform->localScale = {scale, scale, scale};
+    _transform->scale = {scale, scale, scale};
     _transform->localPosition = {pos.x, 0, 0};
     _transform->localRotationZ = startRotate;
-    gameObject().SetTag(tag);
-    gameObject().SetName(tag + strInd + "Obj");
+    entity().SetTag(tag);
+    entity().SetName(tag + strInd + "Obj");
     return *this;
 }
 
@@ -122,7 +122,7 @@ void ObjectGameLogic::SetCurrentSprite(const std::string& spriteName) {
         engine::Log::Warning("planet picture '" + spriteName + "' is unknown; keeping the template picture");
         return;
     }
-    if (auto* img = gameObject().GetComponent<engine::Image>()) img->sprite = PlanetSpr[static_cast<std::size_t>(it->second)];
+    if (auto* img = entity().GetComponent<engine::Image>()) img->sprite = PlanetSpr[static_cast<std::size_t>(it->second)];
 }
 
 bool ObjectGameLogic::IsPlanetOnCurrentAngle(float angle) const {
@@ -178,7 +178,7 @@ void ObjectGameLogic::StartRotateToAngle(float finAngle, float speed) {
     isObjectRotateToAngle = true;
 }
 
-void ObjectGameLogic::StartRotateToTarget(GameObject* playerObj, std::function<void()> callback) {
+void ObjectGameLogic::StartRotateToTarget(Entity* playerObj, std::function<void()> callback) {
     _playerObj = playerObj;
     _onFinishRotateToTargetCallback = std::move(callback);
     isObjectRotateToTarget = true;
@@ -188,7 +188,7 @@ void ObjectGameLogic::StartRotateToTarget(GameObject* playerObj, std::function<v
 }
 
 void ObjectGameLogic::Update() {
-    const float dt = engine::Time::deltaTime;
+    const float dt = engine::GameClock::dt;
     if (isObjectRotate && !isObjectFixedStop) SpinStep(dt);
 
     if (isObjectRotateToAngle) {
@@ -235,7 +235,7 @@ void ObjectGameLogic::SpinStep(float dt) {
                 ease = true;
             }
         }
-        if (ease) deltaRotateSpeed = engine::Mathf::Lerp(deltaRotateSpeed, 0.f, dt * multiplay);
+        if (ease) deltaRotateSpeed = engine::MathUtil::Lerp(deltaRotateSpeed, 0.f, dt * multiplay);
         if (std::fabs(deltaRotateSpeed) < kSlowSpeed) multiplay += kMultiplayStep;
         if (std::fabs(deltaRotateSpeed) < kStoppedSpeed) {
             isObjectStoppedToAngle = false;
@@ -246,7 +246,7 @@ void ObjectGameLogic::SpinStep(float dt) {
         }
     } else if (isObjectStarted) {
         isLerpSpeed = true;
-        deltaRotateSpeed = engine::Mathf::Lerp(deltaRotateSpeed, rotateSpeed, dt * multiplay);
+        deltaRotateSpeed = engine::MathUtil::Lerp(deltaRotateSpeed, rotateSpeed, dt * multiplay);
         const float diff = std::fabs(std::fabs(deltaRotateSpeed) - std::fabs(rotateSpeed));
         if (diff < kSlowSpeed) multiplay += kMultiplayStep;
         if (diff < kStoppedSpeed) {
@@ -260,18 +260,18 @@ void ObjectGameLogic::SpinStep(float dt) {
     transform().Rotate(deltaRotateSpeed * dt);
 }
 
-std::pair<bool, GameObject*> ObjectGameLogic::ShowTargetRayCast() {
-    GameObject* player = _playerObj.get();
+std::pair<bool, Entity*> ObjectGameLogic::ShowTargetRayCast() {
+    Entity* player = _playerObj.get();
     if (!player) return {false, nullptr};
     const engine::Vec2 from = transform().position().xy();
     const engine::Vec2 dir = (player->transform().position().xy() - from) * 3.f;
-    auto hits = engine::Physics2D::RaycastAll(from, dir);
+    auto hits = engine::Physics::RaycastAll(from, dir);
     if (hits.size() > 1) {
         for (auto& hit : hits) {
-            engine::Collider2D* c = hit.collider.get();
-            if (!c || !c->gameObject().CompareTag(LevelTags::TargetObj)) continue;
-            GameObject& marker = c->gameObject();
-            if (GameObject* owner = marker.parent())
+            engine::Shape* c = hit.collider.get();
+            if (!c || !c->entity().CompareTag(LevelTags::TargetObj)) continue;
+            Entity& marker = c->entity();
+            if (Entity* owner = marker.parent())
                 if (auto* logic = owner->GetComponent<ObjectGameLogic>()) logic->ActivateTargetObj(false, false);
             return {true, &marker};
         }
@@ -285,25 +285,25 @@ float ObjectGameLogic::BigTargetRadius(float screenRatio) {
 }
 
 void ObjectGameLogic::ActivateTargetObj(bool isActive, bool isBigTarget) {
-    GameObject* marker = TargetObj.get();
+    Entity* marker = TargetObj.get();
     if (!marker) return;
     marker->SetActive(isActive);
-    if (auto* circle = marker->GetComponent<engine::CircleCollider2D>())
+    if (auto* circle = marker->GetComponent<engine::CircleShape>())
         circle->radius = isActive && isBigTarget ? BigTargetRadius(Utils::GetScreneRatio()) : FieldTuning::kTargetObjSmallRadius;
 }
 
 void ObjectGameLogic::PausedTimePlanetObj(bool isPaused) {
-    if (GameObject* t = timerObject.get())
+    if (Entity* t = timerObject.get())
         if (auto* timer = t->GetComponent<PlanetTimerLogic>()) {
             if (isPaused) timer->PausedTimer();
             else timer->UnPausedTimer();
         }
     if (!pausePiecesHook) return;
-    for (GameObject* pieces : {bubblePlanetPiecesCnt.get(), icePlanetPiecesCnt.get()})
+    for (Entity* pieces : {bubblePlanetPiecesCnt.get(), icePlanetPiecesCnt.get()})
         if (pieces) pausePiecesHook(*pieces, isPaused);
 }
 
-void ObjectGameLogic::StartCompleteEffect(GameObject* playerObj) {
+void ObjectGameLogic::StartCompleteEffect(Entity* playerObj) {
     playerObject = playerObj;
     rotateHomePlanetToFinalAngle = true;
     isObjectRotate = false;
@@ -317,59 +317,59 @@ void ObjectGameLogic::StartCompleteEffect(GameObject* playerObj) {
     isObjectRotateToAngle = true;
 }
 
-GameObject* ObjectGameLogic::CreateBoomEffect(GameObject& curObj, GameObject* playerObj) {
+Entity* ObjectGameLogic::CreateBoomEffect(Entity& curObj, Entity* playerObj) {
     if (!inst_boom_anim_obj) {
-        GameObject* boom = engine::Templates::Instantiate(BoomAnimPref, curObj.parent());
+        Entity* boom = engine::Templates::Spawn(BoomAnimPref, curObj.parent());
         if (boom) {
             inst_boom_anim_obj = boom;
-            boom->transform().localScale = curObj.transform().localScale + engine::Vec3{0.1f, 0.1f, 0.1f};
+            boom->transform().scale = curObj.transform().scale + engine::Vec3{0.1f, 0.1f, 0.1f};
             boom->transform().localPosition = curObj.transform().localPosition;
             boom->SetName(curObj.name() + "BoomAnim");
             if (auto* logic = boom->GetComponent<BombPlanetCompleteLogic>()) {
-                logic->PlanetObject = &gameObject();
+                logic->PlanetObject = &entity();
                 logic->TimerObject = timerObject;
-                if (GameObject* anim = logic->playerAnimObj.get(); anim && playerObj)
-                    anim->transform().localScale = playerObj->transform().localScale - engine::Vec3{0.2f, 0.2f, 0.2f};
+                if (Entity* anim = logic->playerAnimObj.get(); anim && playerObj)
+                    anim->transform().scale = playerObj->transform().scale - engine::Vec3{0.2f, 0.2f, 0.2f};
             }
         }
         isBombPlanetActivate = true;
-        StartCoroutine("CoroutineHideActiveBombPlanet", CoroutineHideActiveBombPlanet(playerObj));
+        StartRoutine("CoroutineHideActiveBombPlanet", CoroutineHideActiveBombPlanet(playerObj));
     }
     ObjectGameLogicClearAdditionalObj();
     return inst_boom_anim_obj.get();
 }
 
-engine::Routine ObjectGameLogic::CoroutineHideActiveBombPlanet(engine::Ref<GameObject> playerObj) {
-    co_await engine::WaitForSeconds(kBoomHideDelay);
+engine::Routine ObjectGameLogic::CoroutineHideActiveBombPlanet(engine::Ref<Entity> playerObj) {
+    co_await engine::WaitSeconds(kBoomHideDelay);
     if (SlowMobiusSkillLogic::isRewindSystemActive) {
-        if (GameObject* p = playerObj.get()) EnableTree(*p, false);
+        if (Entity* p = playerObj.get()) EnableTree(*p, false);
     } else {
-        if (GameObject* p = playerObj.get()) GameObject::Destroy(p);
-        if (GameObject* boom = inst_boom_anim_obj.get()) GameObject::Destroy(boom, kBoomRemoveDelay);
+        if (Entity* p = playerObj.get()) Entity::Destroy(p);
+        if (Entity* boom = inst_boom_anim_obj.get()) Entity::Destroy(boom, kBoomRemoveDelay);
     }
 }
 
 void ObjectGameLogic::ObjectGameLogicClearAdditionalObj() {
     for (auto& ref : linkedAdditionalObj) {
-        GameObject* o = ref.get();
-        if (!o || !o->activeInHierarchy() || o->isDestroyed()) continue;
+        Entity* o = ref.get();
+        if (!o || !o->isActiveInTree() || o->isDestroyed()) continue;
         if (killLinkedObstacleHook) killLinkedObstacleHook(*o);
-        else GameObject::Destroy(o);
+        else Entity::Destroy(o);
     }
     linkedAdditionalObj.clear();
 }
 
 void ObjectGameLogic::RespawnBombPlanet(int resetTimer) {
     if (isBombPlanetActivate) {
-        EnableTree(gameObject(), true);
-        if (GameObject* t = timerObject.get()) EnableTree(*t, true);
+        EnableTree(entity(), true);
+        if (Entity* t = timerObject.get()) EnableTree(*t, true);
     }
-    if (GameObject* t = timerObject.get())
+    if (Entity* t = timerObject.get())
         if (auto* timer = t->GetComponent<PlanetTimerLogic>()) timer->RespawnTimerPlanet(resetTimer);
 }
 
 void ObjectGameLogic::RewindBombPlanet() {
     if (isBombPlanetActivate) return;
-    if (GameObject* t = timerObject.get())
+    if (Entity* t = timerObject.get())
         if (auto* timer = t->GetComponent<PlanetTimerLogic>()) timer->RespawnTimerPlanet(static_cast<int>(kBombRespawnCount));
 }

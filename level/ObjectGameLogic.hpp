@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/Component.hpp"
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/Json.hpp"
 #include "engine/Math.hpp"
 #include "engine/Object.hpp"
@@ -27,12 +27,12 @@ public:
     static constexpr float kTrexRespawnAngle = 335.f;
     static constexpr float kBombRespawnCount = 15.f;
 
-    engine::Ref<engine::GameObject> TargetObj; ///< landing marker child ("TargetObj")
+    engine::Ref<engine::Entity> TargetObj; ///< landing marker child ("TargetObj")
     float startRotate = 0.f;
     float startRotateSpeed = 0.f, arrivedRotateSpeed = 0.f, defaultRotateSpeed = 0.f;
-    std::vector<engine::Ref<engine::GameObject>> linkedAdditionalObj;
-    engine::Ref<engine::GameObject> timerObject;
-    engine::Ref<engine::GameObject> bubblePlanetPiecesCnt, icePlanetPiecesCnt, geyserPlanetPiecesCnt,
+    std::vector<engine::Ref<engine::Entity>> linkedAdditionalObj;
+    engine::Ref<engine::Entity> timerObject;
+    engine::Ref<engine::Entity> bubblePlanetPiecesCnt, icePlanetPiecesCnt, geyserPlanetPiecesCnt,
         trexPlanetPiecesCnt;
     float rotateSpeed = 0.f;
     float deltaRotateSpeed = 0.f;
@@ -48,16 +48,16 @@ public:
     bool isRespawn = false;
     bool isObjectRotateToAngle = false;
     bool isObjectRotateToTarget = false;
-    engine::Ref<engine::GameObject> _playerObj;
+    engine::Ref<engine::Entity> _playerObj;
     float finishAngle = 0.f, finishAngleSpeed = 0.f;
     float stopFinishAngle = 0.f;
     bool rotateHomePlanetToFinalAngle = false;
     bool isLerpSpeed = false;
     engine::Vec3 playerAngle{};
-    engine::Ref<engine::GameObject> playerObject;
+    engine::Ref<engine::Entity> playerObject;
     std::function<void()> _onFinishRotateToTargetCallback;
     engine::Json personObjectData = engine::Json::object();
-    engine::Ref<engine::GameObject> inst_boom_anim_obj;
+    engine::Ref<engine::Entity> inst_boom_anim_obj;
     std::string BoomAnimPref = "BoomAnim"; ///< template name of the explosion
     bool isBombPlanetActivate = false;
     /// Planet pictures by index; the template may replace them.
@@ -67,7 +67,7 @@ public:
     std::string _tag;
 
     ObjectGameLogic();
-    void Awake() override;
+    void OnCreate() override;
     void Update() override;
 
     /// Set-up from a level-file row; returns itself.
@@ -85,31 +85,31 @@ public:
     void StartedRotateObject();
     void StoppedRotateToAngle(float angle);
     void StartRotateToAngle(float finAngle, float speed);
-    void StartRotateToTarget(engine::GameObject* playerObj, std::function<void()> callback);
+    void StartRotateToTarget(engine::Entity* playerObj, std::function<void()> callback);
     /// Line of sight from the planet towards the player: (found, marker).
-    std::pair<bool, engine::GameObject*> ShowTargetRayCast();
+    std::pair<bool, engine::Entity*> ShowTargetRayCast();
     /// Shows or hides the marker and sizes its circle (10, or the big target radius).
     void ActivateTargetObj(bool isActive, bool isBigTarget);
     /// Pauses or resumes the countdown and the pieces the planet has.
     void PausedTimePlanetObj(bool isPaused);
     /// The home planet's final turn under the winning player.
-    void StartCompleteEffect(engine::GameObject* playerObj);
+    void StartCompleteEffect(engine::Entity* playerObj);
     /// The bomb's explosion (one at a time); returns it.
-    engine::GameObject* CreateBoomEffect(engine::GameObject& curObj, engine::GameObject* playerObj);
+    engine::Entity* CreateBoomEffect(engine::Entity& curObj, engine::Entity* playerObj);
     void ObjectGameLogicClearAdditionalObj();
-    engine::Routine CoroutineHideActiveBombPlanet(engine::Ref<engine::GameObject> playerObj);
+    engine::Routine CoroutineHideActiveBombPlanet(engine::Ref<engine::Entity> playerObj);
     void RespawnBombPlanet(int resetTimer);
     void RewindBombPlanet();
 
     /// Shows or hides a tree's pictures and arms or disarms its colliders; objects stay active.
-    static void EnableTree(engine::GameObject& root, bool show);
+    static void EnableTree(engine::Entity& root, bool show);
     /// Radius of a big landing marker for a screen of the given width ÷ height.
     static float BigTargetRadius(float screenRatio);
 
     /// Special pieces' pause and resume, filled in by the special planets (empty: nothing).
-    static inline std::function<void(engine::GameObject& pieces, bool paused)> pausePiecesHook;
+    static inline std::function<void(engine::Entity& pieces, bool paused)> pausePiecesHook;
     /// Obstacle kill effect used when linked obstacles go; empty: the obstacle is destroyed.
-    static inline std::function<void(engine::GameObject& obstacle)> killLinkedObstacleHook;
+    static inline std::function<void(engine::Entity& obstacle)> killLinkedObstacleHook;
 
 private:
     void SpinStep(float dt);

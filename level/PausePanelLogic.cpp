@@ -13,7 +13,7 @@
 #include "engine/anim/Animator.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Canvas.hpp"
-#include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/FadeGroup.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
 
@@ -23,7 +23,7 @@ bool OptionOn(const char* key) {
     return SaveJson::Bool(SaveJson::Get(SaveJson::Get(UserDataManager::UserData, "options"), key));
 }
 
-void ShowSprite(engine::GameObject* obj, const std::string& sprite) {
+void ShowSprite(engine::Entity* obj, const std::string& sprite) {
     if (!obj) return;
     if (auto* img = obj->GetComponent<engine::Image>()) img->sprite = sprite;
 }
@@ -43,17 +43,17 @@ engine::AnimationClip PanelClip(const std::string& name, bool opening) {
     return clip;
 }
 
-engine::GameObject& LocalizedButton(engine::GameObject& parent, const std::string& name, const std::string& sprite,
+engine::Entity& LocalizedButton(engine::Entity& parent, const std::string& name, const std::string& sprite,
                                     const std::string& key, engine::Vec2 size, engine::Vec2 pos,
                                     std::function<void()> onClick) {
     auto& button = UiFactory::MakeButton(parent, name, sprite, " ", size, pos, std::move(onClick));
-    if (auto* label = button.gameObject().FindChild("Label")) SetLocalizationText::Attach(*label, key);
-    return button.gameObject();
+    if (auto* label = button.entity().FindChild("Label")) SetLocalizationText::Attach(*label, key);
+    return button.entity();
 }
 
 } // namespace
 
-PausePanelLogic& PausePanelLogic::Create(engine::GameObject& parent, GameScreen& screen) {
+PausePanelLogic& PausePanelLogic::Create(engine::Entity& parent, GameScreen& screen) {
     auto& root = UiFactory::Stretch(parent, "PausePanel");
     auto& canvas = root.AddComponent<engine::Canvas>();
     canvas.overrideSorting = true;
@@ -65,11 +65,11 @@ PausePanelLogic& PausePanelLogic::Create(engine::GameObject& parent, GameScreen&
     // No dim over the whole screen: the exit question opens beside the panel and must stay
     // reachable; the paused field takes no taps anyway.
     auto& dialog = UiFactory::Stretch(root, "PauseDialog");
-    dialog.AddComponent<engine::CanvasGroup>();
+    dialog.AddComponent<engine::FadeGroup>();
     dialog.AddComponent<CommonDialog>();
-    auto& frame = UiFactory::Picture(dialog, "Frame", "dialog_panel", {640, 560}, {0, 520}).gameObject();
+    auto& frame = UiFactory::Picture(dialog, "Frame", "dialog_panel", {640, 560}, {0, 520}).entity();
     auto& title = UiFactory::Label(frame, "TitleLbl", "", 64, {560, 90}, {0, 200});
-    SetLocalizationText::Attach(title.gameObject(), kTitleKey);
+    SetLocalizationText::Attach(title.entity(), kTitleKey);
 
     auto& logic = root.AddComponent<PausePanelLogic>();
     engine::Ref<PausePanelLogic> self(&logic);
@@ -83,10 +83,10 @@ PausePanelLogic& PausePanelLogic::Create(engine::GameObject& parent, GameScreen&
                           call(&PausePanelLogic::PauseBtnClickHandler));
     logic.SoundBtnObj = &UiFactory::MakeButton(frame, "SoundBtn", logic.SoundOnBtnSprite, "", {130, 130}, {-150, -80},
                                                call(&PausePanelLogic::SoundBtnClickHandler))
-                             .gameObject();
+                             .entity();
     logic.MusicBtnObj = &UiFactory::MakeButton(frame, "MusicBtn", logic.MusicOnBtnSprite, "", {130, 130}, {150, -80},
                                                call(&PausePanelLogic::MusicBtnClickHandler))
-                             .gameObject();
+                             .entity();
     LocalizedButton(frame, "ExitLevelBtn", "btn_red", kExitKey, {300, 110}, {0, -210}, [screenRef] {
         if (GameScreen* s = screenRef.get()) s->ShowOpenLevelExitDialogClickHandler();
     });
@@ -95,8 +95,8 @@ PausePanelLogic& PausePanelLogic::Create(engine::GameObject& parent, GameScreen&
     return logic;
 }
 
-void PausePanelLogic::Awake() {
-    anim = gameObject().GetComponent<engine::Animator>();
+void PausePanelLogic::OnCreate() {
+    anim = entity().GetComponent<engine::Animator>();
     if (auto* a = anim.get()) {
         engine::Ref<PausePanelLogic> self(this);
         listenerId_ = a->AddEventListener([self](const engine::AnimationEvent& e) {
@@ -113,7 +113,7 @@ void PausePanelLogic::PlayPanelAnim(const std::string& state) {
     engine::Animator* a = anim.get();
     if (!a || !a->CanPlay(state)) {
         // Without the clip no end event would come and the panel would ignore every press.
-        engine::Log::Warning("PausePanelLogic on " + gameObject().name() + ": no animation " + state);
+        engine::Log::Warning("PausePanelLogic on " + entity().name() + ": no animation " + state);
         IsPanelTransformComplete();
         return;
     }
@@ -121,7 +121,7 @@ void PausePanelLogic::PlayPanelAnim(const std::string& state) {
 }
 
 void PausePanelLogic::SetSortingOrder(int order) {
-    if (auto* c = gameObject().GetComponent<engine::Canvas>()) {
+    if (auto* c = entity().GetComponent<engine::Canvas>()) {
         if (!c->isRootCanvas()) c->overrideSorting = true;
         c->sortingOrder = order;
     }

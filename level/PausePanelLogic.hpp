@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/Component.hpp"
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/Object.hpp"
 
 #include <string>
@@ -36,17 +36,17 @@ public:
     /// closing the panel over a paused field).
     bool isInstanceClose = false;
     engine::Ref<engine::Animator> anim;
-    engine::Ref<engine::GameObject> MusicBtnObj, SoundBtnObj;
+    engine::Ref<engine::Entity> MusicBtnObj, SoundBtnObj;
     std::string MusicOnBtnSprite = "icon_music_on", MusicOffBtnSprite = "icon_music_off";
     std::string SoundOnBtnSprite = "icon_sound_on", SoundOffBtnSprite = "icon_sound_off";
     /// The dialog inside the panel; fades through its CommonDialog.
-    engine::Ref<engine::GameObject> PauseDialogObj;
+    engine::Ref<engine::Entity> PauseDialogObj;
 
     /// Builds the panel (closed) under `parent`; its exit button opens the screen's exit question.
-    static PausePanelLogic& Create(engine::GameObject& parent, GameScreen& screen);
+    static PausePanelLogic& Create(engine::Entity& parent, GameScreen& screen);
 
     /// Takes the animator of its own object and listens for the clips' end event.
-    void Awake() override;
+    void OnCreate() override;
     void OnDestroy() override;
 
     /// Opens or closes the panel; ignored while an animation runs.

@@ -11,15 +11,15 @@
 #include <cmath>
 #include <cstdio>
 
-using engine::GameObject;
+using engine::Entity;
 
-PlanetTimerLogic& PlanetTimerLogic::Create(GameObject& parent) {
-    auto& obj = GameObject::Create("TimerObj", &parent);
-    obj.transform().sizeDelta = {70, 70};
+PlanetTimerLogic& PlanetTimerLogic::Create(Entity& parent) {
+    auto& obj = Entity::Create("TimerObj", &parent);
+    obj.transform().sizeOffset = {70, 70};
     auto& img = obj.AddComponent<engine::Image>();
     img.raycastTarget = false;
-    auto& label = GameObject::Create("CounterText", &obj);
-    label.transform().sizeDelta = {70, 70};
+    auto& label = Entity::Create("CounterText", &obj);
+    label.transform().sizeOffset = {70, 70};
     auto& text = label.AddComponent<engine::Text>();
     text.fontSize = 40;
     text.raycastTarget = false;
@@ -28,16 +28,16 @@ PlanetTimerLogic& PlanetTimerLogic::Create(GameObject& parent) {
     return timer;
 }
 
-void PlanetTimerLogic::Awake() {
+void PlanetTimerLogic::OnCreate() {
     _transform = &transform();
-    _image = gameObject().GetComponent<engine::Image>();
-    if (GameObject* label = counterText.get()) _textField = label->GetComponent<engine::Text>();
+    _image = entity().GetComponent<engine::Image>();
+    if (Entity* label = counterText.get()) _textField = label->GetComponent<engine::Text>();
 }
 
 void PlanetTimerLogic::InitCounterObjParam(float posX, float time, const std::string& tag, const std::string& strInd,
-                                           GameObject* plantObj) {
-    if (!_transform) Awake();
-    _transform->localScale = {1, 1, 1};
+                                           Entity* plantObj) {
+    if (!_transform) OnCreate();
+    _transform->scale = {1, 1, 1};
     _transform->localPosition = {posX, 0, 0};
     _timerCount = time;
     UpdateTextField();
@@ -62,18 +62,18 @@ void PlanetTimerLogic::InitCounterObjParam(float posX, float time, const std::st
     // The text has no outline of its own: the outline colour tints the number.
     UpdateTextField();
     if (auto* text = _textField.get()) text->color = textOutline;
-    gameObject().SetName(tag + strInd + "Timer");
+    entity().SetName(tag + strInd + "Timer");
 }
 
 void PlanetTimerLogic::StartTimer() {
     if (isTimerWork) return;
     isTimerWork = true;
-    StartCoroutine("TimerCoroutine", TimerCoroutine());
+    StartRoutine("TimerCoroutine", TimerCoroutine());
 }
 
 void PlanetTimerLogic::StopTimer() {
     isTimerWork = false;
-    StopCoroutine("TimerCoroutine");
+    StopRoutine("TimerCoroutine");
 }
 
 void PlanetTimerLogic::PausedTimer() {
@@ -90,7 +90,7 @@ void PlanetTimerLogic::UnPausedTimer() {
 
 void PlanetTimerLogic::UpdateTextField() {
     if (!_textField)
-        if (GameObject* label = counterText.get()) _textField = label->GetComponent<engine::Text>();
+        if (Entity* label = counterText.get()) _textField = label->GetComponent<engine::Text>();
     auto* text = _textField.get();
     if (!text) return;
     // Whole counts print without a fraction; the program's culture writes a point.
@@ -106,7 +106,7 @@ engine::Routine PlanetTimerLogic::TimerCoroutine() {
             _timerCount -= 1.f;
             UpdateTextField();
             AudioManager::PlaySound(LevelSounds::GameTimerSound);
-            co_await engine::WaitForSeconds(kTickSeconds);
+            co_await engine::WaitSeconds(kTickSeconds);
             continue;
         }
         isTimerWork = false;
@@ -114,7 +114,7 @@ engine::Routine PlanetTimerLogic::TimerCoroutine() {
         UpdateTextField();
         if (!isPlayerOnPlanet) co_return;
         GameScreen* screen = GameScreen::Get();
-        GameObject* player = GameObject::FindWithTag(FieldTags::Player);
+        Entity* player = Entity::FindWithTag(FieldTags::Player);
         if (_planetTag == FieldTags::BombPlanet) {
             if (screen) screen->StartGameCompleteEffectOnField(ResultNames::BombPlanet, _curPlantObj.get(), player, false);
             AudioManager::PlaySound(LevelSounds::BoomPlanetSound);
@@ -122,8 +122,8 @@ engine::Routine PlanetTimerLogic::TimerCoroutine() {
             if (iceTimerFiredHook) {
                 iceTimerFiredHook(*this);
             } else if (screen) {
-                GameObject* pieces = nullptr;
-                if (GameObject* planet = _curPlantObj.get())
+                Entity* pieces = nullptr;
+                if (Entity* planet = _curPlantObj.get())
                     if (auto* logic = planet->GetComponent<ObjectGameLogic>()) pieces = logic->icePlanetPiecesCnt.get();
                 screen->StartGameCompleteEffectOnField(ResultNames::IcePlanet, pieces ? pieces : _curPlantObj.get(),
                                                        player, false);
@@ -136,11 +136,11 @@ engine::Routine PlanetTimerLogic::TimerCoroutine() {
 void PlanetTimerLogic::RespawnTimerPlanet(int respawnCount) {
     const int have = static_cast<int>(std::floor(_timerCount));
     for (int i = 0; i < respawnCount - have; ++i)
-        StartCoroutine("CoroutineUpdateCounterText", CoroutineUpdateCounterText(i));
+        StartRoutine("CoroutineUpdateCounterText", CoroutineUpdateCounterText(i));
 }
 
 engine::Routine PlanetTimerLogic::CoroutineUpdateCounterText(int k) {
-    co_await engine::WaitForSeconds(static_cast<float>(k) * kRespawnStepSeconds);
+    co_await engine::WaitSeconds(static_cast<float>(k) * kRespawnStepSeconds);
     _timerCount += 1.f;
     UpdateTextField();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/Component.hpp"
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/Math.hpp"
 #include "engine/Object.hpp"
 
@@ -21,12 +21,12 @@ public:
     static constexpr float kRespawnStepSeconds = 0.15f;
 
     float _timerCount = 0.f;
-    engine::Ref<engine::GameObject> _curPlantObj;
+    engine::Ref<engine::Entity> _curPlantObj;
     std::string icePlanetTimerSpr = "timer_ice";
     std::string bombPlanetTimerSpr = "timer_bomb";
     bool isTimerWork = false;
     bool isTimerPaused = false;
-    engine::Ref<engine::GameObject> counterText; ///< the label child
+    engine::Ref<engine::Entity> counterText; ///< the label child
     bool isPlayerOnPlanet = false;
     engine::Ref<engine::Text> _textField;
     engine::Ref<engine::Image> _image;
@@ -37,12 +37,12 @@ public:
     engine::Color textOutline{1, 1, 1, 1}; ///< the label's outline colour in use
 
     /// Builds a countdown object (picture, label, this component) under parent.
-    static PlanetTimerLogic& Create(engine::GameObject& parent);
+    static PlanetTimerLogic& Create(engine::Entity& parent);
 
-    void Awake() override;
+    void OnCreate() override;
 
     void InitCounterObjParam(float posX, float time, const std::string& tag, const std::string& strInd,
-                             engine::GameObject* plantObj);
+                             engine::Entity* plantObj);
     void StartTimer();
     void StopTimer();
     void PausedTimer();

@@ -4,7 +4,7 @@
 #include <string>
 
 namespace engine {
-class GameObject;
+class Entity;
 }
 class PlayerGameLogic;
 
@@ -12,7 +12,7 @@ class PlayerGameLogic;
 /// skills. Each of them installs its functions here; an empty function means nothing is
 /// installed and the contact takes its plain course.
 struct PlayerContactHooks {
-    using Obj = engine::GameObject;
+    using Obj = engine::Entity;
 
     /// The player lands on a geyser, T-rex, bubble or ice planet (after the common landing).
     static inline std::function<void(PlayerGameLogic&, Obj& planet)> onLandGeyserPlanet;

@@ -3,11 +3,11 @@
 #include "core/FieldTags.hpp"
 #include "core/UserDataManager.hpp"
 #include "core/Utils.hpp"
-#include "engine/Time.hpp"
-#include "engine/physics/CircleCollider2D.hpp"
-#include "engine/physics/ConstantForce2D.hpp"
-#include "engine/physics/Physics2D.hpp"
-#include "engine/physics/Rigidbody2D.hpp"
+#include "engine/GameClock.hpp"
+#include "engine/physics/CircleShape.hpp"
+#include "engine/physics/SteadyForce.hpp"
+#include "engine/physics/Physics.hpp"
+#include "engine/physics/Body.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/ParticleBurst.hpp"
 #include "level/GameScreen.hpp"
@@ -19,7 +19,7 @@
 
 #include <cmath>
 
-using engine::GameObject;
+using engine::Entity;
 using engine::Vec2;
 using engine::Vec3;
 
@@ -54,11 +54,11 @@ constexpr float kForceScreenBase = 0.75f;
 // World x measured from the screen's centre line: the canvas world starts at the screen's
 // bottom-left corner, and the side tests of the field mean left or right of the middle.
 float ScreenX(Vec3 world) {
-    if (GameObject* screen = Utils::GetCurrentScreenObj()) return screen->transform().InverseTransformPoint(world.xy()).x;
+    if (Entity* screen = Utils::GetCurrentScreenObj()) return screen->transform().InverseTransformPoint(world.xy()).x;
     return world.x;
 }
 
-Vec3 MoveTowards(Vec3 cur, Vec3 target, float maxDelta) {
+Vec3 StepTowards(Vec3 cur, Vec3 target, float maxDelta) {
     Vec3 d = target - cur;
     float len = d.Length();
     if (len <= maxDelta || len == 0.f) return target;
@@ -85,7 +85,7 @@ GlidePlacement GlidePlacementFor(const std::string& side, const std::string& sty
     return g;
 }
 
-void SetEmission(GameObject& obj, bool on) {
+void SetEmission(Entity& obj, bool on) {
     if (auto* burst = obj.GetComponent<engine::ParticleBurst>()) {
         burst->loop = on;
         if (on) burst->Play();
@@ -94,12 +94,12 @@ void SetEmission(GameObject& obj, bool on) {
 }
 } // namespace
 
-void PlayerGameLogic::Awake() {
+void PlayerGameLogic::OnCreate() {
     _transform = &transform();
-    _image = gameObject().GetComponent<engine::Image>();
-    _rigidbody2D = gameObject().GetComponent<engine::Rigidbody2D>();
-    _constantForce2D = gameObject().GetComponent<engine::ConstantForce2D>();
-    if (!playerObject) playerObject = &gameObject();
+    _image = entity().GetComponent<engine::Image>();
+    _rigidbody2D = entity().GetComponent<engine::Body>();
+    _constantForce2D = entity().GetComponent<engine::SteadyForce>();
+    if (!playerObject) playerObject = &entity();
 }
 
 void PlayerGameLogic::Start() {
@@ -108,7 +108,7 @@ void PlayerGameLogic::Start() {
     // The view box of the current screen; without one, the portrait reference (the canvas
     // world starts at the screen's bottom-left corner).
     planes = {{540, 960}, {1080, 1920}};
-    if (GameObject* screen = Utils::GetCurrentScreenObj()) {
+    if (Entity* screen = Utils::GetCurrentScreenObj()) {
         Vec2 c[4];
         screen->transform().GetWorldCorners(c);
         Vec2 lo{std::min({c[0].x, c[1].x, c[2].x, c[3].x}), std::min({c[0].y, c[1].y, c[2].y, c[3].y})};
@@ -119,8 +119,8 @@ void PlayerGameLogic::Start() {
 
 // ---- the physics step ---------------------------------------------------------------------
 
-void PlayerGameLogic::FixedUpdate() {
-    const float dt = engine::Time::fixedDeltaTime;
+void PlayerGameLogic::PhysicsStep() {
+    const float dt = engine::GameClock::fixedStep;
     bool stop = false;
     StepFlightOrFall(dt, stop);
     if (stop) return;
@@ -135,7 +135,7 @@ void PlayerGameLogic::StepFlightOrFall(float dt, bool& stop) {
     if (isPlayerMove) {
         PlayerGravitySetState(gravityState[0]);
         _transform->localPosition =
-            MoveTowards(_transform->localPosition, EndPosition, SpeedScaleIndex * dt * static_cast<float>(multiplaySpeed));
+            StepTowards(_transform->localPosition, EndPosition, SpeedScaleIndex * dt * static_cast<float>(multiplaySpeed));
         isPlayerFall = false;
         fallAccelerationCount = 1.f;
         return;
@@ -149,12 +149,12 @@ void PlayerGameLogic::StepFlightOrFall(float dt, bool& stop) {
     PlayerGravitySetState(gravityState[1]);
     const Vec3 pos = _transform->position();
     if (isStopedFall) {
-        _transform->SetPosition(MoveTowards(pos, pos - Vec3{0, fallAccelerationCount, 0}, dt * multiplayFallSpeed));
+        _transform->SetPosition(StepTowards(pos, pos - Vec3{0, fallAccelerationCount, 0}, dt * multiplayFallSpeed));
         fallAccelerationCount -= TutorialManager::isDynamicTutorialStageActive ? kBrakeStepHint : kBrakeStep;
         if (fallAccelerationCount < 0.f) fallAccelerationCount = 0.f;
     } else {
         _transform->SetPosition(
-            MoveTowards(pos, pos - Vec3{0, fallAccelerationCount, 0}, dt * multiplayFallSpeed * kFallSpeedFactor));
+            StepTowards(pos, pos - Vec3{0, fallAccelerationCount, 0}, dt * multiplayFallSpeed * kFallSpeedFactor));
         float g = kFallIncrement, c = kFallCap;
         if (borderType == "border_ice" && lvlIndex != kIceBorderLevel) {
             g = kIceFallIncrement;
@@ -170,7 +170,7 @@ void PlayerGameLogic::StepFlightOrFall(float dt, bool& stop) {
             if (GameScreen* screen = GameScreen::Get()) screen->StartDynamicTutorialOnLooseTriggerBorder(target);
             if (target->CompareTag(FieldTags::IcePlanet))
                 if (auto* logic = target->GetComponent<ObjectGameLogic>())
-                    if (GameObject* t = logic->timerObject.get())
+                    if (Entity* t = logic->timerObject.get())
                         if (auto* timer = t->GetComponent<PlanetTimerLogic>()) timer->RespawnTimerPlanet(kIceHintTimer);
         }
     }
@@ -180,7 +180,7 @@ void PlayerGameLogic::StepGlideUp(float dt) {
     PlayerGravitySetState(gravityState[1]);
     const Vec3 pos = _transform->position();
     _transform->SetPosition(
-        MoveTowards(pos, pos + Vec3{0, fallAccelerationCount, 0}, dt * multiplayFallSpeed * kFallSpeedFactor));
+        StepTowards(pos, pos + Vec3{0, fallAccelerationCount, 0}, dt * multiplayFallSpeed * kFallSpeedFactor));
     fallAccelerationCount += kGlideUpIncrement;
     if (fallAccelerationCount > kFallCap) fallAccelerationCount = kGlideUpJump;
     auto [found, target] = ShowPlayerTargetRayCast(true);
@@ -192,12 +192,12 @@ void PlayerGameLogic::StepGlideUp(float dt) {
 
 void PlayerGameLogic::StepDisappear(float dt) {
     const Vec3 pos = _transform->position();
-    _transform->SetPosition(MoveTowards(pos, pos + Vec3{0, kDisappearRise, 0}, dt * multiplayDisapperSpeed * 2.f));
+    _transform->SetPosition(StepTowards(pos, pos + Vec3{0, kDisappearRise, 0}, dt * multiplayDisapperSpeed * 2.f));
     if (auto* img = _image.get()) {
         const float alphaBefore = img->color.a;
         engine::Color target = img->color;
         target.a = 0.f;
-        img->color = engine::Color::Lerp(img->color, target, engine::Mathf::Clamp01(dt * kDisappearFade));
+        img->color = engine::Color::Lerp(img->color, target, engine::MathUtil::Clamp01(dt * kDisappearFade));
         if (alphaBefore <= kDisappearDoneAlpha) isPlayerDisappear = false;
     } else {
         isPlayerDisappear = false;
@@ -206,16 +206,16 @@ void PlayerGameLogic::StepDisappear(float dt) {
 
 void PlayerGameLogic::StepAppear(float dt) {
     const Vec3 pos = _transform->position();
-    _transform->SetPosition(MoveTowards(pos, pos - Vec3{0, kAppearDrop, 0}, dt * multiplayDisapperSpeed * 2.f));
+    _transform->SetPosition(StepTowards(pos, pos - Vec3{0, kAppearDrop, 0}, dt * multiplayDisapperSpeed * 2.f));
     if (auto* img = _image.get()) {
         engine::Color target = img->color;
         target.a = 1.f;
-        img->color = engine::Color::Lerp(img->color, target, engine::Mathf::Clamp01(dt * kAppearFade));
+        img->color = engine::Color::Lerp(img->color, target, engine::MathUtil::Clamp01(dt * kAppearFade));
     }
 }
 
 void PlayerGameLogic::StepDragOut(float dt) {
-    _transform->SetPosition(MoveTowards(_transform->position(), DragOutPosition, dt * multiplayDragOutSpeed));
+    _transform->SetPosition(StepTowards(_transform->position(), DragOutPosition, dt * multiplayDragOutSpeed));
     _transform->Rotate(DragOutAngle * dt);
     isPlayerFall = false;
     fallAccelerationCount = 1.f;
@@ -223,7 +223,7 @@ void PlayerGameLogic::StepDragOut(float dt) {
 }
 
 void PlayerGameLogic::StepArrive(float dt) {
-    _transform->SetPosition(MoveTowards(_transform->position(), PlanetPosition, dt * multiplayArriveSpeed));
+    _transform->SetPosition(StepTowards(_transform->position(), PlanetPosition, dt * multiplayArriveSpeed));
     _transform->Rotate(PlanetArriveAngle * dt);
     isPlayerFall = false;
     fallAccelerationCount = 1.f;
@@ -240,7 +240,7 @@ void PlayerGameLogic::PlayerGravitySetState(const std::string& state) {
     auto* rb = _rigidbody2D.get();
     auto* force = _constantForce2D.get();
     if (state == gravityState[0]) {
-        if (rb) rb->constraints = engine::Rigidbody2D::None;
+        if (rb) rb->constraints = engine::Body::None;
         if (force) {
             const float g = Utils::isOpenSpaceLevel() ? kGravityOpenSpace : kGravityLevel;
             const float ratio = Utils::GetScreneRatio() > 0.f ? Utils::GetScreneRatio() : 1080.f / 1920.f;
@@ -250,46 +250,46 @@ void PlayerGameLogic::PlayerGravitySetState(const std::string& state) {
     } else if (state == gravityState[1]) {
         if (force) force->SetEnabled(false);
     } else if (state == gravityState[2]) {
-        if (rb) rb->SetConstraint(engine::Rigidbody2D::FreezePositionY, true);
+        if (rb) rb->SetConstraint(engine::Body::FreezePositionY, true);
     }
 }
 
 // ---- aim test and geometry ------------------------------------------------------------------
 
-engine::Collider2D* PlayerGameLogic::OwnCollider() const { return gameObject().GetComponent<engine::CircleCollider2D>(); }
+engine::Shape* PlayerGameLogic::OwnCollider() const { return entity().GetComponent<engine::CircleShape>(); }
 
-bool PlayerGameLogic::IsCurObjectAllOnScreen(const engine::Collider2D& planet, Vec3 offcet) const {
+bool PlayerGameLogic::IsCurObjectAllOnScreen(const engine::Shape& planet, Vec3 offcet) const {
     engine::Bounds2D b = planet.bounds();
     b.center -= offcet.xy();
     return planes.Intersects(b);
 }
 
-std::pair<bool, GameObject*> PlayerGameLogic::ShowPlayerTargetRayCast(bool isMoveUp) {
+std::pair<bool, Entity*> PlayerGameLogic::ShowPlayerTargetRayCast(bool isMoveUp) {
     const Vec2 P = _transform->position().xy();
-    const float z = engine::Mathf::Repeat360(_transform->rotationZ());
-    const double phi = (z == 270.f ? z + 135.0 : z + 45.0) * engine::Mathf::Deg2Rad;
+    const float z = engine::MathUtil::Repeat360(_transform->rotationZ());
+    const double phi = (z == 270.f ? z + 135.0 : z + 45.0) * engine::MathUtil::Deg2Rad;
 
     bool nearDragOut = false;
     if (!isMoveUp) {
         const Vec2 from = P + Vec2{ScreenX(P) >= 0 ? kDragOutProbeX : -kDragOutProbeX, 0};
-        for (auto& hit : engine::Physics2D::RaycastAll(from, {0, -1}))
-            if (auto* c = hit.collider.get(); c && c->gameObject().CompareTag(FieldTags::DragOut) && hit.distance < kDragOutNear)
+        for (auto& hit : engine::Physics::RaycastAll(from, {0, -1}))
+            if (auto* c = hit.collider.get(); c && c->entity().CompareTag(FieldTags::DragOut) && hit.distance < kDragOutNear)
                 nearDragOut = true;
     }
 
-    const double g = engine::Physics2D::gravity.y;
+    const double g = engine::Physics::gravity.y;
     const double dx = kAimRayLength * std::cos(phi);
     const double cos2 = std::cos(phi) * std::cos(phi);
     const double dy = dx * std::tan(phi) + dx * dx * g / (kAimCurve * cos2);
-    auto hits = engine::Physics2D::RaycastAll(P, {static_cast<float>(dx), static_cast<float>(dy)});
+    auto hits = engine::Physics::RaycastAll(P, {static_cast<float>(dx), static_cast<float>(dy)});
     if (hits.size() < 2) return {false, nullptr};
 
-    engine::Collider2D* own = OwnCollider();
+    engine::Shape* own = OwnCollider();
     for (auto& hit : hits) {
-        engine::Collider2D* c = hit.collider.get();
-        if (!c || !c->gameObject().CompareTag(LevelTags::TargetObj)) continue;
+        engine::Shape* c = hit.collider.get();
+        if (!c || !c->entity().CompareTag(LevelTags::TargetObj)) continue;
         if (!own || !IsCurObjectAllOnScreen(*own, {0, kOnScreenOffset, 0})) continue;
-        GameObject* planet = c->gameObject().parent();
+        Entity* planet = c->entity().parent();
         if (isMoveUp) return {true, planet};
         if (nearDragOut || !IsCurObjectAllOnScreen(*own, {0, kFarBelowOffset, 0})) {
             if (planet)
@@ -301,18 +301,18 @@ std::pair<bool, GameObject*> PlayerGameLogic::ShowPlayerTargetRayCast(bool isMov
     return {false, nullptr};
 }
 
-void PlayerGameLogic::StartMoveUpOnBorder(std::function<void(GameObject*)> callback) {
+void PlayerGameLogic::StartMoveUpOnBorder(std::function<void(Entity*)> callback) {
     _playerMoveUpCallback = std::move(callback);
     isBorderGlideUpActive = true;
     isPlayerFall = false;
-    ObjectGameLogic::EnableTree(gameObject(), true);
+    ObjectGameLogic::EnableTree(entity(), true);
 }
 
 std::string PlayerGameLogic::GetCurrentBorderTag() const {
     return _transform->localPosition.x > 0 ? FieldTags::RightBorder : FieldTags::LeftBorder;
 }
 
-double PlayerGameLogic::CalculateAngleRotate(GameObject& planet, GameObject& player) {
+double PlayerGameLogic::CalculateAngleRotate(Entity& planet, Entity& player) {
     const double h = planet.transform().RectSize().y;
     const Vec3 A = planet.transform().localPosition;
     const Vec3 C = A + player.transform().localPosition;
@@ -343,7 +343,7 @@ double PlayerGameLogic::CorrectAngleByKvadrant(Vec3 pointC, Vec3 pointA, double 
 
 // ---- drag-out and glide particles -------------------------------------------------------------
 
-void PlayerGameLogic::CreatePlayerDragOutEffect(GameObject* /*curDragOutObj*/) {
+void PlayerGameLogic::CreatePlayerDragOutEffect(Entity* /*curDragOutObj*/) {
     const Vec3 P = _transform->position();
     if (ScreenX(P) > 0) {
         DragOutPosition = P + Vec3{kDragOutDistance, 0, 0};
@@ -354,44 +354,44 @@ void PlayerGameLogic::CreatePlayerDragOutEffect(GameObject* /*curDragOutObj*/) {
     }
     multiplayDragOutSpeed = kDragOutStartSpeed;
     isPlayerDragOut = true;
-    StartCoroutine("CoroutineStartDragOutDelay", CoroutineStartDragOutDelay(kDragOutDelay));
+    StartRoutine("CoroutineStartDragOutDelay", CoroutineStartDragOutDelay(kDragOutDelay));
 }
 
 engine::Routine PlayerGameLogic::CoroutineStartDragOutDelay(float delay) {
-    co_await engine::WaitForSeconds(delay);
+    co_await engine::WaitSeconds(delay);
     isPlayerDragOut = false;
     HideOrDestroySelf();
 }
 
 void PlayerGameLogic::HideOrDestroySelf() {
-    if (SlowMobiusSkillLogic::isRewindSystemActive) ObjectGameLogic::EnableTree(gameObject(), false);
-    else GameObject::Destroy(&gameObject());
+    if (SlowMobiusSkillLogic::isRewindSystemActive) ObjectGameLogic::EnableTree(entity(), false);
+    else Entity::Destroy(&entity());
 }
 
 void PlayerGameLogic::DeactivateBorderGlideParticle() {
     if (!isBorderGlideActive) return;
     for (auto& ref : glidePtcTbl)
-        if (GameObject* o = ref.get()) {
+        if (Entity* o = ref.get()) {
             SetEmission(*o, false);
             o->SetActive(false);
         }
     isBorderGlideActive = false;
 }
 
-void PlayerGameLogic::ActivateBorderGlideParticle(GameObject& borderGameObj, bool isActive) {
+void PlayerGameLogic::ActivateBorderGlideParticle(Entity& borderGameObj, bool isActive) {
     borderType = Utils::GetBorderType(borderGameObj);
     const std::string side = borderGameObj.tag() == FieldTags::RightBorder ? FieldTags::RightBorder
                              : borderGameObj.tag() == FieldTags::LeftBorder ? FieldTags::LeftBorder
                                                                            : GetCurrentBorderTag();
     for (auto& ref : glidePtcTbl) {
-        GameObject* o = ref.get();
+        Entity* o = ref.get();
         if (!o) continue;
         if (o->name() != borderType) {
             o->SetActive(false);
             SetEmission(*o, !isActive);
             continue;
         }
-        if (!o->activeSelf()) o->SetActive(true);
+        if (!o->isActive()) o->SetActive(true);
         const GlidePlacement g = GlidePlacementFor(side, borderType);
         // Our bursts have no emitter shape of their own: the shape's turn adds to the object's.
         o->transform().localRotationZ = g.ownRotation + g.shapeRotation;

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "engine/Component.hpp"
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/Math.hpp"
 #include "engine/Object.hpp"
-#include "engine/physics/Collider2D.hpp"
+#include "engine/physics/Shape.hpp"
 
 #include <array>
 #include <functional>
@@ -14,9 +14,9 @@
 
 namespace engine {
 class Image;
-class Rigidbody2D;
-class ConstantForce2D;
-class Collider2D;
+class Body;
+class SteadyForce;
+class Shape;
 } // namespace engine
 class TrajectoryLogic;
 class GameScreen;
@@ -60,80 +60,80 @@ public:
     int multiplayArriveSpeed = kArriveSpeed;
     int multiplayFallSpeed = 210;
     int multiplayDisapperSpeed = 100;
-    engine::Ref<engine::GameObject> playerObject;       ///< the player itself
-    engine::Ref<engine::GameObject> magnittoPtcObj;
-    engine::Ref<engine::GameObject> obstacleKillerOtcObj;
-    std::vector<engine::Ref<engine::GameObject>> glidePtcTbl; ///< one per border style, named by it
+    engine::Ref<engine::Entity> playerObject;       ///< the player itself
+    engine::Ref<engine::Entity> magnittoPtcObj;
+    engine::Ref<engine::Entity> obstacleKillerOtcObj;
+    std::vector<engine::Ref<engine::Entity>> glidePtcTbl; ///< one per border style, named by it
     std::string appearObjName;
     std::string MoveVector = "MoveUp";
     float fallAccelerationCount = 1.f;
     float SpeedScaleIndex = 1.f;
-    engine::Ref<engine::GameObject> currentGameObj; ///< planet, asteroid or border tile stood on
+    engine::Ref<engine::Entity> currentGameObj; ///< planet, asteroid or border tile stood on
     engine::Ref<TrajectoryLogic> trajectoryLogic;
     bool isBorderGlideActive = false;
     bool isBorderGlideUpActive = false;
-    std::function<void(engine::GameObject*)> _playerMoveUpCallback;
+    std::function<void(engine::Entity*)> _playerMoveUpCallback;
     const std::array<std::string, 3> gravityState{"On", "Off", "Freeze"};
     engine::Transform* _transform = nullptr;
     engine::Ref<engine::Image> _image;
-    engine::Ref<engine::Rigidbody2D> _rigidbody2D;
-    engine::Ref<engine::ConstantForce2D> _constantForce2D;
+    engine::Ref<engine::Body> _rigidbody2D;
+    engine::Ref<engine::SteadyForce> _constantForce2D;
     int lvlIndex = 0;
     /// The current screen's visible box in world units (the 2D view frustum), set at Start.
     engine::Bounds2D planes{};
 
-    void Awake() override;
+    void OnCreate() override;
     void Start() override;
-    void FixedUpdate() override;
-    void OnTriggerEnter2D(engine::Collider2D& other) override;
-    void OnTriggerStay2D(engine::Collider2D& other) override;
+    void PhysicsStep() override;
+    void OnOverlapBegin(engine::Shape& other) override;
+    void OnOverlapStay(engine::Shape& other) override;
 
     // ---- flight -----------------------------------------------------------------------
     /// "On" frees the body and applies the field's force, "Off" drops the force, "Freeze"
     /// locks y. Nothing unless the user parameter "isGravetyActivate" is on.
     void PlayerGravitySetState(const std::string& state);
     /// Aim test along the next jump from a border: (found, planet).
-    std::pair<bool, engine::GameObject*> ShowPlayerTargetRayCast(bool isMoveUp);
+    std::pair<bool, engine::Entity*> ShowPlayerTargetRayCast(bool isMoveUp);
     /// Starts the glide up a border; callback gets the planet the aim test found.
-    void StartMoveUpOnBorder(std::function<void(engine::GameObject*)> callback);
+    void StartMoveUpOnBorder(std::function<void(engine::Entity*)> callback);
     /// True when the collider's bounds, centre moved by -offcet, lie in or cross the screen.
-    bool IsCurObjectAllOnScreen(const engine::Collider2D& planet, engine::Vec3 offcet) const;
+    bool IsCurObjectAllOnScreen(const engine::Shape& planet, engine::Vec3 offcet) const;
     /// "RightBorder" when the player's local x > 0, else "LeftBorder".
     std::string GetCurrentBorderTag() const;
     /// The landing angle on the planet the player is now a child of, rounded half to even.
-    double CalculateAngleRotate(engine::GameObject& planet, engine::GameObject& player);
+    double CalculateAngleRotate(engine::Entity& planet, engine::Entity& player);
     double CorrectAngleByKvadrant(engine::Vec3 pointC, engine::Vec3 pointA, double angleGradus) const;
     /// Pushes the player sideways off the field for 1 s, then hides or destroys it.
-    void CreatePlayerDragOutEffect(engine::GameObject* curDragOutObj);
-    void ActivateBorderGlideParticle(engine::GameObject& borderGameObj, bool isActive);
+    void CreatePlayerDragOutEffect(engine::Entity* curDragOutObj);
+    void ActivateBorderGlideParticle(engine::Entity& borderGameObj, bool isActive);
     void DeactivateBorderGlideParticle();
     float GetScaleSpeedIndex() const { return 1.f; }
 
     // ---- contacts and pickups ---------------------------------------------------------
     /// The contact dispatch for one other object (trigger enter).
-    void HandleContact(engine::GameObject& other);
+    void HandleContact(engine::Entity& other);
     /// A fail: the game screen ends the try, pulled pickups are collected, aim line off.
-    void StartGameCompleteEffectOnField(const std::string& completeType, engine::GameObject* curObj,
-                                        engine::GameObject* playerObj);
+    void StartGameCompleteEffectOnField(const std::string& completeType, engine::Entity* curObj,
+                                        engine::Entity* playerObj);
     /// Collects, once each, every pickup of the game screen's pull list still alive.
     void CaughtPursuitObject(GameScreen& gameScreneLogic);
-    void СaughtCoinObject(engine::GameObject& curObj);
-    void СaughtAddedCoinObject(engine::GameObject& curObj);
-    void СaughtKeyObject(engine::GameObject& curObj);
+    void СaughtCoinObject(engine::Entity& curObj);
+    void СaughtAddedCoinObject(engine::Entity& curObj);
+    void СaughtKeyObject(engine::Entity& curObj);
     /// Writes the play state into the try's record and makes planet the current object.
-    void SerelizeGameData(engine::GameObject& planet, float newAngle, engine::Vec3 endPosition);
+    void SerelizeGameData(engine::Entity& planet, float newAngle, engine::Vec3 endPosition);
     /// rotateSpeed and defaultRotateSpeed of the object take its arrivedRotateSpeed.
-    static void ChangeObjectRotateSpeed(engine::GameObject& go);
+    static void ChangeObjectRotateSpeed(engine::Entity& go);
     /// Opens the result dialog after 0.5 s (unused).
     void ShowGameComplete(const std::string& completeType);
 
     // ---- shared with the launch and the other field objects -------------------------------
     /// Puts pose `pose` of the current alien on the player's picture (0 launched, 1 standing,
     /// 3 on a border, 6 caught).
-    static void SetPlayerPose(engine::GameObject& player, int pose);
+    static void SetPlayerPose(engine::Entity& player, int pose);
     /// What leaving a planet does to it at a launch (countdowns stop, special planets learn
     /// the player left).
-    static void OnLeavePlanet(engine::GameObject& planet);
+    static void OnLeavePlanet(engine::Entity& planet);
 
 private:
     void StepFlightOrFall(float dt, bool& stop);
@@ -144,14 +144,14 @@ private:
     void StepArrive(float dt);
     engine::Routine CoroutineStartDragOutDelay(float delay);
 
-    void LandOnObject(engine::GameObject& planet, const std::string& tag);
-    void WinOnHomePlanet(engine::GameObject& planet, float newAngle, engine::Vec3 endPosition);
-    void SteerableContact(engine::GameObject& other, const std::string& tag, int skin);
-    void PutOnBorder(engine::GameObject& tile, const std::string& tag);
-    void FailByFieldEdge(engine::GameObject& other, const std::string& resultName, bool dragOut);
-    void ObstacleContact(engine::GameObject& other, const std::string& tag, int skin);
-    void CollectPickup(engine::GameObject& other, const std::string& tag);
+    void LandOnObject(engine::Entity& planet, const std::string& tag);
+    void WinOnHomePlanet(engine::Entity& planet, float newAngle, engine::Vec3 endPosition);
+    void SteerableContact(engine::Entity& other, const std::string& tag, int skin);
+    void PutOnBorder(engine::Entity& tile, const std::string& tag);
+    void FailByFieldEdge(engine::Entity& other, const std::string& resultName, bool dragOut);
+    void ObstacleContact(engine::Entity& other, const std::string& tag, int skin);
+    void CollectPickup(engine::Entity& other, const std::string& tag);
     void ClearFlags() { isPlayerMove = isPlayerFall = false; }
     void HideOrDestroySelf();
-    engine::Collider2D* OwnCollider() const;
+    engine::Shape* OwnCollider() const;
 };

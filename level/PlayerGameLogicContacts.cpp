@@ -7,7 +7,7 @@
 #include "core/SaveJson.hpp"
 #include "core/UserDataManager.hpp"
 #include "core/Utils.hpp"
-#include "engine/physics/Rigidbody2D.hpp"
+#include "engine/physics/Body.hpp"
 #include "engine/ui/Image.hpp"
 #include "level/CreateGameField.hpp"
 #include "level/GameScreen.hpp"
@@ -23,7 +23,7 @@
 
 #include <algorithm>
 
-using engine::GameObject;
+using engine::Entity;
 using engine::Vec3;
 
 namespace {
@@ -54,7 +54,7 @@ bool IsPickupTag(const std::string& tag) {
     return tag == FieldTags::Coin || tag == LevelTags::AddedCoin || tag == FieldTags::Key;
 }
 
-GameObject* FieldContainer() { return GameObject::Find(LevelTags::MoveContainerName); }
+Entity* FieldContainer() { return Entity::Find(LevelTags::MoveContainerName); }
 
 engine::Json PointJson(float x, float y) { return engine::Json{{"x", x}, {"y", y}}; }
 
@@ -63,7 +63,7 @@ void SetTrajectory(PlayerGameLogic& p, bool on) {
 }
 } // namespace
 
-void PlayerGameLogic::SetPlayerPose(GameObject& player, int pose) {
+void PlayerGameLogic::SetPlayerPose(Entity& player, int pose) {
     // Named by colour and pose, not through the skin tables: pose 0 is the alien's plain
     // picture, and the pink and violet aliens, which have no pose table, keep their colour.
     static const char* const colours[] = {"yellow", "red", "turquoise", "green", "white", "pink", "violet"};
@@ -75,16 +75,16 @@ void PlayerGameLogic::SetPlayerPose(GameObject& player, int pose) {
 
 // ---- contact entry points --------------------------------------------------------------------
 
-void PlayerGameLogic::OnTriggerEnter2D(engine::Collider2D& other) { HandleContact(other.gameObject()); }
+void PlayerGameLogic::OnOverlapBegin(engine::Shape& other) { HandleContact(other.entity()); }
 
-void PlayerGameLogic::OnTriggerStay2D(engine::Collider2D& other) {
+void PlayerGameLogic::OnOverlapStay(engine::Shape& other) {
     // A flying player that still overlaps a border tile whose contact began earlier (it left
     // a border and touched the next tile of the same chain) is put on it now.
-    const std::string& tag = other.gameObject().tag();
-    if ((tag == FieldTags::LeftBorder || tag == FieldTags::RightBorder) && isPlayerMove) HandleContact(other.gameObject());
+    const std::string& tag = other.entity().tag();
+    if ((tag == FieldTags::LeftBorder || tag == FieldTags::RightBorder) && isPlayerMove) HandleContact(other.entity());
 }
 
-void PlayerGameLogic::HandleContact(GameObject& other) {
+void PlayerGameLogic::HandleContact(Entity& other) {
     const std::string tag = other.tag();
     if ((isPlayerArriveToPlanet && tag != FieldTags::GeyserPlanet && tag != FieldTags::TrexPlanet) ||
         tag == LevelTags::TargetObj)
@@ -102,7 +102,7 @@ void PlayerGameLogic::HandleContact(GameObject& other) {
 
     const int skin = UserDataManager::GetCurrentSkinIndex();
     if (TutorialManager::isDynamicTutorialStageActive) {
-        SetPlayerPose(gameObject(), kPoseStand);
+        SetPlayerPose(entity(), kPoseStand);
         return;
     }
     const bool landable = tag == FieldTags::Asteroid || Utils::IsPlanetTag(tag);
@@ -120,7 +120,7 @@ void PlayerGameLogic::HandleContact(GameObject& other) {
         LandOnObject(other, tag);
         return;
     }
-    const std::string& own = gameObject().tag();
+    const std::string& own = entity().tag();
     if (own == FieldTags::Player) {
         SteerableContact(other, tag, skin);
         return;
@@ -128,21 +128,21 @@ void PlayerGameLogic::HandleContact(GameObject& other) {
     if (own == FieldTags::PlayerComplete || own == FieldTags::PlayerCaught) {
         if (IsPickupTag(tag)) CollectPickup(other, tag);
         else if (tag == LevelTags::MagnittoSkill && PlayerContactHooks::activatePursuit && other.parent())
-            PlayerContactHooks::activatePursuit(*other.parent(), gameObject());
+            PlayerContactHooks::activatePursuit(*other.parent(), entity());
     }
 }
 
 // ---- landing ----------------------------------------------------------------------------------
 
-void PlayerGameLogic::LandOnObject(GameObject& planet, const std::string& tag) {
-    SetPlayerPose(gameObject(), kPoseStand);
+void PlayerGameLogic::LandOnObject(Entity& planet, const std::string& tag) {
+    SetPlayerPose(entity(), kPoseStand);
     ClearFlags();
     DeactivateBorderGlideParticle();
     // The body keeps no speed from the flight, so it stays where it landed.
     if (auto* rb = _rigidbody2D.get()) rb->velocity = {};
 
     _transform->SetParent(&planet.transform(), true);
-    const double angle = CalculateAngleRotate(planet, gameObject());
+    const double angle = CalculateAngleRotate(planet, entity());
     _transform->localRotationZ = 0.f;
 
     float newAngle = 0.f;
@@ -152,13 +152,13 @@ void PlayerGameLogic::LandOnObject(GameObject& planet, const std::string& tag) {
         Vec3 pos = _transform->position();
         pos.y -= kAppearLandDrop;
         _transform->SetPosition(pos);
-        _transform->localRotationZ = 360.f - engine::Mathf::Repeat360(planet.transform().rotationZ());
-        if (gameObject().CompareTag(FieldTags::PlayerCaught)) {
-            gameObject().SetTag(FieldTags::Player);
+        _transform->localRotationZ = 360.f - engine::MathUtil::Repeat360(planet.transform().rotationZ());
+        if (entity().CompareTag(FieldTags::PlayerCaught)) {
+            entity().SetTag(FieldTags::Player);
             startAppear = true;
         }
         if (!isStartAppear && !TutorialManager::isTutorialActive)
-            if (GameScreen* screen = GameScreen::Get()) screen->UnlockGameFieldBtn(&gameObject());
+            if (GameScreen* screen = GameScreen::Get()) screen->UnlockGameFieldBtn(&entity());
         if (auto* img = _image.get()) img->color.a = 1.f;
         newAngle = 0.f;
     } else {
@@ -171,9 +171,9 @@ void PlayerGameLogic::LandOnObject(GameObject& planet, const std::string& tag) {
 
     auto* logic = planet.GetComponent<ObjectGameLogic>();
     const Vec3 endPosition = logic ? logic->globalPosition : Vec3{};
-    if (GameObject* field = FieldContainer())
+    if (Entity* field = FieldContainer())
         if (auto* move = field->GetComponent<MoveGameField>())
-            move->StartMoveField(endPosition, tag, &gameObject(), false, startAppear);
+            move->StartMoveField(endPosition, tag, &entity(), false, startAppear);
 
     if (logic)
         if (CreateGameField* builder = CreateGameField::Get()) {
@@ -192,13 +192,13 @@ void PlayerGameLogic::LandOnObject(GameObject& planet, const std::string& tag) {
         isPlayerMove = false;
         if (PlayerContactHooks::onLandBubblePlanet) PlayerContactHooks::onLandBubblePlanet(*this, planet);
     } else if (tag == FieldTags::BombPlanet && logic) {
-        if (GameObject* t = logic->timerObject.get())
+        if (Entity* t = logic->timerObject.get())
             if (auto* timer = t->GetComponent<PlanetTimerLogic>()) {
                 timer->isPlayerOnPlanet = true;
                 timer->StartTimer();
             }
     } else if (tag == FieldTags::IcePlanet && logic) {
-        if (GameObject* t = logic->timerObject.get())
+        if (Entity* t = logic->timerObject.get())
             if (auto* timer = t->GetComponent<PlanetTimerLogic>()) {
                 timer->isPlayerOnPlanet = true;
                 // The ice pieces decide whether the count starts (they may hold the player
@@ -209,13 +209,13 @@ void PlayerGameLogic::LandOnObject(GameObject& planet, const std::string& tag) {
     }
 
     if (tag == FieldTags::HomePlanet) {
-        if (!gameObject().CompareTag(FieldTags::PlayerComplete)) WinOnHomePlanet(planet, newAngle, endPosition);
+        if (!entity().CompareTag(FieldTags::PlayerComplete)) WinOnHomePlanet(planet, newAngle, endPosition);
         return;
     }
 
     isPlayerOnObject = true;
     isPlayerRewindTime = false;
-    auto* planetCollider = planet.GetComponent<engine::Collider2D>();
+    auto* planetCollider = planet.GetComponent<engine::Shape>();
     const bool offScreen = planetCollider && !IsCurObjectAllOnScreen(*planetCollider, {0, kScreenCheckOffset, 0});
     if (!(TutorialManager::isDynamicTutorialActive && offScreen)) SerelizeGameData(planet, newAngle, endPosition);
 
@@ -233,23 +233,23 @@ void PlayerGameLogic::LandOnObject(GameObject& planet, const std::string& tag) {
     SlowMobiusSkillLogic::StartClearLongRewidingData();
 }
 
-void PlayerGameLogic::WinOnHomePlanet(GameObject& planet, float newAngle, Vec3 endPosition) {
+void PlayerGameLogic::WinOnHomePlanet(Entity& planet, float newAngle, Vec3 endPosition) {
     isPlayerMove = false;
     SerelizeGameData(planet, newAngle, endPosition);
     const bool isFirstComplete = UserDataManager::IsFirstCompleteCurrentLevel();
     UserDataManager::SetLevelState(UserDataManager::GetCurrentLevelIndex(), Utils::LevelState::Complete);
-    gameObject().SetTag(FieldTags::PlayerComplete);
+    entity().SetTag(FieldTags::PlayerComplete);
     GameScreen* screen = GameScreen::Get();
-    if (screen) screen->LockGameFieldBtn(&gameObject());
-    if (auto* logic = planet.GetComponent<ObjectGameLogic>()) logic->StartCompleteEffect(&gameObject());
-    if (screen) screen->StartGameCompleteEffectOnField(ResultNames::HomePlanet, &gameObject(), playerObject.get(), isFirstComplete);
+    if (screen) screen->LockGameFieldBtn(&entity());
+    if (auto* logic = planet.GetComponent<ObjectGameLogic>()) logic->StartCompleteEffect(&entity());
+    if (screen) screen->StartGameCompleteEffectOnField(ResultNames::HomePlanet, &entity(), playerObject.get(), isFirstComplete);
 }
 
-void PlayerGameLogic::ChangeObjectRotateSpeed(GameObject& go) {
+void PlayerGameLogic::ChangeObjectRotateSpeed(Entity& go) {
     if (auto* logic = go.GetComponent<ObjectGameLogic>()) logic->rotateSpeed = logic->defaultRotateSpeed = logic->arrivedRotateSpeed;
 }
 
-void PlayerGameLogic::SerelizeGameData(GameObject& planet, float newAngle, Vec3 endPosition) {
+void PlayerGameLogic::SerelizeGameData(Entity& planet, float newAngle, Vec3 endPosition) {
     engine::Json& game = UserDataManager::GetGameUserData();
     if (!game.is_object()) return;
     game["currentPlayerPosition"] = PointJson(_transform->localPosition.x, _transform->localPosition.y);
@@ -261,7 +261,7 @@ void PlayerGameLogic::SerelizeGameData(GameObject& planet, float newAngle, Vec3 
                               {"cntName", planet.parent() ? planet.parent()->name() : std::string()},
                               {"tag", planet.tag()}};
     game["currentPlayerAngle"] = newAngle;
-    game["currentPlayerScale"] = _transform->localScale.x;
+    game["currentPlayerScale"] = _transform->scale.x;
 }
 
 void PlayerGameLogic::ShowGameComplete(const std::string& /*completeType*/) {
@@ -271,7 +271,7 @@ void PlayerGameLogic::ShowGameComplete(const std::string& /*completeType*/) {
 
 // ---- contacts of a steerable player -------------------------------------------------------------
 
-void PlayerGameLogic::SteerableContact(GameObject& other, const std::string& tag, int skin) {
+void PlayerGameLogic::SteerableContact(Entity& other, const std::string& tag, int skin) {
     if (tag == FieldTags::RightBorder || tag == FieldTags::LeftBorder) {
         PutOnBorder(other, tag);
     } else if (tag == LevelTags::LooseTrigger) {
@@ -280,24 +280,24 @@ void PlayerGameLogic::SteerableContact(GameObject& other, const std::string& tag
         FailByFieldEdge(other, ResultNames::DragOut, true);
     } else if (tag == LevelTags::TrexPlanetCaught) {
         ClearFlags();
-        SetPlayerPose(gameObject(), kPoseCaught);
+        SetPlayerPose(entity(), kPoseCaught);
         SlowMobiusSkillLogic::StopClearLongRewidingData();
         if (PlayerContactHooks::onTrexZone) PlayerContactHooks::onTrexZone(*this, other);
-        else StartGameCompleteEffectOnField(ResultNames::TrexPlanetCaught, &other, &gameObject());
+        else StartGameCompleteEffectOnField(ResultNames::TrexPlanetCaught, &other, &entity());
     } else if (tag == LevelTags::Geyser) {
         ClearFlags();
         SlowMobiusSkillLogic::StopClearLongRewidingData();
         if (PlayerContactHooks::onGeyserZone) {
             PlayerContactHooks::onGeyserZone(*this, other);
         } else {
-            SetPlayerPose(gameObject(), kPoseCaught);
-            StartGameCompleteEffectOnField(ResultNames::Geyser, &other, &gameObject());
+            SetPlayerPose(entity(), kPoseCaught);
+            StartGameCompleteEffectOnField(ResultNames::Geyser, &other, &entity());
         }
     } else if (Utils::IsObstacleTag(tag)) {
         ObstacleContact(other, tag, skin);
     } else if (tag == LevelTags::MagnittoSkill) {
-        if (GameObject* item = other.parent()) {
-            if (PlayerContactHooks::activatePursuit) PlayerContactHooks::activatePursuit(*item, gameObject());
+        if (Entity* item = other.parent()) {
+            if (PlayerContactHooks::activatePursuit) PlayerContactHooks::activatePursuit(*item, entity());
             if (GameScreen* screen = GameScreen::Get()) screen->AddActivatePursuitObject(item);
         }
     } else if (IsPickupTag(tag)) {
@@ -305,9 +305,9 @@ void PlayerGameLogic::SteerableContact(GameObject& other, const std::string& tag
     }
 }
 
-void PlayerGameLogic::PutOnBorder(GameObject& tile, const std::string& tag) {
+void PlayerGameLogic::PutOnBorder(Entity& tile, const std::string& tag) {
     if (TutorialManager::isDynamicTutorialActive) SlowMobiusSkillLogic::ClearRewidingDataList(true);
-    SetPlayerPose(gameObject(), kPoseBorder);
+    SetPlayerPose(entity(), kPoseBorder);
     isPlayerMove = false;
     isPlayerFall = true;
     if (auto* rb = _rigidbody2D.get()) rb->velocity = {};
@@ -319,44 +319,44 @@ void PlayerGameLogic::PutOnBorder(GameObject& tile, const std::string& tag) {
     _transform->localRotationZ = 0.f;
     _transform->localRotationZ = left ? -90.f : 90.f;
     _transform->localPosition.x = left ? -kBorderLocalX : kBorderLocalX;
-    GameObject* field = FieldContainer();
+    Entity* field = FieldContainer();
     SerelizeGameData(tile, _transform->localRotationZ, field ? field->transform().localPosition : Vec3{});
 }
 
-void PlayerGameLogic::FailByFieldEdge(GameObject& other, const std::string& resultName, bool dragOut) {
+void PlayerGameLogic::FailByFieldEdge(Entity& other, const std::string& resultName, bool dragOut) {
     AudioManager::PlaySound(LevelSounds::DragOutFailSound);
     if (GameScreen* screen = GameScreen::Get()) {
         screen->isPlayerMove = isPlayerMove;
         screen->isPlayerFall = isPlayerFall;
     }
     ClearFlags();
-    if (dragOut) SetPlayerPose(gameObject(), kPoseCaught);
-    StartGameCompleteEffectOnField(resultName, &other, &gameObject());
+    if (dragOut) SetPlayerPose(entity(), kPoseCaught);
+    StartGameCompleteEffectOnField(resultName, &other, &entity());
 }
 
-void PlayerGameLogic::ObstacleContact(GameObject& other, const std::string& tag, int skin) {
+void PlayerGameLogic::ObstacleContact(Entity& other, const std::string& tag, int skin) {
     // Which object a contact names, when the obstacle's own part does not say: the zone of a
     // lightning sits two levels under the obstacle, a tulip and a net one level.
-    auto resolve = [&](GameObject* fallback) -> GameObject* {
+    auto resolve = [&](Entity* fallback) -> Entity* {
         if (PlayerContactHooks::resolveObstacle)
-            if (GameObject* o = PlayerContactHooks::resolveObstacle(tag, other)) return o;
+            if (Entity* o = PlayerContactHooks::resolveObstacle(tag, other)) return o;
         return fallback ? fallback : &other;
     };
-    auto killable = [&](GameObject* obstacle) {
+    auto killable = [&](Entity* obstacle) {
         return obstacle && skin == kRedAlien && PlayerContactHooks::isKillable && PlayerContactHooks::isKillable(*obstacle);
     };
-    auto kill = [&](GameObject* obstacle, GameObject* cnt) {
-        if (PlayerContactHooks::killObstacle) PlayerContactHooks::killObstacle(*obstacle, &gameObject(), cnt);
+    auto kill = [&](Entity* obstacle, Entity* cnt) {
+        if (PlayerContactHooks::killObstacle) PlayerContactHooks::killObstacle(*obstacle, &entity(), cnt);
     };
-    GameObject* self = &gameObject();
+    Entity* self = &entity();
 
     if (tag == FieldTags::ObstacleLightning) {
-        GameObject* obstacle = other.parent() && other.parent()->parent() ? other.parent()->parent() : other.parent();
+        Entity* obstacle = other.parent() && other.parent()->parent() ? other.parent()->parent() : other.parent();
         if (killable(obstacle)) return kill(obstacle, nullptr);
         ClearFlags();
         StartGameCompleteEffectOnField(ResultNames::ObstacleLightning, resolve(obstacle), self);
     } else if (tag == FieldTags::ObstacleMrGreen) {
-        GameObject* obstacle = resolve(&other);
+        Entity* obstacle = resolve(&other);
         if (killable(obstacle)) return kill(obstacle, nullptr);
         AudioManager::PlaySound(LevelSounds::PlayerDiedSound);
         ClearFlags();
@@ -369,7 +369,7 @@ void PlayerGameLogic::ObstacleContact(GameObject& other, const std::string& tag,
         SetPlayerPose(*self, kPoseCaught);
         StartGameCompleteEffectOnField(ResultNames::ObstacleCrystal, &other, self);
     } else if (tag == FieldTags::ObstacleTulip) {
-        GameObject* cnt = other.parent() ? other.parent() : &other;
+        Entity* cnt = other.parent() ? other.parent() : &other;
         if (killable(&other)) return kill(&other, cnt);
         AudioManager::PlaySound(LevelSounds::PlayerDiedSound);
         ClearFlags();
@@ -377,7 +377,7 @@ void PlayerGameLogic::ObstacleContact(GameObject& other, const std::string& tag,
         SetPlayerPose(*self, kPoseCaught);
         StartGameCompleteEffectOnField(ResultNames::ObstacleTulip, cnt, self);
     } else if (tag == FieldTags::ObstacleNet) {
-        GameObject* cnt = resolve(other.parent());
+        Entity* cnt = resolve(other.parent());
         if (killable(cnt)) return kill(&other, cnt);
         ClearFlags();
         StartGameCompleteEffectOnField(ResultNames::ObstacleNet, cnt, self);
@@ -387,8 +387,8 @@ void PlayerGameLogic::ObstacleContact(GameObject& other, const std::string& tag,
 
 // ---- ends of a try and pickups ----------------------------------------------------------------
 
-void PlayerGameLogic::StartGameCompleteEffectOnField(const std::string& completeType, GameObject* curObj,
-                                                     GameObject* playerObj) {
+void PlayerGameLogic::StartGameCompleteEffectOnField(const std::string& completeType, Entity* curObj,
+                                                     Entity* playerObj) {
     GameScreen* screen = GameScreen::Get();
     if (screen) {
         screen->StartGameCompleteEffectOnField(completeType, curObj, playerObj, false);
@@ -399,18 +399,18 @@ void PlayerGameLogic::StartGameCompleteEffectOnField(const std::string& complete
 
 void PlayerGameLogic::CaughtPursuitObject(GameScreen& gameScreneLogic) {
     // A copy: collecting removes entries from the screen's list while we walk it.
-    std::vector<engine::Ref<GameObject>> pulled = gameScreneLogic.ActivatePursuitObjectList;
-    std::vector<GameObject*> done;
+    std::vector<engine::Ref<Entity>> pulled = gameScreneLogic.ActivatePursuitObjectList;
+    std::vector<Entity*> done;
     for (auto& ref : pulled) {
-        GameObject* o = ref.get();
-        if (!o || o->isDestroyed() || !o->activeInHierarchy()) continue;
+        Entity* o = ref.get();
+        if (!o || o->isDestroyed() || !o->isActiveInTree()) continue;
         if (std::find(done.begin(), done.end(), o) != done.end()) continue;
         done.push_back(o);
         if (IsPickupTag(o->tag())) CollectPickup(*o, o->tag());
     }
 }
 
-void PlayerGameLogic::CollectPickup(GameObject& other, const std::string& tag) {
+void PlayerGameLogic::CollectPickup(Entity& other, const std::string& tag) {
     GameScreen* screen = GameScreen::Get();
     if (screen) screen->RemoveActivatePursuitObject(&other);
     if (tag == FieldTags::Coin) СaughtCoinObject(other);
@@ -418,7 +418,7 @@ void PlayerGameLogic::CollectPickup(GameObject& other, const std::string& tag) {
     else if (tag == FieldTags::Key) СaughtKeyObject(other);
 }
 
-void PlayerGameLogic::СaughtCoinObject(GameObject& curObj) {
+void PlayerGameLogic::СaughtCoinObject(Entity& curObj) {
     if (PlayerContactHooks::stopPursuit) PlayerContactHooks::stopPursuit(curObj);
     engine::Json& game = UserDataManager::GetGameUserData();
     if (!game.is_object()) return;
@@ -435,7 +435,7 @@ void PlayerGameLogic::СaughtCoinObject(GameObject& curObj) {
     if (PlayerContactHooks::updateStarPanel) PlayerContactHooks::updateStarPanel();
 }
 
-void PlayerGameLogic::СaughtAddedCoinObject(GameObject& curObj) {
+void PlayerGameLogic::СaughtAddedCoinObject(Entity& curObj) {
     engine::Json& game = UserDataManager::GetGameUserData();
     if (!game.is_object()) return;
     game["collectAddedCoinsInLevel"] = SaveJson::Int32(SaveJson::Get(game, "collectAddedCoinsInLevel")) + 1;
@@ -444,7 +444,7 @@ void PlayerGameLogic::СaughtAddedCoinObject(GameObject& curObj) {
     if (PlayerContactHooks::updateStarPanel) PlayerContactHooks::updateStarPanel();
 }
 
-void PlayerGameLogic::СaughtKeyObject(GameObject& curObj) {
+void PlayerGameLogic::СaughtKeyObject(Entity& curObj) {
     if (PlayerContactHooks::stopPursuit) PlayerContactHooks::stopPursuit(curObj);
     engine::Json& game = UserDataManager::GetGameUserData();
     if (!game.is_object()) return;
@@ -455,17 +455,17 @@ void PlayerGameLogic::СaughtKeyObject(GameObject& curObj) {
     if (screen) screen->StartDisappearCoinEffect(&curObj);
     AudioManager::PlaySound(LevelSounds::KeyFoundSound);
     if (screen) screen->FoundKeyItemOnPanel(&curObj);
-    GameObject::Destroy(&curObj);
+    Entity::Destroy(&curObj);
 }
 
 // ---- leaving a planet --------------------------------------------------------------------------
 
-void PlayerGameLogic::OnLeavePlanet(GameObject& planet) {
+void PlayerGameLogic::OnLeavePlanet(Entity& planet) {
     const std::string& tag = planet.tag();
     auto* logic = planet.GetComponent<ObjectGameLogic>();
     PlanetTimerLogic* timer = nullptr;
     if (logic)
-        if (GameObject* t = logic->timerObject.get()) timer = t->GetComponent<PlanetTimerLogic>();
+        if (Entity* t = logic->timerObject.get()) timer = t->GetComponent<PlanetTimerLogic>();
     if (tag == FieldTags::BombPlanet) {
         if (timer) {
             timer->isPlayerOnPlanet = false;

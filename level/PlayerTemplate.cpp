@@ -3,11 +3,11 @@
 #include "core/FieldTags.hpp"
 #include "core/SaveJson.hpp"
 #include "core/Utils.hpp"
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/Templates.hpp"
-#include "engine/physics/CircleCollider2D.hpp"
-#include "engine/physics/ConstantForce2D.hpp"
-#include "engine/physics/Rigidbody2D.hpp"
+#include "engine/physics/CircleShape.hpp"
+#include "engine/physics/SteadyForce.hpp"
+#include "engine/physics/Body.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/ParticleBurst.hpp"
 #include "level/FieldTuning.hpp"
@@ -27,8 +27,8 @@ constexpr GlideStyle kGlideStyles[] = {
     {"border_volcano", 0xff7a2a}, {"border_stone", 0xb0b5bd},
 };
 
-engine::GameObject& Effect(engine::GameObject& parent, const char* name, unsigned colour) {
-    auto& o = engine::GameObject::Create(name, &parent);
+engine::Entity& Effect(engine::Entity& parent, const char* name, unsigned colour) {
+    auto& o = engine::Entity::Create(name, &parent);
     auto& burst = o.AddComponent<engine::ParticleBurst>();
     burst.count = FieldTuning::kGlideParticleCount;
     burst.lifetime = FieldTuning::kGlideParticleLifetime;
@@ -41,27 +41,27 @@ engine::GameObject& Effect(engine::GameObject& parent, const char* name, unsigne
 }
 } // namespace
 
-engine::GameObject& Build(engine::GameObject* parent) {
-    auto& player = engine::GameObject::Create(LevelTags::PlayerName, parent);
+engine::Entity& Build(engine::Entity* parent) {
+    auto& player = engine::Entity::Create(LevelTags::PlayerName, parent);
     player.SetTag(FieldTags::Player);
-    player.transform().sizeDelta = {FieldTuning::kPlayerWidth, FieldTuning::kPlayerHeight};
+    player.transform().sizeOffset = {FieldTuning::kPlayerWidth, FieldTuning::kPlayerHeight};
     auto& img = player.AddComponent<engine::Image>();
     img.sprite = FieldTuning::kPlayerSprite;
     img.raycastTarget = false;
 
     // The body only carries the trigger and the optional force: the motion steps move the
     // transform themselves, and the world's gravity must not pull a standing player.
-    auto& rb = player.AddComponent<engine::Rigidbody2D>();
-    rb.bodyType = engine::Rigidbody2D::BodyType::Dynamic;
+    auto& rb = player.AddComponent<engine::Body>();
+    rb.bodyType = engine::Body::BodyType::Dynamic;
     rb.gravityScale = 0.f;
-    rb.constraints = engine::Rigidbody2D::FreezePositionY;
-    auto& circle = player.AddComponent<engine::CircleCollider2D>();
+    rb.constraints = engine::Body::FreezePositionY;
+    auto& circle = player.AddComponent<engine::CircleShape>();
     circle.isTrigger = true;
     circle.radius = FieldTuning::kPlayerColliderRadius;
-    auto& force = player.AddComponent<engine::ConstantForce2D>();
+    auto& force = player.AddComponent<engine::SteadyForce>();
     force.SetEnabled(false);
 
-    std::vector<engine::Ref<engine::GameObject>> glide;
+    std::vector<engine::Ref<engine::Entity>> glide;
     for (const auto& s : kGlideStyles) {
         auto& g = Effect(player, s.name, s.colour);
         if (std::string(s.name) == "border_volcano") {
@@ -91,7 +91,7 @@ engine::GameObject& Build(engine::GameObject* parent) {
 
 void Register() {
     if (engine::Templates::Has(kTemplateName)) return;
-    engine::Templates::Register(kTemplateName, [](engine::GameObject* parent) -> engine::GameObject& { return Build(parent); });
+    engine::Templates::Register(kTemplateName, [](engine::Entity* parent) -> engine::Entity& { return Build(parent); });
 }
 
 } // namespace PlayerTemplate

@@ -1,7 +1,7 @@
 #pragma once
 
 namespace engine {
-class GameObject;
+class Entity;
 }
 
 /// The player's object template "Player": picture, trigger circle, body, force, glide
@@ -11,5 +11,5 @@ inline constexpr const char* kTemplateName = "Player";
 /// Registers the template (idempotent).
 void Register();
 /// Builds one player under parent (what the template does).
-engine::GameObject& Build(engine::GameObject* parent);
+engine::Entity& Build(engine::Entity* parent);
 } // namespace PlayerTemplate

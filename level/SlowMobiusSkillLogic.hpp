@@ -3,7 +3,7 @@
 #include "engine/Component.hpp"
 
 namespace engine {
-class GameObject;
+class Entity;
 }
 
 /// The white alien's rewind. Only its switch and the calls the field makes exist yet; the
@@ -16,5 +16,5 @@ public:
     static void StopClearLongRewidingData() {}
     static void StartClearLongRewidingData() {}
     static void ClearRewidingDataList(bool /*isKeepLast*/) {}
-    static void ReInitRiwindingObj(engine::GameObject* /*obj*/) {}
+    static void ReInitRiwindingObj(engine::Entity* /*obj*/) {}
 };

@@ -34,35 +34,35 @@ std::string CountText(float v) {
     return s;
 }
 
-void Show(const engine::Ref<engine::GameObject>& o, bool on) {
+void Show(const engine::Ref<engine::Entity>& o, bool on) {
     if (auto* g = o.get()) g->SetActive(on);
 }
 
-engine::GameObject* At(const std::vector<engine::Ref<engine::GameObject>>& v, std::size_t i) {
+engine::Entity* At(const std::vector<engine::Ref<engine::Entity>>& v, std::size_t i) {
     return i < v.size() ? v[i].get() : nullptr;
 }
 
 void RegisterBurstTemplate() {
     if (engine::Templates::Has(StarPanelLogic::kAddStarPtcTemplate)) return;
-    engine::Templates::Register(StarPanelLogic::kAddStarPtcTemplate, [](engine::GameObject* parent) -> engine::GameObject& {
-        auto& o = engine::GameObject::Create(StarPanelLogic::kAddStarPtcTemplate, parent);
-        o.transform().sizeDelta = {120, 120};
+    engine::Templates::Register(StarPanelLogic::kAddStarPtcTemplate, [](engine::Entity* parent) -> engine::Entity& {
+        auto& o = engine::Entity::Create(StarPanelLogic::kAddStarPtcTemplate, parent);
+        o.transform().sizeOffset = {120, 120};
         auto& burst = o.AddComponent<engine::ParticleBurst>();
         burst.color = engine::Color::FromHex(0xffd23a);
         burst.count = 18;
         burst.speed = 260.f;
         burst.lifetime = 0.7f;
-        burst.playOnEnable = true;
+        burst.playOnActivate = true;
         return o;
     });
 }
 
 } // namespace
 
-StarPanelLogic& StarPanelLogic::Create(engine::GameObject& parent) {
+StarPanelLogic& StarPanelLogic::Create(engine::Entity& parent) {
     RegisterBurstTemplate();
-    auto& root = engine::GameObject::Create(kObjectName, &parent);
-    root.transform().sizeDelta = {480, 130};
+    auto& root = engine::Entity::Create(kObjectName, &parent);
+    root.transform().sizeOffset = {480, 130};
     root.transform().localPosition = {-60, 850, 0};
 
     UiFactory::Picture(root, "SliderBack", "", {400, 26}, {0, 0}, {0.08f, 0.1f, 0.2f, 0.9f});
@@ -73,30 +73,30 @@ StarPanelLogic& StarPanelLogic::Create(engine::GameObject& parent) {
 
     // The stars' container has its origin at the bar's left end, so a star's local x is its
     // distance along the bar.
-    auto& stars = engine::GameObject::Create("StarsCnt", &root);
+    auto& stars = engine::Entity::Create("StarsCnt", &root);
     stars.transform().localPosition = {-200, 0, 0};
 
     auto& panel = root.AddComponent<StarPanelLogic>();
-    panel.sliderObj = &fill.gameObject();
+    panel.sliderObj = &fill.entity();
     for (int i = 0; i < 3; ++i) {
         const std::string n = std::to_string(i + 1);
         auto& dis = UiFactory::Picture(stars, "StarDis" + n, "star_empty", {64, 64}, {0, 8});
         auto& up = UiFactory::Picture(stars, "StarUp" + n, "star_full", {64, 64}, {0, 8});
-        up.gameObject().SetActive(false);
-        auto& lbl = UiFactory::Label(dis.gameObject(), "TaskCount" + n, "0", 24, {80, 30}, {0, -46});
-        panel.starDisObj.emplace_back(&dis.gameObject());
-        panel.starUpObj.emplace_back(&up.gameObject());
-        panel.taskCounObj.emplace_back(&lbl.gameObject());
+        up.entity().SetActive(false);
+        auto& lbl = UiFactory::Label(dis.entity(), "TaskCount" + n, "0", 24, {80, 30}, {0, -46});
+        panel.starDisObj.emplace_back(&dis.entity());
+        panel.starUpObj.emplace_back(&up.entity());
+        panel.taskCounObj.emplace_back(&lbl.entity());
     }
     return panel;
 }
 
 StarPanelLogic* StarPanelLogic::Find() {
-    auto* o = engine::GameObject::Find(kObjectName);
+    auto* o = engine::Entity::Find(kObjectName);
     return o ? o->GetComponent<StarPanelLogic>() : nullptr;
 }
 
-void StarPanelLogic::Awake() {
+void StarPanelLogic::OnCreate() {
     engine::Ref<StarPanelLogic> self(this);
     hookOwner = this;
     PlayerContactHooks::updateStarPanel = [self] {
@@ -191,12 +191,12 @@ void StarPanelLogic::UpdateTaskStatus(int collectCoinsInLevel) {
     }
 }
 
-engine::GameObject* StarPanelLogic::CreateAddStarParticleObj(engine::GameObject& starObj) {
+engine::Entity* StarPanelLogic::CreateAddStarParticleObj(engine::Entity& starObj) {
     if (AddStarPtc.empty() || !engine::Templates::Has(AddStarPtc)) return nullptr;
-    engine::GameObject* ptc = engine::Templates::Instantiate(AddStarPtc, nullptr);
+    engine::Entity* ptc = engine::Templates::Spawn(AddStarPtc, nullptr);
     if (!ptc) return nullptr;
-    ptc->transform().SetParent(&gameObject().transform(), true);
+    ptc->transform().SetParent(&entity().transform(), true);
     ptc->transform().SetPosition(starObj.transform().position());
-    engine::GameObject::Destroy(ptc, kBurstLifetime);
+    engine::Entity::Destroy(ptc, kBurstLifetime);
     return ptc;
 }

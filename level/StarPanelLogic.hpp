@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/Component.hpp"
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/Object.hpp"
 
 #include <array>
@@ -17,10 +17,10 @@ public:
     static inline const std::string kObjectName = "StarPanel";
     static inline const std::string kAddStarPtcTemplate = "AddStarPtc";
 
-    std::vector<engine::Ref<engine::GameObject>> starUpObj;    ///< lit stars, one per task
-    std::vector<engine::Ref<engine::GameObject>> starDisObj;   ///< unlit stars, one per task
-    std::vector<engine::Ref<engine::GameObject>> taskCounObj;  ///< labels with each task's coin count
-    engine::Ref<engine::GameObject> sliderObj;                 ///< the bar; its Image's fill shows progress
+    std::vector<engine::Ref<engine::Entity>> starUpObj;    ///< lit stars, one per task
+    std::vector<engine::Ref<engine::Entity>> starDisObj;   ///< unlit stars, one per task
+    std::vector<engine::Ref<engine::Entity>> taskCounObj;  ///< labels with each task's coin count
+    engine::Ref<engine::Entity> sliderObj;                 ///< the bar; its Image's fill shows progress
     std::string AddStarPtc = kAddStarPtcTemplate;              ///< template of the burst at a lit star
     std::array<float, 3> taskCount{0, 0, 0};
     std::array<bool, 3> taskComplete{false, false, false};
@@ -30,10 +30,10 @@ public:
 
     /// Builds the panel (bar, three stars with labels) under `parent`, shown. Registers the
     /// burst template when none is registered.
-    static StarPanelLogic& Create(engine::GameObject& parent);
+    static StarPanelLogic& Create(engine::Entity& parent);
 
     /// Installs itself as the player's star-panel refresh after a pickup.
-    void Awake() override;
+    void OnCreate() override;
     void OnDestroy() override;
 
     /// Set-up for the level being built: tasks from the field builder's level, star places,
@@ -46,7 +46,7 @@ public:
     /// Counts the tasks reached exactly at this count and lights the newly reached ones.
     void UpdateTaskStatus(int collectCoinsInLevel);
     /// The burst at a star, under the panel (null when the template is unknown).
-    engine::GameObject* CreateAddStarParticleObj(engine::GameObject& starObj);
+    engine::Entity* CreateAddStarParticleObj(engine::Entity& starObj);
 
     /// The panel's component on the scene object named "StarPanel", or null.
     static StarPanelLogic* Find();

@@ -8,18 +8,18 @@
 
 #include <vector>
 
-TargetPointerLogic& TargetPointerLogic::Create(engine::GameObject& parent) {
-    auto& obj = engine::GameObject::Create("TargetPointer", &parent);
-    obj.transform().sizeDelta = {80, 80};
+TargetPointerLogic& TargetPointerLogic::Create(engine::Entity& parent) {
+    auto& obj = engine::Entity::Create("TargetPointer", &parent);
+    obj.transform().sizeOffset = {80, 80};
     auto& pointer = obj.AddComponent<TargetPointerLogic>();
-    auto& picture = engine::GameObject::Create("Picture", &obj);
-    picture.transform().sizeDelta = {FieldTuning::kKeyPointerSize, FieldTuning::kKeyPointerSize};
+    auto& picture = engine::Entity::Create("Picture", &obj);
+    picture.transform().sizeOffset = {FieldTuning::kKeyPointerSize, FieldTuning::kKeyPointerSize};
     picture.AddComponent<engine::Image>().sprite = "key";
-    auto& arrowObj = engine::GameObject::Create("Arrow", &picture);
-    arrowObj.transform().sizeDelta = {40, 40};
+    auto& arrowObj = engine::Entity::Create("Arrow", &picture);
+    arrowObj.transform().sizeOffset = {40, 40};
     arrowObj.transform().localPosition = {0, 0, 0};
-    auto& arrowPic = engine::GameObject::Create("ArrowPicture", &arrowObj);
-    arrowPic.transform().sizeDelta = {36, 30};
+    auto& arrowPic = engine::Entity::Create("ArrowPicture", &arrowObj);
+    arrowPic.transform().sizeOffset = {36, 30};
     arrowPic.transform().localPosition = {0, FieldTuning::kKeyPointerArrowOffset, 0};
     arrowPic.AddComponent<engine::Image>().sprite = "pointer_arrow";
     pointer.pointerEnableObj = &picture;
@@ -27,7 +27,7 @@ TargetPointerLogic& TargetPointerLogic::Create(engine::GameObject& parent) {
     return pointer;
 }
 
-void TargetPointerLogic::InitTargetPointObj(engine::GameObject* targetObj) {
+void TargetPointerLogic::InitTargetPointObj(engine::Entity* targetObj) {
     target = targetObj;
     keyObjectLogic = targetObj ? targetObj->GetComponent<KeyObjectLogic>() : nullptr;
 }
@@ -40,15 +40,15 @@ void TargetPointerLogic::ShowPointer(bool show) {
     auto* root = pointerEnableObj.get();
     if (!root) return;
     std::vector<engine::Image*> images;
-    root->GetComponentsInChildren<engine::Image>(images, true);
+    root->GetComponentsBelow<engine::Image>(images, true);
     for (auto* img : images) img->SetEnabled(show);
 }
 
-void TargetPointerLogic::FixedUpdate() {
-    engine::GameObject* key = target.get();
+void TargetPointerLogic::PhysicsStep() {
+    engine::Entity* key = target.get();
     if (!key) {
         // The key was collected (and destroyed): nothing left to point at.
-        if (gameObject().activeSelf()) gameObject().SetActive(false);
+        if (entity().isActive()) entity().SetActive(false);
         return;
     }
     auto& self = transform();
@@ -63,7 +63,7 @@ void TargetPointerLogic::FixedUpdate() {
     }
     ShowPointer(true);
     engine::Vec2 v = engine::Viewport::WorldToViewport(keyPos);
-    targetOnScreen = {engine::Mathf::Clamp01(v.x), engine::Mathf::Clamp01(v.y)};
+    targetOnScreen = {engine::MathUtil::Clamp01(v.x), engine::MathUtil::Clamp01(v.y)};
     // Our world origin is the screen's bottom-left corner, so the pull towards the middle
     // (0.8) is taken about the screen's centre rather than about the origin.
     engine::Vec2 edge = engine::Viewport::ViewportToWorld(targetOnScreen);
@@ -73,6 +73,6 @@ void TargetPointerLogic::FixedUpdate() {
     if (auto* a = arrow.get()) {
         engine::Vec2 dir = (keyPos - targetPos).Normalized();
         // "Up" of the arrow along dir: rotation measured from +y.
-        a->transform().SetRotationZ(engine::Mathf::Atan2Deg(dir.y, dir.x) - 90.f);
+        a->transform().SetRotationZ(engine::MathUtil::Atan2Deg(dir.y, dir.x) - 90.f);
     }
 }

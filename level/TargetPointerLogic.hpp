@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/Component.hpp"
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/Math.hpp"
 #include "engine/Object.hpp"
 
@@ -14,9 +14,9 @@ public:
     static constexpr float kNearDistance = 160.f;
     static constexpr float kEdgeFactor = 0.8f;
 
-    engine::Ref<engine::GameObject> target;          ///< the key; null once collected
-    engine::Ref<engine::GameObject> pointerEnableObj; ///< picture shown and hidden (object stays active)
-    engine::Ref<engine::GameObject> arrow;
+    engine::Ref<engine::Entity> target;          ///< the key; null once collected
+    engine::Ref<engine::Entity> pointerEnableObj; ///< picture shown and hidden (object stays active)
+    engine::Ref<engine::Entity> arrow;
     engine::Ref<KeyObjectLogic> keyObjectLogic;
     bool targetDistance = false;
     engine::Vec2 targetOnScreen{};
@@ -24,12 +24,12 @@ public:
     float distance = 0.f;
 
     /// Builds the pointer object under parent.
-    static TargetPointerLogic& Create(engine::GameObject& parent);
+    static TargetPointerLogic& Create(engine::Entity& parent);
 
-    void FixedUpdate() override;
+    void PhysicsStep() override;
 
     /// Points at this key (its KeyObjectLogic is read from it).
-    void InitTargetPointObj(engine::GameObject* targetObj);
+    void InitTargetPointObj(engine::Entity* targetObj);
     /// Whether the picture is shown now.
     bool IsPointerShown() const;
 

@@ -7,15 +7,15 @@
 #include "level/GameScreen.hpp"
 #include "level/PlayerGameLogic.hpp"
 
-#include "engine/physics/ConstantForce2D.hpp"
-#include "engine/physics/Rigidbody2D.hpp"
+#include "engine/physics/SteadyForce.hpp"
+#include "engine/physics/Body.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/LineRenderer.hpp"
 
 #include <vector>
 
 namespace {
-engine::Vec2 MoveTowards(engine::Vec2 cur, engine::Vec2 target, float maxDelta) {
+engine::Vec2 StepTowards(engine::Vec2 cur, engine::Vec2 target, float maxDelta) {
     engine::Vec2 d = target - cur;
     float len = d.Length();
     if (len <= maxDelta || len == 0.f) return target;
@@ -23,15 +23,15 @@ engine::Vec2 MoveTowards(engine::Vec2 cur, engine::Vec2 target, float maxDelta) 
 }
 } // namespace
 
-TrajectoryLogic& TrajectoryLogic::CreateOn(engine::GameObject& player) {
-    engine::GameObject& line = engine::GameObject::Create("Trajectory", &player);
+TrajectoryLogic& TrajectoryLogic::CreateOn(engine::Entity& player) {
+    engine::Entity& line = engine::Entity::Create("Trajectory", &player);
     auto& lr = line.AddComponent<engine::LineRenderer>();
     lr.width = FieldTuning::kAimLineWidth;
     lr.color = engine::Color(1, 1, 1, FieldTuning::kAimLineStartAlpha);
     lr.useEndColor = true;
     lr.endColor = engine::Color(1, 1, 1, FieldTuning::kAimLineEndAlpha);
-    engine::GameObject& dot = engine::GameObject::Create("TrajectoryImg", &line);
-    dot.transform().sizeDelta = {14, 14};
+    engine::Entity& dot = engine::Entity::Create("TrajectoryImg", &line);
+    dot.transform().sizeOffset = {14, 14};
     auto& img = dot.AddComponent<engine::Image>();
     img.sprite = "dot";
     img.raycastTarget = false;
@@ -45,19 +45,19 @@ TrajectoryLogic& TrajectoryLogic::CreateOn(engine::GameObject& player) {
     return logic;
 }
 
-void TrajectoryLogic::Awake() {
+void TrajectoryLogic::OnCreate() {
     if (auto* screen = GameScreen::Get())
         if (auto* field = screen->GameField.get()) _gameLogic = field->GetComponent<GameLogic>();
-    if (!playerGameLogic) playerGameLogic = gameObject().GetComponent<PlayerGameLogic>();
-    if (!_playerTransform) _playerTransform = &gameObject();
+    if (!playerGameLogic) playerGameLogic = entity().GetComponent<PlayerGameLogic>();
+    if (!_playerTransform) _playerTransform = &entity();
     initAngle = 0.f;
     leftAngle = 35.f;
     rightAngle = -35.f;
 }
 
-void TrajectoryLogic::FixedUpdate() {
+void TrajectoryLogic::PhysicsStep() {
     auto* line = _trajectoryObj.get();
-    if (line && line->activeInHierarchy()) GenerateTrajectory();
+    if (line && line->isActiveInTree()) GenerateTrajectory();
 }
 
 void TrajectoryLogic::ActivateTrajectory(bool isActive) {
@@ -87,7 +87,7 @@ void TrajectoryLogic::GenerateTrajectory() {
             if (auto* field = screen->GameField.get()) _gameLogic = field->GetComponent<GameLogic>();
     }
     auto* gameLogic = _gameLogic.get();
-    engine::GameObject* planet = player->parent();
+    engine::Entity* planet = player->parent();
     if (!gameLogic || !planet) return;
 
     // The object stood on is the player's parent: a planet, or on a border the borders'
@@ -113,7 +113,7 @@ void TrajectoryLogic::GenerateTrajectory() {
     std::vector<engine::Vec2> pts(kPointCount);
     for (int k = 0; k < kPointCount; ++k) {
         float t = k < 2 ? 0.f : static_cast<float>(k - 1) * kPointStep;
-        engine::Vec2 p = MoveTowards({0, 0}, target.xy(), speed * t) + accel * (t * t * 0.5f);
+        engine::Vec2 p = StepTowards({0, 0}, target.xy(), speed * t) + accel * (t * t * 0.5f);
         pts[static_cast<std::size_t>(k)] = toParent.ApplyVector(p);
     }
     lr->useWorldSpace = false;

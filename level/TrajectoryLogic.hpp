@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/Component.hpp"
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/Object.hpp"
 
 #include <string>
@@ -23,19 +23,19 @@ public:
 
     engine::Ref<PlayerGameLogic> playerGameLogic;
     engine::Ref<GameLogic> _gameLogic;
-    engine::Ref<engine::GameObject> _trajectoryObj;
+    engine::Ref<engine::Entity> _trajectoryObj;
     engine::Ref<engine::Image> _trajectoryImg;
     engine::Ref<engine::LineRenderer> _lineRenderer;
-    engine::Ref<engine::GameObject> _playerTransform;
+    engine::Ref<engine::Entity> _playerTransform;
     float initAngle = 0.f;
     float leftAngle = 35.f;
     float rightAngle = -35.f;
 
     /// Adds TrajectoryLogic to the player and builds its line child (hidden at first).
-    static TrajectoryLogic& CreateOn(engine::GameObject& player);
+    static TrajectoryLogic& CreateOn(engine::Entity& player);
 
-    void Awake() override;
-    void FixedUpdate() override;
+    void OnCreate() override;
+    void PhysicsStep() override;
 
     /// Shows or hides the line object; shown: image enabled, rotation back to initAngle.
     void ActivateTrajectory(bool isActive);

@@ -10,7 +10,7 @@ namespace {
 engine::Ref<LevelEditorLoadLevel> active;
 } // namespace
 
-void LevelEditorLoadLevel::Awake() {
+void LevelEditorLoadLevel::OnCreate() {
     active = this;
     Utils::SetLevelDataSource(ScreenNames::kLevelEditorScreenTag, []() -> const engine::Json* {
         auto* loader = active.get();

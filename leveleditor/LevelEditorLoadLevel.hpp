@@ -12,7 +12,7 @@ public:
     /// The level being edited, in the level file format (the array; element 0 is the level).
     engine::Json LevelData = engine::Json::array();
 
-    void Awake() override;
+    void OnCreate() override;
     void OnDestroy() override;
 
     /// Loads a level file by name (app-data override first); false and LevelData unchanged

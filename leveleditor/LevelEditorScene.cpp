@@ -3,7 +3,7 @@
 #include "core/FadeManager.hpp"
 #include "core/ScreenNames.hpp"
 #include "core/Utils.hpp"
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "leveleditor/LevelEditorLoadLevel.hpp"
 #include "leveleditor/LevelEditorLogic.hpp"
 
@@ -14,7 +14,7 @@ LevelEditorLogic* Current() { return Utils::GetScreenController<LevelEditorLogic
 } // namespace
 
 void Build() {
-    auto& cam = engine::GameObject::Create(ScreenNames::kScreenRootName);
+    auto& cam = engine::Entity::Create(ScreenNames::kScreenRootName);
     cam.SetTag(ScreenNames::kLevelEditorScreenTag);
     cam.AddComponent<LevelEditorLogic>();
     cam.AddComponent<LevelEditorLoadLevel>();

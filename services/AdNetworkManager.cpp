@@ -21,7 +21,7 @@ const char* AdNetworkManager::PlacementTypeName(PlacementType type) {
     return i >= 0 && i <= 10 ? names[i] : "none";
 }
 
-void AdNetworkManager::Awake() { RegisterManagerInstance(this, inst); }
+void AdNetworkManager::OnCreate() { RegisterManagerInstance(this, inst); }
 void AdNetworkManager::OnDestroy() { UnregisterManagerInstance(this, inst); }
 
 void AdNetworkManager::CheckCreateAndLoadAdsPlacement(PlacementId id) {

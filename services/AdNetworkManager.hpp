@@ -18,7 +18,7 @@ public:
     static const char* PlacementIdName(PlacementId id);
     static const char* PlacementTypeName(PlacementType type);
 
-    void Awake() override;
+    void OnCreate() override;
     void OnDestroy() override;
 
     void CheckCreateAndLoadAdsPlacement(PlacementId id);

@@ -2,5 +2,5 @@
 
 #include "core/ManagerRule.hpp"
 
-void NotificationManager::Awake() { RegisterManagerInstance(this, instance); }
+void NotificationManager::OnCreate() { RegisterManagerInstance(this, instance); }
 void NotificationManager::OnDestroy() { UnregisterManagerInstance(this, instance); }

@@ -6,6 +6,6 @@
 class NotificationManager : public engine::Component {
 public:
     static inline NotificationManager* instance = nullptr;
-    void Awake() override;
+    void OnCreate() override;
     void OnDestroy() override;
 };

@@ -5,11 +5,11 @@
 
 namespace {
 
-engine::IGameAnalyticsClient& Channel() { return engine::Clients::GameAnalytics(); }
+engine::IProgressAnalyticsClient& Channel() { return engine::Clients::ProgressAnalytics(); }
 
 } // namespace
 
-void ProgressAnalyticsManager::Awake() { RegisterManagerInstance(this, instance); }
+void ProgressAnalyticsManager::OnCreate() { RegisterManagerInstance(this, instance); }
 
 void ProgressAnalyticsManager::OnDestroy() { UnregisterManagerInstance(this, instance); }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/Component.hpp"
-#include "engine/platform/IGameAnalyticsClient.hpp"
+#include "engine/platform/IProgressAnalyticsClient.hpp"
 
 #include <optional>
 #include <string>
@@ -11,12 +11,12 @@
 /// game-analytics client whether or not the object exists; only the gateway calls them.
 class ProgressAnalyticsManager : public engine::Component {
 public:
-    using Client = engine::IGameAnalyticsClient;
+    using Client = engine::IProgressAnalyticsClient;
 
     static inline ProgressAnalyticsManager* instance = nullptr;
 
     /// Registers as instance (a second object removes itself) and survives scene loads.
-    void Awake() override;
+    void OnCreate() override;
     void OnDestroy() override;
 
     /// Starts the session with the account keys (the gateway does it once, at its creation).

@@ -46,7 +46,7 @@ std::string Problem(const engine::Json& obj, const std::string& key) {
 
 } // namespace
 
-void RemoteConfigManager::Awake() {
+void RemoteConfigManager::OnCreate() {
     if (!RegisterManagerInstance(this, instance)) return;
     InitializeManager();
 }

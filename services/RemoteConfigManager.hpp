@@ -42,7 +42,7 @@ public:
     std::int64_t fetchDelay = kFetchDelaySeconds;
 
     /// Registers as instance (a second one removes its object), survives scene loads, sets up.
-    void Awake() override;
+    void OnCreate() override;
     void OnDestroy() override;
     /// Builds the defaults, hands them to the client and parses "dynamic_data" at once.
     void InitializeManager();

@@ -16,7 +16,7 @@
 
 namespace {
 
-using GA = engine::IGameAnalyticsClient;
+using GA = engine::IProgressAnalyticsClient;
 using AppA = engine::IAppAnalyticsClient;
 using EngineA = engine::IEngineAnalyticsClient;
 
@@ -109,13 +109,13 @@ engine::Json AdParams(AdNetworkManager::PlacementId id, AdNetworkManager::Placem
 
 // ---- lifecycle ----------------------------------------------------------------------------------
 
-void StatisticsManager::Awake() {
+void StatisticsManager::OnCreate() {
     if (!RegisterManagerInstance(this, instance)) return;
     ProgressAnalyticsManager::Initialize(UserDataManager::gameData.progressAnalyticsGameKey,
                                          UserDataManager::gameData.progressAnalyticsSecretKey);
     InitializeSocialAnalyticsManager();
     // Our engine sends no resume notice at creation; channel C is first started by that notice.
-    OnApplicationPause(false);
+    OnAppPause(false);
 }
 
 void StatisticsManager::Start() {
@@ -125,7 +125,7 @@ void StatisticsManager::Start() {
 
 void StatisticsManager::OnDestroy() { UnregisterManagerInstance(this, instance); }
 
-void StatisticsManager::OnApplicationPause(bool paused) {
+void StatisticsManager::OnAppPause(bool paused) {
     if (paused || instance != this) return;
     auto& c = ChannelC();
     if (c.IsInitialized()) {
@@ -162,11 +162,11 @@ void StatisticsManager::CalledAfterAppAnalyticsInit(DependencyStatus status) {
     ChannelB().SetCurrentScreen(ScreenNames::kMainScreenTag, ScreenNames::kMainScreenTag + "Class");
     ChannelB().SetAnalyticsCollectionEnabled(true);
     Utils::PrintRelease("CalledAfterAppAnalyticsInit: app analytics ready");
-    StartCoroutine("CoroutineStartFetchRemoteConfig", CoroutineStartFetchRemoteConfig());
+    StartRoutine("CoroutineStartFetchRemoteConfig", CoroutineStartFetchRemoteConfig());
 }
 
 engine::Routine StatisticsManager::CoroutineStartFetchRemoteConfig() {
-    co_await engine::WaitForSeconds(0.5f);
+    co_await engine::WaitSeconds(0.5f);
     if (RemoteConfigManager::instance)
         RemoteConfigManager::instance->FetchDataAsync();
     else

@@ -3,7 +3,7 @@
 #include "engine/Component.hpp"
 #include "engine/Json.hpp"
 #include "engine/platform/IAppAnalyticsClient.hpp"
-#include "engine/platform/IGameAnalyticsClient.hpp"
+#include "engine/platform/IProgressAnalyticsClient.hpp"
 #include "services/AdNetworkManager.hpp"
 
 #include <optional>
@@ -41,12 +41,12 @@ public:
 
     /// Registers as instance (a second gateway removes its object), survives scene loads, starts
     /// channel A with the game data's keys and channel C.
-    void Awake() override;
+    void OnCreate() override;
     /// First frame: the app-analytics start-up check.
     void Start() override;
     void OnDestroy() override;
     /// On resume: activates channel C, initialising it first when it has not started.
-    void OnApplicationPause(bool paused) override;
+    void OnAppPause(bool paused) override;
 
     // ---- gated operations ------------------------------------------------------------------
     /// A resource gained; an amount of 0 is counted and sends nothing. A, and C for paid packs.
@@ -180,7 +180,7 @@ private:
     /// Master switch check; counts the event when it passes.
     bool PassGate();
     bool Conversion() { return Gateway().conversionEventTracker; }
-    void SendAdEvent(engine::IGameAnalyticsClient::AdAction action, PlacementId placementId,
+    void SendAdEvent(engine::IProgressAnalyticsClient::AdAction action, PlacementId placementId,
                      PlacementType placementType);
     static void Record(const std::string& name, engine::Json params);
     /// Records and sends one design event to channel A.

@@ -5,7 +5,7 @@
 
 #include "engine/Log.hpp"
 
-void TutorialManager::Awake() { RegisterManagerInstance(this, instance); }
+void TutorialManager::OnCreate() { RegisterManagerInstance(this, instance); }
 void TutorialManager::OnDestroy() { UnregisterManagerInstance(this, instance); }
 
 bool TutorialManager::IsCurrentStageComplete(int curStageIndex) const {

@@ -12,7 +12,7 @@ public:
     static inline bool isDynamicTutorialStageActive = false;
     bool isTutorialLvl = false;
 
-    void Awake() override;
+    void OnCreate() override;
     void OnDestroy() override;
 
     bool IsCurrentStageComplete(int curStageIndex) const;

@@ -2,5 +2,5 @@
 
 #include "core/ManagerRule.hpp"
 
-void DailyQuestManager::Awake() { RegisterManagerInstance(this, inst); }
+void DailyQuestManager::OnCreate() { RegisterManagerInstance(this, inst); }
 void DailyQuestManager::OnDestroy() { UnregisterManagerInstance(this, inst); }

@@ -6,6 +6,6 @@
 class DailyQuestManager : public engine::Component {
 public:
     static inline DailyQuestManager* inst = nullptr;
-    void Awake() override;
+    void OnCreate() override;
     void OnDestroy() override;
 };

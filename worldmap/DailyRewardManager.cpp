@@ -2,5 +2,5 @@
 
 #include "core/ManagerRule.hpp"
 
-void DailyRewardManager::Awake() { RegisterManagerInstance(this, inst); }
+void DailyRewardManager::OnCreate() { RegisterManagerInstance(this, inst); }
 void DailyRewardManager::OnDestroy() { UnregisterManagerInstance(this, inst); }

@@ -7,6 +7,6 @@ class DailyRewardManager : public engine::Component {
 public:
     static inline DailyRewardManager* inst = nullptr;
     int maxRewardCount = 5;
-    void Awake() override;
+    void OnCreate() override;
     void OnDestroy() override;
 };

@@ -22,7 +22,7 @@
 
 namespace {
 
-void SetActive(const engine::Ref<engine::GameObject>& o, bool on) {
+void SetActive(const engine::Ref<engine::Entity>& o, bool on) {
     if (auto* obj = o.get()) obj->SetActive(on);
 }
 
@@ -79,10 +79,10 @@ void LevelBtnLogic::SetLevelNumber() {
     auto* lbl = _levelNumLbl.get();
     if (!lbl) return;
     if (_levelType == Utils::LevelType::OpenSpaceLevel) {
-        lbl->gameObject().SetActive(false);
+        lbl->entity().SetActive(false);
         return;
     }
-    lbl->gameObject().SetActive(true);
+    lbl->entity().SetActive(true);
     lbl->text = std::to_string(_levelindex);
 }
 
@@ -123,7 +123,7 @@ void LevelBtnLogic::PlayLvlBtnClick() {
 }
 
 void LevelBtnLogic::StartUnlockEffect(std::function<void(int)> callback, bool isCheat) {
-    StartCoroutine(MapNames::kEffectOpenedLvlBtn, CoroutineEffectOpenedLvlBtn(std::move(callback), isCheat));
+    StartRoutine(MapNames::kEffectOpenedLvlBtn, CoroutineEffectOpenedLvlBtn(std::move(callback), isCheat));
 }
 
 engine::Routine LevelBtnLogic::CoroutineEffectOpenedLvlBtn(std::function<void(int)> callback, bool isCheat) {
@@ -134,7 +134,7 @@ engine::Routine LevelBtnLogic::CoroutineEffectOpenedLvlBtn(std::function<void(in
     UserDataManager::SetLevelState(_levelindex, Utils::LevelState::Open);
     // The unlock follows the new stars of this visit.
     const float delay = screen ? screen->delayAddNewStar : 0.f;
-    if (delay > 0.f) co_await engine::WaitForSeconds(delay);
+    if (delay > 0.f) co_await engine::WaitSeconds(delay);
 
     if (auto* container = ContainerOf(_selBtnObj.get())) container->SelectorCntMoveToActualLevel(button, true);
     if (auto* anim = _levelBtnAnimator.get()) {
@@ -145,6 +145,6 @@ engine::Routine LevelBtnLogic::CoroutineEffectOpenedLvlBtn(std::function<void(in
     if (auto* piece = _levelPathLogic.get()) piece->ShowLevelPath();
     AudioManager::PlaySound(MapNames::kUnlockLvlBtnSound, false);
     if (!callback) co_return;
-    co_await engine::WaitForSeconds(1.5f);
+    co_await engine::WaitSeconds(1.5f);
     callback(isCheat ? -1 : _levelindex);
 }

@@ -3,7 +3,7 @@
 #include "core/Utils.hpp"
 
 #include "engine/Component.hpp"
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/Object.hpp"
 
 #include <functional>
@@ -30,10 +30,10 @@ public:
     engine::Ref<LevelBtnStarPanelLogic> _levelBtnStarPanelLogic;
     engine::Ref<engine::Text> _levelNumLbl;
     engine::Ref<engine::Animator> _levelBtnAnimator;
-    engine::Ref<engine::GameObject> _levelLockObj;
-    engine::Ref<engine::GameObject> _levelBtnObj;
-    engine::Ref<engine::GameObject> _emptyKeyItemObj;
-    engine::Ref<engine::GameObject> _collectKeyItemObj;
+    engine::Ref<engine::Entity> _levelLockObj;
+    engine::Ref<engine::Entity> _levelBtnObj;
+    engine::Ref<engine::Entity> _emptyKeyItemObj;
+    engine::Ref<engine::Entity> _collectKeyItemObj;
 
     /// Tells whether a level can be played (its level file exists). Default: the shipped
     /// "Levels/lvl_NNN" or its override in the app-data folder.

@@ -13,7 +13,7 @@ namespace {
 
 SelectorsScreen* Screen() { return Utils::GetScreenController<SelectorsScreen>(ScreenNames::kSelectorScreenTag); }
 
-void Show(const engine::Ref<engine::GameObject>& o, bool on) {
+void Show(const engine::Ref<engine::Entity>& o, bool on) {
     if (auto* obj = o.get()) obj->SetActive(on);
 }
 
@@ -39,7 +39,7 @@ void LevelBtnStarPanelLogic::UpdateStarPanel(int lvlIndex, Utils::LevelState lev
             UserDataManager::SetLevelStarState(lvlIndex, i, Utils::StarState::CollectOnSellector);
             MapHooks::EnsureDefaults();
             MapHooks::DailyQuestCompleteGoal(DailyQuestManagerEnums::TaskType::CollectStar, 1, lvlIndex);
-            StartCoroutine(MapNames::kStartEffectAddStar, CoroutineStartEffectAddStar(i));
+            StartRoutine(MapNames::kStartEffectAddStar, CoroutineStartEffectAddStar(i));
             ++starAddEffectCount;
             break;
         case Utils::StarState::NotCollect:
@@ -60,7 +60,7 @@ engine::Routine LevelBtnStarPanelLogic::CoroutineStartEffectAddStar(int j) {
         if (auto* counter = screen->_selectorStarPanelLogic.get(); counter && counter->isInitForAdded)
             counter->RegisterNewStarFlight();
     }
-    co_await engine::WaitForSeconds(delay);
+    co_await engine::WaitSeconds(delay);
 
     const auto k = static_cast<std::size_t>(j);
     Show(lvlBtnUpStar[k], true);

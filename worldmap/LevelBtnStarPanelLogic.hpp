@@ -3,7 +3,7 @@
 #include "core/Utils.hpp"
 
 #include "engine/Component.hpp"
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/Object.hpp"
 
 #include <array>
@@ -12,8 +12,8 @@
 /// short delay and then flies to the map's star counter.
 class LevelBtnStarPanelLogic : public engine::Component {
 public:
-    std::array<engine::Ref<engine::GameObject>, 3> lvlBtnUpStar;
-    std::array<engine::Ref<engine::GameObject>, 3> lvlBtnEmptyStar;
+    std::array<engine::Ref<engine::Entity>, 3> lvlBtnUpStar;
+    std::array<engine::Ref<engine::Entity>, 3> lvlBtnEmptyStar;
     float deleyStarAddEffect = 0.6f;
     float deleyStartNextStarEffect = 0.2f;
     /// This button's stars that started their fly-in during the current build of the page.

@@ -52,7 +52,7 @@ void SelBtnObj::StartUnlockEffect(std::function<void(int)> callback, bool isChea
     if (IsLevelSlot()) {
         if (auto* btn = _levelBtnLogic.get()) btn->StartUnlockEffect(std::move(callback), isCheat);
     } else if (IsChestSlot()) {
-        StartCoroutine(MapNames::kEffectUnlockChestBtn, CoroutineEffectUnlockChestRewardBtn(std::move(callback), isCheat));
+        StartRoutine(MapNames::kEffectUnlockChestBtn, CoroutineEffectUnlockChestRewardBtn(std::move(callback), isCheat));
     }
 }
 
@@ -76,7 +76,7 @@ void SelBtnObj::ShowChestState(ChestState state) {
     if (auto* body = ChestDownObj.get())
         if (auto* img = body->GetComponent<engine::Image>())
             img->color = state == ChestState::Lock ? engine::Color{0.55f, 0.55f, 0.6f, 1.f} : engine::Color{1, 1, 1, 1};
-    if (auto* b = gameObject().GetComponent<engine::Button>()) b->interactable = !open;
+    if (auto* b = entity().GetComponent<engine::Button>()) b->interactable = !open;
 }
 
 engine::Routine SelBtnObj::CoroutineEffectUnlockChestRewardBtn(std::function<void(int)> callback, bool isCheat) {
@@ -85,13 +85,13 @@ engine::Routine SelBtnObj::CoroutineEffectUnlockChestRewardBtn(std::function<voi
     if (_chestId >= 0) UserDataManager::SetChestRewardState(_chestId, ChestState::Close);
     ShowChestState(ChestState::Close);
     const float delay = screen ? screen->delayAddNewStar : 0.f;
-    if (delay > 0.f) co_await engine::WaitForSeconds(delay);
+    if (delay > 0.f) co_await engine::WaitSeconds(delay);
 
     SelectorCntLogic* container = nullptr;
     if (auto* page = _page.get()) container = page->_selectorCntLogic.get();
     if (container) container->SelectorCntMoveToActualLevel(_buttonIndex, true);
     if (auto* piece = _levelPathLogic.get()) piece->ShowLevelPath();
     if (!callback) co_return;
-    co_await engine::WaitForSeconds(1.5f);
+    co_await engine::WaitSeconds(1.5f);
     callback(isCheat ? -1 : _buttonIndex);
 }

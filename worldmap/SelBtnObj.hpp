@@ -4,7 +4,7 @@
 #include "core/Utils.hpp"
 
 #include "engine/Component.hpp"
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/Math.hpp"
 #include "engine/Object.hpp"
 
@@ -35,10 +35,10 @@ public:
     // ---- chest slot (from the template) ----
     /// Chest id (Utils::Chests value); -1 for a level slot.
     int _chestId = -1;
-    engine::Ref<engine::GameObject> ChestDownObj; ///< target of key and star flights
-    engine::Ref<engine::GameObject> ChestCloseObj;
-    engine::Ref<engine::GameObject> ChestOpenObj;
-    engine::Ref<engine::GameObject> ChestLockObj;
+    engine::Ref<engine::Entity> ChestDownObj; ///< target of key and star flights
+    engine::Ref<engine::Entity> ChestCloseObj;
+    engine::Ref<engine::Entity> ChestOpenObj;
+    engine::Ref<engine::Entity> ChestLockObj;
     ChestState _chestState = ChestState::Lock;
 
     /// Stores index, level and path piece, computes `_globalPosition` and sets up the level

@@ -11,7 +11,7 @@
 
 #include "engine/Log.hpp"
 #include "engine/Templates.hpp"
-#include "engine/Time.hpp"
+#include "engine/GameClock.hpp"
 #include "engine/ui/Canvas.hpp"
 
 #include <algorithm>
@@ -69,24 +69,24 @@ void SelectorCntLogic::InitSelectorCnt() {
         for (const auto& page : SelectorPageLayout::Pages()) selectorPrefabs.push_back(SelectorPageLayout::TemplateName(page.world));
     InitSelBtnObjindexList();
 
-    engine::GameObject* content = selectorCnt.get();
+    engine::Entity* content = selectorCnt.get();
     if (!content) {
         engine::Log::Error("map: the page container has no content object");
         return;
     }
-    content->transform().sizeDelta = {selObjWidth * static_cast<float>(selectorsLength - 1), selObjHeight};
+    content->transform().sizeOffset = {selObjWidth * static_cast<float>(selectorsLength - 1), selObjHeight};
 
     // Pages placed in the scene by hand are not part of the window.
     for (const auto& child : content->children())
-        if (child->GetComponent<SelectorObjLogic>()) engine::GameObject::Destroy(child.get());
+        if (child->GetComponent<SelectorObjLogic>()) engine::Entity::Destroy(child.get());
     showSelectorObj.clear();
     visibleSel = GetVisibleSelectorObj();
     CreateNeedSelectorObj();
     UpdateActiveLvlBtnlist();
 
     if (SelBtnObj* slot = GetActiveSelBtnObj()) {
-        const float left = GetContentLeftPosition(gameObject()).x;
-        const float right = GetContentRightPosition(gameObject()).x;
+        const float left = GetContentLeftPosition(entity()).x;
+        const float right = GetContentRightPosition(entity()).x;
         SetContentX(std::clamp(slot->_globalPosition.x, right, left));
     }
     lastContentX_ = contentX();
@@ -122,7 +122,7 @@ void SelectorCntLogic::DestroyNotUsetSelectorObj() {
         if (IsSelectorCreate(page->curSelId)) {
             kept.push_back(ref);
         } else {
-            engine::GameObject::Destroy(&page->gameObject());
+            engine::Entity::Destroy(&page->entity());
         }
     }
     showSelectorObj = std::move(kept);
@@ -139,11 +139,11 @@ void SelectorCntLogic::CreateNeedSelectorObj() {
 void SelectorCntLogic::CreateAndInitSelectorObj(Selectors sel, int position) {
     const auto w = static_cast<std::size_t>(sel);
     if (w >= selectorPrefabs.size()) return;
-    engine::GameObject* obj = engine::Templates::Instantiate(selectorPrefabs[w], selectorCnt.get());
+    engine::Entity* obj = engine::Templates::Spawn(selectorPrefabs[w], selectorCnt.get());
     SelectorObjLogic* page = obj ? obj->GetComponent<SelectorObjLogic>() : nullptr;
     if (!page) {
         engine::Log::Error("map: page template " + selectorPrefabs[w] + " did not build a page");
-        if (obj) engine::GameObject::Destroy(obj);
+        if (obj) engine::Entity::Destroy(obj);
         return;
     }
     obj->transform().localPosition = {selObjWidth * static_cast<float>(w), 0, 0};
@@ -198,7 +198,7 @@ SelBtnObj* SelectorCntLogic::GetSelBtnObjByLevelIndex(int levelIndex) const {
 }
 
 int SelectorCntLogic::GetSelBtnObjIndex(const SelBtnObj& slot) const {
-    auto it = selBtnObjIndexList.find(slot.gameObject().name());
+    auto it = selBtnObjIndexList.find(slot.entity().name());
     return it == selBtnObjIndexList.end() ? -1 : it->second;
 }
 
@@ -255,20 +255,20 @@ SelBtnObj* SelectorCntLogic::GetLevelWithNotFoundKey(int curButtonIndex) const {
 
 // ---- scrolling --------------------------------------------------------------------------------
 
-float SelectorCntLogic::ViewWidth(const engine::GameObject& obj) {
+float SelectorCntLogic::ViewWidth(const engine::Entity& obj) {
     const engine::Canvas* root = nullptr;
-    for (const engine::GameObject* o = &obj; o; o = o->parent())
+    for (const engine::Entity* o = &obj; o; o = o->parent())
         if (auto* c = o->GetComponent<engine::Canvas>()) root = c;
     if (!root) return kDefaultViewWidth;
     const float w = root->CanvasSize().x;
     return w > 0.f ? w : kDefaultViewWidth;
 }
 
-engine::Vec3 SelectorCntLogic::GetContentLeftPosition(const engine::GameObject& canvasObj) const {
+engine::Vec3 SelectorCntLogic::GetContentLeftPosition(const engine::Entity& canvasObj) const {
     return {-0.5f * ViewWidth(canvasObj), 0, 0};
 }
 
-engine::Vec3 SelectorCntLogic::GetContentRightPosition(const engine::GameObject& canvasObj) const {
+engine::Vec3 SelectorCntLogic::GetContentRightPosition(const engine::Entity& canvasObj) const {
     // In canvas units: the last world's right edge at the view's right edge. A view wider than
     // the whole map stays at the left end.
     const float view = ViewWidth(canvasObj);
@@ -284,7 +284,7 @@ int SelectorCntLogic::PageIndexForContentX(float x) const {
 }
 
 float SelectorCntLogic::contentX() const {
-    const engine::GameObject* c = selectorCnt.get();
+    const engine::Entity* c = selectorCnt.get();
     return c ? c->transform().localPosition.x : 0.f;
 }
 
@@ -310,8 +310,8 @@ void SelectorCntLogic::ResolveMoveTarget() {
     SelBtnObj* slot = GetSelBtnObjByIndex(moveData.needSelBtnObjIndex);
     if (!slot) return;
     moveData.needSelBtnObj = slot;
-    const float left = GetContentLeftPosition(gameObject()).x;
-    const float right = GetContentRightPosition(gameObject()).x;
+    const float left = GetContentLeftPosition(entity()).x;
+    const float right = GetContentRightPosition(entity()).x;
     float x = slot->_globalPosition.x;
     if (moveData.needSelBtnObjIndex < 5) x = left;
     else if (moveData.needSelBtnObjIndex > maxButtonIndex - 1) x = right;
@@ -334,8 +334,8 @@ void SelectorCntLogic::SelectorCntOnMoveHandler(engine::Vec2 /*scrollPos*/) {
 
 void SelectorCntLogic::DragBy(float dx) {
     if (isSelectorCntMove) return;
-    const float left = GetContentLeftPosition(gameObject()).x;
-    const float right = GetContentRightPosition(gameObject()).x;
+    const float left = GetContentLeftPosition(entity()).x;
+    const float right = GetContentRightPosition(entity()).x;
     SetContentX(std::clamp(contentX() + dx, right, left));
 }
 
@@ -345,7 +345,7 @@ void SelectorCntLogic::EndDrag(float velocityX) {
 }
 
 void SelectorCntLogic::Update() {
-    const float dt = engine::Time::deltaTime;
+    const float dt = engine::GameClock::dt;
     if (dt <= 0.f) return;
     if (isSelectorCntMove) {
         ResolveMoveTarget();
@@ -359,7 +359,7 @@ void SelectorCntLogic::Update() {
             auto* screen = _selectorScreen.get();
             if (moveData.needAdvisor && !TutorialManager::isTutorialActive && moveData.needSelBtnObj) {
                 if (screen) screen->UnlockInput();
-                StartCoroutine(MapNames::kShowAdvisor, CoroutineShowAvisor());
+                StartRoutine(MapNames::kShowAdvisor, CoroutineShowAvisor());
             }
         }
         return;
@@ -372,7 +372,7 @@ void SelectorCntLogic::Update() {
     }
 }
 
-void SelectorCntLogic::LateUpdate() {
+void SelectorCntLogic::AfterUpdate() {
     const float x = contentX();
     if (hasLastContentX_ && x == lastContentX_) return;
     lastContentX_ = x;
@@ -381,10 +381,10 @@ void SelectorCntLogic::LateUpdate() {
 }
 
 engine::Routine SelectorCntLogic::CoroutineShowAvisor() {
-    co_await engine::WaitForFixedUpdate{};
+    co_await engine::WaitPhysicsStep{};
     auto* screen = _selectorScreen.get();
     SelBtnObj* slot = moveData.needSelBtnObj.get();
-    if (screen && slot) screen->SelectorScreenShowAdviser(slot->gameObject());
+    if (screen && slot) screen->SelectorScreenShowAdviser(slot->entity());
 }
 
 // ---- opening ------------------------------------------------------------------------------------

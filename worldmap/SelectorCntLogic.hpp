@@ -4,7 +4,7 @@
 #include "core/WorldTables.hpp"
 
 #include "engine/Component.hpp"
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/Math.hpp"
 #include "engine/Object.hpp"
 
@@ -56,7 +56,7 @@ public:
     engine::Ref<SelectorsScreen> _selectorScreen;
     std::vector<engine::Ref<SelectorObjLogic>> showSelectorObj;
     /// The scroll content carrying the pages.
-    engine::Ref<engine::GameObject> selectorCnt;
+    engine::Ref<engine::Entity> selectorCnt;
     /// Page template names, indexed by world number.
     std::vector<std::string> selectorPrefabs;
     bool isSelectorCntMove = false;
@@ -112,10 +112,10 @@ public:
     /// Called whenever the content has moved: follows the page under the middle of the view.
     void SelectorCntOnMoveHandler(engine::Vec2 scrollPos = {});
     /// Content x that puts the first world's left edge at the view's left edge.
-    engine::Vec3 GetContentLeftPosition(const engine::GameObject& canvasObj) const;
+    engine::Vec3 GetContentLeftPosition(const engine::Entity& canvasObj) const;
     /// Content x that puts the last world's right edge at the view's right edge (never past
     /// the left end), in canvas units whatever the screen's pixel size.
-    engine::Vec3 GetContentRightPosition(const engine::GameObject& canvasObj) const;
+    engine::Vec3 GetContentRightPosition(const engine::Entity& canvasObj) const;
     /// The world under the middle of the view for a content x, kept within the worlds.
     int PageIndexForContentX(float contentX) const;
     /// The player's drag by dx canvas units (kept between the two ends); ignored while a
@@ -130,10 +130,10 @@ public:
     void OpenNextSelBtnObjIfNeed();
 
     void Update() override;
-    void LateUpdate() override;
+    void AfterUpdate() override;
 
     /// View width in canvas units of the canvas above `obj` (1080 without one).
-    static float ViewWidth(const engine::GameObject& obj);
+    static float ViewWidth(const engine::Entity& obj);
     float contentX() const;
 
 private:

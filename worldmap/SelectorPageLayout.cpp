@@ -11,7 +11,7 @@
 #include "core/UiFactory.hpp"
 #include "core/Utils.hpp"
 
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/Log.hpp"
 #include "engine/Templates.hpp"
 #include "engine/anim/AnimationLibrary.hpp"
@@ -130,38 +130,38 @@ void RegisterClips() {
     engine::AnimationLibrary::Register(hide);
 }
 
-engine::GameObject& BuildHandPointer(engine::GameObject* parent) {
-    auto& o = engine::GameObject::Create(MapNames::kHandPointerTemplate, parent);
+engine::Entity& BuildHandPointer(engine::Entity* parent) {
+    auto& o = engine::Entity::Create(MapNames::kHandPointerTemplate, parent);
     auto& hand = UiFactory::Picture(o, "Hand", MapNames::kHandPointerSprite, {96, 96});
     hand.raycastTarget = false;
-    hand.gameObject().transform().localRotationZ = 135.f;
+    hand.entity().transform().localRotationZ = 135.f;
     auto& anim = o.AddComponent<engine::Animator>();
     anim.AddState(MapNames::kHandPointerIdleAnim, MapNames::kHandPointerIdleAnim);
     anim.AddState(MapNames::kHandPointerHideAnim, MapNames::kHandPointerHideAnim);
     return o;
 }
 
-engine::GameObject& AnchoredChild(engine::GameObject& page, const std::string& name) {
-    auto& o = engine::GameObject::Create(name, &page);
+engine::Entity& AnchoredChild(engine::Entity& page, const std::string& name) {
+    auto& o = engine::Entity::Create(name, &page);
     o.transform().anchorMin = o.transform().anchorMax = {0.f, 0.5f};
     return o;
 }
 
-void BuildLevelButton(engine::GameObject& slotObj, SelBtnObj& slot, const SelectorPageLayout::Slot& s) {
+void BuildLevelButton(engine::Entity& slotObj, SelBtnObj& slot, const SelectorPageLayout::Slot& s) {
     auto& btn = slotObj.AddComponent<LevelBtnLogic>();
     slot._levelBtnLogic = &btn;
     const bool boss = s.type == Utils::LevelType::OpenSpaceLevel;
 
     auto& picture = UiFactory::Picture(slotObj, "LevelBtnImg", boss ? MapNames::kBossBtnSprite : MapNames::kLevelBtnSprite,
                                        kLevelBtnSize);
-    btn._levelBtnObj = &picture.gameObject();
-    auto& num = UiFactory::Label(picture.gameObject(), "LevelNumLbl", "", 46, kLevelBtnSize);
+    btn._levelBtnObj = &picture.entity();
+    auto& num = UiFactory::Label(picture.entity(), "LevelNumLbl", "", 46, kLevelBtnSize);
     num.bold = true;
     btn._levelNumLbl = &num;
     auto& lock = UiFactory::Picture(slotObj, "LevelLockImg", MapNames::kLockSprite, {80, 96});
-    btn._levelLockObj = &lock.gameObject();
+    btn._levelLockObj = &lock.entity();
 
-    auto& stars = engine::GameObject::Create("StarPanel", &slotObj);
+    auto& stars = engine::Entity::Create("StarPanel", &slotObj);
     stars.transform().localPosition = {0, -78, 0};
     auto& panel = stars.AddComponent<LevelBtnStarPanelLogic>();
     btn._levelBtnStarPanelLogic = &panel;
@@ -170,18 +170,18 @@ void BuildLevelButton(engine::GameObject& slotObj, SelBtnObj& slot, const Select
         auto& empty = UiFactory::Picture(stars, "EmptyStar" + std::to_string(i), MapNames::kStarEmptySprite, {38, 38}, at);
         auto& up = UiFactory::Picture(stars, "UpStar" + std::to_string(i), MapNames::kStarSprite, {38, 38}, at);
         empty.raycastTarget = up.raycastTarget = false;
-        up.gameObject().SetActive(false);
-        panel.lvlBtnEmptyStar[static_cast<std::size_t>(i)] = &empty.gameObject();
-        panel.lvlBtnUpStar[static_cast<std::size_t>(i)] = &up.gameObject();
+        up.entity().SetActive(false);
+        panel.lvlBtnEmptyStar[static_cast<std::size_t>(i)] = &empty.entity();
+        panel.lvlBtnUpStar[static_cast<std::size_t>(i)] = &up.entity();
     }
     if (boss) {
         auto& emptyKey = UiFactory::Picture(slotObj, "EmptyKeyImg", MapNames::kKeyEmptySprite, {40, 56}, {58, 52});
         auto& key = UiFactory::Picture(slotObj, "CollectKeyImg", MapNames::kKeySprite, {40, 56}, {58, 52});
         emptyKey.raycastTarget = key.raycastTarget = false;
-        emptyKey.gameObject().SetActive(false);
-        key.gameObject().SetActive(false);
-        btn._emptyKeyItemObj = &emptyKey.gameObject();
-        btn._collectKeyItemObj = &key.gameObject();
+        emptyKey.entity().SetActive(false);
+        key.entity().SetActive(false);
+        btn._emptyKeyItemObj = &emptyKey.entity();
+        btn._collectKeyItemObj = &key.entity();
     }
     auto& anim = slotObj.AddComponent<engine::Animator>();
     anim.AddState(MapNames::kLvlButtonUnlockAnim, MapNames::kLvlButtonUnlockAnim);
@@ -190,26 +190,26 @@ void BuildLevelButton(engine::GameObject& slotObj, SelBtnObj& slot, const Select
     btn._levelBtnAnimator = &anim;
 }
 
-void BuildChest(engine::GameObject& slotObj, SelBtnObj& slot) {
+void BuildChest(engine::Entity& slotObj, SelBtnObj& slot) {
     auto& body = UiFactory::Picture(slotObj, MapNames::kChestDownObj, MapNames::kChestSprite, kChestSize);
-    slot.ChestDownObj = &body.gameObject();
-    auto& closed = UiFactory::Picture(body.gameObject(), "ChestCloseUp", "", {kChestSize.x, 18}, {0, 20},
+    slot.ChestDownObj = &body.entity();
+    auto& closed = UiFactory::Picture(body.entity(), "ChestCloseUp", "", {kChestSize.x, 18}, {0, 20},
                                       {0.35f, 0.2f, 0.1f, 0.9f});
-    auto& open = UiFactory::Picture(body.gameObject(), "ChestOpenUp", "", {kChestSize.x * 0.8f, 26}, {0, 70},
+    auto& open = UiFactory::Picture(body.entity(), "ChestOpenUp", "", {kChestSize.x * 0.8f, 26}, {0, 70},
                                     {1.f, 0.85f, 0.3f, 0.95f});
     auto& lock = UiFactory::Picture(slotObj, "ChestLockImg", MapNames::kLockSprite, {56, 68}, {0, -8});
     closed.raycastTarget = open.raycastTarget = lock.raycastTarget = false;
-    open.gameObject().SetActive(false);
-    slot.ChestCloseObj = &closed.gameObject();
-    slot.ChestOpenObj = &open.gameObject();
-    slot.ChestLockObj = &lock.gameObject();
+    open.entity().SetActive(false);
+    slot.ChestCloseObj = &closed.entity();
+    slot.ChestOpenObj = &open.entity();
+    slot.ChestLockObj = &lock.entity();
 }
 
-engine::GameObject& BuildPage(const SelectorPageLayout::Page& page, engine::GameObject* parent) {
-    auto& o = engine::GameObject::Create(SelectorPageLayout::TemplateName(page.world), parent);
+engine::Entity& BuildPage(const SelectorPageLayout::Page& page, engine::Entity* parent) {
+    auto& o = engine::Entity::Create(SelectorPageLayout::TemplateName(page.world), parent);
     o.transform().anchorMin = o.transform().anchorMax = {0.f, 0.5f};
     o.transform().pivot = {0.f, 0.5f};
-    o.transform().sizeDelta = {SelectorPageLayout::kPageWidth, SelectorPageLayout::kPageHeight};
+    o.transform().sizeOffset = {SelectorPageLayout::kPageWidth, SelectorPageLayout::kPageHeight};
     auto& logic = o.AddComponent<SelectorObjLogic>();
     logic.curSelId = page.world;
 
@@ -250,7 +250,7 @@ engine::GameObject& BuildPage(const SelectorPageLayout::Page& page, engine::Game
     for (const auto& s : page.slots) {
         auto& slotObj = AnchoredChild(o, s.name);
         slotObj.transform().localPosition = {s.pos.x, s.pos.y, 0};
-        slotObj.transform().sizeDelta = kLevelBtnSize;
+        slotObj.transform().sizeOffset = kLevelBtnSize;
         auto& slot = slotObj.AddComponent<SelBtnObj>();
         // The slot takes the tap (its pictures pass it up), so the driver and the tools can
         // click a button by its slot name.
@@ -356,7 +356,7 @@ void SelectorPageLayout::RegisterTemplates() {
     for (const auto& page : Pages()) {
         const WorldTables::Selectors world = page.world;
         // The builder looks the page up again so a reloaded table takes effect.
-        engine::Templates::Register(TemplateName(world), [world](engine::GameObject* parent) -> engine::GameObject& {
+        engine::Templates::Register(TemplateName(world), [world](engine::Entity* parent) -> engine::Entity& {
             return BuildPage(Pages()[static_cast<std::size_t>(world)], parent);
         });
     }

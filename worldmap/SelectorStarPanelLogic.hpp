@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/Component.hpp"
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/Object.hpp"
 
 namespace engine {
@@ -13,8 +13,8 @@ class SelectorCntLogic;
 /// level buttons (never more than the balance), and counts down while stars fly to a chest.
 class SelectorStarPanelLogic : public engine::Component {
 public:
-    engine::Ref<engine::GameObject> starsCounterObj; ///< carries the counter's Text
-    engine::Ref<engine::GameObject> selStarIconObj;  ///< start of star flights to a chest
+    engine::Ref<engine::Entity> starsCounterObj; ///< carries the counter's Text
+    engine::Ref<engine::Entity> selStarIconObj;  ///< start of star flights to a chest
     engine::Ref<SelectorCntLogic> _selectorCntLogic;
     int removeStarAmount = 0;
     int removeStarCount = 0;

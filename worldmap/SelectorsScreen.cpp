@@ -30,7 +30,7 @@
 
 #include "engine/Log.hpp"
 #include "engine/Templates.hpp"
-#include "engine/Time.hpp"
+#include "engine/GameClock.hpp"
 #include "engine/anim/Animator.hpp"
 #include "engine/ui/Canvas.hpp"
 
@@ -46,8 +46,8 @@ bool StageComplete(const std::string& stageName) {
 }
 
 void InstallAddItemHook() {
-    AddItemCntLogic::selectorScreenCreateAddItemAnimObj = [](engine::GameObject& finishObj, const std::string& spr,
-                                                             int order, float speed) -> engine::GameObject* {
+    AddItemCntLogic::selectorScreenCreateAddItemAnimObj = [](engine::Entity& finishObj, const std::string& spr,
+                                                             int order, float speed) -> engine::Entity* {
         auto* s = Current();
         return s ? s->CreateAddItemAnimObj(finishObj, spr, order, speed) : nullptr;
     };
@@ -99,7 +99,7 @@ void SelectorsScreen::RunStartStep() {
 
 void SelectorsScreen::FadeIn() {
     RunStartStep();
-    if (engine::Time::timeScale != 1.f) engine::Time::timeScale = 1.f;
+    if (engine::GameClock::timeScale != 1.f) engine::GameClock::timeScale = 1.f;
     AudioManager::PlayMusic(MapNames::kSelectorMusic, false);
     StartArrivalSequence();
 }
@@ -201,7 +201,7 @@ void SelectorsScreen::CheckCollectKeyItem() {
 }
 
 void SelectorsScreen::AddKeyItemOnSelector(SelBtnObj* chest) {
-    engine::GameObject* target = chest && chest->ChestDownObj ? chest->ChestDownObj.get() : _inventoryTemplObj.get();
+    engine::Entity* target = chest && chest->ChestDownObj ? chest->ChestDownObj.get() : _inventoryTemplObj.get();
     AddItemCntLogic* panel = _addItemCntLogic.get();
     if (!target || !panel) {
         engine::Log::Warning("map: no place for the key to fly to; counted without a flight");
@@ -213,17 +213,17 @@ void SelectorsScreen::AddKeyItemOnSelector(SelBtnObj* chest) {
     panel->OpenAddItemDialog();
     panel->defaultScale = 1.5f;
     engine::Ref<SelectorsScreen> self(this);
-    panel->InitializeAddItemDialog(*target, picture, [self](engine::GameObject& moveObj) {
+    panel->InitializeAddItemDialog(*target, picture, [self](engine::Entity& moveObj) {
         if (auto* s = self.get()) s->MoveKeyItemObjOnFinishHandler(moveObj);
-        else engine::GameObject::Destroy(&moveObj);
+        else engine::Entity::Destroy(&moveObj);
     }, 0.7f, 20, true);
     panel->InitItemCountLbl(1);
     AudioManager::PlaySound(MapNames::kAddItemSound);
 }
 
-void SelectorsScreen::MoveKeyItemObjOnFinishHandler(engine::GameObject& moveObj) {
+void SelectorsScreen::MoveKeyItemObjOnFinishHandler(engine::Entity& moveObj) {
     UnlockInput();
-    engine::GameObject::Destroy(&moveObj);
+    engine::Entity::Destroy(&moveObj);
     if (auto* cnt = _selectorCntLogic.get()) cnt->OpenNextSelBtnObjIfNeed();
 }
 
@@ -284,19 +284,19 @@ void SelectorsScreen::StartFlyStarOnButton(int starCount, SelBtnObj& chest) {
     spentStarData.chestRewardLogic = &chest;
     if (auto* stars = _selectorStarPanelLogic.get()) stars->InitSelStarPanelForRemoved(starCount, spentStarData.weightIndex);
     const int n = starCount / spentStarData.weightIndex;
-    for (int i = 1; i <= n; ++i) StartCoroutine(MapNames::kStartEffectAddStar, CoroutineStartSpentStar(i));
+    for (int i = 1; i <= n; ++i) StartRoutine(MapNames::kStartEffectAddStar, CoroutineStartSpentStar(i));
     spentStarData.deleyCloseDialog += spentStarData.deleyStartNextStarEffect * static_cast<float>(n);
-    StartCoroutine(MapNames::kStartCloseDialog, CoroutineStartCloseDialog());
+    StartRoutine(MapNames::kStartCloseDialog, CoroutineStartCloseDialog());
 }
 
 engine::Routine SelectorsScreen::CoroutineStartSpentStar(int i) {
-    co_await engine::WaitForSeconds(spentStarData.deleyStartNextStarEffect * static_cast<float>(i));
+    co_await engine::WaitSeconds(spentStarData.deleyStartNextStarEffect * static_cast<float>(i));
     AudioManager::PlaySound(MapNames::kStartSpentSound);
     auto* stars = _selectorStarPanelLogic.get();
     SelBtnObj* chest = spentStarData.chestRewardLogic.get();
-    engine::GameObject* from = stars ? stars->selStarIconObj.get() : nullptr;
-    engine::GameObject* to = chest ? chest->ChestDownObj.get() : nullptr;
-    engine::GameObject* layer = _effectLayerTrm.get();
+    engine::Entity* from = stars ? stars->selStarIconObj.get() : nullptr;
+    engine::Entity* to = chest ? chest->ChestDownObj.get() : nullptr;
+    engine::Entity* layer = _effectLayerTrm.get();
     if (from && to && layer) {
         MoveItemManager& mgr = _moveItemManager ? *_moveItemManager : MoveItemManager::Current();
         auto& item = mgr.CreateMoveItemObj(MapNames::kStarIconSprite, *from, *to, 0.5f, 0.5f, *layer, 0, layer);
@@ -309,7 +309,7 @@ engine::Routine SelectorsScreen::CoroutineStartSpentStar(int i) {
 }
 
 engine::Routine SelectorsScreen::CoroutineStartCloseDialog() {
-    co_await engine::WaitForSeconds(spentStarData.deleyCloseDialog);
+    co_await engine::WaitSeconds(spentStarData.deleyCloseDialog);
     AudioManager::PlaySound(MapNames::kSelectorUnlockSound);
     if (SelBtnObj* chest = spentStarData.chestRewardLogic.get()) {
         if (OpenActiveChestHook) OpenActiveChestHook(*chest);
@@ -318,12 +318,12 @@ engine::Routine SelectorsScreen::CoroutineStartCloseDialog() {
     UnlockInput();
 }
 
-void SelectorsScreen::StartFlyStarOnPanel(engine::GameObject& startGameObj) {
-    engine::GameObject* target = engine::GameObject::Find(MapNames::kStarIconObj);
+void SelectorsScreen::StartFlyStarOnPanel(engine::Entity& startGameObj) {
+    engine::Entity* target = engine::Entity::Find(MapNames::kStarIconObj);
     if (target) {
         MoveItemManager& mgr = _moveItemManager ? *_moveItemManager : MoveItemManager::Current();
-        auto& item = mgr.CreateMoveItemObj(MapNames::kStarIconSprite, startGameObj, *target, 0.65f, 1.2f, gameObject(), 0,
-                                           &gameObject());
+        auto& item = mgr.CreateMoveItemObj(MapNames::kStarIconSprite, startGameObj, *target, 0.65f, 1.2f, entity(), 0,
+                                           &entity());
         if (auto* move = item.GetComponent<MoveItemObject>()) {
             move->speedCorrect = 0.9f;
             move->InitMoveItemObject(nullptr, true, 0.9f);
@@ -333,37 +333,37 @@ void SelectorsScreen::StartFlyStarOnPanel(engine::GameObject& startGameObj) {
 }
 
 engine::Routine SelectorsScreen::CoroutineStartEffectGoalComplete(int lastLevelIndex) {
-    co_await engine::WaitForSeconds(0.7f);
-    engine::GameObject* target = DailyQuestBtnObj.get();
+    co_await engine::WaitSeconds(0.7f);
+    engine::Entity* target = DailyQuestBtnObj.get();
     if (!target) co_return;
-    engine::GameObject* start = &gameObject();
+    engine::Entity* start = &entity();
     if (auto* cnt = _selectorCntLogic.get())
-        if (SelBtnObj* slot = cnt->GetSelBtnObjByLevelIndex(lastLevelIndex)) start = &slot->gameObject();
+        if (SelBtnObj* slot = cnt->GetSelBtnObjByLevelIndex(lastLevelIndex)) start = &slot->entity();
     MoveItemManager& mgr = _moveItemManager ? *_moveItemManager : MoveItemManager::Current();
-    auto& item = mgr.CreateMoveItemObj(MapNames::kRewardDotSprite, *start, *target, 0.8f, 0.5f, gameObject(), 0, &gameObject());
+    auto& item = mgr.CreateMoveItemObj(MapNames::kRewardDotSprite, *start, *target, 0.8f, 0.5f, entity(), 0, &entity());
     if (auto* move = item.GetComponent<MoveItemObject>()) {
         engine::Ref<SelectorsScreen> self(this);
         move->speedCorrect = 0.8f;
-        move->InitMoveItemObject([self](engine::GameObject& o) {
+        move->InitMoveItemObject([self](engine::Entity& o) {
             if (auto* s = self.get()) s->OnFinishMoveItemObj(o);
-            else engine::GameObject::Destroy(&o);
+            else engine::Entity::Destroy(&o);
         }, true, 0.8f);
         move->OnFlyEffect(true);
     }
 }
 
 engine::Routine SelectorsScreen::CoroutineOpenChestRewardAnimation(float delay) {
-    co_await engine::WaitForSeconds(delay);
+    co_await engine::WaitSeconds(delay);
     if (auto* cnt = _selectorCntLogic.get()) cnt->OpenNextSelBtnObjIfNeed();
 }
 
 // ---- hand pointers ---------------------------------------------------------------------------------
 
-void SelectorsScreen::SelectorScreenShowAdviser(engine::GameObject& showObj) {
-    engine::GameObject* layer = _effectLayerTrm ? _effectLayerTrm.get() : &gameObject();
-    engine::GameObject* pointer = engine::Templates::Instantiate(HandPointerAnimPref, layer);
+void SelectorsScreen::SelectorScreenShowAdviser(engine::Entity& showObj) {
+    engine::Entity* layer = _effectLayerTrm ? _effectLayerTrm.get() : &entity();
+    engine::Entity* pointer = engine::Templates::Spawn(HandPointerAnimPref, layer);
     if (!pointer) return;
-    pointer->transform().localScale = {1, 1, 1};
+    pointer->transform().scale = {1, 1, 1};
     const engine::Vec3 at = showObj.transform().position();
     pointer->transform().SetPosition({at.x + _offset.x, at.y + _offset.y, at.z});
     _handPointerAnimObj.emplace_back(pointer);
@@ -372,15 +372,15 @@ void SelectorsScreen::SelectorScreenShowAdviser(engine::GameObject& showObj) {
 void SelectorsScreen::SelectorScreenCancelAllAdviser() {
     activeAdviser = false;
     for (const auto& ref : _handPointerAnimObj) {
-        engine::GameObject* pointer = ref.get();
+        engine::Entity* pointer = ref.get();
         if (!pointer) continue;
         if (auto* anim = pointer->GetComponent<engine::Animator>()) anim->Play(MapNames::kHandPointerHideAnim);
-        engine::GameObject::Destroy(pointer, 0.5f);
+        engine::Entity::Destroy(pointer, 0.5f);
     }
     _handPointerAnimObj.clear();
 }
 
-void SelectorsScreen::SelectorScreenAppointAdviserOnBtnObject(engine::GameObject* curObj, engine::Vec2 offset) {
+void SelectorsScreen::SelectorScreenAppointAdviserOnBtnObject(engine::Entity* curObj, engine::Vec2 offset) {
     _curObj = curObj;
     _offset = offset;
     activeAdviser = true;
@@ -388,28 +388,28 @@ void SelectorsScreen::SelectorScreenAppointAdviserOnBtnObject(engine::GameObject
 
 bool SelectorsScreen::SelectorScreenIsAdvisorActive() const {
     return std::any_of(_handPointerAnimObj.begin(), _handPointerAnimObj.end(),
-                       [](const engine::Ref<engine::GameObject>& r) { return r && !r->isDestroyed(); });
+                       [](const engine::Ref<engine::Entity>& r) { return r && !r->isDestroyed(); });
 }
 
 void SelectorsScreen::ShowAdviserOnNextLevel() {
     if (activeAdviser) SelectorScreenCancelAllAdviser();
     activeAdviser = true;
     if (auto* cnt = _selectorCntLogic.get())
-        if (SelBtnObj* slot = cnt->GetActiveSelBtnObj()) SelectorScreenShowAdviser(slot->gameObject());
+        if (SelBtnObj* slot = cnt->GetActiveSelBtnObj()) SelectorScreenShowAdviser(slot->entity());
 }
 
 void SelectorsScreen::SelectorChangeCompleteCallback() {
     if (!activeAdviser) return;
     if (auto* cnt = _selectorCntLogic.get())
-        if (SelBtnObj* slot = cnt->GetActiveSelBtnObj()) SelectorScreenShowAdviser(slot->gameObject());
+        if (SelBtnObj* slot = cnt->GetActiveSelBtnObj()) SelectorScreenShowAdviser(slot->entity());
     activeAdviser = false;
 }
 
 // ---- created objects ---------------------------------------------------------------------------------
 
-engine::GameObject* SelectorsScreen::CreateAddItemAnimObj(engine::GameObject& _finishObj, const std::string& _curSpr,
+engine::Entity* SelectorsScreen::CreateAddItemAnimObj(engine::Entity& _finishObj, const std::string& _curSpr,
                                                           int _order, float _speedCorrect) {
-    engine::GameObject* layer = _effectLayerTrm ? _effectLayerTrm.get() : &gameObject();
+    engine::Entity* layer = _effectLayerTrm ? _effectLayerTrm.get() : &entity();
     return &AddItemCntLogic::MakeAddItemAnimObj(*layer, _finishObj, _curSpr, _order, _speedCorrect);
 }
 
@@ -424,7 +424,7 @@ void SelectorsScreen::CreateDropItem(MoveItemManager::DropItemType _type, engine
 
 void SelectorsScreen::OnFinishAnimOnSelectorCallback(int /*count*/) { UnlockInput(); }
 
-void SelectorsScreen::OnFinishMoveItemObj(engine::GameObject& moveObj) { engine::GameObject::Destroy(&moveObj); }
+void SelectorsScreen::OnFinishMoveItemObj(engine::Entity& moveObj) { engine::Entity::Destroy(&moveObj); }
 
 // ---- diary and daily systems ---------------------------------------------------------------------------
 
@@ -437,7 +437,7 @@ void SelectorsScreen::UpdateDiaryCheckImgState() { SetActiveDiaryCheckCointObj(f
 
 void SelectorsScreen::SetActiveDiaryCheckCointObj(bool isActive) {
     auto* mark = DiaryBtnCheckObj.get();
-    if (mark && mark->activeSelf() != isActive) mark->SetActive(isActive);
+    if (mark && mark->isActive() != isActive) mark->SetActive(isActive);
 }
 
 int SelectorsScreen::GetCountAddedNewPagesOnDiary() const {
@@ -445,8 +445,8 @@ int SelectorsScreen::GetCountAddedNewPagesOnDiary() const {
     return pages.is_array() ? static_cast<int>(pages.size()) : 0;
 }
 
-void SelectorsScreen::ShowDailyButton(engine::GameObject* btn, bool show) {
-    if (btn && btn->activeSelf() != show) btn->SetActive(show);
+void SelectorsScreen::ShowDailyButton(engine::Entity* btn, bool show) {
+    if (btn && btn->isActive() != show) btn->SetActive(show);
 }
 
 void SelectorsScreen::UpdateDailyQuestSystemUI() {
@@ -457,7 +457,7 @@ void SelectorsScreen::UpdateDailyQuestSystemUI() {
     }
     if (UserDataManager::IsCurrentDailyChalengeActive()) {
         const std::vector<int> done = MapHooks::DailyQuestCompletedLevels();
-        if (!done.empty()) StartCoroutine(MapNames::kEffectGoalComplete, CoroutineStartEffectGoalComplete(done.back()));
+        if (!done.empty()) StartRoutine(MapNames::kEffectGoalComplete, CoroutineStartEffectGoalComplete(done.back()));
     } else if (StageComplete(MapNames::kStageMoveDailyQuestBtn)) {
         MapHooks::StartNewDailyChalenge();
     }

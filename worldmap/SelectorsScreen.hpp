@@ -4,7 +4,7 @@
 #include "core/SaveEnums.hpp"
 
 #include "engine/Component.hpp"
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/Math.hpp"
 #include "engine/Object.hpp"
 
@@ -57,19 +57,19 @@ public:
     engine::Ref<AddItemCntLogic> _addItemCntLogic;
     engine::Ref<SceneLockUiDialog> _sceneLockUiDialog;
     /// The HUD spot lives and aliens (and keys with no chest to take them) fly to.
-    engine::Ref<engine::GameObject> _inventoryTemplObj;
-    engine::Ref<engine::GameObject> SelectorTopHudPanelObj;
-    engine::Ref<engine::GameObject> SelectorDownUICnt;
+    engine::Ref<engine::Entity> _inventoryTemplObj;
+    engine::Ref<engine::Entity> SelectorTopHudPanelObj;
+    engine::Ref<engine::Entity> SelectorDownUICnt;
     /// Receives flying icons, dropped items and hand pointers.
-    engine::Ref<engine::GameObject> _effectLayerTrm;
-    engine::Ref<engine::GameObject> DiaryBtnObj;
-    engine::Ref<engine::GameObject> DiaryBtnCheckObj;
-    engine::Ref<engine::GameObject> DailyQuestBtnObj;
-    engine::Ref<engine::GameObject> DailyRewardBtnObj;
-    engine::Ref<engine::GameObject> BankBtnObj;
-    engine::Ref<engine::GameObject> SelectorLockUIBtn;
-    engine::Ref<engine::GameObject> TutorialDialogCnt;
-    engine::Ref<engine::GameObject> CharacterOnSelectorObj;
+    engine::Ref<engine::Entity> _effectLayerTrm;
+    engine::Ref<engine::Entity> DiaryBtnObj;
+    engine::Ref<engine::Entity> DiaryBtnCheckObj;
+    engine::Ref<engine::Entity> DailyQuestBtnObj;
+    engine::Ref<engine::Entity> DailyRewardBtnObj;
+    engine::Ref<engine::Entity> BankBtnObj;
+    engine::Ref<engine::Entity> SelectorLockUIBtn;
+    engine::Ref<engine::Entity> TutorialDialogCnt;
+    engine::Ref<engine::Entity> CharacterOnSelectorObj;
     std::string HandPointerAnimPref = "HandPointerAnimPref";
 
     // ---- state -----------------------------------------------------------------------------
@@ -78,9 +78,9 @@ public:
     AddKeyItemData curData;
     SpentStarData spentStarData;
     bool activeAdviser = false;
-    engine::Ref<engine::GameObject> _curObj;
+    engine::Ref<engine::Entity> _curObj;
     engine::Vec2 _offset{50, -80};
-    std::vector<engine::Ref<engine::GameObject>> _handPointerAnimObj;
+    std::vector<engine::Ref<engine::Entity>> _handPointerAnimObj;
     /// The arrival steps that acted, in order ("OpenNext", "KeyFlight", "TutorialStage146",
     /// "RateUs", "Offer", "BuyEnergy", "Scroll", "Notification"); kept for the visit.
     std::vector<std::string> arrivalLog;
@@ -110,30 +110,30 @@ public:
     /// (to the inventory spot when no live chest can take it).
     void CheckCollectKeyItem();
     void AddKeyItemOnSelector(SelBtnObj* chest);
-    void MoveKeyItemObjOnFinishHandler(engine::GameObject& moveObj);
+    void MoveKeyItemObjOnFinishHandler(engine::Entity& moveObj);
     /// True when it queued an offer dialog.
     bool SelectorScreneOpenSpecialOfferDialog();
     /// Spends stars on a chest: stars fly from the counter, then the chest opens.
     void StartFlyStarOnButton(int starCount, SelBtnObj& chest);
     /// A star flies from a level button to the counter, which counts one up.
-    void StartFlyStarOnPanel(engine::GameObject& startGameObj);
+    void StartFlyStarOnPanel(engine::Entity& startGameObj);
 
     // ---- hand pointers -----------------------------------------------------------------------
-    void SelectorScreenShowAdviser(engine::GameObject& showObj);
+    void SelectorScreenShowAdviser(engine::Entity& showObj);
     void SelectorScreenCancelAllAdviser();
     void SelectorScreenAppointAdviserOnLvlBtn() { activeAdviser = true; }
-    void SelectorScreenAppointAdviserOnBtnObject(engine::GameObject* curObj, engine::Vec2 offset);
+    void SelectorScreenAppointAdviserOnBtnObject(engine::Entity* curObj, engine::Vec2 offset);
     bool SelectorScreenIsAdvisorActive() const;
     void ShowAdviserOnNextLevel();
     void SelectorChangeCompleteCallback();
 
     // ---- created objects ---------------------------------------------------------------------
-    engine::GameObject* CreateAddItemAnimObj(engine::GameObject& _finishObj, const std::string& _curSpr, int _order,
+    engine::Entity* CreateAddItemAnimObj(engine::Entity& _finishObj, const std::string& _curSpr, int _order,
                                              float _speedCorrect);
     void CreateDropItem(MoveItemManager::DropItemType _type, engine::Vec3 pos, MoveItemManager::DropDirection _direction,
                         int order);
     void OnFinishAnimOnSelectorCallback(int count);
-    void OnFinishMoveItemObj(engine::GameObject& moveObj);
+    void OnFinishMoveItemObj(engine::Entity& moveObj);
 
     // ---- diary, daily systems ----------------------------------------------------------------
     void UpdateDiaryBtnState();
@@ -170,9 +170,9 @@ public:
     void UnlockInput();
 
 private:
-    void ShowDailyButton(engine::GameObject* btn, bool show);
+    void ShowDailyButton(engine::Entity* btn, bool show);
     engine::Routine CoroutineStartSpentStar(int i);
     engine::Routine CoroutineStartCloseDialog();
     /// An object in the effect layer at another object's position (flights start there).
-    engine::GameObject* EffectAnchor(engine::GameObject& at);
+    engine::Entity* EffectAnchor(engine::Entity& at);
 };

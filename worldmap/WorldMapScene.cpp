@@ -22,8 +22,8 @@
 #include "core/UiFactory.hpp"
 #include "level/LevelStartDialog.hpp"
 
-#include "engine/GameObject.hpp"
-#include "engine/Time.hpp"
+#include "engine/Entity.hpp"
+#include "engine/GameClock.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/PointerHandler.hpp"
@@ -36,19 +36,19 @@ namespace {
 
 SelectorsScreen* Current() { return Utils::GetScreenController<SelectorsScreen>(ScreenNames::kSelectorScreenTag); }
 
-engine::GameObject& Anchored(engine::GameObject& parent, const std::string& name, engine::Vec2 anchor, engine::Vec2 pos) {
-    auto& o = engine::GameObject::Create(name, &parent);
+engine::Entity& Anchored(engine::Entity& parent, const std::string& name, engine::Vec2 anchor, engine::Vec2 pos) {
+    auto& o = engine::Entity::Create(name, &parent);
     o.transform().anchorMin = o.transform().anchorMax = anchor;
     o.transform().localPosition = {pos.x, pos.y, 0};
     return o;
 }
 
 // The scroll view: drags move the content; the speed of the last drag step carries on.
-void MakeScrollView(engine::GameObject& cam, SelectorsScreen& screen) {
+void MakeScrollView(engine::Entity& cam, SelectorsScreen& screen) {
     auto& view = UiFactory::Stretch(cam, MapNames::kScrollViewObj);
     view.AddComponent<engine::RectMask>();
     auto& cnt = view.AddComponent<SelectorCntLogic>();
-    auto& content = engine::GameObject::Create(MapNames::kSelectorCntObj, &view);
+    auto& content = engine::Entity::Create(MapNames::kSelectorCntObj, &view);
     content.transform().pivot = {0.f, 0.5f};
     cnt.selectorCnt = &content;
     cnt._selectorScreen = &screen;
@@ -59,7 +59,7 @@ void MakeScrollView(engine::GameObject& cam, SelectorsScreen& screen) {
     auto lastSpeed = std::make_shared<float>(0.f);
     drag.onBeginDrag = [lastSpeed](const engine::PointerEventData&) { *lastSpeed = 0.f; };
     drag.onDrag = [ref, lastSpeed](const engine::PointerEventData& e) {
-        const float dt = engine::Time::unscaledDeltaTime;
+        const float dt = engine::GameClock::realDt;
         if (dt > 0.f) *lastSpeed = e.delta.x / dt;
         if (auto* c = ref.get()) c->DragBy(e.delta.x);
     };
@@ -68,22 +68,22 @@ void MakeScrollView(engine::GameObject& cam, SelectorsScreen& screen) {
     };
 }
 
-void MakeTopHud(engine::GameObject& cam, SelectorsScreen& screen, engine::GameObject& effects) {
+void MakeTopHud(engine::Entity& cam, SelectorsScreen& screen, engine::Entity& effects) {
     auto& top = Anchored(cam, "SelectorTopHudPanel", {0.5f, 1.f}, {0, -100});
     screen.SelectorTopHudPanelObj = &top;
     auto& coins = CoinsPanelLogic::Create(top, &effects);
-    coins.gameObject().transform().localPosition = {-360, 0, 0};
+    coins.entity().transform().localPosition = {-360, 0, 0};
     screen._coinsPanelLogic = &coins;
     auto& energy = EnergyPanelLogic::Create(top, &effects);
-    energy.gameObject().transform().localPosition = {0, 0, 0};
+    energy.entity().transform().localPosition = {0, 0, 0};
     screen._energyPanelLogic = &energy;
     auto& lives = LifePanelCntLogic::Create(top, &effects);
-    lives.gameObject().transform().localPosition = {350, 0, 0};
+    lives.entity().transform().localPosition = {350, 0, 0};
     screen._lifePanelCntLogic = &lives;
 
-    auto& starPanel = engine::GameObject::Create("SelectorStarPanel", &top);
+    auto& starPanel = engine::Entity::Create("SelectorStarPanel", &top);
     starPanel.transform().localPosition = {-380, -120, 0};
-    starPanel.transform().sizeDelta = {240, 90};
+    starPanel.transform().sizeOffset = {240, 90};
     auto& back = UiFactory::Picture(starPanel, "StarPanelBack", "panel_hud", {240, 84}, {}, engine::Color::FromHex(0x22307a));
     back.raycastTarget = false;
     auto& icon = UiFactory::Picture(starPanel, MapNames::kStarIconObj, MapNames::kStarSprite, {76, 76}, {-78, 0});
@@ -91,47 +91,47 @@ void MakeTopHud(engine::GameObject& cam, SelectorsScreen& screen, engine::GameOb
     auto& counter = UiFactory::Label(starPanel, "StarsCounter", "0", 44, {150, 70}, {30, 0});
     counter.bold = true;
     auto& stars = starPanel.AddComponent<SelectorStarPanelLogic>();
-    stars.starsCounterObj = &counter.gameObject();
-    stars.selStarIconObj = &icon.gameObject();
+    stars.starsCounterObj = &counter.entity();
+    stars.selStarIconObj = &icon.entity();
     stars._selectorCntLogic = screen._selectorCntLogic;
     screen._selectorStarPanelLogic = &stars;
 }
 
-void MakeBottomRow(engine::GameObject& cam, SelectorsScreen& screen) {
+void MakeBottomRow(engine::Entity& cam, SelectorsScreen& screen) {
     auto& down = Anchored(cam, "SelectorDownUICnt", {0.5f, 0.f}, {0, 110});
     screen.SelectorDownUICnt = &down;
     SelectorsScreen* s = &screen;
     auto& diary = UiFactory::MakeButton(down, "DiaryBtn", "icon_diary", "", {130, 130}, {-390, 0},
                                         [s] { s->SelectorScreenOpenDiaryDialog(); });
-    screen.DiaryBtnObj = &diary.gameObject();
-    auto& mark = UiFactory::Picture(diary.gameObject(), "DiaryBtnCheck", "dot_new", {40, 40}, {48, 48});
+    screen.DiaryBtnObj = &diary.entity();
+    auto& mark = UiFactory::Picture(diary.entity(), "DiaryBtnCheck", "dot_new", {40, 40}, {48, 48});
     mark.raycastTarget = false;
-    screen.DiaryBtnCheckObj = &mark.gameObject();
+    screen.DiaryBtnCheckObj = &mark.entity();
     auto& quest = UiFactory::MakeButton(down, "DailyQuestBtn", "icon_daily_quest", "", {130, 130}, {-200, 0},
                                         [s] { s->SelectorScreenOpenDailyQuestDialogClickHandler(); });
-    screen.DailyQuestBtnObj = &quest.gameObject();
+    screen.DailyQuestBtnObj = &quest.entity();
     auto& reward = UiFactory::MakeButton(down, "DailyRewardBtn", "icon_daily_reward", "", {130, 130}, {-10, 0},
                                          [s] { s->SelectorScreenOpenDailyRewardDialogClickHandler(); });
-    screen.DailyRewardBtnObj = &reward.gameObject();
+    screen.DailyRewardBtnObj = &reward.entity();
     auto& bank = UiFactory::MakeButton(down, "BankBtn", "icon_bank", "", {130, 130}, {190, 0},
                                        [s] { s->SelectorScreneOpenBankDialogClickHandler(); });
-    screen.BankBtnObj = &bank.gameObject();
-    auto& inventory = engine::GameObject::Create("InventoryObj", &down);
+    screen.BankBtnObj = &bank.entity();
+    auto& inventory = engine::Entity::Create("InventoryObj", &down);
     inventory.transform().localPosition = {390, 0, 0};
-    inventory.transform().sizeDelta = {100, 100};
+    inventory.transform().sizeOffset = {100, 100};
     screen._inventoryTemplObj = &inventory;
 }
 
 } // namespace
 
 void Build() {
-    using engine::GameObject;
+    using engine::Entity;
     SelectorPageLayout::RegisterTemplates();
     MoveItemManager::RegisterTemplates();
     AddItemCntLogic::RegisterTemplates();
     MapHooks::EnsureDefaults();
 
-    auto& cam = GameObject::Create(ScreenNames::kScreenRootName);
+    auto& cam = Entity::Create(ScreenNames::kScreenRootName);
     cam.SetTag(ScreenNames::kSelectorScreenTag);
     UiFactory::MakeCanvas(cam);
     cam.AddComponent<MainFunction>();
@@ -147,7 +147,7 @@ void Build() {
     MakeTopHud(cam, screen, effects);
     MakeBottomRow(cam, screen);
     effects.transform().SetAsLastSibling();
-    screen.CharacterOnSelectorObj = &GameObject::Create("CharacterOnSelector", &cam);
+    screen.CharacterOnSelectorObj = &Entity::Create("CharacterOnSelector", &cam);
     screen.TutorialDialogCnt = &UiFactory::Stretch(cam, "TutorialDialogCnt");
 
     LevelStartDialog::Create(cam);
@@ -156,7 +156,7 @@ void Build() {
     screen._policyAcceptDialog = &PolicyAcceptDialog::CreateOptionPolicyDialog(cam);
     screen._infoDialog = &InfoDialog::Create(cam);
     screen._sceneLockUiDialog = &SceneLockUiDialog::Create(cam);
-    screen.SelectorLockUIBtn = &screen._sceneLockUiDialog->gameObject();
+    screen.SelectorLockUIBtn = &screen._sceneLockUiDialog->entity();
 }
 
 void RegisterHooks() {
@@ -170,10 +170,10 @@ void RegisterHooks() {
         LevelStartDialog::OpenLevelStartDialogClickHandler(level, isRestart);
     };
     LevelStartDialog::ScreenLinks links;
-    links.appointAdviser = [](engine::GameObject& target, engine::Vec2 offset) {
+    links.appointAdviser = [](engine::Entity& target, engine::Vec2 offset) {
         if (auto* s = Current()) s->SelectorScreenAppointAdviserOnBtnObject(&target, offset);
     };
-    links.showAdviser = [](engine::GameObject& target) {
+    links.showAdviser = [](engine::Entity& target) {
         if (auto* s = Current()) s->SelectorScreenShowAdviser(target);
     };
     links.cancelAllAdviser = [] {

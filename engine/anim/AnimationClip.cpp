@@ -1,8 +1,8 @@
 #include "engine/anim/AnimationClip.hpp"
 
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/Log.hpp"
-#include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/FadeGroup.hpp"
 #include "engine/ui/Graphic.hpp"
 #include "engine/ui/Image.hpp"
 
@@ -38,18 +38,18 @@ void SortByTime(std::vector<K>& keys) {
     std::stable_sort(keys.begin(), keys.end(), [](const K& a, const K& b) { return a.time < b.time; });
 }
 
-void ApplyFloat(GameObject& target, AnimationTrack::Property p, float v) {
+void ApplyFloat(Entity& target, AnimationTrack::Property p, float v) {
     Transform& t = target.transform();
     using P = AnimationTrack::Property;
     switch (p) {
     case P::PositionX: t.localPosition.x = v; break;
     case P::PositionY: t.localPosition.y = v; break;
     case P::Rotation: t.localRotationZ = v; break;
-    case P::Scale: t.localScale.x = t.localScale.y = v; break;
-    case P::ScaleX: t.localScale.x = v; break;
-    case P::ScaleY: t.localScale.y = v; break;
+    case P::Scale: t.scale.x = t.scale.y = v; break;
+    case P::ScaleX: t.scale.x = v; break;
+    case P::ScaleY: t.scale.y = v; break;
     case P::Alpha:
-        if (auto* g = target.GetComponent<CanvasGroup>()) g->SetAlpha(v);
+        if (auto* g = target.GetComponent<FadeGroup>()) g->SetAlpha(v);
         else if (auto* gr = target.GetComponent<Graphic>()) gr->color.a = v;
         break;
     case P::ColorR:
@@ -156,12 +156,12 @@ float AnimationClip::Duration() const {
     return end;
 }
 
-void AnimationClip::Sample(GameObject& root, float t) const {
+void AnimationClip::Sample(Entity& root, float t) const {
     t = std::clamp(t, 0.f, Duration());
-    Ref<GameObject> alive(root);
+    Ref<Entity> alive(root);
     for (auto& tr : tracks) {
         if (!alive) return;
-        GameObject* target = tr.path.empty() ? &root : root.FindChild(tr.path);
+        Entity* target = tr.path.empty() ? &root : root.FindChild(tr.path);
         if (!target) {
             // Content mistakes show once per clip and path, not every frame.
             static std::set<std::pair<std::string, std::string>> reported;

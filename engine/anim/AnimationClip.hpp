@@ -6,7 +6,7 @@
 
 namespace engine {
 
-class GameObject;
+class Entity;
 
 /// A named moment of a clip; the animator hands it to its listeners once per pass.
 struct AnimationEvent {
@@ -44,7 +44,7 @@ struct AnimationTrack {
 
 /// Keyframed animation as data: tracks of object properties and events over time.
 /// Property names: "position.x", "position.y", "rotation" (degrees), "scale" (uniform),
-/// "scale.x", "scale.y", "alpha" (a CanvasGroup's alpha when the target has one, else its
+/// "scale.x", "scale.y", "alpha" (a FadeGroup's alpha when the target has one, else its
 /// picture's or text's colour alpha), "color.r", "color.g", "color.b", "sprite", "active".
 class AnimationClip {
 public:
@@ -84,7 +84,7 @@ public:
     /// Playing length in seconds.
     float Duration() const;
     /// Applies every track at time t (clamped to the clip) to root and its descendants.
-    void Sample(GameObject& root, float t) const;
+    void Sample(Entity& root, float t) const;
 
     static bool ParseProperty(const std::string& text, AnimationTrack::Property& out);
 };

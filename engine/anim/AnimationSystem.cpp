@@ -1,7 +1,7 @@
 #include "engine/anim/AnimationSystem.hpp"
 
 #include "engine/Engine.hpp"
-#include "engine/Time.hpp"
+#include "engine/GameClock.hpp"
 #include "engine/anim/Animator.hpp"
 
 #include <algorithm>
@@ -25,10 +25,10 @@ void AnimationSystem::Tick(float scaledDt) {
     list.erase(std::remove_if(list.begin(), list.end(), [](auto& r) { return !r; }), list.end());
     // A hook may enable or disable animators; walk a copy.
     std::vector<Ref<Animator>> snapshot = list;
-    const float realDt = std::min(Time::unscaledDeltaTime, Time::maximumDeltaTime);
+    const float realDt = std::min(GameClock::realDt, GameClock::maxDt);
     for (auto& r : snapshot) {
         Animator* a = r.get();
-        if (!a || !a->isActiveAndEnabled()) continue;
+        if (!a || !a->isEnabledInTree()) continue;
         a->Advance(a->updateMode == Animator::UpdateMode::UnscaledTime ? realDt : scaledDt);
     }
 }

@@ -1,6 +1,6 @@
 #include "engine/anim/Animator.hpp"
 
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/Log.hpp"
 #include "engine/anim/AnimationLibrary.hpp"
 #include "engine/anim/AnimationSystem.hpp"
@@ -106,7 +106,7 @@ void Animator::Play(const std::string& stateName, float normalizedTime) {
         idx = static_cast<int>(controller.states.size()) - 1;
     }
     if (idx < 0) {
-        Log::Warning("Animator on '" + gameObject().name() + "': no state or clip '" + stateName + "'");
+        Log::Warning("Animator on '" + entity().name() + "': no state or clip '" + stateName + "'");
         return;
     }
     Enter(idx, normalizedTime, 1.f);
@@ -116,7 +116,7 @@ bool Animator::PlayBackwards(const std::string& clipOrState) {
     int idx = StateIndex(clipOrState);
     if (idx < 0) {
         if (!FindClip(clipOrState)) {
-            Log::Warning("Animator on '" + gameObject().name() + "': no state or clip '" + clipOrState + "' to play backwards");
+            Log::Warning("Animator on '" + entity().name() + "': no state or clip '" + clipOrState + "' to play backwards");
             return false;
         }
         controller.AddState(clipOrState, clipOrState);
@@ -137,7 +137,7 @@ void Animator::Enter(int stateIndex, float normalizedTime, float direction) {
     const AnimatorState& s = controller.states[static_cast<std::size_t>(stateIndex)];
     clip_ = FindClip(s.clip);
     if (!clip_ && !s.clip.empty())
-        Log::Warning("Animator on '" + gameObject().name() + "': state '" + s.name + "' has no clip '" + s.clip + "'");
+        Log::Warning("Animator on '" + entity().name() + "': state '" + s.name + "' has no clip '" + s.clip + "'");
     hasState_ = true;
     current_ = stateIndex;
     direction_ = direction;
@@ -230,7 +230,7 @@ bool Animator::FireEvents(double from, double to, bool inclusiveStart) {
     auto clip = clip_; // keep the clip alive while hooks run
     for (auto& h : hits) {
         Emit(clip->events[h.index]);
-        if (!self || stateSerial_ != serial || !isActiveAndEnabled()) return false;
+        if (!self || stateSerial_ != serial || !isEnabledInTree()) return false;
     }
     return true;
 }
@@ -274,7 +274,7 @@ bool Animator::TryTransition() {
     if (!pick) return false;
     int idx = StateIndex(pick->to);
     if (idx < 0) {
-        Log::Warning("Animator on '" + gameObject().name() + "': transition to unknown state '" + pick->to + "'");
+        Log::Warning("Animator on '" + entity().name() + "': transition to unknown state '" + pick->to + "'");
         return false;
     }
     for (auto& c : pick->conditions)
@@ -310,14 +310,14 @@ void Animator::Advance(float dt) {
             if (t < 0.0) t += len;
         }
         auto clip = clip_;
-        clip->Sample(gameObject(), static_cast<float>(t));
-        if (!self || serial != stateSerial_ || !isActiveAndEnabled()) return;
+        clip->Sample(entity(), static_cast<float>(t));
+        if (!self || serial != stateSerial_ || !isEnabledInTree()) return;
     }
     TryTransition();
 }
 
-void Animator::OnEnable() {
-    if (everEnabled_ && !keepStateOnDisable) {
+void Animator::OnActivate() {
+    if (everEnabled_ && !keepStateOnDeactivate) {
         ResetParams();
         hasState_ = false;
         current_ = -1;
@@ -331,7 +331,7 @@ void Animator::OnEnable() {
     AnimationSystem::Add(*this);
 }
 
-void Animator::OnDisable() { AnimationSystem::Remove(*this); }
+void Animator::OnDeactivate() { AnimationSystem::Remove(*this); }
 
 bool Animator::CanPlay(const std::string& name) const {
     for (const auto& st : controller.states)

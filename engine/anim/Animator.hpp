@@ -12,7 +12,7 @@
 
 namespace engine {
 
-/// Plays the states of its controller on its object. Ticked once per frame after LateUpdate
+/// Plays the states of its controller on its object. Ticked once per frame after AfterUpdate
 /// (by AnimationSystem) on the scaled frame time, or on real time with UpdateMode::UnscaledTime.
 /// Each tick: advance the clip, fire the events passed over (once per pass, in play order,
 /// also backwards and across large steps), apply the pose, then take at most one transition.
@@ -27,7 +27,7 @@ public:
     float speed = 1.f; ///< multiplies every state's speed
     UpdateMode updateMode = UpdateMode::Normal;
     /// false: re-enabling starts again from the default state with default parameters.
-    bool keepStateOnDisable = false;
+    bool keepStateOnDeactivate = false;
 
     std::function<void(const std::string& state)> onStateEnter;
     std::function<void(const std::string& state)> onStateExit;
@@ -80,8 +80,8 @@ public:
     /// One tick of dt seconds (AnimationSystem calls it; tests may too).
     void Advance(float dt);
 
-    void OnEnable() override;
-    void OnDisable() override;
+    void OnActivate() override;
+    void OnDeactivate() override;
 
 private:
     struct Param {

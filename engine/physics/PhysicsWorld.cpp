@@ -1,12 +1,12 @@
 #include "engine/physics/PhysicsWorld.hpp"
 
 #include "engine/Engine.hpp"
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/Log.hpp"
-#include "engine/physics/Collider2D.hpp"
-#include "engine/physics/ConstantForce2D.hpp"
-#include "engine/physics/Physics2D.hpp"
-#include "engine/physics/Rigidbody2D.hpp"
+#include "engine/physics/Shape.hpp"
+#include "engine/physics/SteadyForce.hpp"
+#include "engine/physics/Physics.hpp"
+#include "engine/physics/Body.hpp"
 
 #include <box2d/box2d.h>
 
@@ -32,11 +32,11 @@ bool g_alive = false;
 b2Vec2 ToB2(Vec2 v) { return {v.x * kToMetres, v.y * kToMetres}; }
 Vec2 FromB2(const b2Vec2& v) { return {v.x * kToUnits, v.y * kToUnits}; }
 
-b2BodyType ToB2(Rigidbody2D::BodyType t) {
+b2BodyType ToB2(Body::BodyType t) {
     switch (t) {
-    case Rigidbody2D::BodyType::Dynamic: return b2_dynamicBody;
-    case Rigidbody2D::BodyType::Kinematic: return b2_kinematicBody;
-    case Rigidbody2D::BodyType::Static: break;
+    case Body::BodyType::Dynamic: return b2_dynamicBody;
+    case Body::BodyType::Kinematic: return b2_kinematicBody;
+    case Body::BodyType::Static: break;
     }
     return b2_staticBody;
 }
@@ -84,14 +84,14 @@ float MaxAxisScale(const Affine2& m) {
 
 /// What the world keeps about one body component.
 struct PhysicsBodyRecord {
-    Ref<Rigidbody2D> ref;
-    Rigidbody2D* raw = nullptr;
+    Ref<Body> ref;
+    Body* raw = nullptr;
     b2Body* body = nullptr;
     Vec2 lastPos{};
     float lastRot = 0.f;
     Vec2 lastVel{};
     float lastAngVel = 0.f;
-    Rigidbody2D::BodyType lastType = Rigidbody2D::BodyType::Dynamic;
+    Body::BodyType lastType = Body::BodyType::Dynamic;
     bool lastFixedRotation = false;
     bool lastSimulated = true;
     float lastMass = -1.f;
@@ -102,10 +102,10 @@ struct PhysicsBodyRecord {
 
 /// What the world keeps about one collider component.
 struct PhysicsColliderRecord {
-    Ref<Collider2D> ref;
-    Collider2D* raw = nullptr;
+    Ref<Shape> ref;
+    Shape* raw = nullptr;
     std::uint64_t serial = 0;
-    b2Body* ownBody = nullptr;   // the still body of a collider without Rigidbody2D
+    b2Body* ownBody = nullptr;   // the still body of a collider without Body
     b2Body* body = nullptr;      // where the fixtures live
     PhysicsBodyRecord* bodyRec = nullptr;
     std::vector<b2Fixture*> fixtures;
@@ -122,19 +122,19 @@ struct PhysicsWorld::Impl {
     SensorFilter filter;
     std::vector<std::unique_ptr<PhysicsBodyRecord>> bodies;
     std::vector<std::unique_ptr<PhysicsColliderRecord>> colliders;
-    std::vector<Ref<ConstantForce2D>> forces;
+    std::vector<Ref<SteadyForce>> forces;
     struct Pair {
-        Ref<Collider2D> a, b;
+        Ref<Shape> a, b;
     };
     std::map<std::pair<std::uint64_t, std::uint64_t>, Pair> pairs;
 
     void NewWorld() {
-        world = std::make_unique<b2World>(ToB2(Physics2D::gravity));
+        world = std::make_unique<b2World>(ToB2(Physics::gravity));
         world->SetContactFilter(&filter);
         world->SetAllowSleeping(false);
     }
 
-    PhysicsBodyRecord* FindBody(const Rigidbody2D* rb) const {
+    PhysicsBodyRecord* FindBody(const Body* rb) const {
         for (auto& b : bodies)
             if (b->raw == rb) return b.get();
         return nullptr;
@@ -181,24 +181,24 @@ struct PhysicsWorld::Impl {
     }
 
     void SyncBody(PhysicsBodyRecord& br) {
-        Rigidbody2D& rb = *br.raw;
+        Body& rb = *br.raw;
         Transform& t = rb.transform();
         Vec2 pos = t.position().xy();
         float rot = t.rotationZ();
-        bool fixedRot = (rb.constraints & Rigidbody2D::FreezeRotation) != 0;
+        bool fixedRot = (rb.constraints & Body::FreezeRotation) != 0;
         if (!br.body) {
             if (world->GetBodyCount() == 0) NewWorld(); // a fresh world per scene keeps runs repeatable
             b2BodyDef def;
             def.type = ToB2(rb.bodyType);
             def.position = ToB2(pos);
-            def.angle = rot * Mathf::Deg2Rad;
+            def.angle = rot * MathUtil::Deg2Rad;
             def.allowSleep = false;
             def.fixedRotation = fixedRot;
             def.gravityScale = rb.gravityScale;
             def.linearDamping = std::max(rb.drag, 0.f);
             def.angularDamping = std::max(rb.angularDrag, 0.f);
             def.linearVelocity = ToB2(rb.velocity);
-            def.angularVelocity = rb.angularVelocity * Mathf::Deg2Rad;
+            def.angularVelocity = rb.angularVelocity * MathUtil::Deg2Rad;
             def.enabled = rb.simulated;
             br.body = world->CreateBody(&def);
             br.lastPos = pos;
@@ -230,7 +230,7 @@ struct PhysicsWorld::Impl {
         b->SetLinearDamping(std::max(rb.drag, 0.f));
         b->SetAngularDamping(std::max(rb.angularDrag, 0.f));
         if (pos != br.lastPos || rot != br.lastRot) {
-            b->SetTransform(ToB2(pos), rot * Mathf::Deg2Rad);
+            b->SetTransform(ToB2(pos), rot * MathUtil::Deg2Rad);
             br.lastPos = pos;
             br.lastRot = rot;
         }
@@ -239,7 +239,7 @@ struct PhysicsWorld::Impl {
             br.lastVel = rb.velocity;
         }
         if (rb.angularVelocity != br.lastAngVel) {
-            b->SetAngularVelocity(rb.angularVelocity * Mathf::Deg2Rad);
+            b->SetAngularVelocity(rb.angularVelocity * MathUtil::Deg2Rad);
             br.lastAngVel = rb.angularVelocity;
         }
     }
@@ -261,11 +261,11 @@ struct PhysicsWorld::Impl {
     }
 
     void SyncCollider(PhysicsColliderRecord& cr) {
-        Collider2D& c = *cr.raw;
-        Rigidbody2D* rb = c.attachedRigidbody();
+        Shape& c = *cr.raw;
+        Body* rb = c.attachedBody();
         PhysicsBodyRecord* br = rb ? FindBody(rb) : nullptr;
-        bool part = c.isActiveAndEnabled() &&
-                    (!rb || (br && br->body && rb->isActiveAndEnabled() && rb->simulated));
+        bool part = c.isEnabledInTree() &&
+                    (!rb || (br && br->body && rb->isEnabledInTree() && rb->simulated));
         if (!part) {
             DropCollider(cr);
             return;
@@ -286,12 +286,12 @@ struct PhysicsWorld::Impl {
                 b2BodyDef def;
                 def.type = b2_staticBody;
                 def.position = ToB2(pos);
-                def.angle = rot * Mathf::Deg2Rad;
+                def.angle = rot * MathUtil::Deg2Rad;
                 cr.ownBody = world->CreateBody(&def);
                 cr.ownPos = pos;
                 cr.ownRot = rot;
             } else if (pos != cr.ownPos || rot != cr.ownRot) {
-                cr.ownBody->SetTransform(ToB2(pos), rot * Mathf::Deg2Rad);
+                cr.ownBody->SetTransform(ToB2(pos), rot * MathUtil::Deg2Rad);
                 cr.ownPos = pos;
                 cr.ownRot = rot;
             }
@@ -357,7 +357,7 @@ struct PhysicsWorld::Impl {
             // A shape squashed flat by a zero scale is normal (hidden objects); only say so once.
             if (skipped && !cr.warnedShape) {
                 cr.warnedShape = true;
-                Log::Debug("Collider on '" + c.gameObject().name() + "' has a piece too thin for physics; skipped");
+                Log::Debug("Collider on '" + c.entity().name() + "' has a piece too thin for physics; skipped");
             }
             if (br) br->massDirty = true;
         } else if (cr.sensor != c.isTrigger) {
@@ -412,7 +412,7 @@ struct PhysicsWorld::Impl {
         return found;
     }
 
-    PhysicsColliderRecord* RecordOf(const Collider2D* c) const {
+    PhysicsColliderRecord* RecordOf(const Shape* c) const {
         for (auto& r : colliders)
             if (r->raw == c) return r.get();
         return nullptr;
@@ -448,7 +448,7 @@ PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
 PhysicsWorld::~PhysicsWorld() {
     g_alive = false;
     for (auto& c : impl_->colliders)
-        if (Collider2D* col = c->ref.get()) col->record_ = nullptr;
+        if (Shape* col = c->ref.get()) col->record_ = nullptr;
 }
 
 void PhysicsWorld::Install() {
@@ -457,9 +457,9 @@ void PhysicsWorld::Install() {
 
 void PhysicsWorld::Reset() {
     for (auto& c : impl_->colliders)
-        if (Collider2D* col = c->ref.get()) col->record_ = nullptr;
+        if (Shape* col = c->ref.get()) col->record_ = nullptr;
     for (auto& b : impl_->bodies)
-        if (Rigidbody2D* rb = b->ref.get()) rb->registered_ = false;
+        if (Body* rb = b->ref.get()) rb->registered_ = false;
     impl_->colliders.clear();
     impl_->bodies.clear();
     impl_->forces.clear();
@@ -470,26 +470,26 @@ void PhysicsWorld::Reset() {
 void PhysicsWorld::SyncTransforms() { impl_->Sync(); }
 
 void PhysicsWorld::Step(float dt) {
-    if (!Physics2D::simulationEnabled || dt <= 0.f) return;
+    if (!Physics::simulationEnabled || dt <= 0.f) return;
     Impl& m = *impl_;
     m.Sync();
-    m.world->SetGravity(ToB2(Physics2D::gravity));
+    m.world->SetGravity(ToB2(Physics::gravity));
 
     for (auto& bp : m.bodies) {
         PhysicsBodyRecord& br = *bp;
-        Rigidbody2D& rb = *br.raw;
+        Body& rb = *br.raw;
         b2Body* b = br.body;
         if (!b || !rb.simulated) continue;
-        if (rb.bodyType != Rigidbody2D::BodyType::Static) {
+        if (rb.bodyType != Body::BodyType::Static) {
             if (rb.hasMoveTarget_ || rb.hasRotationTarget_) {
                 b2Vec2 p = rb.hasMoveTarget_ ? ToB2(rb.moveTarget_) : b->GetPosition();
-                float a = rb.hasRotationTarget_ ? rb.rotationTarget_ * Mathf::Deg2Rad : b->GetAngle();
+                float a = rb.hasRotationTarget_ ? rb.rotationTarget_ * MathUtil::Deg2Rad : b->GetAngle();
                 b->SetTransform(p, a);
                 // The transform follows at once so a body at rest still shows the move.
                 Transform& t = rb.transform();
                 Vec2 up = FromB2(p);
                 t.SetPosition({up.x, up.y, t.position().z});
-                if (rb.hasRotationTarget_) t.SetRotationZ(a * Mathf::Rad2Deg);
+                if (rb.hasRotationTarget_) t.SetRotationZ(a * MathUtil::Rad2Deg);
                 br.lastPos = t.position().xy();
                 br.lastRot = t.rotationZ();
             }
@@ -507,14 +507,14 @@ void PhysicsWorld::Step(float dt) {
         br.preStepAngle = b->GetAngle();
         // A frozen axis keeps no speed, so forces cannot build up behind the lock.
         b2Vec2 v = b->GetLinearVelocity();
-        if (rb.constraints & Rigidbody2D::FreezePositionX) v.x = 0.f;
-        if (rb.constraints & Rigidbody2D::FreezePositionY) v.y = 0.f;
+        if (rb.constraints & Body::FreezePositionX) v.x = 0.f;
+        if (rb.constraints & Body::FreezePositionY) v.y = 0.f;
         b->SetLinearVelocity(v);
     }
     for (auto& fr : m.forces) {
-        ConstantForce2D* f = fr.get();
-        if (!f || !f->isActiveAndEnabled()) continue;
-        PhysicsBodyRecord* br = m.FindBody(f->gameObject().GetComponent<Rigidbody2D>());
+        SteadyForce* f = fr.get();
+        if (!f || !f->isEnabledInTree()) continue;
+        PhysicsBodyRecord* br = m.FindBody(f->entity().GetComponent<Body>());
         if (!br || !br->body || br->body->GetType() != b2_dynamicBody || !br->raw->simulated) continue;
         b2Body* b = br->body;
         b2Vec2 world = ToB2(f->force) + b->GetWorldVector(ToB2(f->relativeForce));
@@ -526,14 +526,14 @@ void PhysicsWorld::Step(float dt) {
 
     for (auto& bp : m.bodies) {
         PhysicsBodyRecord& br = *bp;
-        Rigidbody2D& rb = *br.raw;
+        Body& rb = *br.raw;
         b2Body* b = br.body;
         if (!b || !rb.simulated || b->GetType() == b2_staticBody) continue;
         b2Vec2 p = b->GetPosition();
         b2Vec2 v = b->GetLinearVelocity();
         bool fix = false;
-        if (rb.constraints & Rigidbody2D::FreezePositionX) { p.x = br.preStepPos.x; v.x = 0.f; fix = true; }
-        if (rb.constraints & Rigidbody2D::FreezePositionY) { p.y = br.preStepPos.y; v.y = 0.f; fix = true; }
+        if (rb.constraints & Body::FreezePositionX) { p.x = br.preStepPos.x; v.x = 0.f; fix = true; }
+        if (rb.constraints & Body::FreezePositionY) { p.y = br.preStepPos.y; v.y = 0.f; fix = true; }
         if (fix) {
             b->SetTransform(p, b->GetAngle());
             b->SetLinearVelocity(v);
@@ -542,12 +542,12 @@ void PhysicsWorld::Step(float dt) {
         if (p != br.preStepPos || b->GetAngle() != br.preStepAngle) {
             Vec2 up = FromB2(p);
             t.SetPosition({up.x, up.y, t.position().z});
-            if (b->GetAngle() != br.preStepAngle) t.SetRotationZ(b->GetAngle() * Mathf::Rad2Deg);
+            if (b->GetAngle() != br.preStepAngle) t.SetRotationZ(b->GetAngle() * MathUtil::Rad2Deg);
             br.lastPos = t.position().xy();
             br.lastRot = t.rotationZ();
         }
         rb.velocity = FromB2(v);
-        rb.angularVelocity = b->GetAngularVelocity() * Mathf::Rad2Deg;
+        rb.angularVelocity = b->GetAngularVelocity() * MathUtil::Rad2Deg;
         br.lastVel = rb.velocity;
         br.lastAngVel = rb.angularVelocity;
     }
@@ -557,7 +557,7 @@ void PhysicsWorld::Step(float dt) {
     auto now = m.FindPairs();
     struct Event {
         int kind; // 0 exit, 1 enter, 2 stay
-        Ref<Collider2D> a, b;
+        Ref<Shape> a, b;
         std::pair<std::uint64_t, std::uint64_t> key;
     };
     std::vector<Event> events;
@@ -566,45 +566,45 @@ void PhysicsWorld::Step(float dt) {
     for (auto& [key, pr] : now) events.push_back({m.pairs.count(key) ? 2 : 1, pr.a, pr.b, key});
     m.pairs = std::move(now);
 
-    auto deliver = [](int kind, Collider2D& self, Collider2D& other) {
+    auto deliver = [](int kind, Shape& self, Shape& other) {
         std::vector<Ref<Component>> receivers;
-        for (auto& c : self.gameObject().components()) receivers.emplace_back(c.get());
-        if (Rigidbody2D* rb = self.attachedRigidbody(); rb && &rb->gameObject() != &self.gameObject())
-            for (auto& c : rb->gameObject().components()) receivers.emplace_back(c.get());
-        Ref<Collider2D> otherRef(other);
+        for (auto& c : self.entity().components()) receivers.emplace_back(c.get());
+        if (Body* rb = self.attachedBody(); rb && &rb->entity() != &self.entity())
+            for (auto& c : rb->entity().components()) receivers.emplace_back(c.get());
+        Ref<Shape> otherRef(other);
         for (auto& r : receivers) {
             Component* c = r.get();
-            if (!c || !c->isActiveAndEnabled() || !c->state().awoken || !otherRef) continue;
-            if (kind == 0) c->OnTriggerExit2D(other);
-            else if (kind == 1) c->OnTriggerEnter2D(other);
-            else c->OnTriggerStay2D(other);
+            if (!c || !c->isEnabledInTree() || !c->state().awoken || !otherRef) continue;
+            if (kind == 0) c->OnOverlapEnd(other);
+            else if (kind == 1) c->OnOverlapBegin(other);
+            else c->OnOverlapStay(other);
         }
     };
     for (auto& e : events) {
-        Collider2D* a = e.a.get();
-        Collider2D* b = e.b.get();
+        Shape* a = e.a.get();
+        Shape* b = e.b.get();
         if (!a || !b) {
             m.pairs.erase(e.key);
             continue;
         }
         if (e.kind != 0) {
             // A callback earlier in this pass may have switched one of them off.
-            bool live = a->isActiveAndEnabled() && b->isActiveAndEnabled();
+            bool live = a->isEnabledInTree() && b->isEnabledInTree();
             if (!live) {
                 if (e.kind == 1) m.pairs.erase(e.key);
                 continue;
             }
         }
         deliver(e.kind, *a, *b);
-        if ((a = e.a.get()) && (b = e.b.get()) && (e.kind == 0 || b->isActiveAndEnabled()))
+        if ((a = e.a.get()) && (b = e.b.get()) && (e.kind == 0 || b->isEnabledInTree()))
             deliver(e.kind, *b, *a);
     }
 }
 
-std::vector<RaycastHit2D> PhysicsWorld::RaycastAll(Vec2 origin, Vec2 direction, float distance, bool includeTriggers) {
+std::vector<RayHit> PhysicsWorld::RaycastAll(Vec2 origin, Vec2 direction, float distance, bool includeTriggers) {
     Impl& m = *impl_;
-    if (Physics2D::autoSyncTransforms) m.Sync();
-    std::vector<RaycastHit2D> out;
+    if (Physics::autoSyncTransforms) m.Sync();
+    std::vector<RayHit> out;
     Vec2 dir = direction.Normalized();
     if (dir == Vec2{} || !(distance >= 0.f)) return out;
 
@@ -625,7 +625,7 @@ std::vector<RaycastHit2D> PhysicsWorld::RaycastAll(Vec2 origin, Vec2 direction, 
         float dist;
     };
     std::vector<Hit> hits;
-    if (Physics2D::queriesStartInColliders) {
+    if (Physics::queriesStartInColliders) {
         struct Query : b2QueryCallback {
             b2Vec2 p;
             std::vector<b2Fixture*> inside;
@@ -669,7 +669,7 @@ std::vector<RaycastHit2D> PhysicsWorld::RaycastAll(Vec2 origin, Vec2 direction, 
     std::stable_sort(sorted.begin(), sorted.end(), [](const Hit& a, const Hit& b) { return a.dist < b.dist; });
     bool bounded = std::isfinite(distance) && distance > 0.f;
     for (auto& h : sorted) {
-        RaycastHit2D r;
+        RayHit r;
         r.collider = h.rec->raw;
         r.point = h.point;
         r.normal = h.normal;
@@ -681,19 +681,19 @@ std::vector<RaycastHit2D> PhysicsWorld::RaycastAll(Vec2 origin, Vec2 direction, 
 }
 
 namespace {
-std::vector<Collider2D*> SortedColliders(const std::vector<PhysicsColliderRecord*>& recs, bool includeTriggers) {
-    std::map<std::uint64_t, Collider2D*> found;
+std::vector<Shape*> SortedColliders(const std::vector<PhysicsColliderRecord*>& recs, bool includeTriggers) {
+    std::map<std::uint64_t, Shape*> found;
     for (auto* r : recs)
         if (r && r->participating && r->ref && (includeTriggers || !r->raw->isTrigger)) found[r->serial] = r->raw;
-    std::vector<Collider2D*> out;
+    std::vector<Shape*> out;
     for (auto& [s, c] : found) out.push_back(c);
     return out;
 }
 } // namespace
 
-std::vector<Collider2D*> PhysicsWorld::OverlapPointAll(Vec2 point, bool includeTriggers) {
+std::vector<Shape*> PhysicsWorld::OverlapPointAll(Vec2 point, bool includeTriggers) {
     Impl& m = *impl_;
-    if (Physics2D::autoSyncTransforms) m.Sync();
+    if (Physics::autoSyncTransforms) m.Sync();
     struct Query : b2QueryCallback {
         b2Vec2 p;
         std::vector<PhysicsColliderRecord*> recs;
@@ -710,9 +710,9 @@ std::vector<Collider2D*> PhysicsWorld::OverlapPointAll(Vec2 point, bool includeT
     return SortedColliders(q.recs, includeTriggers);
 }
 
-std::vector<Collider2D*> PhysicsWorld::OverlapCircleAll(Vec2 center, float radius, bool includeTriggers) {
+std::vector<Shape*> PhysicsWorld::OverlapCircleAll(Vec2 center, float radius, bool includeTriggers) {
     Impl& m = *impl_;
-    if (Physics2D::autoSyncTransforms) m.Sync();
+    if (Physics::autoSyncTransforms) m.Sync();
     b2CircleShape circle;
     circle.m_p.SetZero();
     circle.m_radius = std::max(radius, 0.f) * kToMetres;
@@ -735,7 +735,7 @@ std::vector<Collider2D*> PhysicsWorld::OverlapCircleAll(Vec2 center, float radiu
     return SortedColliders(q.recs, includeTriggers);
 }
 
-bool PhysicsWorld::IsParticipating(const Collider2D& c) const { return c.record_ && c.record_->participating; }
+bool PhysicsWorld::IsParticipating(const Shape& c) const { return c.record_ && c.record_->participating; }
 
 int PhysicsWorld::bodyCount() const { return impl_->world->GetBodyCount(); }
 
@@ -747,7 +747,7 @@ int PhysicsWorld::fixtureCount() const {
 
 int PhysicsWorld::triggerPairCount() const { return static_cast<int>(impl_->pairs.size()); }
 
-void PhysicsWorld::Add(Collider2D& c) {
+void PhysicsWorld::Add(Shape& c) {
     Install();
     if (c.record_) return;
     auto rec = std::make_unique<PhysicsColliderRecord>();
@@ -758,7 +758,7 @@ void PhysicsWorld::Add(Collider2D& c) {
     impl_->colliders.push_back(std::move(rec));
 }
 
-void PhysicsWorld::Remove(Collider2D& c) {
+void PhysicsWorld::Remove(Shape& c) {
     auto& list = impl_->colliders;
     auto it = std::find_if(list.begin(), list.end(), [&](auto& r) { return r->raw == &c; });
     c.record_ = nullptr;
@@ -767,7 +767,7 @@ void PhysicsWorld::Remove(Collider2D& c) {
     list.erase(it);
 }
 
-void PhysicsWorld::Add(Rigidbody2D& rb) {
+void PhysicsWorld::Add(Body& rb) {
     Install();
     if (rb.registered_) return;
     auto rec = std::make_unique<PhysicsBodyRecord>();
@@ -777,7 +777,7 @@ void PhysicsWorld::Add(Rigidbody2D& rb) {
     impl_->bodies.push_back(std::move(rec));
 }
 
-void PhysicsWorld::Remove(Rigidbody2D& rb) {
+void PhysicsWorld::Remove(Body& rb) {
     auto& list = impl_->bodies;
     auto it = std::find_if(list.begin(), list.end(), [&](auto& r) { return r->raw == &rb; });
     rb.registered_ = false;
@@ -786,19 +786,19 @@ void PhysicsWorld::Remove(Rigidbody2D& rb) {
     list.erase(it);
 }
 
-void PhysicsWorld::Add(ConstantForce2D& f) {
+void PhysicsWorld::Add(SteadyForce& f) {
     Install();
     for (auto& r : impl_->forces)
         if (r.get() == &f) return;
     impl_->forces.emplace_back(&f);
 }
 
-void PhysicsWorld::Remove(ConstantForce2D& f) {
+void PhysicsWorld::Remove(SteadyForce& f) {
     auto& list = impl_->forces;
     list.erase(std::remove_if(list.begin(), list.end(), [&](auto& r) { return !r || r.get() == &f; }), list.end());
 }
 
-bool PhysicsWorld::GetBodyPose(const Rigidbody2D& rb, Vec2& pos, float& degrees) const {
+bool PhysicsWorld::GetBodyPose(const Body& rb, Vec2& pos, float& degrees) const {
     PhysicsBodyRecord* br = impl_->FindBody(&rb);
     if (!br || !br->body) return false;
     // Game code moved the transform since the last sync: that is where the body goes next.
@@ -811,25 +811,25 @@ bool PhysicsWorld::GetBodyPose(const Rigidbody2D& rb, Vec2& pos, float& degrees)
         return true;
     }
     pos = FromB2(br->body->GetPosition());
-    degrees = br->body->GetAngle() * Mathf::Rad2Deg;
+    degrees = br->body->GetAngle() * MathUtil::Rad2Deg;
     return true;
 }
 
-void PhysicsWorld::TeleportBody(Rigidbody2D& rb, Vec2 pos, float degrees) {
+void PhysicsWorld::TeleportBody(Body& rb, Vec2 pos, float degrees) {
     PhysicsBodyRecord* br = impl_->FindBody(&rb);
     if (!br || !br->body) return;
-    br->body->SetTransform(ToB2(pos), degrees * Mathf::Deg2Rad);
+    br->body->SetTransform(ToB2(pos), degrees * MathUtil::Deg2Rad);
     br->lastPos = rb.transform().position().xy();
     br->lastRot = rb.transform().rotationZ();
 }
 
-bool PhysicsWorld::ApplyImpulseNow(Rigidbody2D& rb, Vec2 impulse, float angularImpulse) {
+bool PhysicsWorld::ApplyImpulseNow(Body& rb, Vec2 impulse, float angularImpulse) {
     PhysicsBodyRecord* br = impl_->FindBody(&rb);
     if (!br || !br->body || br->body->GetType() != b2_dynamicBody) return false;
     br->body->ApplyLinearImpulseToCenter(ToB2(impulse), true);
     br->body->ApplyAngularImpulse(angularImpulse * kToMetres * kToMetres, true);
     rb.velocity = FromB2(br->body->GetLinearVelocity());
-    rb.angularVelocity = br->body->GetAngularVelocity() * Mathf::Rad2Deg;
+    rb.angularVelocity = br->body->GetAngularVelocity() * MathUtil::Rad2Deg;
     br->lastVel = rb.velocity;
     br->lastAngVel = rb.angularVelocity;
     return true;

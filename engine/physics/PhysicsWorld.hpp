@@ -7,20 +7,20 @@
 
 namespace engine {
 
-class Collider2D;
-class Rigidbody2D;
-class ConstantForce2D;
-struct RaycastHit2D;
+class Shape;
+class Body;
+class SteadyForce;
+struct RayHit;
 
 /// The one 2D physics world behind the physics components. Box2D works in metres inside
 /// (kUnitsPerMetre canvas units to the metre); everything here speaks canvas units.
 ///
 /// Each fixed step: moved transforms and changed fields go into Box2D, forces are applied,
 /// Box2D steps, moving bodies' poses go back to their transforms, then an overlap pass finds
-/// the trigger pairs and OnTriggerEnter2D / Stay2D / Exit2D are called — after the step,
+/// the trigger pairs and OnOverlapBegin / Stay2D / Exit2D are called — after the step,
 /// never from inside Box2D.
 ///
-/// Trigger pairs: at least one side is a trigger, at least one side moves (its Rigidbody2D is
+/// Trigger pairs: at least one side is a trigger, at least one side moves (its Body is
 /// Dynamic or Kinematic), and the two are not parts of one body. Enter comes on the first
 /// step of an overlap, Stay on each later step, Exit on the first step without it.
 /// A collider that is disabled, or whose object is deactivated, while overlapping gets Exit
@@ -39,38 +39,38 @@ public:
 
     /// Points the engine's physics hook at Step. Physics components call it when enabled.
     void Install();
-    /// One fixed step of dt seconds; nothing while Physics2D::simulationEnabled is false.
+    /// One fixed step of dt seconds; nothing while Physics::simulationEnabled is false.
     void Step(float dt);
     /// Brings Box2D up to date with transforms and collider fields.
     void SyncTransforms();
     /// Drops every body and pair and starts a fresh Box2D world.
     void Reset();
 
-    std::vector<RaycastHit2D> RaycastAll(Vec2 origin, Vec2 direction, float distance, bool includeTriggers);
-    std::vector<Collider2D*> OverlapPointAll(Vec2 point, bool includeTriggers);
-    std::vector<Collider2D*> OverlapCircleAll(Vec2 center, float radius, bool includeTriggers);
+    std::vector<RayHit> RaycastAll(Vec2 origin, Vec2 direction, float distance, bool includeTriggers);
+    std::vector<Shape*> OverlapPointAll(Vec2 point, bool includeTriggers);
+    std::vector<Shape*> OverlapCircleAll(Vec2 center, float radius, bool includeTriggers);
 
     /// True while the collider has shapes in the world (active, enabled, body simulated).
-    bool IsParticipating(const Collider2D& c) const;
+    bool IsParticipating(const Shape& c) const;
     /// Box2D bodies (own bodies of still colliders included), fixtures, current trigger pairs.
     int bodyCount() const;
     int fixtureCount() const;
     int triggerPairCount() const;
 
     // Registration by the components themselves.
-    void Add(Collider2D& c);
-    void Remove(Collider2D& c);
-    void Add(Rigidbody2D& rb);
-    void Remove(Rigidbody2D& rb);
-    void Add(ConstantForce2D& f);
-    void Remove(ConstantForce2D& f);
+    void Add(Shape& c);
+    void Remove(Shape& c);
+    void Add(Body& rb);
+    void Remove(Body& rb);
+    void Add(SteadyForce& f);
+    void Remove(SteadyForce& f);
 
     /// Body pose in canvas units / degrees, false when the body has no Box2D body.
-    bool GetBodyPose(const Rigidbody2D& rb, Vec2& pos, float& degrees) const;
+    bool GetBodyPose(const Body& rb, Vec2& pos, float& degrees) const;
     /// Teleports the Box2D body of rb (if any) and records the pose as synced.
-    void TeleportBody(Rigidbody2D& rb, Vec2 pos, float degrees);
+    void TeleportBody(Body& rb, Vec2 pos, float degrees);
     /// Applies an impulse now (Dynamic bodies that exist); false otherwise.
-    bool ApplyImpulseNow(Rigidbody2D& rb, Vec2 impulse, float angularImpulse);
+    bool ApplyImpulseNow(Body& rb, Vec2 impulse, float angularImpulse);
 
 private:
     PhysicsWorld();

@@ -4,7 +4,7 @@
 #include "engine/platform/LocalAppAnalyticsClient.hpp"
 #include "engine/platform/LocalAppEventsClient.hpp"
 #include "engine/platform/LocalEngineAnalyticsClient.hpp"
-#include "engine/platform/LocalGameAnalyticsClient.hpp"
+#include "engine/platform/LocalProgressAnalyticsClient.hpp"
 #include "engine/platform/LocalNotificationScheduler.hpp"
 #include "engine/platform/LocalRemoteConfigClient.hpp"
 #include "engine/platform/LocalReviewClient.hpp"
@@ -14,7 +14,7 @@ namespace {
 
 struct Registry {
     std::unique_ptr<IAdsClient> ads;
-    std::unique_ptr<IGameAnalyticsClient> gameAnalytics;
+    std::unique_ptr<IProgressAnalyticsClient> gameAnalytics;
     std::unique_ptr<IAppAnalyticsClient> appAnalytics;
     std::unique_ptr<IAppEventsClient> appEvents;
     std::unique_ptr<IEngineAnalyticsClient> engineAnalytics;
@@ -37,7 +37,7 @@ I& Get(std::unique_ptr<I>& slot) {
 } // namespace
 
 IAdsClient& Clients::Ads() { return Get<LocalAdsClient>(R().ads); }
-IGameAnalyticsClient& Clients::GameAnalytics() { return Get<LocalGameAnalyticsClient>(R().gameAnalytics); }
+IProgressAnalyticsClient& Clients::ProgressAnalytics() { return Get<LocalProgressAnalyticsClient>(R().gameAnalytics); }
 IAppAnalyticsClient& Clients::AppAnalytics() { return Get<LocalAppAnalyticsClient>(R().appAnalytics); }
 IAppEventsClient& Clients::AppEvents() { return Get<LocalAppEventsClient>(R().appEvents); }
 IEngineAnalyticsClient& Clients::EngineAnalytics() { return Get<LocalEngineAnalyticsClient>(R().engineAnalytics); }
@@ -46,7 +46,7 @@ INotificationScheduler& Clients::Notifications() { return Get<LocalNotificationS
 IReviewClient& Clients::Review() { return Get<LocalReviewClient>(R().review); }
 
 void Clients::SetAds(std::unique_ptr<IAdsClient> c) { R().ads = std::move(c); }
-void Clients::SetGameAnalytics(std::unique_ptr<IGameAnalyticsClient> c) { R().gameAnalytics = std::move(c); }
+void Clients::SetProgressAnalytics(std::unique_ptr<IProgressAnalyticsClient> c) { R().gameAnalytics = std::move(c); }
 void Clients::SetAppAnalytics(std::unique_ptr<IAppAnalyticsClient> c) { R().appAnalytics = std::move(c); }
 void Clients::SetAppEvents(std::unique_ptr<IAppEventsClient> c) { R().appEvents = std::move(c); }
 void Clients::SetEngineAnalytics(std::unique_ptr<IEngineAnalyticsClient> c) { R().engineAnalytics = std::move(c); }

@@ -4,7 +4,7 @@
 #include "engine/platform/IAppAnalyticsClient.hpp"
 #include "engine/platform/IAppEventsClient.hpp"
 #include "engine/platform/IEngineAnalyticsClient.hpp"
-#include "engine/platform/IGameAnalyticsClient.hpp"
+#include "engine/platform/IProgressAnalyticsClient.hpp"
 #include "engine/platform/INotificationScheduler.hpp"
 #include "engine/platform/IRemoteConfigClient.hpp"
 #include "engine/platform/IReviewClient.hpp"
@@ -18,7 +18,7 @@ namespace engine {
 class Clients {
 public:
     static IAdsClient& Ads();
-    static IGameAnalyticsClient& GameAnalytics();
+    static IProgressAnalyticsClient& ProgressAnalytics();
     static IAppAnalyticsClient& AppAnalytics();
     static IAppEventsClient& AppEvents();
     static IEngineAnalyticsClient& EngineAnalytics();
@@ -27,7 +27,7 @@ public:
     static IReviewClient& Review();
 
     static void SetAds(std::unique_ptr<IAdsClient> c);
-    static void SetGameAnalytics(std::unique_ptr<IGameAnalyticsClient> c);
+    static void SetProgressAnalytics(std::unique_ptr<IProgressAnalyticsClient> c);
     static void SetAppAnalytics(std::unique_ptr<IAppAnalyticsClient> c);
     static void SetAppEvents(std::unique_ptr<IAppEventsClient> c);
     static void SetEngineAnalytics(std::unique_ptr<IEngineAnalyticsClient> c);

@@ -10,7 +10,7 @@ namespace engine {
 /// Both answer on the main thread a frame or more later.
 class IReviewClient {
 public:
-    enum class ReviewErrorCode { NoError, NoActiveActivity, PlayStoreNotFound, InvalidRequest, ErrorUnknown };
+    enum class ReviewErrorCode { NoError, NoActiveActivity, StoreNotFound, InvalidRequest, ErrorUnknown };
 
     struct ReviewInfo {
         std::string token;

@@ -1,7 +1,7 @@
 #include "engine/platform/MainThread.hpp"
 
 #include "engine/Engine.hpp"
-#include "engine/Time.hpp"
+#include "engine/GameClock.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -44,8 +44,8 @@ void Enqueue(MainThread::Task fn, int frames, float seconds) {
     p.framesLeft = std::max(frames, 1);
     p.secondsLeft = std::max(seconds, 0.f);
     const bool main = MainThread::IsMainThread();
-    // Time::frameCount belongs to the main thread; another thread must not read it.
-    p.postedFrame = main ? Time::frameCount : -1;
+    // GameClock::frameCount belongs to the main thread; another thread must not read it.
+    p.postedFrame = main ? GameClock::frameCount : -1;
     std::lock_guard lock(S().mutex);
     S().queue.push_back(std::move(p));
 }
@@ -82,8 +82,8 @@ void MainThread::Pump() {
     }
     for (auto& t : tickers) t();
 
-    const std::int64_t frame = Time::frameCount;
-    const float dt = Time::unscaledDeltaTime;
+    const std::int64_t frame = GameClock::frameCount;
+    const float dt = GameClock::realDt;
     std::vector<Task> due;
     {
         std::lock_guard lock(S().mutex);

@@ -6,12 +6,12 @@ target_sources(engine PRIVATE
   platform/Http.cpp
   platform/IAppAnalyticsClient.cpp
   platform/IEngineAnalyticsClient.cpp
-  platform/IGameAnalyticsClient.cpp
+  platform/IProgressAnalyticsClient.cpp
   platform/LocalAdsClient.cpp
   platform/LocalAppAnalyticsClient.cpp
   platform/LocalAppEventsClient.cpp
   platform/LocalEngineAnalyticsClient.cpp
-  platform/LocalGameAnalyticsClient.cpp
+  platform/LocalProgressAnalyticsClient.cpp
   platform/LocalNotificationScheduler.cpp
   platform/LocalRemoteConfigClient.cpp
   platform/LocalReviewClient.cpp

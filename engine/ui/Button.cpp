@@ -1,16 +1,16 @@
 #include "engine/ui/Button.hpp"
 
-#include "engine/GameObject.hpp"
-#include "engine/ui/CanvasGroup.hpp"
+#include "engine/Entity.hpp"
+#include "engine/ui/FadeGroup.hpp"
 
 namespace engine {
 
 bool Button::CanBeTapped() const {
-    if (!interactable || !isActiveAndEnabled()) return false;
-    for (const GameObject* o = &gameObject(); o; o = o->parent()) {
-        auto* g = o->GetComponent<CanvasGroup>();
+    if (!interactable || !isEnabledInTree()) return false;
+    for (const Entity* o = &entity(); o; o = o->parent()) {
+        auto* g = o->GetComponent<FadeGroup>();
         if (!g || !g->enabled()) continue;
-        if (!g->interactable || !g->blocksRaycasts) return false;
+        if (!g->interactable || !g->blocksTaps) return false;
         if (g->ignoreParentGroups) break;
     }
     return true;

@@ -1,6 +1,6 @@
 #include "engine/ui/Canvas.hpp"
 
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/Input.hpp"
 
 #include <cmath>
@@ -8,14 +8,14 @@
 namespace engine {
 
 bool Canvas::isRootCanvas() const {
-    for (GameObject* p = gameObject().parent(); p; p = p->parent())
+    for (Entity* p = entity().parent(); p; p = p->parent())
         if (p->GetComponent<Canvas>()) return false;
     return true;
 }
 
 float Canvas::scaleFactor() const {
     if (!isRootCanvas()) {
-        for (GameObject* p = gameObject().parent(); p; p = p->parent())
+        for (Entity* p = entity().parent(); p; p = p->parent())
             if (auto* c = p->GetComponent<Canvas>(); c && c->isRootCanvas()) return c->scaleFactor();
     }
     return ScaleFor(referenceResolution, matchWidthOrHeight);
@@ -26,7 +26,7 @@ float Canvas::ScaleFor(Vec2 ref, float match) {
     // Blending in log space keeps a half-way match fair to both axes.
     float lw = std::log2(Screen::width / ref.x);
     float lh = std::log2(Screen::height / ref.y);
-    return std::exp2(Mathf::LerpUnclamped(lw, lh, Mathf::Clamp01(match)));
+    return std::exp2(MathUtil::LerpUnclamped(lw, lh, MathUtil::Clamp01(match)));
 }
 
 Vec2 Canvas::CanvasSize() const {
@@ -40,8 +40,8 @@ Vec2 Canvas::CanvasSize() const {
 Vec2 Canvas::ScreenToCanvas(Vec2 screenPx) const { return screenPx / scaleFactor(); }
 Vec2 Canvas::CanvasToScreen(Vec2 canvasPoint) const { return canvasPoint * scaleFactor(); }
 
-void Canvas::Awake() { Refresh(); }
-void Canvas::LateUpdate() { Refresh(); }
+void Canvas::OnCreate() { Refresh(); }
+void Canvas::AfterUpdate() { Refresh(); }
 
 void Canvas::Refresh() {
     if (!isRootCanvas()) return;

@@ -26,8 +26,8 @@ public:
     Vec2 ScreenToCanvas(Vec2 screenPx) const;
     Vec2 CanvasToScreen(Vec2 canvasPoint) const;
 
-    void Awake() override;
-    void LateUpdate() override;
+    void OnCreate() override;
+    void AfterUpdate() override;
     /// Re-applies the root rect (after a window resize or a reference change).
     void Refresh();
 };

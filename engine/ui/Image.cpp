@@ -1,6 +1,6 @@
 #include "engine/ui/Image.hpp"
 
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/ui/Renderer.hpp"
 #include "engine/ui/Sprites.hpp"
 
@@ -17,15 +17,15 @@ constexpr const char* kPlainSprite = "white";
 std::vector<Vec2> RadialFan(const UiRect& r, float amount) {
     Vec2 c{r.x + r.w * 0.5f, r.y + r.h * 0.5f};
     float hw = r.w * 0.5f, hh = r.h * 0.5f;
-    float end = Mathf::Clamp01(amount) * 360.f;
-    float corner = Mathf::Atan2Deg(hw, hh);
+    float end = MathUtil::Clamp01(amount) * 360.f;
+    float corner = MathUtil::Atan2Deg(hw, hh);
     std::vector<float> angles{0.f};
     for (float k : {corner, 180.f - corner, 180.f + corner, 360.f - corner})
         if (k < end) angles.push_back(k);
     angles.push_back(end);
     std::vector<Vec2> pts{c};
     for (float deg : angles) {
-        float rad = deg * Mathf::Deg2Rad;
+        float rad = deg * MathUtil::Deg2Rad;
         Vec2 d{std::sin(rad), std::cos(rad)};
         float tx = std::fabs(d.x) > 1e-6f ? hw / std::fabs(d.x) : 1e9f;
         float ty = std::fabs(d.y) > 1e-6f ? hh / std::fabs(d.y) : 1e9f;
@@ -36,13 +36,13 @@ std::vector<Vec2> RadialFan(const UiRect& r, float amount) {
 
 } // namespace
 
-void Image::SetNativeSize() { transform().sizeDelta = Sprites::NaturalSize(sprite); }
+void Image::SetNativeSize() { transform().sizeOffset = Sprites::NaturalSize(sprite); }
 
 void Image::Draw(Renderer& r, float alpha) {
     Color c = color;
     c.a *= alpha;
     if (c.a <= 0.f) return;
-    const float amount = filled ? Mathf::Clamp01(fillAmount) : 1.f;
+    const float amount = filled ? MathUtil::Clamp01(fillAmount) : 1.f;
     if (amount <= 0.f) return;
     Vec2 size = transform().RectSize();
     Vec2 pivot = transform().pivot;

@@ -1,6 +1,6 @@
 #include "engine/ui/LineRenderer.hpp"
 
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/ui/Renderer.hpp"
 
 namespace engine {

@@ -1,6 +1,6 @@
 #include "engine/ui/NativeAlert.hpp"
 
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/Log.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Image.hpp"
@@ -25,9 +25,9 @@ std::vector<Ref<NativeAlert>>& Open() {
     return open;
 }
 
-Text& Label(GameObject& parent, const char* name, const std::string& s, int size, bool bold, Vec2 box, Vec2 pos) {
-    GameObject& o = GameObject::Create(name, &parent);
-    o.transform().sizeDelta = box;
+Text& Label(Entity& parent, const char* name, const std::string& s, int size, bool bold, Vec2 box, Vec2 pos) {
+    Entity& o = Entity::Create(name, &parent);
+    o.transform().sizeOffset = box;
     o.transform().localPosition = {pos.x, pos.y, 0};
     auto& t = o.AddComponent<Text>();
     t.text = s;
@@ -43,7 +43,7 @@ void NativeAlert::Show(const std::string& title, const std::string& message, std
     Log::Info("alert: " + title + " | " + message);
     if (buttons.empty()) buttons.push_back({"OK", nullptr, 0}); // a modal with no way out would lock the game
     BuildScope scope;
-    GameObject& root = GameObject::Create("NativeAlert", &UiOverlay::Root());
+    Entity& root = Entity::Create("NativeAlert", &UiOverlay::Root());
     root.transform().StretchToParent();
     auto& dim = root.AddComponent<Image>();
     dim.color = {0, 0, 0, 0.6f}; // also takes every tap meant for the game below
@@ -60,8 +60,8 @@ void NativeAlert::Show(const std::string& title, const std::string& message, std
     float titleH = title.empty() ? 0.f : kTitleSize * 1.6f;
     float panelH = 60.f + titleH + messageH + 50.f + buttonsH + 60.f;
 
-    GameObject& panel = GameObject::Create("AlertPanel", &root);
-    panel.transform().sizeDelta = {kPanelWidth, panelH};
+    Entity& panel = Entity::Create("AlertPanel", &root);
+    panel.transform().sizeOffset = {kPanelWidth, panelH};
     auto& bg = panel.AddComponent<Image>();
     bg.sprite = "alert_panel";
 
@@ -77,10 +77,10 @@ void NativeAlert::Show(const std::string& title, const std::string& message, std
     Ref<NativeAlert> self(&alert);
     float bw = stacked ? kInner : (kInner - (n - 1) * kGap) / n;
     for (int i = 0; i < n; ++i) {
-        GameObject& b = GameObject::Create("AlertButton" + std::to_string(i), &panel);
+        Entity& b = Entity::Create("AlertButton" + std::to_string(i), &panel);
         float x = stacked ? 0.f : -kInner * 0.5f + bw * 0.5f + i * (bw + kGap);
         float y = stacked ? top - kButtonHeight * 0.5f - i * (kButtonHeight + kGap) : top - kButtonHeight * 0.5f;
-        b.transform().sizeDelta = {bw, kButtonHeight};
+        b.transform().sizeOffset = {bw, kButtonHeight};
         b.transform().localPosition = {x, y, 0};
         auto& img = b.AddComponent<Image>();
         img.sprite = "alert_button";
@@ -104,7 +104,7 @@ void NativeAlert::CloseAll() {
     for (auto& r : Open())
         if (NativeAlert* a = r.get(); a && !a->closed_) {
             a->closed_ = true;
-            GameObject::Destroy(&a->gameObject());
+            Entity::Destroy(&a->entity());
         }
     Open().clear();
 }
@@ -116,7 +116,7 @@ void NativeAlert::Choose(int index) {
     lastCode_ = chosen.code;
     auto& open = Open();
     open.erase(std::remove_if(open.begin(), open.end(), [this](const Ref<NativeAlert>& r) { return !r || r.get() == this; }), open.end());
-    GameObject::Destroy(&gameObject());
+    Entity::Destroy(&entity());
     if (chosen.handler) chosen.handler();
 }
 

@@ -1,6 +1,6 @@
 #include "engine/ui/ParticleBurst.hpp"
 
-#include "engine/Time.hpp"
+#include "engine/GameClock.hpp"
 #include "engine/ui/Renderer.hpp"
 
 #include <algorithm>
@@ -20,7 +20,7 @@ float ParticleBurst::Random01() {
 void ParticleBurst::Play() {
     particles_.clear();
     for (int i = 0; i < std::max(0, count); ++i) {
-        float ang = Random01() * 2.f * Mathf::PI;
+        float ang = Random01() * 2.f * MathUtil::PI;
         float v = speed * (1.f - speedVariance * Random01());
         float life = lifetime * (0.7f + 0.3f * Random01());
         particles_.push_back({{0, 0}, Vec2{std::cos(ang), std::sin(ang)} * v, 0.f, std::max(life, 1e-3f)});
@@ -29,13 +29,13 @@ void ParticleBurst::Play() {
 
 void ParticleBurst::Stop() { particles_.clear(); }
 
-void ParticleBurst::OnEnable() {
-    if (playOnEnable) Play();
+void ParticleBurst::OnActivate() {
+    if (playOnActivate) Play();
 }
 
 void ParticleBurst::Update() {
     if (particles_.empty()) return;
-    float dt = Time::deltaTime;
+    float dt = GameClock::dt;
     float keep = std::max(0.f, 1.f - drag * dt);
     for (auto& p : particles_) {
         p.age += dt;
@@ -50,7 +50,7 @@ void ParticleBurst::Update() {
 
 void ParticleBurst::Draw(Renderer& r, float alpha) {
     for (const auto& p : particles_) {
-        float t = Mathf::Clamp01(p.age / p.life);
+        float t = MathUtil::Clamp01(p.age / p.life);
         Color c = Color::Lerp(color, endColor, t);
         c.a *= alpha;
         r.FillCircle(p.pos, size * 0.5f * (1.f - 0.5f * t), c);

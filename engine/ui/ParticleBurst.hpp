@@ -19,7 +19,7 @@ public:
     float gravity = 0.f;         ///< canvas units per second², downwards
     float drag = 1.5f;           ///< velocity lost per second (fraction)
     Color endColor{1, 1, 1, 0};
-    bool playOnEnable = false;
+    bool playOnActivate = false;
     bool loop = false;           ///< emit again when a burst ends
     std::uint32_t seed = 12345;
 
@@ -29,8 +29,8 @@ public:
     bool isPlaying() const { return !particles_.empty(); }
     int aliveCount() const { return static_cast<int>(particles_.size()); }
 
-    void OnEnable() override;
-    void OnDisable() override { Stop(); }
+    void OnActivate() override;
+    void OnDeactivate() override { Stop(); }
     void Update() override;
     void Draw(Renderer& r, float alpha) override;
 

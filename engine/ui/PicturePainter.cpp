@@ -11,7 +11,7 @@ namespace {
 float SegmentDistance(Vec2 p, Vec2 a, Vec2 b) {
     Vec2 ab = b - a, ap = p - a;
     float len2 = ab.SqrLength();
-    float t = len2 > 0 ? Mathf::Clamp01(Vec2::Dot(ap, ab) / len2) : 0.f;
+    float t = len2 > 0 ? MathUtil::Clamp01(Vec2::Dot(ap, ab) / len2) : 0.f;
     return (ap - ab * t).Length();
 }
 
@@ -57,7 +57,7 @@ void PicturePainter::Fill(float x0, float y0, float x1, float y1, Sdf sdf, Color
     for (int y = iy0; y <= iy1; ++y)
         for (int x = ix0; x <= ix1; ++x) {
             float d = sdf(Vec2{x + 0.5f, y + 0.5f});
-            float cov = Mathf::Clamp01(0.5f - d);
+            float cov = MathUtil::Clamp01(0.5f - d);
             if (cov > 0.f) Blend(x, y, col, cov);
         }
 }
@@ -189,8 +189,8 @@ SurfacePtr PicturePainter::ToSurface() const {
         for (int x = 0; x < w_; ++x) {
             const float* p = &px_[static_cast<std::size_t>((y * w_ + x) * 4)];
             float a = p[3];
-            auto ch = [&](float v) { return static_cast<Uint32>(std::lround(Mathf::Clamp01(a > 0 ? v / a : 0.f) * 255.f)); };
-            Uint32 A = static_cast<Uint32>(std::lround(Mathf::Clamp01(a) * 255.f));
+            auto ch = [&](float v) { return static_cast<Uint32>(std::lround(MathUtil::Clamp01(a > 0 ? v / a : 0.f) * 255.f)); };
+            Uint32 A = static_cast<Uint32>(std::lround(MathUtil::Clamp01(a) * 255.f));
             row[x] = (A << 24) | (ch(p[0]) << 16) | (ch(p[1]) << 8) | ch(p[2]);
         }
     }

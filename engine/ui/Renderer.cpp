@@ -17,7 +17,7 @@ std::uint64_t g_nextGeneration = 1;
 std::uint64_t g_liveGeneration = 0;
 
 SDL_Color ToSdl(Color c) {
-    auto b = [](float v) { return static_cast<Uint8>(std::lround(Mathf::Clamp01(v) * 255.f)); };
+    auto b = [](float v) { return static_cast<Uint8>(std::lround(MathUtil::Clamp01(v) * 255.f)); };
     return {b(c.r), b(c.g), b(c.b), b(c.a)};
 }
 
@@ -229,7 +229,7 @@ void Renderer::FillRoundedRect(const UiRect& r, float radius, Color c) {
                              {r.x + r.w - radius, r.y + radius}};
     for (int q = 0; q < 4; ++q) {
         for (int i = 0; i <= seg; ++i) {
-            float ang = (q * 90.f + 90.f * i / seg) * Mathf::Deg2Rad;
+            float ang = (q * 90.f + 90.f * i / seg) * MathUtil::Deg2Rad;
             pts.push_back(centres[q] + Vec2{std::cos(ang), std::sin(ang)} * radius);
         }
     }
@@ -241,7 +241,7 @@ void Renderer::FillEllipse(Vec2 centre, Vec2 radii, Color c) {
     std::vector<Vec2> pts;
     pts.reserve(static_cast<std::size_t>(seg));
     for (int i = 0; i < seg; ++i) {
-        float ang = 2.f * Mathf::PI * i / seg;
+        float ang = 2.f * MathUtil::PI * i / seg;
         pts.push_back({centre.x + std::cos(ang) * radii.x, centre.y + std::sin(ang) * radii.y});
     }
     FanLocal(pts, centre, c);
@@ -251,7 +251,7 @@ void Renderer::DrawRing(Vec2 centre, float outerRadius, float innerRadius, Color
     int seg = CircleSegments(outerRadius * PixelsPerUnit());
     std::vector<Vec2> outer, inner;
     for (int i = 0; i < seg; ++i) {
-        float ang = 2.f * Mathf::PI * i / seg;
+        float ang = 2.f * MathUtil::PI * i / seg;
         Vec2 d{std::cos(ang), std::sin(ang)};
         outer.push_back(centre + d * outerRadius);
         inner.push_back(centre + d * std::max(0.f, innerRadius));

@@ -1,6 +1,6 @@
 #include "engine/ui/Text.hpp"
 
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/Input.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Fonts.hpp"
@@ -133,7 +133,7 @@ int Column(Text::Align a) { return static_cast<int>(a) % 3; }
 int Row(Text::Align a) { return static_cast<int>(a) / 3; }
 
 std::uint32_t Rgb(Color c) {
-    auto b = [](float v) { return static_cast<std::uint32_t>(std::lround(Mathf::Clamp01(v) * 255.f)); };
+    auto b = [](float v) { return static_cast<std::uint32_t>(std::lround(MathUtil::Clamp01(v) * 255.f)); };
     return b(c.r) << 16 | b(c.g) << 8 | b(c.b);
 }
 
@@ -199,10 +199,10 @@ void Text::Rebuild(Renderer& r, const Cache& key) {
         for (const auto& [x, piece] : line.placed) {
             TTF_Font* f = Fonts::Get(px, piece.bold);
             if (!f) continue;
-            SDL_Color c{static_cast<Uint8>(std::lround(Mathf::Clamp01(piece.color.r) * 255)),
-                        static_cast<Uint8>(std::lround(Mathf::Clamp01(piece.color.g) * 255)),
-                        static_cast<Uint8>(std::lround(Mathf::Clamp01(piece.color.b) * 255)),
-                        static_cast<Uint8>(std::lround(Mathf::Clamp01(piece.color.a) * 255))};
+            SDL_Color c{static_cast<Uint8>(std::lround(MathUtil::Clamp01(piece.color.r) * 255)),
+                        static_cast<Uint8>(std::lround(MathUtil::Clamp01(piece.color.g) * 255)),
+                        static_cast<Uint8>(std::lround(MathUtil::Clamp01(piece.color.b) * 255)),
+                        static_cast<Uint8>(std::lround(MathUtil::Clamp01(piece.color.a) * 255))};
             SDL_Surface* s = TTF_RenderUTF8_Blended(f, piece.text.c_str(), c);
             if (!s) continue;
             // Pieces never overlap, so a plain copy keeps the font's own alpha edges.

@@ -1,9 +1,9 @@
 #include "engine/ui/Toast.hpp"
 
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/Log.hpp"
-#include "engine/Time.hpp"
-#include "engine/ui/CanvasGroup.hpp"
+#include "engine/GameClock.hpp"
+#include "engine/ui/FadeGroup.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
 #include "engine/ui/UiOverlay.hpp"
@@ -28,19 +28,19 @@ Ref<Toast>& Current() {
 
 void Toast::Show(const std::string& text, bool longDuration) {
     Log::Info("toast: " + text);
-    if (Toast* old = Current().get()) GameObject::Destroy(&old->gameObject());
+    if (Toast* old = Current().get()) Entity::Destroy(&old->entity());
     BuildScope scope;
-    GameObject& o = GameObject::Create("Toast", &UiOverlay::Root());
+    Entity& o = Entity::Create("Toast", &UiOverlay::Root());
     Transform& t = o.transform();
     t.anchorMin = t.anchorMax = {0.5f, 0.12f};
-    auto& group = o.AddComponent<CanvasGroup>();
-    group.blocksRaycasts = false; // a toast never eats a tap
+    auto& group = o.AddComponent<FadeGroup>();
+    group.blocksTaps = false; // a toast never eats a tap
     group.alpha = 0.f;
     auto& bg = o.AddComponent<Image>();
     bg.sprite = "toast_panel";
     bg.color = {0.08f, 0.08f, 0.1f, 0.85f};
 
-    GameObject& label = GameObject::Create("Text", &o);
+    Entity& label = Entity::Create("Text", &o);
     auto& txt = label.AddComponent<Text>();
     txt.text = text;
     txt.fontSize = kFontSize;
@@ -48,8 +48,8 @@ void Toast::Show(const std::string& text, bool longDuration) {
     Vec2 pref = txt.PreferredSize();
     float lines = std::max(1.f, std::ceil(pref.x / kMaxTextWidth));
     Vec2 box{std::min(pref.x, kMaxTextWidth) + 8.f, std::max(pref.y, kFontSize * 1.2f) * lines};
-    label.transform().sizeDelta = box;
-    t.sizeDelta = {box.x + 80.f, box.y + 50.f};
+    label.transform().sizeOffset = box;
+    t.sizeOffset = {box.x + 80.f, box.y + 50.f};
 
     auto& toast = o.AddComponent<Toast>();
     toast.text_ = text;
@@ -59,18 +59,18 @@ void Toast::Show(const std::string& text, bool longDuration) {
 
 bool Toast::IsShowing() {
     Toast* t = Current().get();
-    return t && !t->gameObject().isDestroyed();
+    return t && !t->entity().isDestroyed();
 }
 
 std::string Toast::CurrentText() { return IsShowing() ? Current()->text_ : std::string(); }
 
 void Toast::Update() {
-    age_ += Time::unscaledDeltaTime;
+    age_ += GameClock::realDt;
     float a = 1.f;
     if (age_ < kFadeIn) a = age_ / kFadeIn;
     else if (age_ > duration_ - kFadeOut) a = (duration_ - age_) / kFadeOut;
-    if (auto* g = gameObject().GetComponent<CanvasGroup>()) g->SetAlpha(a);
-    if (age_ >= duration_) GameObject::Destroy(&gameObject());
+    if (auto* g = entity().GetComponent<FadeGroup>()) g->SetAlpha(a);
+    if (age_ >= duration_) Entity::Destroy(&entity());
 }
 
 } // namespace engine

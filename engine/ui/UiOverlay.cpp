@@ -1,17 +1,17 @@
 #include "engine/ui/UiOverlay.hpp"
 
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/ui/Canvas.hpp"
 
 namespace engine {
 
-GameObject& UiOverlay::Root() {
-    static Ref<GameObject> root;
-    if (GameObject* r = root.get(); r && !r->isDestroyed()) return *r;
-    GameObject& o = GameObject::Create("UiOverlay");
+Entity& UiOverlay::Root() {
+    static Ref<Entity> root;
+    if (Entity* r = root.get(); r && !r->isDestroyed()) return *r;
+    Entity& o = Entity::Create("UiOverlay");
     auto& c = o.AddComponent<Canvas>();
     c.sortingOrder = kSortingOrder;
-    o.DontDestroyOnLoad();
+    o.KeepAcrossScenes();
     root = &o;
     return o;
 }

@@ -1,12 +1,12 @@
 #include "engine/ui/UiSystem.hpp"
 
 #include "engine/Engine.hpp"
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/Input.hpp"
 #include "engine/World.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Canvas.hpp"
-#include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/FadeGroup.hpp"
 #include "engine/ui/Graphic.hpp"
 #include "engine/ui/PointerHandler.hpp"
 #include "engine/ui/RectMask.hpp"
@@ -21,7 +21,7 @@ namespace engine {
 namespace {
 
 struct Item {
-    GameObject* object = nullptr;
+    Entity* object = nullptr;
     Graphic* graphic = nullptr;
     float alpha = 1;
     bool blocks = true;
@@ -86,7 +86,7 @@ PixelRect ScreenBox(const Transform& t, float scale, int screenH, float padding)
     return {px0, top, px1 - px0, bottom - top};
 }
 
-bool Takes(const GameObject& o) {
+bool Takes(const Entity& o) {
     if (auto* b = o.GetComponent<Button>(); b && b->enabled()) return true;
     if (auto* h = o.GetComponent<PointerHandler>(); h && h->enabled()) return true;
     return false;
@@ -100,7 +100,7 @@ public:
         for (auto& root : World::Get().roots()) FindRoots(*root);
         for (std::size_t i = 0; i < layers_.size(); ++i) {
             Layer& l = layers_[i];
-            Visit(l.canvas->gameObject(), i, l.ctx, true);
+            Visit(l.canvas->entity(), i, l.ctx, true);
         }
         std::vector<Layer*> out;
         for (auto& l : layers_) out.push_back(&l);
@@ -109,8 +109,8 @@ public:
     }
 
 private:
-    void FindRoots(GameObject& o) {
-        if (!o.activeSelf() || o.isDestroyed()) return;
+    void FindRoots(Entity& o) {
+        if (!o.isActive() || o.isDestroyed()) return;
         if (auto* c = o.GetComponent<Canvas>()) {
             if (!c->enabled()) return;
             c->Refresh();
@@ -125,8 +125,8 @@ private:
         for (auto& ch : o.children()) FindRoots(*ch);
     }
 
-    void Visit(GameObject& o, std::size_t layer, Ctx ctx, bool isLayerRoot) {
-        if (!o.activeSelf() || o.isDestroyed()) return;
+    void Visit(Entity& o, std::size_t layer, Ctx ctx, bool isLayerRoot) {
+        if (!o.isActive() || o.isDestroyed()) return;
         if (!isLayerRoot) {
             if (auto* c = o.GetComponent<Canvas>()) {
                 if (!c->enabled()) return;
@@ -142,13 +142,13 @@ private:
                 }
             }
         }
-        if (auto* g = o.GetComponent<CanvasGroup>(); g && g->enabled()) {
+        if (auto* g = o.GetComponent<FadeGroup>(); g && g->enabled()) {
             if (g->ignoreParentGroups) {
                 ctx.alpha = g->alpha;
-                ctx.blocks = g->blocksRaycasts;
+                ctx.blocks = g->blocksTaps;
             } else {
                 ctx.alpha *= g->alpha;
-                ctx.blocks = ctx.blocks && g->blocksRaycasts;
+                ctx.blocks = ctx.blocks && g->blocksTaps;
             }
         }
         if (auto* m = o.GetComponent<RectMask>(); m && m->enabled())
@@ -234,7 +234,7 @@ Renderer* UiSystem::renderer() { return S().renderer; }
 void UiSystem::ResetPointer() { S().pointer = PointerState{}; }
 
 void UiSystem::RefreshCanvases() {
-    World::Get().ForEachObject([](GameObject& o) {
+    World::Get().ForEachObject([](Entity& o) {
         if (auto* c = o.GetComponent<Canvas>(); c && c->isRootCanvas()) c->Refresh();
     });
 }
@@ -253,9 +253,9 @@ void UiSystem::DispatchInput() {
             p.pressScreen = p.lastScreen = ev.screen;
             FullHit h = RaycastFull(ev.screen);
             if (h.hit) {
-                p.button = h.hit.object->GetComponentInParent<Button>();
-                PointerHandler* ph = h.hit.object->GetComponentInParent<PointerHandler>();
-                if (ph && ph->isActiveAndEnabled()) {
+                p.button = h.hit.object->GetComponentAbove<Button>();
+                PointerHandler* ph = h.hit.object->GetComponentAbove<PointerHandler>();
+                if (ph && ph->isEnabledInTree()) {
                     p.handler = ph;
                     p.handlerScale = h.scale;
                     if (ph->onPointerDown) ph->onPointerDown(EventData(ev.screen));
@@ -290,7 +290,7 @@ void UiSystem::DispatchInput() {
             // A tap: down and up on the same button, and not the end of a drag.
             if (Button* b = was.button.get(); b && !(was.dragging && was.handler)) {
                 FullHit h = RaycastFull(ev.screen);
-                if (h.hit && h.hit.object->GetComponentInParent<Button>() == b) b->Click();
+                if (h.hit && h.hit.object->GetComponentAbove<Button>() == b) b->Click();
             }
             break;
         }
@@ -349,8 +349,8 @@ Button* UiSystem::FindButton(const std::string& name) {
     if (fallback) return fallback;
     // Not under a canvas: any active object of that name with a button.
     Button* any = nullptr;
-    World::Get().ForEachObject([&](GameObject& o) {
-        if (!any && o.name() == name && o.activeInHierarchy()) any = o.GetComponent<Button>();
+    World::Get().ForEachObject([&](Entity& o) {
+        if (!any && o.name() == name && o.isActiveInTree()) any = o.GetComponent<Button>();
     });
     return any;
 }

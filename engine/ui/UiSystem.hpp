@@ -8,13 +8,13 @@ namespace engine {
 
 class Button;
 class Canvas;
-class GameObject;
+class Entity;
 class Graphic;
 class Renderer;
 
 /// What a ray through a screen point hit: the topmost raycast target.
 struct UiHit {
-    GameObject* object = nullptr;
+    Entity* object = nullptr;
     Graphic* graphic = nullptr; ///< null when the object takes taps by its rect (a Button or PointerHandler without a picture)
     Canvas* canvas = nullptr;   ///< the canvas layer it is drawn in
     Vec2 world;                 ///< the point in world canvas units

@@ -1,6 +1,6 @@
 #include "engine/ui/Viewport.hpp"
 
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/Input.hpp"
 #include "engine/ui/Canvas.hpp"
 
@@ -10,14 +10,14 @@ namespace engine {
 namespace {
 
 float ScaleOf(const Canvas* canvas) {
-    if (!canvas) canvas = GameObject::FindObjectOfType<Canvas>();
+    if (!canvas) canvas = Entity::FindFirstActive<Canvas>();
     if (canvas) return canvas->scaleFactor();
     return Canvas::ScaleFor({1080, 1920}, 0.f);
 }
 
 const Canvas* CanvasOf(const Transform& t) {
     const Canvas* found = nullptr;
-    for (const GameObject* o = &t.gameObject(); o; o = o->parent())
+    for (const Entity* o = &t.entity(); o; o = o->parent())
         if (auto* c = o->GetComponent<Canvas>()) found = c; // the outermost one is the root
     return found;
 }

@@ -3,7 +3,7 @@
 #include "core/AudioManager.hpp"
 #include "services/AdNetworkManager.hpp"
 
-#include "engine/Time.hpp"
+#include "engine/GameClock.hpp"
 
 using namespace engine;
 
@@ -60,12 +60,12 @@ TEST_F(SceneSwitch, ASecondSwitchWhileOneRunsIsIgnored) {
 
 TEST_F(SceneSwitch, CompletesWhileTheClockIsStopped) {
     StartTitle();
-    Time::timeScale = 0.f;
+    GameClock::timeScale = 0.f;
     FadeManager::FadeToScene("game");
     FinishSwitch();
     EXPECT_EQ(SceneManager::activeSceneName(), "game");
     EXPECT_FALSE(FadeManager::instance->IsSwitching());
-    Time::timeScale = 1.f;
+    GameClock::timeScale = 1.f;
 }
 
 TEST_F(SceneSwitch, AStuckSoundFlagGivesUpInsteadOfHanging) {
@@ -73,7 +73,7 @@ TEST_F(SceneSwitch, AStuckSoundFlagGivesUpInsteadOfHanging) {
     // An audio manager that never reports its unload: the switch must still finish.
     auto* audio = AudioManager::instance;
     ASSERT_NE(audio, nullptr);
-    GameObject::Destroy(&audio->gameObject());
+    Entity::Destroy(&audio->entity());
     Frames(1);
     FadeManager::instance->soundFlagTimeout = 0.5f;
     FadeManager::FadeToScene("selector");

@@ -6,7 +6,7 @@
 #include "core/FadeManager.hpp"
 #include "core/UserDataManager.hpp"
 
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/SceneManager.hpp"
 #include "engine/platform/MainThread.hpp"
 
@@ -46,7 +46,7 @@ protected:
             if (FadeManager::instance && !FadeManager::instance->IsSwitching()) return;
         }
     }
-    engine::GameObject* Root() { return engine::GameObject::Find("Camera"); }
+    engine::Entity* Root() { return engine::Entity::Find("Camera"); }
     std::vector<std::string> loaded;
 };
 

@@ -27,7 +27,7 @@ TEST_F(Startup, ManagersAreCreatedOnceAndSurviveSceneLoads) {
     Frames(2);
     EXPECT_EQ(UserDataManager::instance, udm);
     int userDataManagers = 0;
-    World::Get().ForEachObject([&](GameObject& o) { userDataManagers += o.GetComponent<UserDataManager>() ? 1 : 0; });
+    World::Get().ForEachObject([&](Entity& o) { userDataManagers += o.GetComponent<UserDataManager>() ? 1 : 0; });
     EXPECT_EQ(userDataManagers, 1);
     EXPECT_LE(World::Get().roots().size(), before + 1);
 }
@@ -39,10 +39,10 @@ TEST_F(Startup, WideScreenThresholdIsStrict) {
     } cases[] = {{1000, 1500, false}, {10000, 15001, true}, {540, 960, true}, {768, 1024, false}};
     for (const auto& c : cases) {
         Screen::SetSize(c.w, c.h);
-        auto& o = GameObject::Create("probe");
+        auto& o = Entity::Create("probe");
         auto& mf = o.AddComponent<MainFunction>();
         EXPECT_EQ(mf.isWidescreenDevice, c.wide) << c.w << "x" << c.h;
-        GameObject::Destroy(&o);
+        Entity::Destroy(&o);
         Frames(1);
     }
     Screen::SetSize(540, 960);
@@ -84,7 +84,7 @@ TEST_F(Startup, BackKeyOnTheTitleOpensTheExitQuestion) {
     Input::SetBackKey(false);
     auto* info = Root()->FindInChildren("InfoDialog");
     ASSERT_NE(info, nullptr);
-    EXPECT_TRUE(info->activeSelf());
+    EXPECT_TRUE(info->isActive());
 }
 
 } // namespace

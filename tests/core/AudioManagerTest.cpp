@@ -55,7 +55,7 @@ protected:
         engine::Audio::SetMasterVolume(1.f);
     }
     AudioManager& Start() {
-        return engine::GameObject::Create("AudioManager").AddComponent<AudioManager>();
+        return engine::Entity::Create("AudioManager").AddComponent<AudioManager>();
     }
     std::vector<AudioManager::PlayRecord> played;
 };
@@ -206,7 +206,7 @@ TEST_F(AudioManagerTest, UnloadFreesThePoolAndSignalsHalfARealSecondLaterOnAStop
     for (const auto& [file, id] : AudioManager::_loadSoundList) ids.push_back(id);
     ASSERT_EQ(ids.size(), 12u);
 
-    engine::Time::timeScale = 0.f; // a switch out of a paused level
+    engine::GameClock::timeScale = 0.f; // a switch out of a paused level
     AudioManager::UnloadSoundInternal();
     EXPECT_TRUE(AudioManager::_loadSoundList.empty());
     EXPECT_TRUE(AudioManager::_preloadedClips.empty());
@@ -253,11 +253,11 @@ TEST_F(AudioManagerTest, UnknownIdPlaysNothing) {
 TEST_F(AudioManagerTest, DelayedSoundWaitsOnTheScaledClock) {
     Start();
     AudioManager::PreloadSoundFile("selector");
-    engine::Time::timeScale = 0.f;
+    engine::GameClock::timeScale = 0.f;
     AudioManager::PlaySound("DailyQuestGiftCollect");
     RunFor(2.f);
     EXPECT_TRUE(played.empty());
-    engine::Time::timeScale = 1.f;
+    engine::GameClock::timeScale = 1.f;
     RunFor(0.3f);
     EXPECT_TRUE(played.empty());
     RunFor(0.15f);
@@ -302,11 +302,11 @@ TEST_F(AudioManagerTest, CreationAppliesTheSavedSwitches) {
 
 TEST_F(AudioManagerTest, SecondManagerRemovesItself) {
     auto& first = Start();
-    auto& secondObj = engine::GameObject::Create("AudioManager2");
+    auto& secondObj = engine::Entity::Create("AudioManager2");
     secondObj.AddComponent<AudioManager>();
     Frames(1);
     EXPECT_EQ(AudioManager::instance, &first);
-    EXPECT_EQ(engine::GameObject::Find("AudioManager2"), nullptr);
+    EXPECT_EQ(engine::Entity::Find("AudioManager2"), nullptr);
 }
 
 // ---- music --------------------------------------------------------------------------------------
@@ -316,7 +316,7 @@ protected:
     AudioPlayLogic* Source() { return AudioManager::currentMusicSource.get(); }
     int MusicObjects(AudioManager& am) {
         int n = 0;
-        for (auto& c : am.gameObject().children())
+        for (auto& c : am.entity().children())
             if (!c->isDestroyed() && c->GetComponent<AudioPlayLogic>()) ++n;
         return n;
     }
@@ -329,9 +329,9 @@ TEST_F(AudioMusicTest, TrackStartsLoopedAndFadesInToHalfVolume) {
     Frames(3);
     AudioPlayLogic* src = Source();
     ASSERT_NE(src, nullptr);
-    EXPECT_EQ(src->gameObject().name(), SoundIds::kSelectorMusic);
-    EXPECT_EQ(src->gameObject().parent(), &am.gameObject());
-    EXPECT_EQ(AudioManager::MusicSourceGameObj.get(), &src->gameObject());
+    EXPECT_EQ(src->entity().name(), SoundIds::kSelectorMusic);
+    EXPECT_EQ(src->entity().parent(), &am.entity());
+    EXPECT_EQ(AudioManager::MusicSourceGameObj.get(), &src->entity());
     EXPECT_TRUE(src->clip.valid());
     EXPECT_TRUE(src->loop);
     EXPECT_TRUE(src->isPlaying());

@@ -180,13 +180,13 @@ TEST_F(DataFixture, GettersFollowTheTableAndTheSave) {
 
 TEST_F(DataFixture, ManagerRegistersOnceAndLoads) {
     BalanceManager::balance = engine::Json::object();
-    auto& first = engine::GameObject::Create("BalanceManager").AddComponent<BalanceManager>();
+    auto& first = engine::Entity::Create("BalanceManager").AddComponent<BalanceManager>();
     EXPECT_EQ(BalanceManager::instance, &first);
-    EXPECT_TRUE(first.gameObject().persistent());
+    EXPECT_TRUE(first.entity().persistent());
     EXPECT_TRUE(BalanceManager::balance.contains("energy"));
-    auto& second = engine::GameObject::Create("BalanceManager").AddComponent<BalanceManager>();
+    auto& second = engine::Entity::Create("BalanceManager").AddComponent<BalanceManager>();
     EXPECT_EQ(BalanceManager::instance, &first);
-    EXPECT_TRUE(second.gameObject().isDestroyed());
+    EXPECT_TRUE(second.entity().isDestroyed());
     Frames(1);
 }
 

@@ -1,6 +1,6 @@
 #include "core/BigPlanetRotate.hpp"
 
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/World.hpp"
 #include "tests/support/EngineFixture.hpp"
 
@@ -11,8 +11,8 @@ namespace {
 using BigPlanetRotateTest = testsupport::EngineFixture;
 
 TEST_F(BigPlanetRotateTest, RocksBetweenAboutSeventeenDegreesEachWay) {
-    auto& holder = engine::GameObject::Create("BigPlanetCnt");
-    auto& planet = engine::GameObject::Create("BigPlanet", &holder);
+    auto& holder = engine::Entity::Create("BigPlanetCnt");
+    auto& planet = engine::Entity::Create("BigPlanet", &holder);
     {
         engine::BuildScope scope;
         holder.AddComponent<BigPlanetRotate>().planet = &planet;

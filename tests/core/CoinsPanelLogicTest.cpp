@@ -110,12 +110,12 @@ TEST_F(CoinsPanelLogicTest, StickerFollowsTheTimedOffer) {
     MakePanel();
     panel->ShowSaleStiker();
     panel->InstantUpdateCoinsPanel();
-    EXPECT_FALSE(panel->SaleStikerObj->activeSelf());
+    EXPECT_FALSE(panel->SaleStikerObj->isActive());
     StoreTimer("StartPackRealTimer", 3600);
     panel->InstantUpdateCoinsPanel();
-    EXPECT_TRUE(panel->SaleStikerObj->activeSelf());
+    EXPECT_TRUE(panel->SaleStikerObj->isActive());
     panel->HideSaleStiker();
-    EXPECT_FALSE(panel->SaleStikerObj->activeSelf());
+    EXPECT_FALSE(panel->SaleStikerObj->isActive());
 }
 
 } // namespace

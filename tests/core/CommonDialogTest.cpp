@@ -2,7 +2,7 @@
 #include "core/SceneLockUiDialog.hpp"
 #include "tests/core/DialogTestSupport.hpp"
 
-#include "engine/Time.hpp"
+#include "engine/GameClock.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ TEST_F(CommonDialogTest, FadesInAndOutAtItsSpeeds) {
     auto& d = MakeDialog("Dlg", false);
     d.ShowDialog(8.f);
     EXPECT_EQ(d.state, State::Show);
-    EXPECT_TRUE(d.gameObject().activeSelf());
+    EXPECT_TRUE(d.entity().isActive());
     EXPECT_EQ(d.alpha(), 0.f);
     // 1/8 s at 60 frames a second: open on the eighth frame, not before.
     Frames(7);
@@ -33,17 +33,17 @@ TEST_F(CommonDialogTest, FadesInAndOutAtItsSpeeds) {
     EXPECT_LE(FramesUntil([&] { return d.state == State::Close; }), 2);
     EXPECT_EQ(d.state, State::Close);
     EXPECT_EQ(d.alpha(), 0.f);
-    EXPECT_FALSE(d.gameObject().activeSelf());
+    EXPECT_FALSE(d.entity().isActive());
 }
 
 TEST_F(CommonDialogTest, AStoppedClockHoldsTheFade) {
     auto& d = MakeDialog("Dlg", false);
     d.ShowDialog(8.f);
-    engine::Time::timeScale = 0.f;
+    engine::GameClock::timeScale = 0.f;
     Frames(30);
     EXPECT_EQ(d.state, State::Show);
     EXPECT_EQ(d.alpha(), 0.f);
-    engine::Time::timeScale = 1.f;
+    engine::GameClock::timeScale = 1.f;
     Frames(10);
     EXPECT_EQ(d.state, State::Open);
 }
@@ -85,7 +85,7 @@ TEST_F(CommonDialogTest, CallsOutOfTurnAreIgnored) {
 TEST_F(CommonDialogTest, HideWithDestroyRemovesTheObjectOtherwiseItCanShowAgain) {
     auto& kept = MakeDialog("Kept", false);
     auto& gone = MakeDialog("Gone", false);
-    engine::Ref<engine::GameObject> goneObj(&gone.gameObject());
+    engine::Ref<engine::Entity> goneObj(&gone.entity());
     for (auto* d : {&kept, &gone})
         d->ShowDialog(8.f);
     Frames(10);
@@ -99,12 +99,12 @@ TEST_F(CommonDialogTest, HideWithDestroyRemovesTheObjectOtherwiseItCanShowAgain)
     EXPECT_EQ(kept.state, State::Open);
 }
 
-TEST_F(CommonDialogTest, AddsACanvasGroupWhenTheObjectHasNone) {
-    auto& o = engine::GameObject::Create("Bare");
+TEST_F(CommonDialogTest, AddsAFadeGroupWhenTheObjectHasNone) {
+    auto& o = engine::Entity::Create("Bare");
     auto& d = o.AddComponent<CommonDialog>();
     o.SetActive(false);
     d.ShowDialog(8.f);
-    ASSERT_NE(o.GetComponent<engine::CanvasGroup>(), nullptr);
+    ASSERT_NE(o.GetComponent<engine::FadeGroup>(), nullptr);
     Frames(10);
     EXPECT_EQ(d.state, State::Open);
 }
@@ -120,7 +120,7 @@ struct QueuedProbe : engine::Component {
         const bool now =
             dialog->ShowDialogInQueue(DialogQueueCallback::Bind(*this, &QueuedProbe::OpenFromQueue), p);
         if (now)
-            opened->push_back(gameObject().name() + ":" + std::to_string(p.at(0).get<int>()));
+            opened->push_back(entity().name() + ":" + std::to_string(p.at(0).get<int>()));
         return now;
     }
 };
@@ -129,7 +129,7 @@ class DialogQueueTest : public dialogtest::DialogFixture {
   protected:
     QueuedProbe& Probe(const std::string& name, int param = 0) {
         auto& d = MakeDialog(name, true);
-        auto& p = d.gameObject().AddComponent<QueuedProbe>();
+        auto& p = d.entity().AddComponent<QueuedProbe>();
         p.dialog = &d;
         p.opened = &opened;
         p.param = param;
@@ -198,7 +198,7 @@ TEST_F(DialogQueueTest, ADestroyedActiveDialogNoLongerBlocks) {
     auto& a = Probe("A", 1);
     auto& b = Probe("B", 2);
     ASSERT_TRUE(a.Ask());
-    engine::GameObject::Destroy(&a.gameObject());
+    engine::Entity::Destroy(&a.entity());
     EXPECT_EQ(manager->ActiveDialog(), nullptr);
     Frames(1);
     EXPECT_TRUE(b.Ask());
@@ -213,7 +213,7 @@ TEST_F(DialogQueueTest, AnEntryWhoseDialogIsGoneIsDroppedAndTheNextOneOpens) {
     ASSERT_FALSE(gone.Ask());
     ASSERT_FALSE(c.Ask());
     // Its scene was left while it waited.
-    engine::GameObject::Destroy(&gone.gameObject());
+    engine::Entity::Destroy(&gone.entity());
     Frames(1);
     OpenThenClose(a);
     FramesUntil([&] { return opened.size() == 2; });
@@ -240,7 +240,7 @@ TEST_F(DialogQueueTest, TwoClosesInOneStepDoNotOverlapTheNextDialogs) {
 }
 
 TEST_F(DialogQueueTest, WithoutAManagerAQueuedDialogShowsAtOnce) {
-    engine::GameObject::Destroy(managerObj);
+    engine::Entity::Destroy(managerObj);
     Frames(1);
     ASSERT_EQ(DialogManager::inst, nullptr);
     auto& a = Probe("A", 1);
@@ -249,7 +249,7 @@ TEST_F(DialogQueueTest, WithoutAManagerAQueuedDialogShowsAtOnce) {
 }
 
 TEST_F(DialogQueueTest, SceneLockOpensOnceAndClosesOnce) {
-    auto& parent = engine::GameObject::Create("Map");
+    auto& parent = engine::Entity::Create("Map");
     auto& lock = SceneLockUiDialog::Create(parent);
     lock._param = true;
     lock.OpenSceneLockUiDialog();
@@ -266,13 +266,13 @@ TEST_F(DialogQueueTest, SceneLockOpensOnceAndClosesOnce) {
     FramesUntil([&] { return lock._commonDialog->state == State::Close; });
     Frames(3);
     EXPECT_EQ(manager->ActiveDialog(), nullptr);
-    EXPECT_FALSE(lock.gameObject().activeSelf());
+    EXPECT_FALSE(lock.entity().isActive());
 }
 
 TEST_F(DialogQueueTest, SceneLockWaitsBehindAnotherQueuedDialog) {
     auto& a = Probe("A", 1);
     ASSERT_TRUE(a.Ask());
-    auto& parent = engine::GameObject::Create("Map");
+    auto& parent = engine::Entity::Create("Map");
     auto& lock = SceneLockUiDialog::Create(parent);
     lock.OpenSceneLockUiDialog();
     EXPECT_EQ(lock._commonDialog->state, State::Close);

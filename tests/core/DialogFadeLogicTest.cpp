@@ -4,7 +4,7 @@
 #include "core/UiFactory.hpp"
 #include "tests/engine/ui/UiFixture.hpp"
 
-#include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/FadeGroup.hpp"
 #include "engine/ui/Image.hpp"
 
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@ class DialogFadeLogicTest : public testsupport::UiFixture {
         UiFixture::SetUp();
         UiFactory::Stretch(*canvasObj, "Background").AddComponent<engine::Image>().color = {1, 0, 0, 1};
         auto& root = UiFactory::Stretch(*canvasObj, "Dialog");
-        root.AddComponent<engine::CanvasGroup>();
+        root.AddComponent<engine::FadeGroup>();
         dialog = &root.AddComponent<CommonDialog>();
         auto& fadeObj = UiFactory::Stretch(root, "DialogFade");
         fade = &fadeObj.AddComponent<DialogFadeLogic>();
@@ -77,7 +77,7 @@ TEST_F(DialogFadeLogicTest, ThePictureIsReleasedWhenReplacedOrClosed) {
 TEST_F(DialogFadeLogicTest, WithoutBlurModeTheRawImageStaysHidden) {
     fade->blurmodeActive = false;
     dialog->ShowDialog(8.f);
-    EXPECT_FALSE(fade->rawRenderObj->activeSelf());
+    EXPECT_FALSE(fade->rawRenderObj->isActive());
     EXPECT_FALSE(fade->newTexture);
 }
 

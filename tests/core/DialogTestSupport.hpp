@@ -6,8 +6,8 @@
 #include "core/LocalizationManager.hpp"
 #include "tests/support/EngineFixture.hpp"
 
-#include "engine/GameObject.hpp"
-#include "engine/ui/CanvasGroup.hpp"
+#include "engine/Entity.hpp"
+#include "engine/ui/FadeGroup.hpp"
 
 #include <string>
 #include <vector>
@@ -23,7 +23,7 @@ class DialogFixture : public testsupport::EngineFixture {
         ResetStatics();
         LocalizationManager::LanguageCode = "En";
         LocalizationManager::LoadLocKitResource();
-        managerObj = &engine::GameObject::Create("DialogManager");
+        managerObj = &engine::Entity::Create("DialogManager");
         manager = &managerObj->AddComponent<DialogManager>();
     }
     void TearDown() override {
@@ -40,9 +40,9 @@ class DialogFixture : public testsupport::EngineFixture {
     }
     /// A bare dialog: an active-less object with a canvas group and a CommonDialog.
     static CommonDialog& MakeDialog(const std::string& name, bool queued,
-                                    engine::GameObject* parent = nullptr) {
-        auto& o = engine::GameObject::Create(name, parent);
-        o.AddComponent<engine::CanvasGroup>();
+                                    engine::Entity* parent = nullptr) {
+        auto& o = engine::Entity::Create(name, parent);
+        o.AddComponent<engine::FadeGroup>();
         auto& d = o.AddComponent<CommonDialog>();
         d.isQueueDialog = queued;
         o.SetActive(false);
@@ -58,7 +58,7 @@ class DialogFixture : public testsupport::EngineFixture {
         return n;
     }
 
-    engine::GameObject* managerObj = nullptr;
+    engine::Entity* managerObj = nullptr;
     DialogManager* manager = nullptr;
 };
 

@@ -1,9 +1,9 @@
 #include "core/EnableObject.hpp"
 
-#include "engine/GameObject.hpp"
-#include "engine/physics/BoxCollider2D.hpp"
-#include "engine/physics/CircleCollider2D.hpp"
-#include "engine/physics/PolygonCollider2D.hpp"
+#include "engine/Entity.hpp"
+#include "engine/physics/BoxShape.hpp"
+#include "engine/physics/CircleShape.hpp"
+#include "engine/physics/PolygonShape.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
@@ -24,35 +24,35 @@ class EnableObjectTest : public testsupport::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        root = &engine::GameObject::Create("planet");
+        root = &engine::Entity::Create("planet");
         enabler = &root->AddComponent<EnableObject>();
         image = &root->AddComponent<engine::Image>();
         button = &root->AddComponent<engine::Button>();
         probe = &root->AddComponent<FrameProbe>();
-        auto& label = engine::GameObject::Create("label", root);
+        auto& label = engine::Entity::Create("label", root);
         text = &label.AddComponent<engine::Text>();
-        box = &label.AddComponent<engine::BoxCollider2D>();
-        auto& mark = engine::GameObject::Create("mark", &label);
-        polygon = &mark.AddComponent<engine::PolygonCollider2D>();
-        spare = &engine::GameObject::Create("spare", root);
+        box = &label.AddComponent<engine::BoxShape>();
+        auto& mark = engine::Entity::Create("mark", &label);
+        polygon = &mark.AddComponent<engine::PolygonShape>();
+        spare = &engine::Entity::Create("spare", root);
         spareImage = &spare->AddComponent<engine::Image>();
-        circle = &spare->AddComponent<engine::CircleCollider2D>();
+        circle = &spare->AddComponent<engine::CircleShape>();
         spare->SetActive(false);
         Frames(1);
     }
     bool CollidersOn() const { return box->enabled() && polygon->enabled() && circle->enabled(); }
     bool CollidersOff() const { return !box->enabled() && !polygon->enabled() && !circle->enabled(); }
 
-    engine::GameObject* root = nullptr;
-    engine::GameObject* spare = nullptr;
+    engine::Entity* root = nullptr;
+    engine::Entity* spare = nullptr;
     EnableObject* enabler = nullptr;
     engine::Image* image = nullptr;
     engine::Image* spareImage = nullptr;
     engine::Button* button = nullptr;
     engine::Text* text = nullptr;
-    engine::BoxCollider2D* box = nullptr;
-    engine::PolygonCollider2D* polygon = nullptr;
-    engine::CircleCollider2D* circle = nullptr;
+    engine::BoxShape* box = nullptr;
+    engine::PolygonShape* polygon = nullptr;
+    engine::CircleShape* circle = nullptr;
     FrameProbe* probe = nullptr;
 };
 
@@ -65,7 +65,7 @@ TEST_F(EnableObjectTest, HidesTheTreeWithoutDeactivatingIt) {
     EXPECT_FALSE(text->enabled());
     EXPECT_TRUE(CollidersOff()); // the inactive child's collider too
     EXPECT_TRUE(spareImage->enabled()); // an inactive child's picture keeps its state
-    EXPECT_TRUE(root->activeInHierarchy());
+    EXPECT_TRUE(root->isActiveInTree());
     EXPECT_FALSE(button->CanBeTapped());
 
     const int before = probe->updates;

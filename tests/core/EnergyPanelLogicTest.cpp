@@ -18,7 +18,7 @@ protected:
     }
     std::string Label() const { return panel->EnergyContLbl->text; }
     float PlateY() const { return panel->EnergyTimerObj->transform().localPosition.y; }
-    bool ExtraShown() const { return panel->ExtraEnergyCountLbl->gameObject().activeSelf(); }
+    bool ExtraShown() const { return panel->ExtraEnergyCountLbl->entity().isActive(); }
     RealTimeTimer& Timer() const { return *panel->energyRealTimeTimer; }
     EnergyPanelLogic* panel = nullptr;
 };
@@ -102,14 +102,14 @@ TEST_F(EnergyPanelLogicTest, SpentUnitShowsTheOldCountFirst) {
     MakePanel().EnergyPanelInitUpdate();
     panel->AnimateSpentEnergy();
     EXPECT_EQ(Label(), "3");
-    EXPECT_FALSE(panel->SpentEnergyObj->activeSelf());
+    EXPECT_FALSE(panel->SpentEnergyObj->isActive());
     RunFor(0.55f);
-    EXPECT_TRUE(panel->SpentEnergyObj->activeSelf());
+    EXPECT_TRUE(panel->SpentEnergyObj->isActive());
     EXPECT_EQ(Label(), "2");
     const engine::Vec3 sep = panel->partSeparateObj[2]->transform().localPosition;
     EXPECT_EQ(panel->SpentEnergyCnt->transform().localPosition, (sep + engine::Vec3{15, 0, 0}));
     RunFor(1.6f);
-    EXPECT_FALSE(panel->SpentEnergyObj->activeSelf());
+    EXPECT_FALSE(panel->SpentEnergyObj->isActive());
 }
 
 TEST_F(EnergyPanelLogicTest, GainedEnergyFliesInPairsAndTheLabelStepsAtEachLaunch) {
@@ -182,7 +182,7 @@ TEST_F(EnergyPanelLogicTest, HidingThePanelStillAnswersWaitingCallers) {
     int done = 0;
     panel->AnimateChangeEnergy(4, 0.5f, &source, [&] { ++done; });
     panel->AnimateChangeEnergy(2, 0.5f, &source, [&] { ++done; });
-    panel->gameObject().SetActive(false);
+    panel->entity().SetActive(false);
     EXPECT_EQ(done, 2);
     EXPECT_FALSE(panel->isAnimateChangeActivate);
 }
@@ -191,9 +191,9 @@ TEST_F(EnergyPanelLogicTest, UnlimitedEnergyShowsItsOwnDisplay) {
     SetEnergy(2);
     UserDataManager::GetEnergyUserData()["unlimEnergy"] = {{"unlimEnergyType", "unlimEnergy_1h"}};
     MakePanel().EnergyPanelInitUpdate();
-    EXPECT_TRUE(panel->UnlimEnergyCntObj->activeSelf());
-    EXPECT_FALSE(panel->EnegryPartsCntObj->activeSelf());
-    EXPECT_FALSE(panel->EnergyTimerObj->activeSelf());
+    EXPECT_TRUE(panel->UnlimEnergyCntObj->isActive());
+    EXPECT_FALSE(panel->EnegryPartsCntObj->isActive());
+    EXPECT_FALSE(panel->EnergyTimerObj->isActive());
     EXPECT_TRUE(panel->energyUnlimRealTimeTimer->isActive);
     EXPECT_NEAR(TimerLeft(HudNames::kEnergyUnlimTimer), 3600.0, 1e-6);
     EXPECT_FALSE(Timer().isActive);
@@ -209,8 +209,8 @@ TEST_F(EnergyPanelLogicTest, SpellThatRanOutAwayIsNotRestarted) {
     EXPECT_FALSE(UserDataManager::IsUnlimEnergyModeActivate());
     EXPECT_FALSE(panel->energyUnlimRealTimeTimer->isActive);
     EXPECT_LT(TimerLeft(HudNames::kEnergyUnlimTimer), 0.0); // no entry
-    EXPECT_TRUE(panel->EnegryPartsCntObj->activeSelf());
-    EXPECT_FALSE(panel->UnlimEnergyCntObj->activeSelf());
+    EXPECT_TRUE(panel->EnegryPartsCntObj->isActive());
+    EXPECT_FALSE(panel->UnlimEnergyCntObj->isActive());
     EXPECT_TRUE(Timer().isActive);
 }
 

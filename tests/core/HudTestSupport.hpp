@@ -6,7 +6,7 @@
 #include "core/UiFactory.hpp"
 #include "core/UserDataManager.hpp"
 #include "core/UserSkinManager.hpp"
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "services/StatisticsManager.hpp"
 #include "tests/core/DataTestSupport.hpp"
 
@@ -28,8 +28,8 @@ protected:
         UserSkinManager::curSpriteSkinTbl.clear();
         UserSkinManager::curSkinTableAlien = -1;
         UserSkinManager::curSkinIndex = 0;
-        engine::GameObject::Create("StatisticsManager").AddComponent<StatisticsManager>();
-        canvas = &engine::GameObject::Create("HudCanvas");
+        engine::Entity::Create("StatisticsManager").AddComponent<StatisticsManager>();
+        canvas = &engine::Entity::Create("HudCanvas");
         UiFactory::MakeCanvas(*canvas);
         hud = &UiFactory::Stretch(*canvas, "Hud");
         effects = &UiFactory::Stretch(*canvas, "EffectOverScene");
@@ -51,10 +51,10 @@ protected:
         return e ? (*e)["timeToFinish"].get<double>() : -1.0;
     }
     /// A marker object on the HUD at a place (what items fly to or from).
-    engine::GameObject& Marker(const std::string& name, engine::Vec2 pos, float scale = 1.f) {
-        auto& o = engine::GameObject::Create(name, hud);
+    engine::Entity& Marker(const std::string& name, engine::Vec2 pos, float scale = 1.f) {
+        auto& o = engine::Entity::Create(name, hud);
         o.transform().localPosition = {pos.x, pos.y, 0};
-        o.transform().localScale = {scale, scale, 1};
+        o.transform().scale = {scale, scale, 1};
         return o;
     }
     /// Flying items alive under the effect layer.
@@ -72,9 +72,9 @@ protected:
         return out;
     }
 
-    engine::GameObject* canvas = nullptr;
-    engine::GameObject* hud = nullptr;
-    engine::GameObject* effects = nullptr;
+    engine::Entity* canvas = nullptr;
+    engine::Entity* hud = nullptr;
+    engine::Entity* effects = nullptr;
 };
 
 } // namespace hudtest

@@ -26,7 +26,7 @@ class InfoDialogTest : public dialogtest::DialogFixture {
         InfoDialog::onCloseBank = [this] { bankClosedWhile.push_back(dlg->commonDialog()->state); };
     }
     void Screen(const std::string& tag) {
-        auto& cam = engine::GameObject::Create(ScreenNames::kScreenRootName);
+        auto& cam = engine::Entity::Create(ScreenNames::kScreenRootName);
         cam.SetTag(tag);
         dlg = &InfoDialog::Create(cam);
     }
@@ -34,9 +34,9 @@ class InfoDialogTest : public dialogtest::DialogFixture {
         dlg->OpenInfoDialog(kind, level);
         FramesUntil([&] { return dlg->commonDialog()->state == State::Open; });
     }
-    bool Shown(const engine::Ref<engine::GameObject>& o) const { return o && o->activeSelf(); }
+    bool Shown(const engine::Ref<engine::Entity>& o) const { return o && o->isActive(); }
     std::string Body() const { return dlg->BodyLblObj->GetComponent<engine::Text>()->text; }
-    engine::Button* ButtonOf(const engine::Ref<engine::GameObject>& o) const {
+    engine::Button* ButtonOf(const engine::Ref<engine::Entity>& o) const {
         return o->GetComponent<engine::Button>();
     }
 
@@ -163,8 +163,8 @@ TEST_F(InfoDialogTest, ExitQuestionsStopAndRestartTheLevelField) {
         EXPECT_EQ(dlg->commonDialog()->state, State::Hide) << c.what;
         EXPECT_EQ(fieldCalls, c.calls) << c.what;
         FramesUntil([&] { return dlg->commonDialog()->state == State::Close; });
-        EXPECT_FALSE(dlg->gameObject().activeSelf()) << c.what;
-        engine::GameObject::Destroy(engine::GameObject::Find(ScreenNames::kScreenRootName));
+        EXPECT_FALSE(dlg->entity().isActive()) << c.what;
+        engine::Entity::Destroy(engine::Entity::Find(ScreenNames::kScreenRootName));
         Frames(1);
     }
 }

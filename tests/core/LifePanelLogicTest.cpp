@@ -21,7 +21,7 @@ protected:
         return *panel;
     }
     PartState Slot(int i) const { return panel->lifePartsLogic[static_cast<std::size_t>(i)]->_state; }
-    engine::GameObject& Plate() const { return *panel->lifeTimerObj; }
+    engine::Entity& Plate() const { return *panel->lifeTimerObj; }
     LifePanelLogic* panel = nullptr;
 };
 
@@ -47,12 +47,12 @@ TEST_F(LifePanelLogicTest, LivesAboveTheRowShowOnTheLastHeart) {
     MakePanel().InitLivePanel();
     for (int i = 0; i < 5; ++i) EXPECT_EQ(Slot(i), PartState::Fill);
     auto* last = panel->lifePartsLogic.back().get();
-    EXPECT_TRUE(last->lifePartExtraLbl->gameObject().activeSelf());
+    EXPECT_TRUE(last->lifePartExtraLbl->entity().isActive());
     EXPECT_EQ(last->lifePartExtraLbl->text, "+2");
-    EXPECT_FALSE(panel->lifePartsLogic[0]->lifePartExtraLbl->gameObject().activeSelf());
+    EXPECT_FALSE(panel->lifePartsLogic[0]->lifePartExtraLbl->entity().isActive());
     EXPECT_EQ(panel->_state, PanelState::Max);
     EXPECT_FALSE(panel->lifeRealTimeTimer->isActive);
-    EXPECT_FALSE(Plate().activeSelf());
+    EXPECT_FALSE(Plate().isActive());
 }
 
 TEST_F(LifePanelLogicTest, PlateSlidesOutAtTheMaximumAndBackWhenCharging) {
@@ -61,7 +61,7 @@ TEST_F(LifePanelLogicTest, PlateSlidesOutAtTheMaximumAndBackWhenCharging) {
     ASSERT_EQ(panel->_state, PanelState::Charge);
     panel->LifePanelRealTimerCallbackHandler(1);
     EXPECT_EQ(panel->_state, PanelState::Max);
-    EXPECT_TRUE(Plate().activeSelf());
+    EXPECT_TRUE(Plate().isActive());
     EXPECT_FLOAT_EQ(Plate().transform().localPosition.y, -52.f);
     RunFor(0.4f);
     const float mid = Plate().transform().localPosition.y;
@@ -69,12 +69,12 @@ TEST_F(LifePanelLogicTest, PlateSlidesOutAtTheMaximumAndBackWhenCharging) {
     EXPECT_LT(mid, -25.f);
     RunFor(1.f);
     EXPECT_FLOAT_EQ(Plate().transform().localPosition.y, -25.f);
-    EXPECT_FALSE(Plate().activeSelf());
+    EXPECT_FALSE(Plate().isActive());
 
     UserDataManager::SpentActiveLifeCount(1);
     panel->InitLivePanel();
     EXPECT_EQ(panel->_state, PanelState::Charge);
-    EXPECT_TRUE(Plate().activeSelf());
+    EXPECT_TRUE(Plate().isActive());
     EXPECT_TRUE(panel->openTimer);
     RunFor(1.f);
     EXPECT_FLOAT_EQ(Plate().transform().localPosition.y, -52.f);
@@ -102,10 +102,10 @@ TEST_F(LifePanelLogicTest, SpentLifeFliesOneHeart) {
     auto& dialog = Marker("RespawnBtn", {0, -500});
     int landed = 0;
     bool done = false;
-    panel->AnimateChangeLife(-1, 0.5f, &heartSlot, &dialog, [&] { done = true; }, [&](engine::GameObject& heart) {
+    panel->AnimateChangeLife(-1, 0.5f, &heartSlot, &dialog, [&] { done = true; }, [&](engine::Entity& heart) {
         ++landed;
         EXPECT_EQ(heart.transform().localPosition, (engine::Vec3{0, -500, 0}));
-        engine::GameObject::Destroy(&heart);
+        engine::Entity::Destroy(&heart);
     });
     Frames(1);
     ASSERT_EQ(FlyingItems().size(), 1u);
@@ -124,7 +124,7 @@ TEST_F(LifePanelLogicTest, ContainerShowsTheShortPanel) {
     LifePanelLogic* active = cnt.GetLifePanelLogic();
     ASSERT_NE(active, nullptr);
     EXPECT_EQ(active->slotCount(), 3);
-    EXPECT_FALSE(cnt.FullLifePanelLogic->gameObject().activeSelf());
+    EXPECT_FALSE(cnt.FullLifePanelLogic->entity().isActive());
 }
 
 } // namespace

@@ -156,11 +156,11 @@ TEST_F(LocalizationResourceTest, ManagerLoadsAtCreationAndASecondOneStepsAside) 
     engine::SystemInfo::Override o;
     o.locale = "de_DE.UTF-8";
     engine::SystemInfo::SetOverride(o);
-    auto& first = engine::GameObject::Create("LocalizationManager").AddComponent<LocalizationManager>();
+    auto& first = engine::Entity::Create("LocalizationManager").AddComponent<LocalizationManager>();
     EXPECT_EQ(LocalizationManager::instance, &first);
     EXPECT_EQ(LocalizationManager::LanguageCode, "De");
     EXPECT_EQ(LocalizationManager::GetLocalizedValue("playBtnLbl"), "Spielen");
-    auto& second = engine::GameObject::Create("LocalizationManager").AddComponent<LocalizationManager>();
+    auto& second = engine::Entity::Create("LocalizationManager").AddComponent<LocalizationManager>();
     Frames(1);
     EXPECT_EQ(LocalizationManager::instance, &first);
     (void)second;

@@ -1,6 +1,6 @@
 #include "core/MaskObjectLogic.hpp"
 
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "tests/support/EngineFixture.hpp"
 
 namespace {
@@ -8,7 +8,7 @@ namespace {
 using MaskObjectLogicTest = testsupport::EngineFixture;
 
 TEST_F(MaskObjectLogicTest, TurnsOnlyUntilTheCounterReachesItsBound) {
-    auto& mask = engine::GameObject::Create("mask");
+    auto& mask = engine::Entity::Create("mask");
     auto& logic = mask.AddComponent<MaskObjectLogic>();
     logic.rotateSpeed = 90.f;
     logic.MaskObjStartRotate(900.f);

@@ -1,6 +1,6 @@
 #include "core/MoveItemManager.hpp"
 #include "core/MoveItemObject.hpp"
-#include "engine/Time.hpp"
+#include "engine/GameClock.hpp"
 #include "engine/ui/Text.hpp"
 #include "tests/core/HudTestSupport.hpp"
 
@@ -38,9 +38,9 @@ TEST_F(MoveItemObjectTest, EveryPathFliesItsCurveToTheFinish) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto& item = Fly(c.from, c.to);
-        engine::Ref<engine::GameObject> obj(item.gameObject());
+        engine::Ref<engine::Entity> obj(item.entity());
         engine::Vec3 landed{};
-        item.InitMoveItemObject([&](engine::GameObject& o) { ++arrivals; landed = o.transform().localPosition; }, true);
+        item.InitMoveItemObject([&](engine::Entity& o) { ++arrivals; landed = o.transform().localPosition; }, true);
         const float expected = engine::Vec2::Distance(c.from, c.to) / 1800.f;
         EXPECT_NEAR(item.flightTime, expected, 1e-4f);
 
@@ -65,7 +65,7 @@ TEST_F(MoveItemObjectTest, EveryPathFliesItsCurveToTheFinish) {
 
 TEST_F(MoveItemObjectTest, QuarterOfTheRiseAtHalfTheWay) {
     auto& item = Fly({0, 0}, {100, 400});
-    item.InitMoveItemObject([&](engine::GameObject&) { ++arrivals; }, true);
+    item.InitMoveItemObject([&](engine::Entity&) { ++arrivals; }, true);
     // The curve's coefficients describe the same path.
     EXPECT_NEAR(item.c + item.a * 50.f * 50.f + item.b * 50.f, 100.f, 1e-3f);
     while (item.progress() < 0.5f) Frames(1, item.flightTime / 8.f);
@@ -75,7 +75,7 @@ TEST_F(MoveItemObjectTest, QuarterOfTheRiseAtHalfTheWay) {
 
 TEST_F(MoveItemObjectTest, WithoutHandlerItDestroysItselfOnArrival) {
     auto& item = Fly({0, 0}, {0, 300});
-    engine::Ref<engine::GameObject> obj(item.gameObject());
+    engine::Ref<engine::Entity> obj(item.entity());
     item.InitMoveItemObject({}, true);
     RunFor(0.5f);
     EXPECT_EQ(obj.get(), nullptr);
@@ -83,19 +83,19 @@ TEST_F(MoveItemObjectTest, WithoutHandlerItDestroysItselfOnArrival) {
 
 TEST_F(MoveItemObjectTest, ScaleRunsWithTheFlightAndEndsOnTheFinishScale) {
     auto& item = Fly({0, 0}, {900, 0}, 2.f, 0.5f);
-    item.InitMoveItemObject([&](engine::GameObject&) { ++arrivals; }, true);
+    item.InitMoveItemObject([&](engine::Entity&) { ++arrivals; }, true);
     Frames(1);
-    const float s = item.transform().localScale.x;
+    const float s = item.transform().scale.x;
     EXPECT_LT(s, 2.f);
     EXPECT_GT(s, 0.5f);
     RunFor(1.f);
     EXPECT_EQ(arrivals, 1);
-    EXPECT_FLOAT_EQ(item.transform().localScale.x, 0.5f);
+    EXPECT_FLOAT_EQ(item.transform().scale.x, 0.5f);
 }
 
 TEST_F(MoveItemObjectTest, EqualScalesEndAsSoonAsThePositionArrives) {
     auto& item = Fly({0, 0}, {0, 60});
-    item.InitMoveItemObject([&](engine::GameObject&) { ++arrivals; }, true);
+    item.InitMoveItemObject([&](engine::Entity&) { ++arrivals; }, true);
     EXPECT_TRUE(item.scaleFinished);
     // 60 units at 1800 per second: about two frames of 1/60 s.
     Frames(1);
@@ -105,16 +105,16 @@ TEST_F(MoveItemObjectTest, EqualScalesEndAsSoonAsThePositionArrives) {
 }
 
 TEST_F(MoveItemObjectTest, DepthMovesOnlyUnderTheScreenRoot) {
-    auto& camera = engine::GameObject::Create("Camera");
+    auto& camera = engine::Entity::Create("Camera");
     auto& item = Fly({0, 0}, {0, 900});
     item.StartPosition.z = 0;
     item.FinishPosition.z = 100;
-    item.InitMoveItemObject([&](engine::GameObject&) { ++arrivals; }, true);
+    item.InitMoveItemObject([&](engine::Entity&) { ++arrivals; }, true);
     Frames(5);
     EXPECT_EQ(item.transform().localPosition.z, 0.f);
 
     item.transform().SetParent(&camera.transform(), false);
-    item.InitMoveItemObject([&](engine::GameObject&) { ++arrivals; }, true);
+    item.InitMoveItemObject([&](engine::Entity&) { ++arrivals; }, true);
     Frames(5);
     EXPECT_GT(item.transform().localPosition.z, 0.f);
     EXPECT_LT(item.transform().localPosition.z, 100.f);
@@ -127,14 +127,14 @@ TEST_F(MoveItemObjectTest, AmountsUpToTenUseTheSmallLabel) {
     ASSERT_TRUE(small && large);
     item.SetActiveCountLbl(true);
     item.SetValueCountLbl(10);
-    EXPECT_TRUE(small->gameObject().activeSelf());
-    EXPECT_FALSE(large->gameObject().activeSelf());
+    EXPECT_TRUE(small->entity().isActive());
+    EXPECT_FALSE(large->entity().isActive());
     EXPECT_NE(small->text.find("10"), std::string::npos);
 
     item.SetActiveCountLbl(true);
     item.SetValueCountLbl(11);
-    EXPECT_FALSE(small->gameObject().activeSelf());
-    EXPECT_TRUE(large->gameObject().activeSelf());
+    EXPECT_FALSE(small->entity().isActive());
+    EXPECT_TRUE(large->entity().isActive());
     EXPECT_NE(large->text.find("11"), std::string::npos);
 }
 

@@ -5,13 +5,13 @@
 #include "core/ScreenNames.hpp"
 #include "core/UserDataManager.hpp"
 
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/anim/AnimationClip.hpp"
 #include "engine/anim/AnimationSystem.hpp"
 #include "engine/anim/Animator.hpp"
 #include "engine/platform/Audio.hpp"
 #include "engine/ui/Canvas.hpp"
-#include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/FadeGroup.hpp"
 #include "engine/ui/Image.hpp"
 #include "tests/support/EngineFixture.hpp"
 
@@ -39,10 +39,10 @@ protected:
 
     /// The screen root, the map's two HUD canvases and the options button with its panel.
     OptionsPanelLogic& Build(const std::string& screenTag, bool withClips = true) {
-        auto& camera = engine::GameObject::Create(ScreenNames::kScreenRootName);
+        auto& camera = engine::Entity::Create(ScreenNames::kScreenRootName);
         camera.SetTag(screenTag);
-        energy = &engine::GameObject::Create("EnergyPanel", &camera).AddComponent<engine::Canvas>();
-        coins = &engine::GameObject::Create("CoinsPanel", &camera).AddComponent<engine::Canvas>();
+        energy = &engine::Entity::Create("EnergyPanel", &camera).AddComponent<engine::Canvas>();
+        coins = &engine::Entity::Create("CoinsPanel", &camera).AddComponent<engine::Canvas>();
         OptionsPanelLogic::RegisterScreenHooks(
             screenTag, {[this] { ++advisersCancelled; },
                         screenTag == ScreenNames::kSelectorScreenTag ? [this] { return energy; }
@@ -50,7 +50,7 @@ protected:
                         screenTag == ScreenNames::kSelectorScreenTag ? [this] { return coins; }
                                                                      : std::function<engine::Canvas*()>{}});
 
-        auto& btn = engine::GameObject::Create("OptionsBtn", &camera);
+        auto& btn = engine::Entity::Create("OptionsBtn", &camera);
         own = &btn.AddComponent<engine::Canvas>();
         auto& anim = btn.AddComponent<engine::Animator>();
         if (withClips) {
@@ -61,14 +61,14 @@ protected:
             }
         }
         auto& logic = btn.AddComponent<OptionsPanelLogic>();
-        auto& panel = engine::GameObject::Create("OptionDialog", &camera);
-        panel.AddComponent<engine::CanvasGroup>();
+        auto& panel = engine::Entity::Create("OptionDialog", &camera);
+        panel.AddComponent<engine::FadeGroup>();
         dialog = &panel.AddComponent<CommonDialog>();
         panel.SetActive(false);
         logic.OptionDialogObj = &panel;
-        auto& music = engine::GameObject::Create("MusicBtn", &panel);
+        auto& music = engine::Entity::Create("MusicBtn", &panel);
         music.AddComponent<engine::Image>();
-        auto& sound = engine::GameObject::Create("SoundBtn", &panel);
+        auto& sound = engine::Entity::Create("SoundBtn", &panel);
         sound.AddComponent<engine::Image>();
         logic.MusicBtnObj = &music;
         logic.SoundBtnObj = &sound;
@@ -79,7 +79,7 @@ protected:
         Frames(1);
         return logic;
     }
-    std::string SpriteOf(const engine::Ref<engine::GameObject>& o) { return o->GetComponent<engine::Image>()->sprite; }
+    std::string SpriteOf(const engine::Ref<engine::Entity>& o) { return o->GetComponent<engine::Image>()->sprite; }
 
     engine::Canvas* energy = nullptr;
     engine::Canvas* coins = nullptr;
@@ -163,24 +163,24 @@ TEST_F(OptionsPanelLogicTest, WithoutItsClipsTheButtonDoesNotLockUp) {
 
 TEST_F(OptionsPanelLogicTest, PlainPanelShowsSavedFacesAndFlipsOnlyTheSave) {
     UserDataManager::UserData["options"]["soundOn"] = false;
-    auto& root = engine::GameObject::Create("OptionsPanel");
+    auto& root = engine::Entity::Create("OptionsPanel");
     auto& panel = root.AddComponent<OptionsPanel>();
-    auto face = [&](const char* name) { return &engine::GameObject::Create(name, &root); };
+    auto face = [&](const char* name) { return &engine::Entity::Create(name, &root); };
     panel.MusicBtn = face("MusicBtn");
     panel.MusicOffBtn = face("MusicOffBtn");
     panel.SoundBtn = face("SoundBtn");
     panel.SoundOffBtn = face("SoundOffBtn");
     Frames(1);
-    EXPECT_TRUE(panel.MusicBtn->activeSelf());
-    EXPECT_FALSE(panel.MusicOffBtn->activeSelf());
-    EXPECT_FALSE(panel.SoundBtn->activeSelf());
-    EXPECT_TRUE(panel.SoundOffBtn->activeSelf());
+    EXPECT_TRUE(panel.MusicBtn->isActive());
+    EXPECT_FALSE(panel.MusicOffBtn->isActive());
+    EXPECT_FALSE(panel.SoundBtn->isActive());
+    EXPECT_TRUE(panel.SoundOffBtn->isActive());
 
     panel.SoundBtnClick();
     panel.MusicBtnClick();
     EXPECT_EQ(UserDataManager::UserData["options"]["soundOn"], true);
     EXPECT_EQ(UserDataManager::UserData["options"]["musicOn"], false);
-    EXPECT_FALSE(panel.SoundBtn->activeSelf()); // faces stay
+    EXPECT_FALSE(panel.SoundBtn->isActive()); // faces stay
     EXPECT_TRUE(AudioManager::isSoundOn);       // audio untouched until applied
     EXPECT_FLOAT_EQ(engine::Audio::MasterVolume(), 1.f);
 }

@@ -16,7 +16,7 @@ class RateUsDialogTest : public dialogtest::DialogFixture {
     void SetUp() override {
         DialogFixture::SetUp();
         UserDataManager::UserData = engine::Json::object();
-        map = &engine::GameObject::Create("Map");
+        map = &engine::Entity::Create("Map");
         rate = &RateUsDialog::Create(*map);
     }
     void TearDown() override {
@@ -32,7 +32,7 @@ class RateUsDialogTest : public dialogtest::DialogFixture {
         FramesUntil([&] { return Common().state == State::Open; });
     }
 
-    engine::GameObject* map = nullptr;
+    engine::Entity* map = nullptr;
     RateUsDialog* rate = nullptr;
 };
 
@@ -87,14 +87,14 @@ class PolicyAcceptDialogTest : public dialogtest::DialogFixture {
     void SetUp() override {
         DialogFixture::SetUp();
         UserDataManager::UserData = engine::Json::object();
-        policy = &engine::GameObject::Create("PolicyAcceptDialog").AddComponent<PolicyAcceptDialog>();
+        policy = &engine::Entity::Create("PolicyAcceptDialog").AddComponent<PolicyAcceptDialog>();
     }
     void TearDown() override {
         engine::NativeAlert::CloseAll();
         UserDataManager::UserData = engine::Json::object();
         DialogFixture::TearDown();
     }
-    engine::NativeAlert* Alert() { return engine::GameObject::FindObjectOfType<engine::NativeAlert>(); }
+    engine::NativeAlert* Alert() { return engine::Entity::FindFirstActive<engine::NativeAlert>(); }
     PolicyAcceptDialog* policy = nullptr;
 };
 
@@ -121,16 +121,16 @@ TEST_F(PolicyAcceptDialogTest, TermsBringTheAlertBackUntilAccepted) {
 }
 
 TEST_F(PolicyAcceptDialogTest, OptionPageFadesInAndOut) {
-    auto& parent = engine::GameObject::Create("Options");
+    auto& parent = engine::Entity::Create("Options");
     auto& page = PolicyAcceptDialog::CreateOptionPolicyDialog(parent);
-    auto* cd = page.gameObject().GetComponent<CommonDialog>();
+    auto* cd = page.entity().GetComponent<CommonDialog>();
     ASSERT_NE(cd, nullptr);
     page.OpenOptionPolicyDialog();
     EXPECT_EQ(cd->state, State::Show);
     FramesUntil([&] { return cd->state == State::Open; });
     page.CloseOptionPolicyDialog();
     FramesUntil([&] { return cd->state == State::Close; });
-    EXPECT_FALSE(page.gameObject().activeSelf());
+    EXPECT_FALSE(page.entity().isActive());
 }
 
 } // namespace

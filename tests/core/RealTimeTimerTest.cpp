@@ -11,7 +11,7 @@ namespace {
 class RealTimeTimerTest : public datatest::DataFixture {
 protected:
     RealTimeTimer& MakeTimer() {
-        auto& obj = engine::GameObject::Create("TimerLbl");
+        auto& obj = engine::Entity::Create("TimerLbl");
         label = &obj.AddComponent<engine::Text>();
         return obj.AddComponent<RealTimeTimer>();
     }
@@ -124,7 +124,7 @@ TEST_F(RealTimeTimerTest, TicksDownOnRealTimeAndReportsOnePeriod) {
     timer.RealTimeTimerInit("oneEnergy", 3, Record());
     timer.StartTimer(3);
     EXPECT_EQ(label->text, "00:02");
-    engine::Time::timeScale = 0; // a paused game does not hold a wall-clock countdown
+    engine::GameClock::timeScale = 0; // a paused game does not hold a wall-clock countdown
     RunFor(1.05f);
     EXPECT_EQ(label->text, "00:01");
     RunFor(1.0f);
@@ -167,7 +167,7 @@ TEST_F(RealTimeTimerTest, LastCallTurnsRedOnce) {
 
 TEST_F(RealTimeTimerTest, LocalizedLabelGetsTheThreeArguments) {
     std::vector<std::string> args;
-    RealTimeTimer::SetLocalizedLabelHook([&](engine::GameObject&, const std::string& key, const std::vector<std::string>& a) {
+    RealTimeTimer::SetLocalizedLabelHook([&](engine::Entity&, const std::string& key, const std::vector<std::string>& a) {
         EXPECT_EQ(key, "offersTimeFormatLbl");
         args = a;
         return true;

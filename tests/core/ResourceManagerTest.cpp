@@ -152,7 +152,7 @@ protected:
         fake = std::make_shared<FakeReviewClient::Log>();
         ResourceManager::SetReviewClientFactory([this] { return std::make_unique<FakeReviewClient>(fake); });
         ResourceManager::SetOpenUrlHook([this](const std::string& url) { opened.push_back(url); });
-        manager = &engine::GameObject::Create("ResourceManager").AddComponent<ResourceManager>();
+        manager = &engine::Entity::Create("ResourceManager").AddComponent<ResourceManager>();
     }
     std::shared_ptr<FakeReviewClient::Log> fake;
     std::vector<std::string> opened;
@@ -203,9 +203,9 @@ TEST_F(ReviewFlowTest, FailuresEndAtTheStorePage) {
 
 TEST_F(ReviewFlowTest, ManagerRuleKeepsTheFirstInstance) {
     EXPECT_EQ(ResourceManager::instance, manager);
-    auto& second = engine::GameObject::Create("ResourceManager").AddComponent<ResourceManager>();
+    auto& second = engine::Entity::Create("ResourceManager").AddComponent<ResourceManager>();
     EXPECT_EQ(ResourceManager::instance, manager);
-    EXPECT_TRUE(second.gameObject().isDestroyed());
+    EXPECT_TRUE(second.entity().isDestroyed());
 }
 
 } // namespace
@@ -217,7 +217,7 @@ using datatest::DataFixture;
 TEST_F(DataFixture, StoreReviewClientRunsTheWholeFlow) {
     engine::MainThread::Install();
     engine::Clients::Reset();
-    auto& manager = engine::GameObject::Create("ResourceManager").AddComponent<ResourceManager>();
+    auto& manager = engine::Entity::Create("ResourceManager").AddComponent<ResourceManager>();
     std::vector<std::string> opened;
     ResourceManager::SetOpenUrlHook([&](const std::string& url) { opened.push_back(url); });
     manager.InitReviewClient();

@@ -1,6 +1,6 @@
 #include "core/RotateAnimObj.hpp"
 
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "tests/support/EngineFixture.hpp"
 
 #include <cmath>
@@ -21,7 +21,7 @@ TEST_F(RotateAnimObjTest, TurnsBackUprightTheShortWayRoundTheOtherSide) {
     };
     for (const Case c : {Case{0.f, 0.f}, Case{30.f, -330.f * 0.02f}, Case{300.f, 60.f * 0.02f}}) {
         SCOPED_TRACE(c.start);
-        auto& obj = engine::GameObject::Create("bubblePiece");
+        auto& obj = engine::Entity::Create("bubblePiece");
         obj.transform().localRotationZ = c.start;
         auto& r = obj.AddComponent<RotateAnimObj>();
         r.curAngle = c.start;
@@ -32,7 +32,7 @@ TEST_F(RotateAnimObjTest, TurnsBackUprightTheShortWayRoundTheOtherSide) {
         EXPECT_FALSE(r.isObjectRotate);
         const float e = Euler(obj.transform());
         EXPECT_TRUE(e < 5.f || e > 355.f) << e;
-        engine::GameObject::Destroy(&obj);
+        engine::Entity::Destroy(&obj);
         Frames(1);
     }
 }

@@ -1,6 +1,6 @@
 #include "core/SafeAreaLogic.hpp"
 
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/Input.hpp"
 #include "tests/support/EngineFixture.hpp"
 
@@ -28,14 +28,14 @@ TEST_F(SafeAreaLogicTest, AnchorsFollowTheSafeArea) {
         engine::Screen::safeY = c.y;
         engine::Screen::safeW = c.w;
         engine::Screen::safeH = c.h;
-        auto& area = engine::GameObject::Create("SafeArea");
+        auto& area = engine::Entity::Create("SafeArea");
         area.AddComponent<SafeAreaLogic>();
         Frames(1);
         EXPECT_NEAR(area.transform().anchorMin.x, c.min.x, 1e-5f);
         EXPECT_NEAR(area.transform().anchorMin.y, c.min.y, 1e-5f);
         EXPECT_NEAR(area.transform().anchorMax.x, c.max.x, 1e-5f);
         EXPECT_NEAR(area.transform().anchorMax.y, c.max.y, 1e-5f);
-        engine::GameObject::Destroy(&area);
+        engine::Entity::Destroy(&area);
         Frames(1);
     }
     engine::Screen::SetSize(540, 960);

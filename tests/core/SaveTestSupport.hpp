@@ -2,7 +2,7 @@
 
 #include "core/UserDataManager.hpp"
 #include "core/Utils.hpp"
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/Log.hpp"
 #include "engine/Prefs.hpp"
 #include "services/StatisticsManager.hpp"
@@ -45,11 +45,11 @@ protected:
 
     /// A gateway to record events, as start-up creates it before the save manager.
     StatisticsManager& AddStatistics() {
-        return engine::GameObject::Create("StatisticsManager").AddComponent<StatisticsManager>();
+        return engine::Entity::Create("StatisticsManager").AddComponent<StatisticsManager>();
     }
     /// Creates the save manager, which loads at once.
     UserDataManager& StartManager() {
-        return engine::GameObject::Create("UserDataManager").AddComponent<UserDataManager>();
+        return engine::Entity::Create("UserDataManager").AddComponent<UserDataManager>();
     }
     /// Stores a document as a save (one-element array) and starts the manager on it.
     UserDataManager& StartWith(const engine::Json& doc) {

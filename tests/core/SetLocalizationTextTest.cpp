@@ -15,7 +15,7 @@ class SetLocalizationTextTest : public dialogtest::DialogFixture {
                                               {"marks", "Line\\nnext \"\"quoted\"\""},
                                               {"hello", "Hello"},
                                               {"ru", "Привет"}};
-        auto& o = engine::GameObject::Create("Lbl");
+        auto& o = engine::Entity::Create("Lbl");
         text = &o.AddComponent<engine::Text>();
         loc = &o.AddComponent<SetLocalizationText>();
     }

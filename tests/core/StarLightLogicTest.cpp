@@ -1,6 +1,6 @@
 #include "core/StarLightLogic.hpp"
 
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/ui/Image.hpp"
 #include "tests/support/EngineFixture.hpp"
 
@@ -14,8 +14,8 @@ TEST_F(StarLightLogicTest, TwinklesWithinItsLimits) {
     std::mt19937 rnd(7);
     int starsSeen = 0;
     for (int i = 0; i < 6; ++i) {
-        engine::BuildScope scope; // Awake waits until the generator is set
-        auto& obj = engine::GameObject::Create("star");
+        engine::BuildScope scope; // OnCreate waits until the generator is set
+        auto& obj = engine::Entity::Create("star");
         obj.AddComponent<engine::Image>();
         obj.AddComponent<StarLightLogic>().rnd = &rnd;
     }
@@ -24,7 +24,7 @@ TEST_F(StarLightLogicTest, TwinklesWithinItsLimits) {
     bool shown = false, hidden = false;
     for (int f = 0; f < 1200; ++f) {
         Frames(1, 0.02f);
-        engine::World::Get().ForEachObject([&](engine::GameObject& o) {
+        engine::World::Get().ForEachObject([&](engine::Entity& o) {
             auto* s = o.GetComponent<StarLightLogic>();
             if (!s) return;
             const float a = o.GetComponent<engine::Image>()->color.a;
@@ -32,8 +32,8 @@ TEST_F(StarLightLogicTest, TwinklesWithinItsLimits) {
             minAlpha = std::min(minAlpha, a);
             shown = shown || a > 0.25f;
             hidden = hidden || a == 0.f;
-            EXPECT_GE(o.transform().localScale.x, 0.15f);
-            EXPECT_LT(o.transform().localScale.x, 0.25f);
+            EXPECT_GE(o.transform().scale.x, 0.15f);
+            EXPECT_LT(o.transform().scale.x, 0.25f);
             ++starsSeen;
         });
     }
@@ -46,7 +46,7 @@ TEST_F(StarLightLogicTest, TwinklesWithinItsLimits) {
 
 TEST_F(StarLightLogicTest, DrawsThousandthsBelowTheUpperLimit) {
     std::mt19937 rnd(1);
-    auto& obj = engine::GameObject::Create("star");
+    auto& obj = engine::Entity::Create("star");
     obj.AddComponent<engine::Image>();
     auto& star = obj.AddComponent<StarLightLogic>();
     star.rnd = &rnd;

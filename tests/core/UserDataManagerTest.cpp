@@ -158,10 +158,10 @@ TEST_F(UserDataManagerTest, SecondManagerRemovesItself) {
     UserDataManager::UserData["score"]["keysCount"] = 7;
     auto& second = StartManager();
     EXPECT_EQ(UserDataManager::instance, &first);
-    EXPECT_TRUE(second.gameObject().isDestroyed());
+    EXPECT_TRUE(second.entity().isDestroyed());
     // The second one did not load again.
     EXPECT_EQ(UserDataManager::UserData["score"]["keysCount"], 7);
-    EXPECT_TRUE(first.gameObject().persistent());
+    EXPECT_TRUE(first.entity().persistent());
 }
 
 TEST_F(UserDataManagerTest, WriteBeforeAnyLoadIsRefused) {

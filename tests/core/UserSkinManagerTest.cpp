@@ -9,10 +9,10 @@ namespace {
 
 class UserSkinManagerTest : public hudtest::HudFixture {
 protected:
-    void StartManager() { engine::GameObject::Create("UserSkinManager").AddComponent<UserSkinManager>(); }
-    engine::Image& Picture(const std::string& name, const std::string& tag = "Untagged") {
+    void StartManager() { engine::Entity::Create("UserSkinManager").AddComponent<UserSkinManager>(); }
+    engine::Image& Picture(const std::string& name, const std::string& tag = "NoTag") {
         auto& img = UiFactory::Picture(*hud, name, "", {100, 100});
-        img.gameObject().SetTag(tag);
+        img.entity().SetTag(tag);
         return img;
     }
     static std::string Pose(int alien, int pose) { return UserSkinManager::DefaultPictureTable(alien)[pose]; }
@@ -63,18 +63,18 @@ TEST_F(UserSkinManagerTest, LookingUpAnotherAlienLeavesThePlayersPictures) {
     auto& player = Picture("player");
     const auto turquoise = UserSkinManager::GetSkinsSprites(2);
     EXPECT_EQ(turquoise[1], Pose(2, 1));
-    ASSERT_TRUE(UserSkinManager::SetNewSkinTypeIndexForUser(1, player.gameObject()));
+    ASSERT_TRUE(UserSkinManager::SetNewSkinTypeIndexForUser(1, player.entity()));
     EXPECT_EQ(player.sprite, Pose(3, 1));
 
     // A dialog's picture of the red alien, then the player's next pose.
     auto& dialogPic = Picture("dialogAlien");
-    auto& skin = dialogPic.gameObject().AddComponent<SetUserSkin>();
+    auto& skin = dialogPic.entity().AddComponent<SetUserSkin>();
     skin.playerTypeIndex = 1;
     skin.skinTypeIndex = 2;
     Frames(1);
     EXPECT_EQ(dialogPic.sprite, Pose(1, 2));
     EXPECT_EQ(UserSkinManager::curSkinIndex, 1);
-    ASSERT_TRUE(UserSkinManager::SetNewSkinTypeIndexForUser(6, player.gameObject()));
+    ASSERT_TRUE(UserSkinManager::SetNewSkinTypeIndexForUser(6, player.entity()));
     EXPECT_EQ(player.sprite, Pose(3, 6));
 }
 
@@ -87,7 +87,7 @@ TEST_F(UserSkinManagerTest, SetUserSkinFollowsThePlayersSkin) {
     for (Case c : {Case{3, 3}, Case{0, 0}, Case{4, 4}}) {
         UserDataManager::SetNewSkinIndex(c.skin);
         auto& pic = Picture("follower");
-        auto& skin = pic.gameObject().AddComponent<SetUserSkin>();
+        auto& skin = pic.entity().AddComponent<SetUserSkin>();
         skin.skinTypeIndex = 5;
         Frames(1);
         EXPECT_EQ(pic.sprite, Pose(c.expectAlien, 5)) << c.skin;
@@ -98,25 +98,25 @@ TEST_F(UserSkinManagerTest, SetUserSkinFollowsThePlayersSkin) {
 TEST_F(UserSkinManagerTest, PoseOutOfRangeKeepsThePicture) {
     StartManager();
     auto& player = Picture("player");
-    ASSERT_TRUE(UserSkinManager::SetNewSkinTypeIndexForUser(3, player.gameObject()));
+    ASSERT_TRUE(UserSkinManager::SetNewSkinTypeIndexForUser(3, player.entity()));
     for (int pose : {7, -1, 100}) {
-        EXPECT_FALSE(UserSkinManager::SetNewSkinTypeIndexForUser(pose, player.gameObject()));
-        EXPECT_FALSE(UserSkinManager::SetAlienPoseOnObject(2, pose, player.gameObject()));
+        EXPECT_FALSE(UserSkinManager::SetNewSkinTypeIndexForUser(pose, player.entity()));
+        EXPECT_FALSE(UserSkinManager::SetAlienPoseOnObject(2, pose, player.entity()));
         EXPECT_EQ(player.sprite, Pose(0, 3)) << pose;
         EXPECT_EQ(UserSkinManager::curSkinIndex, 3);
     }
-    EXPECT_FALSE(UserSkinManager::SetAlienPoseOnObject(5, 0, player.gameObject()));
+    EXPECT_FALSE(UserSkinManager::SetAlienPoseOnObject(5, 0, player.entity()));
     EXPECT_EQ(player.sprite, Pose(0, 3));
 }
 
 TEST_F(UserSkinManagerTest, MaskedPictureGetsThePoseOnPictureAndMask) {
     StartManager();
     auto& masked = Picture("trexPlayer", UserSkinManager::kSpriteMaskTag);
-    auto& mask = UiFactory::Picture(masked.gameObject(), "SpriteMask", "", {100, 100});
+    auto& mask = UiFactory::Picture(masked.entity(), "SpriteMask", "", {100, 100});
     auto& plain = Picture("plain");
-    auto& plainChild = UiFactory::Picture(plain.gameObject(), "SpriteMask", "", {100, 100});
-    UserSkinManager::SetNewSkinTypeIndexForUser(6, masked.gameObject());
-    UserSkinManager::SetNewSkinTypeIndexForUser(6, plain.gameObject());
+    auto& plainChild = UiFactory::Picture(plain.entity(), "SpriteMask", "", {100, 100});
+    UserSkinManager::SetNewSkinTypeIndexForUser(6, masked.entity());
+    UserSkinManager::SetNewSkinTypeIndexForUser(6, plain.entity());
     EXPECT_EQ(masked.sprite, Pose(0, 6));
     EXPECT_EQ(mask.sprite, Pose(0, 6));
     EXPECT_EQ(plain.sprite, Pose(0, 6));
@@ -126,13 +126,13 @@ TEST_F(UserSkinManagerTest, MaskedPictureGetsThePoseOnPictureAndMask) {
 TEST_F(UserSkinManagerTest, EmptyTableFallsBackToTheCurrentSkinsSheet) {
     UserDataManager::SetNewSkinIndex(1);
     auto& player = Picture("player");
-    ASSERT_TRUE(UserSkinManager::SetNewSkinTypeIndexForUser(2, player.gameObject()));
+    ASSERT_TRUE(UserSkinManager::SetNewSkinTypeIndexForUser(2, player.entity()));
     EXPECT_EQ(player.sprite, "player_red_skin_2");
 }
 
 TEST_F(UserSkinManagerTest, RespawnKillsOnlyObstacles) {
     std::vector<std::pair<std::string, std::string>> kills;
-    UserSkinManager::killObstacleHook = [&](engine::GameObject& o, engine::GameObject& c) {
+    UserSkinManager::killObstacleHook = [&](engine::Entity& o, engine::Entity& c) {
         kills.push_back({o.name(), c.name()});
     };
     struct Case {
@@ -145,8 +145,8 @@ TEST_F(UserSkinManagerTest, RespawnKillsOnlyObstacles) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tag);
         kills.clear();
-        auto& row = engine::GameObject::Create("Row");
-        auto& obstacle = engine::GameObject::Create("Obstacle", &row);
+        auto& row = engine::Entity::Create("Row");
+        auto& obstacle = engine::Entity::Create("Obstacle", &row);
         obstacle.SetTag(c.tag);
         UserSkinManager::ActivateKillObjstacleOnRespawn(&obstacle);
         if (*c.container) {
@@ -155,7 +155,7 @@ TEST_F(UserSkinManagerTest, RespawnKillsOnlyObstacles) {
         } else {
             EXPECT_TRUE(kills.empty());
         }
-        engine::GameObject::Destroy(&row);
+        engine::Entity::Destroy(&row);
     }
     UserSkinManager::ActivateKillObjstacleOnRespawn(nullptr);
     UserSkinManager::killObstacleHook = {};

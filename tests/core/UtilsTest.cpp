@@ -187,7 +187,7 @@ TEST_F(DataFixture, LevelNameForStatistics) {
 TEST_F(DataFixture, ScreenLookupsAndLevelType) {
     EXPECT_EQ(Utils::GetCurrentScreenObj(), nullptr);
     EXPECT_EQ(Utils::GetCurrentLevelType(), LevelType::Level);
-    auto& cam = engine::GameObject::Create("Camera");
+    auto& cam = engine::Entity::Create("Camera");
     cam.SetTag(ScreenNames::kGameScreenTag);
     EXPECT_EQ(Utils::GetGameScreenObj(), &cam);
     EXPECT_EQ(Utils::GetSelectorScreenObj(), nullptr);
@@ -242,11 +242,11 @@ TEST_F(DataFixture, ChestRequirementsComeFromBalanceAndSave) {
 
 TEST_F(DataFixture, ConnectivityWithoutANetworkReportsNone) {
     EXPECT_FALSE(Utils::CheckInternetConnection());
-    auto& obj = engine::GameObject::Create("Probe");
+    auto& obj = engine::Entity::Create("Probe");
     auto& utils = obj.AddComponent<Utils>();
     int answers = 0;
     bool result = true;
-    utils.StartCoroutine("probe", utils.CheckRealInternetConnection([&](bool ok) {
+    utils.StartRoutine("probe", utils.CheckRealInternetConnection([&](bool ok) {
         ++answers;
         result = ok;
     }));
@@ -263,9 +263,9 @@ TEST_F(DataFixture, ConnectivityProbeAsksTheSetAddress) {
         asked = url;
         pending.push_back(std::move(done));
     });
-    auto& utils = engine::GameObject::Create("Probe").AddComponent<Utils>();
+    auto& utils = engine::Entity::Create("Probe").AddComponent<Utils>();
     std::optional<bool> result;
-    utils.StartCoroutine("probe", utils.CheckRealInternetConnection([&](bool ok) { result = ok; }));
+    utils.StartRoutine("probe", utils.CheckRealInternetConnection([&](bool ok) { result = ok; }));
     Frames(2);
     EXPECT_EQ(asked, Utils::realConnectionProbeUrl);
     EXPECT_FALSE(result.has_value());

@@ -14,14 +14,14 @@ std::vector<std::string>* gLog = nullptr;
 class Probe : public Component {
 public:
     explicit Probe(std::string id = "p") : id_(std::move(id)) {}
-    void Awake() override { Rec("Awake"); }
-    void OnEnable() override { Rec("OnEnable"); }
+    void OnCreate() override { Rec("OnCreate"); }
+    void OnActivate() override { Rec("OnActivate"); }
     void Start() override { Rec("Start"); }
     void Update() override { ++updates; }
-    void FixedUpdate() override { ++fixedUpdates; }
-    void OnDisable() override { Rec("OnDisable"); }
+    void PhysicsStep() override { ++fixedUpdates; }
+    void OnDeactivate() override { Rec("OnDeactivate"); }
     void OnDestroy() override { Rec("OnDestroy"); }
-    void OnApplicationPause(bool p) override { Rec(p ? "Pause" : "Resume"); }
+    void OnAppPause(bool p) override { Rec(p ? "Pause" : "Resume"); }
     int updates = 0;
     int fixedUpdates = 0;
     std::string setByBuilder;
@@ -47,119 +47,119 @@ protected:
 };
 
 TEST_F(ObjectTree, LifecycleOrderAcrossFramesAndDestroy) {
-    auto& o = GameObject::Create("a");
+    auto& o = Entity::Create("a");
     auto& p = o.AddComponent<Probe>();
-    EXPECT_EQ(log, (std::vector<std::string>{"p:Awake", "p:OnEnable"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"p:OnCreate", "p:OnActivate"}));
     Frames(1);
     EXPECT_EQ(log.back(), "p:Start");
     EXPECT_EQ(p.updates, 1);
-    Ref<GameObject> ref(&o);
-    GameObject::Destroy(&o);
-    GameObject::Destroy(&o); // twice is a no-op
+    Ref<Entity> ref(&o);
+    Entity::Destroy(&o);
+    Entity::Destroy(&o); // twice is a no-op
     EXPECT_TRUE(ref) << "destruction waits for the end of the frame";
-    EXPECT_EQ(GameObject::Find("a"), nullptr) << "an object on its way out is not found";
+    EXPECT_EQ(Entity::Find("a"), nullptr) << "an object on its way out is not found";
     Frames(1);
     EXPECT_FALSE(ref);
     EXPECT_EQ(std::count(log.begin(), log.end(), "p:OnDestroy"), 1);
-    EXPECT_EQ(log[log.size() - 2], "p:OnDisable");
+    EXPECT_EQ(log[log.size() - 2], "p:OnDeactivate");
 }
 
-TEST_F(ObjectTree, BuildScopeDelaysAwakeUntilFieldsAreSet) {
-    Templates::Register("probeTemplate", [](GameObject* parent) -> GameObject& {
-        auto& o = GameObject::Create("fromTemplate", parent);
+TEST_F(ObjectTree, BuildScopeDelaysOnCreateUntilFieldsAreSet) {
+    Templates::Register("probeTemplate", [](Entity* parent) -> Entity& {
+        auto& o = Entity::Create("fromTemplate", parent);
         o.AddComponent<Probe>("t").setByBuilder = "field";
         return o;
     });
-    GameObject* o = Templates::Instantiate("probeTemplate");
+    Entity* o = Templates::Spawn("probeTemplate");
     ASSERT_NE(o, nullptr);
-    EXPECT_EQ(log.front(), "t:Awake(field)");
-    EXPECT_EQ(Templates::Instantiate("nope"), nullptr);
+    EXPECT_EQ(log.front(), "t:OnCreate(field)");
+    EXPECT_EQ(Templates::Spawn("nope"), nullptr);
 }
 
 TEST_F(ObjectTree, InactiveObjectsSkipHooksAndWakeOnActivation) {
-    auto& parent = GameObject::Create("parent");
-    auto& child = GameObject::Create("child", &parent);
+    auto& parent = Entity::Create("parent");
+    auto& child = Entity::Create("child", &parent);
     parent.SetActive(false);
     auto& p = child.AddComponent<Probe>("c");
     EXPECT_TRUE(log.empty());
     Frames(2);
     EXPECT_EQ(p.updates, 0);
-    EXPECT_EQ(GameObject::Find("child"), nullptr) << "Find sees active objects only";
+    EXPECT_EQ(Entity::Find("child"), nullptr) << "Find sees active objects only";
     parent.SetActive(true);
-    EXPECT_EQ(log, (std::vector<std::string>{"c:Awake", "c:OnEnable"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"c:OnCreate", "c:OnActivate"}));
     parent.SetActive(false);
-    EXPECT_EQ(log.back(), "c:OnDisable");
+    EXPECT_EQ(log.back(), "c:OnDeactivate");
 }
 
 TEST_F(ObjectTree, FindByNameTagAndPath) {
-    auto& cam = GameObject::Create("Camera");
+    auto& cam = Entity::Create("Camera");
     cam.SetTag("GameScreen");
-    auto& hud = GameObject::Create("Hud", &cam);
-    GameObject::Create("Coins", &hud).SetTag("Coin");
-    GameObject::Create("Coins2", &hud).SetTag("Coin");
-    EXPECT_EQ(GameObject::FindWithTag("GameScreen"), &cam);
-    EXPECT_EQ(GameObject::FindGameObjectsWithTag("Coin").size(), 2u);
+    auto& hud = Entity::Create("Hud", &cam);
+    Entity::Create("Coins", &hud).SetTag("Coin");
+    Entity::Create("Coins2", &hud).SetTag("Coin");
+    EXPECT_EQ(Entity::FindWithTag("GameScreen"), &cam);
+    EXPECT_EQ(Entity::FindAllWithTag("Coin").size(), 2u);
     EXPECT_EQ(cam.FindChild("Hud/Coins")->name(), "Coins");
     EXPECT_EQ(cam.FindChild("Hud/Missing"), nullptr);
 }
 
 TEST_F(ObjectTree, PersistentObjectsSurviveSceneLoads) {
     SceneManager::ClearRegistry();
-    SceneManager::Register(0, "a", [] { GameObject::Create("sceneA"); });
-    SceneManager::Register(1, "b", [] { GameObject::Create("sceneB"); });
+    SceneManager::Register(0, "a", [] { Entity::Create("sceneA"); });
+    SceneManager::Register(1, "b", [] { Entity::Create("sceneB"); });
     SceneManager::LoadScene(0);
-    auto& keeper = GameObject::Create("keeper");
-    keeper.DontDestroyOnLoad();
+    auto& keeper = Entity::Create("keeper");
+    keeper.KeepAcrossScenes();
     auto& p = keeper.AddComponent<Probe>("k");
-    Ref<GameObject> sceneObj(GameObject::Find("sceneA"));
+    Ref<Entity> sceneObj(Entity::Find("sceneA"));
     SceneManager::LoadScene(1);
     EXPECT_FALSE(sceneObj);
-    EXPECT_NE(GameObject::Find("keeper"), nullptr);
-    EXPECT_NE(GameObject::Find("sceneB"), nullptr);
+    EXPECT_NE(Entity::Find("keeper"), nullptr);
+    EXPECT_NE(Entity::Find("sceneB"), nullptr);
     Frames(1);
     EXPECT_EQ(p.updates, 1);
 }
 
 TEST_F(ObjectTree, HandleResolvesToNullAfterDestroy) {
-    auto& o = GameObject::Create("x");
+    auto& o = Entity::Create("x");
     auto& p = o.AddComponent<Probe>();
     Ref<Probe> ref(&p);
-    Ref<GameObject> objRef(&o);
+    Ref<Entity> objRef(&o);
     EXPECT_TRUE(ref);
-    GameObject::Destroy(&o);
+    Entity::Destroy(&o);
     Frames(1);
     EXPECT_FALSE(ref);
     EXPECT_FALSE(objRef);
 }
 
 TEST_F(ObjectTree, DelayedDestroyFollowsScaledTime) {
-    auto& o = GameObject::Create("x");
-    Ref<GameObject> ref(&o);
-    GameObject::Destroy(&o, 0.5f);
+    auto& o = Entity::Create("x");
+    Ref<Entity> ref(&o);
+    Entity::Destroy(&o, 0.5f);
     RunFor(0.4f);
     EXPECT_TRUE(ref);
-    Time::timeScale = 0;
+    GameClock::timeScale = 0;
     RunFor(1.f);
     EXPECT_TRUE(ref) << "a stopped clock holds the delay";
-    Time::timeScale = 1;
+    GameClock::timeScale = 1;
     RunFor(0.2f);
     EXPECT_FALSE(ref);
 }
 
 TEST_F(ObjectTree, FixedStepsFollowTheScaledClock) {
-    auto& o = GameObject::Create("x");
+    auto& o = Entity::Create("x");
     auto& p = o.AddComponent<Probe>();
     Frames(1, 0.1f); // Start happens first, then the 5 steps owed
     EXPECT_EQ(p.fixedUpdates, 5);
-    Time::timeScale = 0;
+    GameClock::timeScale = 0;
     Frames(10, 0.1f);
     EXPECT_EQ(p.fixedUpdates, 5);
 }
 
 TEST_F(ObjectTree, AppPauseReachesActiveComponents) {
-    auto& o = GameObject::Create("x");
+    auto& o = Entity::Create("x");
     o.AddComponent<Probe>();
-    auto& off = GameObject::Create("off");
+    auto& off = Entity::Create("off");
     off.AddComponent<Probe>("off");
     off.SetActive(false);
     log.clear();
@@ -168,9 +168,9 @@ TEST_F(ObjectTree, AppPauseReachesActiveComponents) {
 }
 
 TEST_F(ObjectTree, ReparentKeepsWorldPosition) {
-    auto& a = GameObject::Create("a");
+    auto& a = Entity::Create("a");
     a.transform().localPosition = {100, 50};
-    auto& b = GameObject::Create("b");
+    auto& b = Entity::Create("b");
     b.transform().localPosition = {10, 10};
     b.transform().SetParent(&a.transform(), true);
     EXPECT_FLOAT_EQ(b.transform().position().x, 10);

@@ -9,8 +9,8 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         SceneManager::ClearRegistry();
-        SceneManager::Register(0, "main", [] { GameObject::Create("Camera").SetTag("MainScreen"); });
-        SceneManager::Register(1, "selector", [] { GameObject::Create("Camera").SetTag("SelectorScreen"); });
+        SceneManager::Register(0, "main", [] { Entity::Create("Camera").SetTag("MainScreen"); });
+        SceneManager::Register(1, "selector", [] { Entity::Create("Camera").SetTag("SelectorScreen"); });
         SceneManager::SetLoadedListener([this](const std::string& n) { loaded.push_back(n); });
     }
     void TearDown() override {
@@ -33,7 +33,7 @@ TEST_F(Scenes, AsyncLoadReportsProgressThenReplacesTheScene) {
     EXPECT_GT(seen.size(), 2u);
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
     EXPECT_EQ(SceneManager::activeSceneName(), "selector");
-    EXPECT_EQ(GameObject::Find("Camera")->tag(), "SelectorScreen");
+    EXPECT_EQ(Entity::Find("Camera")->tag(), "SelectorScreen");
     EXPECT_EQ(loaded, (std::vector<std::string>{"main", "selector"}));
 }
 

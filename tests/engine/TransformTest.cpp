@@ -7,11 +7,11 @@ namespace {
 class Transforms : public testsupport::EngineFixture {};
 
 TEST_F(Transforms, WorldPositionComposesRotationAndScale) {
-    auto& a = GameObject::Create("a");
+    auto& a = Entity::Create("a");
     a.transform().localPosition = {100, 0};
     a.transform().localRotationZ = 90;
-    a.transform().localScale = {2, 2, 1};
-    auto& b = GameObject::Create("b", &a);
+    a.transform().scale = {2, 2, 1};
+    auto& b = Entity::Create("b", &a);
     b.transform().localPosition = {10, 0};
     Vec3 p = b.transform().position();
     EXPECT_NEAR(p.x, 100, 1e-4);
@@ -23,15 +23,15 @@ TEST_F(Transforms, WorldPositionComposesRotationAndScale) {
 }
 
 TEST_F(Transforms, StretchAnchorsFollowTheParentRect) {
-    auto& root = GameObject::Create("canvas");
+    auto& root = Entity::Create("canvas");
     root.transform().SetRootRect({1000, 1800});
-    auto& panel = GameObject::Create("panel", &root);
+    auto& panel = Entity::Create("panel", &root);
     panel.transform().StretchToParent();
     EXPECT_EQ(panel.transform().RectSize(), (Vec2{1000, 1800}));
-    auto& top = GameObject::Create("top", &root);
+    auto& top = Entity::Create("top", &root);
     top.transform().anchorMin = top.transform().anchorMax = {0.5f, 1.f};
     top.transform().pivot = {0.5f, 1.f};
-    top.transform().sizeDelta = {200, 100};
+    top.transform().sizeOffset = {200, 100};
     top.transform().localPosition = {0, -10};
     // top edge 10 below the canvas top
     EXPECT_NEAR(top.transform().position().y, 890, 1e-3);

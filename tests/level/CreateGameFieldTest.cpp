@@ -27,7 +27,7 @@
 
 #include "engine/Files.hpp"
 #include "engine/anim/AnimationSystem.hpp"
-#include "engine/physics/BoxCollider2D.hpp"
+#include "engine/physics/BoxShape.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Canvas.hpp"
@@ -44,7 +44,7 @@
 
 namespace {
 
-using engine::GameObject;
+using engine::Entity;
 using engine::Json;
 
 constexpr float kStep = 0.02f;
@@ -84,17 +84,17 @@ protected:
         UserDataManager::InitializeGameUserData(1);
         TutorialManager::isTutorialActive = false;
 
-        cam = &GameObject::Create(ScreenNames::kScreenRootName);
+        cam = &Entity::Create(ScreenNames::kScreenRootName);
         cam->SetTag(ScreenNames::kGameScreenTag);
         cam->AddComponent<engine::Canvas>().referenceResolution = {1080, 1920};
         screen = &cam->AddComponent<GameScreen>();
-        fieldObj = &GameObject::Create(LevelTags::GameFieldName, cam);
-        move = &GameObject::Create(LevelTags::MoveContainerName, fieldObj);
+        fieldObj = &Entity::Create(LevelTags::GameFieldName, cam);
+        move = &Entity::Create(LevelTags::MoveContainerName, fieldObj);
         move->SetActive(false); // keeps Start (the file start-up) from running
         field = &move->AddComponent<CreateGameField>();
         move->AddComponent<MoveGameField>();
-        borders = &GameObject::Create("BordersCnt", move);
-        cache = &GameObject::Create("CachedObjectCnt", move);
+        borders = &Entity::Create("BordersCnt", move);
+        cache = &Entity::Create("CachedObjectCnt", move);
         field->bordersCntObj = borders;
         field->CachedObjectCnt = cache;
         screen->GameField = fieldObj;
@@ -107,19 +107,19 @@ protected:
     int LiveContainers() const {
         int n = 0;
         for (auto& ch : move->children())
-            if (ch->activeSelf() && ch->GetComponent<PlanetCntLogic>() && !ch->isDestroyed()) ++n;
+            if (ch->isActive() && ch->GetComponent<PlanetCntLogic>() && !ch->isDestroyed()) ++n;
         return n;
     }
-    std::vector<GameObject*> Tiles(GameObject* borderCnt) const {
+    std::vector<Entity*> Tiles(Entity* borderCnt) const {
         return borderCnt->GetComponent<BorderCntLogic>()->GetChildBorderCnt();
     }
 
-    GameObject* cam = nullptr;
+    Entity* cam = nullptr;
     GameScreen* screen = nullptr;
-    GameObject* fieldObj = nullptr;
-    GameObject* move = nullptr;
-    GameObject* borders = nullptr;
-    GameObject* cache = nullptr;
+    Entity* fieldObj = nullptr;
+    Entity* move = nullptr;
+    Entity* borders = nullptr;
+    Entity* cache = nullptr;
     CreateGameField* field = nullptr;
 };
 
@@ -131,14 +131,14 @@ TEST_F(FieldFixture, BuildMakesTheFirstWindowWithNamesHeightsAndFieldOffset) {
     Build(level, false);
 
     EXPECT_EQ(field->activeGoTemplate.size(), 3u); // rows 0 … objectAfterActive − 1
-    GameObject* start = field->GetPlanetObjByTemplateIndex(0);
+    Entity* start = field->GetPlanetObjByTemplateIndex(0);
     ASSERT_NE(start, nullptr);
     EXPECT_EQ(start->name(), "StartPlanet1Obj");
     EXPECT_EQ(start->tag(), FieldTags::StartPlanet);
     EXPECT_EQ(field->StartPlanetObj.get(), start);
     EXPECT_EQ(start->parent()->name(), "StartPlanet1Cnt");
     EXPECT_FLOAT_EQ(start->parent()->transform().localPosition.y, 286.f);
-    GameObject* third = field->GetPlanetObjByTemplateIndex(2);
+    Entity* third = field->GetPlanetObjByTemplateIndex(2);
     ASSERT_NE(third, nullptr);
     EXPECT_EQ(third->name(), "Planet3Obj");
     EXPECT_FLOAT_EQ(third->parent()->transform().localPosition.y, 862.f + 576.f);
@@ -154,7 +154,7 @@ TEST_F(FieldFixture, BuildMakesTheFirstWindowWithNamesHeightsAndFieldOffset) {
     // Border columns: the start row's stretch starts 383 further down.
     auto* startCnt = start->parent()->GetComponent<PlanetCntLogic>();
     ASSERT_EQ(startCnt->borderCntList.size(), 2u);
-    GameObject* left = startCnt->borderCntList[0].get();
+    Entity* left = startCnt->borderCntList[0].get();
     ASSERT_NE(left, nullptr);
     EXPECT_EQ(left->name(), "StartPlanet1CntBorderCnt");
     EXPECT_EQ(left->parent(), borders);
@@ -179,11 +179,11 @@ TEST_F(FieldFixture, KeysAreBuiltUnlessFoundAndOutliveTheirRowWithoutReuse) {
     UserDataManager::SetFoundKey(1, "k2", Utils::StarState::CollectInLevel);
     Build(level, false);
 
-    GameObject* holder = move->FindChild("Key2Cnt");
+    Entity* holder = move->FindChild("Key2Cnt");
     ASSERT_NE(holder, nullptr);
     EXPECT_FLOAT_EQ(holder->transform().localPosition.x, 100.f);
     EXPECT_FLOAT_EQ(holder->transform().localPosition.y, 862.f + 200.f);
-    GameObject* key = holder->FindChild("Key2Obj");
+    Entity* key = holder->FindChild("Key2Obj");
     ASSERT_NE(key, nullptr);
     EXPECT_EQ(key->GetComponent<KeyObjectLogic>()->keyId, "k1");
     EXPECT_EQ(move->FindChild("Key3Cnt"), nullptr); // k2 is already found
@@ -213,7 +213,7 @@ TEST_F(FieldFixture, CoinGroupsPlaceTheirCoinsByPattern) {
     auto groups = cnt->GetAdditionalObjList();
     ASSERT_EQ(groups.size(), 4u);
 
-    auto coinsOf = [](GameObject* g) { return g->GetComponent<CoinsCntLogic>()->GetCoinsObjList(); };
+    auto coinsOf = [](Entity* g) { return g->GetComponent<CoinsCntLogic>()->GetCoinsObjList(); };
     auto line = coinsOf(groups[0]);
     ASSERT_EQ(line.size(), 3u);
     EXPECT_EQ(groups[0]->name(), "CoinsLine2Cnt");
@@ -261,7 +261,7 @@ TEST_F(FieldFixture, GreenAlienGivesEveryCoinAHiddenTwinAndDoublesTheAdvanceCoun
     ASSERT_EQ(twins.size(), 2u);
     for (auto* t : twins) {
         EXPECT_EQ(t->tag(), "AddedCoin");
-        EXPECT_FALSE(t->activeSelf());
+        EXPECT_FALSE(t->isActive());
     }
     // Both five-row runs hold 2 + 3 coins, each with its twin.
     EXPECT_EQ(field->totalUseTagCount["CoinObj"], 10);
@@ -293,7 +293,7 @@ TEST_F(FieldFixture, WindowMovesForwardTakesRowsDownAndBuildsNewOnes) {
     EXPECT_TRUE(field->activeGoTemplate.count(0));
     EXPECT_TRUE(field->activeGoTemplate.count(5));
     EXPECT_FALSE(field->activeGoTemplate.count(6));
-    GameObject* at5 = field->GetPlanetObjByTemplateIndex(5);
+    Entity* at5 = field->GetPlanetObjByTemplateIndex(5);
     ASSERT_NE(at5, nullptr);
     for (auto& r : field->activeGO) EXPECT_NE(r.get(), at5);
     EXPECT_EQ(field->activeGO.size(), 5u);
@@ -308,24 +308,24 @@ TEST_F(FieldFixture, ReuseReturnsContainersToThePoolAndHandsOutTheLastReleasedFi
 
     field->UpdateObjectFieldState(2); // window 0 … 4, the pool is empty now
     EXPECT_TRUE(field->gamePlayFreeObjCache["PlanetCnt"].empty());
-    GameObject* row2 = field->activeGoTemplate[2].get();
-    GameObject* row0 = field->activeGoTemplate[0].get();
+    Entity* row2 = field->activeGoTemplate[2].get();
+    Entity* row0 = field->activeGoTemplate[0].get();
     field->UpdateObjectFieldState(5); // rows 0, 1, 2 go down, rows 5, 6, 7 come up
     // The first row built takes the container released last (row 2's), and so on.
     EXPECT_EQ(field->activeGoTemplate[5].get(), row2);
     EXPECT_EQ(field->activeGoTemplate[7].get(), row0);
     EXPECT_EQ(row2->name(), "Planet6Cnt");
-    EXPECT_TRUE(row2->activeSelf());
+    EXPECT_TRUE(row2->isActive());
     EXPECT_FLOAT_EQ(row2->transform().localPosition.y, 286.f + 5 * 576.f);
     EXPECT_EQ(field->GetPlanetObjByTemplateIndex(5)->name(), "Planet6Obj");
     EXPECT_TRUE(field->gamePlayFreeObjCache["PlanetCnt"].empty());
     // Releasing one by hand puts it at the front of the free list under the pool's name.
-    GameObject* row7 = field->activeGoTemplate[7].get();
+    Entity* row7 = field->activeGoTemplate[7].get();
     field->ReleaseContainer(*row7);
     ASSERT_FALSE(field->gamePlayFreeObjCache["PlanetCnt"].empty());
     EXPECT_EQ(field->gamePlayFreeObjCache["PlanetCnt"].front().get(), row7);
     EXPECT_EQ(row7->name(), "PlanetCntCahedObj");
-    EXPECT_FALSE(row7->activeSelf());
+    EXPECT_FALSE(row7->isActive());
     // No container is made while climbing once the pool holds a five-row need.
     int total = 0;
     for (auto& ch : move->children())
@@ -380,18 +380,18 @@ TEST_F(FieldFixture, BorderPatternMakesTilesPicturesDragOutsAndChainColliders) {
 
     // Right side colliders: run "##" → (45, 192) at (10, 96); the single open tile gets none;
     // the last "#" run continues into row 1's "######": 7 tiles.
-    auto* box0 = right[0]->GetComponent<engine::BoxCollider2D>();
+    auto* box0 = right[0]->GetComponent<engine::BoxShape>();
     ASSERT_NE(box0, nullptr);
     EXPECT_FLOAT_EQ(box0->size.y, 192.f);
     EXPECT_FLOAT_EQ(box0->offset.x, 10.f);
     EXPECT_FLOAT_EQ(box0->offset.y, 96.f);
-    EXPECT_EQ(right[2]->GetComponent<engine::BoxCollider2D>(), nullptr);
-    auto* box3 = right[3]->GetComponent<engine::BoxCollider2D>();
+    EXPECT_EQ(right[2]->GetComponent<engine::BoxShape>(), nullptr);
+    auto* box3 = right[3]->GetComponent<engine::BoxShape>();
     ASSERT_NE(box3, nullptr);
     EXPECT_FLOAT_EQ(box3->size.y, 96.f * (1 + 6 + 6));
     EXPECT_EQ(right[3]->name(), "RightBorder4Collaider");
     // The left column is one solid run over the three rows, collider on its first tile.
-    auto* leftBox = left[0]->GetComponent<engine::BoxCollider2D>();
+    auto* leftBox = left[0]->GetComponent<engine::BoxShape>();
     ASSERT_NE(leftBox, nullptr);
     EXPECT_FLOAT_EQ(leftBox->size.y, 96.f * (5 + 6 + 6));
     EXPECT_FLOAT_EQ(leftBox->offset.x, -10.f);
@@ -402,15 +402,15 @@ TEST_F(FieldFixture, OpenRunsOfTwoOrMoreGetTwoColliders) {
     level["objects"][0]["borders"] = Borders("##########", "#---######");
     Build(level, false);
     auto right = Tiles(field->activeGoTemplate[0]->GetComponent<PlanetCntLogic>()->borderCntList[1].get());
-    auto* first = right[1]->GetComponent<engine::BoxCollider2D>();
-    auto* last = right[3]->GetComponent<engine::BoxCollider2D>();
+    auto* first = right[1]->GetComponent<engine::BoxShape>();
+    auto* last = right[3]->GetComponent<engine::BoxShape>();
     ASSERT_NE(first, nullptr);
     ASSERT_NE(last, nullptr);
     EXPECT_FLOAT_EQ(first->size.y, 1.5f * 96.f);
     EXPECT_FLOAT_EQ(first->offset.x, 30.f);
     EXPECT_FLOAT_EQ(first->offset.y, 144.f);
     EXPECT_FLOAT_EQ(last->size.y, 48.f);
-    EXPECT_EQ(right[2]->GetComponent<engine::BoxCollider2D>(), nullptr);
+    EXPECT_EQ(right[2]->GetComponent<engine::BoxShape>(), nullptr);
 }
 
 TEST_F(FieldFixture, ReusedColumnHandsBackSurplusTilesAndRestoresPictures) {
@@ -418,14 +418,14 @@ TEST_F(FieldFixture, ReusedColumnHandsBackSurplusTilesAndRestoresPictures) {
     level["objects"][0]["borders"] = Borders("##########", "#-########");
     Build(level, true);
     auto* startCnt = field->activeGoTemplate[0]->GetComponent<PlanetCntLogic>();
-    GameObject* rightCol = startCnt->borderCntList[1].get();
-    GameObject* dragTile = Tiles(rightCol)[1];
-    GameObject* topTile = Tiles(rightCol)[9];
+    Entity* rightCol = startCnt->borderCntList[1].get();
+    Entity* dragTile = Tiles(rightCol)[1];
+    Entity* topTile = Tiles(rightCol)[9];
     field->UpdateObjectFieldState(2);
     // Row 0 goes down and row 5 comes up in the same move: its left column is the column
     // released last, the start row's right one.
     field->UpdateObjectFieldState(3);
-    ASSERT_TRUE(rightCol->activeSelf());
+    ASSERT_TRUE(rightCol->isActive());
     auto* row5 = field->activeGoTemplate[5]->GetComponent<PlanetCntLogic>();
     EXPECT_EQ(row5->borderCntList[0].get(), rightCol);
     auto tiles = Tiles(rightCol);
@@ -434,10 +434,10 @@ TEST_F(FieldFixture, ReusedColumnHandsBackSurplusTilesAndRestoresPictures) {
     EXPECT_EQ(dragTile->tag(), FieldTags::LeftBorder);
     EXPECT_FLOAT_EQ(dragTile->transform().localPosition.x, -390.f);
     EXPECT_TRUE(dragTile->GetComponent<engine::Image>()->enabled());
-    GameObject* rays = dragTile->GetComponent<BorderObjectLogic>()->ptcObj.get();
-    EXPECT_TRUE(rays == nullptr || !rays->activeSelf());
+    Entity* rays = dragTile->GetComponent<BorderObjectLogic>()->ptcObj.get();
+    EXPECT_TRUE(rays == nullptr || !rays->isActive());
     // The surplus tiles went back to the pool.
-    EXPECT_FALSE(topTile->activeSelf());
+    EXPECT_FALSE(topTile->isActive());
     EXPECT_EQ(topTile->tag(), "BorderObj");
 }
 
@@ -491,7 +491,7 @@ protected:
             {"lvlTag", "Level"}, {"isRestart", restart}, {"passthroughIndex", level}, {"selBtnIndex", level}};
     }
     CreateGameField* Field() {
-        GameObject* mc = GameObject::Find(LevelTags::MoveContainerName);
+        Entity* mc = Entity::Find(LevelTags::MoveContainerName);
         return mc ? mc->GetComponent<CreateGameField>() : nullptr;
     }
 };
@@ -542,7 +542,7 @@ TEST_F(SceneFixture, EveryShippedLevelIsSoundAndBuilds) {
         EXPECT_EQ(f->activeGoTemplate.size(), 3u);
         // Walk the window up to the home planet: every row builds.
         for (int a = 1; a < f->RowCount(); ++a) f->UpdateObjectFieldState(a);
-        GameObject* home = f->GetPlanetObjByTemplateIndex(f->RowCount() - 1);
+        Entity* home = f->GetPlanetObjByTemplateIndex(f->RowCount() - 1);
         ASSERT_NE(home, nullptr);
         EXPECT_EQ(home->tag(), FieldTags::HomePlanet);
         if (!postfix.empty()) std::filesystem::remove(overrideFile);
@@ -558,7 +558,7 @@ TEST_F(SceneFixture, FirstStartBringsThePlayerOntoTheStartPlanetAndUnlocksTheFie
     EXPECT_TRUE(f->isFieldPaused); // stopped while the player appears
     EXPECT_EQ(UserDataManager::GetCurrentLevelIndex(), 1);
     RunFor(3.5f, kStep);
-    GameObject* player = f->playerObject.get();
+    Entity* player = f->playerObject.get();
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->name(), "player");
     EXPECT_EQ(player->tag(), FieldTags::Player);
@@ -567,7 +567,7 @@ TEST_F(SceneFixture, FirstStartBringsThePlayerOntoTheStartPlanetAndUnlocksTheFie
     GameScreen* screen = GameScreen::Get();
     ASSERT_NE(screen, nullptr);
     ASSERT_NE(screen->GameFieldCkickBtn.get(), nullptr);
-    EXPECT_TRUE(screen->GameFieldCkickBtn->activeSelf());
+    EXPECT_TRUE(screen->GameFieldCkickBtn->isActive());
 }
 
 TEST_F(SceneFixture, RestartBuildsTheFieldButStopsItAndBringsNoPlayer) {
@@ -616,24 +616,24 @@ namespace {
 /// player's tag at the end. The level is played as a person would: wait for the aim, tap.
 std::string PlayToHome(testsupport::EngineFixture& fx, CreateGameField& f, float seconds, int& landings) {
     (void)fx;
-    GameObject* lastPlanet = nullptr;
+    Entity* lastPlanet = nullptr;
     for (float t = 0; t < seconds; t += kStep) {
         engine::Engine::Get().Frame(kStep);
-        GameObject* player = f.playerObject.get();
+        Entity* player = f.playerObject.get();
         if (!player) continue;
         if (player->tag() == FieldTags::PlayerComplete) return player->tag();
-        GameObject* planet = player->parent();
+        Entity* planet = player->parent();
         auto* pgl = player->GetComponent<PlayerGameLogic>();
         auto* ogl = planet ? planet->GetComponent<ObjectGameLogic>() : nullptr;
         GameScreen* screen = GameScreen::Get();
         if (!pgl || !ogl || pgl->isPlayerMove || !screen || !screen->GameFieldCkickBtn ||
-            !screen->GameFieldCkickBtn->activeSelf())
+            !screen->GameFieldCkickBtn->isActive())
             continue;
         if (planet != lastPlanet) {
             lastPlanet = planet;
             ++landings;
         }
-        GameObject* next = f.GetPlanetObjByTemplateIndex(ogl->objectIndex + 1);
+        Entity* next = f.GetPlanetObjByTemplateIndex(ogl->objectIndex + 1);
         if (!next) continue;
         const engine::Vec2 c = planet->transform().position().xy();
         const engine::Vec2 facing = player->transform().position().xy() - c;
@@ -641,7 +641,7 @@ std::string PlayToHome(testsupport::EngineFixture& fx, CreateGameField& f, float
         const float cosA = (facing.x * toNext.x + facing.y * toNext.y) / (facing.Length() * toNext.Length());
         if (cosA > 0.9985f) screen->GameFieldCkickBtn->GetComponent<engine::Button>()->Click();
     }
-    GameObject* player = f.playerObject.get();
+    Entity* player = f.playerObject.get();
     return player ? player->tag() : std::string("none");
 }
 

@@ -8,7 +8,7 @@
 
 namespace {
 
-using engine::GameObject;
+using engine::Entity;
 using leveltest::LevelSceneFixture;
 
 class EndOfTry : public LevelSceneFixture {
@@ -19,22 +19,22 @@ protected:
         ASSERT_NE(screen, nullptr);
         ASSERT_NE(Player(), nullptr);
         player = Player();
-        trap = &GameObject::Create("TrapCnt", field->bordersCntObj.get());
-        curObj = &GameObject::Create("Trap", trap);
+        trap = &Entity::Create("TrapCnt", field->bordersCntObj.get());
+        curObj = &Entity::Create("Trap", trap);
     }
     void End(const std::string& name, bool firstComplete = false) {
         screen->StartGameCompleteEffectOnField(name, curObj, player.get(), firstComplete);
     }
-    bool ResultDialogOpen() const { return screen->GameComplete->activeSelf(); }
+    bool ResultDialogOpen() const { return screen->GameComplete->isActive(); }
     /// Arms the rewind and records what it is started with.
     void ArmRewind() {
         SlowMobiusSkillLogic::isRewindSystemActive = true;
-        EndOfTryHooks::startRewind = [this](float delay, const std::string& type, GameObject* cur, GameObject* anim) {
+        EndOfTryHooks::startRewind = [this](float delay, const std::string& type, Entity* cur, Entity* anim) {
             rewind.push_back({delay, type, cur, anim});
         };
     }
     void WithRespawnDialog() {
-        EndOfTryHooks::openRespawnDialog = [this](GameObject*, const std::string& mode, const std::string& type, GameObject* active) {
+        EndOfTryHooks::openRespawnDialog = [this](Entity*, const std::string& mode, const std::string& type, Entity* active) {
             respawn.push_back({mode, type, active, screen->isGameCompleteActivate});
         };
     }
@@ -42,17 +42,17 @@ protected:
     struct RewindCall {
         float delay;
         std::string type;
-        GameObject* curObj;
-        GameObject* animObj;
+        Entity* curObj;
+        Entity* animObj;
     };
     struct RespawnCall {
         std::string mode, type;
-        GameObject* active;
+        Entity* active;
         bool endingFlag;
     };
-    engine::Ref<GameObject> player;
-    GameObject* trap = nullptr;
-    GameObject* curObj = nullptr;
+    engine::Ref<Entity> player;
+    Entity* trap = nullptr;
+    Entity* curObj = nullptr;
     std::vector<RewindCall> rewind;
     std::vector<RespawnCall> respawn;
 };
@@ -70,9 +70,9 @@ TEST_F(EndOfTry, WinRunsTheVictorySequenceAndOpensTheResultDialogAfter3_3s) {
     EXPECT_FALSE(victory());
     RunFor(0.1f, kStep); // 0.65
     EXPECT_TRUE(victory());
-    EXPECT_FALSE(screen->UfoAnimCnt->activeSelf());
+    EXPECT_FALSE(screen->UfoAnimCnt->isActive());
     RunFor(0.2f, kStep); // 0.85
-    EXPECT_TRUE(screen->UfoAnimCnt->activeSelf());
+    EXPECT_TRUE(screen->UfoAnimCnt->isActive());
     RunFor(0.7f, kStep); // 1.55
     EXPECT_FALSE(disappearing());
     RunFor(0.1f, kStep); // 1.65
@@ -81,7 +81,7 @@ TEST_F(EndOfTry, WinRunsTheVictorySequenceAndOpensTheResultDialogAfter3_3s) {
     EXPECT_FALSE(ResultDialogOpen());
     RunFor(0.1f, kStep); // 3.35
     EXPECT_TRUE(ResultDialogOpen());
-    EXPECT_TRUE(screen->GameSceneUIPanelCnt->activeSelf()) << "coins and energy above the dialog";
+    EXPECT_TRUE(screen->GameSceneUIPanelCnt->isActive()) << "coins and energy above the dialog";
     EXPECT_EQ(Count("end of try: result dialog"), 1);
     EXPECT_TRUE(respawn.empty());
 }
@@ -150,8 +150,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(EndOfTry, ArmedRewindTakesTheFailWithItsFailAnimation) {
     ArmRewind();
     WithRespawnDialog();
-    GameObject& iceAnim = GameObject::Create("IceCube", trap);
-    EndOfTryHooks::failEffects()[ResultNames::IcePlanet] = [&](GameObject* cur, GameObject* p) {
+    Entity& iceAnim = Entity::Create("IceCube", trap);
+    EndOfTryHooks::failEffects()[ResultNames::IcePlanet] = [&](Entity* cur, Entity* p) {
         EXPECT_EQ(cur, curObj);
         EXPECT_EQ(p, player.get());
         return &iceAnim;
@@ -180,7 +180,7 @@ TEST_P(FailAnimation, IsNamedForTheRewind) {
     ArmRewind();
     End(c.name);
     ASSERT_EQ(rewind.size(), 1u);
-    GameObject* expected = c.expected == 0 ? nullptr : c.expected == 1 ? curObj : trap;
+    Entity* expected = c.expected == 0 ? nullptr : c.expected == 1 ? curObj : trap;
     EXPECT_EQ(rewind[0].animObj, expected);
 }
 
@@ -296,7 +296,7 @@ TEST_F(EndOfTry, RespawnDialogClosesAnOpenPausePanelWithoutResumingTheField) {
 
 TEST_F(EndOfTry, ContactsAfterTheEndAreIgnoredAndTheTryEndsOnce) {
     End(ResultNames::ObstacleTulip);
-    auto& other = GameObject::Create("Late", trap);
+    auto& other = Entity::Create("Late", trap);
     other.SetTag(FieldTags::ObstacleCrystal);
     player->GetComponent<PlayerGameLogic>()->HandleContact(other);
     EXPECT_EQ(Count("result "), 1);

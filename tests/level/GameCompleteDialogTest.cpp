@@ -27,7 +27,7 @@
 
 namespace {
 
-using engine::GameObject;
+using engine::Entity;
 using Result = AdNetworkManager::ShowResult;
 
 constexpr int kLevel = 12;
@@ -41,25 +41,25 @@ protected:
         UserDataManager::UserData = UserDataManager::BuiltInDefaultDocument();
         UserDataManager::UserData["realTimer"] = engine::Json::array();
         StatisticsManager::recorded.clear();
-        GameObject::Create("StatisticsManager").AddComponent<StatisticsManager>();
+        Entity::Create("StatisticsManager").AddComponent<StatisticsManager>();
         LocalizationManager::LoadLocKitResource();
         GameCompleteDialog::adsLinks = {};
         GameCompleteDialog::dailyQuestCompleteGoal = [this](DailyQuestManagerEnums::TaskType type, int amount, int level) {
             quests.push_back({type, amount, level});
         };
 
-        cam = &GameObject::Create(ScreenNames::kScreenRootName);
+        cam = &Entity::Create(ScreenNames::kScreenRootName);
         cam->SetTag(ScreenNames::kGameScreenTag);
         screen = &cam->AddComponent<GameScreen>();
-        effects = &GameObject::Create("EffectOverScene", cam);
+        effects = &Entity::Create("EffectOverScene", cam);
         coins = &CoinsPanelLogic::Create(*cam, effects);
         energy = &EnergyPanelLogic::Create(*cam, effects);
         starPanel = &StarPanelLogic::Create(*cam);
         dlg = &GameCompleteDialog::Create(*cam);
         dlg->GameScene = cam;
-        dlg->CoinsPanelObj = &coins->gameObject();
-        dlg->EnergyPanelObj = &energy->gameObject();
-        dlg->StarPanelLogic = &starPanel->gameObject();
+        dlg->CoinsPanelObj = &coins->entity();
+        dlg->EnergyPanelObj = &energy->entity();
+        dlg->StarPanelLogic = &starPanel->entity();
 
         UserDataManager::UserData["score"]["coinsCount"] = 500;
         UserDataManager::GetEnergyUserData()["energyCount"] = 2;
@@ -117,8 +117,8 @@ protected:
         int amount, level;
     };
     std::vector<Quest> quests;
-    GameObject* cam = nullptr;
-    GameObject* effects = nullptr;
+    Entity* cam = nullptr;
+    Entity* effects = nullptr;
     GameScreen* screen = nullptr;
     CoinsPanelLogic* coins = nullptr;
     EnergyPanelLogic* energy = nullptr;
@@ -143,23 +143,23 @@ TEST_F(ResultDialogFixture, AWinCreditsCoinsStarsAndTheSpentEnergyAtOnce) {
     EXPECT_EQ(UserDataManager::GetLevelStarState(kLevel, 1), Utils::StarState::CollectOnComplete);
     EXPECT_EQ(UserDataManager::GetLevelStarState(kLevel, 2), Utils::StarState::NotCollect);
     // The star won before is lit; the new one waits for its effect.
-    EXPECT_TRUE(dlg->starUpGCObj[0]->activeSelf());
-    EXPECT_FALSE(dlg->starUpGCObj[1]->activeSelf());
+    EXPECT_TRUE(dlg->starUpGCObj[0]->isActive());
+    EXPECT_FALSE(dlg->starUpGCObj[1]->isActive());
     // The HUD still shows the old balance: the coins are yet to fly.
     EXPECT_EQ(coins->CoinsCounterObj->text, CoinsPanelLogic::FormatCoins(500));
     ASSERT_EQ(quests.size(), 1u);
     EXPECT_EQ(quests[0].type, DailyQuestManagerEnums::TaskType::CompleteLevel);
     EXPECT_EQ(quests[0].level, kLevel);
-    EXPECT_TRUE(dlg->BlueRestartBtnObj->activeSelf() && dlg->SelectorBtnObj->activeSelf());
-    EXPECT_FALSE(dlg->HomeBtnObj->activeSelf() || dlg->RestartBtnObj->activeSelf());
-    EXPECT_FALSE(energy->gameObject().activeSelf());
+    EXPECT_TRUE(dlg->BlueRestartBtnObj->isActive() && dlg->SelectorBtnObj->isActive());
+    EXPECT_FALSE(dlg->HomeBtnObj->isActive() || dlg->RestartBtnObj->isActive());
+    EXPECT_FALSE(energy->entity().isActive());
 }
 
 TEST_F(ResultDialogFixture, ExtraCoinsCountIntoTheCounterAfterAPause) {
     EndTry(FieldTags::HomePlanet, 10, 3);
     Open();
     EXPECT_EQ(Counter(), " 10");
-    auto* fx = dlg->gameObject().FindChild(AddetCoinsSummuryLogic::kTemplateName);
+    auto* fx = dlg->entity().FindChild(AddetCoinsSummuryLogic::kTemplateName);
     ASSERT_NE(fx, nullptr);
     auto* own = fx->FindChild("AddedCoinsLbl")->GetComponent<engine::Text>();
     EXPECT_EQ(own->text, "+3");
@@ -207,7 +207,7 @@ TEST_F(ResultDialogFixture, EnergyOnTheResult) {
         Open();
         EXPECT_EQ(Energy(), c.energyAfter);
         EXPECT_EQ(static_cast<int>(Events("ItemSpentEvent").size()), c.spentEvents);
-        EXPECT_EQ(energy->IsCoroutineRunning("CoroutineAnimateSpentEnergy"), c.spentEvents == 1);
+        EXPECT_EQ(energy->IsRoutineRunning("CoroutineAnimateSpentEnergy"), c.spentEvents == 1);
     }
 }
 
@@ -219,17 +219,17 @@ TEST_F(ResultDialogFixture, AFailCreditsCoinsOnlyAndReportsTheRefinedName) {
     EXPECT_EQ(SavedCoins(), 505);
     EXPECT_EQ(SavedStars(), starsBefore);
     EXPECT_EQ(UserDataManager::GetLevelStarState(kLevel, 0), Utils::StarState::NotCollect);
-    EXPECT_FALSE(dlg->StarBlockObj->activeSelf());
+    EXPECT_FALSE(dlg->StarBlockObj->isActive());
     auto spent = Events("ItemSpentEvent");
     ASSERT_EQ(spent.size(), 1u);
     EXPECT_EQ(spent[0].params["itemId"], "LooseTrigger");
-    EXPECT_TRUE(dlg->HomeBtnObj->activeSelf() && dlg->RestartBtnObj->activeSelf());
-    EXPECT_FALSE(dlg->BlueRestartBtnObj->activeSelf() || dlg->SelectorBtnObj->activeSelf());
+    EXPECT_TRUE(dlg->HomeBtnObj->isActive() && dlg->RestartBtnObj->isActive());
+    EXPECT_FALSE(dlg->BlueRestartBtnObj->isActive() || dlg->SelectorBtnObj->isActive());
     // The result picture of that name only.
     int shown = 0;
-    for (auto& img : dlg->CompleteImgObj) shown += img->activeSelf();
+    for (auto& img : dlg->CompleteImgObj) shown += img->isActive();
     EXPECT_EQ(shown, 1);
-    EXPECT_TRUE(dlg->CompleteImgObj[1]->activeSelf());
+    EXPECT_TRUE(dlg->CompleteImgObj[1]->isActive());
     EXPECT_TRUE(quests.empty());
 }
 
@@ -238,7 +238,7 @@ TEST_F(ResultDialogFixture, KeysMarkShowsOnAWinOnly) {
     EndTry(FieldTags::HomePlanet, 1);
     const float x = dlg->CoinCountLbl->parent()->transform().localPosition.x;
     Open();
-    EXPECT_TRUE(dlg->KeysCountCntObj->activeSelf());
+    EXPECT_TRUE(dlg->KeysCountCntObj->isActive());
     EXPECT_FLOAT_EQ(dlg->CoinCountLbl->parent()->transform().localPosition.x, x + 100.f);
 
     TearDown();
@@ -246,7 +246,7 @@ TEST_F(ResultDialogFixture, KeysMarkShowsOnAWinOnly) {
     screen->KeyFoundArray = engine::Json::array({"key_1"});
     EndTry("ObstacleNet", 1);
     Open();
-    EXPECT_FALSE(dlg->KeysCountCntObj->activeSelf());
+    EXPECT_FALSE(dlg->KeysCountCntObj->isActive());
 }
 
 TEST_F(ResultDialogFixture, NewStarsPlayTheirEffectsInTurn) {
@@ -338,7 +338,7 @@ TEST_F(ResultDialogFixture, TheAdButtonNeedsCoinsOfTheTryAndAReadyAd) {
         GameCompleteDialog::adsLinks.isAdsReady = [&c] { return c.ready; };
         EndTry(FieldTags::HomePlanet, c.coins, c.added);
         Open();
-        EXPECT_EQ(dlg->AddsBtn->activeSelf(), c.shown);
+        EXPECT_EQ(dlg->AddsBtn->isActive(), c.shown);
     }
 }
 
@@ -358,7 +358,7 @@ TEST_F(ResultDialogFixture, AFinishedAdDoublesTheRewardFliesItAndLeavesForTheMap
 
     auto flying = [&] {
         int n = 0;
-        for (auto& ch : dlg->gameObject().children())
+        for (auto& ch : dlg->entity().children())
             if (!ch->isDestroyed() && ch->GetComponent<MoveItemObject>()) ++n;
         return n;
     };

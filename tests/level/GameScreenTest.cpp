@@ -8,7 +8,7 @@
 
 namespace {
 
-using engine::GameObject;
+using engine::Entity;
 using leveltest::LevelSceneFixture;
 
 class GameScreenFixture : public LevelSceneFixture {
@@ -21,11 +21,11 @@ protected:
 TEST_F(GameScreenFixture, SceneStartsWithHudShownAndTheWaitingDialogsHidden) {
     Start(1, false);
     ASSERT_NE(screen, nullptr);
-    EXPECT_TRUE(screen->GameUI->activeSelf());
-    for (GameObject* o : {screen->GameComplete.get(), screen->LevelStartDialogObj.get(),
+    EXPECT_TRUE(screen->GameUI->isActive());
+    for (Entity* o : {screen->GameComplete.get(), screen->LevelStartDialogObj.get(),
                           screen->GameSceneUIPanelCnt.get(), screen->LockBtnObj.get()}) {
         ASSERT_NE(o, nullptr);
-        EXPECT_FALSE(o->activeSelf()) << o->name();
+        EXPECT_FALSE(o->isActive()) << o->name();
     }
     EXPECT_FALSE(screen->GameFieldUnlock) << "locked until the player has appeared";
     RunFor(3.5f, kStep);
@@ -110,7 +110,7 @@ TEST_P(Leaving, WaitsTheSceneDelayOrTheCoinsDelayAndLeavesOnce) {
     const std::string scene = c.restart ? "game" : "selector";
     if (c.restart) screen->RestartThisLevel();
     else screen->GotoSelector();
-    EXPECT_TRUE(screen->LockBtnObj->activeSelf()) << "taps are blocked from the start";
+    EXPECT_TRUE(screen->LockBtnObj->isActive()) << "taps are blocked from the start";
     // A second way out while the first runs does nothing.
     screen->GotoSelector();
     screen->RestartThisLevel();
@@ -196,21 +196,21 @@ TEST_F(GameScreenFixture, UiPanelShowsCoinsAndEnergyAboveDialogs) {
     Start();
     screen->OpenGameSceneUIPanel();
     RunFor(0.3f, kStep);
-    EXPECT_TRUE(screen->GameSceneUIPanelCnt->activeSelf());
-    EXPECT_TRUE(screen->EnergyPanelObj->activeInHierarchy());
-    EXPECT_TRUE(screen->CoinPanelObj->activeInHierarchy());
+    EXPECT_TRUE(screen->GameSceneUIPanelCnt->isActive());
+    EXPECT_TRUE(screen->EnergyPanelObj->isActiveInTree());
+    EXPECT_TRUE(screen->CoinPanelObj->isActiveInTree());
     screen->CloseGameSceneUIPanel();
     RunFor(0.5f, kStep);
-    EXPECT_FALSE(screen->GameSceneUIPanelCnt->activeSelf());
+    EXPECT_FALSE(screen->GameSceneUIPanelCnt->isActive());
 }
 
 TEST_F(GameScreenFixture, AdviserPointerAppearsAtTheObjectAndGoesAway) {
     Start();
-    GameObject& target = GameObject::Create("Target", screen->EffectOverSceneObj.get());
+    Entity& target = Entity::Create("Target", screen->EffectOverSceneObj.get());
     screen->GameScreenAppointAdviserOnBtnObject(&target, {10, 20});
     EXPECT_TRUE(screen->activeAdviser);
     screen->GameScreenShowAdviser(&target);
-    GameObject* pointer = screen->_handPointerAnimObj.get();
+    Entity* pointer = screen->_handPointerAnimObj.get();
     ASSERT_NE(pointer, nullptr);
     const engine::Vec3 t = target.transform().position();
     EXPECT_NEAR(pointer->transform().position().x, t.x + 10, 0.01);
@@ -223,11 +223,11 @@ TEST_F(GameScreenFixture, AdviserPointerAppearsAtTheObjectAndGoesAway) {
 
 TEST_F(GameScreenFixture, KeyIconFliesToTheHudAndLightsIt) {
     Start();
-    GameObject& key = GameObject::Create("Key1Obj", screen->EffectOverSceneObj.get());
+    Entity& key = Entity::Create("Key1Obj", screen->EffectOverSceneObj.get());
     screen->FoundKeyItemOnPanel(&key);
-    EXPECT_FALSE(screen->KeyItemFoundObj->activeSelf());
+    EXPECT_FALSE(screen->KeyItemFoundObj->isActive());
     RunFor(3.f, kStep);
-    EXPECT_TRUE(screen->KeyItemFoundObj->activeSelf());
+    EXPECT_TRUE(screen->KeyItemFoundObj->isActive());
 }
 
 } // namespace

@@ -74,18 +74,18 @@ protected:
         field = CreateGameField::Get();
     }
 
-    engine::GameObject* Player() const { return field ? field->playerObject.get() : nullptr; }
+    engine::Entity* Player() const { return field ? field->playerObject.get() : nullptr; }
     PausePanelLogic* Pause() const {
-        engine::GameObject* p = screen ? screen->PausePanel.get() : nullptr;
+        engine::Entity* p = screen ? screen->PausePanel.get() : nullptr;
         return p ? p->GetComponent<PausePanelLogic>() : nullptr;
     }
     InfoDialog* Info() const {
-        engine::GameObject* o = screen ? screen->InfoDialogObj.get() : nullptr;
+        engine::Entity* o = screen ? screen->InfoDialogObj.get() : nullptr;
         return o ? o->GetComponent<InfoDialog>() : nullptr;
     }
     /// Taps a button of the scene by object name (as the driver's `click`); false when it cannot.
     bool Click(const std::string& name) {
-        engine::GameObject* o = engine::GameObject::Find(name);
+        engine::Entity* o = engine::Entity::Find(name);
         auto* b = o ? o->GetComponent<engine::Button>() : nullptr;
         if (!b || !b->Click()) return false;
         Frames(1, kStep);

@@ -23,7 +23,7 @@
 
 namespace {
 
-using engine::GameObject;
+using engine::Entity;
 
 /// A screen root with the level-start dialog, the event gateway, the fade manager and links
 /// that record what the dialog asks of its screen.
@@ -34,8 +34,8 @@ protected:
         UserDataManager::UserData = UserDataManager::BuiltInDefaultDocument();
         UserDataManager::UserData["realTimer"] = engine::Json::array();
         StatisticsManager::recorded.clear();
-        GameObject::Create("StatisticsManager").AddComponent<StatisticsManager>();
-        GameObject::Create("FadeManager").AddComponent<FadeManager>();
+        Entity::Create("StatisticsManager").AddComponent<StatisticsManager>();
+        Entity::Create("FadeManager").AddComponent<FadeManager>();
         LocalizationManager::LoadLocKitResource();
         LevelStartDialog::alienItemLinks = {};
         LevelStartDialog::startDynamicTutorial = [this](int level) {
@@ -52,7 +52,7 @@ protected:
 
     /// Builds the screen root with that tag and the dialog under it; links record calls.
     void MakeScreen(const std::string& tag) {
-        cam = &GameObject::Create(ScreenNames::kScreenRootName);
+        cam = &Entity::Create(ScreenNames::kScreenRootName);
         cam->SetTag(tag);
         dlg = &LevelStartDialog::Create(*cam);
         advisers.clear();
@@ -60,10 +60,10 @@ protected:
         calls.clear();
         energyRetry = nullptr;
         LevelStartDialog::ScreenLinks links;
-        links.appointAdviser = [this](GameObject& target, engine::Vec2 offset) {
+        links.appointAdviser = [this](Entity& target, engine::Vec2 offset) {
             advisers.push_back(target.name() + " " + std::to_string(int(offset.x)) + "," + std::to_string(int(offset.y)));
         };
-        links.showAdviser = [this](GameObject&) { ++shownAdvisers; };
+        links.showAdviser = [this](Entity&) { ++shownAdvisers; };
         links.cancelAllAdviser = [this] { ++cancels; };
         links.showEnergyNeedDialog = [this](std::function<void()> retry) { energyRetry = std::move(retry); };
         links.closeLevelRestartDialog = [this] {
@@ -94,17 +94,17 @@ protected:
     void Play() { ASSERT_TRUE(dlg->PlayLevelBtnObj->GetComponent<engine::Button>()->Click()); }
     /// Four stand-in tiles (red, turquoise, green, white) whose choice the test sets.
     void MakeTiles() {
-        auto* cnt = dlg->gameObject().FindInChildren("AlienItemsCnt");
+        auto* cnt = dlg->entity().FindInChildren("AlienItemsCnt");
         for (int i = 0; i < 4; ++i) {
-            auto& tile = GameObject::Create("AlienItem" + std::to_string(i + 1), cnt);
+            auto& tile = Entity::Create("AlienItem" + std::to_string(i + 1), cnt);
             dlg->AlienItemCntObj.emplace_back(&tile);
         }
-        LevelStartDialog::alienItemLinks.isActivate = [this](GameObject& item) { return item.name() == chosenTile; };
-        LevelStartDialog::alienItemLinks.alienIndex = [](GameObject& item) { return item.name().back() - '0'; };
-        LevelStartDialog::alienItemLinks.spend = [this](GameObject& item) { spentTiles.push_back(item.name()); };
+        LevelStartDialog::alienItemLinks.isActivate = [this](Entity& item) { return item.name() == chosenTile; };
+        LevelStartDialog::alienItemLinks.alienIndex = [](Entity& item) { return item.name().back() - '0'; };
+        LevelStartDialog::alienItemLinks.spend = [this](Entity& item) { spentTiles.push_back(item.name()); };
     }
 
-    GameObject* cam = nullptr;
+    Entity* cam = nullptr;
     LevelStartDialog* dlg = nullptr;
     std::vector<std::string> advisers;
     int shownAdvisers = 0;
@@ -199,7 +199,7 @@ TEST_F(LevelStartFixture, WithoutEnergyTheEnergyDialogsGrantStartsTheLevel) {
     Play();
     ASSERT_TRUE(energyRetry);
     EXPECT_EQ(Count("LevelStartEvent"), 0);
-    EXPECT_TRUE(dlg->gameObject().activeSelf());
+    EXPECT_TRUE(dlg->entity().isActive());
 
     // The energy dialog grants a unit and calls back once it has arrived on the panel.
     SetEnergy(1);
@@ -214,7 +214,7 @@ TEST_F(LevelStartFixture, WithoutEnergyTheEnergyDialogsGrantStartsTheLevel) {
 TEST_F(LevelStartFixture, RestartModeSpendsAgainAndStartsTheTryInPlace) {
     MakeScreen(ScreenNames::kGameScreenTag);
     auto& screen = cam->AddComponent<GameScreen>();
-    auto& move = GameObject::Create(LevelTags::MoveContainerName, cam);
+    auto& move = Entity::Create(LevelTags::MoveContainerName, cam);
     move.AddComponent<CreateGameField>().SetEnabled(false);
     screen.MoveFieldCntObj = &move;
     // What the result dialog's restart leaves behind, and the rebuilt level's try.
@@ -236,9 +236,9 @@ TEST_F(LevelStartFixture, RestartModeSpendsAgainAndStartsTheTryInPlace) {
                                                "checkOnVisibleObjects"}));
     // The player was brought in: the try names its alien.
     EXPECT_EQ(UserDataManager::GetGameUserData()["alianSpent"], "yellowAlien");
-    EXPECT_EQ(dlg->gameObject().GetComponent<CommonDialog>()->state, CommonDialog::DialogState::Hide);
+    EXPECT_EQ(dlg->entity().GetComponent<CommonDialog>()->state, CommonDialog::DialogState::Hide);
     RunFor(0.5f);
-    EXPECT_FALSE(dlg->gameObject().activeSelf());
+    EXPECT_FALSE(dlg->entity().isActive());
 }
 
 TEST_F(LevelStartFixture, RestartModeCloseGoesToTheMapWithoutSpending) {
@@ -263,7 +263,7 @@ TEST_F(LevelStartFixture, PlayDuringTheFadeInStillClosesTheRestartDialog) {
     LevelStartDialog::OpenLevelStartDialogClickHandler(5, true);
     dlg->PlayLevelBtnClickHandler(); // the tutorial presses at once
     RunFor(0.5f);
-    EXPECT_FALSE(dlg->gameObject().activeSelf());
+    EXPECT_FALSE(dlg->entity().isActive());
 }
 
 // ---- opening, stars, aliens, advisers -----------------------------------------------------------
@@ -275,12 +275,12 @@ TEST_F(LevelStartFixture, OpeningShowsTheLevelAndItsStarsAndIgnoresASecondOpenin
     dlg->StarUpObj[1]->SetActive(true); // what the dialog showed before
     LevelStartDialog::OpenLevelStartDialogClickHandler(7, false);
     EXPECT_EQ(dlg->LevelNameObj->GetComponent<SetLocalizationText>()->shownText(), "Level 7");
-    EXPECT_TRUE(dlg->StarUpObj[0]->activeSelf());
-    EXPECT_FALSE(dlg->StarDisObj[0]->activeSelf());
+    EXPECT_TRUE(dlg->StarUpObj[0]->isActive());
+    EXPECT_FALSE(dlg->StarDisObj[0]->isActive());
     // Won but not yet carried to the map: left as it was.
-    EXPECT_TRUE(dlg->StarUpObj[1]->activeSelf());
-    EXPECT_FALSE(dlg->StarUpObj[2]->activeSelf());
-    EXPECT_TRUE(dlg->StarDisObj[2]->activeSelf());
+    EXPECT_TRUE(dlg->StarUpObj[1]->isActive());
+    EXPECT_FALSE(dlg->StarUpObj[2]->isActive());
+    EXPECT_TRUE(dlg->StarDisObj[2]->isActive());
 
     LevelStartDialog::OpenLevelStartDialogClickHandler(8, true);
     EXPECT_EQ(dlg->LevelPassthroughIndex, 7);
@@ -338,12 +338,12 @@ TEST_F(LevelStartFixture, CloseHidesAndCancelsTheAdvisers) {
     dlg->CloseDialogBtnClickHandler();
     EXPECT_EQ(cancels, 1);
     RunFor(0.5f);
-    EXPECT_FALSE(dlg->gameObject().activeSelf());
+    EXPECT_FALSE(dlg->entity().isActive());
     EXPECT_EQ(RequestedScene(), "");
 }
 
 TEST_F(LevelStartFixture, NoDialogOnTheScreenIsLoggedNotFatal) {
-    cam = &GameObject::Create(ScreenNames::kScreenRootName);
+    cam = &Entity::Create(ScreenNames::kScreenRootName);
     cam->SetTag(ScreenNames::kSelectorScreenTag);
     LevelStartDialog::OpenLevelStartDialogClickHandler(3, false);
     EXPECT_GE(CountLines(engine::Log::Level::Error, "no dialog"), 1);

@@ -22,8 +22,8 @@ protected:
         ASSERT_NE(Pause(), nullptr);
         ASSERT_TRUE(screen->GameFieldUnlock) << "the appearance unlocks the field";
     }
-    int Order() const { return Pause()->gameObject().GetComponent<engine::Canvas>()->sortingOrder; }
-    bool DialogShown() const { return Pause()->PauseDialogObj->activeSelf(); }
+    int Order() const { return Pause()->entity().GetComponent<engine::Canvas>()->sortingOrder; }
+    bool DialogShown() const { return Pause()->PauseDialogObj->isActive(); }
     /// Lets the open or close animation end.
     void Settle() { RunFor(PausePanelLogic::kAnimLength + 0.1f, kStep); }
 };
@@ -32,7 +32,7 @@ TEST_F(PausePanel, PauseButtonOpensAndPausesResumeClosesAndStartsAgain) {
     ASSERT_TRUE(Click("PauseBtn"));
     EXPECT_TRUE(Paused());
     EXPECT_FALSE(screen->GameFieldUnlock) << "the paused field takes no taps";
-    EXPECT_FALSE(screen->GameFieldCkickBtn->activeSelf());
+    EXPECT_FALSE(screen->GameFieldCkickBtn->isActive());
     EXPECT_EQ(Order(), PausePanelLogic::kOpenSortingOrder);
     EXPECT_TRUE(DialogShown());
     EXPECT_FALSE(Pause()->isPanelOpen) << "open only once the animation has ended";
@@ -43,7 +43,7 @@ TEST_F(PausePanel, PauseButtonOpensAndPausesResumeClosesAndStartsAgain) {
     ASSERT_TRUE(Click("ResumeBtn"));
     EXPECT_FALSE(Paused());
     EXPECT_TRUE(screen->GameFieldUnlock);
-    EXPECT_TRUE(screen->GameFieldCkickBtn->activeSelf());
+    EXPECT_TRUE(screen->GameFieldCkickBtn->isActive());
     EXPECT_EQ(Order(), PausePanelLogic::kClosedSortingOrder);
     Settle();
     EXPECT_FALSE(Pause()->isPanelOpen);
@@ -98,7 +98,7 @@ TEST_F(PausePanel, HidingAClosedPanelDoesNothing) {
 }
 
 TEST_F(PausePanel, SwitchesShowTheSavedStatesAndFlipThem) {
-    auto sprite = [](const engine::Ref<engine::GameObject>& o) { return o->GetComponent<engine::Image>()->sprite; };
+    auto sprite = [](const engine::Ref<engine::Entity>& o) { return o->GetComponent<engine::Image>()->sprite; };
     auto& options = UserDataManager::UserData["options"];
     options["soundOn"] = true;
     options["musicOn"] = false;

@@ -17,7 +17,7 @@
 
 #include "engine/Log.hpp"
 #include "engine/anim/AnimationSystem.hpp"
-#include "engine/physics/CircleCollider2D.hpp"
+#include "engine/physics/CircleShape.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Canvas.hpp"
@@ -34,7 +34,7 @@
 
 namespace {
 
-using engine::GameObject;
+using engine::Entity;
 using engine::Vec3;
 
 /// A level scene cut down to what the tap, the scroll, the aim line and the pointer touch:
@@ -51,25 +51,25 @@ protected:
         TutorialManager::isDynamicTutorialActive = false;
         levelDoc = engine::Json::array({engine::Json{{"level_type", "Level"}, {"objects", engine::Json::array()}}});
 
-        cam = &GameObject::Create(ScreenNames::kScreenRootName);
+        cam = &Entity::Create(ScreenNames::kScreenRootName);
         cam->SetTag(ScreenNames::kGameScreenTag);
         canvas = &cam->AddComponent<engine::Canvas>();
         canvas->referenceResolution = {1080, 1920};
         screen = &cam->AddComponent<GameScreen>();
-        field = &GameObject::Create(LevelTags::GameFieldName, cam);
+        field = &Entity::Create(LevelTags::GameFieldName, cam);
         gameLogic = &field->AddComponent<GameLogic>();
-        tapBtn = &GameObject::Create("GameFieldClickBtn", field);
+        tapBtn = &Entity::Create("GameFieldClickBtn", field);
         tapBtn->AddComponent<engine::Button>();
-        pauseBtn = &GameObject::Create("PauseBtn", cam);
+        pauseBtn = &Entity::Create("PauseBtn", cam);
         pauseBtn->AddComponent<engine::Button>();
-        moveCnt = &GameObject::Create(LevelTags::MoveContainerName, cam);
+        moveCnt = &Entity::Create(LevelTags::MoveContainerName, cam);
         moveField = &moveCnt->AddComponent<MoveGameField>();
         gameLogic->MoveFieldCntObj = moveCnt;
         screen->GameField = field;
         screen->MoveFieldCntObj = moveCnt;
         screen->GameFieldCkickBtn = tapBtn;
         screen->PauseBtnObj = pauseBtn;
-        // Stands in for the field builder's level (the screen installed its own at Awake).
+        // Stands in for the field builder's level (the screen installed its own at OnCreate).
         Utils::SetLevelDataSource(ScreenNames::kGameScreenTag, [this] { return &levelDoc; });
         Frames(1);
     }
@@ -82,14 +82,14 @@ protected:
 
     /// A planet at local (x, y) of a row container at height rowY, with a player standing on
     /// it at the given world angle.
-    GameObject& MakePlanetWithPlayer(float rowY, float angle) {
-        auto& row = GameObject::Create("Planet2Cnt", moveCnt);
+    Entity& MakePlanetWithPlayer(float rowY, float angle) {
+        auto& row = Entity::Create("Planet2Cnt", moveCnt);
         row.transform().localPosition = {0, rowY, 0};
-        auto& planet = GameObject::Create("Planet2Obj", &row);
+        auto& planet = Entity::Create("Planet2Obj", &row);
         planet.SetTag(FieldTags::Planet);
-        auto& player = GameObject::Create(LevelTags::PlayerName, &planet);
+        auto& player = Entity::Create(LevelTags::PlayerName, &planet);
         player.SetTag(FieldTags::Player);
-        player.AddComponent<engine::CircleCollider2D>().isTrigger = true;
+        player.AddComponent<engine::CircleShape>().isTrigger = true;
         auto& pgl = player.AddComponent<PlayerGameLogic>();
         player.transform().localPosition = {0, 90, 0};
         player.transform().localRotationZ = angle;
@@ -99,27 +99,27 @@ protected:
     }
 
     engine::Json levelDoc;
-    GameObject* cam = nullptr;
+    Entity* cam = nullptr;
     engine::Canvas* canvas = nullptr;
     GameScreen* screen = nullptr;
-    GameObject* field = nullptr;
+    Entity* field = nullptr;
     GameLogic* gameLogic = nullptr;
-    GameObject* tapBtn = nullptr;
-    GameObject* pauseBtn = nullptr;
-    GameObject* moveCnt = nullptr;
+    Entity* tapBtn = nullptr;
+    Entity* pauseBtn = nullptr;
+    Entity* moveCnt = nullptr;
     MoveGameField* moveField = nullptr;
 };
 
 // ---- field lock and end of a try ---------------------------------------------------------
 
 TEST_F(PlayFixture, LockAndUnlockDriveTapButtonPauseButtonAndPlayerCollider) {
-    auto& player = GameObject::Create(LevelTags::PlayerName, moveCnt);
-    auto& col = player.AddComponent<engine::CircleCollider2D>();
+    auto& player = Entity::Create(LevelTags::PlayerName, moveCnt);
+    auto& col = player.AddComponent<engine::CircleShape>();
 
     player.SetTag(FieldTags::PlayerCaught);
     screen->LockGameFieldBtn(&player);
     EXPECT_FALSE(screen->GameFieldUnlock);
-    EXPECT_FALSE(tapBtn->activeSelf());
+    EXPECT_FALSE(tapBtn->isActive());
     EXPECT_FALSE(pauseBtn->GetComponent<engine::Button>()->interactable);
     EXPECT_TRUE(col.enabled()) << "only a steerable player loses its collider";
 
@@ -130,13 +130,13 @@ TEST_F(PlayFixture, LockAndUnlockDriveTapButtonPauseButtonAndPlayerCollider) {
     TutorialManager::isTutorialActive = true;
     screen->UnlockGameFieldBtn(&player);
     EXPECT_FALSE(screen->GameFieldUnlock) << "a running tutorial stage keeps the field locked";
-    EXPECT_FALSE(tapBtn->activeSelf());
+    EXPECT_FALSE(tapBtn->isActive());
     EXPECT_FALSE(col.enabled());
 
     TutorialManager::isTutorialActive = false;
     screen->UnlockGameFieldBtn(&player);
     EXPECT_TRUE(screen->GameFieldUnlock);
-    EXPECT_TRUE(tapBtn->activeSelf());
+    EXPECT_TRUE(tapBtn->isActive());
     EXPECT_TRUE(pauseBtn->GetComponent<engine::Button>()->interactable);
     EXPECT_TRUE(col.enabled());
 }
@@ -147,7 +147,7 @@ TEST_F(PlayFixture, EndOfTryRecordsCountsLocksAndLogsOneResultLine) {
                                                      {"collectKeysInLevel", engine::Json::array({"k1"})}};
     UserDataManager::UserData["score"]["coinsCount"] = 150;
     screen->UnlockGameFieldBtn(nullptr);
-    auto& trigger = GameObject::Create(FieldTags::UpLooseTrigger, cam);
+    auto& trigger = Entity::Create(FieldTags::UpLooseTrigger, cam);
 
     std::vector<std::string> lines;
     int id = engine::Log::AddListener([&](engine::Log::Level, std::string_view m) {
@@ -173,12 +173,12 @@ TEST_F(PlayFixture, EndOfTryRecordsCountsLocksAndLogsOneResultLine) {
 }
 
 TEST_F(PlayFixture, PursuitListDropsAPickupOnlyWhileItsPullRuns) {
-    auto& coin = GameObject::Create("Coin1_0", moveCnt);
+    auto& coin = Entity::Create("Coin1_0", moveCnt);
     screen->AddActivatePursuitObject(&coin);
     screen->RemoveActivatePursuitObject(&coin);
     EXPECT_EQ(screen->ActivatePursuitObjectList.size(), 1u) << "no pull skill: the entry stays";
     bool pulling = false;
-    GameScreen::isPursuitActive = [&](GameObject&) { return pulling; };
+    GameScreen::isPursuitActive = [&](Entity&) { return pulling; };
     screen->RemoveActivatePursuitObject(&coin);
     EXPECT_EQ(screen->ActivatePursuitObjectList.size(), 1u);
     pulling = true;
@@ -205,7 +205,7 @@ TEST_P(ScrollTable, EndsWhereTheLevelTypeSays) {
     const ScrollCase& c = GetParam();
     SetLevelType(c.levelType);
     moveCnt->transform().localPosition = {0, c.startY, 0};
-    auto& player = GameObject::Create(LevelTags::PlayerName, moveCnt);
+    auto& player = Entity::Create(LevelTags::PlayerName, moveCnt);
     moveField->StartMoveField(c.planet, c.tag, c.withPlayer ? &player : nullptr, c.isRespawn, c.isStartAppear);
     RunFor(0.35f);
     if (!(c.expected == Vec3{0, c.startY, 0})) {
@@ -278,9 +278,9 @@ TEST_F(PlayFixture, FromABorderTileThePlayerTurnsAndLeavesAt45Degrees) {
     };
     for (const Case& c : {Case{FieldTags::LeftBorder, 270, -340, 315, 100000},
                           Case{FieldTags::RightBorder, 90, 340, 45, -100000}}) {
-        auto& tile = GameObject::Create(c.tag + "1", moveCnt);
+        auto& tile = Entity::Create(c.tag + "1", moveCnt);
         tile.SetTag(c.tag);
-        auto& player = GameObject::Create(LevelTags::PlayerName, moveCnt);
+        auto& player = Entity::Create(LevelTags::PlayerName, moveCnt);
         player.transform().localPosition = {c.localX, 500, 0};
         player.transform().localRotationZ = c.z;
         Vec3 t = gameLogic->CalculateMoveToPoint(tile, player);
@@ -306,7 +306,7 @@ TEST_F(PlayFixture, TapLaunchesThePlayerUnderTheFieldContainer) {
     EXPECT_NEAR(player.transform().position().y, world.y, 1e-3f);
     EXPECT_EQ(pgl->MoveVector, "MoveUp");
     EXPECT_EQ(pgl->EndPosition.x, -100000.f);
-    EXPECT_FALSE(pgl->trajectoryLogic->_trajectoryObj->activeSelf()) << "the aim line hides at the launch";
+    EXPECT_FALSE(pgl->trajectoryLogic->_trajectoryObj->isActive()) << "the aim line hides at the launch";
 
     // A second tap while flying changes nothing.
     Vec3 end = pgl->EndPosition;
@@ -369,8 +369,8 @@ TEST_F(PlayFixture, AimLineTurnsWithTheSpinningPlanetEveryPhysicsStep) {
 
 TEST_F(PlayFixture, KeyPointerHidesNearOrVisibleKeysAndGoesWithTheKey) {
     auto& pointer = TargetPointerLogic::Create(*cam);
-    auto& key = GameObject::Create("Key1Obj", moveCnt);
-    key.transform().sizeDelta = {60, 60};
+    auto& key = Entity::Create("Key1Obj", moveCnt);
+    key.transform().sizeOffset = {60, 60};
     key.AddComponent<KeyObjectLogic>().keyId = "k";
     pointer.InitTargetPointObj(&key);
     const engine::Vec2 centre = engine::Viewport::ViewportToWorld({0.5f, 0.5f});
@@ -389,7 +389,7 @@ TEST_F(PlayFixture, KeyPointerHidesNearOrVisibleKeysAndGoesWithTheKey) {
     key.transform().SetPosition({centre.x + 5000, centre.y + 5000, 0});
     Frames(2);
     EXPECT_TRUE(pointer.IsPointerShown());
-    key.transform().sizeDelta = {0, 0};
+    key.transform().sizeOffset = {0, 0};
     Vec3 at = pointer.transform().position();
     key.transform().SetPosition({at.x + 130, at.y, 0});
     Frames(2);
@@ -402,21 +402,21 @@ TEST_F(PlayFixture, KeyPointerHidesNearOrVisibleKeysAndGoesWithTheKey) {
     EXPECT_TRUE(key.GetComponent<KeyObjectLogic>()->keyObjectOnVisible);
     EXPECT_FALSE(pointer.IsPointerShown());
 
-    GameObject::Destroy(&key);
+    Entity::Destroy(&key);
     Frames(3);
-    EXPECT_FALSE(pointer.gameObject().activeSelf());
+    EXPECT_FALSE(pointer.entity().isActive());
 }
 
 // ---- coins ---------------------------------------------------------------------------------
 
 struct CoinWorld : PlayFixture {
-    GameObject& Group(const engine::Json& row, const engine::Json& entry) {
-        auto& g = GameObject::Create("group", moveCnt);
+    Entity& Group(const engine::Json& row, const engine::Json& entry) {
+        auto& g = Entity::Create("group", moveCnt);
         g.AddComponent<CoinsCntLogic>().InitCntParam(row, entry, "", "2", nullptr);
         return g;
     }
-    CoinObjLogic& Coin(GameObject& group, Vec3 pos, const std::string& tag, int index, float angle) {
-        auto& c = GameObject::Create("coin", &group);
+    CoinObjLogic& Coin(Entity& group, Vec3 pos, const std::string& tag, int index, float angle) {
+        auto& c = Entity::Create("coin", &group);
         c.AddComponent<engine::Image>();
         auto& logic = c.AddComponent<CoinObjLogic>();
         logic.InitCoinObjParam(pos, tag, "2", index, angle);
@@ -447,25 +447,25 @@ TEST_F(CoinWorld, GroupPlacementTurnAndAsteroidLift) {
 TEST_F(CoinWorld, TwinStaysHiddenUntilItsPairSplits) {
     auto& g = Group({{"tag", "Planet"}}, {{"tag", "CoinsLine"}, {"anchor_pos", {{"x", 0}, {"y", 0}}}});
     auto* gl = g.GetComponent<CoinsCntLogic>();
-    std::vector<GameObject*> coins, twins;
+    std::vector<Entity*> coins, twins;
     for (int k = 0; k < 3; ++k) {
-        coins.push_back(&Coin(g, {k * 50.f, 0, 0}, FieldTags::Coin, k, 0).gameObject());
-        twins.push_back(&Coin(g, {k * 50.f, 0, 0}, LevelTags::AddedCoin, k, 0).gameObject());
+        coins.push_back(&Coin(g, {k * 50.f, 0, 0}, FieldTags::Coin, k, 0).entity());
+        twins.push_back(&Coin(g, {k * 50.f, 0, 0}, LevelTags::AddedCoin, k, 0).entity());
     }
     EXPECT_EQ(coins[0]->name(), "Coin2_0");
     EXPECT_EQ(twins[2]->name(), "AddedCoin2_2");
     EXPECT_EQ(twins[0]->GetComponent<engine::Image>()->color, (engine::Color{1, 0.65f, 0.65f, 1}));
-    for (auto* t : twins) EXPECT_FALSE(t->activeSelf());
+    for (auto* t : twins) EXPECT_FALSE(t->isActive());
     gl->SetCoinsObjList(coins);
     gl->SetAdditionCoinsObjList(twins);
 
     gl->ActivateAdditionCoinsObj();
     RunFor(0.1f); // first pair after 0.07 s
-    EXPECT_TRUE(twins[0]->activeSelf());
-    EXPECT_FALSE(twins[1]->activeSelf());
+    EXPECT_TRUE(twins[0]->isActive());
+    EXPECT_FALSE(twins[1]->isActive());
     RunFor(1.5f);
     for (int k = 0; k < 3; ++k) {
-        EXPECT_TRUE(twins[k]->activeSelf());
+        EXPECT_TRUE(twins[k]->isActive());
         EXPECT_EQ(coins[k]->transform().localPosition, (Vec3{k * 50.f - 18, 0, 0}));
         EXPECT_EQ(twins[k]->transform().localPosition, (Vec3{k * 50.f + 18, 0, 0}));
     }
@@ -487,11 +487,11 @@ TEST_F(CoinWorld, CircleSplitOutwardsOrAlongTheCircle) {
         gl->_deltaAngle = 90;
         auto& coin = Coin(g, {0, 100, 0}, FieldTags::Coin, 1, 0);
         auto& twin = Coin(g, {0, 100, 0}, LevelTags::AddedCoin, 1, 0);
-        gl->SetCoinsObjList({&coin.gameObject()});
-        gl->SetAdditionCoinsObjList({&twin.gameObject()});
+        gl->SetCoinsObjList({&coin.entity()});
+        gl->SetAdditionCoinsObjList({&twin.entity()});
         gl->ActivateAdditionCoinsObj();
         RunFor(1.5f);
-        auto polar = [](Vec3 p) { return std::make_pair(std::hypot(p.x, p.y), engine::Mathf::Atan2Deg(p.y, p.x)); };
+        auto polar = [](Vec3 p) { return std::make_pair(std::hypot(p.x, p.y), engine::MathUtil::Atan2Deg(p.y, p.x)); };
         auto [cr, ca] = polar(coin.transform().localPosition);
         auto [tr, ta] = polar(twin.transform().localPosition);
         if (order == 1) {
@@ -505,7 +505,7 @@ TEST_F(CoinWorld, CircleSplitOutwardsOrAlongTheCircle) {
             EXPECT_NEAR(ca, 82.5, 1e-3) << "several circles: 7.5 degrees each way";
             EXPECT_NEAR(ta, 97.5, 1e-3);
         }
-        GameObject::Destroy(&g);
+        Entity::Destroy(&g);
         Frames(1);
     }
 }

@@ -19,9 +19,9 @@
 #include "tutorial/TutorialManager.hpp"
 
 #include "engine/anim/AnimationSystem.hpp"
-#include "engine/physics/CircleCollider2D.hpp"
-#include "engine/physics/BoxCollider2D.hpp"
-#include "engine/physics/ConstantForce2D.hpp"
+#include "engine/physics/CircleShape.hpp"
+#include "engine/physics/BoxShape.hpp"
+#include "engine/physics/SteadyForce.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Image.hpp"
@@ -39,7 +39,7 @@
 
 namespace {
 
-using engine::GameObject;
+using engine::Entity;
 using engine::Vec3;
 
 constexpr float kStep = 0.02f; // one frame = one physics step
@@ -61,13 +61,13 @@ protected:
         TutorialManager::isDynamicTutorialStageActive = false;
         levelDoc = engine::Json::array({engine::Json{{"level_type", "Level"}, {"objects", engine::Json::array()}}});
 
-        cam = &GameObject::Create(ScreenNames::kScreenRootName);
+        cam = &Entity::Create(ScreenNames::kScreenRootName);
         cam->SetTag(ScreenNames::kGameScreenTag);
         cam->AddComponent<engine::Canvas>().referenceResolution = {1080, 1920};
         screen = &cam->AddComponent<GameScreen>();
-        field = &GameObject::Create(LevelTags::GameFieldName, cam);
+        field = &Entity::Create(LevelTags::GameFieldName, cam);
         gameLogic = &field->AddComponent<GameLogic>();
-        moveCnt = &GameObject::Create(LevelTags::MoveContainerName, cam);
+        moveCnt = &Entity::Create(LevelTags::MoveContainerName, cam);
         moveCnt->AddComponent<MoveGameField>();
         gameLogic->MoveFieldCntObj = moveCnt;
         screen->GameField = field;
@@ -84,13 +84,13 @@ protected:
     }
 
     /// A planet row: container at height rowY, planet at x with a radius-110 circle.
-    GameObject& MakePlanet(const std::string& tag, int index, float x, float rowY, float speed = 0.f) {
-        auto& row = GameObject::Create(tag + std::to_string(index) + "Cnt", moveCnt);
+    Entity& MakePlanet(const std::string& tag, int index, float x, float rowY, float speed = 0.f) {
+        auto& row = Entity::Create(tag + std::to_string(index) + "Cnt", moveCnt);
         row.transform().localPosition = {0, rowY, 0};
-        auto& planet = GameObject::Create("planet", &row);
-        planet.transform().sizeDelta = {220, 220};
+        auto& planet = Entity::Create("planet", &row);
+        planet.transform().sizeOffset = {220, 220};
         planet.AddComponent<engine::Image>();
-        planet.AddComponent<engine::CircleCollider2D>().radius = 110.f;
+        planet.AddComponent<engine::CircleShape>().radius = 110.f;
         auto& logic = planet.AddComponent<ObjectGameLogic>();
         engine::Json data = {{"tag", tag},           {"sprite", "planet_01"}, {"scale_index", 1},
                              {"rotate_speed", speed}, {"start_rotate", 0},     {"position", {{"x", x}, {"y", rowY}}}};
@@ -100,11 +100,11 @@ protected:
     }
 
     /// The player from its template, standing on planet at the given local offset.
-    PlayerGameLogic& MakePlayerOn(GameObject& planet, Vec3 local = {0, 150, 0}, float angle = 0.f) {
-        GameObject& player = PlayerTemplate::Build(&planet);
+    PlayerGameLogic& MakePlayerOn(Entity& planet, Vec3 local = {0, 150, 0}, float angle = 0.f) {
+        Entity& player = PlayerTemplate::Build(&planet);
         player.transform().localPosition = local;
         player.transform().localRotationZ = angle;
-        player.transform().localScale = {1.21f, 1.21f, 1.21f};
+        player.transform().scale = {1.21f, 1.21f, 1.21f};
         auto* pgl = player.GetComponent<PlayerGameLogic>();
         pgl->currentGameObj = &planet;
         pgl->isPlayerOnObject = true;
@@ -113,11 +113,11 @@ protected:
     }
 
     /// A still trigger with a tag at a place in the field container.
-    GameObject& MakeTrigger(const std::string& name, const std::string& tag, Vec3 local, float radius = 20.f) {
-        auto& o = GameObject::Create(name, moveCnt);
+    Entity& MakeTrigger(const std::string& name, const std::string& tag, Vec3 local, float radius = 20.f) {
+        auto& o = Entity::Create(name, moveCnt);
         o.SetTag(tag);
         o.transform().localPosition = local;
-        auto& c = o.AddComponent<engine::CircleCollider2D>();
+        auto& c = o.AddComponent<engine::CircleShape>();
         c.radius = radius;
         c.isTrigger = true;
         return o;
@@ -130,31 +130,31 @@ protected:
     engine::Json& Game() { return UserDataManager::GetGameUserData(); }
 
     engine::Json levelDoc;
-    GameObject* cam = nullptr;
+    Entity* cam = nullptr;
     GameScreen* screen = nullptr;
-    GameObject* field = nullptr;
+    Entity* field = nullptr;
     GameLogic* gameLogic = nullptr;
-    GameObject* moveCnt = nullptr;
+    Entity* moveCnt = nullptr;
 };
 
 // ---- flight and landing ---------------------------------------------------------------------
 
 TEST_F(PlayerFixture, TapFliesToNextPlanetAndLandingIsSaved) {
-    GameObject& start = MakePlanet(FieldTags::StartPlanet, 1, 0, 286);
-    GameObject& next = MakePlanet(FieldTags::Planet, 2, 0, 286 + 576);
+    Entity& start = MakePlanet(FieldTags::StartPlanet, 1, 0, 286);
+    Entity& next = MakePlanet(FieldTags::Planet, 2, 0, 286 + 576);
     PlayerGameLogic& p = MakePlayerOn(start);
     ASSERT_EQ(start.name(), "StartPlanet1Obj");
 
     gameLogic->ClickOnField();
     ASSERT_TRUE(p.isPlayerMove);
-    EXPECT_EQ(p.gameObject().parent(), moveCnt);
+    EXPECT_EQ(p.entity().parent(), moveCnt);
     const float y0 = p.transform().position().y;
     Frames(1, kStep);
     EXPECT_NEAR(p.transform().position().y - y0, 900 * kStep, 0.1f) << "900 units per second, nearly straight up";
 
     StepUntil([&] { return !p.isPlayerMove; });
     ASSERT_FALSE(p.isPlayerMove);
-    EXPECT_EQ(p.gameObject().parent(), &next);
+    EXPECT_EQ(p.entity().parent(), &next);
     EXPECT_TRUE(p.isPlayerOnObject);
     EXPECT_EQ(p.currentGameObj.get(), &next);
     // Coming up from below a little left of the centre: hanging under the planet, head down.
@@ -166,7 +166,7 @@ TEST_F(PlayerFixture, TapFliesToNextPlanetAndLandingIsSaved) {
     EXPECT_FLOAT_EQ(Game()["currentPlayerAngle"].get<float>(), p.transform().localRotationZ);
     EXPECT_FLOAT_EQ(Game()["currentPlayerScale"].get<float>(), 1.21f);
     EXPECT_FLOAT_EQ(Game()["currentFieldPosition"]["y"].get<float>(), 286 + 576);
-    EXPECT_NE(p.gameObject().GetComponent<engine::Image>()->sprite.find("_pose1"), std::string::npos);
+    EXPECT_NE(p.entity().GetComponent<engine::Image>()->sprite.find("_pose1"), std::string::npos);
 
     // A second contact with the planet stood on changes nothing...
     p.transform().localRotationZ = 5.f;
@@ -180,7 +180,7 @@ TEST_F(PlayerFixture, TapFliesToNextPlanetAndLandingIsSaved) {
 }
 
 TEST_F(PlayerFixture, LandingAngleByQuadrant) {
-    GameObject& planet = MakePlanet(FieldTags::Planet, 2, 0, 0);
+    Entity& planet = MakePlanet(FieldTags::Planet, 2, 0, 0);
     PlayerGameLogic& p = MakePlayerOn(planet);
     struct Case {
         const char* moveVector;
@@ -200,7 +200,7 @@ TEST_F(PlayerFixture, LandingAngleByQuadrant) {
     for (const auto& c : cases) {
         p.MoveVector = c.moveVector;
         p.transform().localPosition = c.local;
-        EXPECT_DOUBLE_EQ(p.CalculateAngleRotate(planet, p.gameObject()), c.expected) << c.moveVector;
+        EXPECT_DOUBLE_EQ(p.CalculateAngleRotate(planet, p.entity()), c.expected) << c.moveVector;
     }
     // Halves go to the even neighbour.
     p.MoveVector = "MoveDown";
@@ -209,8 +209,8 @@ TEST_F(PlayerFixture, LandingAngleByQuadrant) {
 }
 
 TEST_F(PlayerFixture, AppearanceLandsUprightAndMakesPlayerSteerable) {
-    GameObject& start = MakePlanet(FieldTags::StartPlanet, 1, 0, 286);
-    GameObject& player = PlayerTemplate::Build(&start);
+    Entity& start = MakePlanet(FieldTags::StartPlanet, 1, 0, 286);
+    Entity& player = PlayerTemplate::Build(&start);
     player.transform().localPosition = {0, 220, 0};
     player.SetTag(FieldTags::PlayerCaught);
     auto& p = *player.GetComponent<PlayerGameLogic>();
@@ -221,14 +221,14 @@ TEST_F(PlayerFixture, AppearanceLandsUprightAndMakesPlayerSteerable) {
     ASSERT_FALSE(p.isPlayerAppear);
     EXPECT_EQ(player.tag(), FieldTags::Player);
     EXPECT_FLOAT_EQ(player.GetComponent<engine::Image>()->color.a, 1.f);
-    EXPECT_NEAR(engine::Mathf::Repeat360(player.transform().rotationZ()), 0.f, 0.01f);
+    EXPECT_NEAR(engine::MathUtil::Repeat360(player.transform().rotationZ()), 0.f, 0.01f);
     EXPECT_FLOAT_EQ(Game()["currentPlayerAngle"].get<float>(), 0.f);
 }
 
 // ---- fall, drag-out, borders -------------------------------------------------------------------
 
 TEST_F(PlayerFixture, FallStepGrowsToItsCapByBorderStyle) {
-    GameObject& planet = MakePlanet(FieldTags::Planet, 2, 0, 0);
+    Entity& planet = MakePlanet(FieldTags::Planet, 2, 0, 0);
     PlayerGameLogic& p = MakePlayerOn(planet);
     p.transform().SetParent(&moveCnt->transform(), true);
     p.transform().localPosition = {340, 20000, 0}; // far above anything it could touch
@@ -265,10 +265,10 @@ TEST_F(PlayerFixture, FallStepGrowsToItsCapByBorderStyle) {
 }
 
 TEST_F(PlayerFixture, DragOutPushesSidewaysAndRemovesPlayerAfterOneSecond) {
-    GameObject& planet = MakePlanet(FieldTags::Planet, 2, 0, 0);
+    Entity& planet = MakePlanet(FieldTags::Planet, 2, 0, 0);
     for (float side : {1.f, -1.f}) {
         PlayerGameLogic& p = MakePlayerOn(planet, {side * 300, 150, 0});
-        engine::Ref<GameObject> obj = &p.gameObject();
+        engine::Ref<Entity> obj = &p.entity();
         const Vec3 start = p.transform().position();
         const float z0 = p.transform().rotationZ();
         p.CreatePlayerDragOutEffect(nullptr);
@@ -283,13 +283,13 @@ TEST_F(PlayerFixture, DragOutPushesSidewaysAndRemovesPlayerAfterOneSecond) {
 }
 
 TEST_F(PlayerFixture, BorderContactPutsPlayerOnBorderAndFlyingOverlapRepeats) {
-    GameObject& start = MakePlanet(FieldTags::StartPlanet, 1, 0, 286);
+    Entity& start = MakePlanet(FieldTags::StartPlanet, 1, 0, 286);
     PlayerGameLogic& p = MakePlayerOn(start, {0, 150, 0}, 90.f); // facing left
-    auto& tile = GameObject::Create("LeftBorder3", moveCnt);
+    auto& tile = Entity::Create("LeftBorder3", moveCnt);
     tile.SetTag(FieldTags::LeftBorder);
     tile.transform().localPosition = {-390, 480, 0};
     tile.AddComponent<engine::Image>().sprite = "border_ice_1";
-    auto& box = tile.AddComponent<engine::BoxCollider2D>();
+    auto& box = tile.AddComponent<engine::BoxShape>();
     box.size = {45, 600};
 
     gameLogic->ClickOnField();
@@ -313,21 +313,21 @@ TEST_F(PlayerFixture, BorderContactPutsPlayerOnBorderAndFlyingOverlapRepeats) {
 }
 
 TEST_F(PlayerFixture, GlideUpFindsThePlanetAlongTheBorderJumpAndBrakeSlowsTheFall) {
-    GameObject& planet = MakePlanet(FieldTags::Planet, 2, 0, 1100);
-    auto& marker = GameObject::Create("TargetObj", &planet);
+    Entity& planet = MakePlanet(FieldTags::Planet, 2, 0, 1100);
+    auto& marker = Entity::Create("TargetObj", &planet);
     marker.SetTag(LevelTags::TargetObj);
-    marker.AddComponent<engine::CircleCollider2D>().isTrigger = true;
+    marker.AddComponent<engine::CircleShape>().isTrigger = true;
     auto& logic = *planet.GetComponent<ObjectGameLogic>();
     logic.TargetObj = &marker;
     logic.ActivateTargetObj(false, false);
 
-    GameObject& start = MakePlanet(FieldTags::StartPlanet, 1, 0, 286);
+    Entity& start = MakePlanet(FieldTags::StartPlanet, 1, 0, 286);
     PlayerGameLogic& p = MakePlayerOn(start);
     p.transform().SetParent(&moveCnt->transform(), true);
     p.transform().localPosition = {-340, 500, 0};
     p.transform().localRotationZ = -90.f; // on the left border: the jump leaves at 45 degrees up-right
-    GameObject* found = nullptr;
-    p.StartMoveUpOnBorder([&](GameObject* target) { found = target; });
+    Entity* found = nullptr;
+    p.StartMoveUpOnBorder([&](Entity* target) { found = target; });
     std::vector<float> lengths;
     for (int i = 0; i < 40; ++i) {
         const float y = p.transform().position().y;
@@ -361,10 +361,10 @@ TEST_F(PlayerFixture, GlideUpFindsThePlanetAlongTheBorderJumpAndBrakeSlowsTheFal
 // ---- ends of a try and pickups ---------------------------------------------------------------
 
 TEST_F(PlayerFixture, LooseTriggerEndsTryAndLaterContactsAreIgnored) {
-    GameObject& start = MakePlanet(FieldTags::StartPlanet, 1, 0, 286);
+    Entity& start = MakePlanet(FieldTags::StartPlanet, 1, 0, 286);
     PlayerGameLogic& p = MakePlayerOn(start);
-    GameObject& trigger = MakeTrigger(FieldTags::UpLooseTrigger, LevelTags::LooseTrigger, {0, 700, 0}, 40);
-    GameObject& coin = MakeTrigger("Coin1_0", FieldTags::Coin, {0, 900, 0});
+    Entity& trigger = MakeTrigger(FieldTags::UpLooseTrigger, LevelTags::LooseTrigger, {0, 700, 0}, 40);
+    Entity& coin = MakeTrigger("Coin1_0", FieldTags::Coin, {0, 900, 0});
     gameLogic->ClickOnField();
     StepUntil([&] { return screen->isGameCompleteActivate; });
     EXPECT_EQ(screen->CompleteType, ResultNames::LooseTrigger);
@@ -372,23 +372,23 @@ TEST_F(PlayerFixture, LooseTriggerEndsTryAndLaterContactsAreIgnored) {
     EXPECT_TRUE(screen->isPlayerMove) << "the player's flags at the fail go to the screen";
     EXPECT_FALSE(p.isPlayerMove);
     p.HandleContact(coin);
-    EXPECT_TRUE(coin.activeSelf()) << "a contact after the end is ignored";
+    EXPECT_TRUE(coin.isActive()) << "a contact after the end is ignored";
     EXPECT_EQ(SaveJson::Int32(Game()["collectCoinsInLevel"]), 0);
 }
 
 TEST_F(PlayerFixture, CoinsAndKeysAreCollectedInFlight) {
-    GameObject& start = MakePlanet(FieldTags::StartPlanet, 1, 0, 286);
+    Entity& start = MakePlanet(FieldTags::StartPlanet, 1, 0, 286);
     MakePlanet(FieldTags::Planet, 2, 0, 286 + 576);
     PlayerGameLogic& p = MakePlayerOn(start);
     std::vector<std::string> stages;
     PlayerContactHooks::startTutorialStage = [&](const std::string& s) { stages.push_back(s); };
     Utils::GetTutorialUserData()["isFirstStart"] = true;
-    std::vector<GameObject*> coins;
+    std::vector<Entity*> coins;
     for (int i = 0; i < 4; ++i) coins.push_back(&MakeTrigger("Coin" + std::to_string(i), FieldTags::Coin, {-2.f * i, 500.f + 40 * i, 0}, 10));
-    GameObject& added = MakeTrigger("Added", LevelTags::AddedCoin, {-6, 680, 0}, 10);
-    GameObject& key = MakeTrigger("Key2Obj", FieldTags::Key, {-7, 700, 0}, 10);
+    Entity& added = MakeTrigger("Added", LevelTags::AddedCoin, {-6, 680, 0}, 10);
+    Entity& key = MakeTrigger("Key2Obj", FieldTags::Key, {-7, 700, 0}, 10);
     key.AddComponent<KeyObjectLogic>().keyId = "key_a";
-    engine::Ref<GameObject> keyRef = &key;
+    engine::Ref<Entity> keyRef = &key;
 
     gameLogic->ClickOnField();
     StepUntil([&] { return !p.isPlayerMove; });
@@ -396,37 +396,37 @@ TEST_F(PlayerFixture, CoinsAndKeysAreCollectedInFlight) {
     EXPECT_EQ(SaveJson::Int32(Game()["collectAddedCoinsInLevel"]), 1);
     ASSERT_TRUE(Game()["collectKeysInLevel"].is_array());
     EXPECT_EQ(Game()["collectKeysInLevel"], engine::Json::array({"key_a"}));
-    for (auto* c : coins) EXPECT_FALSE(c->activeSelf());
-    EXPECT_FALSE(added.activeSelf());
+    for (auto* c : coins) EXPECT_FALSE(c->isActive());
+    EXPECT_FALSE(added.isActive());
     EXPECT_FALSE(keyRef) << "a collected key is destroyed";
     EXPECT_EQ(stages, std::vector<std::string>{"TutorialSecondTap"}) << "the 4th coin of level 1 on a first start";
 }
 
 TEST_F(PlayerFixture, HomePlanetWinsTheLevel) {
     UserDataManager::SetLevelState(1, Utils::LevelState::Open);
-    GameObject& start = MakePlanet(FieldTags::StartPlanet, 1, 0, 286);
-    GameObject& home = MakePlanet(FieldTags::HomePlanet, 2, 0, 286 + 576);
+    Entity& start = MakePlanet(FieldTags::StartPlanet, 1, 0, 286);
+    Entity& home = MakePlanet(FieldTags::HomePlanet, 2, 0, 286 + 576);
     PlayerGameLogic& p = MakePlayerOn(start);
     gameLogic->ClickOnField();
     StepUntil([&] { return screen->isGameCompleteActivate; });
     EXPECT_EQ(screen->CompleteType, ResultNames::HomePlanet);
     EXPECT_TRUE(screen->IsFirstComplete);
     EXPECT_EQ(UserDataManager::GetLevelState(1), Utils::LevelState::Complete);
-    EXPECT_EQ(p.gameObject().tag(), FieldTags::PlayerComplete);
+    EXPECT_EQ(p.entity().tag(), FieldTags::PlayerComplete);
     EXPECT_EQ(SaveJson::Str(Game()["currentObjectName"]), home.name());
     EXPECT_TRUE(home.GetComponent<ObjectGameLogic>()->isObjectRotateToAngle) << "the final turn starts";
     // The home planet turns until the player stands on top.
     RunFor(3.f, kStep);
-    EXPECT_NEAR(engine::Mathf::DeltaAngle(p.transform().rotationZ(), 0.f), 0.f, 2.5f);
+    EXPECT_NEAR(engine::MathUtil::DeltaAngle(p.transform().rotationZ(), 0.f), 0.f, 2.5f);
 }
 
 // ---- planets ------------------------------------------------------------------------------------
 
 TEST_F(PlayerFixture, PlanetSpinsByItsSpeedAndHeldTagsStayStill) {
-    GameObject& a = MakePlanet(FieldTags::Planet, 2, 0, 0, 60);
-    GameObject& b = MakePlanet(FieldTags::Planet, 3, 0, 600, -60);
-    GameObject& c = MakePlanet(FieldTags::Planet, 4, 0, 1200, 0);
-    GameObject& home = MakePlanet(FieldTags::HomePlanet, 5, 0, 1800, 60);
+    Entity& a = MakePlanet(FieldTags::Planet, 2, 0, 0, 60);
+    Entity& b = MakePlanet(FieldTags::Planet, 3, 0, 600, -60);
+    Entity& c = MakePlanet(FieldTags::Planet, 4, 0, 1200, 0);
+    Entity& home = MakePlanet(FieldTags::HomePlanet, 5, 0, 1800, 60);
     RunFor(1.f, kStep);
     EXPECT_NEAR(a.transform().localRotationZ, 60.f, 1.5f);
     EXPECT_NEAR(b.transform().localRotationZ, -60.f, 1.5f);
@@ -437,7 +437,7 @@ TEST_F(PlayerFixture, PlanetSpinsByItsSpeedAndHeldTagsStayStill) {
 }
 
 TEST_F(PlayerFixture, PauseEasesToStopAndStartDuringTheEaseSpinsAgain) {
-    GameObject& a = MakePlanet(FieldTags::Planet, 2, 0, 0, 120);
+    Entity& a = MakePlanet(FieldTags::Planet, 2, 0, 0, 120);
     auto& logic = *a.GetComponent<ObjectGameLogic>();
     Frames(5, kStep);
 
@@ -478,14 +478,14 @@ TEST_F(PlayerFixture, PauseEasesToStopAndStartDuringTheEaseSpinsAgain) {
 }
 
 TEST_F(PlayerFixture, RespawnStopOfGeyserPlanetHurriesToItsAngleFirst) {
-    GameObject& g = MakePlanet(FieldTags::GeyserPlanet, 2, 0, 0, 100);
+    Entity& g = MakePlanet(FieldTags::GeyserPlanet, 2, 0, 0, 100);
     auto& logic = *g.GetComponent<ObjectGameLogic>();
     logic.PausedRotateObject(10, true);
     Frames(1, kStep);
     EXPECT_FLOAT_EQ(logic.deltaRotateSpeed, 150.f) << "1.5 times its speed until within 2 degrees of 45";
     StepUntil([&] { return !logic.isObjectRotate; }, 300);
     // The ease starts within 2 degrees of 45 and carries the planet a little further.
-    const float rest = engine::Mathf::Repeat360(g.transform().rotationZ());
+    const float rest = engine::MathUtil::Repeat360(g.transform().rotationZ());
     EXPECT_GT(rest, 43.f);
     EXPECT_LT(rest, 70.f);
 }
@@ -496,7 +496,7 @@ TEST_F(PlayerFixture, BigTargetRadiusFollowsScreenRatio) {
 }
 
 TEST_F(PlayerFixture, UnknownPlanetPictureKeepsTemplatePicture) {
-    GameObject& a = MakePlanet(FieldTags::Planet, 2, 0, 0);
+    Entity& a = MakePlanet(FieldTags::Planet, 2, 0, 0);
     a.GetComponent<ObjectGameLogic>()->SetCurrentSprite("home_planet");
     EXPECT_EQ(a.GetComponent<engine::Image>()->sprite, "home_planet");
     a.GetComponent<ObjectGameLogic>()->SetCurrentSprite("no_such_picture");
@@ -506,11 +506,11 @@ TEST_F(PlayerFixture, UnknownPlanetPictureKeepsTemplatePicture) {
 // ---- countdowns ------------------------------------------------------------------------------
 
 TEST_F(PlayerFixture, BombCountdownFiresWithPlayerOnPlanetAndStopsWhenLeft) {
-    GameObject& bomb = MakePlanet(FieldTags::BombPlanet, 2, 0, 0);
+    Entity& bomb = MakePlanet(FieldTags::BombPlanet, 2, 0, 0);
     auto& timer = PlanetTimerLogic::Create(*bomb.parent());
     timer.InitCounterObjParam(0, 3, FieldTags::BombPlanet, "2", &bomb);
-    bomb.GetComponent<ObjectGameLogic>()->timerObject = &timer.gameObject();
-    EXPECT_EQ(timer.gameObject().name(), "BombPlanet2Timer");
+    bomb.GetComponent<ObjectGameLogic>()->timerObject = &timer.entity();
+    EXPECT_EQ(timer.entity().name(), "BombPlanet2Timer");
     PlayerGameLogic& p = MakePlayerOn(bomb);
     auto label = [&] { return timer.counterText->GetComponent<engine::Text>()->text; };
 
@@ -537,7 +537,7 @@ TEST_F(PlayerFixture, BombCountdownFiresWithPlayerOnPlanetAndStopsWhenLeft) {
 }
 
 TEST_F(PlayerFixture, CountdownGivenBackClimbsOneEveryStep) {
-    GameObject& ice = MakePlanet(FieldTags::IcePlanet, 2, 0, 0);
+    Entity& ice = MakePlanet(FieldTags::IcePlanet, 2, 0, 0);
     auto& timer = PlanetTimerLogic::Create(*ice.parent());
     timer.InitCounterObjParam(0, 0, FieldTags::IcePlanet, "2", &ice);
     timer.RespawnTimerPlanet(15);
@@ -556,9 +556,9 @@ TEST_F(PlayerFixture, CountdownGivenBackClimbsOneEveryStep) {
 // ---- gravity --------------------------------------------------------------------------------------
 
 TEST_F(PlayerFixture, GravityStatesActOnlyWithTheUserParameter) {
-    GameObject& start = MakePlanet(FieldTags::StartPlanet, 1, 0, 286);
+    Entity& start = MakePlanet(FieldTags::StartPlanet, 1, 0, 286);
     PlayerGameLogic& p = MakePlayerOn(start);
-    auto* force = p.gameObject().GetComponent<engine::ConstantForce2D>();
+    auto* force = p.entity().GetComponent<engine::SteadyForce>();
     p.PlayerGravitySetState("On");
     EXPECT_FALSE(force->enabled());
     Utils::GetCurrentUserParamUserData()["isGravetyActivate"] = true;
@@ -594,23 +594,23 @@ protected:
         RunFor(3.5f, kStep); // the appearance
     }
     CreateGameField* Field() {
-        GameObject* mc = GameObject::Find(LevelTags::MoveContainerName);
+        Entity* mc = Entity::Find(LevelTags::MoveContainerName);
         return mc ? mc->GetComponent<CreateGameField>() : nullptr;
     }
     /// One physics step of play; taps when the standing player faces the next planet.
     void PlayStep() {
         CreateGameField* f = Field();
         GameScreen* screen = GameScreen::Get();
-        GameObject* player = f ? f->playerObject.get() : nullptr;
+        Entity* player = f ? f->playerObject.get() : nullptr;
         auto* pgl = player ? player->GetComponent<PlayerGameLogic>() : nullptr;
         if (pgl && screen && screen->GameFieldUnlock && !pgl->isPlayerMove && pgl->isPlayerOnObject) {
-            GameObject* next = f->GetPlanetObjByTemplateIndex(f->activeObjectIndex + 1);
+            Entity* next = f->GetPlanetObjByTemplateIndex(f->activeObjectIndex + 1);
             if (next) {
-                const float a = engine::Mathf::Repeat360(player->transform().rotationZ()) + 90.f;
-                const engine::Vec2 facing{std::cos(a * engine::Mathf::Deg2Rad), std::sin(a * engine::Mathf::Deg2Rad)};
+                const float a = engine::MathUtil::Repeat360(player->transform().rotationZ()) + 90.f;
+                const engine::Vec2 facing{std::cos(a * engine::MathUtil::Deg2Rad), std::sin(a * engine::MathUtil::Deg2Rad)};
                 const engine::Vec2 to = (next->transform().position() - player->transform().position()).xy();
-                const float off = std::fabs(engine::Mathf::DeltaAngle(engine::Mathf::Atan2Deg(facing.y, facing.x),
-                                                                      engine::Mathf::Atan2Deg(to.y, to.x)));
+                const float off = std::fabs(engine::MathUtil::DeltaAngle(engine::MathUtil::Atan2Deg(facing.y, facing.x),
+                                                                      engine::MathUtil::Atan2Deg(to.y, to.x)));
                 if (off < 3.f)
                     if (auto* logic = screen->GameField ? screen->GameField->GetComponent<GameLogic>() : nullptr)
                         logic->ClickOnField();
@@ -670,7 +670,7 @@ TEST_F(LevelPlayFixture, HeadlessRunOfALevelIsDeterministic) {
             PlayStep();
             CreateGameField* f = Field();
             if (!f) break;
-            if (GameObject* player = f->playerObject.get()) {
+            if (Entity* player = f->playerObject.get()) {
                 mixf(player->transform().position().x);
                 mixf(player->transform().position().y);
                 mixf(player->transform().rotationZ());

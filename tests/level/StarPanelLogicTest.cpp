@@ -19,7 +19,7 @@
 
 namespace {
 
-using engine::GameObject;
+using engine::Entity;
 
 constexpr int kLevel = 4;
 
@@ -30,8 +30,8 @@ protected:
         DataFixture::SetUp();
         UserDataManager::UserData = UserDataManager::BuiltInDefaultDocument();
         UserDataManager::InitializeGameUserData(kLevel);
-        auto& cam = GameObject::Create("Camera");
-        auto& move = GameObject::Create(LevelTags::MoveContainerName, &cam);
+        auto& cam = Entity::Create("Camera");
+        auto& move = Entity::Create(LevelTags::MoveContainerName, &cam);
         field = &move.AddComponent<CreateGameField>();
         // Only the level document is wanted; the builder must not build.
         field->SetEnabled(false);
@@ -56,11 +56,11 @@ protected:
         PlayerContactHooks::updateStarPanel();
     }
     int StarsInTry() { return SaveJson::Int32(UserDataManager::GetGameUserData()["collectStarsInLevel"]); }
-    bool Lit(int i) { return panel->starUpObj[i]->activeSelf() && !panel->starDisObj[i]->activeSelf(); }
+    bool Lit(int i) { return panel->starUpObj[i]->isActive() && !panel->starDisObj[i]->isActive(); }
     float Fill() { return panel->sliderObj->GetComponent<engine::Image>()->fillAmount; }
     int Bursts() {
         int n = 0;
-        for (auto& c : panel->gameObject().children())
+        for (auto& c : panel->entity().children())
             if (c->name() == StarPanelLogic::kAddStarPtcTemplate && !c->isDestroyed()) ++n;
         return n;
     }

@@ -24,7 +24,7 @@ TEST_F(EditorFixture, EditorScreenReportsTheEditedLevelType) {
     loader->LevelData = engine::Json::array({{{"level_type", "OpenSpaceLevel"}}});
     EXPECT_TRUE(Utils::isOpenSpaceLevel());
 
-    engine::GameObject::Destroy(&loader->gameObject());
+    engine::Entity::Destroy(&loader->entity());
     Frames(1);
     EXPECT_EQ(Utils::GetCurrentLevelType(), Utils::LevelType::Level);
 }

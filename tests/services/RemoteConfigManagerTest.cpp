@@ -1,6 +1,6 @@
 #include "core/Utils.hpp"
 #include "engine/Files.hpp"
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/Log.hpp"
 #include "engine/platform/Clients.hpp"
 #include "engine/platform/MainThread.hpp"
@@ -46,7 +46,7 @@ protected:
     }
 
     RemoteConfigManager& StartManager() {
-        auto& m = engine::GameObject::Create("RemoteConfigManager").AddComponent<RemoteConfigManager>();
+        auto& m = engine::Entity::Create("RemoteConfigManager").AddComponent<RemoteConfigManager>();
         Frames(2); // the client takes the defaults
         return m;
     }
@@ -89,7 +89,7 @@ private:
 };
 
 TEST_F(RemoteConfigTest, DefaultsStandBeforeAndAfterAnEmptyFetch) {
-    auto& m = engine::GameObject::Create("RemoteConfigManager").AddComponent<RemoteConfigManager>();
+    auto& m = engine::Entity::Create("RemoteConfigManager").AddComponent<RemoteConfigManager>();
     // Before the client has taken the defaults.
     ExpectGetters(m, 7, 5, 9, 10, kDefaultLifeTs);
     EXPECT_EQ(m.GetStringValue("need_update"), "1.0.0");

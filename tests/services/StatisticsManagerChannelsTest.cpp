@@ -1,5 +1,5 @@
 #include "core/UserDataManager.hpp"
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/Log.hpp"
 #include "engine/World.hpp"
 #include "engine/platform/Clients.hpp"
@@ -53,7 +53,7 @@ protected:
     /// A gateway whose start-up (channel C, the app-analytics check) has finished, with the
     /// channel files emptied so a test sees only its own events.
     StatisticsManager& StartGateway() {
-        auto& s = engine::GameObject::Create("StatisticsManager").AddComponent<StatisticsManager>();
+        auto& s = engine::Entity::Create("StatisticsManager").AddComponent<StatisticsManager>();
         Frames(3);
         ClearChannels();
         return s;
@@ -73,7 +73,7 @@ protected:
         UserDataManager::UserData["selectorsData"]["currentLevel"] = {{"passthroughIndex", passthroughIndex}};
     }
 
-    static constexpr const char* kA = "gameanalytics";
+    static constexpr const char* kA = "progressanalytics";
     static constexpr const char* kB = "appanalytics";
     static constexpr const char* kC = "appevents";
     static constexpr const char* kD = "engineanalytics";
@@ -345,7 +345,7 @@ TEST_F(GatewayChannels, ConversionSwitchOffKeepsBAndCSilent) {
 
 TEST_F(GatewayChannels, ChannelCGetsNothingBeforeItHasStarted) {
     // No frame yet: channel C's start-up has not finished.
-    auto& stats = engine::GameObject::Create("StatisticsManager").AddComponent<StatisticsManager>();
+    auto& stats = engine::Entity::Create("StatisticsManager").AddComponent<StatisticsManager>();
     stats.FirstPlayBtnClickEvent();
     EXPECT_TRUE(Channel(kC).empty());
     EXPECT_EQ(Channel(kB).size(), 1u);
@@ -354,7 +354,7 @@ TEST_F(GatewayChannels, ChannelCGetsNothingBeforeItHasStarted) {
 }
 
 TEST_F(GatewayChannels, ResumeDuringChannelCStartStartsItOnce) {
-    engine::GameObject::Create("StatisticsManager").AddComponent<StatisticsManager>();
+    engine::Entity::Create("StatisticsManager").AddComponent<StatisticsManager>();
     engine::World::Get().BroadcastPause(true);
     engine::World::Get().BroadcastPause(false);
     Frames(3);
@@ -396,8 +396,8 @@ TEST_F(GatewayChannels, ChannelDLogsEachCallWithCountAndResult) {
 // ---- start-up -----------------------------------------------------------------------------------
 
 TEST_F(GatewayChannels, AvailableAppAnalyticsNamesTheTitleAndFetchesHalfASecondLater) {
-    engine::GameObject::Create("RemoteConfigManager").AddComponent<RemoteConfigManager>();
-    engine::GameObject::Create("StatisticsManager").AddComponent<StatisticsManager>();
+    engine::Entity::Create("RemoteConfigManager").AddComponent<RemoteConfigManager>();
+    engine::Entity::Create("StatisticsManager").AddComponent<StatisticsManager>();
     Frames(3);
     EXPECT_EQ(Unordered(Channel(kB)),
               Unordered(Json::array({Ev("screen_view", {{"screen_name", "MainScreen"},
@@ -418,8 +418,8 @@ TEST_F(GatewayChannels, UnavailableAppAnalyticsLogsOnceAndNeverFetches) {
     client->dependencyStatus = engine::IAppAnalyticsClient::DependencyStatus::UnavailableMissing;
     client->SetAnalyticsCollectionEnabled(false);
     engine::Clients::SetAppAnalytics(std::move(client));
-    engine::GameObject::Create("RemoteConfigManager").AddComponent<RemoteConfigManager>();
-    engine::GameObject::Create("StatisticsManager").AddComponent<StatisticsManager>();
+    engine::Entity::Create("RemoteConfigManager").AddComponent<RemoteConfigManager>();
+    engine::Entity::Create("StatisticsManager").AddComponent<StatisticsManager>();
     RunFor(2);
     EXPECT_EQ(LogCount("UnavailableMissing"), 1);
     EXPECT_EQ(LogCount("Fetching data..."), 0);
@@ -429,12 +429,12 @@ TEST_F(GatewayChannels, UnavailableAppAnalyticsLogsOnceAndNeverFetches) {
 }
 
 TEST_F(GatewayChannels, ChannelAStartsWithTheGameKeysAndASecondGatewayDoesNothing) {
-    auto& first = engine::GameObject::Create("StatisticsManager").AddComponent<StatisticsManager>();
+    auto& first = engine::Entity::Create("StatisticsManager").AddComponent<StatisticsManager>();
     Frames(3);
     EXPECT_EQ(Unordered(Channel(kA)), Unordered(Json::array({Ev("initialize", {{"keysValid", true}})})));
     EXPECT_EQ(LogCount(UserDataManager::gameData.progressAnalyticsSecretKey), 0);
     ClearChannels();
-    engine::GameObject::Create("StatisticsManager").AddComponent<StatisticsManager>();
+    engine::Entity::Create("StatisticsManager").AddComponent<StatisticsManager>();
     Frames(3);
     EXPECT_EQ(StatisticsManager::instance, &first);
     EXPECT_TRUE(Channel(kA).empty()); // no second initialisation

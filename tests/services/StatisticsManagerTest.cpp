@@ -1,5 +1,5 @@
 #include "engine/Files.hpp"
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "services/StatisticsManager.hpp"
 #include "tests/support/EngineFixture.hpp"
 
@@ -12,7 +12,7 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         StatisticsManager::recorded.clear();
-        stats = &engine::GameObject::Create("StatisticsManager").AddComponent<StatisticsManager>();
+        stats = &engine::Entity::Create("StatisticsManager").AddComponent<StatisticsManager>();
     }
     std::vector<engine::Json> FileLines() {
         std::vector<engine::Json> out;
@@ -28,10 +28,10 @@ protected:
 
 TEST_F(StatisticsManagerTest, RegistersOnceAndSurvivesScenes) {
     EXPECT_EQ(StatisticsManager::instance, stats);
-    EXPECT_TRUE(stats->gameObject().persistent());
-    auto& second = engine::GameObject::Create("StatisticsManager").AddComponent<StatisticsManager>();
+    EXPECT_TRUE(stats->entity().persistent());
+    auto& second = engine::Entity::Create("StatisticsManager").AddComponent<StatisticsManager>();
     EXPECT_EQ(StatisticsManager::instance, stats);
-    EXPECT_TRUE(second.gameObject().isDestroyed());
+    EXPECT_TRUE(second.entity().isDestroyed());
 }
 
 TEST_F(StatisticsManagerTest, EventsAreRecordedAndAppendedAsJsonLines) {

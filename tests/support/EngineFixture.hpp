@@ -2,12 +2,12 @@
 
 #include "engine/Engine.hpp"
 #include "engine/Files.hpp"
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/Input.hpp"
 #include "engine/Prefs.hpp"
 #include "engine/Routine.hpp"
 #include "engine/SceneManager.hpp"
-#include "engine/Time.hpp"
+#include "engine/GameClock.hpp"
 #include "engine/World.hpp"
 
 #include <gtest/gtest.h>
@@ -22,7 +22,7 @@ class EngineFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::World::Get().Clear();
-        engine::Time::Reset();
+        engine::GameClock::Reset();
         engine::Engine::Get().ResetClock();
         engine::Input::Reset();
         auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -36,7 +36,7 @@ protected:
     void TearDown() override {
         engine::World::Get().Clear();
         engine::Engine::Get().ClearHooks();
-        engine::Time::Reset();
+        engine::GameClock::Reset();
         std::error_code ec;
         std::filesystem::remove_all(appData, ec);
     }

@@ -19,7 +19,7 @@ LevelBtnLogic& Button(SelectorsScreen& s, int level) {
     return *slot->_levelBtnLogic;
 }
 
-bool Shown(const engine::Ref<engine::GameObject>& o) { return o && o->activeSelf(); }
+bool Shown(const engine::Ref<engine::Entity>& o) { return o && o->isActive(); }
 
 std::string Counter(SelectorsScreen& s) {
     return s._selectorStarPanelLogic->starsCounterObj->GetComponent<engine::Text>()->text;
@@ -67,11 +67,11 @@ TEST_F(MapFixture, OpenSpaceButtonShowsTheKeyNotTheNumber) {
                           {"CollectOnComplete", false}};
     for (const auto& c : cases) {
         engine::World::Get().Clear();
-        engine::GameObject::Create("DialogManager").AddComponent<DialogManager>();
+        engine::Entity::Create("DialogManager").AddComponent<DialogManager>();
         UserDataManager::GetLevelKeysData(7) = {{"key_1", c.keyState}};
         auto& s = BuildMap();
         auto& b = Button(s, 7);
-        EXPECT_FALSE(b._levelNumLbl->gameObject().activeSelf());
+        EXPECT_FALSE(b._levelNumLbl->entity().isActive());
         EXPECT_TRUE(Shown(b._emptyKeyItemObj));
         EXPECT_EQ(Shown(b._collectKeyItemObj), c.found) << c.keyState;
     }

@@ -16,7 +16,7 @@
 #include "worldmap/SelectorsScreen.hpp"
 #include "worldmap/WorldMapScene.hpp"
 
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/Input.hpp"
 #include "engine/Log.hpp"
 
@@ -66,7 +66,7 @@ protected:
         };
         MapHooks::ShowEnergyNeedDialog = [this](bool) { calls.push_back("buyEnergy"); };
         MapHooks::ShowRequestNotification = [this] { calls.push_back("notification"); };
-        engine::GameObject::Create("DialogManager").AddComponent<DialogManager>();
+        engine::Entity::Create("DialogManager").AddComponent<DialogManager>();
     }
     void TearDown() override {
         EngineFixture::TearDown();
@@ -101,7 +101,7 @@ protected:
     /// frame (the start step).
     SelectorsScreen& BuildMap(const std::string& prevScene = "") {
         if (!prevScene.empty()) {
-            auto& fade = engine::GameObject::Create("FadeManager").AddComponent<FadeManager>();
+            auto& fade = engine::Entity::Create("FadeManager").AddComponent<FadeManager>();
             fade.prevSceneId = prevScene;
         }
         WorldMapScene::Build();

@@ -105,7 +105,7 @@ TEST_F(MapFixture, LiveWindowAroundTheButtonShown) {
     };
     for (const auto& c : cases) {
         engine::World::Get().Clear();
-        engine::GameObject::Create("DialogManager").AddComponent<DialogManager>();
+        engine::Entity::Create("DialogManager").AddComponent<DialogManager>();
         Progress(c.furthest);
         auto& s = BuildMap();
         auto& cnt = Container(s);
@@ -166,8 +166,8 @@ TEST_F(MapFixture, ScrollEndsAreInCanvasUnitsOnAnyScreen) {
     // The map's own canvas matches width: its view is 1080 units on both screens.
     for (auto size : {std::pair{540, 960}, std::pair{1440, 2560}}) {
         engine::Screen::SetSize(size.first, size.second);
-        const float left = cnt.GetContentLeftPosition(cnt.gameObject()).x;
-        const float right = cnt.GetContentRightPosition(cnt.gameObject()).x;
+        const float left = cnt.GetContentLeftPosition(cnt.entity()).x;
+        const float right = cnt.GetContentRightPosition(cnt.entity()).x;
         EXPECT_FLOAT_EQ(left, -540.f);
         EXPECT_FLOAT_EQ(right, -(768.f * 11.f - 540.f));
         for (auto [button, expected] : {std::pair{3, left}, std::pair{108, right}}) {
@@ -182,7 +182,7 @@ TEST_F(MapFixture, ScrollEndsAreInCanvasUnitsOnAnyScreen) {
     }
     // A canvas that matches height: the view width follows the screen, the right end keeps the
     // last world's right edge at the view's right edge.
-    auto& other = engine::GameObject::Create("OtherCanvas");
+    auto& other = engine::Entity::Create("OtherCanvas");
     auto& canvas = other.AddComponent<engine::Canvas>();
     canvas.referenceResolution = {768, 1024};
     canvas.matchWidthOrHeight = 1.f;
@@ -215,7 +215,7 @@ TEST_F(MapFixture, OpenNextUnlocksTheButtonAfterACompletedOne) {
     UserDataManager::SetLevelState(9, Utils::LevelState::Complete);
     Played(9);
     engine::World::Get().Clear();
-    engine::GameObject::Create("DialogManager").AddComponent<DialogManager>();
+    engine::Entity::Create("DialogManager").AddComponent<DialogManager>();
     auto& s2 = BuildMap();
     Container(s2).OpenNextSelBtnObjIfNeed();
     EXPECT_EQ(UserDataManager::GetChestRewardState(0), ChestRewardLogicEnums::ChestState::Close);

@@ -36,12 +36,12 @@ TEST_F(MapFixture, ArrivalAfterAWinRunsEveryStepInItsOrder) {
     EXPECT_EQ(calls, (Log{"stage146", "stage176", "offerNoAds", "buyEnergy", "notification"}));
     EXPECT_EQ(UserDataManager::GetActiveSelBtnObjIndex(), 10);
     EXPECT_EQ(Keys(), 1);
-    EXPECT_FALSE(s.DailyQuestBtnObj->activeSelf());
+    EXPECT_FALSE(s.DailyQuestBtnObj->isActive());
     // The key flew to the chest that was just opened on the path.
     ASSERT_TRUE(s.curData._nextChestRewardLogic);
     EXPECT_EQ(s.curData._nextChestRewardLogic->_buttonIndex, 10);
     RunFor(6.f);
-    EXPECT_FALSE(s._sceneLockUiDialog->gameObject().activeSelf()); // input free again
+    EXPECT_FALSE(s._sceneLockUiDialog->entity().isActive()); // input free again
 }
 
 TEST_F(MapFixture, ArrivalAfterAFailScrollsBackToTheLevel) {
@@ -77,8 +77,8 @@ TEST_F(MapFixture, FirstEverVisitOpensLevelOneAndOnlyScrolls) {
     EXPECT_EQ(UserDataManager::GetLevelState(1), Utils::LevelState::Open);
     EXPECT_EQ(UserDataManager::GetActiveSelBtnObjIndex(), 1);
     EXPECT_EQ(s.arrivalLog, (Log{"Scroll"}));
-    EXPECT_FALSE(s.DailyQuestBtnObj->activeSelf());
-    EXPECT_FALSE(s.DailyRewardBtnObj->activeSelf());
+    EXPECT_FALSE(s.DailyQuestBtnObj->isActive());
+    EXPECT_FALSE(s.DailyRewardBtnObj->isActive());
     EXPECT_EQ(UserDataManager::UserData["tutorialData"]["isFirstStart"], false);
 }
 
@@ -86,11 +86,11 @@ TEST_F(MapFixture, DailyButtonsComeInAfterButtonsSixAndSeven) {
     struct Case { int furthest; bool quest, reward; };
     for (const auto& c : {Case{5, false, false}, Case{6, true, false}, Case{7, true, true}}) {
         engine::World::Get().Clear();
-        engine::GameObject::Create("DialogManager").AddComponent<DialogManager>();
+        engine::Entity::Create("DialogManager").AddComponent<DialogManager>();
         Progress(c.furthest);
         auto& s = BuildMap();
-        EXPECT_EQ(s.DailyQuestBtnObj->activeSelf(), c.quest) << c.furthest;
-        EXPECT_EQ(s.DailyRewardBtnObj->activeSelf(), c.reward) << c.furthest;
+        EXPECT_EQ(s.DailyQuestBtnObj->isActive(), c.quest) << c.furthest;
+        EXPECT_EQ(s.DailyRewardBtnObj->isActive(), c.reward) << c.furthest;
     }
 }
 
@@ -109,7 +109,7 @@ TEST_F(MapFixture, AFoundKeyCountsWhicheverLevelWasStartedLast) {
 
     // The next visit finds nothing more to credit.
     engine::World::Get().Clear();
-    engine::GameObject::Create("DialogManager").AddComponent<DialogManager>();
+    engine::Entity::Create("DialogManager").AddComponent<DialogManager>();
     auto& again = BuildMap("game");
     again.FadeIn();
     EXPECT_EQ(Keys(), 1);
@@ -128,9 +128,9 @@ TEST_F(MapFixture, AKeyWithNoChestToTakeItStillCountsAndFliesToTheInventory) {
     EXPECT_FALSE(s.curData._nextChestRewardLogic);
     auto* icon = s._addItemCntLogic->addItemAnimObj.get();
     ASSERT_NE(icon, nullptr);
-    EXPECT_TRUE(s._sceneLockUiDialog->gameObject().activeSelf());
+    EXPECT_TRUE(s._sceneLockUiDialog->entity().isActive());
     RunFor(6.f);
-    EXPECT_FALSE(s._sceneLockUiDialog->gameObject().activeSelf());
+    EXPECT_FALSE(s._sceneLockUiDialog->entity().isActive());
     EXPECT_EQ(UserDataManager::GetChestRewardState(1), ChestRewardLogicEnums::ChestState::NeedOpen);
 }
 
@@ -143,7 +143,7 @@ TEST_F(MapFixture, AKeyBeyondTheChestRequirementMakesTheChestReady) {
     for (const auto& c : {Case{need - 1, ChestRewardLogicEnums::ChestState::Close},
                           Case{need, ChestRewardLogicEnums::ChestState::NeedOpen}}) {
         engine::World::Get().Clear();
-        engine::GameObject::Create("DialogManager").AddComponent<DialogManager>();
+        engine::Entity::Create("DialogManager").AddComponent<DialogManager>();
         UserDataManager::SetChestRewardState(1, ChestRewardLogicEnums::ChestState::Close);
         UserDataManager::GetLevelKeysData(7) = {{"key_1", "CollectInLevel"}};
         UserDataManager::UserData["score"]["keysCount"] = c.before;
@@ -168,7 +168,7 @@ TEST_F(MapFixture, StarFlightToAChestSpendsByWeight) {
     struct Case { int stars, icons; };
     for (const auto& c : {Case{15, 15}, Case{16, 8}, Case{27, 13}, Case{28, 9}}) {
         engine::World::Get().Clear();
-        engine::GameObject::Create("DialogManager").AddComponent<DialogManager>();
+        engine::Entity::Create("DialogManager").AddComponent<DialogManager>();
         Progress(14);
         auto& s = BuildMap();
         int opened = 0;
@@ -209,7 +209,7 @@ TEST_F(MapFixture, AReachedChestOpensWhenItsPriceIsMet) {
         if (c.opens) {
             EXPECT_EQ(UserDataManager::UserData["score"]["starsCount"], c.stars - 6);
         }
-        engine::GameObject::Destroy(&s.gameObject());
+        engine::Entity::Destroy(&s.entity());
         Frames(1);
     }
 }

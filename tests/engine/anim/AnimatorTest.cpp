@@ -1,7 +1,7 @@
 #include "engine/anim/AnimationLibrary.hpp"
 #include "engine/anim/AnimationSystem.hpp"
 #include "engine/anim/Animator.hpp"
-#include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/FadeGroup.hpp"
 #include "engine/ui/Graphic.hpp"
 #include "engine/ui/Image.hpp"
 #include "tests/support/EngineFixture.hpp"
@@ -25,13 +25,13 @@ protected:
     }
     // An object with an animator that plays `clip` as state "S".
     Animator& Make(AnimationClip clip, const std::string& name = "obj") {
-        obj = &GameObject::Create(name);
+        obj = &Entity::Create(name);
         auto& a = obj->AddComponent<Animator>();
         a.AddClip(clip);
         a.AddState("S", clip.name);
         return a;
     }
-    GameObject* obj = nullptr;
+    Entity* obj = nullptr;
 };
 
 // A picture with nothing to draw, so colour tracks have a target.
@@ -56,7 +56,7 @@ TEST_F(AnimFixture, PositionTrackInterpolatesLinearly) {
         float t, x, y;
     };
     const Case cases[] = {{0.f, 0.f, 10.f}, {0.25f, 25.f, 10.f}, {1.f, 100.f, 10.f}, {1.5f, 75.f, 10.f}, {3.f, 50.f, 10.f}};
-    auto& o = GameObject::Create("o");
+    auto& o = Entity::Create("o");
     for (const auto& k : cases) {
         c.Sample(o, k.t);
         EXPECT_NEAR(o.transform().localPosition.x, k.x, 1e-4f) << k.t;
@@ -147,7 +147,7 @@ TEST_F(AnimFixture, TriggerTransitionCallsExitThenEnter) {
     AnimationClip idle("Idle", 1.f, true);
     AnimationClip jump("Jump", 0.5f);
     jump.Curve("", AnimationClip::kPositionY, {{0.f, 0.f}, {0.5f, 50.f}});
-    auto& o = GameObject::Create("hero");
+    auto& o = Entity::Create("hero");
     auto& a = o.AddComponent<Animator>();
     a.AddClip(idle);
     a.AddClip(jump);
@@ -199,16 +199,16 @@ TEST_F(AnimFixture, ConditionsOnParametersAndAnyState) {
     EXPECT_TRUE(a.IsInState("Caught")) << "no self transition from any state";
 }
 
-TEST_F(AnimFixture, AlphaTrackDrivesCanvasGroupElseGraphic) {
+TEST_F(AnimFixture, AlphaTrackDrivesFadeGroupElseGraphic) {
     AnimationClip fade("Fade", 1.f);
     fade.Curve("panel", AnimationClip::kAlpha, {{0.f, 1.f}, {1.f, 0.f}});
     fade.Curve("icon", AnimationClip::kAlpha, {{0.f, 1.f}, {1.f, 0.f}});
     fade.Curve("icon", AnimationClip::kColorR, {{0.f, 0.f}, {1.f, 1.f}});
     Animator& a = Make(fade);
-    auto& panel = GameObject::Create("panel", obj);
-    auto& group = panel.AddComponent<CanvasGroup>();
+    auto& panel = Entity::Create("panel", obj);
+    auto& group = panel.AddComponent<FadeGroup>();
     auto& panelPicture = panel.AddComponent<FlatGraphic>();
-    auto& icon = GameObject::Create("icon", obj);
+    auto& icon = Entity::Create("icon", obj);
     auto& picture = icon.AddComponent<FlatGraphic>();
     a.Advance(0.5f);
     EXPECT_NEAR(group.alpha, 0.5f, 1e-4f);
@@ -221,11 +221,11 @@ TEST_F(AnimFixture, ActiveTrackSwitchesChildren) {
     AnimationClip blink("Blink", 1.f);
     blink.Active("light", {{0.f, false}, {0.5f, true}});
     Animator& a = Make(blink);
-    auto& light = GameObject::Create("light", obj);
+    auto& light = Entity::Create("light", obj);
     a.Advance(0.2f);
-    EXPECT_FALSE(light.activeSelf());
+    EXPECT_FALSE(light.isActive());
     a.Advance(0.4f);
-    EXPECT_TRUE(light.activeSelf());
+    EXPECT_TRUE(light.isActive());
 }
 
 TEST_F(AnimFixture, SpriteTrackStepsThroughNames) {
@@ -244,17 +244,17 @@ TEST_F(AnimFixture, SpriteTrackStepsThroughNames) {
 
 TEST_F(AnimFixture, ScaledAndUnscaledTime) {
     Animator& a = Make(Slide());
-    auto& other = GameObject::Create("other");
+    auto& other = Entity::Create("other");
     auto& b = other.AddComponent<Animator>();
     b.AddClip(Slide());
     b.AddState("S", "Slide");
     b.updateMode = Animator::UpdateMode::UnscaledTime;
-    Time::timeScale = 0.f;
+    GameClock::timeScale = 0.f;
     Frames(30);
     EXPECT_NEAR(obj->transform().localPosition.x, 0.f, 1e-4f);
     EXPECT_NEAR(other.transform().localPosition.x, 50.f, 0.5f);
     a.speed = 2.f;
-    Time::timeScale = 1.f;
+    GameClock::timeScale = 1.f;
     Frames(15);
     EXPECT_NEAR(obj->transform().localPosition.x, 50.f, 0.5f);
 }
@@ -263,13 +263,13 @@ TEST_F(AnimFixture, LibraryClipsPlayByNameAndHooksMayDestroy) {
     AnimationClip rewind("PlanetRewind", 0.5f);
     rewind.Event(0.f, "done");
     AnimationLibrary::Register(rewind);
-    auto& o = GameObject::Create("planet");
+    auto& o = Entity::Create("planet");
     auto& a = o.AddComponent<Animator>();
     ASSERT_TRUE(a.FindClip("PlanetRewind"));
     int calls = 0;
     a.onEvent = [&](const AnimationEvent&) {
         ++calls;
-        GameObject::Destroy(&o);
+        Entity::Destroy(&o);
         o.SetActive(false);
     };
     ASSERT_TRUE(a.PlayBackwards("PlanetRewind"));
@@ -291,7 +291,7 @@ TEST_F(AnimFixture, ReEnablingStartsAgainUnlessKept) {
     EXPECT_TRUE(a.IsInState("S"));
     EXPECT_FALSE(a.GetBool("flag"));
 
-    a.keepStateOnDisable = true;
+    a.keepStateOnDeactivate = true;
     a.Play("T");
     a.SetBool("flag", true);
     obj->SetActive(false);

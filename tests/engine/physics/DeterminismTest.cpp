@@ -1,8 +1,8 @@
-#include "engine/physics/BoxCollider2D.hpp"
-#include "engine/physics/CircleCollider2D.hpp"
-#include "engine/physics/ConstantForce2D.hpp"
-#include "engine/physics/PolygonCollider2D.hpp"
-#include "engine/physics/Rigidbody2D.hpp"
+#include "engine/physics/BoxShape.hpp"
+#include "engine/physics/CircleShape.hpp"
+#include "engine/physics/SteadyForce.hpp"
+#include "engine/physics/PolygonShape.hpp"
+#include "engine/physics/Body.hpp"
 #include "tests/engine/physics/PhysicsTestSupport.hpp"
 
 #include <cstring>
@@ -23,35 +23,35 @@ std::uint64_t RunScene(int steps) {
     auto& engine = Engine::Get();
     World::Get().Clear();
     PhysicsWorld::Get().Reset();
-    std::vector<GameObject*> movers;
+    std::vector<Entity*> movers;
     std::vector<TriggerProbe*> probes;
     for (int i = 0; i < 4; ++i) {
-        auto& o = GameObject::Create("ball" + std::to_string(i));
+        auto& o = Entity::Create("ball" + std::to_string(i));
         o.transform().localPosition = {i * 60.f, 400.f + i * 10.f, 0};
-        auto& rb = o.AddComponent<Rigidbody2D>();
+        auto& rb = o.AddComponent<Body>();
         rb.mass = 1.f + i;
         rb.velocity = {30.f * (i - 2), 0};
-        o.AddComponent<CircleCollider2D>().radius = 20.f;
-        o.AddComponent<ConstantForce2D>().force = {0, -1500.f * (1.f + i)};
+        o.AddComponent<CircleShape>().radius = 20.f;
+        o.AddComponent<SteadyForce>().force = {0, -1500.f * (1.f + i)};
         probes.push_back(&o.AddComponent<TriggerProbe>());
         movers.push_back(&o);
     }
-    auto& floor = GameObject::Create("floor");
+    auto& floor = Entity::Create("floor");
     floor.transform().localPosition = {100, -100, 0};
     floor.transform().localRotationZ = 5.f;
-    floor.AddComponent<BoxCollider2D>().size = {1000, 40};
+    floor.AddComponent<BoxShape>().size = {1000, 40};
     for (int i = 0; i < 3; ++i) {
-        auto& t = GameObject::Create("zone" + std::to_string(i));
+        auto& t = Entity::Create("zone" + std::to_string(i));
         t.transform().localPosition = {i * 80.f, 100.f, 0};
-        auto& p = t.AddComponent<PolygonCollider2D>();
+        auto& p = t.AddComponent<PolygonShape>();
         p.points = {{-30, -30}, {30, -30}, {30, 0}, {0, 0}, {0, 30}, {-30, 30}};
         p.isTrigger = true;
     }
-    for (int i = 0; i < steps; ++i) engine.Frame(Time::fixedDeltaTime);
+    for (int i = 0; i < steps; ++i) engine.Frame(GameClock::fixedStep);
     std::uint64_t h = 1469598103934665603ull;
     for (auto* o : movers) {
         Vec3 p = o->transform().position();
-        auto* rb = o->GetComponent<Rigidbody2D>();
+        auto* rb = o->GetComponent<Body>();
         float vals[5] = {p.x, p.y, o->transform().rotationZ(), rb->velocity.x, rb->velocity.y};
         h = Mix(h, vals, sizeof vals);
     }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/GameObject.hpp"
-#include "engine/physics/Collider2D.hpp"
-#include "engine/physics/Physics2D.hpp"
+#include "engine/Entity.hpp"
+#include "engine/physics/Shape.hpp"
+#include "engine/physics/Physics.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
 #include "tests/support/EngineFixture.hpp"
 
@@ -21,9 +21,9 @@ public:
             if (l.rfind(kind + ":", 0) == 0) ++n;
         return n;
     }
-    void OnTriggerEnter2D(engine::Collider2D& o) override { log.push_back("enter:" + o.gameObject().name()); }
-    void OnTriggerStay2D(engine::Collider2D& o) override { log.push_back("stay:" + o.gameObject().name()); }
-    void OnTriggerExit2D(engine::Collider2D& o) override { log.push_back("exit:" + o.gameObject().name()); }
+    void OnOverlapBegin(engine::Shape& o) override { log.push_back("enter:" + o.entity().name()); }
+    void OnOverlapStay(engine::Shape& o) override { log.push_back("stay:" + o.entity().name()); }
+    void OnOverlapEnd(engine::Shape& o) override { log.push_back("exit:" + o.entity().name()); }
 };
 
 /// A fresh physics world with default settings on top of the engine fixture.
@@ -33,19 +33,19 @@ protected:
         EngineFixture::SetUp();
         engine::PhysicsWorld::Get().Reset();
         engine::PhysicsWorld::Get().Install();
-        engine::Physics2D::gravity = {0.f, -9.81f};
-        engine::Physics2D::simulationEnabled = true;
-        engine::Physics2D::queriesStartInColliders = true;
-        engine::Physics2D::autoSyncTransforms = true;
+        engine::Physics::gravity = {0.f, -9.81f};
+        engine::Physics::simulationEnabled = true;
+        engine::Physics::queriesStartInColliders = true;
+        engine::Physics::autoSyncTransforms = true;
     }
     void TearDown() override {
         EngineFixture::TearDown();
         engine::PhysicsWorld::Get().Reset();
-        engine::Physics2D::gravity = {0.f, -9.81f};
-        engine::Physics2D::simulationEnabled = true;
+        engine::Physics::gravity = {0.f, -9.81f};
+        engine::Physics::simulationEnabled = true;
     }
     /// Runs whole fixed steps: frames of exactly one step each.
-    void Steps(int n) { Frames(n, engine::Time::fixedDeltaTime); }
+    void Steps(int n) { Frames(n, engine::GameClock::fixedStep); }
 };
 
 } // namespace physicstest

@@ -1,16 +1,16 @@
-#include "engine/physics/BoxCollider2D.hpp"
-#include "engine/physics/CircleCollider2D.hpp"
-#include "engine/physics/PolygonCollider2D.hpp"
+#include "engine/physics/BoxShape.hpp"
+#include "engine/physics/CircleShape.hpp"
+#include "engine/physics/PolygonShape.hpp"
 #include "tests/engine/physics/PhysicsTestSupport.hpp"
 
 using namespace engine;
 using physicstest::PhysicsFixture;
 
 namespace {
-BoxCollider2D& Box(const std::string& name, Vec2 at, bool trigger = false) {
-    auto& o = GameObject::Create(name);
+BoxShape& Box(const std::string& name, Vec2 at, bool trigger = false) {
+    auto& o = Entity::Create(name);
     o.transform().localPosition = {at.x, at.y, 0};
-    auto& b = o.AddComponent<BoxCollider2D>();
+    auto& b = o.AddComponent<BoxShape>();
     b.size = {40, 40};
     b.isTrigger = trigger;
     return b;
@@ -36,20 +36,20 @@ TEST_F(PhysicsFixture, RaycastFindsNearestWithPointNormalDistance) {
         {"triggers excluded", {0, 0}, {1, 0}, 1000.f, false, "mid", 380.f},
         {"direction length ignored", {0, 0}, {5, 0}, 1000.f, true, "near", 180.f},
         {"out of range", {0, 0}, {1, 0}, 179.f, true, nullptr, 0.f},
-        {"unbounded", {0, 0}, {1, 0}, Physics2D::kInfinity, false, "mid", 380.f},
+        {"unbounded", {0, 0}, {1, 0}, Physics::kInfinity, false, "mid", 380.f},
         {"other way", {0, 0}, {-1, 0}, 1000.f, true, nullptr, 0.f},
         {"start inside", {200, 0}, {1, 0}, 1000.f, true, "near", 0.f},
         {"upwards", {300, 0}, {0, 1}, 1000.f, true, "aside", 280.f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        RaycastHit2D hit = Physics2D::Raycast(c.origin, c.dir, c.distance, c.triggers);
+        RayHit hit = Physics::Raycast(c.origin, c.dir, c.distance, c.triggers);
         if (!c.hit) {
             EXPECT_FALSE(hit);
             continue;
         }
         ASSERT_TRUE(hit);
-        EXPECT_EQ(hit.collider->gameObject().name(), c.hit);
+        EXPECT_EQ(hit.collider->entity().name(), c.hit);
         EXPECT_NEAR(hit.distance, c.hitDistance, 0.05f);
         Vec2 dir = c.dir.Normalized();
         EXPECT_NEAR(hit.point.x, c.origin.x + dir.x * c.hitDistance, 0.05f);
@@ -68,58 +68,58 @@ TEST_F(PhysicsFixture, RaycastAllIsNearestFirstOncePerCollider) {
     Box("far", {600, 0});
     Box("near", {200, 0});
     Box("mid", {400, 0});
-    auto hits = Physics2D::RaycastAll({0, 0}, {1, 0});
+    auto hits = Physics::RaycastAll({0, 0}, {1, 0});
     ASSERT_EQ(hits.size(), 3u);
-    EXPECT_EQ(hits[0].collider->gameObject().name(), "near");
-    EXPECT_EQ(hits[1].collider->gameObject().name(), "mid");
-    EXPECT_EQ(hits[2].collider->gameObject().name(), "far");
+    EXPECT_EQ(hits[0].collider->entity().name(), "near");
+    EXPECT_EQ(hits[1].collider->entity().name(), "mid");
+    EXPECT_EQ(hits[2].collider->entity().name(), "far");
     // An object switched off drops out of queries at once.
-    GameObject::Find("mid")->SetActive(false);
-    EXPECT_EQ(Physics2D::RaycastAll({0, 0}, {1, 0}).size(), 2u);
+    Entity::Find("mid")->SetActive(false);
+    EXPECT_EQ(Physics::RaycastAll({0, 0}, {1, 0}).size(), 2u);
 }
 
 TEST_F(PhysicsFixture, OverlapCircleAndPoint) {
     auto& a = Box("a", {0, 0});
-    auto& c = GameObject::Create("c");
+    auto& c = Entity::Create("c");
     c.transform().localPosition = {100, 0, 0};
-    auto& circle = c.AddComponent<CircleCollider2D>();
+    auto& circle = c.AddComponent<CircleShape>();
     circle.radius = 10.f;
     circle.isTrigger = true;
-    EXPECT_EQ(Physics2D::OverlapPoint({5, 5}), &a);
-    EXPECT_EQ(Physics2D::OverlapPoint({50, 0}), nullptr);
-    EXPECT_EQ(Physics2D::OverlapCircle({60, 0}, 35.f), &circle);
-    EXPECT_EQ(Physics2D::OverlapCircle({60, 0}, 35.f, false), nullptr);
-    EXPECT_EQ(Physics2D::OverlapCircleAll({50, 0}, 45.f).size(), 2u);
+    EXPECT_EQ(Physics::OverlapPoint({5, 5}), &a);
+    EXPECT_EQ(Physics::OverlapPoint({50, 0}), nullptr);
+    EXPECT_EQ(Physics::OverlapCircle({60, 0}, 35.f), &circle);
+    EXPECT_EQ(Physics::OverlapCircle({60, 0}, 35.f, false), nullptr);
+    EXPECT_EQ(Physics::OverlapCircleAll({50, 0}, 45.f).size(), 2u);
 }
 
 TEST_F(PhysicsFixture, PolygonOutlinesAreSplitOrRejected) {
     // An L: the notch at (15, 15) is outside, the arms inside.
-    auto& l = GameObject::Create("L");
-    auto& poly = l.AddComponent<PolygonCollider2D>();
+    auto& l = Entity::Create("L");
+    auto& poly = l.AddComponent<PolygonShape>();
     poly.points = {{0, 0}, {20, 0}, {20, 10}, {10, 10}, {10, 20}, {0, 20}};
-    EXPECT_EQ(Physics2D::OverlapPoint({15, 5}), &poly);
-    EXPECT_EQ(Physics2D::OverlapPoint({5, 15}), &poly);
-    EXPECT_EQ(Physics2D::OverlapPoint({15, 15}), nullptr);
+    EXPECT_EQ(Physics::OverlapPoint({15, 5}), &poly);
+    EXPECT_EQ(Physics::OverlapPoint({5, 15}), &poly);
+    EXPECT_EQ(Physics::OverlapPoint({15, 15}), nullptr);
     EXPECT_TRUE(poly.OverlapPoint({5, 15}));
     EXPECT_FALSE(poly.OverlapPoint({15, 15}));
 
     // A 12-sided convex outline (more corners than one piece may have).
-    auto& round = GameObject::Create("round");
+    auto& round = Entity::Create("round");
     round.transform().localPosition = {200, 0, 0};
-    auto& rp = round.AddComponent<PolygonCollider2D>();
+    auto& rp = round.AddComponent<PolygonShape>();
     for (int i = 0; i < 12; ++i) {
-        float a = i * Mathf::PI * 2.f / 12.f;
+        float a = i * MathUtil::PI * 2.f / 12.f;
         rp.points.push_back({50.f * std::cos(a), 50.f * std::sin(a)});
     }
-    EXPECT_EQ(Physics2D::OverlapPoint({200, 0}), &rp);
-    EXPECT_EQ(Physics2D::OverlapPoint({240, 10}), &rp);
-    EXPECT_EQ(Physics2D::OverlapPoint({260, 0}), nullptr);
+    EXPECT_EQ(Physics::OverlapPoint({200, 0}), &rp);
+    EXPECT_EQ(Physics::OverlapPoint({240, 10}), &rp);
+    EXPECT_EQ(Physics::OverlapPoint({260, 0}), nullptr);
 
     // Flat outline: no part, no crash.
-    auto& flat = GameObject::Create("flat");
-    flat.AddComponent<PolygonCollider2D>().points = {{0, 100}, {10, 100}, {20, 100}};
+    auto& flat = Entity::Create("flat");
+    flat.AddComponent<PolygonShape>().points = {{0, 100}, {10, 100}, {20, 100}};
     PhysicsWorld::Get().SyncTransforms();
-    EXPECT_EQ(Physics2D::OverlapPoint({10, 100}), nullptr);
+    EXPECT_EQ(Physics::OverlapPoint({10, 100}), nullptr);
 }
 
 TEST(PolygonDecompose, PiecesAreConvexSmallAndCoverTheArea) {
@@ -131,7 +131,7 @@ TEST(PolygonDecompose, PiecesAreConvexSmallAndCoverTheArea) {
     };
     std::vector<Vec2> star;
     for (int i = 0; i < 10; ++i) {
-        float a = i * Mathf::PI / 5.f, r = (i % 2) ? 20.f : 50.f;
+        float a = i * MathUtil::PI / 5.f, r = (i % 2) ? 20.f : 50.f;
         star.push_back({r * std::cos(a), r * std::sin(a)});
     }
     const Case cases[] = {
@@ -145,7 +145,7 @@ TEST(PolygonDecompose, PiecesAreConvexSmallAndCoverTheArea) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<std::vector<Vec2>> pieces;
-        bool ok = PolygonCollider2D::Decompose(c.outline, 8, pieces);
+        bool ok = PolygonShape::Decompose(c.outline, 8, pieces);
         // A bow tie has zero signed area and is refused before any split.
         EXPECT_EQ(ok, c.ok);
         if (!ok) {

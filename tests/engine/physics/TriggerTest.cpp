@@ -1,6 +1,6 @@
-#include "engine/physics/BoxCollider2D.hpp"
-#include "engine/physics/CircleCollider2D.hpp"
-#include "engine/physics/Rigidbody2D.hpp"
+#include "engine/physics/BoxShape.hpp"
+#include "engine/physics/CircleShape.hpp"
+#include "engine/physics/Body.hpp"
 #include "tests/engine/physics/PhysicsTestSupport.hpp"
 
 #include <functional>
@@ -12,26 +12,26 @@ using physicstest::TriggerProbe;
 namespace {
 
 struct Scene {
-    GameObject* player;
-    Rigidbody2D* body;
+    Entity* player;
+    Body* body;
     TriggerProbe* playerProbe;
     TriggerProbe* coinProbe;
-    GameObject* coin;
+    Entity* coin;
 };
 
 // A player (collider on a child, body on the root) at x = 0 and a still trigger coin at x = 300.
-Scene MakeScene(Rigidbody2D::BodyType type) {
+Scene MakeScene(Body::BodyType type) {
     Scene s;
-    s.player = &GameObject::Create("player");
-    s.body = &s.player->AddComponent<Rigidbody2D>();
+    s.player = &Entity::Create("player");
+    s.body = &s.player->AddComponent<Body>();
     s.body->bodyType = type;
     s.body->gravityScale = 0.f;
     s.playerProbe = &s.player->AddComponent<TriggerProbe>();
-    GameObject& hitbox = GameObject::Create("hitbox", s.player);
-    hitbox.AddComponent<CircleCollider2D>().radius = 20.f;
-    s.coin = &GameObject::Create("coin");
+    Entity& hitbox = Entity::Create("hitbox", s.player);
+    hitbox.AddComponent<CircleShape>().radius = 20.f;
+    s.coin = &Entity::Create("coin");
     s.coin->transform().localPosition = {300, 0, 0};
-    auto& cc = s.coin->AddComponent<CircleCollider2D>();
+    auto& cc = s.coin->AddComponent<CircleShape>();
     cc.radius = 30.f;
     cc.isTrigger = true;
     s.coinProbe = &s.coin->AddComponent<TriggerProbe>();
@@ -48,7 +48,7 @@ void ExpectOnePass(const std::vector<std::string>& log, const std::string& other
 
 struct MoverCase {
     const char* name;
-    Rigidbody2D::BodyType type;
+    Body::BodyType type;
     std::function<void(Scene&)> setup;  // once
     std::function<void(Scene&)> beforeStep; // before every step
 };
@@ -57,13 +57,13 @@ struct MoverCase {
 
 TEST_F(PhysicsFixture, TriggerEnterStayExitOncePerPassForEachWayOfMoving) {
     const MoverCase cases[] = {
-        {"dynamic velocity", Rigidbody2D::BodyType::Dynamic, [](Scene& s) { s.body->velocity = {500, 0}; }, nullptr},
-        {"kinematic velocity", Rigidbody2D::BodyType::Kinematic, [](Scene& s) { s.body->velocity = {500, 0}; }, nullptr},
-        {"transform moved by game code", Rigidbody2D::BodyType::Dynamic, nullptr,
+        {"dynamic velocity", Body::BodyType::Dynamic, [](Scene& s) { s.body->velocity = {500, 0}; }, nullptr},
+        {"kinematic velocity", Body::BodyType::Kinematic, [](Scene& s) { s.body->velocity = {500, 0}; }, nullptr},
+        {"transform moved by game code", Body::BodyType::Dynamic, nullptr,
          [](Scene& s) { s.player->transform().localPosition.x += 10.f; }},
-        {"kinematic transform moved", Rigidbody2D::BodyType::Kinematic, nullptr,
+        {"kinematic transform moved", Body::BodyType::Kinematic, nullptr,
          [](Scene& s) { s.player->transform().localPosition.x += 10.f; }},
-        {"MovePosition", Rigidbody2D::BodyType::Kinematic, nullptr,
+        {"MovePosition", Body::BodyType::Kinematic, nullptr,
          [](Scene& s) { s.body->MovePosition(s.body->position() + Vec2{10, 0}); }},
     };
     for (const auto& c : cases) {
@@ -86,43 +86,43 @@ TEST_F(PhysicsFixture, TriggerEnterStayExitOncePerPassForEachWayOfMoving) {
 }
 
 TEST_F(PhysicsFixture, NoTriggerBetweenTwoStillColliders) {
-    auto& a = GameObject::Create("a");
-    auto& ca = a.AddComponent<CircleCollider2D>();
+    auto& a = Entity::Create("a");
+    auto& ca = a.AddComponent<CircleShape>();
     ca.isTrigger = true;
     auto& probe = a.AddComponent<TriggerProbe>();
-    auto& b = GameObject::Create("b");
-    b.AddComponent<CircleCollider2D>().isTrigger = true;
+    auto& b = Entity::Create("b");
+    b.AddComponent<CircleShape>().isTrigger = true;
     Steps(5);
     EXPECT_TRUE(probe.log.empty());
 }
 
 TEST_F(PhysicsFixture, StillColliderIsSeenWhereItsParentMovedIt) {
-    auto& planet = GameObject::Create("planet");
-    auto& marker = GameObject::Create("marker", &planet);
+    auto& planet = Entity::Create("planet");
+    auto& marker = Entity::Create("marker", &planet);
     marker.transform().localPosition = {100, 0, 0};
-    auto& cc = marker.AddComponent<CircleCollider2D>();
+    auto& cc = marker.AddComponent<CircleShape>();
     cc.radius = 10.f;
     cc.isTrigger = true;
     Steps(1);
-    EXPECT_EQ(Physics2D::OverlapPoint({100, 0}), &cc);
+    EXPECT_EQ(Physics::OverlapPoint({100, 0}), &cc);
 
     // Move, turn and scale the parent: the marker is now at (400, 100) with radius 20.
     planet.transform().localPosition = {400, 0, 0};
     planet.transform().localRotationZ = 90.f;
-    planet.transform().localScale = {2, 2, 1};
-    EXPECT_EQ(Physics2D::OverlapPoint({100, 0}), nullptr);
-    EXPECT_EQ(Physics2D::OverlapPoint({400, 215}), &cc);
-    EXPECT_EQ(Physics2D::OverlapPoint({400, 225}), nullptr);
+    planet.transform().scale = {2, 2, 1};
+    EXPECT_EQ(Physics::OverlapPoint({100, 0}), nullptr);
+    EXPECT_EQ(Physics::OverlapPoint({400, 215}), &cc);
+    EXPECT_EQ(Physics::OverlapPoint({400, 225}), nullptr);
     Bounds2D b = cc.bounds();
     EXPECT_NEAR(b.center.x, 400.f, 1e-3f);
     EXPECT_NEAR(b.center.y, 200.f, 1e-3f);
     EXPECT_NEAR(b.size.x, 40.f, 1e-3f);
 
     // A body resting there meets it on the next step.
-    auto& player = GameObject::Create("player");
+    auto& player = Entity::Create("player");
     player.transform().localPosition = {400, 200, 0};
-    player.AddComponent<Rigidbody2D>().gravityScale = 0.f;
-    player.AddComponent<CircleCollider2D>().radius = 5.f;
+    player.AddComponent<Body>().gravityScale = 0.f;
+    player.AddComponent<CircleShape>().radius = 5.f;
     auto& probe = player.AddComponent<TriggerProbe>();
     Steps(1);
     ASSERT_EQ(probe.log.size(), 1u);
@@ -130,26 +130,26 @@ TEST_F(PhysicsFixture, StillColliderIsSeenWhereItsParentMovedIt) {
 }
 
 TEST_F(PhysicsFixture, DestroyedColliderWhileOverlappingIsNeverCalled) {
-    Scene s = MakeScene(Rigidbody2D::BodyType::Kinematic);
+    Scene s = MakeScene(Body::BodyType::Kinematic);
     s.player->transform().localPosition = {300, 0, 0};
     Steps(2);
     ASSERT_EQ(s.playerProbe->Count("enter"), 1);
 
     Ref<TriggerProbe> coinProbe(s.coinProbe);
-    GameObject::Destroy(s.coin);
+    Entity::Destroy(s.coin);
     Steps(3);
     EXPECT_FALSE(coinProbe);
     EXPECT_EQ(s.playerProbe->Count("exit"), 0) << "no call about a destroyed collider";
     EXPECT_EQ(PhysicsWorld::Get().triggerPairCount(), 0);
 
     // The player's own collider destroyed while touching a new coin.
-    auto& coin2 = GameObject::Create("coin2");
+    auto& coin2 = Entity::Create("coin2");
     coin2.transform().localPosition = {300, 0, 0};
-    coin2.AddComponent<CircleCollider2D>().isTrigger = true;
+    coin2.AddComponent<CircleShape>().isTrigger = true;
     auto& probe2 = coin2.AddComponent<TriggerProbe>();
     Steps(1);
     ASSERT_EQ(probe2.Count("enter"), 1);
-    GameObject::Destroy(s.player->FindChild("hitbox")->GetComponent<CircleCollider2D>());
+    Entity::Destroy(s.player->FindChild("hitbox")->GetComponent<CircleShape>());
     Steps(3);
     EXPECT_EQ(probe2.Count("exit"), 0);
     EXPECT_EQ(PhysicsWorld::Get().triggerPairCount(), 0);
@@ -160,32 +160,32 @@ namespace {
 class Collector : public Component {
 public:
     int enters = 0;
-    void OnTriggerEnter2D(Collider2D& o) override {
+    void OnOverlapBegin(Shape& o) override {
         ++enters;
-        GameObject::Destroy(&o.gameObject());
+        Entity::Destroy(&o.entity());
     }
 };
 } // namespace
 
 TEST_F(PhysicsFixture, DestroyInsideCallbackIsSafe) {
-    auto& player = GameObject::Create("player");
-    player.AddComponent<Rigidbody2D>().bodyType = Rigidbody2D::BodyType::Kinematic;
-    player.AddComponent<CircleCollider2D>().radius = 50.f;
+    auto& player = Entity::Create("player");
+    player.AddComponent<Body>().bodyType = Body::BodyType::Kinematic;
+    player.AddComponent<CircleShape>().radius = 50.f;
     auto& collector = player.AddComponent<Collector>();
     for (int i = 0; i < 3; ++i) {
-        auto& coin = GameObject::Create("coin" + std::to_string(i));
+        auto& coin = Entity::Create("coin" + std::to_string(i));
         coin.transform().localPosition = {static_cast<float>(i * 10), 0, 0};
-        coin.AddComponent<CircleCollider2D>().isTrigger = true;
+        coin.AddComponent<CircleShape>().isTrigger = true;
         coin.AddComponent<TriggerProbe>();
     }
     Steps(3);
     EXPECT_EQ(collector.enters, 3);
-    EXPECT_EQ(GameObject::Find("coin0"), nullptr);
+    EXPECT_EQ(Entity::Find("coin0"), nullptr);
     EXPECT_EQ(PhysicsWorld::Get().triggerPairCount(), 0);
 }
 
 TEST_F(PhysicsFixture, DeactivatedWhileOverlappingSendsOneExitToTheOtherSide) {
-    Scene s = MakeScene(Rigidbody2D::BodyType::Kinematic);
+    Scene s = MakeScene(Body::BodyType::Kinematic);
     s.player->transform().localPosition = {300, 0, 0};
     Steps(2);
     s.coin->SetActive(false);
@@ -197,14 +197,14 @@ TEST_F(PhysicsFixture, DeactivatedWhileOverlappingSendsOneExitToTheOtherSide) {
     EXPECT_EQ(s.playerProbe->Count("enter"), 2);
 
     // Disabling the collider alone: its sibling components still hear the exit.
-    s.coin->GetComponent<CircleCollider2D>()->SetEnabled(false);
+    s.coin->GetComponent<CircleShape>()->SetEnabled(false);
     Steps(1);
     EXPECT_EQ(s.playerProbe->Count("exit"), 2);
     EXPECT_EQ(s.coinProbe->Count("exit"), 1);
 }
 
 TEST_F(PhysicsFixture, NonSimulatedBodyTakesNoPart) {
-    Scene s = MakeScene(Rigidbody2D::BodyType::Kinematic);
+    Scene s = MakeScene(Body::BodyType::Kinematic);
     s.player->transform().localPosition = {300, 0, 0};
     s.body->simulated = false;
     Steps(3);
@@ -215,10 +215,10 @@ TEST_F(PhysicsFixture, NonSimulatedBodyTakesNoPart) {
 }
 
 TEST_F(PhysicsFixture, SceneUnloadDestroysBodies) {
-    MakeScene(Rigidbody2D::BodyType::Dynamic);
-    auto& keep = GameObject::Create("keep");
-    keep.DontDestroyOnLoad();
-    keep.AddComponent<BoxCollider2D>();
+    MakeScene(Body::BodyType::Dynamic);
+    auto& keep = Entity::Create("keep");
+    keep.KeepAcrossScenes();
+    keep.AddComponent<BoxShape>();
     Steps(1);
     EXPECT_EQ(PhysicsWorld::Get().bodyCount(), 3);
     World::Get().UnloadScene();

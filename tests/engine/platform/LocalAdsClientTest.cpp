@@ -1,6 +1,6 @@
 #include "engine/platform/LocalAdsClient.hpp"
 
-#include "engine/Time.hpp"
+#include "engine/GameClock.hpp"
 #include "engine/platform/Clients.hpp"
 #include "engine/platform/MainThread.hpp"
 #include "tests/support/MainThreadFixture.hpp"
@@ -17,7 +17,7 @@ protected:
     // A listener that writes "name@frame" for every callback.
     Ads::Listener Recorder() {
         auto note = [this](const std::string& what) {
-            calls.push_back(what + "@" + std::to_string(engine::Time::frameCount));
+            calls.push_back(what + "@" + std::to_string(engine::GameClock::frameCount));
         };
         Ads::Listener l;
         l.onLoaded = [note] { note("loaded"); };
@@ -36,7 +36,7 @@ TEST_F(LocalAdsClientTest, RewardedShowRunsItsCallbacksInOrderOnLaterFrames) {
     engine::LocalAdsClient ads({.loadSeconds = 0.5f, .showSeconds = 1.f});
     std::vector<std::string> overlay;
     ads.overlayPresenter = [&](bool visible, Ads::AdFormat) {
-        overlay.push_back(std::string(visible ? "on" : "off") + "@" + std::to_string(engine::Time::frameCount));
+        overlay.push_back(std::string(visible ? "on" : "off") + "@" + std::to_string(engine::GameClock::frameCount));
     };
     bool initDone = false;
     ads.Initialize({}, [&] { initDone = true; });
@@ -51,7 +51,7 @@ TEST_F(LocalAdsClientTest, RewardedShowRunsItsCallbacksInOrderOnLaterFrames) {
     EXPECT_EQ(calls, (std::vector<std::string>{"loaded@6"}));
     EXPECT_TRUE(ads.IsLoaded(ad));
 
-    engine::Time::timeScale = 0.f; // the game pauses while an ad shows; the ad runs on real time
+    engine::GameClock::timeScale = 0.f; // the game pauses while an ad shows; the ad runs on real time
     ads.Show(ad);
     EXPECT_EQ(calls.size(), 1u); // nothing inline
     EXPECT_FALSE(ads.IsLoaded(ad));

@@ -2,7 +2,7 @@
 #include "engine/platform/LocalAppAnalyticsClient.hpp"
 #include "engine/platform/LocalAppEventsClient.hpp"
 #include "engine/platform/LocalEngineAnalyticsClient.hpp"
-#include "engine/platform/LocalGameAnalyticsClient.hpp"
+#include "engine/platform/LocalProgressAnalyticsClient.hpp"
 
 #include "engine/platform/MainThread.hpp"
 #include "tests/engine/platform/LogCapture.hpp"
@@ -17,21 +17,21 @@ protected:
     Json Lines(const std::string& channel) { return engine::EventFile(channel).ReadAll(); }
 };
 
-TEST_F(LocalAnalyticsTest, GameAnalyticsWritesOneLinePerEventAndNeverTheKeys) {
+TEST_F(LocalAnalyticsTest, ProgressAnalyticsWritesOneLinePerEventAndNeverTheKeys) {
     testsupport::LogCapture log;
-    engine::LocalGameAnalyticsClient local;
-    engine::IGameAnalyticsClient& c = local; // callers go through the interface
+    engine::LocalProgressAnalyticsClient local;
+    engine::IProgressAnalyticsClient& c = local; // callers go through the interface
     const std::string gameKey = "0123456789abcdef0123456789abcdef";
     const std::string secret = "fedcba9876543210fedcba9876543210fedcba98";
     c.Initialize(gameKey, secret);
     c.NewDesignEvent("Tutorial:Stage001", 0.0);
     c.NewDesignEvent("Conversion:BankDialog:Open");
-    using G = engine::IGameAnalyticsClient;
+    using G = engine::IProgressAnalyticsClient;
     c.NewProgressionEvent(G::ProgressionStatus::Complete, "lvl_007", 12);
     c.NewResourceEvent(G::ResourceFlow::Source, "redAlien", 1.f, "Ads", "lvl_007");
     c.NewAdEvent(G::AdAction::Show, G::AdType::RewardedVideo, "LocalAds", "respawn");
 
-    Json lines = Lines("gameanalytics");
+    Json lines = Lines("progressanalytics");
     ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(lines[1]["event"], "Tutorial:Stage001");
     EXPECT_EQ(lines[1]["params"]["value"], 0.0);

@@ -29,7 +29,7 @@ TEST_F(LocalReviewClientTest, RequestThenLaunchAnswerOnLaterFrames) {
 
 TEST_F(LocalReviewClientTest, FailedRequestGivesNoInfoAndLaunchWithoutInfoFails) {
     engine::LocalReviewClient c;
-    c.requestError = Code::PlayStoreNotFound;
+    c.requestError = Code::StoreNotFound;
     std::optional<Code> reqCode, launchCode;
     bool gotInfo = true;
     c.RequestReviewFlow([&](Code code, std::optional<engine::IReviewClient::ReviewInfo> i) {
@@ -38,7 +38,7 @@ TEST_F(LocalReviewClientTest, FailedRequestGivesNoInfoAndLaunchWithoutInfoFails)
     });
     c.LaunchReviewFlow(std::nullopt, [&](Code code) { launchCode = code; });
     Frames(1);
-    EXPECT_EQ(reqCode, Code::PlayStoreNotFound);
+    EXPECT_EQ(reqCode, Code::StoreNotFound);
     EXPECT_FALSE(gotInfo);
     EXPECT_NE(launchCode.value_or(Code::NoError), Code::NoError);
 }

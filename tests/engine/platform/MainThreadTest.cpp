@@ -1,7 +1,7 @@
 #include "engine/platform/MainThread.hpp"
 
 #include "engine/Engine.hpp"
-#include "engine/Time.hpp"
+#include "engine/GameClock.hpp"
 #include "tests/support/MainThreadFixture.hpp"
 
 #include <thread>
@@ -13,7 +13,7 @@ using MainThreadTest = testsupport::MainThreadFixture;
 
 TEST_F(MainThreadTest, RunsOnALaterFrameNeverInline) {
     std::int64_t ranAt = -1;
-    engine::MainThread::Post([&] { ranAt = engine::Time::frameCount; });
+    engine::MainThread::Post([&] { ranAt = engine::GameClock::frameCount; });
     EXPECT_EQ(ranAt, -1);
     Frames(1);
     EXPECT_EQ(ranAt, 1);
@@ -23,8 +23,8 @@ TEST_F(MainThreadTest, PostedDuringAFrameWaitsForTheNextOne) {
     std::vector<std::int64_t> frames;
     // Posted from inside the pump of frame 1, as a callback that answers with another callback.
     engine::MainThread::Post([&] {
-        frames.push_back(engine::Time::frameCount);
-        engine::MainThread::Post([&] { frames.push_back(engine::Time::frameCount); });
+        frames.push_back(engine::GameClock::frameCount);
+        engine::MainThread::Post([&] { frames.push_back(engine::GameClock::frameCount); });
     });
     Frames(3);
     EXPECT_EQ(frames, (std::vector<std::int64_t>{1, 2}));
@@ -32,9 +32,9 @@ TEST_F(MainThreadTest, PostedDuringAFrameWaitsForTheNextOne) {
 
 TEST_F(MainThreadTest, CountsFramesAndRealSeconds) {
     std::int64_t byFrames = -1, bySeconds = -1;
-    engine::MainThread::Post([&] { byFrames = engine::Time::frameCount; }, 3);
-    engine::MainThread::PostDelayed([&] { bySeconds = engine::Time::frameCount; }, 0.5f);
-    engine::Time::timeScale = 0.f; // real time still runs
+    engine::MainThread::Post([&] { byFrames = engine::GameClock::frameCount; }, 3);
+    engine::MainThread::PostDelayed([&] { bySeconds = engine::GameClock::frameCount; }, 0.5f);
+    engine::GameClock::timeScale = 0.f; // real time still runs
     Frames(40, 0.02f);
     EXPECT_EQ(byFrames, 3);
     EXPECT_EQ(bySeconds, 25);

@@ -1,4 +1,4 @@
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/Input.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Viewport.hpp"
@@ -31,7 +31,7 @@ TEST_F(CanvasTest, SizeAndScaleFollowTheScreen) {
     for (const auto& c : cases) {
         Screen::SetSize(c.w, c.h);
         World::Get().Clear();
-        auto& o = GameObject::Create("Canvas");
+        auto& o = Entity::Create("Canvas");
         auto& canvas = o.AddComponent<Canvas>();
         canvas.matchWidthOrHeight = c.match;
         canvas.Refresh();
@@ -41,7 +41,7 @@ TEST_F(CanvasTest, SizeAndScaleFollowTheScreen) {
         EXPECT_NEAR(canvas.CanvasSize().y, c.size.y, 0.01f);
         // The root rect fills the screen: a stretched child is the canvas size and its
         // corners land on the screen's corners.
-        auto& child = GameObject::Create("Full", &o);
+        auto& child = Entity::Create("Full", &o);
         child.transform().StretchToParent();
         Vec2 corners[4];
         child.transform().GetWorldCorners(corners);
@@ -56,7 +56,7 @@ TEST_F(CanvasTest, SizeAndScaleFollowTheScreen) {
 
 TEST_F(CanvasTest, ResizeIsPickedUpByTheNextFrame) {
     Screen::SetSize(540, 960);
-    auto& o = GameObject::Create("Canvas");
+    auto& o = Entity::Create("Canvas");
     auto& canvas = o.AddComponent<Canvas>();
     Frames(1);
     EXPECT_NEAR(o.transform().RectSize().y, 1920.f, 0.01f);
@@ -69,10 +69,10 @@ TEST_F(CanvasTest, ResizeIsPickedUpByTheNextFrame) {
 
 TEST_F(CanvasTest, ViewportAndVisibility) {
     Screen::SetSize(540, 960);
-    auto& o = GameObject::Create("Canvas");
+    auto& o = Entity::Create("Canvas");
     o.AddComponent<Canvas>().Refresh();
-    auto& item = GameObject::Create("Item", &o);
-    item.transform().sizeDelta = {100, 100};
+    auto& item = Entity::Create("Item", &o);
+    item.transform().sizeOffset = {100, 100};
     Vec2 v = Viewport::WorldToViewport(item.transform().position().xy());
     EXPECT_NEAR(v.x, 0.5f, 1e-4f);
     EXPECT_NEAR(v.y, 0.5f, 1e-4f);

@@ -47,18 +47,18 @@ TEST_F(OverlayTest, ToastDisappearsAfterItsDuration) {
         EXPECT_TRUE(Toast::IsShowing());
         RunFor(0.3f);
         EXPECT_FALSE(Toast::IsShowing());
-        EXPECT_EQ(GameObject::Find("Toast"), nullptr);
+        EXPECT_EQ(Entity::Find("Toast"), nullptr);
     }
     EXPECT_EQ(Count("toast: Saved!"), 2);
 }
 
 TEST_F(OverlayTest, ToastRunsOnRealTimeAndNeverEatsTaps) {
     int clicks = 0;
-    auto& o = GameObject::Create("Behind", canvasObj);
+    auto& o = Entity::Create("Behind", canvasObj);
     o.transform().StretchToParent();
     o.AddComponent<Image>();
     o.AddComponent<Button>().AddListener([&] { ++clicks; });
-    Time::timeScale = 0.f;
+    GameClock::timeScale = 0.f;
     Toast::Show("Paused");
     Frames(2);
     TapCanvas({540, 1920 * 0.12f}); // right on the toast
@@ -70,7 +70,7 @@ TEST_F(OverlayTest, ToastRunsOnRealTimeAndNeverEatsTaps) {
 TEST_F(OverlayTest, AlertButtonCallsItsHandlerOnceAndCloses) {
     int ok = 0, cancel = 0;
     int behind = 0;
-    auto& o = GameObject::Create("Behind", canvasObj);
+    auto& o = Entity::Create("Behind", canvasObj);
     o.transform().StretchToParent();
     o.AddComponent<Image>();
     o.AddComponent<Button>().AddListener([&] { ++behind; });

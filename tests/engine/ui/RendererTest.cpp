@@ -1,4 +1,4 @@
-#include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/FadeGroup.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/LineRenderer.hpp"
 #include "engine/ui/ParticleBurst.hpp"
@@ -16,10 +16,10 @@ namespace {
 
 class RendererTest : public testsupport::UiFixture {
 protected:
-    Image& MakeImage(GameObject& parent, Vec2 pos, Vec2 size, Color c, const std::string& sprite = {}) {
-        auto& o = GameObject::Create("Img", &parent);
+    Image& MakeImage(Entity& parent, Vec2 pos, Vec2 size, Color c, const std::string& sprite = {}) {
+        auto& o = Entity::Create("Img", &parent);
         o.transform().localPosition = {pos.x, pos.y, 0};
-        o.transform().sizeDelta = size;
+        o.transform().sizeOffset = size;
         auto& img = o.AddComponent<Image>();
         img.color = c;
         img.sprite = sprite;
@@ -67,13 +67,13 @@ TEST_F(RendererTest, ImageColourReachesThePngAndTheCentrePixel) {
     SDL_FreeSurface(png);
 }
 
-TEST_F(RendererTest, CanvasGroupAlphaMultipliesDownTheTree) {
-    auto& outer = GameObject::Create("Outer", canvasObj);
+TEST_F(RendererTest, FadeGroupAlphaMultipliesDownTheTree) {
+    auto& outer = Entity::Create("Outer", canvasObj);
     outer.transform().StretchToParent();
-    auto& g1 = outer.AddComponent<CanvasGroup>();
-    auto& inner = GameObject::Create("Inner", &outer);
+    auto& g1 = outer.AddComponent<FadeGroup>();
+    auto& inner = Entity::Create("Inner", &outer);
     inner.transform().StretchToParent();
-    auto& g2 = inner.AddComponent<CanvasGroup>();
+    auto& g2 = inner.AddComponent<FadeGroup>();
     MakeImage(inner, {0, 0}, {400, 400}, {1, 1, 1, 1}, "planet_03");
     MakeImage(inner, {0, 500}, {400, 200}, {1, 1, 1, 1});
 
@@ -93,7 +93,7 @@ TEST_F(RendererTest, CanvasGroupAlphaMultipliesDownTheTree) {
 TEST_F(RendererTest, InactiveObjectsAndDisabledGraphicsDrawNothing) {
     auto& a = MakeImage(*canvasObj, {-200, 0}, {200, 200}, {1, 0, 0, 1});
     auto& b = MakeImage(*canvasObj, {200, 0}, {200, 200}, {0, 1, 0, 1});
-    a.gameObject().SetActive(false);
+    a.entity().SetActive(false);
     b.SetEnabled(false);
     Frames(1);
     EXPECT_EQ(InkIn(FromCentre({0, 0}), {700, 300}), 0);
@@ -102,9 +102,9 @@ TEST_F(RendererTest, InactiveObjectsAndDisabledGraphicsDrawNothing) {
 TEST_F(RendererTest, LaterSiblingsDrawOnTopAndMasksClip) {
     MakeImage(*canvasObj, {0, 0}, {400, 400}, {1, 0, 0, 1});
     MakeImage(*canvasObj, {0, 0}, {200, 200}, {0, 0, 1, 1});
-    auto& mask = GameObject::Create("Mask", canvasObj);
+    auto& mask = Entity::Create("Mask", canvasObj);
     mask.transform().localPosition = {0, -600, 0};
-    mask.transform().sizeDelta = {200, 200};
+    mask.transform().sizeOffset = {200, 200};
     mask.AddComponent<RectMask>();
     MakeImage(mask, {0, 0}, {800, 100}, {0, 1, 0, 1});
     Frames(1);
@@ -147,8 +147,8 @@ TEST_F(RendererTest, TextDrawsAndIsNotRebuiltEveryFrame) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto& o = GameObject::Create("Label", canvasObj);
-        o.transform().sizeDelta = {800, 200};
+        auto& o = Entity::Create("Label", canvasObj);
+        o.transform().sizeOffset = {800, 200};
         auto& t = o.AddComponent<Text>();
         t.text = c.text;
         t.fontSize = 80;
@@ -158,14 +158,14 @@ TEST_F(RendererTest, TextDrawsAndIsNotRebuiltEveryFrame) {
         t.text = "changed";
         Frames(1);
         EXPECT_EQ(t.rebuildCount(), 2);
-        GameObject::Destroy(&o);
+        Entity::Destroy(&o);
         Frames(1);
     }
 }
 
 TEST_F(RendererTest, BestFitShrinksAndWrapBreaksLines) {
-    auto& o = GameObject::Create("Label", canvasObj);
-    o.transform().sizeDelta = {300, 100};
+    auto& o = Entity::Create("Label", canvasObj);
+    o.transform().sizeOffset = {300, 100};
     auto& t = o.AddComponent<Text>();
     t.text = "A rather long line that cannot fit";
     t.fontSize = 80;
@@ -183,12 +183,12 @@ TEST_F(RendererTest, BestFitShrinksAndWrapBreaksLines) {
 }
 
 TEST_F(RendererTest, LineAndParticlesDraw) {
-    auto& lineObj = GameObject::Create("Aim", canvasObj);
+    auto& lineObj = Entity::Create("Aim", canvasObj);
     auto& line = lineObj.AddComponent<LineRenderer>();
     line.points = {{-400, 300}, {0, 300}, {0, 600}};
     line.width = 20;
     line.color = {1, 1, 1, 1};
-    auto& fxObj = GameObject::Create("Fx", canvasObj);
+    auto& fxObj = Entity::Create("Fx", canvasObj);
     fxObj.transform().localPosition = {0, -500, 0};
     auto& fx = fxObj.AddComponent<ParticleBurst>();
     fx.count = 30;
@@ -203,7 +203,7 @@ TEST_F(RendererTest, LineAndParticlesDraw) {
     EXPECT_FALSE(fx.isPlaying());
     // Scaled time: a stopped clock freezes the effect.
     fx.Play();
-    Time::timeScale = 0.f;
+    GameClock::timeScale = 0.f;
     RunFor(1.f);
     EXPECT_TRUE(fx.isPlaying());
 }

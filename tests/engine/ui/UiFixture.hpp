@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/Input.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Renderer.hpp"
@@ -20,7 +20,7 @@ protected:
         engine::Screen::SetSize(540, 960);
         ASSERT_TRUE(renderer.InitHeadless(540, 960));
         engine::UiSystem::Install(renderer);
-        canvasObj = &engine::GameObject::Create("Canvas");
+        canvasObj = &engine::Entity::Create("Canvas");
         canvas = &canvasObj->AddComponent<engine::Canvas>();
     }
     void TearDown() override {
@@ -47,7 +47,7 @@ protected:
     }
 
     engine::Renderer renderer;
-    engine::GameObject* canvasObj = nullptr;
+    engine::Entity* canvasObj = nullptr;
     engine::Canvas* canvas = nullptr;
 };
 

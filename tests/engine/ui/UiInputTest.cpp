@@ -1,5 +1,5 @@
 #include "engine/ui/Button.hpp"
-#include "engine/ui/CanvasGroup.hpp"
+#include "engine/ui/FadeGroup.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/PointerHandler.hpp"
 #include "engine/ui/RectMask.hpp"
@@ -15,10 +15,10 @@ namespace {
 
 class UiInputTest : public testsupport::UiFixture {
 protected:
-    Button& MakeButton(GameObject& parent, const std::string& name, Vec2 pos, Vec2 size, std::vector<std::string>& log) {
-        auto& o = GameObject::Create(name, &parent);
+    Button& MakeButton(Entity& parent, const std::string& name, Vec2 pos, Vec2 size, std::vector<std::string>& log) {
+        auto& o = Entity::Create(name, &parent);
         o.transform().localPosition = {pos.x, pos.y, 0};
-        o.transform().sizeDelta = size;
+        o.transform().sizeOffset = size;
         o.AddComponent<Image>();
         auto& b = o.AddComponent<Button>();
         b.AddListener([&log, name] { log.push_back(name); });
@@ -40,12 +40,12 @@ TEST_F(UiInputTest, TapHitsTheTopmostButtonOnly) {
     EXPECT_TRUE(clicks.empty());
 }
 
-TEST_F(UiInputTest, CanvasGroupsGateTaps) {
+TEST_F(UiInputTest, FadeGroupsGateTaps) {
     MakeButton(*canvasObj, "Under", {0, 0}, {400, 200}, clicks);
-    auto& panel = GameObject::Create("Panel", canvasObj);
+    auto& panel = Entity::Create("Panel", canvasObj);
     panel.transform().StretchToParent();
-    auto& group = panel.AddComponent<CanvasGroup>();
-    auto& inner = GameObject::Create("Inner", &panel);
+    auto& group = panel.AddComponent<FadeGroup>();
+    auto& inner = Entity::Create("Inner", &panel);
     MakeButton(inner, "Over", {0, 0}, {200, 100}, clicks);
 
     // Not interactable: the group still covers what is below, but its button does nothing.
@@ -56,21 +56,21 @@ TEST_F(UiInputTest, CanvasGroupsGateTaps) {
 
     // Not blocking: taps go through to the button underneath.
     group.interactable = true;
-    group.blocksRaycasts = false;
+    group.blocksTaps = false;
     TapCanvas(FromCentre({0, 0}));
     EXPECT_EQ(clicks, std::vector<std::string>{"Under"});
     clicks.clear();
 
     // Inactive objects take no taps either.
-    group.blocksRaycasts = true;
+    group.blocksTaps = true;
     inner.SetActive(false);
     TapCanvas(FromCentre({0, 0}));
     EXPECT_EQ(clicks, std::vector<std::string>{"Under"});
 }
 
 TEST_F(UiInputTest, RectMaskClipsTaps) {
-    auto& mask = GameObject::Create("Mask", canvasObj);
-    mask.transform().sizeDelta = {200, 200};
+    auto& mask = Entity::Create("Mask", canvasObj);
+    mask.transform().sizeOffset = {200, 200};
     mask.AddComponent<RectMask>();
     MakeButton(mask, "Long", {0, 0}, {800, 100}, clicks);
     TapCanvas(FromCentre({300, 0})); // on the button, outside the mask
@@ -80,7 +80,7 @@ TEST_F(UiInputTest, RectMaskClipsTaps) {
 }
 
 TEST_F(UiInputTest, SortingOrderDecidesBetweenCanvases) {
-    auto& topObj = GameObject::Create("TopCanvas");
+    auto& topObj = Entity::Create("TopCanvas");
     topObj.AddComponent<Canvas>().sortingOrder = 10;
     canvas->sortingOrder = 0;
     // Created first in the tree but on the higher canvas: it wins.
@@ -91,7 +91,7 @@ TEST_F(UiInputTest, SortingOrderDecidesBetweenCanvases) {
     clicks.clear();
 
     // A nested canvas with its own order rises above a sibling canvas.
-    auto& nested = GameObject::Create("Nested", canvasObj);
+    auto& nested = Entity::Create("Nested", canvasObj);
     nested.transform().StretchToParent();
     auto& nc = nested.AddComponent<Canvas>();
     nc.overrideSorting = true;
@@ -113,7 +113,7 @@ TEST_F(UiInputTest, PressAndReleaseMustBeOnTheSameButton) {
 
 TEST_F(UiInputTest, TextOnAButtonDoesNotStealTheTap) {
     auto& b = MakeButton(*canvasObj, "Play", {0, 0}, {400, 150}, clicks);
-    auto& label = GameObject::Create("Label", &b.gameObject());
+    auto& label = Entity::Create("Label", &b.entity());
     label.transform().StretchToParent();
     label.AddComponent<Text>().text = "Play";
     TapCanvas(FromCentre({0, 0}));
@@ -121,7 +121,7 @@ TEST_F(UiInputTest, TextOnAButtonDoesNotStealTheTap) {
 }
 
 TEST_F(UiInputTest, DragEventsReachThePointerHandler) {
-    auto& area = GameObject::Create("Area", canvasObj);
+    auto& area = Entity::Create("Area", canvasObj);
     area.transform().StretchToParent();
     auto& h = area.AddComponent<PointerHandler>();
     std::vector<std::string> events;
@@ -146,7 +146,7 @@ TEST_F(UiInputTest, DragEventsReachThePointerHandler) {
 
 TEST_F(UiInputTest, FindButtonPrefersTheActiveTappableOne) {
     auto& hidden = MakeButton(*canvasObj, "Ok", {0, 0}, {100, 100}, clicks);
-    hidden.gameObject().SetActive(false);
+    hidden.entity().SetActive(false);
     EXPECT_EQ(UiSystem::FindButton("Ok"), nullptr);
     auto& shown = MakeButton(*canvasObj, "Ok", {0, 300}, {100, 100}, clicks);
     EXPECT_EQ(UiSystem::FindButton("Ok"), &shown);
@@ -156,12 +156,12 @@ TEST_F(UiInputTest, FindButtonPrefersTheActiveTappableOne) {
 }
 
 TEST_F(UiInputTest, AHandlerThatDestroysItsButtonIsSafe) {
-    auto& o = GameObject::Create("Self", canvasObj);
-    o.transform().sizeDelta = {200, 200};
+    auto& o = Entity::Create("Self", canvasObj);
+    o.transform().sizeOffset = {200, 200};
     o.AddComponent<Image>();
     auto& b = o.AddComponent<Button>();
     int calls = 0;
-    b.AddListener([&] { ++calls; GameObject::Destroy(&o); });
+    b.AddListener([&] { ++calls; Entity::Destroy(&o); });
     b.AddListener([&] { ++calls; });
     TapCanvas(FromCentre({0, 0}));
     Frames(1);

@@ -10,7 +10,7 @@ namespace engine {
 /// degrees, seconds; mass in kg. Fields are read by the next physics step; velocity and
 /// angularVelocity are written back after each step.
 /// Moving the object's transform teleports the body at the next step (velocity kept).
-class Rigidbody2D : public Component {
+class Body : public Component {
 public:
     enum class BodyType { Dynamic, Kinematic, Static };
     enum class ForceMode { Force, Impulse };
@@ -33,7 +33,7 @@ public:
     unsigned constraints = None;  ///< a mask of Constraints
     bool simulated = true;        ///< false: no motion and its colliders take no part
 
-    ~Rigidbody2D() override;
+    ~Body() override;
 
     /// World position of the body in canvas units (the transform's when it has no body yet or
     /// the transform was moved since the last step).
@@ -54,8 +54,8 @@ public:
     bool HasConstraint(Constraints c) const { return (constraints & c) == static_cast<unsigned>(c); }
     bool isKinematic() const { return bodyType == BodyType::Kinematic; }
 
-    void OnEnable() override;
-    void OnDisable() override;
+    void OnActivate() override;
+    void OnDeactivate() override;
 
 private:
     friend class PhysicsWorld;

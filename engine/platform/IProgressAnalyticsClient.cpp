@@ -1,8 +1,8 @@
-#include "engine/platform/IGameAnalyticsClient.hpp"
+#include "engine/platform/IProgressAnalyticsClient.hpp"
 
 namespace engine {
 
-const char* IGameAnalyticsClient::Name(ProgressionStatus s) {
+const char* IProgressAnalyticsClient::Name(ProgressionStatus s) {
     switch (s) {
     case ProgressionStatus::Start: return "Start";
     case ProgressionStatus::Complete: return "Complete";
@@ -11,9 +11,9 @@ const char* IGameAnalyticsClient::Name(ProgressionStatus s) {
     return "?";
 }
 
-const char* IGameAnalyticsClient::Name(ResourceFlow f) { return f == ResourceFlow::Source ? "Source" : "Sink"; }
+const char* IProgressAnalyticsClient::Name(ResourceFlow f) { return f == ResourceFlow::Source ? "Source" : "Sink"; }
 
-const char* IGameAnalyticsClient::Name(AdAction a) {
+const char* IProgressAnalyticsClient::Name(AdAction a) {
     switch (a) {
     case AdAction::Clicked: return "Clicked";
     case AdAction::Show: return "Show";
@@ -25,7 +25,7 @@ const char* IGameAnalyticsClient::Name(AdAction a) {
     return "?";
 }
 
-const char* IGameAnalyticsClient::Name(AdType t) {
+const char* IProgressAnalyticsClient::Name(AdType t) {
     switch (t) {
     case AdType::Video: return "Video";
     case AdType::RewardedVideo: return "RewardedVideo";

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "engine/platform/EventFile.hpp"
-#include "engine/platform/IGameAnalyticsClient.hpp"
+#include "engine/platform/IProgressAnalyticsClient.hpp"
 
 namespace engine {
 
-/// Records every event in "events-gameanalytics.jsonl".
-class LocalGameAnalyticsClient : public IGameAnalyticsClient {
+/// Records every event in "events-progressanalytics.jsonl".
+class LocalProgressAnalyticsClient : public IProgressAnalyticsClient {
 public:
     void Initialize(const std::string& gameKey, const std::string& secretKey) override;
     void NewDesignEvent(const std::string& eventId, std::optional<double> value) override;
@@ -21,7 +21,7 @@ public:
     const EventFile& file() const { return file_; }
 
 private:
-    EventFile file_{"gameanalytics"};
+    EventFile file_{"progressanalytics"};
     bool initialized_ = false;
 };
 

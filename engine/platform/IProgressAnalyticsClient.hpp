@@ -6,14 +6,14 @@
 namespace engine {
 
 /// The game-analytics service: design, progression, resource and ad events.
-class IGameAnalyticsClient {
+class IProgressAnalyticsClient {
 public:
     enum class ProgressionStatus { Start, Complete, Fail };
     enum class ResourceFlow { Source, Sink };
     enum class AdAction { Clicked, Show, FailedShow, RewardReceived, Request, Loaded };
     enum class AdType { Video, RewardedVideo, Playable, Interstitial, OfferWall, Banner };
 
-    virtual ~IGameAnalyticsClient() = default;
+    virtual ~IProgressAnalyticsClient() = default;
 
     /// The two keys are account secrets: a client never logs or stores them.
     virtual void Initialize(const std::string& gameKey, const std::string& secretKey) = 0;

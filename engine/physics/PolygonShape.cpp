@@ -1,6 +1,6 @@
-#include "engine/physics/PolygonCollider2D.hpp"
+#include "engine/physics/PolygonShape.hpp"
 
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/Log.hpp"
 
 #include <algorithm>
@@ -77,7 +77,7 @@ std::vector<Vec2> Join(const std::vector<Vec2>& P, const std::vector<Vec2>& Q) {
 
 } // namespace
 
-bool PolygonCollider2D::Decompose(const std::vector<Vec2>& outline, int maxVertices, std::vector<std::vector<Vec2>>& pieces) {
+bool PolygonShape::Decompose(const std::vector<Vec2>& outline, int maxVertices, std::vector<std::vector<Vec2>>& pieces) {
     pieces.clear();
     std::vector<Vec2> p;
     for (Vec2 v : outline)
@@ -121,7 +121,7 @@ bool PolygonCollider2D::Decompose(const std::vector<Vec2>& outline, int maxVerti
     return true;
 }
 
-void PolygonCollider2D::GetLocalShapes(std::vector<ColliderShape>& out) const {
+void PolygonShape::GetLocalShapes(std::vector<ColliderShape>& out) const {
     if (!cacheValid_ || cachedPoints_ != points) {
         cachedPoints_ = points;
         cacheValid_ = true;
@@ -129,13 +129,13 @@ void PolygonCollider2D::GetLocalShapes(std::vector<ColliderShape>& out) const {
             cachedPieces_.clear();
             if (!warned_ && !points.empty()) {
                 warned_ = true;
-                Log::Warning("PolygonCollider2D on '" + gameObject().name() + "': outline of " +
+                Log::Warning("PolygonShape on '" + entity().name() + "': outline of " +
                              std::to_string(points.size()) + " points is not a usable polygon; it takes no part");
             }
         } else if (points.size() > static_cast<std::size_t>(kMaxPieceVertices) || cachedPieces_.size() > 1) {
             if (!warned_) {
                 warned_ = true;
-                Log::Debug("PolygonCollider2D on '" + gameObject().name() + "': split into " +
+                Log::Debug("PolygonShape on '" + entity().name() + "': split into " +
                            std::to_string(cachedPieces_.size()) + " convex pieces");
             }
         }

@@ -1,4 +1,4 @@
-#include "engine/platform/LocalGameAnalyticsClient.hpp"
+#include "engine/platform/LocalProgressAnalyticsClient.hpp"
 
 #include "engine/Log.hpp"
 
@@ -16,7 +16,7 @@ bool IsHex(const std::string& s, std::size_t len) {
 
 } // namespace
 
-void LocalGameAnalyticsClient::Initialize(const std::string& gameKey, const std::string& secretKey) {
+void LocalProgressAnalyticsClient::Initialize(const std::string& gameKey, const std::string& secretKey) {
     // The keys are checked for shape only; neither is written anywhere.
     const bool keysOk = IsHex(gameKey, 32) && IsHex(secretKey, 40);
     if (!keysOk) Log::Warning("game analytics: keys not set or malformed; events are recorded locally only");
@@ -24,27 +24,27 @@ void LocalGameAnalyticsClient::Initialize(const std::string& gameKey, const std:
     file_.Append("initialize", Json{{"keysValid", keysOk}});
 }
 
-void LocalGameAnalyticsClient::NewDesignEvent(const std::string& eventId, std::optional<double> value) {
+void LocalProgressAnalyticsClient::NewDesignEvent(const std::string& eventId, std::optional<double> value) {
     Json p = Json{{"kind", "design"}};
     if (value) p["value"] = *value;
     file_.Append(eventId, p);
 }
 
-void LocalGameAnalyticsClient::NewProgressionEvent(ProgressionStatus status, const std::string& progression01,
+void LocalProgressAnalyticsClient::NewProgressionEvent(ProgressionStatus status, const std::string& progression01,
                                                    std::optional<int> score) {
     Json p = Json{{"kind", "progression"}, {"status", Name(status)}, {"progression01", progression01}};
     if (score) p["score"] = *score;
     file_.Append(std::string("progression:") + Name(status), p);
 }
 
-void LocalGameAnalyticsClient::NewResourceEvent(ResourceFlow flow, const std::string& currency, float amount,
+void LocalProgressAnalyticsClient::NewResourceEvent(ResourceFlow flow, const std::string& currency, float amount,
                                                 const std::string& itemType, const std::string& itemId) {
     file_.Append(std::string("resource:") + Name(flow),
                  Json{{"kind", "resource"}, {"flow", Name(flow)}, {"currency", currency}, {"amount", amount},
                       {"itemType", itemType}, {"itemId", itemId}});
 }
 
-void LocalGameAnalyticsClient::NewAdEvent(AdAction action, AdType adType, const std::string& adSdkName,
+void LocalProgressAnalyticsClient::NewAdEvent(AdAction action, AdType adType, const std::string& adSdkName,
                                           const std::string& adPlacement) {
     file_.Append(std::string("ad:") + Name(action),
                  Json{{"kind", "ad"}, {"action", Name(action)}, {"adType", Name(adType)}, {"adSdkName", adSdkName},

@@ -1,8 +1,8 @@
-#include "engine/physics/BoxCollider2D.hpp"
+#include "engine/physics/BoxShape.hpp"
 
 namespace engine {
 
-void BoxCollider2D::GetLocalShapes(std::vector<ColliderShape>& out) const {
+void BoxShape::GetLocalShapes(std::vector<ColliderShape>& out) const {
     // A flat or negative box has no area to test against; it simply takes no part.
     if (!(size.x > 0.f) || !(size.y > 0.f)) return;
     Vec2 h = size * 0.5f;

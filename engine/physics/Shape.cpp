@@ -1,8 +1,8 @@
-#include "engine/physics/Collider2D.hpp"
+#include "engine/physics/Shape.hpp"
 
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
-#include "engine/physics/Rigidbody2D.hpp"
+#include "engine/physics/Body.hpp"
 
 #include <algorithm>
 
@@ -36,15 +36,15 @@ bool Bounds2D::Intersects(const Bounds2D& o) const {
     return a0.x <= b1.x && b0.x <= a1.x && a0.y <= b1.y && b0.y <= a1.y;
 }
 
-Collider2D::Collider2D() : serial_(g_nextSerial++) {}
+Shape::Shape() : serial_(g_nextSerial++) {}
 
-Collider2D::~Collider2D() {
+Shape::~Shape() {
     if (record_ && PhysicsWorld::Alive()) PhysicsWorld::Get().Remove(*this);
 }
 
-Rigidbody2D* Collider2D::attachedRigidbody() const { return gameObject().GetComponentInParent<Rigidbody2D>(); }
+Body* Shape::attachedBody() const { return entity().GetComponentAbove<Body>(); }
 
-void Collider2D::GetWorldShapes(std::vector<ColliderShape>& out) const {
+void Shape::GetWorldShapes(std::vector<ColliderShape>& out) const {
     std::vector<ColliderShape> local;
     GetLocalShapes(local);
     Affine2 m = transform().WorldMatrix();
@@ -61,7 +61,7 @@ void Collider2D::GetWorldShapes(std::vector<ColliderShape>& out) const {
     }
 }
 
-Bounds2D Collider2D::bounds() const {
+Bounds2D Shape::bounds() const {
     std::vector<ColliderShape> shapes;
     GetWorldShapes(shapes);
     if (shapes.empty()) return {transform().position().xy(), {0, 0}};
@@ -81,7 +81,7 @@ Bounds2D Collider2D::bounds() const {
     return {(lo + hi) * 0.5f, hi - lo};
 }
 
-bool Collider2D::OverlapPoint(Vec2 worldPoint) const {
+bool Shape::OverlapPoint(Vec2 worldPoint) const {
     std::vector<ColliderShape> shapes;
     GetWorldShapes(shapes);
     for (auto& s : shapes) {
@@ -94,9 +94,9 @@ bool Collider2D::OverlapPoint(Vec2 worldPoint) const {
     return false;
 }
 
-void Collider2D::OnEnable() { PhysicsWorld::Get().Add(*this); }
+void Shape::OnActivate() { PhysicsWorld::Get().Add(*this); }
 
-void Collider2D::OnDisable() {
+void Shape::OnDeactivate() {
     if (PhysicsWorld::Alive()) PhysicsWorld::Get().Remove(*this);
 }
 

@@ -2,7 +2,7 @@
 
 #include "engine/Math.hpp"
 #include "engine/Object.hpp"
-#include "engine/physics/Collider2D.hpp"
+#include "engine/physics/Shape.hpp"
 
 #include <limits>
 #include <vector>
@@ -10,8 +10,8 @@
 namespace engine {
 
 /// One ray hit. `collider` is null when nothing was hit.
-struct RaycastHit2D {
-    Ref<Collider2D> collider;
+struct RayHit {
+    Ref<Shape> collider;
     Vec2 point{};
     Vec2 normal{};
     float distance = 0.f;
@@ -21,7 +21,7 @@ struct RaycastHit2D {
 };
 
 /// Scene queries and global settings of the 2D physics, in canvas units.
-class Physics2D {
+class Physics {
 public:
     static constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
@@ -36,15 +36,15 @@ public:
     static inline bool autoSyncTransforms = true;
 
     /// The nearest hit along the ray (direction need not be unit length), or an empty hit.
-    static RaycastHit2D Raycast(Vec2 origin, Vec2 direction, float distance = kInfinity, bool includeTriggers = true);
+    static RayHit Raycast(Vec2 origin, Vec2 direction, float distance = kInfinity, bool includeTriggers = true);
     /// Every collider the ray touches, nearest first, one hit per collider.
-    static std::vector<RaycastHit2D> RaycastAll(Vec2 origin, Vec2 direction, float distance = kInfinity, bool includeTriggers = true);
+    static std::vector<RayHit> RaycastAll(Vec2 origin, Vec2 direction, float distance = kInfinity, bool includeTriggers = true);
     /// A collider containing the point (the earliest created), or null.
-    static Collider2D* OverlapPoint(Vec2 point, bool includeTriggers = true);
-    static std::vector<Collider2D*> OverlapPointAll(Vec2 point, bool includeTriggers = true);
+    static Shape* OverlapPoint(Vec2 point, bool includeTriggers = true);
+    static std::vector<Shape*> OverlapPointAll(Vec2 point, bool includeTriggers = true);
     /// A collider touching the circle (the earliest created), or null.
-    static Collider2D* OverlapCircle(Vec2 center, float radius, bool includeTriggers = true);
-    static std::vector<Collider2D*> OverlapCircleAll(Vec2 center, float radius, bool includeTriggers = true);
+    static Shape* OverlapCircle(Vec2 center, float radius, bool includeTriggers = true);
+    static std::vector<Shape*> OverlapCircleAll(Vec2 center, float radius, bool includeTriggers = true);
 };
 
 } // namespace engine

@@ -1,8 +1,8 @@
-#include "engine/physics/CircleCollider2D.hpp"
+#include "engine/physics/CircleShape.hpp"
 
 namespace engine {
 
-void CircleCollider2D::GetLocalShapes(std::vector<ColliderShape>& out) const {
+void CircleShape::GetLocalShapes(std::vector<ColliderShape>& out) const {
     if (!(radius >= 0.f)) return;
     ColliderShape s;
     s.kind = ColliderShape::Kind::Circle;

@@ -1,12 +1,12 @@
-#include "engine/physics/ConstantForce2D.hpp"
+#include "engine/physics/SteadyForce.hpp"
 
 #include "engine/physics/PhysicsWorld.hpp"
 
 namespace engine {
 
-void ConstantForce2D::OnEnable() { PhysicsWorld::Get().Add(*this); }
+void SteadyForce::OnActivate() { PhysicsWorld::Get().Add(*this); }
 
-void ConstantForce2D::OnDisable() {
+void SteadyForce::OnDeactivate() {
     if (PhysicsWorld::Alive()) PhysicsWorld::Get().Remove(*this);
 }
 

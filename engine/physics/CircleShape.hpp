@@ -1,11 +1,11 @@
 #pragma once
 
-#include "engine/physics/Collider2D.hpp"
+#include "engine/physics/Shape.hpp"
 
 namespace engine {
 
 /// A circle; a non-uniform scale grows it by the larger axis.
-class CircleCollider2D : public Collider2D {
+class CircleShape : public Shape {
 public:
     float radius = 50.f;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/physics/Collider2D.hpp"
+#include "engine/physics/Shape.hpp"
 
 #include <vector>
 
@@ -9,7 +9,7 @@ namespace engine {
 /// An outline of points. A convex outline of up to 8 points is one piece; a larger or
 /// concave one is split into convex pieces; an outline that cannot be split (fewer than 3
 /// points, self-crossing, zero area) is logged once and takes no part.
-class PolygonCollider2D : public Collider2D {
+class PolygonShape : public Shape {
 public:
     static constexpr int kMaxPieceVertices = 8;
 

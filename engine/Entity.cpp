@@ -1,4 +1,4 @@
-#include "engine/GameObject.hpp"
+#include "engine/Entity.hpp"
 
 #include "engine/Log.hpp"
 #include "engine/World.hpp"
@@ -8,25 +8,25 @@
 
 namespace engine {
 
-GameObject::GameObject(std::string name) : name_(std::move(name)), transform_(*this) {}
+Entity::Entity(std::string name) : name_(std::move(name)), transform_(*this) {}
 
-GameObject::~GameObject() = default;
+Entity::~Entity() = default;
 
-GameObject& GameObject::Create(std::string name, GameObject* parent) {
+Entity& Entity::Create(std::string name, Entity* parent) {
     if (!parent) return World::Get().CreateRoot(std::move(name));
-    auto obj = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
+    auto obj = std::unique_ptr<Entity>(new Entity(std::move(name)));
     obj->parent_ = parent;
     obj->sceneHandle_ = parent->sceneHandle_;
-    GameObject& ref = *obj;
+    Entity& ref = *obj;
     parent->children_.push_back(std::move(obj));
     return ref;
 }
 
-void GameObject::Destroy(GameObject* obj) {
+void Entity::Destroy(Entity* obj) {
     if (obj) World::Get().QueueDestroy(obj);
 }
 
-void GameObject::Destroy(GameObject* obj, float seconds) {
+void Entity::Destroy(Entity* obj, float seconds) {
     if (!obj) return;
     if (seconds <= 0.f) {
         Destroy(obj);
@@ -35,21 +35,21 @@ void GameObject::Destroy(GameObject* obj, float seconds) {
     World::Get().QueueDestroyDelayed(obj, seconds);
 }
 
-void GameObject::Destroy(Component* c) {
+void Entity::Destroy(Component* c) {
     if (c) World::Get().QueueDestroy(c);
 }
 
 namespace {
 
-GameObject* FindRec(GameObject& o, const std::function<bool(GameObject&)>& pred) {
-    if (!o.activeSelf() || o.isDestroyed()) return nullptr;
+Entity* FindRec(Entity& o, const std::function<bool(Entity&)>& pred) {
+    if (!o.isActive() || o.isDestroyed()) return nullptr;
     if (pred(o)) return &o;
     for (auto& ch : o.children())
         if (auto* f = FindRec(*ch, pred)) return f;
     return nullptr;
 }
 
-GameObject* FindActive(const std::function<bool(GameObject&)>& pred) {
+Entity* FindActive(const std::function<bool(Entity&)>& pred) {
     for (auto& r : World::Get().roots())
         if (auto* f = FindRec(*r, pred)) return f;
     return nullptr;
@@ -57,37 +57,37 @@ GameObject* FindActive(const std::function<bool(GameObject&)>& pred) {
 
 } // namespace
 
-GameObject* GameObject::Find(const std::string& name) {
-    return FindActive([&](GameObject& o) { return o.name() == name; });
+Entity* Entity::Find(const std::string& name) {
+    return FindActive([&](Entity& o) { return o.name() == name; });
 }
 
-GameObject* GameObject::FindWithTag(const std::string& tag) {
-    return FindActive([&](GameObject& o) { return o.tag() == tag; });
+Entity* Entity::FindWithTag(const std::string& tag) {
+    return FindActive([&](Entity& o) { return o.tag() == tag; });
 }
 
-std::vector<GameObject*> GameObject::FindGameObjectsWithTag(const std::string& tag) {
-    std::vector<GameObject*> out;
-    World::Get().ForEachObject([&](GameObject& o) {
-        if (o.tag() == tag && o.activeInHierarchy() && !o.isDestroyed()) out.push_back(&o);
+std::vector<Entity*> Entity::FindAllWithTag(const std::string& tag) {
+    std::vector<Entity*> out;
+    World::Get().ForEachObject([&](Entity& o) {
+        if (o.tag() == tag && o.isActiveInTree() && !o.isDestroyed()) out.push_back(&o);
     });
     return out;
 }
 
-bool GameObject::activeInHierarchy() const {
-    for (const GameObject* o = this; o; o = o->parent_)
+bool Entity::isActiveInTree() const {
+    for (const Entity* o = this; o; o = o->parent_)
         if (!o->active_) return false;
     return true;
 }
 
-void GameObject::SetActive(bool active) {
+void Entity::SetActive(bool active) {
     if (active_ == active) return;
-    bool was = activeInHierarchy();
+    bool was = isActiveInTree();
     active_ = active;
-    bool now = activeInHierarchy();
+    bool now = isActiveInTree();
     if (was != now) PropagateActivation(now);
 }
 
-void GameObject::PropagateActivation(bool nowActive) {
+void Entity::PropagateActivation(bool nowActive) {
     // Components of this object first, then the children that are themselves active.
     World& w = World::Get();
     std::vector<Ref<Component>> comps;
@@ -102,13 +102,13 @@ void GameObject::PropagateActivation(bool nowActive) {
             RoutineRunner::Get().StopAllOf(c);
         }
     }
-    std::vector<Ref<GameObject>> kids;
+    std::vector<Ref<Entity>> kids;
     for (auto& ch : children_) kids.emplace_back(ch.get());
     for (auto& k : kids)
-        if (GameObject* ch = k.get(); ch && ch->active_ && ch->activeInHierarchy() == nowActive) ch->PropagateActivation(nowActive);
+        if (Entity* ch = k.get(); ch && ch->active_ && ch->isActiveInTree() == nowActive) ch->PropagateActivation(nowActive);
 }
 
-GameObject* GameObject::FindChild(const std::string& path) const {
+Entity* Entity::FindChild(const std::string& path) const {
     auto slash = path.find('/');
     std::string head = path.substr(0, slash);
     for (auto& ch : children_) {
@@ -120,43 +120,43 @@ GameObject* GameObject::FindChild(const std::string& path) const {
     return nullptr;
 }
 
-GameObject* GameObject::FindInChildren(const std::string& name) {
+Entity* Entity::FindInChildren(const std::string& name) {
     if (name_ == name) return this;
     for (auto& ch : children_)
         if (auto* f = ch->FindInChildren(name)) return f;
     return nullptr;
 }
 
-void GameObject::DontDestroyOnLoad() {
+void Entity::KeepAcrossScenes() {
     if (parent_) {
-        Log::Warning("DontDestroyOnLoad works on root objects only: " + name_);
+        Log::Warning("KeepAcrossScenes works on root objects only: " + name_);
         return;
     }
     persistent_ = true;
 }
 
-void GameObject::AdoptComponent(std::unique_ptr<Component> c) {
+void Entity::AdoptComponent(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->Attach(this);
     components_.push_back(std::move(c));
     World& w = World::Get();
     if (w.building()) {
-        w.QueueAwake(raw);
-    } else if (activeInHierarchy()) {
+        w.QueueOnCreate(raw);
+    } else if (isActiveInTree()) {
         w.Activate(raw);
     }
 }
 
-void GameObject::Reparent(GameObject* newParent, int siblingIndex) {
-    for (GameObject* p = newParent; p; p = p->parent_)
+void Entity::Reparent(Entity* newParent, int siblingIndex) {
+    for (Entity* p = newParent; p; p = p->parent_)
         assert(p != this && "an object cannot become its own descendant");
-    bool was = activeInHierarchy();
-    auto& from = parent_ ? parent_->children_ : const_cast<std::vector<std::unique_ptr<GameObject>>&>(World::Get().roots());
+    bool was = isActiveInTree();
+    auto& from = parent_ ? parent_->children_ : const_cast<std::vector<std::unique_ptr<Entity>>&>(World::Get().roots());
     auto it = std::find_if(from.begin(), from.end(), [&](auto& p) { return p.get() == this; });
     assert(it != from.end());
-    std::unique_ptr<GameObject> self = std::move(*it);
+    std::unique_ptr<Entity> self = std::move(*it);
     from.erase(it);
-    auto& to = newParent ? newParent->children_ : const_cast<std::vector<std::unique_ptr<GameObject>>&>(World::Get().roots());
+    auto& to = newParent ? newParent->children_ : const_cast<std::vector<std::unique_ptr<Entity>>&>(World::Get().roots());
     if (siblingIndex < 0 || siblingIndex > static_cast<int>(to.size())) siblingIndex = static_cast<int>(to.size());
     to.insert(to.begin() + siblingIndex, std::move(self));
     parent_ = newParent;
@@ -164,11 +164,11 @@ void GameObject::Reparent(GameObject* newParent, int siblingIndex) {
         sceneHandle_ = newParent->sceneHandle_;
         persistent_ = false;
     }
-    bool now = activeInHierarchy();
+    bool now = isActiveInTree();
     if (was != now) PropagateActivation(now);
 }
 
-void GameObject::RemoveDestroyedComponents() {
+void Entity::RemoveDestroyedComponents() {
     components_.erase(std::remove_if(components_.begin(), components_.end(),
                                      [](auto& c) { return c->state().destroyed; }),
                       components_.end());

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "engine/physics/Collider2D.hpp"
+#include "engine/physics/Shape.hpp"
 
 namespace engine {
 
 /// A rectangle centred on the offset.
-class BoxCollider2D : public Collider2D {
+class BoxShape : public Shape {
 public:
     Vec2 size{100.f, 100.f};
 

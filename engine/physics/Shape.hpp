@@ -8,7 +8,7 @@
 
 namespace engine {
 
-class Rigidbody2D;
+class Body;
 struct PhysicsColliderRecord;
 
 /// One convex piece of a collider: a circle or a convex polygon of 3…8 points.
@@ -31,21 +31,21 @@ struct Bounds2D {
     bool Intersects(const Bounds2D& o) const;
 };
 
-/// Base of the 2D colliders. A collider belongs to the nearest Rigidbody2D on its object or
+/// Base of the 2D colliders. A collider belongs to the nearest Body on its object or
 /// an ancestor; without one it is a still collider that follows its object's transform
 /// (parent moves, rotation and scale included). It takes part only while its object is
 /// active and it is enabled. Trigger callbacks go to the components of its object and of
-/// the object carrying its Rigidbody2D (pairing and Exit rules: see PhysicsWorld).
-class Collider2D : public Component {
+/// the object carrying its Body (pairing and Exit rules: see PhysicsWorld).
+class Shape : public Component {
 public:
     bool isTrigger = false;
     Vec2 offset{}; ///< in the object's local units, before its scale
 
-    Collider2D();
-    ~Collider2D() override;
+    Shape();
+    ~Shape() override;
 
-    /// The Rigidbody2D this collider moves with, or null.
-    Rigidbody2D* attachedRigidbody() const;
+    /// The Body this collider moves with, or null.
+    Body* attachedBody() const;
     /// World-space box around the collider, from the current transforms.
     Bounds2D bounds() const;
     /// True when the world point lies inside the collider (current transforms).
@@ -58,8 +58,8 @@ public:
     /// Creation order; stable sort key for callbacks and query results.
     std::uint64_t serial() const { return serial_; }
 
-    void OnEnable() override;
-    void OnDisable() override;
+    void OnActivate() override;
+    void OnDeactivate() override;
 
 private:
     friend class PhysicsWorld;
