@@ -1,7 +1,7 @@
 #include "app/GameRuntime.hpp"
 #include "app/ScriptRunner.hpp"
 
-#include "core/Utils.hpp"
+#include "core/data/Utils.hpp"
 
 #include "engine/Log.hpp"
 #include "engine/SceneManager.hpp"

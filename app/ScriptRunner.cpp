@@ -1,6 +1,6 @@
 #include "app/ScriptRunner.hpp"
 
-#include "core/UserDataManager.hpp"
+#include "core/save/UserDataManager.hpp"
 
 #include "engine/Files.hpp"
 #include "engine/Input.hpp"

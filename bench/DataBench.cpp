@@ -1,8 +1,8 @@
 // Prints how long the game data takes to load: a large old save through its migration, and
 // the largest shipped level file through the validator and reader. Figures only.
 #include "bench/BenchSupport.hpp"
-#include "core/ResourceManager.hpp"
-#include "core/UserDataManager.hpp"
+#include "core/data/ResourceManager.hpp"
+#include "core/save/UserDataManager.hpp"
 #include "level/LevelFileReader.hpp"
 #include "level/LevelFileValidator.hpp"
 

@@ -2,10 +2,10 @@
 // object window full, and how fast the headless game simulates play. Reports, never judges.
 #include "bench/BenchSupport.hpp"
 
-#include "core/ResourceManager.hpp"
-#include "core/ScreenNames.hpp"
-#include "core/UserDataManager.hpp"
-#include "core/Utils.hpp"
+#include "core/data/ResourceManager.hpp"
+#include "core/startup/ScreenNames.hpp"
+#include "core/save/UserDataManager.hpp"
+#include "core/data/Utils.hpp"
 #include "level/CreateGameField.hpp"
 #include "level/LevelTags.hpp"
 

@@ -1,7 +1,7 @@
 // Prints start-up and title-screen figures. Not a test: it reports, it does not judge.
 #include "bench/BenchSupport.hpp"
 
-#include "core/UserDataManager.hpp"
+#include "core/save/UserDataManager.hpp"
 
 #include "engine/Log.hpp"
 

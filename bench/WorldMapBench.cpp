@@ -2,11 +2,11 @@
 // Not a test: it reports, it does not judge.
 #include "bench/BenchSupport.hpp"
 
-#include "core/FadeManager.hpp"
-#include "core/ScreenNames.hpp"
-#include "core/UserDataManager.hpp"
-#include "core/Utils.hpp"
-#include "core/WorldTables.hpp"
+#include "core/startup/FadeManager.hpp"
+#include "core/startup/ScreenNames.hpp"
+#include "core/save/UserDataManager.hpp"
+#include "core/data/Utils.hpp"
+#include "core/save/WorldTables.hpp"
 #include "worldmap/SelectorCntLogic.hpp"
 #include "worldmap/SelectorsScreen.hpp"
 

@@ -1,8 +1,8 @@
 // A balance table of any shape: comment stripping, parse and sanitising never crash.
 #include "fuzz/FuzzQuiet.hpp"
 
-#include "core/BalanceManager.hpp"
-#include "core/ResourceManager.hpp"
+#include "core/data/BalanceManager.hpp"
+#include "core/data/ResourceManager.hpp"
 
 #include "engine/Json.hpp"
 

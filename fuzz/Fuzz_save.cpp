@@ -1,7 +1,7 @@
 // A stored "Save" text of any shape: parse, repair and migrate must never crash.
 #include "fuzz/FuzzQuiet.hpp"
 
-#include "core/UserDataManager.hpp"
+#include "core/save/UserDataManager.hpp"
 
 #include <cstddef>
 #include <cstdint>

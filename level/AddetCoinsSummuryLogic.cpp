@@ -1,6 +1,6 @@
 #include "level/AddetCoinsSummuryLogic.hpp"
 
-#include "core/UiFactory.hpp"
+#include "core/ui/UiFactory.hpp"
 
 #include "engine/Templates.hpp"
 #include "engine/ui/Text.hpp"

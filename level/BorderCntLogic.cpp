@@ -1,6 +1,6 @@
 #include "level/BorderCntLogic.hpp"
 
-#include "core/FieldTags.hpp"
+#include "core/ui/FieldTags.hpp"
 #include "level/BorderObjectLogic.hpp"
 #include "level/CreateGameField.hpp"
 

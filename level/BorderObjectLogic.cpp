@@ -1,6 +1,6 @@
 #include "level/BorderObjectLogic.hpp"
 
-#include "core/FieldTags.hpp"
+#include "core/ui/FieldTags.hpp"
 #include "engine/Templates.hpp"
 #include "engine/physics/BoxShape.hpp"
 #include "engine/ui/Image.hpp"

@@ -1,6 +1,6 @@
 #include "level/CoinObjLogic.hpp"
 
-#include "core/FieldTags.hpp"
+#include "core/ui/FieldTags.hpp"
 #include "level/LevelTags.hpp"
 
 #include "engine/Entity.hpp"

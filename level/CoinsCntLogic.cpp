@@ -1,7 +1,7 @@
 #include "level/CoinsCntLogic.hpp"
 
-#include "core/FieldTags.hpp"
-#include "core/Utils.hpp"
+#include "core/ui/FieldTags.hpp"
+#include "core/data/Utils.hpp"
 #include "level/CoinObjLogic.hpp"
 #include "level/CreateGameField.hpp"
 

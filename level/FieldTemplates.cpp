@@ -1,6 +1,6 @@
 #include "level/FieldTemplates.hpp"
 
-#include "core/FieldTags.hpp"
+#include "core/ui/FieldTags.hpp"
 #include "engine/Entity.hpp"
 #include "engine/Templates.hpp"
 #include "engine/physics/CircleShape.hpp"

@@ -1,8 +1,8 @@
 #include "level/GameLogic.hpp"
 
-#include "core/AudioManager.hpp"
-#include "core/FieldTags.hpp"
-#include "core/Utils.hpp"
+#include "core/audio/AudioManager.hpp"
+#include "core/ui/FieldTags.hpp"
+#include "core/data/Utils.hpp"
 #include "level/CreateGameField.hpp"
 #include "level/GameScreen.hpp"
 #include "level/LevelTags.hpp"

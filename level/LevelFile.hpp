@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Utils.hpp"
+#include "core/data/Utils.hpp"
 #include "engine/Json.hpp"
 
 #include <array>

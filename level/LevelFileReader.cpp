@@ -1,7 +1,7 @@
 #include "level/LevelFileReader.hpp"
 
-#include "core/FieldTags.hpp"
-#include "core/ResourceManager.hpp"
+#include "core/ui/FieldTags.hpp"
+#include "core/data/ResourceManager.hpp"
 #include "level/LevelFileValidator.hpp"
 
 namespace {

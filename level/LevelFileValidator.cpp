@@ -1,8 +1,8 @@
 #include "level/LevelFileValidator.hpp"
 
-#include "core/FieldTags.hpp"
-#include "core/ResourceManager.hpp"
-#include "core/Utils.hpp"
+#include "core/ui/FieldTags.hpp"
+#include "core/data/ResourceManager.hpp"
+#include "core/data/Utils.hpp"
 #include "engine/Log.hpp"
 #include "level/LevelFileReader.hpp"
 

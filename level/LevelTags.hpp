@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/FieldTags.hpp"
+#include "core/ui/FieldTags.hpp"
 
 #include <string>
 

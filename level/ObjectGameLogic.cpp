@@ -1,7 +1,7 @@
 #include "level/ObjectGameLogic.hpp"
 
-#include "core/FieldTags.hpp"
-#include "core/Utils.hpp"
+#include "core/ui/FieldTags.hpp"
+#include "core/data/Utils.hpp"
 #include "engine/Log.hpp"
 #include "engine/Templates.hpp"
 #include "engine/GameClock.hpp"

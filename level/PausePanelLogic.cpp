@@ -1,10 +1,10 @@
 #include "level/PausePanelLogic.hpp"
 
-#include "core/CommonDialog.hpp"
-#include "core/SaveJson.hpp"
-#include "core/SetLocalizationText.hpp"
-#include "core/UiFactory.hpp"
-#include "core/UserDataManager.hpp"
+#include "core/dialogs/CommonDialog.hpp"
+#include "core/save/SaveJson.hpp"
+#include "core/texts/SetLocalizationText.hpp"
+#include "core/ui/UiFactory.hpp"
+#include "core/save/UserDataManager.hpp"
 #include "level/CreateGameField.hpp"
 #include "level/GameScreen.hpp"
 

@@ -1,7 +1,7 @@
 #include "level/PlanetTimerLogic.hpp"
 
-#include "core/AudioManager.hpp"
-#include "core/FieldTags.hpp"
+#include "core/audio/AudioManager.hpp"
+#include "core/ui/FieldTags.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
 #include "level/GameScreen.hpp"

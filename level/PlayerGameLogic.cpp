@@ -1,8 +1,8 @@
 #include "level/PlayerGameLogic.hpp"
 
-#include "core/FieldTags.hpp"
-#include "core/UserDataManager.hpp"
-#include "core/Utils.hpp"
+#include "core/ui/FieldTags.hpp"
+#include "core/save/UserDataManager.hpp"
+#include "core/data/Utils.hpp"
 #include "engine/GameClock.hpp"
 #include "engine/physics/CircleShape.hpp"
 #include "engine/physics/SteadyForce.hpp"

@@ -2,11 +2,11 @@
 // fails and the pickups, and what each landing writes into the current try.
 #include "level/PlayerGameLogic.hpp"
 
-#include "core/AudioManager.hpp"
-#include "core/FieldTags.hpp"
-#include "core/SaveJson.hpp"
-#include "core/UserDataManager.hpp"
-#include "core/Utils.hpp"
+#include "core/audio/AudioManager.hpp"
+#include "core/ui/FieldTags.hpp"
+#include "core/save/SaveJson.hpp"
+#include "core/save/UserDataManager.hpp"
+#include "core/data/Utils.hpp"
 #include "engine/physics/Body.hpp"
 #include "engine/ui/Image.hpp"
 #include "level/CreateGameField.hpp"

@@ -1,8 +1,8 @@
 #include "level/PlayerTemplate.hpp"
 
-#include "core/FieldTags.hpp"
-#include "core/SaveJson.hpp"
-#include "core/Utils.hpp"
+#include "core/ui/FieldTags.hpp"
+#include "core/save/SaveJson.hpp"
+#include "core/data/Utils.hpp"
 #include "engine/Entity.hpp"
 #include "engine/Templates.hpp"
 #include "engine/physics/CircleShape.hpp"

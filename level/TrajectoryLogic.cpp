@@ -1,7 +1,7 @@
 #include "level/TrajectoryLogic.hpp"
 
-#include "core/FieldTags.hpp"
-#include "core/Utils.hpp"
+#include "core/ui/FieldTags.hpp"
+#include "core/data/Utils.hpp"
 #include "level/GameLogic.hpp"
 #include "level/FieldTuning.hpp"
 #include "level/GameScreen.hpp"

@@ -1,8 +1,8 @@
 #include "leveleditor/LevelEditorLoadLevel.hpp"
 
-#include "core/ResourceManager.hpp"
-#include "core/ScreenNames.hpp"
-#include "core/Utils.hpp"
+#include "core/data/ResourceManager.hpp"
+#include "core/startup/ScreenNames.hpp"
+#include "core/data/Utils.hpp"
 #include "engine/Object.hpp"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "leveleditor/LevelEditorScene.hpp"
 
-#include "core/FadeManager.hpp"
-#include "core/ScreenNames.hpp"
-#include "core/Utils.hpp"
+#include "core/startup/FadeManager.hpp"
+#include "core/startup/ScreenNames.hpp"
+#include "core/data/Utils.hpp"
 #include "engine/Entity.hpp"
 #include "leveleditor/LevelEditorLoadLevel.hpp"
 #include "leveleditor/LevelEditorLogic.hpp"

@@ -1,6 +1,6 @@
 #include "services/AdNetworkManager.hpp"
 
-#include "core/ManagerRule.hpp"
+#include "core/startup/ManagerRule.hpp"
 
 #include "engine/Log.hpp"
 

@@ -1,6 +1,6 @@
 #include "services/ProgressAnalyticsManager.hpp"
 
-#include "core/ManagerRule.hpp"
+#include "core/startup/ManagerRule.hpp"
 #include "engine/platform/Clients.hpp"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "services/RemoteConfigManager.hpp"
 
-#include "core/ManagerRule.hpp"
-#include "core/Utils.hpp"
+#include "core/startup/ManagerRule.hpp"
+#include "core/data/Utils.hpp"
 #include "engine/Log.hpp"
 #include "engine/platform/Clients.hpp"
 

@@ -1,9 +1,9 @@
 #include "services/StatisticsManager.hpp"
 
-#include "core/ManagerRule.hpp"
-#include "core/ScreenNames.hpp"
-#include "core/UserDataManager.hpp"
-#include "core/Utils.hpp"
+#include "core/startup/ManagerRule.hpp"
+#include "core/startup/ScreenNames.hpp"
+#include "core/save/UserDataManager.hpp"
+#include "core/data/Utils.hpp"
 #include "engine/Files.hpp"
 #include "engine/Log.hpp"
 #include "engine/platform/Clients.hpp"

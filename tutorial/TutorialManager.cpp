@@ -1,7 +1,7 @@
 #include "tutorial/TutorialManager.hpp"
 
-#include "core/ManagerRule.hpp"
-#include "core/UserDataManager.hpp"
+#include "core/startup/ManagerRule.hpp"
+#include "core/save/UserDataManager.hpp"
 
 #include "engine/Log.hpp"
 

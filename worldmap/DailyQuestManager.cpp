@@ -1,6 +1,6 @@
 #include "worldmap/DailyQuestManager.hpp"
 
-#include "core/ManagerRule.hpp"
+#include "core/startup/ManagerRule.hpp"
 
 void DailyQuestManager::OnCreate() { RegisterManagerInstance(this, inst); }
 void DailyQuestManager::OnDestroy() { UnregisterManagerInstance(this, inst); }

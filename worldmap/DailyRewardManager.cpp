@@ -1,6 +1,6 @@
 #include "worldmap/DailyRewardManager.hpp"
 
-#include "core/ManagerRule.hpp"
+#include "core/startup/ManagerRule.hpp"
 
 void DailyRewardManager::OnCreate() { RegisterManagerInstance(this, inst); }
 void DailyRewardManager::OnDestroy() { UnregisterManagerInstance(this, inst); }

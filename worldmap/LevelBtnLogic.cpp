@@ -9,10 +9,10 @@
 #include "worldmap/SelectorObjLogic.hpp"
 #include "worldmap/SelectorsScreen.hpp"
 
-#include "core/AudioManager.hpp"
-#include "core/ResourceManager.hpp"
-#include "core/ScreenNames.hpp"
-#include "core/UserDataManager.hpp"
+#include "core/audio/AudioManager.hpp"
+#include "core/data/ResourceManager.hpp"
+#include "core/startup/ScreenNames.hpp"
+#include "core/save/UserDataManager.hpp"
 
 #include "engine/Files.hpp"
 #include "engine/Log.hpp"

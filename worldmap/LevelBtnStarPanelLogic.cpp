@@ -5,9 +5,9 @@
 #include "worldmap/SelectorStarPanelLogic.hpp"
 #include "worldmap/SelectorsScreen.hpp"
 
-#include "core/AudioManager.hpp"
-#include "core/ScreenNames.hpp"
-#include "core/UserDataManager.hpp"
+#include "core/audio/AudioManager.hpp"
+#include "core/startup/ScreenNames.hpp"
+#include "core/save/UserDataManager.hpp"
 
 namespace {
 

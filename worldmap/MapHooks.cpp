@@ -1,9 +1,9 @@
 #include "worldmap/MapHooks.hpp"
 
-#include "core/FadeManager.hpp"
-#include "core/ScreenNames.hpp"
-#include "core/UserDataManager.hpp"
-#include "core/Utils.hpp"
+#include "core/startup/FadeManager.hpp"
+#include "core/startup/ScreenNames.hpp"
+#include "core/save/UserDataManager.hpp"
+#include "core/data/Utils.hpp"
 #include "worldmap/SelBtnObj.hpp"
 #include "worldmap/SelectorsScreen.hpp"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/SaveEnums.hpp"
+#include "core/save/SaveEnums.hpp"
 
 #include <functional>
 #include <vector>

@@ -8,8 +8,8 @@
 #include "worldmap/SelectorObjLogic.hpp"
 #include "worldmap/SelectorsScreen.hpp"
 
-#include "core/ScreenNames.hpp"
-#include "core/UserDataManager.hpp"
+#include "core/startup/ScreenNames.hpp"
+#include "core/save/UserDataManager.hpp"
 
 #include "engine/Log.hpp"
 #include "engine/ui/Button.hpp"

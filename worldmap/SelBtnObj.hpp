@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/SaveEnums.hpp"
-#include "core/Utils.hpp"
+#include "core/save/SaveEnums.hpp"
+#include "core/data/Utils.hpp"
 
 #include "engine/Component.hpp"
 #include "engine/Entity.hpp"

@@ -6,7 +6,7 @@
 #include "worldmap/SelectorPageLayout.hpp"
 #include "worldmap/SelectorsScreen.hpp"
 
-#include "core/UserDataManager.hpp"
+#include "core/save/UserDataManager.hpp"
 #include "tutorial/TutorialManager.hpp"
 
 #include "engine/Log.hpp"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Utils.hpp"
-#include "core/WorldTables.hpp"
+#include "core/data/Utils.hpp"
+#include "core/save/WorldTables.hpp"
 
 #include "engine/Component.hpp"
 #include "engine/Entity.hpp"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/WorldTables.hpp"
+#include "core/save/WorldTables.hpp"
 
 #include "engine/Component.hpp"
 #include "engine/Object.hpp"

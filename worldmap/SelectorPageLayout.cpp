@@ -8,8 +8,8 @@
 #include "worldmap/SelectorBackLogic.hpp"
 #include "worldmap/SelectorObjLogic.hpp"
 
-#include "core/UiFactory.hpp"
-#include "core/Utils.hpp"
+#include "core/ui/UiFactory.hpp"
+#include "core/data/Utils.hpp"
 
 #include "engine/Entity.hpp"
 #include "engine/Log.hpp"

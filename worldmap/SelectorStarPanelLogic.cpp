@@ -5,7 +5,7 @@
 #include "worldmap/SelBtnObj.hpp"
 #include "worldmap/SelectorCntLogic.hpp"
 
-#include "core/Utils.hpp"
+#include "core/data/Utils.hpp"
 
 #include "engine/ui/Text.hpp"
 

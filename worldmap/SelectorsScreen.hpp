@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/MoveItemManager.hpp"
-#include "core/SaveEnums.hpp"
+#include "core/hud/MoveItemManager.hpp"
+#include "core/save/SaveEnums.hpp"
 
 #include "engine/Component.hpp"
 #include "engine/Entity.hpp"

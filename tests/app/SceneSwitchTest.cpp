@@ -1,6 +1,6 @@
 #include "tests/app/StartupFixture.hpp"
 
-#include "core/AudioManager.hpp"
+#include "core/audio/AudioManager.hpp"
 #include "services/AdNetworkManager.hpp"
 
 #include "engine/GameClock.hpp"

@@ -3,8 +3,8 @@
 #include "tests/support/EngineFixture.hpp"
 
 #include "app/GameSetup.hpp"
-#include "core/FadeManager.hpp"
-#include "core/UserDataManager.hpp"
+#include "core/startup/FadeManager.hpp"
+#include "core/save/UserDataManager.hpp"
 
 #include "engine/Entity.hpp"
 #include "engine/SceneManager.hpp"

@@ -1,9 +1,9 @@
 #include "tests/app/StartupFixture.hpp"
 
-#include "core/BalanceManager.hpp"
-#include "core/MainFunction.hpp"
-#include "core/MainScreen.hpp"
-#include "core/ResourceManager.hpp"
+#include "core/data/BalanceManager.hpp"
+#include "core/startup/MainFunction.hpp"
+#include "core/startup/MainScreen.hpp"
+#include "core/data/ResourceManager.hpp"
 #include "services/StatisticsManager.hpp"
 
 #include "engine/Input.hpp"

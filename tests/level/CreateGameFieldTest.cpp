@@ -17,12 +17,12 @@
 #include "level/PlayerGameLogic.hpp"
 #include "level/PlayerTemplate.hpp"
 
-#include "core/FieldTags.hpp"
-#include "core/ResourceManager.hpp"
-#include "core/ScreenNames.hpp"
-#include "core/UserDataManager.hpp"
-#include "core/UserSkinManager.hpp"
-#include "core/Utils.hpp"
+#include "core/ui/FieldTags.hpp"
+#include "core/data/ResourceManager.hpp"
+#include "core/startup/ScreenNames.hpp"
+#include "core/save/UserDataManager.hpp"
+#include "core/hud/UserSkinManager.hpp"
+#include "core/data/Utils.hpp"
 #include "tutorial/TutorialManager.hpp"
 
 #include "engine/Files.hpp"

@@ -1,7 +1,7 @@
 #include "level/GameScreen.hpp"
 
-#include "core/EnableObject.hpp"
-#include "core/FieldTags.hpp"
+#include "core/ui/EnableObject.hpp"
+#include "core/ui/FieldTags.hpp"
 #include "tests/level/LevelSceneFixture.hpp"
 
 #include <gtest/gtest.h>

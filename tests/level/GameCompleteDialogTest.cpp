@@ -1,13 +1,13 @@
 #include "level/GameCompleteDialog.hpp"
 
-#include "core/CoinsPanelLogic.hpp"
-#include "core/EnergyPanelLogic.hpp"
-#include "core/FieldTags.hpp"
-#include "core/LocalizationManager.hpp"
-#include "core/MoveItemObject.hpp"
-#include "core/SaveJson.hpp"
-#include "core/ScreenNames.hpp"
-#include "core/UserDataManager.hpp"
+#include "core/hud/CoinsPanelLogic.hpp"
+#include "core/hud/EnergyPanelLogic.hpp"
+#include "core/ui/FieldTags.hpp"
+#include "core/texts/LocalizationManager.hpp"
+#include "core/hud/MoveItemObject.hpp"
+#include "core/save/SaveJson.hpp"
+#include "core/startup/ScreenNames.hpp"
+#include "core/save/UserDataManager.hpp"
 #include "level/AddetCoinsSummuryLogic.hpp"
 #include "level/GameScreen.hpp"
 #include "level/LevelStartDialog.hpp"
@@ -16,7 +16,7 @@
 
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Text.hpp"
-#include "tests/core/DataTestSupport.hpp"
+#include "tests/core/data/DataTestSupport.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "level/LevelFileReader.hpp"
 #include "level/LevelFileValidator.hpp"
 
-#include "core/ResourceManager.hpp"
+#include "core/data/ResourceManager.hpp"
 #include "engine/Files.hpp"
 #include "engine/Log.hpp"
 #include "tests/support/EngineFixture.hpp"

@@ -10,9 +10,9 @@
 #include "level/PlayerGameLogic.hpp"
 #include "level/SlowMobiusSkillLogic.hpp"
 
-#include "core/InfoDialog.hpp"
-#include "core/UserDataManager.hpp"
-#include "core/Utils.hpp"
+#include "core/dialogs/InfoDialog.hpp"
+#include "core/save/UserDataManager.hpp"
+#include "core/data/Utils.hpp"
 #include "tutorial/TutorialManager.hpp"
 
 #include "engine/Log.hpp"

@@ -1,20 +1,20 @@
 #include "level/LevelStartDialog.hpp"
 
-#include "core/CommonDialog.hpp"
-#include "core/FadeManager.hpp"
-#include "core/LocalizationManager.hpp"
-#include "core/SaveJson.hpp"
-#include "core/ScreenNames.hpp"
-#include "core/SetLocalizationText.hpp"
-#include "core/TutorialStageTable.hpp"
-#include "core/UserDataManager.hpp"
+#include "core/dialogs/CommonDialog.hpp"
+#include "core/startup/FadeManager.hpp"
+#include "core/texts/LocalizationManager.hpp"
+#include "core/save/SaveJson.hpp"
+#include "core/startup/ScreenNames.hpp"
+#include "core/texts/SetLocalizationText.hpp"
+#include "core/save/TutorialStageTable.hpp"
+#include "core/save/UserDataManager.hpp"
 #include "level/CreateGameField.hpp"
 #include "level/GameScreen.hpp"
 #include "level/LevelTags.hpp"
 #include "services/StatisticsManager.hpp"
 
 #include "engine/ui/Button.hpp"
-#include "tests/core/DataTestSupport.hpp"
+#include "tests/core/data/DataTestSupport.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "level/PausePanelLogic.hpp"
 
-#include "core/CommonDialog.hpp"
-#include "core/SaveJson.hpp"
+#include "core/dialogs/CommonDialog.hpp"
+#include "core/save/SaveJson.hpp"
 #include "tests/level/LevelSceneFixture.hpp"
 
 #include "engine/ui/Canvas.hpp"

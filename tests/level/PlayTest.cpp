@@ -9,10 +9,10 @@
 #include "level/TargetPointerLogic.hpp"
 #include "level/TrajectoryLogic.hpp"
 
-#include "core/FieldTags.hpp"
-#include "core/ScreenNames.hpp"
-#include "core/UserDataManager.hpp"
-#include "core/Utils.hpp"
+#include "core/ui/FieldTags.hpp"
+#include "core/startup/ScreenNames.hpp"
+#include "core/save/UserDataManager.hpp"
+#include "core/data/Utils.hpp"
 #include "tutorial/TutorialManager.hpp"
 
 #include "engine/Log.hpp"

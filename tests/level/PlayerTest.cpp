@@ -11,11 +11,11 @@
 #include "level/PlayerGameLogic.hpp"
 #include "level/PlayerTemplate.hpp"
 
-#include "core/FieldTags.hpp"
-#include "core/SaveJson.hpp"
-#include "core/ScreenNames.hpp"
-#include "core/UserDataManager.hpp"
-#include "core/Utils.hpp"
+#include "core/ui/FieldTags.hpp"
+#include "core/save/SaveJson.hpp"
+#include "core/startup/ScreenNames.hpp"
+#include "core/save/UserDataManager.hpp"
+#include "core/data/Utils.hpp"
 #include "tutorial/TutorialManager.hpp"
 
 #include "engine/anim/AnimationSystem.hpp"

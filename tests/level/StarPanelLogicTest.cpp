@@ -1,7 +1,7 @@
 #include "level/StarPanelLogic.hpp"
 
-#include "core/SaveJson.hpp"
-#include "core/UserDataManager.hpp"
+#include "core/save/SaveJson.hpp"
+#include "core/save/UserDataManager.hpp"
 #include "level/CreateGameField.hpp"
 #include "level/LevelTags.hpp"
 #include "level/PlayerContactHooks.hpp"
@@ -9,7 +9,7 @@
 #include "engine/Templates.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
-#include "tests/core/DataTestSupport.hpp"
+#include "tests/core/data/DataTestSupport.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 #include "leveleditor/LevelEditorLogic.hpp"
 #include "leveleditor/LevelEditorScene.hpp"
 
-#include "core/ScreenNames.hpp"
-#include "core/Utils.hpp"
+#include "core/startup/ScreenNames.hpp"
+#include "core/data/Utils.hpp"
 #include "tests/support/EngineFixture.hpp"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "core/Utils.hpp"
+#include "core/data/Utils.hpp"
 #include "engine/Files.hpp"
 #include "engine/Entity.hpp"
 #include "engine/Log.hpp"

@@ -1,4 +1,4 @@
-#include "core/UserDataManager.hpp"
+#include "core/save/UserDataManager.hpp"
 #include "engine/Entity.hpp"
 #include "engine/Log.hpp"
 #include "engine/World.hpp"

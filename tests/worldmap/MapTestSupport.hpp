@@ -2,11 +2,11 @@
 
 #include "tests/support/EngineFixture.hpp"
 
-#include "core/BalanceManager.hpp"
-#include "core/DialogManager.hpp"
-#include "core/FadeManager.hpp"
-#include "core/UserDataManager.hpp"
-#include "core/Utils.hpp"
+#include "core/data/BalanceManager.hpp"
+#include "core/dialogs/DialogManager.hpp"
+#include "core/startup/FadeManager.hpp"
+#include "core/save/UserDataManager.hpp"
+#include "core/data/Utils.hpp"
 #include "tutorial/TutorialManager.hpp"
 #include "worldmap/LevelBtnLogic.hpp"
 #include "worldmap/MapHooks.hpp"

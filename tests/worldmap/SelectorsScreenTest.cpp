@@ -1,9 +1,9 @@
 #include "tests/worldmap/MapTestSupport.hpp"
 
-#include "core/AddItemCntLogic.hpp"
-#include "core/CommonDialog.hpp"
-#include "core/InfoDialog.hpp"
-#include "core/SceneLockUiDialog.hpp"
+#include "core/hud/AddItemCntLogic.hpp"
+#include "core/dialogs/CommonDialog.hpp"
+#include "core/dialogs/InfoDialog.hpp"
+#include "core/dialogs/SceneLockUiDialog.hpp"
 
 using maptest::MapFixture;
 using Log = std::vector<std::string>;

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "core/data/EnumNameTable.hpp"
+#include "engine/Component.hpp"
+#include "engine/Math.hpp"
+
+#include <string>
+
+namespace engine {
+class Entity;
+}
+class MoveItemObject;
+
+/// Makes flying items (MoveItemObject) from a sprite, between two objects, in the coordinates
+/// of a third. Sits on each screen's root; Current() finds (or puts) one there.
+class MoveItemManager : public engine::Component {
+public:
+    /// Kinds of item that fly or drop; the member names key the reward tables.
+    enum class DropItemType { Coin = 0, Life = 1, Energy = 2, redAlien = 3, turquoiseAlien = 4, greenAlien = 5, whiteAlien = 6 };
+    /// Launch side of an item dropped on the map.
+    enum class DropDirection { Left = 0, Right = 1, Random = 2 };
+    static inline const EnumNameTable<DropItemType, 7> kDropItemTypeNames{
+        {"Coin", "Life", "Energy", "redAlien", "turquoiseAlien", "greenAlien", "whiteAlien"}};
+    static inline const EnumNameTable<DropDirection, 3> kDropDirectionNames{{"Left", "Right", "Random"}};
+    static std::string ToString(DropItemType t) { return kDropItemTypeNames.Name(t); }
+    /// The member named `name`; Coin for an unknown name.
+    static DropItemType ParseDropItemType(const std::string& name) { return kDropItemTypeNames.Parse(name); }
+
+    /// The item template (an image with a MoveItemObject, a trail and two amount labels).
+    std::string MoveItemObj = "MoveItemObj";
+
+    /// The manager on the current screen's root (added there when missing); without a screen,
+    /// one on a scene object of its own.
+    static MoveItemManager& Current();
+    /// Registers the built-in "MoveItemObj" template unless one is registered.
+    static void RegisterTemplates();
+
+    /// An item with the sprite at "UI/HudPanel/" + `spriteName`, from `startObj` to `finObj`
+    /// (world positions expressed in `inversPosObj`'s coordinates), scales `scaleStart` to
+    /// `scalefinish` on all axes, draw order `order`. Built under `parent` (a scene root when
+    /// null) and not started: the caller calls InitMoveItemObject.
+    engine::Entity& CreateMoveItemObj(const std::string& spriteName, engine::Entity& startObj,
+                                          engine::Entity& finObj, float scaleStart, float scalefinish,
+                                          engine::Entity& inversPosObj, int order,
+                                          engine::Entity* parent = nullptr);
+    /// The same with a sprite name used as it is.
+    engine::Entity& CreateMoveItemObjWithSprite(const std::string& itemSpr, engine::Entity& startObj,
+                                                    engine::Entity& finObj, float scaleStart, float scalefinish,
+                                                    engine::Entity& inversPosObj, int order,
+                                                    engine::Entity* parent = nullptr);
+    /// Fills start, finish, scales and order into an existing item.
+    static void InitMoveItemObj(MoveItemObject& moveItemObject, engine::Entity& startObj, engine::Entity& finObj,
+                                float scaleStart, float scalefinish, engine::Entity& inversPosObj, int order);
+    /// A world position in `inversPosObj`'s local coordinates (z relative to it).
+    static engine::Vec3 PositionIn(engine::Entity& obj, engine::Entity& inversPosObj);
+};

@@ -1,0 +1,320 @@
+#include "core/save/UserDataManager.hpp"
+
+#include "core/startup/ManagerRule.hpp"
+#include "core/data/ResourceManager.hpp"
+#include "core/save/SaveJson.hpp"
+#include "core/hud/UserSkinManager.hpp"
+#include "engine/Files.hpp"
+#include "engine/Entity.hpp"
+#include "engine/Log.hpp"
+#include "engine/Prefs.hpp"
+
+#include <sys/utsname.h>
+
+#include <ctime>
+#include <utility>
+
+namespace {
+
+UserDataManager::SaveReportHook& ReportHook() {
+    static UserDataManager::SaveReportHook hook;
+    return hook;
+}
+
+// Where the load took its text from; a failure in the load steps keeps a stored text aside.
+bool gLoadedFromStore = false;
+
+void KeepBrokenSave(const std::string& text, const std::string& reason) {
+    engine::Log::Error("save: the stored \"" + UserDataManager::kSaveKey + "\" cannot be used (" + reason +
+                       "); starting from the default document, the old text is kept in \"" +
+                       UserDataManager::kBrokenSaveKey + "\"");
+    engine::Prefs::SetString(UserDataManager::kBrokenSaveKey, text);
+    // Flushed now so the old text survives even if the game dies before the next save point;
+    // "Save" itself is left as it is until then.
+    engine::Prefs::Save();
+}
+
+// Same content as data/UserData/UserData.json: the game must start even when the shipped
+// default is missing or damaged. Version 1.0.0, so the patches build the remaining nodes.
+const char* const kBuiltInDefault = R"JSON([
+  {
+    "gameVersion": { "curVersion": "1.0.0", "usedDataPath": [] },
+    "user": { "currentSkinIndex": 0, "privacyPolicyAccept": false, "previusScreen": "main",
+              "isGravetyActivate": false, "isGOReuseActivate": true },
+    "score": { "coinsCount": 0, "starsCount": 0, "keysCount": 0 },
+    "userStatistics": { "totalStarsCount": 0, "totalFreeCoinsCount": 0, "totalAdsCoinsCount": 0,
+                        "totalSpentCoinsCount": 0 },
+    "selectorsData": { "activeSelBtnObj": 0, "activeSelector": "sel_01", "selectorsState": {}, "selectors": {} },
+    "checpointLevels": { "levels": {} },
+    "options": { "soundOn": true, "musicOn": true },
+    "tutorialData": { "isFirstStart": true, "initResource": false, "isTutorialActive": false,
+                      "tutorialStage": 0, "completeStages": [] },
+    "energy": { "energyCount": 5, "energyMaxCount": 5 },
+    "alienShop": [],
+    "realTimer": [],
+    "ads": { "gameSceneInterstitial": 0, "noAds": false, "isInitInterstitial": true },
+    "diaryData": { "activeTab": "Story", "activePage": "Page01", "openPages": ["StoryPage01"], "checkNewPages": [],
+                   "lastActivePageOnTabs": { "Story": "Page01", "Obstacle": "Page01", "Planet": "Page01" } },
+    "rateUsData": { "rateUsComplete": false, "rateUsDialogShowLevel": 0 }
+  }
+])JSON";
+
+// Container nodes that code reads, parents before children.
+struct ShapeRule {
+    const char* pointer;
+    bool isArray;
+};
+const ShapeRule kShape[] = {
+    {"/gameVersion", false},         {"/gameVersion/usedDataPath", true},
+    {"/user", false},                {"/score", false},
+    {"/userStatistics", false},      {"/userStatistics/statistics", false},
+    {"/selectorsData", false},       {"/levelData", false},
+    {"/levelData/levels", true},     {"/checpointLevels", false},
+    {"/checpointLevels/levels", false}, {"/options", false},
+    {"/tutorialData", false},        {"/tutorialData/completeStages", true},
+    {"/energy", false},              {"/life", false},
+    {"/alienShop", true},            {"/realTimer", true},
+    {"/ads", false},                 {"/offers", false},
+    {"/offers/lastActivate", false}, {"/characterDailyGift", false},
+    {"/chestReward", true},          {"/dailyQuestSystem", false},
+    {"/dailyRewardSystem", false},   {"/diaryData", false},
+    {"/diaryData/openPages", true},  {"/diaryData/checkNewPages", true},
+    {"/diaryData/lastActivePageOnTabs", false}, {"/rateUsData", false},
+    {"/crashlog", false},
+};
+
+std::string LocalDateTimeText() {
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
+    return buf;
+}
+
+} // namespace
+
+// ---- lifecycle ---------------------------------------------------------------------------
+
+void UserDataManager::OnCreate() {
+    if (!RegisterManagerInstance(this, instance)) return;
+    InitializeManager();
+}
+
+void UserDataManager::OnDestroy() { UnregisterManagerInstance(this, instance); }
+
+void UserDataManager::OnAppPause(bool paused) {
+    if (paused) SaveUserData();
+}
+
+void UserDataManager::OnAppQuit() { SaveUserData(); }
+
+void UserDataManager::InitializeManager() {
+    // The store stamps whatever "Save" holds before anything is compared, so every stored
+    // save loads; the checksum is only a record for later inspection.
+    _safePrefs = std::make_unique<SafePrefs>(gameData.saveChecksumSalt, std::vector<std::string>{kSaveKey});
+    LoadUserDataInPreferences();
+    RunLoadSteps();
+}
+
+void UserDataManager::RunLoadSteps() {
+    auto steps = [] {
+        RepairDocumentShape(false);
+        SaveJson::ObjectIn(UserData, "user")["currentSkinIndex"] = 0;
+        InitInstallTime();
+        UserDataPatch();
+        FillAlienShopIfEmpty();
+        auto& stats = SaveJson::ObjectIn(UserData, "userStatistics");
+        if (!stats.contains("statistics")) stats["statistics"] = {{"completeUniqueLvl", 0}};
+        RepairDocumentShape(true);
+    };
+    try {
+        steps();
+    } catch (const engine::Json::exception& e) {
+        // A document that parses but cannot be walked: keep what was stored and start fresh.
+        if (gLoadedFromStore) KeepBrokenSave(engine::Prefs::GetString(kSaveKey), e.what());
+        else engine::Log::Error(std::string("save: the default document cannot be used (") + e.what() + ")");
+        gLoadedFromStore = false;
+        UserData = BuiltInDefaultDocument();
+        steps();
+    }
+}
+
+void UserDataManager::FillAlienShopIfEmpty() {
+    auto& shop = SaveJson::ArrayIn(UserData, "alienShop");
+    if (!shop.empty()) return;
+    // Item states: 1 Open, 2 NeedUlock, 3 NeedUpdate.
+    const int states[6] = {1, 2, 2, 2, 2, 3};
+    for (int i = 0; i < 6; ++i)
+        shop.push_back({{"name", UserSkinManager::GetAlienNameByType(i)},
+                        {"state", states[i]},
+                        {"upgrade", 1},
+                        {"amount", 0},
+                        {"needOpened", false}});
+}
+
+// ---- load and write ----------------------------------------------------------------------
+
+std::optional<engine::Json> UserDataManager::ParseSaveText(const std::string& text, std::string* error) {
+    std::string err;
+    auto parsed = engine::ParseJson(text, &err);
+    if (!parsed) {
+        if (error) *error = "not JSON: " + err;
+        return std::nullopt;
+    }
+    if (!parsed->is_array() || parsed->size() != 1 || !(*parsed)[0].is_object()) {
+        if (error) *error = "not a one-element array holding an object";
+        return std::nullopt;
+    }
+    return std::move((*parsed)[0]);
+}
+
+engine::Json UserDataManager::BuiltInDefaultDocument() { return engine::Json::parse(kBuiltInDefault)[0]; }
+
+engine::Json UserDataManager::LoadDefaultDocument() {
+    auto text = ResourceManager::TryLoadTextAssetAsText(kDefaultResource);
+    if (!text) {
+        engine::Log::Error("save: default document \"" + kDefaultResource + "\" is missing; using the built-in one");
+        return BuiltInDefaultDocument();
+    }
+    std::string err;
+    auto parsed = engine::ParseJson(*text, &err);
+    if (!parsed || !parsed->is_array() || parsed->empty() || !(*parsed)[0].is_object()) {
+        engine::Log::Error("save: default document \"" + kDefaultResource + "\" is unreadable (" +
+                           (err.empty() ? std::string("no object at element 0") : err) + "); using the built-in one");
+        return BuiltInDefaultDocument();
+    }
+    UserDataString = *text;
+    return std::move((*parsed)[0]);
+}
+
+void UserDataManager::LoadUserDataInPreferences() {
+    gLoadedFromStore = false;
+    if (!engine::Prefs::HasKey(kSaveKey)) {
+        UserData = LoadDefaultDocument();
+    } else {
+        const std::string text = engine::Prefs::GetString(kSaveKey);
+        std::string err;
+        if (auto doc = ParseSaveText(text, &err)) {
+            UserData = std::move(*doc);
+            UserDataString = text;
+            gLoadedFromStore = true;
+        } else {
+            KeepBrokenSave(text, err);
+            UserData = LoadDefaultDocument();
+        }
+    }
+    isLoaded = true;
+}
+
+std::string UserDataManager::SerializeUserData() {
+    engine::Json arr = engine::Json::array();
+    arr.push_back(UserData);
+    return engine::PrettyJson(arr);
+}
+
+void UserDataManager::SaveUserData() {
+    // Before the load the document is empty; writing it would replace a good save.
+    if (!isLoaded) {
+        engine::Log::Warning("save: no document loaded yet; write skipped");
+        return;
+    }
+    SavePreferences(SerializeUserData());
+}
+
+void UserDataManager::SavePreferences(const std::string& arraySaveToString) {
+    engine::Prefs::SetString(kSaveKey, arraySaveToString);
+    if (_safePrefs) _safePrefs->Save();
+    else _safePrefs = std::make_unique<SafePrefs>(gameData.saveChecksumSalt, std::vector<std::string>{kSaveKey});
+}
+
+void UserDataManager::ReloadUserDataToDefault() {
+    UserData = LoadDefaultDocument();
+    isLoaded = true;
+    SaveUserData();
+}
+
+void UserDataManager::LoadUserDataInFile() {
+    path = engine::Paths::AppDataFile(kSaveFileName);
+    auto text = engine::Files::Exists(path) ? engine::Files::ReadText(path) : std::nullopt;
+    std::string err;
+    std::optional<engine::Json> doc = text ? ParseSaveText(*text, &err) : std::nullopt;
+    if (doc) {
+        UserData = std::move(*doc);
+        UserDataString = *text;
+    } else {
+        if (text) engine::Log::Error("save: \"" + kSaveFileName + "\" is unreadable (" + err + "); using the default document");
+        UserData = LoadDefaultDocument();
+    }
+    isLoaded = true;
+}
+
+void UserDataManager::SaveFileJSON(const std::string& arraySaveToString) {
+    path = engine::Paths::AppDataFile(kSaveFileName);
+    if (!engine::Files::WriteAtomic(path, arraySaveToString)) engine::Log::Error("save: cannot write " + path);
+}
+
+int UserDataManager::RepairDocumentShape(bool fillMissing) {
+    if (!UserData.is_object()) UserData = engine::Json::object();
+    int mended = 0;
+    for (const ShapeRule& rule : kShape) {
+        const engine::Json::json_pointer ptr(rule.pointer);
+        const engine::Json::json_pointer parentPtr = ptr.parent_pointer();
+        if (!UserData.contains(parentPtr)) continue;
+        engine::Json& parent = UserData[parentPtr];
+        if (!parent.is_object()) continue;
+        const std::string key = ptr.back();
+        auto it = parent.find(key);
+        if (it != parent.end()) {
+            if (rule.isArray ? it->is_array() : it->is_object()) continue;
+            engine::Log::Error(std::string("save: node ") + rule.pointer + " has the wrong kind; rebuilt");
+            ++mended;
+            // Removed first, so a patch that makes the node can still run; refilled below.
+            parent.erase(it);
+            if (!fillMissing) continue;
+        } else if (!fillMissing) {
+            continue;
+        } else {
+            engine::Log::Error(std::string("save: node ") + rule.pointer + " is missing; added empty");
+            ++mended;
+        }
+        parent[key] = rule.isArray ? engine::Json::array() : engine::Json::object();
+    }
+    return mended;
+}
+
+// ---- save report ---------------------------------------------------------------------------
+
+void UserDataManager::SetSaveReportHook(SaveReportHook hook) { ReportHook() = std::move(hook); }
+
+UserDataManager::DeviceInfo& UserDataManager::deviceInfo() {
+    static DeviceInfo info = [] {
+        DeviceInfo d;
+        utsname u{};
+        if (uname(&u) == 0) {
+            d.operatingSystem = std::string(u.sysname) + " " + u.release;
+            d.deviceName = u.nodename;
+            d.deviceModel = u.machine;
+        }
+        return d;
+    }();
+    return info;
+}
+
+std::string UserDataManager::BuildSaveReportCaption(const std::string& placement) {
+    const DeviceInfo& d = deviceInfo();
+    return "\xF0\x9F\x97\x82\n"
+           "Date: " + LocalDateTimeText() + "\n"
+           "Region: " + d.systemLanguage + "\n"
+           "Project: " + gameData.productName + " v." + gameData.gameVersion + "\n"
+           "Platform: " + d.operatingSystem + "\n"
+           "Device: " + d.deviceName + " model:" + d.deviceModel + "\n\n"
+           "Placement: " + placement;
+}
+
+void UserDataManager::SendSaveToTelegramm(const std::string& placement) {
+    const std::string caption = BuildSaveReportCaption(placement);
+    const std::string file = SerializeUserData();
+    if (ReportHook()) ReportHook()(caption, kSaveFileName, file);
+    else engine::Log::Info("save report: " + placement);
+}

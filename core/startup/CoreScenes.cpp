@@ -1,0 +1,85 @@
+#include "core/startup/CoreScenes.hpp"
+
+#include "core/startup/FadeManager.hpp"
+#include "core/dialogs/InfoDialog.hpp"
+#include "core/startup/MainFunction.hpp"
+#include "core/startup/MainScreen.hpp"
+#include "core/dialogs/PolicyAcceptDialog.hpp"
+#include "core/startup/ScreenNames.hpp"
+#include "core/texts/SetLocalizationText.hpp"
+#include "core/ui/UiFactory.hpp"
+
+#include "engine/Templates.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/FadeGroup.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/Text.hpp"
+
+namespace CoreScenes {
+
+void BuildMainScene() {
+    using engine::Entity;
+    auto& cam = Entity::Create(ScreenNames::kScreenRootName);
+    cam.SetTag(ScreenNames::kMainScreenTag);
+    UiFactory::MakeCanvas(cam);
+    cam.AddComponent<MainFunction>();
+    auto& screen = cam.AddComponent<MainScreen>();
+    MainScreen* s = &screen;
+
+    UiFactory::Stretch(cam, "Background").AddComponent<engine::Image>().sprite = "bg_space";
+
+    auto& menu = UiFactory::Stretch(cam, "MainMenuPanel");
+    UiFactory::Picture(menu, "TitleLogo", "title_logo", {860, 450}, {0, 560});
+    UiFactory::Label(menu, "TitleLbl", "Orbitrun", 130, {900, 170}, {0, 250}, engine::Color::FromHex(0xfff4c2)).bold = true;
+    UiFactory::Picture(menu, "TitlePlanet", "planet_start", {380, 380}, {0, -150});
+    UiFactory::Picture(menu, "TitleAlien", "alien_yellow", {150, 150}, {0, 95});
+    auto& play = UiFactory::MakeButton(menu, "PlayBtn", "btn_green", "Play", {520, 180}, {0, -560},
+                                       [s] { s->StartGameBtnClick(); });
+    if (auto* label = play.entity().FindChild("Label")) SetLocalizationText::Attach(*label, "playBtnLbl");
+
+    auto& version = UiFactory::Label(cam, "GameVersionLbl", "v.", 40, {320, 80}, {0, 0}, engine::Color::FromHex(0xcfd8ff));
+    version.transform().anchorMin = version.transform().anchorMax = {0.f, 0.f};
+    version.transform().pivot = {0.f, 0.f};
+    version.transform().localPosition = {30, 30, 0};
+    version.raycastTarget = true;
+    version.entity().AddComponent<engine::Button>().AddListener([s] { s->ClickGameVersionButton(); });
+
+    auto& effects = UiFactory::Stretch(cam, "EffectOverSceneObj");
+    auto& info = InfoDialog::Create(cam);
+    auto& policy = UiFactory::Stretch(cam, "PolicyAcceptDialog");
+    policy.AddComponent<PolicyAcceptDialog>();
+
+    screen.MainMenuPanel = &menu;
+    screen.EffectOverSceneObj = &effects;
+    screen.InfoDialogObj = &info.entity();
+    screen.gameVersionObj = &version.entity();
+    screen.policyAcceptDialogObj = &policy;
+}
+
+void RegisterTemplates() {
+    engine::Templates::Register("FadeManager", [](engine::Entity* parent) -> engine::Entity& {
+        auto& root = engine::Entity::Create("FadeManager", parent);
+        UiFactory::MakeCanvas(root, 1000);
+        auto& fm = root.AddComponent<FadeManager>();
+        auto& fade = UiFactory::Stretch(root, "FadeImage");
+        auto& fadeImg = fade.AddComponent<engine::Image>();
+        fadeImg.color = engine::Color::FromHex(0x0b0e2a);
+        fm.fadeImage = &fade;
+        fm.fadeImageCnvGroup = &fade.AddComponent<engine::FadeGroup>();
+        auto& bar = engine::Entity::Create("ProgressBar", &fade);
+        bar.transform().localPosition = {0, -600, 0};
+        fm.progressBarCnt = &bar;
+        fm.progressBarCnvGroup = &bar.AddComponent<engine::FadeGroup>();
+        auto& back = UiFactory::Picture(bar, "ProgressBack", "loading_01", {760, 60}, {}, {0.3f, 0.3f, 0.45f, 1});
+        auto& fill = UiFactory::Picture(bar, "ProgressFill", "loading_01", {760, 60}, {}, engine::Color::FromHex(0x7cf0ff));
+        fill.filled = true;
+        fill.fillMethod = engine::Image::FillMethod::Horizontal;
+        fill.fillAmount = 0.f;
+        fm.progressbarBackImgObj = &back;
+        fm.progressbarImgObj = &fill;
+        fm.loadingSpr = {"loading_01", "loading_02", "loading_03"};
+        return root;
+    });
+}
+
+} // namespace CoreScenes

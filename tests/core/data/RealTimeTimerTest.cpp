@@ -1,0 +1,192 @@
+#include "core/data/RealTimeTimer.hpp"
+
+#include "engine/ui/Text.hpp"
+#include "engine/World.hpp"
+#include "tests/core/data/DataTestSupport.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class RealTimeTimerTest : public datatest::DataFixture {
+protected:
+    RealTimeTimer& MakeTimer() {
+        auto& obj = engine::Entity::Create("TimerLbl");
+        label = &obj.AddComponent<engine::Text>();
+        return obj.AddComponent<RealTimeTimer>();
+    }
+    void StoreEntry(const std::string& name, double left) {
+        UserDataManager::UserData["realTimer"].push_back(
+            {{"name", name}, {"checkRealTimerTicks", Utils::GetCorrectTime()}, {"timeToFinish", left}});
+    }
+    std::vector<int> completions;
+    std::function<void(int)> Record() {
+        return [this](int n) { completions.push_back(n); };
+    }
+    engine::Text* label = nullptr;
+};
+
+TEST(RealTimeTimerMath, PeriodsAndLabels) {
+    EXPECT_EQ(RealTimeTimer::PeriodsRunOut(1000, 120, 600), 2);
+    EXPECT_EQ(RealTimeTimer::PeriodsRunOut(120, 120, 600), 1);
+    EXPECT_EQ(RealTimeTimer::PeriodsRunOut(120 + 600 * 5 + 1, 120, 600), 6);
+    EXPECT_EQ(RealTimeTimer::FormatTimeLabel(3725), "01:02:05");
+    EXPECT_EQ(RealTimeTimer::FormatTimeLabel(125), "02:05");
+    EXPECT_EQ(RealTimeTimer::FormatTimeLabel(125.9), "02:05");
+    EXPECT_EQ(RealTimeTimer::FormatTimeLabel(-3), "00:00");
+    EXPECT_EQ(RealTimeTimer::TimeLabelArgs(3725), (std::vector<std::string>{"01", "02", "05"}));
+    EXPECT_EQ(RealTimeTimer::TimeLabelArgs(125), (std::vector<std::string>{"00", "02", "05"}));
+}
+
+TEST_F(RealTimeTimerTest, CatchUpCountsPeriodsThatRanOutWhileClosed) {
+    StoreEntry("lifeRealTimer", 120);
+    AdvanceSeconds(1000);
+    auto& timer = MakeTimer();
+    timer.RealTimeTimerInit("lifeRealTimer", 600, Record());
+    EXPECT_EQ(completions, std::vector<int>{2});
+    EXPECT_FALSE(timer.isActive);
+    EXPECT_EQ(UserDataManager::RealTimerGetUserData("lifeRealTimer"), nullptr);
+    EXPECT_TRUE(UserDataManager::IsRealTimerCompleteNow("lifeRealTimer"));
+}
+
+TEST_F(RealTimeTimerTest, ShortAbsenceCarriesTheRestOfThePeriod) {
+    StoreEntry("energyRealTimer", 120);
+    AdvanceSeconds(100);
+    auto& timer = MakeTimer();
+    timer.RealTimeTimerInit("energyRealTimer", 600, Record());
+    EXPECT_TRUE(completions.empty());
+    EXPECT_TRUE(timer.isActive);
+    const engine::Json* entry = UserDataManager::RealTimerGetUserData("energyRealTimer");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_DOUBLE_EQ((*entry)["timeToFinish"].get<double>(), 20.0);
+    EXPECT_EQ((*entry)["checkRealTimerTicks"].get<std::int64_t>(), Utils::GetCorrectTime());
+    // The routine's first tick ran at once.
+    EXPECT_EQ(label->text, "00:19");
+}
+
+TEST_F(RealTimeTimerTest, AwayForExactlyTheTimeLeftIsOnePeriod) {
+    StoreEntry("energyRealTimer", 120);
+    AdvanceSeconds(120);
+    auto& timer = MakeTimer();
+    timer.RealTimeTimerInit("energyRealTimer", 600, Record());
+    EXPECT_EQ(completions, std::vector<int>{1});
+}
+
+TEST_F(RealTimeTimerTest, ClockSetBackDoesNotStretchTheCountdown) {
+    StoreEntry("energyRealTimer", 120);
+    AdvanceSeconds(-3600);
+    auto& timer = MakeTimer();
+    timer.RealTimeTimerInit("energyRealTimer", 600, Record());
+    EXPECT_TRUE(completions.empty());
+    const engine::Json* entry = UserDataManager::RealTimerGetUserData("energyRealTimer");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_DOUBLE_EQ((*entry)["timeToFinish"].get<double>(), 120.0);
+    EXPECT_EQ((*entry)["checkRealTimerTicks"].get<std::int64_t>(), Utils::GetCorrectTime());
+    // Measured from the new clock on: 130 s later the run is over.
+    AdvanceSeconds(130);
+    timer.RealTimeTimerReInit();
+    EXPECT_EQ(completions, std::vector<int>{1});
+}
+
+TEST_F(RealTimeTimerTest, ResumeCatchesUpUnlessReadOnly) {
+    auto& timer = MakeTimer();
+    timer.RealTimeTimerInit("redAlienRealTimer", 60, Record());
+    timer.StartTimer(60);
+    AdvanceSeconds(200);
+    timer.readOnly = true;
+    engine::World::Get().BroadcastPause(false);
+    EXPECT_TRUE(completions.empty());
+    timer.readOnly = false;
+    engine::World::Get().BroadcastPause(true);
+    EXPECT_TRUE(completions.empty());
+    engine::World::Get().BroadcastPause(false);
+    EXPECT_EQ(completions, std::vector<int>{3});
+}
+
+TEST_F(RealTimeTimerTest, StartIsIgnoredWhileRunningAndStopRemovesTheEntry) {
+    auto& timer = MakeTimer();
+    timer.RealTimeTimerInit("coinsX2", 300, Record());
+    EXPECT_FALSE(timer.isActive);
+    timer.StartTimer(300);
+    timer.StartTimer(50);
+    EXPECT_EQ(UserDataManager::RealTimersGetUserData().size(), 1u);
+    EXPECT_DOUBLE_EQ((*UserDataManager::RealTimerGetUserData("coinsX2"))["timeToFinish"].get<double>(), 300.0);
+    timer.StopTimer();
+    EXPECT_EQ(UserDataManager::RealTimerGetUserData("coinsX2"), nullptr);
+    EXPECT_TRUE(UserDataManager::IsRealTimerCompleteNow("coinsX2"));
+    EXPECT_EQ(label->text, "00:00");
+}
+
+TEST_F(RealTimeTimerTest, TicksDownOnRealTimeAndReportsOnePeriod) {
+    auto& timer = MakeTimer();
+    int changes = 0;
+    const int id = timer.OnConnectRealTimeTimerChanged.Add([&] { ++changes; });
+    timer.RealTimeTimerInit("oneEnergy", 3, Record());
+    timer.StartTimer(3);
+    EXPECT_EQ(label->text, "00:02");
+    engine::GameClock::timeScale = 0; // a paused game does not hold a wall-clock countdown
+    RunFor(1.05f);
+    EXPECT_EQ(label->text, "00:01");
+    RunFor(1.0f);
+    EXPECT_EQ(completions, std::vector<int>{1});
+    EXPECT_FALSE(timer.isActive);
+    EXPECT_EQ(UserDataManager::RealTimerGetUserData("oneEnergy"), nullptr);
+    EXPECT_GE(changes, 3);
+    timer.OnConnectRealTimeTimerChanged.Remove(id);
+}
+
+TEST_F(RealTimeTimerTest, OwnerCanStartTheNextPeriodFromTheCallback) {
+    auto& timer = MakeTimer();
+    RealTimeTimer* t = &timer;
+    int done = 0;
+    timer.RealTimeTimerInit("energyRealTimer", 2, [&, t](int) {
+        if (++done == 1) t->StartTimer(2);
+    });
+    timer.StartTimer(2);
+    RunFor(3.2f);
+    EXPECT_EQ(done, 2);
+    EXPECT_FALSE(timer.isActive);
+}
+
+TEST_F(RealTimeTimerTest, LastCallTurnsRedOnce) {
+    BalanceManager::balance["offers"]["lastCallDuration"] = 3;
+    auto& timer = MakeTimer();
+    int lastCalls = 0;
+    timer.RealTimeTimerInit("StartPackRealTimer", 10, Record());
+    timer.RealTimeTimerLastCallModeOn([&] { ++lastCalls; });
+    EXPECT_FLOAT_EQ(timer.lastCallTime, 3.f);
+    timer.StartTimer(6);
+    EXPECT_EQ(label->color, RealTimeTimer::kNormalTextColor);
+    RunFor(2.05f); // 5 → 3 left
+    EXPECT_EQ(lastCalls, 1);
+    EXPECT_TRUE(timer.isLastCallActivate);
+    EXPECT_EQ(label->color, RealTimeTimer::kLastCallTextColor);
+    RunFor(2.0f);
+    EXPECT_EQ(lastCalls, 1);
+}
+
+TEST_F(RealTimeTimerTest, LocalizedLabelGetsTheThreeArguments) {
+    std::vector<std::string> args;
+    RealTimeTimer::SetLocalizedLabelHook([&](engine::Entity&, const std::string& key, const std::vector<std::string>& a) {
+        EXPECT_EQ(key, "offersTimeFormatLbl");
+        args = a;
+        return true;
+    });
+    auto& timer = MakeTimer();
+    timer.timeToFinish = 3725;
+    timer.UpdateTimerLabel();
+    EXPECT_EQ(args, (std::vector<std::string>{"01", "02", "05"}));
+    EXPECT_TRUE(label->text.empty());
+    RealTimeTimer::SetLocalizedLabelHook({});
+}
+
+TEST_F(RealTimeTimerTest, DamagedEntryEndsInsteadOfHanging) {
+    UserDataManager::UserData["realTimer"].push_back({{"name", "lifeRealTimer"}, {"timeToFinish", "soon"}});
+    auto& timer = MakeTimer();
+    timer.RealTimeTimerInit("lifeRealTimer", 600, Record());
+    EXPECT_EQ(completions, std::vector<int>{1});
+    EXPECT_EQ(UserDataManager::RealTimerGetUserData("lifeRealTimer"), nullptr);
+    EXPECT_EQ(CountLines(engine::Log::Level::Warning, "lifeRealTimer"), 1);
+}
+
+} // namespace

@@ -1,1 +1,0 @@
-# tests of core/startup: list(APPEND CORE_TESTS ...)
