@@ -1,19 +1,9 @@
-#include "level/CreateGameField.hpp"
-#include "level/GameScene.hpp"
 #include "level/LevelFileReader.hpp"
 #include "level/LevelFileValidator.hpp"
-#include "level/LevelTags.hpp"
 
 #include "core/data/ResourceManager.hpp"
-#include "core/data/Utils.hpp"
-#include "core/save/UserDataManager.hpp"
-#include "tutorial/TutorialManager.hpp"
-
 #include "engine/Files.hpp"
-#include "engine/Log.hpp"
-#include "engine/anim/AnimationSystem.hpp"
-#include "engine/physics/PhysicsWorld.hpp"
-#include "tests/support/EngineFixture.hpp"
+#include "tests/level/LevelSceneFixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -28,48 +18,38 @@ using engine::Json;
 
 // Level 1 played from an override in the app-data folder, as the level editor leaves one: the
 // real loader with the level layer's validator, then the field builder for a few frames.
-class LevelOverrideFixture : public testsupport::EngineFixture {
+class LevelOverrideFixture : public leveltest::LevelSceneFixture {
 protected:
-    static constexpr float kStep = 1.f / 60.f;
-
     void SetUp() override {
-        EngineFixture::SetUp();
-        engine::PhysicsWorld::Get().Install();
-        engine::AnimationSystem::Install();
+        LevelSceneFixture::SetUp();
         LevelFileValidator::Install();
-        UserDataManager::UserData = UserDataManager::BuiltInDefaultDocument();
-        UserDataManager::UserData["tutorialData"]["isFirstStart"] = false;
-        UserDataManager::UserData["game"] = nullptr;
-        TutorialManager::isTutorialActive = false;
         shipped = ResourceManager::LoadLevel("lvl_001");
         ASSERT_TRUE(shipped.is_array() && !shipped.empty());
-        logId = engine::Log::AddListener([this](engine::Log::Level level, std::string_view m) {
+        errorsId = engine::Log::AddListener([this](engine::Log::Level level, std::string_view m) {
             if (level >= engine::Log::Level::Error) errors.emplace_back(m);
         });
     }
     void TearDown() override {
-        engine::Log::RemoveListener(logId);
+        engine::Log::RemoveListener(errorsId);
         std::filesystem::remove(OverrideFile());
         ResourceManager::SetLevelValidator({});
-        EngineFixture::TearDown();
+        LevelSceneFixture::TearDown();
     }
     static std::string OverrideFile() { return engine::Paths::AppDataFile("lvl_001.json"); }
     void WriteOverride(const Json& doc) { ASSERT_TRUE(engine::Files::WriteAtomic(OverrideFile(), doc.dump())); }
 
-    /// Builds level 1 and runs a few frames; the field of the built level.
+    /// Builds level 1 afresh and runs a few frames; the field of the built level.
     CreateGameField* Play() {
         engine::World::Get().Clear();
         UserDataManager::UserData["game"] = nullptr;
-        UserDataManager::UserData["selectorsData"]["currentLevel"] = {
-            {"lvlTag", "Level"}, {"isRestart", false}, {"passthroughIndex", 1}, {"selBtnIndex", 1}};
-        GameScene::Build();
+        Start(1, false);
         Frames(30, kStep);
-        return CreateGameField::Get();
+        return field;
     }
 
     Json shipped;
     std::vector<std::string> errors;
-    int logId = 0;
+    int errorsId = 0;
 };
 
 Json& Objects(Json& d) { return d[0]["objects"]; }
@@ -142,8 +122,7 @@ TEST_F(LevelOverrideFixture, WrongTypesAndAbsurdNumbersAreRefusedWithOneLineAndT
         EXPECT_NE(errors[0].find(c.expect), std::string::npos) << errors[0];
 
         errors.clear();
-        CreateGameField* field = Play();
-        ASSERT_NE(field, nullptr);
+        ASSERT_NE(Play(), nullptr);
         EXPECT_EQ(field->RowCount(), static_cast<int>(shipped[0]["objects"].size())) << "the shipped level is built";
         EXPECT_EQ(errors.size(), 1u) << "the refusal again, nothing more";
     }
@@ -161,8 +140,7 @@ TEST_F(LevelOverrideFixture, NumericTextReadsAsTheNumberEverywhere) {
     EXPECT_EQ(anchor["y"], 161.5);
     EXPECT_EQ(loaded[0]["objects"][1]["start_rotate"], -30);
 
-    CreateGameField* field = Play();
-    ASSERT_NE(field, nullptr);
+    ASSERT_NE(Play(), nullptr);
     EXPECT_TRUE(errors.empty());
     engine::Entity* coins = engine::Entity::FindWithTag("CoinsLine");
     ASSERT_NE(coins, nullptr);
@@ -172,13 +150,13 @@ TEST_F(LevelOverrideFixture, NumericTextReadsAsTheNumberEverywhere) {
 
 TEST_F(LevelOverrideFixture, ReaderTemplateHeightsAgreeWithTheBuilderAfterAnAsteroidField) {
     Json doc = shipped;
-    Json field = {{"tag", "Asteroid"},
+    Json asteroids = {{"tag", "Asteroid"},
                   {"position", {{"x", 0}, {"y", 1438}}},
                   {"height_field", 300},
                   {"start_rotate_speed", 20},
                   {"asteroids", Json::array({{{"offset", {{"x", 0}, {"y", 0}}}, {"scale_index", 1}, {"direction", 1}}})},
                   {"borders", Objects(doc)[1]["borders"]}};
-    Objects(doc).insert(Objects(doc).begin() + 2, field);
+    Objects(doc).insert(Objects(doc).begin() + 2, asteroids);
     WriteOverride(doc);
     CreateGameField* built = Play();
     ASSERT_NE(built, nullptr);
