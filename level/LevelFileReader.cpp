@@ -3,6 +3,7 @@
 #include "core/ui/FieldTags.hpp"
 #include "core/data/ResourceManager.hpp"
 #include "level/LevelFileValidator.hpp"
+#include "engine/JsonRead.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -12,10 +13,10 @@
 
 namespace {
 
+// A null value counts as absent, as the format reads it.
 const engine::Json* Find(const engine::Json& node, const char* key) {
-    if (!node.is_object()) return nullptr;
-    auto it = node.find(key);
-    return it == node.end() || it->is_null() ? nullptr : &*it;
+    const engine::Json* v = engine::json::Find(node, key);
+    return v && !v->is_null() ? v : nullptr;
 }
 
 const engine::Json& Element0(const engine::Json& document) {
@@ -53,29 +54,30 @@ float LevelFileReader::Number(const engine::Json& node, const char* key, float f
     const engine::Json* v = Find(node, key);
     if (!v) return fallback;
     if (v->is_boolean()) return v->get<bool>() ? 1.f : 0.f;
-    const auto d = NumberValue(*v);
     // The validator refuses numbers this large; the clamp keeps a reader used without it finite.
+    const auto hi = static_cast<float>(kMaxMagnitude);
+    if (!v->is_string()) return engine::json::GetFloatIn(node, key, -hi, hi, fallback);
+    const auto d = NumberValue(*v);
     return d ? static_cast<float>(std::clamp(*d, -kMaxMagnitude, kMaxMagnitude)) : fallback;
 }
 
 int LevelFileReader::Int(const engine::Json& node, const char* key, int fallback) {
     const engine::Json* v = Find(node, key);
     if (!v) return fallback;
+    const auto hi = static_cast<int>(kMaxMagnitude);
+    if (!v->is_string()) return engine::json::GetIntIn(node, key, -hi, hi, fallback);
     const auto d = NumberValue(*v);
     return d ? static_cast<int>(std::clamp(*d, -kMaxMagnitude, kMaxMagnitude)) : fallback;
 }
 
 std::string LevelFileReader::Text(const engine::Json& node, const char* key, const std::string& fallback) {
-    const engine::Json* v = Find(node, key);
-    return v && v->is_string() ? v->get<std::string>() : fallback;
+    return engine::json::GetString(node, key, fallback);
 }
 
 bool LevelFileReader::Flag(const engine::Json& node, const char* key) {
     const engine::Json* v = Find(node, key);
-    if (!v) return false;
-    if (v->is_boolean()) return v->get<bool>();
-    if (v->is_number()) return v->get<double>() != 0;
-    return false;
+    if (v && v->is_number()) return v->get<double>() != 0;
+    return engine::json::GetBool(node, key, false);
 }
 
 LevelFile::Point LevelFileReader::ReadPoint(const engine::Json& node, const char* key) {
