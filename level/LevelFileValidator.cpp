@@ -44,7 +44,8 @@ constexpr int kMaxCoinsPerGroup = 500;
 struct Range {
     double lo, hi;
 };
-constexpr double kCoord = 100000;
+// Room for the longest field the row cap allows.
+constexpr double kCoord = LevelFileReader::kMaxMagnitude;
 constexpr Range kAnyNumber{-LevelFileReader::kMaxMagnitude, LevelFileReader::kMaxMagnitude};
 
 Range RangeOf(const std::string& key) {
