@@ -94,4 +94,5 @@ public:
 private:
     void OpenStorePage();
     bool requestPending_ = false;
+    bool launchRunning_ = false;
 };
