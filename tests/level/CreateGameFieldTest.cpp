@@ -36,6 +36,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <algorithm>
 #include <filesystem>
 #include <set>
@@ -194,6 +196,33 @@ TEST_F(FieldFixture, KeysAreBuiltUnlessFoundAndOutliveTheirRowWithoutReuse) {
     EXPECT_NE(move->FindInChildren("Key2Obj"), nullptr);
 }
 
+TEST_F(FieldFixture, RebuiltRowOffersNoKeyTakenInThisTry) {
+    Json level = Level(10);
+    level["objects"][1]["additional"] = Json::array({Json{{"tag", "Key"}, {"id", "k1"}, {"position", {{"x", 0}, {"y", 0}}}}});
+    level["objects"][2]["additional"] = Json::array({Json{{"tag", "Key"}, {"id", "k2"}, {"position", {{"x", 0}, {"y", 0}}}}});
+    Build(level, true);
+    auto liveKeys = [&](const std::string& name) {
+        int n = 0;
+        std::function<void(Entity&)> walk = [&](Entity& e) {
+            if (e.name() == name && !e.isDestroyed()) ++n;
+            for (auto& ch : e.children()) walk(*ch);
+        };
+        walk(*move);
+        return n;
+    };
+    ASSERT_EQ(liveKeys("Key2Obj"), 1);
+    ASSERT_EQ(liveKeys("Key3Obj"), 1);
+    // k1 was taken in this try (not yet found in the save); k2 is still in the field.
+    UserDataManager::GetGameUserData()["collectKeysInLevel"].push_back("k1");
+    field->UpdateObjectFieldState(6); // rows 0 … 3 go down with their keys
+    Frames(1, kStep);
+    EXPECT_EQ(liveKeys("Key2Obj") + liveKeys("Key3Obj"), 0);
+    field->UpdateObjectFieldState(2); // the move back builds rows 0 … 4 again
+    Frames(1, kStep);
+    EXPECT_EQ(liveKeys("Key2Obj"), 0) << "a key taken in this try is not offered again";
+    EXPECT_EQ(liveKeys("Key3Obj"), 1);
+}
+
 // ---- coins -----------------------------------------------------------------------------------
 
 TEST_F(FieldFixture, CoinGroupsPlaceTheirCoinsByPattern) {
@@ -287,16 +316,21 @@ TEST_F(FieldFixture, WindowMovesForwardTakesRowsDownAndBuildsNewOnes) {
     field->UpdateObjectFieldState(4);
     EXPECT_EQ(field->activeGoTemplate.size(), before);
 
-    // Back to 2 (window 0 … 4): the container at hi (index 5) stays built but is outside the
-    // moving list; the one above it goes.
+    // Back to 2 (window 0 … 4): the rows at hi (index 5) and above it go.
     field->UpdateObjectFieldState(2);
-    EXPECT_TRUE(field->activeGoTemplate.count(0));
-    EXPECT_TRUE(field->activeGoTemplate.count(5));
-    EXPECT_FALSE(field->activeGoTemplate.count(6));
-    Entity* at5 = field->GetPlanetObjByTemplateIndex(5);
-    ASSERT_NE(at5, nullptr);
-    for (auto& r : field->activeGO) EXPECT_NE(r.get(), at5);
+    built.clear();
+    for (auto& [i, c] : field->activeGoTemplate) built.insert(i);
+    EXPECT_EQ(built, (std::set<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(field->GetPlanetObjByTemplateIndex(5), nullptr);
     EXPECT_EQ(field->activeGO.size(), 5u);
+    Frames(1, kStep);
+    EXPECT_EQ(LiveContainers(), 5);
+
+    // Back below objectBeforActive (window 0 … 3): the row at hi goes as well.
+    field->UpdateObjectFieldState(1);
+    built.clear();
+    for (auto& [i, c] : field->activeGoTemplate) built.insert(i);
+    EXPECT_EQ(built, (std::set<int>{0, 1, 2, 3}));
 }
 
 TEST_F(FieldFixture, ReuseReturnsContainersToThePoolAndHandsOutTheLastReleasedFirst) {
