@@ -31,6 +31,7 @@
 #include "engine/physics/PhysicsWorld.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Canvas.hpp"
+#include "engine/ui/Canvas.hpp"
 #include "engine/ui/Image.hpp"
 #include "tests/support/EngineFixture.hpp"
 
@@ -602,6 +603,30 @@ TEST_F(SceneFixture, FirstStartBringsThePlayerOntoTheStartPlanetAndUnlocksTheFie
     ASSERT_NE(screen, nullptr);
     ASSERT_NE(screen->GameFieldCkickBtn.get(), nullptr);
     EXPECT_TRUE(screen->GameFieldCkickBtn->isActive());
+}
+
+TEST_F(SceneFixture, OpenSpaceZoomOutEndsFromEitherSideOnTheFieldCanvasOnly) {
+    Json doc = ResourceManager::LoadLevel(Utils::GetLevelNameByIndex(5), "");
+    doc[0]["level_type"] = "OpenSpaceLevel";
+    const std::string overrideFile = engine::Paths::AppDataFile(Utils::GetLevelNameByIndex(5) + ".json");
+    ASSERT_TRUE(engine::Files::WriteAtomic(overrideFile, doc.dump()));
+    for (const float startWidth : {1080.f, 1300.f, 900.f}) {
+        SCOPED_TRACE(startWidth);
+        engine::World::Get().Clear();
+        UserDataManager::UserData["game"] = nullptr;
+        Choose(5);
+        GameScene::Build();
+        Entity* fieldRoot = Entity::Find(LevelTags::GameFieldCanvasName);
+        ASSERT_NE(fieldRoot, nullptr);
+        auto* fieldCanvas = fieldRoot->GetComponent<engine::Canvas>();
+        ASSERT_NE(fieldCanvas, nullptr);
+        fieldCanvas->referenceResolution.x = startWidth;
+        RunFor(7.f, kStep);
+        EXPECT_EQ(fieldCanvas->referenceResolution, (engine::Vec2{1000.f, 1024.f}));
+        auto* hud = Entity::Find(ScreenNames::kScreenRootName)->GetComponent<engine::Canvas>();
+        EXPECT_EQ(hud->referenceResolution, (engine::Vec2{1080.f, 1920.f})) << "the HUD keeps its scale";
+    }
+    std::filesystem::remove(overrideFile);
 }
 
 TEST_F(SceneFixture, RestartBuildsTheFieldButStopsItAndBringsNoPlayer) {
