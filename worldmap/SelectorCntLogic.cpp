@@ -7,7 +7,7 @@
 #include "worldmap/SelectorsScreen.hpp"
 
 #include "core/save/UserDataManager.hpp"
-#include "tutorial/TutorialManager.hpp"
+#include "core/data/TutorialFlags.hpp"
 
 #include "engine/Log.hpp"
 #include "engine/Templates.hpp"
@@ -357,7 +357,7 @@ void SelectorCntLogic::Update() {
             SetContentX(moveData.finPos.x);
             isSelectorCntMove = false;
             auto* screen = _selectorScreen.get();
-            if (moveData.needAdvisor && !TutorialManager::isTutorialActive && moveData.needSelBtnObj) {
+            if (moveData.needAdvisor && !TutorialFlags::isTutorialActive && moveData.needSelBtnObj) {
                 if (screen) screen->UnlockInput();
                 StartRoutine(MapNames::kShowAdvisor, CoroutineShowAvisor());
             }
