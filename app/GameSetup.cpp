@@ -63,7 +63,7 @@ void RegisterAll() {
     // The level reaches the tutorial (a layer above it) through this hook.
     PlayerContactHooks::startTutorialStage = [](const std::string& stageName) {
         if (TutorialManager::instance)
-            TutorialManager::instance->StartTutorialStage(TutorialStageTable::Number(stageName), false);
+            TutorialManager::instance->StartTutorialStage(TutorialStageTable::Number(stageName), true);
     };
     LevelStartDialog::startDynamicTutorial = &TutorialManager::StartDynamicTutorial;
     UserDataManager::dailyRewardMaxCountSource = [] {

@@ -19,7 +19,10 @@ void BorderObjectLogic::InitBorderObj(const engine::Json& personBorderObj, int i
 
     Entity& go = entity();
     go.SetTag(_tag);
-    if (_image) _image->SetEnabled(true);
+    if (_image) {
+        _image->SetEnabled(true);
+        _image->flipX = _uiFlip;
+    }
     if (Entity* p = ptcObj.get()) p->SetActive(false);
     // A tile from the pool loses its old chain collider; the builder lays new ones after the layout.
     if (auto* box = go.GetComponent<engine::BoxShape>()) {

@@ -15,6 +15,7 @@
 #include "engine/physics/CircleShape.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Image.hpp"
+#include "core/ui/EnableObject.hpp"
 #include "level/BorderCntLogic.hpp"
 #include "level/BorderObjectLogic.hpp"
 #include "level/CoinObjLogic.hpp"
@@ -494,7 +495,11 @@ Entity* CreateGameField::CreatePlanet(const Json& row, const std::string& tag, f
             logic->isObjectRotate = true;
             logic->isRespawn = false;
         }
-        ObjectGameLogic::EnableTree(*planet, true);
+        // A planet from the pool may come back hidden or disarmed (bubble, bomb).
+        EnableObject& shown = EnableObject::Of(*planet);
+        _enableObject = &shown;
+        shown.Enable(true);
+        shown.EnableCollider(true);
         if (tag == FieldTags::StartPlanet) StartPlanetObj = planet;
         if (IsSpecialPlanetTag(tag) && FieldBuildHooks::buildPlanetExtras)
             FieldBuildHooks::buildPlanetExtras(*this, row, *container, *planet, indexText);

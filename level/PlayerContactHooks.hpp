@@ -42,8 +42,8 @@ struct PlayerContactHooks {
     /// Ends a pickup's pull when it is collected.
     static inline std::function<void(Obj& pickup)> stopPursuit;
 
-    /// Tutorial stages started by coin counts; the tutorial installs it (stage name, returns
-    /// nothing; it checks completion itself).
+    /// Starts a tutorial stage reached by a coin count (stage name); the player calls it only
+    /// for a stage not yet complete. The tutorial installs it.
     static inline std::function<void(const std::string& stageName)> startTutorialStage;
     /// The star panel refresh after a pickup.
     static inline std::function<void()> updateStarPanel;
