@@ -4,6 +4,7 @@
 #include "core/hud/UserSkinManager.hpp"
 #include "core/ui/FieldTags.hpp"
 #include "core/data/Utils.hpp"
+#include "core/data/TutorialFlags.hpp"
 #include "level/CreateGameField.hpp"
 #include "level/GameScreen.hpp"
 #include "level/LevelTags.hpp"
@@ -11,7 +12,6 @@
 #include "level/PlayerGameLogic.hpp"
 #include "level/SlowMobiusSkillLogic.hpp"
 #include "level/TrajectoryLogic.hpp"
-#include "tutorial/TutorialManager.hpp"
 
 #include "engine/Input.hpp"
 #include "engine/ui/Button.hpp"
@@ -67,12 +67,12 @@ void GameLogic::ClickOnField() {
     if (!fromBorder) {
         if (auto* ogl = planet->GetComponent<ObjectGameLogic>()) {
             ogl->rotateSpeed = ogl->defaultRotateSpeed;
-            if (planet->CompareTag(FieldTags::StartPlanet) && !TutorialManager::isTutorialActive) {
+            if (planet->CompareTag(FieldTags::StartPlanet) && !TutorialFlags::isTutorialActive) {
                 ogl->isObjectFixedStop = false;
                 if (!ogl->isObjectRotate) ogl->StartedRotateObject();
             }
-            if (TutorialManager::isDynamicTutorialActive && ogl->isObjectFixedStop &&
-                !TutorialManager::isTutorialActive)
+            if (TutorialFlags::isDynamicTutorialActive && ogl->isObjectFixedStop &&
+                !TutorialFlags::isTutorialActive)
                 ogl->isObjectFixedStop = false;
             if (SlowMobiusSkillLogic::isRewindSystemActive) {
                 SlowMobiusSkillLogic::StopClearLongRewidingData();

@@ -42,9 +42,6 @@ struct PlayerContactHooks {
     /// Ends a pickup's pull when it is collected.
     static inline std::function<void(Obj& pickup)> stopPursuit;
 
-    /// Starts a tutorial stage reached by a coin count (stage name); the player calls it only
-    /// for a stage not yet complete. The tutorial installs it.
-    static inline std::function<void(const std::string& stageName)> startTutorialStage;
     /// The star panel refresh after a pickup.
     static inline std::function<void()> updateStarPanel;
 
@@ -59,7 +56,6 @@ struct PlayerContactHooks {
         stopTulip = nullptr;
         activatePursuit = nullptr;
         stopPursuit = nullptr;
-        startTutorialStage = nullptr;
         updateStarPanel = nullptr;
     }
 };

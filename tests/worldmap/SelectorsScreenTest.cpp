@@ -4,6 +4,7 @@
 #include "core/dialogs/CommonDialog.hpp"
 #include "core/dialogs/InfoDialog.hpp"
 #include "core/dialogs/SceneLockUiDialog.hpp"
+#include "core/data/TutorialFlags.hpp"
 #include "level/LevelStartDialog.hpp"
 
 using maptest::MapFixture;
@@ -157,10 +158,10 @@ TEST_F(MapFixture, AKeyBeyondTheChestRequirementMakesTheChestReady) {
 TEST_F(MapFixture, TheBackKeyDuringATutorialDoesNothing) {
     Progress(3);
     auto& s = BuildMap();
-    TutorialManager::isTutorialActive = true;
+    TutorialFlags::isTutorialActive = true;
     s.SelectorScreenOpenGameExitDialog();
     EXPECT_FALSE(s._infoDialog->IsShown());
-    TutorialManager::isTutorialActive = false;
+    TutorialFlags::isTutorialActive = false;
     s.SelectorScreenOpenGameExitDialog();
     EXPECT_TRUE(s._infoDialog->IsShown());
 }
