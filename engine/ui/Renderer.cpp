@@ -120,6 +120,7 @@ void Renderer::SetClip(std::optional<PixelRect> r) {
 
 void Renderer::Clear(Color c) {
     if (!renderer_) return;
+    stale_ = false;
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_Color s = ToSdl(c);
     SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
@@ -363,6 +364,7 @@ Color Renderer::ReadPixel(int x, int y) {
     Uint32 px = 0;
     SDL_Rect r{x, y, 1, 1};
     if (headless()) {
+        if (stale_ && redraw_) redraw_();
         SDL_RenderFlush(renderer_);
         SDL_LockSurface(surface_);
         px = *reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface_->pixels) + y * surface_->pitch + x * 4);

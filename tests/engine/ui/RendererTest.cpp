@@ -223,4 +223,43 @@ TEST_F(RendererTest, RenderToSurfaceUsesTheRequestedSize) {
     EXPECT_NEAR(canvasObj->transform().position().x, 540.f, 0.01f);
 }
 
+TEST_F(RendererTest, HeadlessDrawsOnlyWhenAPixelOrAShotAsks) {
+    renderer.SetDrawEveryFrame(false);
+    Image& img = MakeImage(*canvasObj, {0, 0}, {400, 400}, {1, 0, 0, 1});
+    auto& label = Entity::Create("Label", canvasObj);
+    label.transform().sizeOffset = {800, 200};
+    label.transform().localPosition = {0, 600, 0};
+    auto& t = label.AddComponent<Text>();
+    t.text = "Play";
+    t.fontSize = 80;
+    Frames(3);
+    EXPECT_TRUE(renderer.stale());
+    EXPECT_EQ(t.rebuildCount(), 0) << "a frame nobody reads is not drawn";
+
+    EXPECT_TRUE(Near(PixelAtCanvas(FromCentre({0, 0})), {1, 0, 0, 1}));
+    EXPECT_FALSE(renderer.stale());
+    EXPECT_EQ(t.rebuildCount(), 1);
+    EXPECT_GT(InkIn(FromCentre({0, 600}), {800, 200}), 100);
+
+    // The next read shows the latest frame, not the picture drawn for the last read.
+    img.color = {0, 0, 1, 1};
+    Frames(1);
+    EXPECT_TRUE(Near(PixelAtCanvas(FromCentre({0, 0})), {0, 0, 1, 1}));
+    img.color = {0, 1, 0, 1};
+    Frames(1);
+    auto path = (appData / "lazy.png").string();
+    std::filesystem::create_directories(appData);
+    ASSERT_TRUE(renderer.SaveScreenshot(path));
+    SDL_Surface* png = IMG_Load(path.c_str());
+    ASSERT_NE(png, nullptr);
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(png, SDL_PIXELFORMAT_ARGB8888, 0);
+    int x, y;
+    PixelOf(FromCentre({0, 0}), x, y);
+    Uint32 px = *reinterpret_cast<Uint32*>(static_cast<Uint8*>(argb->pixels) + y * argb->pitch + x * 4);
+    EXPECT_EQ(px & 0xffffff, 0x00ff00u);
+    SDL_FreeSurface(argb);
+    SDL_FreeSurface(png);
+    EXPECT_EQ(t.rebuildCount(), 1);
+}
+
 } // namespace
