@@ -24,8 +24,13 @@
 namespace {
 std::atomic<long long> g_allocations{0};
 
+// TRACE_ALLOC=SCENE (title, map, level): in that scene's counted frames every allocation
+// calls TraceHere, where a debugger's breakpoint shows who still allocates.
+bool g_trace = false;
+[[gnu::noinline]] void TraceHere() { asm volatile(""); }
 void* Allocate(std::size_t n) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (g_trace) TraceHere();
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
@@ -91,7 +96,9 @@ Figures Measure(GameRuntime& runtime, const std::string& scene) {
 
     const int countFrames = 300;
     const long long a0 = g_allocations.load();
+    g_trace = std::getenv("TRACE_ALLOC") && scene.rfind(std::getenv("TRACE_ALLOC"), 0) == 0;
     Settle(runtime, countFrames);
+    g_trace = false;
     f.allocationsPerFrame = static_cast<double>(g_allocations.load() - a0) / countFrames;
 
     // The loop alone: the render hook is taken out, then put back as it was.

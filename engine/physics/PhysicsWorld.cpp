@@ -126,7 +126,37 @@ struct PhysicsWorld::Impl {
     struct Pair {
         Ref<Shape> a, b;
     };
-    std::map<std::pair<std::uint64_t, std::uint64_t>, Pair> pairs;
+    using PairKey = std::pair<std::uint64_t, std::uint64_t>;
+    /// Overlapping pairs sorted by key, so the calls go out in the same order every run.
+    struct PairTable {
+        std::vector<std::pair<PairKey, Pair>> items;
+        auto Find(const PairKey& k) {
+            auto it = std::lower_bound(items.begin(), items.end(), k, [](auto& e, const PairKey& key) { return e.first < key; });
+            return it != items.end() && it->first == k ? it : items.end();
+        }
+        bool count(const PairKey& k) { return Find(k) != items.end(); }
+        void erase(const PairKey& k) {
+            if (auto it = Find(k); it != items.end()) items.erase(it);
+        }
+        void clear() { items.clear(); }
+        std::size_t size() const { return items.size(); }
+        auto begin() { return items.begin(); }
+        auto end() { return items.end(); }
+    };
+    PairTable pairs;
+    // Scratch kept between steps so a steady step allocates nothing.
+    PairTable found;
+    std::vector<ColliderShape> shapes;
+    std::vector<float> key;
+    std::vector<b2Fixture*> hits;
+    struct Event {
+        int kind; // 0 exit, 1 enter, 2 stay
+        Ref<Shape> a, b;
+        PairKey key;
+    };
+    // Taken by a step while it calls out (and given back after), so a nested call gets its own.
+    std::vector<Event> events;
+    std::vector<Ref<Component>> receivers;
 
     void NewWorld() {
         world = std::make_unique<b2World>(ToB2(Physics::gravity));
@@ -300,10 +330,10 @@ struct PhysicsWorld::Impl {
         }
         Affine2 rel = frame.Inverse() * t.WorldMatrix();
 
-        std::vector<ColliderShape> local;
-        c.GetLocalShapes(local);
-        std::vector<float> key;
-        for (auto& s : local) {
+        const std::size_t pieces = c.GetLocalShapes(shapes);
+        key.clear();
+        for (std::size_t piece = 0; piece < pieces; ++piece) {
+            const ColliderShape& s = shapes[piece];
             if (s.kind == ColliderShape::Kind::Circle) {
                 Vec2 ctr = rel.Apply(s.center) * kToMetres;
                 key.insert(key.end(), {0.f, ctr.x, ctr.y, s.radius * MaxAxisScale(rel) * kToMetres});
@@ -379,16 +409,17 @@ struct PhysicsWorld::Impl {
         return cr.participating && cr.bodyRec && cr.bodyRec->body && cr.bodyRec->body->GetType() != b2_staticBody;
     }
 
-    // Every overlapping pair with a trigger and a moving side, keyed by serials.
-    std::map<std::pair<std::uint64_t, std::uint64_t>, Pair> FindPairs() {
-        std::map<std::pair<std::uint64_t, std::uint64_t>, Pair> found;
+    // Every overlapping pair with a trigger and a moving side, keyed by serials, into `found`.
+    void FindPairs() {
+        found.clear();
         struct Query : b2QueryCallback {
-            std::vector<b2Fixture*> hits;
+            explicit Query(std::vector<b2Fixture*>& h) : hits(h) {}
+            std::vector<b2Fixture*>& hits;
             bool ReportFixture(b2Fixture* f) override {
                 hits.push_back(f);
                 return true;
             }
-        } q;
+        } q(hits);
         for (auto& cp : colliders) {
             PhysicsColliderRecord& cr = *cp;
             if (!Moves(cr)) continue;
@@ -401,15 +432,15 @@ struct PhysicsWorld::Impl {
                     auto* other = reinterpret_cast<PhysicsColliderRecord*>(g->GetUserData().pointer);
                     if (!other || other == &cr || !other->participating || other->body == cr.body) continue;
                     if (!cr.raw->isTrigger && !other->raw->isTrigger) continue;
-                    auto key = std::minmax(cr.serial, other->serial);
-                    if (found.count(key)) continue;
+                    const PairKey serials = std::minmax(cr.serial, other->serial);
+                    if (std::any_of(found.begin(), found.end(), [&](auto& e) { return e.first == serials; })) continue;
                     if (!b2TestOverlap(f->GetShape(), 0, g->GetShape(), 0, cr.body->GetTransform(), other->body->GetTransform())) continue;
                     bool crFirst = cr.serial < other->serial;
-                    found[key] = Pair{crFirst ? cr.ref : other->ref, crFirst ? other->ref : cr.ref};
+                    found.items.push_back({serials, Pair{crFirst ? cr.ref : other->ref, crFirst ? other->ref : cr.ref}});
                 }
             }
         }
-        return found;
+        std::sort(found.begin(), found.end(), [](auto& x, auto& y) { return x.first < y.first; });
     }
 
     PhysicsColliderRecord* RecordOf(const Shape* c) const {
@@ -554,20 +585,19 @@ void PhysicsWorld::Step(float dt) {
 
     // Trigger pass, then the calls. Game code may change the world from here on; the records
     // are not walked while it runs.
-    auto now = m.FindPairs();
-    struct Event {
-        int kind; // 0 exit, 1 enter, 2 stay
-        Ref<Shape> a, b;
-        std::pair<std::uint64_t, std::uint64_t> key;
-    };
-    std::vector<Event> events;
+    m.FindPairs();
+    std::vector<Impl::Event> events;
+    events.swap(m.events);
+    events.clear();
     for (auto& [key, pr] : m.pairs)
-        if (!now.count(key)) events.push_back({0, pr.a, pr.b, key});
-    for (auto& [key, pr] : now) events.push_back({m.pairs.count(key) ? 2 : 1, pr.a, pr.b, key});
-    m.pairs = std::move(now);
+        if (!m.found.count(key)) events.push_back({0, pr.a, pr.b, key});
+    for (auto& [key, pr] : m.found) events.push_back({m.pairs.count(key) ? 2 : 1, pr.a, pr.b, key});
+    std::swap(m.pairs, m.found);
 
-    auto deliver = [](int kind, Shape& self, Shape& other) {
-        std::vector<Ref<Component>> receivers;
+    std::vector<Ref<Component>> receivers;
+    receivers.swap(m.receivers);
+    auto deliver = [&receivers](int kind, Shape& self, Shape& other) {
+        receivers.clear();
         for (auto& c : self.entity().components()) receivers.emplace_back(c.get());
         if (Body* rb = self.attachedBody(); rb && &rb->entity() != &self.entity())
             for (auto& c : rb->entity().components()) receivers.emplace_back(c.get());
@@ -599,6 +629,10 @@ void PhysicsWorld::Step(float dt) {
         if ((a = e.a.get()) && (b = e.b.get()) && (e.kind == 0 || b->isEnabledInTree()))
             deliver(e.kind, *b, *a);
     }
+    events.clear();
+    receivers.clear();
+    m.events.swap(events);
+    m.receivers.swap(receivers);
 }
 
 std::vector<RayHit> PhysicsWorld::RaycastAll(Vec2 origin, Vec2 direction, float distance, bool includeTriggers) {
