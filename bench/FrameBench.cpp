@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <new>
 #include <string>
@@ -67,10 +68,16 @@ void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::f
 
 namespace {
 using bench::Clock;
-using bench::Ms;
 using bench::Seconds;
 
 constexpr float kStep = 1.f / 60.f; // the headless driver's default step
+
+// The costs count this thread's processor time, so a busy machine changes them less.
+double CpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
 
 struct Figures {
     std::string scene;
@@ -105,16 +112,17 @@ Figures Measure(GameRuntime& runtime, const std::string& scene) {
     const int updateFrames = 1200;
     engine::Renderer& r = runtime.display().renderer();
     engine::Engine::Get().SetRenderHook(nullptr);
-    auto u0 = Clock::now();
+    const double u0 = CpuMs();
     Settle(runtime, updateFrames);
-    f.updateMs = Ms(Clock::now() - u0) / updateFrames;
+    f.updateMs = (CpuMs() - u0) / updateFrames;
     engine::UiSystem::Install(r);
 
-    // Drawing alone, every canvas into the software surface.
+    // Drawing alone, every canvas into the software surface, once the pictures are made.
+    for (int i = 0; i < 10; ++i) engine::UiSystem::Render();
     const int drawFrames = 100;
-    auto d0 = Clock::now();
+    const double d0 = CpuMs();
     for (int i = 0; i < drawFrames; ++i) engine::UiSystem::Render();
-    f.drawMs = Ms(Clock::now() - d0) / drawFrames;
+    f.drawMs = (CpuMs() - d0) / drawFrames;
     return f;
 }
 
@@ -156,9 +164,9 @@ int main() {
     Settle(runtime, 200); // the player appears after about 2.4 s
     all.push_back(Measure(runtime, "level" + std::to_string(level.index)));
 
-    std::printf("%-8s %14s %14s %12s %12s\n", "scene", "game_s/wall_s", "allocs/frame", "update_ms", "sw_draw_ms");
+    std::printf("%-8s %14s %14s %14s %14s\n", "scene", "game_s/wall_s", "allocs/frame", "update_cpu_ms", "sw_draw_cpu_ms");
     for (const Figures& f : all)
-        std::printf("%-8s %14.1f %14.1f %12.4f %12.3f\n", f.scene.c_str(), f.gameSecondsPerWallSecond,
+        std::printf("%-8s %14.1f %14.1f %14.4f %14.3f\n", f.scene.c_str(), f.gameSecondsPerWallSecond,
                     f.allocationsPerFrame, f.updateMs, f.drawMs);
 
     runtime.Shutdown();

@@ -319,6 +319,19 @@ void Renderer::DrawTexture(SDL_Texture* tex, const UiRect& dst, Color tint, UiRe
         if (p1.y > p0.y) flip |= SDL_FLIP_VERTICAL;
         SDL_SetTextureColorMod(tex, s.r, s.g, s.b);
         SDL_SetTextureAlphaMod(tex, s.a);
+        if (flip == SDL_FLIP_NONE) {
+            // A picture made at the size it is shown at (within a pixel) is copied pixel for
+            // pixel: the software path then blits instead of stretching.
+            if (std::fabs(fr.w - src.w) < 1.f && std::fabs(fr.h - src.h) < 1.f) {
+                const float cx = fr.x + fr.w * 0.5f, cy = fr.y + fr.h * 0.5f;
+                SDL_Rect plain{static_cast<int>(std::lround(cx - src.w * 0.5f)), static_cast<int>(std::lround(cy - src.h * 0.5f)),
+                               src.w, src.h};
+                SDL_RenderCopy(renderer_, tex, &src, &plain);
+            } else {
+                SDL_RenderCopyF(renderer_, tex, &src, &fr);
+            }
+            return;
+        }
         SDL_RenderCopyExF(renderer_, tex, &src, &fr, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
         return;
     }
