@@ -39,7 +39,7 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    /// Software rendering into an ARGB surface of w x h pixels; needs no video driver.
+    /// Software rendering into an RGB surface of w x h pixels; needs no video driver.
     bool InitHeadless(int w, int h);
     /// Rendering into a window; `logicalW/H` is the picture size (letterboxed by SDL).
     bool InitWindow(SDL_Window* window, int logicalW, int logicalH);
