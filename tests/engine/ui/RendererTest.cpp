@@ -262,4 +262,32 @@ TEST_F(RendererTest, HeadlessDrawsOnlyWhenAPixelOrAShotAsks) {
     EXPECT_EQ(t.rebuildCount(), 1);
 }
 
+TEST_F(RendererTest, SolidPicturesCoverAndTranslucentOnesStillBlend) {
+    struct Case {
+        const char* name;
+        Uint32 argb;
+        float tint;
+        Color want;
+    } cases[] = {
+        {"opaque at full alpha covers", 0xff0000ffu, 1.f, {0, 0, 1, 1}},
+        {"opaque under a half tint blends", 0xff0000ffu, 0.5f, {0.5f, 0, 0.5f, 1}},
+        {"half-clear picture blends", 0x800000ffu, 1.f, {0.5f, 0, 0.5f, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, 40, 40, 32, SDL_PIXELFORMAT_ARGB8888));
+        ASSERT_TRUE(s);
+        SDL_FillRect(s.get(), nullptr, c.argb);
+        SDL_Texture* tex = renderer.CreateTexture(s.get());
+        ASSERT_NE(tex, nullptr);
+        renderer.Clear({1, 0, 0, 1});
+        renderer.SetTransform(Affine2{1, 0, 0, -1, 0, 960}); // local units are pixels, y up
+        renderer.DrawTexture(tex, {100, 100, 40, 40}, {1, 1, 1, c.tint});
+        renderer.SetTransform(Affine2{});
+        EXPECT_TRUE(Near(renderer.ReadPixel(120, 960 - 120), c.want, 3.f / 255.f));
+        EXPECT_TRUE(Near(renderer.ReadPixel(90, 960 - 120), {1, 0, 0, 1}));
+        SDL_DestroyTexture(tex);
+    }
+}
+
 } // namespace
