@@ -133,9 +133,12 @@ bool WaitForFade(GameRuntime& runtime) {
 
 } // namespace
 
-// Before the headless game stopped drawing unasked (Release, level 12, this machine):
-//   scene  game_s/wall_s  allocs/frame  update_ms  draw_ms
-//   (filled in below)
+// Before the frame work (Release, a shared and busy 15-core machine; the play speed moves with
+// the load, from 2.7 down to 0.8 in the title):
+//   scene     game_s/wall_s   allocs/frame  update_cpu_ms sw_draw_cpu_ms
+//   title         0.8 - 2.7           55.7         0.0101          6.631
+//   map           1.2 - 2.1          249.2         0.0591          6.671
+//   level12       0.7 - 2.4          313.7         0.1434          7.663
 int main() {
     const auto dir = bench::FreshRun("frame");
     GameRuntime runtime;

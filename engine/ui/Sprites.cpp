@@ -325,9 +325,11 @@ void Paint(PicturePainter& p, const PictureSpec& s) {
             for (float x = -H; x < W + H; x += step)
                 p.Polygon({{x, 0}, {x + step * 0.5f, 0}, {x + step * 0.5f + H, H}, {x + H, H}}, a);
         } else {
+            // The wall side (left) is thicker than the field side, so a right column, drawn
+            // mirrored, shows its wall side outwards too.
             float t = U * 0.18f;
             p.RoundedRect(0, 0, t, H, 0, a);
-            p.RoundedRect(W - t, 0, W, H, 0, a);
+            p.RoundedRect(W - t * 0.4f, 0, W, H, 0, a);
             for (float y = U * 0.25f; y < H; y += U * 0.5f) p.Line({t, y}, {W - t, y}, U * 0.06f, Darker(f, 0.85f));
         }
         break;
@@ -562,6 +564,15 @@ SurfacePtr Sprites::Rasterise(const PictureSpec& picture, int w, int h) {
 SDL_Texture* Sprites::Texture(Renderer& r, const std::string& name, int w, int h) {
     if (!r.valid() || w <= 0 || h <= 0) return nullptr;
     auto& cache = S().cache;
+    auto make = [&](int tw, int th) -> SDL_Texture* {
+        PictureSpec picture = Recipe(name);
+        if (picture.shape == Shape::Blank) return nullptr;
+        if (cache.size() > 600) ClearCache();
+        SurfacePtr s = Rasterise(picture, tw, th);
+        SDL_Texture* tex = r.CreateTexture(s.get());
+        cache[std::make_tuple(name, tw, th)] = {tex, r.generation()};
+        return tex;
+    };
     // A size asked for again is a picture at rest: it gets a texture of exactly that size, which
     // the renderer copies pixel for pixel. A size seen once (a scale animation passing through)
     // shares the picture of its bucket.
@@ -569,15 +580,7 @@ SDL_Texture* Sprites::Texture(Renderer& r, const std::string& name, int w, int h
     if (auto it = cache.find(exact); it != cache.end() && it->second.generation == r.generation()) return it->second.tex;
     if (w <= 1024 && h <= 1024) {
         if (S().asked.size() > 4000) S().asked.clear();
-        if (!S().asked.insert(exact).second) {
-            PictureSpec picture = Recipe(name);
-            if (picture.shape == Shape::Blank) return nullptr;
-            if (cache.size() > 600) ClearCache();
-            SurfacePtr s = Rasterise(picture, w, h);
-            SDL_Texture* tex = r.CreateTexture(s.get());
-            cache[exact] = {tex, r.generation()};
-            return tex;
-        }
+        if (!S().asked.insert(exact).second) return make(w, h);
     }
     // Keep the aspect, quantise the size by the longer side.
     int longer = std::max(w, h);
@@ -592,13 +595,7 @@ SDL_Texture* Sprites::Texture(Renderer& r, const std::string& name, int w, int h
         if (it->second.generation == r.generation()) return it->second.tex;
         cache.erase(it); // from a renderer that is gone; its textures went with it
     }
-    PictureSpec picture = Recipe(name);
-    if (picture.shape == Shape::Blank) return nullptr;
-    if (cache.size() > 600) ClearCache();
-    SurfacePtr s = Rasterise(picture, bw, bh);
-    SDL_Texture* tex = r.CreateTexture(s.get());
-    cache[key] = {tex, r.generation()};
-    return tex;
+    return make(bw, bh);
 }
 
 void Sprites::ClearCache() {
