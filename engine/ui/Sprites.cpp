@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <set>
 #include <tuple>
 #include <unordered_map>
 
@@ -24,6 +25,7 @@ struct CacheEntry {
 struct SpriteState {
     std::unordered_map<std::string, PictureSpec> registered;
     std::map<std::tuple<std::string, int, int>, CacheEntry> cache;
+    std::set<std::tuple<std::string, int, int>> asked; ///< exact sizes asked for once
 };
 
 SpriteState& S() {
@@ -561,6 +563,25 @@ SurfacePtr Sprites::Rasterise(const PictureSpec& picture, int w, int h) {
 
 SDL_Texture* Sprites::Texture(Renderer& r, const std::string& name, int w, int h) {
     if (!r.valid() || w <= 0 || h <= 0) return nullptr;
+    auto& cache = S().cache;
+    auto make = [&](int tw, int th) -> SDL_Texture* {
+        PictureSpec picture = Recipe(name);
+        if (picture.shape == Shape::Blank) return nullptr;
+        if (cache.size() > 600) ClearCache();
+        SurfacePtr s = Rasterise(picture, tw, th);
+        SDL_Texture* tex = r.CreateTexture(s.get());
+        cache[std::make_tuple(name, tw, th)] = {tex, r.generation()};
+        return tex;
+    };
+    // A size asked for again is a picture at rest: it gets a texture of exactly that size, which
+    // the renderer copies pixel for pixel. A size seen once (a scale animation passing through)
+    // shares the picture of its bucket.
+    auto exact = std::make_tuple(name, w, h);
+    if (auto it = cache.find(exact); it != cache.end() && it->second.generation == r.generation()) return it->second.tex;
+    if (w <= 1024 && h <= 1024) {
+        if (S().asked.size() > 4000) S().asked.clear();
+        if (!S().asked.insert(exact).second) return make(w, h);
+    }
     // Keep the aspect, quantise the size by the longer side.
     int longer = std::max(w, h);
     int b = Bucket(longer);
@@ -570,24 +591,18 @@ SDL_Texture* Sprites::Texture(Renderer& r, const std::string& name, int w, int h
     bw = std::min(bw, b);
     bh = std::min(bh, b);
     auto key = std::make_tuple(name, bw, bh);
-    auto& cache = S().cache;
     if (auto it = cache.find(key); it != cache.end()) {
         if (it->second.generation == r.generation()) return it->second.tex;
         cache.erase(it); // from a renderer that is gone; its textures went with it
     }
-    PictureSpec picture = Recipe(name);
-    if (picture.shape == Shape::Blank) return nullptr;
-    if (cache.size() > 600) ClearCache();
-    SurfacePtr s = Rasterise(picture, bw, bh);
-    SDL_Texture* tex = r.CreateTexture(s.get());
-    cache[key] = {tex, r.generation()};
-    return tex;
+    return make(bw, bh);
 }
 
 void Sprites::ClearCache() {
     for (auto& [k, e] : S().cache)
         if (e.tex && e.generation == Renderer::LiveGeneration()) SDL_DestroyTexture(e.tex);
     S().cache.clear();
+    S().asked.clear();
 }
 
 std::size_t Sprites::cacheSize() { return S().cache.size(); }

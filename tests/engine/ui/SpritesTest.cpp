@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace engine;
@@ -76,6 +77,24 @@ TEST_F(SpritesCacheTest, TexturesAreCachedPerNameAndSize) {
     EXPECT_NE(a, c);
     EXPECT_EQ(Sprites::Texture(renderer, "null_spr", 60, 60), nullptr);
     EXPECT_EQ(Sprites::cacheSize(), 2u);
+}
+
+TEST_F(SpritesCacheTest, ASizeAskedForAgainGetsAPictureOfExactlyThatSize) {
+    Sprites::ClearCache();
+    auto size = [](SDL_Texture* t) {
+        int w = 0, h = 0;
+        SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+        return std::pair{w, h};
+    };
+    SDL_Texture* first = Sprites::Texture(renderer, "coin_icon", 61, 37);
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(size(first), std::pair(61, 37)) << "a size seen once shares its bucket's picture";
+    SDL_Texture* again = Sprites::Texture(renderer, "coin_icon", 61, 37);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(size(again), std::pair(61, 37));
+    EXPECT_EQ(Sprites::Texture(renderer, "coin_icon", 61, 37), again);
+    EXPECT_EQ(Sprites::Texture(renderer, "null_spr", 61, 37), nullptr);
+    EXPECT_EQ(Sprites::Texture(renderer, "null_spr", 61, 37), nullptr);
 }
 
 } // namespace
