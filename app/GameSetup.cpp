@@ -33,6 +33,7 @@
 
 #include "engine/Entity.hpp"
 #include "engine/platform/Network.hpp"
+#include "engine/ui/NativeAlert.hpp"
 #include "engine/SceneManager.hpp"
 #include "engine/Templates.hpp"
 
@@ -60,6 +61,10 @@ void RegisterAll() {
     LevelFileValidator::Install();
     const auto& settings = GameSettings::Get();
     if (!settings.networkProbeHost.empty()) engine::Network::SetProbe(settings.networkProbeHost, settings.networkProbePort);
+    // The alerts are drawn by the engine; their buttons sound like the game's own.
+    engine::NativeAlert::onButtonPressed = [] {
+        if (AudioManager::instance) AudioManager::instance->BtnClickHandler();
+    };
     // The level reaches the tutorial (a layer above it) through this hook.
     PlayerContactHooks::startTutorialStage = [](const std::string& stageName) {
         if (TutorialManager::instance)

@@ -85,6 +85,9 @@ void NativeAlert::Show(const std::string& title, const std::string& message, std
         auto& img = b.AddComponent<Image>();
         img.sprite = "alert_button";
         auto& button = b.AddComponent<Button>();
+        button.AddListener([] {
+            if (onButtonPressed) onButtonPressed();
+        });
         button.AddListener([self, i] {
             if (NativeAlert* a = self.get()) a->Choose(i);
         });
