@@ -54,7 +54,8 @@ protected:
         const Vec2 mid = (c[0] + c[2]) * 0.5f;
         float scale = 1.f;
         for (Entity* o = &target; o; o = o->parent())
-            if (auto* canvas = o->GetComponent<Canvas>(); canvas && canvas->isRootCanvas()) scale = canvas->scaleFactor();
+            if (auto* canvas = o->GetComponent<Canvas>(); canvas && canvas->isRootCanvas())
+                scale = canvas->scaleFactor();
         UiHit hit = UiSystem::Raycast(mid * scale);
         return hit ? hit.object : nullptr;
     }
@@ -131,7 +132,8 @@ TEST_F(ScreenWiring, ADialogOnTheMapLiesAboveTheHudAndTakesItsTaps) {
         Entity* pressed = PressedAt(*behind);
         bool inDialog = false;
         for (Entity* o = pressed; o; o = o->parent()) inDialog = inDialog || o == dialog;
-        EXPECT_TRUE(inDialog) << name << " takes a press through the open dialog (" << (pressed ? pressed->name() : "nothing") << ")";
+        EXPECT_TRUE(inDialog) << name << " takes a press through the open dialog ("
+                              << (pressed ? pressed->name() : "nothing") << ")";
     }
 }
 

@@ -54,7 +54,8 @@ void CollectFromCode(Names& out) {
                         if (!found.empty()) out.emplace(found, where);
                         continue;
                     }
-                    for (auto l = std::sregex_iterator(found.begin(), found.end(), literal); l != std::sregex_iterator(); ++l)
+                    for (auto l = std::sregex_iterator(found.begin(), found.end(), literal);
+                         l != std::sregex_iterator(); ++l)
                         out.emplace((*l)[1].str(), where);
                 }
         }
@@ -66,7 +67,8 @@ void CollectFromJson(const engine::Json& j, const std::string& where, Names& out
     if (j.is_object()) {
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& key = it.key();
-            const bool spriteKey = key == "sprite" || key == "background" || key.ends_with("_sprite") || key.ends_with("Sprite");
+            const bool spriteKey =
+                key == "sprite" || key == "background" || key.ends_with("_sprite") || key.ends_with("Sprite");
             if (spriteKey && it->is_string()) out.emplace(it->get<std::string>(), where);
             else CollectFromJson(*it, where, out);
         }
@@ -107,7 +109,8 @@ TEST(SpriteNames, EveryNameInCodeAndDataHasAPictureOfItsOwn) {
     for (const auto& [name, where] : names) {
         if (!IsSpriteName(name)) continue;
         ++checked;
-        EXPECT_FALSE(engine::Sprites::FallsBack(name)) << "\"" << name << "\" (" << where << ") has no picture of its own";
+        EXPECT_FALSE(engine::Sprites::FallsBack(name))
+            << "\"" << name << "\" (" << where << ") has no picture of its own";
     }
     EXPECT_GT(checked, 40);
 }
