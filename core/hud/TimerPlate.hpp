@@ -33,6 +33,6 @@ public:
 
     /// One fixed step of a running slide towards the open (lower) or closed (higher) height.
     /// Ends the slide (clears its flag) and says so when the plate arrives.
-    static Step Slide(engine::Entity& plate, bool& opening, bool& closing, float openY, float closedY,
-                      float showSpeed, float hideSpeed, float dt);
+    static Step Slide(engine::Entity& plate, bool& opening, bool& closing, float openY, float closedY, float showSpeed,
+                      float hideSpeed, float dt);
 };

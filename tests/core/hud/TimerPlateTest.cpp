@@ -76,15 +76,16 @@ TEST_F(TimerPlateTest, SlideEndsAtEachHeightAndSaysSo) {
     plate.transform().localPosition.y = 50.f;
     TimerPlate::Step last = TimerPlate::Step::Idle;
     int steps = 0;
-    while ((last = TimerPlate::Slide(plate, opening, closing, 6.f, 50.f, 50.f, 30.f, 0.02f)) == TimerPlate::Step::Moving)
+    while ((last = TimerPlate::Slide(plate, opening, closing, 6.f, 50.f, 50.f, 30.f, 0.02f)) ==
+           TimerPlate::Step::Moving)
         ++steps;
     EXPECT_EQ(last, TimerPlate::Step::Opened);
     EXPECT_FALSE(opening);
     EXPECT_FLOAT_EQ(plate.transform().localPosition.y, 6.f);
     EXPECT_EQ(steps, 44); // 44 units at 1 unit a step
     closing = true;
-    while ((last = TimerPlate::Slide(plate, opening, closing, 6.f, 50.f, 50.f, 30.f, 0.02f)) == TimerPlate::Step::Moving) {
-    }
+    while ((last = TimerPlate::Slide(plate, opening, closing, 6.f, 50.f, 50.f, 30.f, 0.02f)) ==
+           TimerPlate::Step::Moving) {}
     EXPECT_EQ(last, TimerPlate::Step::Closed);
     EXPECT_FLOAT_EQ(plate.transform().localPosition.y, 50.f);
     EXPECT_EQ(TimerPlate::Slide(plate, opening, closing, 6.f, 50.f, 50.f, 30.f, 0.02f), TimerPlate::Step::Idle);
