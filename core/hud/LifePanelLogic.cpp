@@ -36,6 +36,8 @@ LifePanelLogic& LifePanelLogic::Create(engine::Entity& parent, int slots, engine
     auto& plate = TimerPlate::Create(root, {"LifeTimer", {170, 44}, -50.f, 0.f, panel.timePanelStartPosY,
                                             panel.timePanelFinishPosY, engine::Color::FromHex(0x6e1c2a)});
     panel.lifeTimerObj = &plate.entity();
+    // Closed until the lives are known: a charging state opens it, full lives keep it shut.
+    plate.entity().SetActive(false);
     auto& timerLbl = UiFactory::Label(plate.entity(), "LifeRealTimeTimer", "", 30, {160, 40});
     panel.lifeRealTimeTimer = &timerLbl.entity().AddComponent<RealTimeTimer>();
 
