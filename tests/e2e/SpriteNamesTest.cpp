@@ -133,13 +133,7 @@ click AlertButton0
 click PlayBtn
 wait 6
 shot level.png
-tap 540 500
-wait 4.4
-tap 540 500
-wait 4.35
-tap 540 500
-wait 6
-shot result.png
+)" + e2e::kWinLevelOneTaps + R"(shot result.png
 click SelectorBtn
 wait 6
 shot map.png
