@@ -1,8 +1,10 @@
 #include "level/GameLogic.hpp"
 
 #include "core/audio/AudioManager.hpp"
+#include "core/hud/UserSkinManager.hpp"
 #include "core/ui/FieldTags.hpp"
 #include "core/data/Utils.hpp"
+#include "core/data/TutorialFlags.hpp"
 #include "level/CreateGameField.hpp"
 #include "level/GameScreen.hpp"
 #include "level/LevelTags.hpp"
@@ -10,13 +12,15 @@
 #include "level/PlayerGameLogic.hpp"
 #include "level/SlowMobiusSkillLogic.hpp"
 #include "level/TrajectoryLogic.hpp"
-#include "tutorial/TutorialManager.hpp"
 
+#include "engine/Input.hpp"
 #include "engine/ui/Button.hpp"
 
 #include <cmath>
 
 namespace {
+
+constexpr int kPoseLaunched = 0;
 
 engine::Entity* FindPlayer() {
     if (auto* screen = GameScreen::Get())
@@ -44,8 +48,8 @@ engine::Entity& GameLogic::CreateTapButton(engine::Entity& gameField, GameScreen
 }
 
 void GameLogic::ClickOnField() {
-    // (A tap in the frame the keyboard's space key went down is ignored on devices with a
-    // keyboard; our input layer has no keyboard keys, so there is nothing to filter.)
+    // A tap that comes in the frame of a space-key press is not a launch.
+    if (engine::Input::spaceKeyDown()) return;
     engine::Entity* player = FindPlayer();
     if (!player) return;
     auto* pgl = player->GetComponent<PlayerGameLogic>();
@@ -63,12 +67,12 @@ void GameLogic::ClickOnField() {
     if (!fromBorder) {
         if (auto* ogl = planet->GetComponent<ObjectGameLogic>()) {
             ogl->rotateSpeed = ogl->defaultRotateSpeed;
-            if (planet->CompareTag(FieldTags::StartPlanet) && !TutorialManager::isTutorialActive) {
+            if (planet->CompareTag(FieldTags::StartPlanet) && !TutorialFlags::isTutorialActive) {
                 ogl->isObjectFixedStop = false;
                 if (!ogl->isObjectRotate) ogl->StartedRotateObject();
             }
-            if (TutorialManager::isDynamicTutorialActive && ogl->isObjectFixedStop &&
-                !TutorialManager::isTutorialActive)
+            if (TutorialFlags::isDynamicTutorialActive && ogl->isObjectFixedStop &&
+                !TutorialFlags::isTutorialActive)
                 ogl->isObjectFixedStop = false;
             if (SlowMobiusSkillLogic::isRewindSystemActive) {
                 SlowMobiusSkillLogic::StopClearLongRewidingData();
@@ -83,7 +87,7 @@ void GameLogic::ClickOnField() {
     pgl->isPlayerMove = true;
     pgl->MoveVector = vector;
     if (auto* cnt = MoveFieldCntObj.get()) player->transform().SetParent(&cnt->transform(), true);
-    PlayerGameLogic::SetPlayerPose(*player, 0);
+    UserSkinManager::SetNewSkinTypeIndexForUser(kPoseLaunched, *player);
 
     PlayerGameLogic::OnLeavePlanet(*planet);
     AudioManager::PlaySound(LevelSounds::PlayerJumpSound);

@@ -3,10 +3,14 @@
 #include "level/PlayerGameLogic.hpp"
 
 #include "core/audio/AudioManager.hpp"
+#include "core/hud/UserSkinManager.hpp"
 #include "core/ui/FieldTags.hpp"
 #include "core/save/SaveJson.hpp"
 #include "core/save/UserDataManager.hpp"
 #include "core/data/Utils.hpp"
+#include "core/data/TutorialFlags.hpp"
+#include "core/startup/CoreHooks.hpp"
+#include "core/save/TutorialStageTable.hpp"
 #include "engine/physics/Body.hpp"
 #include "engine/ui/Image.hpp"
 #include "level/CreateGameField.hpp"
@@ -19,7 +23,6 @@
 #include "level/PlayerContactHooks.hpp"
 #include "level/SlowMobiusSkillLogic.hpp"
 #include "level/TrajectoryLogic.hpp"
-#include "tutorial/TutorialManager.hpp"
 
 #include <algorithm>
 
@@ -34,6 +37,7 @@ constexpr float kAppearLandDrop = 15.f;
 constexpr float kScreenCheckOffset = 50.f;
 constexpr float kAsteroidScreenCheckOffset = 100.f;
 constexpr int kRedAlien = static_cast<int>(Utils::AlienType::redAlien);
+constexpr float kShowGameCompleteDelay = 0.5f;
 
 // Coin counts that open a tutorial stage: (level, count, stage, only on the first start).
 struct CoinStage {
@@ -63,16 +67,6 @@ void SetTrajectory(PlayerGameLogic& p, bool on) {
 }
 } // namespace
 
-void PlayerGameLogic::SetPlayerPose(Entity& player, int pose) {
-    // Named by colour and pose, not through the skin tables: pose 0 is the alien's plain
-    // picture, and the pink and violet aliens, which have no pose table, keep their colour.
-    static const char* const colours[] = {"yellow", "red", "turquoise", "green", "white", "pink", "violet"};
-    int skin = UserDataManager::GetCurrentSkinIndex();
-    if (skin < 0 || skin >= 7) skin = 0;
-    if (auto* img = player.GetComponent<engine::Image>())
-        img->sprite = std::string("alien_") + colours[skin] + (pose == 0 ? "" : "_pose" + std::to_string(pose));
-}
-
 // ---- contact entry points --------------------------------------------------------------------
 
 void PlayerGameLogic::OnOverlapBegin(engine::Shape& other) { HandleContact(other.entity()); }
@@ -101,8 +95,8 @@ void PlayerGameLogic::HandleContact(Entity& other) {
         return Utils::Print("contact ignored: landed already");
 
     const int skin = UserDataManager::GetCurrentSkinIndex();
-    if (TutorialManager::isDynamicTutorialStageActive) {
-        SetPlayerPose(entity(), kPoseStand);
+    if (TutorialFlags::isDynamicTutorialStageActive) {
+        UserSkinManager::SetNewSkinTypeIndexForUser(kPoseStand, entity());
         return;
     }
     const bool landable = tag == FieldTags::Asteroid || Utils::IsPlanetTag(tag);
@@ -110,7 +104,7 @@ void PlayerGameLogic::HandleContact(Entity& other) {
         if (tag == FieldTags::HomePlanet) {
             SetTrajectory(*this, false);
         } else {
-            const bool tutorialStart = tag == FieldTags::StartPlanet && lvlIndex == 1 && TutorialManager::isTutorialActive;
+            const bool tutorialStart = tag == FieldTags::StartPlanet && lvlIndex == 1 && TutorialFlags::isTutorialActive;
             if (!tutorialStart) SetTrajectory(*this, true);
             if (Utils::IsBorderTag(tag))
                 if (auto* t = trajectoryLogic.get()) t->SetBorderTrajectory(tag);
@@ -135,7 +129,7 @@ void PlayerGameLogic::HandleContact(Entity& other) {
 // ---- landing ----------------------------------------------------------------------------------
 
 void PlayerGameLogic::LandOnObject(Entity& planet, const std::string& tag) {
-    SetPlayerPose(entity(), kPoseStand);
+    UserSkinManager::SetNewSkinTypeIndexForUser(kPoseStand, entity());
     ClearFlags();
     DeactivateBorderGlideParticle();
     // The body keeps no speed from the flight, so it stays where it landed.
@@ -157,7 +151,7 @@ void PlayerGameLogic::LandOnObject(Entity& planet, const std::string& tag) {
             entity().SetTag(FieldTags::Player);
             startAppear = true;
         }
-        if (!isStartAppear && !TutorialManager::isTutorialActive)
+        if (!isStartAppear && !TutorialFlags::isTutorialActive)
             if (GameScreen* screen = GameScreen::Get()) screen->UnlockGameFieldBtn(&entity());
         if (auto* img = _image.get()) img->color.a = 1.f;
         newAngle = 0.f;
@@ -217,7 +211,7 @@ void PlayerGameLogic::LandOnObject(Entity& planet, const std::string& tag) {
     isPlayerRewindTime = false;
     auto* planetCollider = planet.GetComponent<engine::Shape>();
     const bool offScreen = planetCollider && !IsCurObjectAllOnScreen(*planetCollider, {0, kScreenCheckOffset, 0});
-    if (!(TutorialManager::isDynamicTutorialActive && offScreen)) SerelizeGameData(planet, newAngle, endPosition);
+    if (!(TutorialFlags::isDynamicTutorialActive && offScreen)) SerelizeGameData(planet, newAngle, endPosition);
 
     GameScreen* screen = GameScreen::Get();
     if (screen && screen->isGameCompleteActivate) return;
@@ -265,8 +259,8 @@ void PlayerGameLogic::SerelizeGameData(Entity& planet, float newAngle, Vec3 endP
 }
 
 void PlayerGameLogic::ShowGameComplete(const std::string& /*completeType*/) {
-    // The result dialog arrives with the end of a try; until then there is nothing to open.
-    Utils::Print("ShowGameComplete");
+    // The result type is the game screen's already; this only opens its dialog.
+    if (GameScreen* screen = GameScreen::Get()) screen->ShowFailDialog(kShowGameCompleteDelay);
 }
 
 // ---- contacts of a steerable player -------------------------------------------------------------
@@ -280,7 +274,7 @@ void PlayerGameLogic::SteerableContact(Entity& other, const std::string& tag, in
         FailByFieldEdge(other, ResultNames::DragOut, true);
     } else if (tag == LevelTags::TrexPlanetCaught) {
         ClearFlags();
-        SetPlayerPose(entity(), kPoseCaught);
+        UserSkinManager::SetNewSkinTypeIndexForUser(kPoseCaught, entity());
         SlowMobiusSkillLogic::StopClearLongRewidingData();
         if (PlayerContactHooks::onTrexZone) PlayerContactHooks::onTrexZone(*this, other);
         else StartGameCompleteEffectOnField(ResultNames::TrexPlanetCaught, &other, &entity());
@@ -290,7 +284,7 @@ void PlayerGameLogic::SteerableContact(Entity& other, const std::string& tag, in
         if (PlayerContactHooks::onGeyserZone) {
             PlayerContactHooks::onGeyserZone(*this, other);
         } else {
-            SetPlayerPose(entity(), kPoseCaught);
+            UserSkinManager::SetNewSkinTypeIndexForUser(kPoseCaught, entity());
             StartGameCompleteEffectOnField(ResultNames::Geyser, &other, &entity());
         }
     } else if (Utils::IsObstacleTag(tag)) {
@@ -306,13 +300,13 @@ void PlayerGameLogic::SteerableContact(Entity& other, const std::string& tag, in
 }
 
 void PlayerGameLogic::PutOnBorder(Entity& tile, const std::string& tag) {
-    if (TutorialManager::isDynamicTutorialActive) SlowMobiusSkillLogic::ClearRewidingDataList(true);
-    SetPlayerPose(entity(), kPoseBorder);
+    if (TutorialFlags::isDynamicTutorialActive) SlowMobiusSkillLogic::ClearRewidingDataList(true);
+    UserSkinManager::SetNewSkinTypeIndexForUser(kPoseBorder, entity());
     isPlayerMove = false;
     isPlayerFall = true;
     if (auto* rb = _rigidbody2D.get()) rb->velocity = {};
     CreateGameField* builder = CreateGameField::Get();
-    if (TutorialManager::isDynamicTutorialActive && builder) builder->ActivateAllActiveTargetCollaiderObj(true);
+    if (TutorialFlags::isDynamicTutorialActive && builder) builder->ActivateAllActiveTargetCollaiderObj(true);
     ActivateBorderGlideParticle(tile, true);
     if (builder && builder->bordersCntObj) _transform->SetParent(&builder->bordersCntObj->transform(), true);
     const bool left = tag == FieldTags::LeftBorder;
@@ -330,7 +324,7 @@ void PlayerGameLogic::FailByFieldEdge(Entity& other, const std::string& resultNa
         screen->isPlayerFall = isPlayerFall;
     }
     ClearFlags();
-    if (dragOut) SetPlayerPose(entity(), kPoseCaught);
+    if (dragOut) UserSkinManager::SetNewSkinTypeIndexForUser(kPoseCaught, entity());
     StartGameCompleteEffectOnField(resultName, &other, &entity());
 }
 
@@ -360,13 +354,13 @@ void PlayerGameLogic::ObstacleContact(Entity& other, const std::string& tag, int
         if (killable(obstacle)) return kill(obstacle, nullptr);
         AudioManager::PlaySound(LevelSounds::PlayerDiedSound);
         ClearFlags();
-        SetPlayerPose(*self, kPoseCaught);
+        UserSkinManager::SetNewSkinTypeIndexForUser(kPoseCaught, *self);
         StartGameCompleteEffectOnField(ResultNames::ObstacleMrGreen, obstacle, self);
     } else if (tag == FieldTags::ObstacleCrystal) {
         if (killable(&other)) return kill(&other, other.parent());
         AudioManager::PlaySound(LevelSounds::PlayerDiedSound);
         ClearFlags();
-        SetPlayerPose(*self, kPoseCaught);
+        UserSkinManager::SetNewSkinTypeIndexForUser(kPoseCaught, *self);
         StartGameCompleteEffectOnField(ResultNames::ObstacleCrystal, &other, self);
     } else if (tag == FieldTags::ObstacleTulip) {
         Entity* cnt = other.parent() ? other.parent() : &other;
@@ -374,7 +368,7 @@ void PlayerGameLogic::ObstacleContact(Entity& other, const std::string& tag, int
         AudioManager::PlaySound(LevelSounds::PlayerDiedSound);
         ClearFlags();
         if (PlayerContactHooks::stopTulip) PlayerContactHooks::stopTulip(*cnt);
-        SetPlayerPose(*self, kPoseCaught);
+        UserSkinManager::SetNewSkinTypeIndexForUser(kPoseCaught, *self);
         StartGameCompleteEffectOnField(ResultNames::ObstacleTulip, cnt, self);
     } else if (tag == FieldTags::ObstacleNet) {
         Entity* cnt = resolve(other.parent());
@@ -424,11 +418,12 @@ void PlayerGameLogic::СaughtCoinObject(Entity& curObj) {
     if (!game.is_object()) return;
     const int count = SaveJson::Int32(SaveJson::Get(game, "collectCoinsInLevel")) + 1;
     game["collectCoinsInLevel"] = count;
-    if (PlayerContactHooks::startTutorialStage) {
+    if (const auto& start = CoreHooks::Get().startTutorialStage) {
         const bool firstStart = SaveJson::Bool(SaveJson::Get(Utils::GetTutorialUserData(), "isFirstStart"));
         for (const auto& s : kCoinStages)
-            if (s.level == lvlIndex && s.count == count && (!s.firstStartOnly || firstStart))
-                PlayerContactHooks::startTutorialStage(s.stage);
+            if (s.level == lvlIndex && s.count == count && (!s.firstStartOnly || firstStart) &&
+                !UserDataManager::IsTutorialStageComplete(TutorialStageTable::Number(s.stage)))
+                start(TutorialStageTable::Number(s.stage), true);
     }
     if (GameScreen* screen = GameScreen::Get()) screen->StartDisappearCoinEffect(&curObj);
     curObj.SetActive(false);

@@ -25,8 +25,9 @@
 #include "core/startup/ScreenNames.hpp"
 #include "core/save/TutorialStageTable.hpp"
 #include "core/save/UserDataManager.hpp"
+#include "core/data/TutorialFlags.hpp"
+#include "core/startup/CoreHooks.hpp"
 #include "services/StatisticsManager.hpp"
-#include "tutorial/TutorialManager.hpp"
 
 #include "engine/Log.hpp"
 #include "engine/Templates.hpp"
@@ -38,15 +39,19 @@
 
 namespace {
 
-SelectorsScreen* Current() { return Utils::GetScreenController<SelectorsScreen>(ScreenNames::kSelectorScreenTag); }
+SelectorsScreen* Current() { return Utils::GetSelectorScreenObj<SelectorsScreen>().second; }
 
 bool StageComplete(const std::string& stageName) {
     MapHooks::EnsureDefaults();
     return MapHooks::IsTutorialStageComplete(TutorialStageTable::Number(stageName));
 }
 
+void StartTutorialStage(int stage) {
+    if (const auto& start = CoreHooks::Get().startTutorialStage) start(stage, true);
+}
+
 void InstallAddItemHook() {
-    AddItemCntLogic::selectorScreenCreateAddItemAnimObj = [](engine::Entity& finishObj, const std::string& spr,
+    CoreHooks::Get().selectorScreenCreateAddItemAnimObj = [](engine::Entity& finishObj, const std::string& spr,
                                                              int order, float speed) -> engine::Entity* {
         auto* s = Current();
         return s ? s->CreateAddItemAnimObj(finishObj, spr, order, speed) : nullptr;
@@ -115,13 +120,13 @@ void SelectorsScreen::StartArrivalSequence() {
         ShowDailyButton(DailyQuestBtnObj.get(), false);
         const int stage = TutorialStageTable::Number(MapNames::kStageMoveDailyQuestBtn);
         arrivalLog.push_back("TutorialStage" + std::to_string(stage));
-        MapHooks::StartTutorialStage(stage, true);
+        StartTutorialStage(stage);
     }
     if (n > 6 && !StageComplete(MapNames::kStageMoveDailyRewardBtn)) {
         ShowDailyButton(DailyRewardBtnObj.get(), false);
         const int stage = TutorialStageTable::Number(MapNames::kStageMoveDailyRewardBtn);
         arrivalLog.push_back("TutorialStage" + std::to_string(stage));
-        MapHooks::StartTutorialStage(stage, true);
+        StartTutorialStage(stage);
     }
     if (Utils::CheckNeedOpenRateUsDialog(false)) {
         arrivalLog.push_back("RateUs");
@@ -132,7 +137,7 @@ void SelectorsScreen::StartArrivalSequence() {
         MapHooks::ShowEnergyNeedDialog(true);
     }
     const bool dialogShown = DialogManager::inst && DialogManager::inst->ActiveDialog();
-    if (n != -1 && !TutorialManager::isTutorialActive && !dialogShown && cnt) {
+    if (n != -1 && !TutorialFlags::isTutorialActive && !dialogShown && cnt) {
         const int m = cnt->GetLastActiveSelBtnObjIndex();
         arrivalLog.push_back("Scroll");
         cnt->SelectorCntMoveToActualLevel(m, m == UserDataManager::GetActiveSelBtnObjIndex());
@@ -229,20 +234,6 @@ void SelectorsScreen::MoveKeyItemObjOnFinishHandler(engine::Entity& moveObj) {
 
 // ---- offers --------------------------------------------------------------------------------------
 
-bool SelectorsScreen::IsOfferPackGranted(OfferType offer) {
-    OfferType base = offer;
-    if (offer == OfferType::StarterPackLastCall) base = OfferType::StarterPack;
-    if (offer == OfferType::NoAdsLastCall) base = OfferType::NoAds;
-    if (base == OfferType::None) return false;
-    const engine::Json& data = UserDataManager::UserData;
-    if (!data.contains(MapNames::kOffersNode) || !data[MapNames::kOffersNode].is_object()) return false;
-    const engine::Json& offers = data[MapNames::kOffersNode];
-    if (!offers.contains(MapNames::kOffersPurchase) || !offers[MapNames::kOffersPurchase].is_object()) return false;
-    const engine::Json& purchase = offers[MapNames::kOffersPurchase];
-    const std::string name = OfferTypeEnums::OfferTypeNames.Name(base);
-    return purchase.contains(name) && purchase[name].is_boolean() && purchase[name].get<bool>();
-}
-
 bool SelectorsScreen::SelectorScreneOpenSpecialOfferDialog() {
     MapHooks::EnsureDefaults();
     if (PrevSceneId() != ScreenNames::kGameScene) return false;
@@ -259,12 +250,12 @@ bool SelectorsScreen::SelectorScreneOpenSpecialOfferDialog() {
     const double elapsed = last.ElapsedSeconds();
     const std::string lastName = OfferTypeEnums::OfferTypeNames.Name(last.offerId);
     double wait = BalanceManager::GetOffersDelayTimeBalance();
-    if (!IsOfferPackGranted(last.offerId)) wait += BalanceManager::GetOffersDurationBalance(lastName);
+    if (!UserDataManager::GetPurchaseStateOffer(last.offerId)) wait += BalanceManager::GetOffersDurationBalance(lastName);
     if (elapsed <= wait) return false;
-    if (IsOfferPackGranted(OfferType::StarterPack) && IsOfferPackGranted(OfferType::NoAds)) return false;
+    if (UserDataManager::GetPurchaseStateOffer(OfferType::StarterPack) && UserDataManager::GetPurchaseStateOffer(OfferType::NoAds)) return false;
     if (last.offerId != OfferType::StarterPack && last.offerId != OfferType::NoAds) return false;
     const OfferType next = last.offerId == OfferType::StarterPack ? OfferType::NoAds : OfferType::StarterPack;
-    if (IsOfferPackGranted(next)) {
+    if (UserDataManager::GetPurchaseStateOffer(next)) {
         UserDataManager::SetLastActivateActionId(next);
         return false;
     }
@@ -506,7 +497,7 @@ void SelectorsScreen::SelectorScreneOpenBankDialogClickHandler() {
 }
 
 void SelectorsScreen::SelectorScreenOpenGameExitDialog() {
-    if (TutorialManager::isTutorialActive) return;
+    if (TutorialFlags::isTutorialActive) return;
     if (auto* d = _infoDialog.get()) d->OpenInfoDialog("ExitGameDialog", -1);
     SelectorScreenCancelAllAdviser();
 }

@@ -76,10 +76,6 @@ public:
     };
     static DeviceInfo& deviceInfo();
 
-    /// How many rewards a daily-reward run holds (DailyRewardManager.inst.maxRewardCount);
-    /// 5 until the daily-reward manager installs its own.
-    static inline std::function<int()> dailyRewardMaxCountSource;
-
     // ---- lifecycle ----------------------------------------------------------------------
     /// Registers as instance (a second manager removes its object), survives scene loads, loads.
     void OnCreate() override;
@@ -271,6 +267,11 @@ public:
     static LastOfferStart GetLastOfferStartUserData();
     static void SetLastActivateActionId(OfferType offerType);
     static OfferType GetSpetialOfferActiveId();
+    /// True once the pack of that offer was granted ("offers"."purchase"); a last-call type
+    /// reads its base offer, None reads false.
+    static bool GetPurchaseStateOffer(OfferType offerType);
+    /// Marks the pack of that offer as granted (a last-call type marks its base offer).
+    static void SetPurchaseStarterPackOffer(OfferType offerType);
 
     // ---- chests ----------------------------------------------------------------------------------------------
     static ChestState GetChestRewardState(int chestId);

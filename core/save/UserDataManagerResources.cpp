@@ -3,15 +3,13 @@
 #include "core/save/SaveJson.hpp"
 #include "core/save/UserDataManager.hpp"
 #include "core/hud/UserSkinManager.hpp"
+#include "core/startup/CoreHooks.hpp"
 #include "engine/Log.hpp"
-#include "services/StatisticsManager.hpp"
 
 using SaveJson::ArrayIn;
 using SaveJson::ObjectIn;
 
 namespace {
-
-StatisticsManager* Stats() { return StatisticsManager::instance; }
 
 engine::Json& Energy() { return ObjectIn(UserDataManager::UserData, "energy"); }
 engine::Json& Life() { return ObjectIn(UserDataManager::UserData, "life"); }
@@ -144,14 +142,14 @@ int UserDataManager::GetAlienItemAmount(int alianIndex) {
 
 void UserDataManager::AddAlienItemUserData(int alianIndex, int addAmount, const std::string& cahgeType) {
     AddInt(AlienEntry(alianIndex), "amount", addAmount);
-    if (auto* s = Stats())
-        s->ItemAcquiredEvent("AlianItem", static_cast<float>(addAmount), cahgeType,
+    if (auto& event = CoreHooks::Get().itemAcquiredEvent)
+        event("AlianItem", static_cast<float>(addAmount), cahgeType,
                              UserSkinManager::GetAlienNameByType(alianIndex), 0);
 }
 
 void UserDataManager::SpentAlienItemUserData(int alianIndex, const std::string& cahgeType, int spentAmount) {
     AddInt(AlienEntry(alianIndex), "amount", -spentAmount);
-    if (auto* s = Stats()) s->ItemSpentEvent("AlianItem", static_cast<float>(spentAmount), cahgeType, UserSkinManager::GetAlienNameByType(alianIndex));
+    if (auto& event = CoreHooks::Get().itemSpentEvent) event("AlianItem", static_cast<float>(spentAmount), cahgeType, UserSkinManager::GetAlienNameByType(alianIndex));
 }
 
 void UserDataManager::UpgradeShopItemLevel(int curIndex) { AddInt(AlienEntry(curIndex), "upgrade", 1); }
@@ -234,6 +232,36 @@ OfferType UserDataManager::GetSpetialOfferActiveId() {
     if (RealTimerGetUserData("NoAdsRealTimer"))
         return IsRealTimerCompleteNow("NoAdsRealTimer") ? OfferType::NoAdsLastCall : OfferType::NoAds;
     return OfferType::None;
+}
+
+namespace {
+// The purchase flags are kept per base offer: a last call sells the same pack.
+std::string PurchaseKey(OfferType offerType) {
+    switch (offerType) {
+    case OfferType::StarterPack:
+    case OfferType::StarterPackLastCall: return OfferTypeEnums::OfferTypeNames.Name(OfferType::StarterPack);
+    case OfferType::NoAds:
+    case OfferType::NoAdsLastCall: return OfferTypeEnums::OfferTypeNames.Name(OfferType::NoAds);
+    default: return {};
+    }
+}
+} // namespace
+
+bool UserDataManager::GetPurchaseStateOffer(OfferType offerType) {
+    const std::string key = PurchaseKey(offerType);
+    if (key.empty()) return false;
+    return SaveJson::Bool(SaveJson::Get(SaveJson::Get(SaveJson::Get(UserData, "offers"), "purchase"), key));
+}
+
+void UserDataManager::SetPurchaseStarterPackOffer(OfferType offerType) {
+    const std::string key = PurchaseKey(offerType);
+    if (key.empty()) {
+        engine::Log::Warning("UserDataManager: no pack to mark as granted for offer " +
+                             OfferTypeEnums::OfferTypeNames.Name(offerType));
+        return;
+    }
+    if (!UserData.contains("offers")) InitActionUserData();
+    ObjectIn(ObjectIn(UserData, "offers"), "purchase")[key] = true;
 }
 
 // ---- chests -------------------------------------------------------------------------------------------------------
@@ -364,7 +392,8 @@ int UserDataManager::GetActiveGuaranteedRewardIndex() {
 void UserDataManager::UpdateActiveGuaranteedRewardIndex() {
     auto& r = Reward()["activeReward"];
     if (!r.is_object()) return;
-    const int max = dailyRewardMaxCountSource ? dailyRewardMaxCountSource() : 5;
+    const auto& maxSource = CoreHooks::Get().dailyRewardMaxCountSource;
+    const int max = maxSource ? maxSource() : 5;
     if (SaveJson::Int32(r["activeGuaranteedRewardIndex"]) < max) AddInt(r, "activeGuaranteedRewardIndex", 1);
 }
 

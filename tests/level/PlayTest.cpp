@@ -13,12 +13,15 @@
 #include "core/startup/ScreenNames.hpp"
 #include "core/save/UserDataManager.hpp"
 #include "core/data/Utils.hpp"
-#include "tutorial/TutorialManager.hpp"
+#include "core/data/TutorialFlags.hpp"
 
+#include "engine/Input.hpp"
 #include "engine/Log.hpp"
 #include "engine/anim/AnimationSystem.hpp"
+#include "engine/physics/Body.hpp"
 #include "engine/physics/CircleShape.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
+#include "engine/physics/SteadyForce.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Image.hpp"
@@ -47,8 +50,8 @@ protected:
         engine::PhysicsWorld::Get().Install();
         engine::AnimationSystem::Install();
         UserDataManager::UserData = UserDataManager::BuiltInDefaultDocument();
-        TutorialManager::isTutorialActive = false;
-        TutorialManager::isDynamicTutorialActive = false;
+        TutorialFlags::isTutorialActive = false;
+        TutorialFlags::isDynamicTutorialActive = false;
         levelDoc = engine::Json::array({engine::Json{{"level_type", "Level"}, {"objects", engine::Json::array()}}});
 
         cam = &Entity::Create(ScreenNames::kScreenRootName);
@@ -75,7 +78,7 @@ protected:
     }
     void TearDown() override {
         Utils::SetLevelDataSource(ScreenNames::kGameScreenTag, {});
-        TutorialManager::isTutorialActive = false;
+        TutorialFlags::isTutorialActive = false;
         EngineFixture::TearDown();
     }
     void SetLevelType(const char* type) { levelDoc[0]["level_type"] = type; }
@@ -127,13 +130,13 @@ TEST_F(PlayFixture, LockAndUnlockDriveTapButtonPauseButtonAndPlayerCollider) {
     screen->LockGameFieldBtn(&player);
     EXPECT_FALSE(col.enabled());
 
-    TutorialManager::isTutorialActive = true;
+    TutorialFlags::isTutorialActive = true;
     screen->UnlockGameFieldBtn(&player);
     EXPECT_FALSE(screen->GameFieldUnlock) << "a running tutorial stage keeps the field locked";
     EXPECT_FALSE(tapBtn->isActive());
     EXPECT_FALSE(col.enabled());
 
-    TutorialManager::isTutorialActive = false;
+    TutorialFlags::isTutorialActive = false;
     screen->UnlockGameFieldBtn(&player);
     EXPECT_TRUE(screen->GameFieldUnlock);
     EXPECT_TRUE(tapBtn->isActive());
@@ -315,6 +318,19 @@ TEST_F(PlayFixture, TapLaunchesThePlayerUnderTheFieldContainer) {
     EXPECT_EQ(pgl->EndPosition, end);
 }
 
+TEST_F(PlayFixture, TapInTheFrameOfASpaceKeyPressIsIgnored) {
+    auto& player = MakePlanetWithPlayer(862, 0);
+    auto* pgl = player.GetComponent<PlayerGameLogic>();
+    pgl->isPlayerOnObject = true;
+    engine::Input::SetSpaceKey(true);
+    gameLogic->ClickOnField();
+    EXPECT_FALSE(pgl->isPlayerMove);
+    Frames(1); // the key is still held, but it went down a frame ago
+    gameLogic->ClickOnField();
+    EXPECT_TRUE(pgl->isPlayerMove);
+    engine::Input::SetSpaceKey(false);
+}
+
 TEST_F(PlayFixture, TapWithoutPlayerDoesNothing) {
     EXPECT_NO_FATAL_FAILURE(gameLogic->ClickOnField());
 }
@@ -345,6 +361,31 @@ TEST_F(PlayFixture, AimLineHasFiftyPointsAlongTheFlightAndTiltsOnBorders) {
     tl->ActivateTrajectory(true);
     EXPECT_FLOAT_EQ(tl->_trajectoryObj->transform().localRotationZ, 0.f);
     EXPECT_TRUE(tl->_trajectoryImg->enabled());
+}
+
+TEST_F(PlayFixture, AimLineSubtractsHalfTheForceTimesTSquared) {
+    // A downward force of the gravity setting bends the line upwards from the straight flight,
+    // whatever the body's mass.
+    auto& player = MakePlanetWithPlayer(862, 0);
+    auto* pgl = player.GetComponent<PlayerGameLogic>();
+    auto& rb = player.AddComponent<engine::Body>();
+    rb.mass = 4.f;
+    auto& force = player.AddComponent<engine::SteadyForce>();
+    pgl->_rigidbody2D = &rb;
+    pgl->_constantForce2D = &force;
+    auto* tl = player.GetComponent<TrajectoryLogic>();
+    tl->ActivateTrajectory(true);
+    tl->GenerateTrajectory();
+    const std::vector<engine::Vec2> straight = tl->_lineRenderer->points;
+    force.force = {30.f, -2000.f};
+    tl->GenerateTrajectory();
+    const auto& bent = tl->_lineRenderer->points;
+    for (int k : {2, 10, 49}) {
+        const float t = static_cast<float>(k - 1) * 0.1f;
+        const engine::Vec2 d = bent[static_cast<std::size_t>(k)] - straight[static_cast<std::size_t>(k)];
+        EXPECT_NEAR(d.x, -30.f * t * t * 0.5f, 0.05f) << k;
+        EXPECT_NEAR(d.y, 2000.f * t * t * 0.5f, 0.5f) << k;
+    }
 }
 
 TEST_F(PlayFixture, AimLineTurnsWithTheSpinningPlanetEveryPhysicsStep) {

@@ -10,13 +10,19 @@
 #include "level/PlayerContactHooks.hpp"
 #include "level/PlayerGameLogic.hpp"
 #include "level/PlayerTemplate.hpp"
+#include "level/SlowMobiusSkillLogic.hpp"
 
+#include "core/hud/UserSkinManager.hpp"
+#include "core/ui/EnableObject.hpp"
 #include "core/ui/FieldTags.hpp"
 #include "core/save/SaveJson.hpp"
+#include "core/save/TutorialStageTable.hpp"
 #include "core/startup/ScreenNames.hpp"
 #include "core/save/UserDataManager.hpp"
 #include "core/data/Utils.hpp"
-#include "tutorial/TutorialManager.hpp"
+#include "core/startup/CoreHooks.hpp"
+#include "core/data/TutorialFlags.hpp"
+#include "core/save/TutorialStageTable.hpp"
 
 #include "engine/anim/AnimationSystem.hpp"
 #include "engine/physics/CircleShape.hpp"
@@ -56,9 +62,9 @@ protected:
         PlayerContactHooks::Clear();
         UserDataManager::UserData = UserDataManager::BuiltInDefaultDocument();
         UserDataManager::InitializeGameUserData(1);
-        TutorialManager::isTutorialActive = false;
-        TutorialManager::isDynamicTutorialActive = false;
-        TutorialManager::isDynamicTutorialStageActive = false;
+        TutorialFlags::isTutorialActive = false;
+        TutorialFlags::isDynamicTutorialActive = false;
+        TutorialFlags::isDynamicTutorialStageActive = false;
         levelDoc = engine::Json::array({engine::Json{{"level_type", "Level"}, {"objects", engine::Json::array()}}});
 
         cam = &Entity::Create(ScreenNames::kScreenRootName);
@@ -78,8 +84,8 @@ protected:
     void TearDown() override {
         Utils::SetLevelDataSource(ScreenNames::kGameScreenTag, {});
         PlayerContactHooks::Clear();
-        TutorialManager::isTutorialActive = false;
-        TutorialManager::isDynamicTutorialActive = false;
+        TutorialFlags::isTutorialActive = false;
+        TutorialFlags::isDynamicTutorialActive = false;
         EngineFixture::TearDown();
     }
 
@@ -177,6 +183,55 @@ TEST_F(PlayerFixture, TapFliesToNextPlanetAndLandingIsSaved) {
     p.HandleContact(next);
     EXPECT_NE(p.transform().localRotationZ, 5.f);
     EXPECT_FALSE(p.isPlayerRewindTime);
+}
+
+TEST_F(PlayerFixture, PosesComeFromTheSkinTableAndAreRemembered) {
+    // A try with the green alien: the player wears its table, and every pose is the one
+    // last put, for the T-rex planet to copy.
+    UserDataManager::SetNewSkinIndex(3);
+    UserSkinManager::curSpriteSkinTbl.clear();
+    Entity& start = MakePlanet(FieldTags::StartPlanet, 1, 0, 286);
+    MakePlanet(FieldTags::Planet, 2, 0, 286 + 576);
+    PlayerGameLogic& p = MakePlayerOn(start);
+    auto* img = p.entity().GetComponent<engine::Image>();
+    const auto green = UserSkinManager::GetSkinsSprites(3);
+    EXPECT_EQ(UserSkinManager::curSpriteSkinTbl, green);
+    EXPECT_EQ(img->sprite, green[1]);
+    EXPECT_EQ(UserSkinManager::curSkinIndex, 1);
+
+    gameLogic->ClickOnField();
+    EXPECT_EQ(img->sprite, green[0]);
+    EXPECT_EQ(UserSkinManager::curSkinIndex, 0);
+    StepUntil([&] { return !p.isPlayerMove; });
+    EXPECT_EQ(img->sprite, green[1]);
+    EXPECT_EQ(UserSkinManager::curSkinIndex, 1);
+
+    // Launched again into an open border tile: the fail pose.
+    auto& dragTile = MakeTrigger("RightBorder4", FieldTags::DragOut, {390, 1200, 0});
+    gameLogic->ClickOnField();
+    p.HandleContact(dragTile);
+    EXPECT_EQ(img->sprite, green[6]);
+    EXPECT_EQ(UserSkinManager::curSkinIndex, 6);
+}
+
+TEST_F(PlayerFixture, HiddenByTheRewindAndShownForTheGlideThroughItsShowHideComponent) {
+    Entity& planet = MakePlanet(FieldTags::Planet, 2, 0, 0);
+    PlayerGameLogic& p = MakePlayerOn(planet, {300, 150, 0});
+    auto* show = p.entity().GetComponent<EnableObject>();
+    ASSERT_NE(show, nullptr) << "the template carries it";
+    SlowMobiusSkillLogic::isRewindSystemActive = true;
+    p.CreatePlayerDragOutEffect(nullptr);
+    Frames(55, kStep);
+    SlowMobiusSkillLogic::isRewindSystemActive = false;
+    ASSERT_TRUE(p.entity().isActive()) << "hidden, not destroyed, while a rewind is armed";
+    EXPECT_FALSE(show->isEnabled);
+    EXPECT_FALSE(p.entity().GetComponent<engine::Image>()->enabled());
+    EXPECT_FALSE(p.entity().GetComponent<engine::CircleShape>()->enabled());
+
+    p.StartMoveUpOnBorder([](Entity*) {});
+    EXPECT_TRUE(show->isEnabled);
+    EXPECT_TRUE(p.entity().GetComponent<engine::Image>()->enabled());
+    EXPECT_TRUE(p.entity().GetComponent<engine::CircleShape>()->enabled());
 }
 
 TEST_F(PlayerFixture, LandingAngleByQuadrant) {
@@ -380,8 +435,12 @@ TEST_F(PlayerFixture, CoinsAndKeysAreCollectedInFlight) {
     Entity& start = MakePlanet(FieldTags::StartPlanet, 1, 0, 286);
     MakePlanet(FieldTags::Planet, 2, 0, 286 + 576);
     PlayerGameLogic& p = MakePlayerOn(start);
-    std::vector<std::string> stages;
-    PlayerContactHooks::startTutorialStage = [&](const std::string& s) { stages.push_back(s); };
+    std::vector<int> stages;
+    CoreHooks::Get().startTutorialStage = [&](int stage, bool isInitStart) {
+        EXPECT_TRUE(isInitStart) << "the stage locks the field's tap as it starts";
+        stages.push_back(stage);
+        return false;
+    };
     Utils::GetTutorialUserData()["isFirstStart"] = true;
     std::vector<Entity*> coins;
     for (int i = 0; i < 4; ++i) coins.push_back(&MakeTrigger("Coin" + std::to_string(i), FieldTags::Coin, {-2.f * i, 500.f + 40 * i, 0}, 10));
@@ -399,7 +458,46 @@ TEST_F(PlayerFixture, CoinsAndKeysAreCollectedInFlight) {
     for (auto* c : coins) EXPECT_FALSE(c->isActive());
     EXPECT_FALSE(added.isActive());
     EXPECT_FALSE(keyRef) << "a collected key is destroyed";
-    EXPECT_EQ(stages, std::vector<std::string>{"TutorialSecondTap"}) << "the 4th coin of level 1 on a first start";
+    EXPECT_EQ(stages, std::vector<int>{TutorialStageTable::Number("TutorialSecondTap")}) << "the 4th coin of level 1 on a first start";
+}
+
+TEST_F(PlayerFixture, CoinCountsStartTheirTutorialStageOnlyWhileItIsNotComplete) {
+    struct Case {
+        int level;
+        int coins;
+        bool firstStart;
+        bool complete;
+        const char* expect; ///< the stage started by the last coin, or null
+    };
+    const Case cases[] = {
+        {1, 4, true, false, "TutorialSecondTap"},  {1, 4, true, true, nullptr},
+        {1, 4, false, false, nullptr},             {5, 6, false, false, "TutorialBorderAiming"},
+        {5, 6, false, true, nullptr},              {5, 10, false, false, "TutorialBorderGlide"},
+        {5, 10, false, true, nullptr},             {5, 5, false, false, nullptr},
+    };
+    Entity& start = MakePlanet(FieldTags::StartPlanet, 1, 0, 286);
+    PlayerGameLogic& p = MakePlayerOn(start);
+    std::vector<int> stages;
+    CoreHooks::Get().startTutorialStage = [&](int stage, bool) {
+        stages.push_back(stage);
+        return true;
+    };
+    for (const Case& c : cases) {
+        const std::string label = std::to_string(c.level) + "/" + std::to_string(c.coins) + (c.complete ? " complete" : "");
+        UserDataManager::UserData = UserDataManager::BuiltInDefaultDocument();
+        UserDataManager::InitializeGameUserData(c.level);
+        Utils::GetTutorialUserData()["isFirstStart"] = c.firstStart;
+        for (const char* name : {"TutorialSecondTap", "TutorialBorderAiming", "TutorialBorderGlide"})
+            if (c.complete) UserDataManager::SaveTutorialStageAsComplete(TutorialStageTable::Number(name));
+        p.lvlIndex = c.level;
+        Game()["collectCoinsInLevel"] = c.coins - 1;
+        stages.clear();
+        Entity& coin = MakeTrigger("Coin", FieldTags::Coin, {0, 0, 0});
+        p.СaughtCoinObject(coin);
+        EXPECT_EQ(SaveJson::Int32(Game()["collectCoinsInLevel"]), c.coins) << label;
+        if (c.expect) EXPECT_EQ(stages, std::vector<int>{TutorialStageTable::Number(c.expect)}) << label;
+        else EXPECT_TRUE(stages.empty()) << label;
+    }
 }
 
 TEST_F(PlayerFixture, HomePlanetWinsTheLevel) {
@@ -583,8 +681,8 @@ protected:
         UserDataManager::UserData = UserDataManager::BuiltInDefaultDocument();
         UserDataManager::UserData["tutorialData"]["isFirstStart"] = false;
         UserDataManager::UserData["game"] = nullptr;
-        TutorialManager::isTutorialActive = false;
-        TutorialManager::isDynamicTutorialActive = false;
+        TutorialFlags::isTutorialActive = false;
+        TutorialFlags::isDynamicTutorialActive = false;
     }
     void Start(int level) {
         UserDataManager::UserData["selectorsData"]["currentLevel"] = {

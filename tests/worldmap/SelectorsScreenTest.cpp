@@ -4,6 +4,8 @@
 #include "core/dialogs/CommonDialog.hpp"
 #include "core/dialogs/InfoDialog.hpp"
 #include "core/dialogs/SceneLockUiDialog.hpp"
+#include "core/data/TutorialFlags.hpp"
+#include "level/LevelStartDialog.hpp"
 
 using maptest::MapFixture;
 using Log = std::vector<std::string>;
@@ -156,12 +158,32 @@ TEST_F(MapFixture, AKeyBeyondTheChestRequirementMakesTheChestReady) {
 TEST_F(MapFixture, TheBackKeyDuringATutorialDoesNothing) {
     Progress(3);
     auto& s = BuildMap();
-    TutorialManager::isTutorialActive = true;
+    TutorialFlags::isTutorialActive = true;
     s.SelectorScreenOpenGameExitDialog();
     EXPECT_FALSE(s._infoDialog->IsShown());
-    TutorialManager::isTutorialActive = false;
+    TutorialFlags::isTutorialActive = false;
     s.SelectorScreenOpenGameExitDialog();
     EXPECT_TRUE(s._infoDialog->IsShown());
+}
+
+TEST_F(MapFixture, TheInputBlockerGoesWhenFreedWhileStillFadingIn) {
+    auto& s = BuildMap();
+    RunFor(1.f);
+    s.LockInput();
+    Frames(1);
+    ASSERT_EQ(s._sceneLockUiDialog->_commonDialog->state, CommonDialog::DialogState::Show);
+    s.UnlockInput();
+    RunFor(1.f);
+    EXPECT_FALSE(s._sceneLockUiDialog->entity().isActive());
+}
+
+TEST_F(MapFixture, TheMapLinksTheLevelStartDialogThatALevelButtonOpens) {
+    auto& s = BuildMap();
+    LevelStartDialog* dialog = s._levelStartDialog.get();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog, LevelStartDialog::Current());
+    LevelStartDialog::OpenLevelStartDialogClickHandler(1, false);
+    EXPECT_TRUE(dialog->entity().isActive());
 }
 
 TEST_F(MapFixture, StarFlightToAChestSpendsByWeight) {
