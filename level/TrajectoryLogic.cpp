@@ -32,7 +32,7 @@ TrajectoryLogic& TrajectoryLogic::CreateOn(engine::Entity& player) {
     engine::Entity& dot = engine::Entity::Create("TrajectoryImg", &line);
     dot.transform().sizeOffset = {14, 14};
     auto& img = dot.AddComponent<engine::Image>();
-    img.sprite = "dot";
+    img.sprite = "aim_dot";
     img.raycastTarget = false;
     auto& logic = player.AddComponent<TrajectoryLogic>();
     logic._trajectoryObj = &line;

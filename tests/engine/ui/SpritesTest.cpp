@@ -98,3 +98,28 @@ TEST_F(SpritesCacheTest, ASizeAskedForAgainGetsAPictureOfExactlyThatSize) {
 }
 
 } // namespace
+
+namespace {
+
+// Placed below and right of what it shows (the screens' offsets), the hand reaches up-left:
+// its farthest point that way is the fingertip, in the picture's top-left corner.
+TEST(Sprites, TheHandPointsUpAndLeft) {
+    const int n = 96;
+    SurfacePtr pic = Sprites::Rasterise("hand_pointer", n, n);
+    ASSERT_TRUE(pic);
+    int bestX = n, bestY = n, best = 1 << 30;
+    for (int y = 0; y < n; ++y) {
+        auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pic->pixels) + y * pic->pitch);
+        for (int x = 0; x < n; ++x)
+            if (((row[x] >> 24) & 0xff) > 128 && x + y < best) { // rows count from the top
+                best = x + y;
+                bestX = x;
+                bestY = y;
+            }
+    }
+    EXPECT_LT(bestX, n / 3) << "fingertip at " << bestX << "," << bestY;
+    EXPECT_LT(bestY, n / 3) << "fingertip at " << bestX << "," << bestY;
+    EXPECT_EQ(Sprites::Recipe("hand_pointer").shape, PictureSpec::Shape::Hand);
+}
+
+} // namespace
