@@ -2,6 +2,8 @@
 
 #include "core/audio/AudioManager.hpp"
 #include "core/data/BalanceManager.hpp"
+#include "core/data/RealTimeTimer.hpp"
+#include "core/texts/SetLocalizationText.hpp"
 #include "core/startup/CoreScenes.hpp"
 #include "core/dialogs/DialogManager.hpp"
 #include "core/startup/FadeManager.hpp"
@@ -32,6 +34,7 @@
 
 #include "engine/Entity.hpp"
 #include "engine/platform/Network.hpp"
+#include "engine/ui/NativeAlert.hpp"
 #include "engine/SceneManager.hpp"
 #include "engine/Templates.hpp"
 
@@ -59,6 +62,10 @@ void RegisterAll() {
     LevelFileValidator::Install();
     const auto& settings = GameSettings::Get();
     if (!settings.networkProbeHost.empty()) engine::Network::SetProbe(settings.networkProbeHost, settings.networkProbePort);
+    // The alerts are drawn by the engine; their buttons sound like the game's own.
+    engine::NativeAlert::onButtonPressed = [] {
+        if (AudioManager::instance) AudioManager::instance->BtnClickHandler();
+    };
     // Core, the level and the map reach the layers above them through the core hooks.
     ServiceHooks::Install();
     auto& hooks = CoreHooks::Get();
@@ -66,6 +73,16 @@ void RegisterAll() {
         return TutorialManager::instance && TutorialManager::instance->StartTutorialStage(stage, isInitStart);
     };
     hooks.startDynamicTutorial = &TutorialManager::StartDynamicTutorial;
+    // A timer label that carries a localized text shows the table's time format.
+    RealTimeTimer::SetLocalizedLabelHook(
+        [](engine::Entity& obj, const std::string& key, const std::vector<std::string>& args) {
+            auto* localized = obj.GetComponent<SetLocalizationText>();
+            if (!localized) return false;
+            std::vector<std::string> arguments{key};
+            arguments.insert(arguments.end(), args.begin(), args.end());
+            localized->SetNewLocalizationText(arguments);
+            return true;
+        });
     hooks.dailyRewardMaxCountSource = [] {
         return DailyRewardManager::inst ? DailyRewardManager::inst->maxRewardCount : 5;
     };

@@ -1,5 +1,6 @@
 #include "level/PlayerGameLogic.hpp"
 
+#include "core/ui/EnableObject.hpp"
 #include "core/ui/FieldTags.hpp"
 #include "core/save/UserDataManager.hpp"
 #include "core/data/Utils.hpp"
@@ -233,9 +234,11 @@ void PlayerGameLogic::StepArrive(float dt) {
 
 
 void PlayerGameLogic::PlayerGravitySetState(const std::string& state) {
+    // Asked every physics step: a key made once keeps the look-up free of allocation.
+    static const std::string kGravityKey = "isGravetyActivate";
     const engine::Json& user = Utils::GetCurrentUserParamUserData();
-    const bool active = user.is_object() && user.contains("isGravetyActivate") && user["isGravetyActivate"].is_boolean() &&
-                        user["isGravetyActivate"].get<bool>();
+    const auto it = user.is_object() ? user.find(kGravityKey) : user.end();
+    const bool active = it != user.end() && it->is_boolean() && it->get<bool>();
     if (!active) return;
     auto* rb = _rigidbody2D.get();
     auto* force = _constantForce2D.get();
@@ -305,7 +308,7 @@ void PlayerGameLogic::StartMoveUpOnBorder(std::function<void(Entity*)> callback)
     _playerMoveUpCallback = std::move(callback);
     isBorderGlideUpActive = true;
     isPlayerFall = false;
-    ObjectGameLogic::EnableTree(entity(), true);
+    EnableObject::Of(entity()).Enable(true);
 }
 
 std::string PlayerGameLogic::GetCurrentBorderTag() const {
@@ -364,7 +367,7 @@ engine::Routine PlayerGameLogic::CoroutineStartDragOutDelay(float delay) {
 }
 
 void PlayerGameLogic::HideOrDestroySelf() {
-    if (SlowMobiusSkillLogic::isRewindSystemActive) ObjectGameLogic::EnableTree(entity(), false);
+    if (SlowMobiusSkillLogic::isRewindSystemActive) EnableObject::Of(entity()).Enable(false);
     else Entity::Destroy(&entity());
 }
 

@@ -39,7 +39,7 @@ void DefaultChestClick(SelBtnObj& slot) {
     const bool reached = slot._selBtnObjState == Utils::LevelState::Open;
     const bool closed = slot._chestState != SelBtnObj::ChestState::Open && slot._chestState != SelBtnObj::ChestState::Opened;
     if (!reached || !closed || stars < need.first || keysHeld < keys.first) return;
-    if (auto* screen = Utils::GetScreenController<SelectorsScreen>(ScreenNames::kSelectorScreenTag))
+    if (auto* screen = Utils::GetSelectorScreenObj<SelectorsScreen>().second)
         screen->StartFlyStarOnButton(need.first, slot);
 }
 

@@ -27,6 +27,7 @@ inline const std::string kKeyIconPath = "UI/HudPanel/key_icon";
 inline const std::string kLevelBtnSprite = "btn_level";
 inline const std::string kBossBtnSprite = "btn_level_boss";
 inline const std::string kLockSprite = "lock";
+inline const std::string kOptionsBtnObj = "OptionsBtn";
 inline const std::string kStarSprite = "star";
 inline const std::string kStarEmptySprite = "star_empty";
 inline const std::string kKeySprite = "key";
@@ -63,8 +64,6 @@ inline const std::string kStageMoveDailyQuestBtn = "TutorialMoveDailyQuestBtnOnP
 inline const std::string kStageMoveDailyRewardBtn = "TutorialMoveDailyRewardBtnOnPanel";
 
 // Save names.
-inline const std::string kOffersNode = "offers";
-inline const std::string kOffersPurchase = "purchase";
 inline const std::string kStartPackTimer = "StartPackRealTimer";
 inline const std::string kNoAdsTimer = "NoAdsRealTimer";
 } // namespace MapNames

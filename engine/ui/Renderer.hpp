@@ -39,7 +39,7 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    /// Software rendering into an ARGB surface of w x h pixels; needs no video driver.
+    /// Software rendering into an RGB surface of w x h pixels; needs no video driver.
     bool InitHeadless(int w, int h);
     /// Rendering into a window; `logicalW/H` is the picture size (letterboxed by SDL).
     bool InitWindow(SDL_Window* window, int logicalW, int logicalH);
@@ -83,8 +83,9 @@ public:
     void FillQuad(const Vec2 corners[4], Color c);
     void DrawLine(Vec2 a, Vec2 b, float width, Color c);
     void DrawPolyline(const std::vector<Vec2>& points, float width, Color c, bool closed = false);
-    /// A texture over `dst`; `uv` picks the part of the texture (0..1, v down).
-    void DrawTexture(SDL_Texture* tex, const UiRect& dst, Color tint, UiRect uv = {0, 0, 1, 1});
+    /// A texture over `dst`; `uv` picks the part of the texture (0..1, v down). `mirrorX` mirrors
+    /// the texture left to right first, so `uv` picks from the mirrored picture.
+    void DrawTexture(SDL_Texture* tex, const UiRect& dst, Color tint, UiRect uv = {0, 0, 1, 1}, bool mirrorX = false);
     /// A textured fan: `points` in local units, `uvs` per point (0..1, v down).
     void DrawTexturePolygon(SDL_Texture* tex, const std::vector<Vec2>& points, const std::vector<Vec2>& uvs, Color tint);
 
@@ -99,6 +100,13 @@ public:
         redraw_ = std::move(fn);
         refresh_ = std::move(refresh);
     }
+    /// Headless frames are not drawn unless read: the frame loop marks the picture out of date
+    /// and the next pixel read draws it first. Any Clear starts a fresh picture.
+    void MarkStale() { stale_ = true; }
+    bool stale() const { return stale_; }
+    /// Headless but drawn every frame like the window (tests that watch the drawing itself).
+    void SetDrawEveryFrame(bool on) { drawEveryFrame_ = on; }
+    bool drawsEveryFrame() const { return drawEveryFrame_ || !headless(); }
     /// The picture now on the output as an ARGB surface (headless: a copy of the surface).
     SurfacePtr ReadOutput();
     /// One pixel of the last drawn frame, origin top-left; transparent black outside.
@@ -125,6 +133,8 @@ private:
     std::uint64_t generation_ = 0;
     Affine2 xf_;
     std::function<void()> redraw_, refresh_;
+    bool stale_ = false;
+    bool drawEveryFrame_ = false;
     std::vector<SDL_Vertex> verts_;
     std::vector<int> idx_;
 };

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
+
 using e2e::HeadlessRun;
 
 namespace {
@@ -15,13 +18,7 @@ TEST(GameLoop, AWinLeadsBackToTheMapAndOnIntoTheNextLevel) {
 click AlertButton0
 click PlayBtn
 wait 6
-tap 540 500
-wait 4.4
-tap 540 500
-wait 4.35
-tap 540 500
-wait 6
-dump won.json
+)" + e2e::kWinLevelOneTaps + R"(dump won.json
 click SelectorBtn
 wait 6
 dump map.json
@@ -46,6 +43,17 @@ quit
     EXPECT_EQ(level2["selectorsData"]["currentLevel"]["passthroughIndex"], 2);
     EXPECT_EQ(level2["user"]["previusScreen"], "game");
     EXPECT_GT(map["score"]["coinsCount"].get<double>(), 1000.0);
+    // Level 1 played straight from the title is open, so its win is a first completion.
+    bool firstComplete = false;
+    const std::string events = run.ReadFile("events-statistics.jsonl");
+    std::istringstream lines(events);
+    for (std::string line; std::getline(lines, line);) {
+        auto e = engine::ParseJson(line);
+        if (e && e->value("event", "") == "LevelCompleteEvent" && (*e)["params"]["levelIndex"] == 1)
+            firstComplete = (*e)["params"]["isFirstComplete"] == true;
+    }
+    EXPECT_TRUE(firstComplete) << events;
+    EXPECT_NE(run.ReadFile("events-appanalytics.jsonl").find("Complete_lvl_001"), std::string::npos);
 }
 
 } // namespace

@@ -208,6 +208,46 @@ TEST_F(RendererTest, LineAndParticlesDraw) {
     EXPECT_TRUE(fx.isPlaying());
 }
 
+TEST_F(RendererTest, FlippedImageIsTheMirrorOfItsPictureOnScreenAndInReadBacks) {
+    // Two copies of a picture with a thick left edge; the second is flipped, and a third,
+    // rotated half a turn, goes through the textured-polygon path.
+    const std::string sprite = "border_grass_1";
+    MakeImage(*canvasObj, {-300, 400}, {200, 200}, {1, 1, 1, 1}, sprite);
+    auto& flipped = MakeImage(*canvasObj, {300, 400}, {200, 200}, {1, 1, 1, 1}, sprite);
+    flipped.flipX = true;
+    auto& turned = MakeImage(*canvasObj, {300, -400}, {200, 200}, {1, 1, 1, 1}, sprite);
+    turned.transform().localRotationZ = 30.f;
+    turned.flipX = true;
+    Frames(1);
+    SurfacePtr shot = renderer.ReadOutput();
+    ASSERT_TRUE(shot);
+    auto shotPixel = [&](Vec2 canvasPoint) {
+        int x, y;
+        PixelOf(canvasPoint, x, y);
+        Uint32 px = *reinterpret_cast<Uint32*>(static_cast<Uint8*>(shot->pixels) + y * shot->pitch + x * 4);
+        return Color{((px >> 16) & 0xff) / 255.f, ((px >> 8) & 0xff) / 255.f, (px & 0xff) / 255.f, 1.f};
+    };
+    int differ = 0;
+    // Points off the picture's edges (the wall's inner edge at -64, the strip at 86), where a
+    // half-pixel shift would change the colour.
+    for (float dx : {-90.f, -80.f, -72.f, -56.f, -40.f, -20.f, 0.f, 20.f, 40.f, 56.f, 72.f, 80.f, 93.f}) {
+        Color plain = PixelAtCanvas(FromCentre({-300 + dx, 400}));
+        Color mirror = PixelAtCanvas(FromCentre({300 - dx, 400}));
+        EXPECT_TRUE(Near(plain, mirror, 0.08f)) << "dx " << dx;
+        EXPECT_TRUE(Near(shotPixel(FromCentre({300 - dx, 400})), mirror, 0.02f)) << "dx " << dx;
+        if (!Near(plain, PixelAtCanvas(FromCentre({-300 - dx, 400})), 0.08f)) ++differ;
+    }
+    EXPECT_GT(differ, 0) << "the picture must not be symmetric, or the test shows nothing";
+    // Rotated by 30 degrees: the point that is dx along the rotated x axis of the flipped copy
+    // has the colour of -dx on the plain one.
+    const float c = std::cos(30.f * MathUtil::Deg2Rad), s = std::sin(30.f * MathUtil::Deg2Rad);
+    for (float dx : {-90.f, -80.f, 80.f, 90.f}) {
+        Color plain = PixelAtCanvas(FromCentre({-300 - dx, 400}));
+        Color rotated = PixelAtCanvas(FromCentre({300 + dx * c, -400 + dx * s}));
+        EXPECT_TRUE(Near(plain, rotated, 0.1f)) << "dx " << dx;
+    }
+}
+
 TEST_F(RendererTest, RenderToSurfaceUsesTheRequestedSize) {
     MakeImage(*canvasObj, {0, 0}, {1080, 1920}, {0, 0, 1, 1});
     Frames(1);
@@ -221,6 +261,73 @@ TEST_F(RendererTest, RenderToSurfaceUsesTheRequestedSize) {
     EXPECT_EQ(Screen::width, 540);
     EXPECT_NEAR(canvasObj->transform().RectSize().y, 1920.f, 0.01f);
     EXPECT_NEAR(canvasObj->transform().position().x, 540.f, 0.01f);
+}
+
+TEST_F(RendererTest, HeadlessDrawsOnlyWhenAPixelOrAShotAsks) {
+    renderer.SetDrawEveryFrame(false);
+    Image& img = MakeImage(*canvasObj, {0, 0}, {400, 400}, {1, 0, 0, 1});
+    auto& label = Entity::Create("Label", canvasObj);
+    label.transform().sizeOffset = {800, 200};
+    label.transform().localPosition = {0, 600, 0};
+    auto& t = label.AddComponent<Text>();
+    t.text = "Play";
+    t.fontSize = 80;
+    Frames(3);
+    EXPECT_TRUE(renderer.stale());
+    EXPECT_EQ(t.rebuildCount(), 0) << "a frame nobody reads is not drawn";
+
+    EXPECT_TRUE(Near(PixelAtCanvas(FromCentre({0, 0})), {1, 0, 0, 1}));
+    EXPECT_FALSE(renderer.stale());
+    EXPECT_EQ(t.rebuildCount(), 1);
+    EXPECT_GT(InkIn(FromCentre({0, 600}), {800, 200}), 100);
+
+    // The next read shows the latest frame, not the picture drawn for the last read.
+    img.color = {0, 0, 1, 1};
+    Frames(1);
+    EXPECT_TRUE(Near(PixelAtCanvas(FromCentre({0, 0})), {0, 0, 1, 1}));
+    img.color = {0, 1, 0, 1};
+    Frames(1);
+    auto path = (appData / "lazy.png").string();
+    std::filesystem::create_directories(appData);
+    ASSERT_TRUE(renderer.SaveScreenshot(path));
+    SDL_Surface* png = IMG_Load(path.c_str());
+    ASSERT_NE(png, nullptr);
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(png, SDL_PIXELFORMAT_ARGB8888, 0);
+    int x, y;
+    PixelOf(FromCentre({0, 0}), x, y);
+    Uint32 px = *reinterpret_cast<Uint32*>(static_cast<Uint8*>(argb->pixels) + y * argb->pitch + x * 4);
+    EXPECT_EQ(px & 0xffffff, 0x00ff00u);
+    SDL_FreeSurface(argb);
+    SDL_FreeSurface(png);
+    EXPECT_EQ(t.rebuildCount(), 1);
+}
+
+TEST_F(RendererTest, SolidPicturesCoverAndTranslucentOnesStillBlend) {
+    struct Case {
+        const char* name;
+        Uint32 argb;
+        float tint;
+        Color want;
+    } cases[] = {
+        {"opaque at full alpha covers", 0xff0000ffu, 1.f, {0, 0, 1, 1}},
+        {"opaque under a half tint blends", 0xff0000ffu, 0.5f, {0.5f, 0, 0.5f, 1}},
+        {"half-clear picture blends", 0x800000ffu, 1.f, {0.5f, 0, 0.5f, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, 40, 40, 32, SDL_PIXELFORMAT_ARGB8888));
+        ASSERT_TRUE(s);
+        SDL_FillRect(s.get(), nullptr, c.argb);
+        SDL_Texture* tex = renderer.CreateTexture(s.get());
+        ASSERT_NE(tex, nullptr);
+        renderer.Clear({1, 0, 0, 1});
+        renderer.SetTransform(Affine2{1, 0, 0, -1, 0, 960}); // local units are pixels, y up
+        renderer.DrawTexture(tex, {100, 100, 40, 40}, {1, 1, 1, c.tint});
+        renderer.SetTransform(Affine2{});
+        EXPECT_TRUE(Near(renderer.ReadPixel(120, 960 - 120), c.want, 3.f / 255.f));
+        EXPECT_TRUE(Near(renderer.ReadPixel(90, 960 - 120), {1, 0, 0, 1}));
+        SDL_DestroyTexture(tex);
+    }
 }
 
 } // namespace
