@@ -59,9 +59,8 @@ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-
   -DORBITRUN_WERROR=OFF >/dev/null
 cmake --build build-sanitize -j"$jobs"
 cd build-sanitize
-# Two tests are left out until they are mended: the player test reads the player after the end
-# of the try has destroyed it, and the rate-us table test trips the alignment check on a call
-# through a member pointer.
+# One test is left out until it is mended: it reads the player after the end of the try has
+# destroyed it.
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j"$jobs" --timeout 600 \
-  -E '^(PlayerFixture\.LooseTriggerEndsTryAndLaterContactsAreIgnored|RateUsDialogTest\.ButtonsCloseAndOnlyALikeEndsThePromptForGood)$'
+  -E '^PlayerFixture\.LooseTriggerEndsTryAndLaterContactsAreIgnored$'

@@ -61,18 +61,18 @@ TEST_F(RateUsDialogTest, WaitsForTheActiveQueuedDialogToClose) {
 TEST_F(RateUsDialogTest, ButtonsCloseAndOnlyALikeEndsThePromptForGood) {
     struct Case {
         const char* button;
-        void (RateUsDialog::*press)();
+        void (*press)(RateUsDialog&);
         bool complete;
     };
     const Case cases[] = {
-        {"dislike", &RateUsDialog::DisLikeBtnCkickHandker, false},
-        {"close", &RateUsDialog::CloseBtnCkickHandker, false},
-        {"like", &RateUsDialog::LikeBtnCkickHandker, true},
+        {"dislike", [](RateUsDialog& d) { d.DisLikeBtnCkickHandker(); }, false},
+        {"close", [](RateUsDialog& d) { d.CloseBtnCkickHandker(); }, false},
+        {"like", [](RateUsDialog& d) { d.LikeBtnCkickHandker(); }, true},
     };
     for (const auto& c : cases) {
         rate->OpenRateUsDialog();
         WaitOpen();
-        (rate->*c.press)();
+        c.press(*rate);
         EXPECT_EQ(Common().state, State::Hide) << c.button;
         EXPECT_EQ(Complete(), c.complete) << c.button;
         FramesUntil([&] { return Common().state == State::Close; });
