@@ -69,7 +69,7 @@ void Image::Draw(Renderer& r, float alpha) {
     SDL_Texture* tex = Sprites::Texture(r, name, std::max(pw, 1), std::max(ph, 1));
     if (!tex) return;
     if (amount >= 1.f) {
-        r.DrawTexture(tex, rect, c, {0, 0, 1, 1}, flipX);
+        r.DrawTextureTurned(tex, rect, c, flipX);
         return;
     }
     switch (fillMethod) {

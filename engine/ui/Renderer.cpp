@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 namespace engine {
 namespace {
@@ -47,7 +49,46 @@ bool Opaque(SDL_Surface* s) {
     return opaque;
 }
 
+// Turned copies of long-lived pictures: one per picture, pixel size, mirroring and angle step.
+// Steps of two degrees keep a turning planet's motion smooth to the eye.
+constexpr int kTurnSteps = 180;
+constexpr long long kTurnedPixelBudget = 16LL * 1024 * 1024;
+
+struct TurnedCopy {
+    SDL_Texture* tex = nullptr;
+    int w = 0, h = 0;
+};
+
+using TurnedKey = std::tuple<SDL_Texture*, int, int, int, int>; // picture, w, h, step, mirrored
+struct TurnedCache {
+    std::map<TurnedKey, TurnedCopy> copies;
+    long long pixels = 0;
+    std::uint64_t generation = 0;
+};
+
+TurnedCache& Turned() {
+    static TurnedCache c;
+    return c;
+}
+
+void DropTurned(SDL_Texture* source) {
+    TurnedCache& c = Turned();
+    const bool live = c.generation == g_liveGeneration;
+    for (auto it = c.copies.begin(); it != c.copies.end();) {
+        if (source && std::get<0>(it->first) != source) {
+            ++it;
+            continue;
+        }
+        if (live && it->second.tex) SDL_DestroyTexture(it->second.tex);
+        c.pixels -= static_cast<long long>(it->second.w) * it->second.h;
+        it = c.copies.erase(it);
+    }
+    if (c.copies.empty()) c.pixels = 0;
+}
+
 } // namespace
+
+void Renderer::ForgetTurned(SDL_Texture* tex) { DropTurned(tex); }
 
 Renderer::~Renderer() {
     // The UI system must not draw with a renderer that is gone.
@@ -115,6 +156,7 @@ void Renderer::Resize(int w, int h) {
 void Renderer::Shutdown() {
     if (renderer_) {
         // Cached textures belong to this renderer; drop them before it goes.
+        DropTurned(nullptr);
         Sprites::ClearCache();
         SDL_DestroyRenderer(renderer_);
         if (g_liveGeneration == generation_) g_liveGeneration = 0;
@@ -366,6 +408,101 @@ void Renderer::DrawTexture(SDL_Texture* tex, const UiRect& dst, Color tint, UiRe
     if (mirrorX)
         for (Vec2& t : uvs) t.x = 1.f - t.x;
     DrawTexturePolygon(tex, pts, uvs, tint);
+}
+
+void Renderer::DrawTextureTurned(SDL_Texture* tex, const UiRect& dst, Color tint, bool mirrorX) {
+    if (!renderer_ || !tex || tint.a <= 0.f || dst.w == 0 || dst.h == 0) return;
+    if (AxisAligned()) {
+        DrawTexture(tex, dst, tint, {0, 0, 1, 1}, mirrorX);
+        return;
+    }
+    // Only a turn with an even scale maps to a turned copy; a skew draws as before.
+    const float sx = std::hypot(xf_.a, xf_.b), sy = std::hypot(xf_.c, xf_.d);
+    if (sx < 1e-6f || std::fabs(sx - sy) > 1e-3f * sx || std::fabs(xf_.a * xf_.c + xf_.b * xf_.d) > 1e-3f * sx * sy) {
+        DrawTexture(tex, dst, tint, {0, 0, 1, 1}, mirrorX);
+        return;
+    }
+    const float det = xf_.a * xf_.d - xf_.b * xf_.c;
+    const float angle = std::atan2(xf_.b, xf_.a);
+    const float stepRad = 2.f * MathUtil::PI / kTurnSteps;
+    int step = static_cast<int>(std::lround(angle / stepRad)) % kTurnSteps;
+    if (step < 0) step += kTurnSteps;
+    const float w = std::fabs(dst.w) * sx, h = std::fabs(dst.h) * sx;
+    const int kw = static_cast<int>(std::lround(w)), kh = static_cast<int>(std::lround(h));
+    if (kw <= 0 || kh <= 0 || kw > 2048 || kh > 2048) {
+        DrawTexture(tex, dst, tint, {0, 0, 1, 1}, mirrorX);
+        return;
+    }
+    const int flags = (mirrorX ? 1 : 0) | (det > 0 ? 2 : 0) | (dst.w < 0 ? 4 : 0) | (dst.h < 0 ? 8 : 0);
+    TurnedCache& cache = Turned();
+    if (cache.generation != generation_) {
+        DropTurned(nullptr);
+        cache.generation = generation_;
+    }
+    const TurnedKey key{tex, kw, kh, step, flags};
+    auto it = cache.copies.find(key);
+    if (it == cache.copies.end()) {
+        // The picture turned by the step's angle, centred in a texture its bounding box wide.
+        const float snapped = step * stepRad;
+        const float cs = std::cos(snapped), sn = std::sin(snapped);
+        const float half = 0.5f * std::hypot(w, h);
+        const int side = static_cast<int>(std::ceil(2.f * half)) + 2;
+        if (cache.pixels + static_cast<long long>(side) * side > kTurnedPixelBudget) DropTurned(nullptr);
+        TurnedCopy copy;
+        copy.tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, side, side);
+        if (!copy.tex) {
+            DrawTexture(tex, dst, tint, {0, 0, 1, 1}, mirrorX);
+            return;
+        }
+        copy.w = copy.h = side;
+        SDL_Texture* before = SDL_GetRenderTarget(renderer_);
+        SDL_Rect clip{};
+        SDL_RenderGetClipRect(renderer_, &clip);
+        const bool clipped = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
+        SDL_SetRenderTarget(renderer_, copy.tex);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+        SDL_RenderClear(renderer_);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        const Affine2 keep = xf_;
+        const float k = det > 0 ? sx : -sx; // a mirrored transform keeps its mirroring
+        xf_.a = cs * sx;
+        xf_.b = sn * sx;
+        xf_.c = -sn * k;
+        xf_.d = cs * k;
+        const Vec2 centre{dst.x + dst.w * 0.5f, dst.y + dst.h * 0.5f};
+        const Vec2 lin{xf_.a * centre.x + xf_.c * centre.y, xf_.b * centre.x + xf_.d * centre.y};
+        xf_.tx = side * 0.5f - lin.x;
+        xf_.ty = side * 0.5f - lin.y;
+        // Copied, not blended: the copy keeps the picture's own see-through edges.
+        SDL_SetTextureColorMod(tex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex, 255);
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+        const SDL_Color white{255, 255, 255, 255};
+        float u0 = 0.f, u1 = 1.f;
+        if (mirrorX) std::swap(u0, u1);
+        const SDL_Vertex v[4] = {{Map({dst.x, dst.y}), white, {u0, 1.f}},
+                                 {Map({dst.x, dst.y + dst.h}), white, {u0, 0.f}},
+                                 {Map({dst.x + dst.w, dst.y + dst.h}), white, {u1, 0.f}},
+                                 {Map({dst.x + dst.w, dst.y}), white, {u1, 1.f}}};
+        static const int idx[6] = {0, 1, 2, 0, 2, 3};
+        SDL_RenderGeometry(renderer_, tex, v, 4, idx, 6);
+        xf_ = keep;
+        SDL_SetRenderTarget(renderer_, before);
+        SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
+        SDL_SetTextureBlendMode(copy.tex, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(copy.tex, SDL_ScaleModeNearest);
+        cache.pixels += static_cast<long long>(side) * side;
+        it = cache.copies.emplace(key, copy).first;
+    }
+    const TurnedCopy& copy = it->second;
+    const SDL_FPoint c = Map({dst.x + dst.w * 0.5f, dst.y + dst.h * 0.5f});
+    const SDL_Rect out{static_cast<int>(std::lround(c.x - copy.w * 0.5f)), static_cast<int>(std::lround(c.y - copy.h * 0.5f)), copy.w,
+                       copy.h};
+    const SDL_Color s = ToSdl(tint);
+    SDL_SetTextureColorMod(copy.tex, s.r, s.g, s.b);
+    SDL_SetTextureAlphaMod(copy.tex, s.a);
+    SDL_RenderCopy(renderer_, copy.tex, nullptr, &out);
 }
 
 void Renderer::DrawTexturePolygon(SDL_Texture* tex, const std::vector<Vec2>& points, const std::vector<Vec2>& uvs, Color tint) {

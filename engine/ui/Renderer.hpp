@@ -86,6 +86,12 @@ public:
     /// A texture over `dst`; `uv` picks the part of the texture (0..1, v down). `mirrorX` mirrors
     /// the texture left to right first, so `uv` picks from the mirrored picture.
     void DrawTexture(SDL_Texture* tex, const UiRect& dst, Color tint, UiRect uv = {0, 0, 1, 1}, bool mirrorX = false);
+    /// Like DrawTexture for a whole picture, but a turned picture is drawn from a copy turned
+    /// once to the nearest few degrees (a plain copy per frame instead of a turned fill).
+    /// Only for textures that stay alive until ForgetTurned drops their copies.
+    void DrawTextureTurned(SDL_Texture* tex, const UiRect& dst, Color tint, bool mirrorX = false);
+    /// Drops the turned copies of `tex` (of every texture when null); call before destroying it.
+    static void ForgetTurned(SDL_Texture* tex);
     /// A textured fan: `points` in local units, `uvs` per point (0..1, v down).
     void DrawTexturePolygon(SDL_Texture* tex, const std::vector<Vec2>& points, const std::vector<Vec2>& uvs, Color tint);
 

@@ -728,7 +728,10 @@ void Sprites::Register(const std::string& name, PictureSpec picture) {
     // Pictures of the old recipe must not linger.
     for (auto it = S().cache.begin(); it != S().cache.end();) {
         if (std::get<0>(it->first) == name) {
-            if (it->second.tex && it->second.generation == Renderer::LiveGeneration()) SDL_DestroyTexture(it->second.tex);
+            if (it->second.tex && it->second.generation == Renderer::LiveGeneration()) {
+                Renderer::ForgetTurned(it->second.tex);
+                SDL_DestroyTexture(it->second.tex);
+            }
             it = S().cache.erase(it);
         } else {
             ++it;
@@ -802,6 +805,7 @@ SDL_Texture* Sprites::Texture(Renderer& r, const std::string& name, int w, int h
 }
 
 void Sprites::ClearCache() {
+    Renderer::ForgetTurned(nullptr);
     for (auto& [k, e] : S().cache)
         if (e.tex && e.generation == Renderer::LiveGeneration()) SDL_DestroyTexture(e.tex);
     S().cache.clear();

@@ -331,3 +331,62 @@ TEST_F(RendererTest, SolidPicturesCoverAndTranslucentOnesStillBlend) {
 }
 
 } // namespace
+
+namespace {
+
+// The picture around the screen's centre, where the tests below draw.
+std::vector<Color> CentrePixels(Renderer& r) {
+    std::vector<Color> out;
+    for (int y = 380; y < 580; ++y)
+        for (int x = 170; x < 370; ++x) out.push_back(r.ReadPixel(x, y));
+    return out;
+}
+
+TEST_F(RendererTest, TurnedPictureFromItsCopyLooksLikeTheTurnedFill) {
+    struct Case {
+        const char* name;
+        Uint32 argb;
+        float degrees;
+        float tint;
+        bool mirror;
+    } cases[] = {
+        {"opaque, a third of a turn", 0xff2080ffu, 120.f, 1.f, false},
+        {"half-clear keeps its see-through", 0x80ff8000u, 33.f, 1.f, false},
+        {"tinted and mirrored", 0xff20ff20u, -71.f, 0.5f, true},
+        {"between two steps", 0xffffffffu, 45.9f, 1.f, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, 60, 30, 32, SDL_PIXELFORMAT_ARGB8888));
+        ASSERT_TRUE(s);
+        SDL_FillRect(s.get(), nullptr, c.argb);
+        // A dark stripe on one end shows the turn and the mirroring.
+        SDL_Rect stripe{0, 0, 12, 30};
+        SDL_FillRect(s.get(), &stripe, 0xff000000u);
+        SDL_Texture* tex = renderer.CreateTexture(s.get());
+        ASSERT_NE(tex, nullptr);
+        const Affine2 xf = Affine2{1, 0, 0, -1, 0, 960} * Affine2::TRS({270, 480}, c.degrees, {2, 2});
+        auto draw = [&](bool turned) {
+            renderer.Clear({0.2f, 0.3f, 0.4f, 1});
+            renderer.SetTransform(xf);
+            for (int i = 0; i < 2; ++i) { // the second draw comes from the cached copy
+                if (turned)
+                    renderer.DrawTextureTurned(tex, {-30, -15, 60, 30}, {1, 1, 1, c.tint}, c.mirror);
+                else
+                    renderer.DrawTexture(tex, {-30, -15, 60, 30}, {1, 1, 1, c.tint}, {0, 0, 1, 1}, c.mirror);
+            }
+            renderer.SetTransform(Affine2{});
+            return CentrePixels(renderer);
+        };
+        const std::vector<Color> filled = draw(false), copied = draw(true);
+        int differing = 0;
+        for (std::size_t i = 0; i < filled.size(); ++i)
+            if (!Near(filled[i], copied[i], 0.1f)) ++differing;
+        // Only the outline may move by the snapped angle: well under a tenth of the picture's 7200 pixels.
+        EXPECT_LT(differing, 500);
+        Renderer::ForgetTurned(tex);
+        SDL_DestroyTexture(tex);
+    }
+}
+
+} // namespace
