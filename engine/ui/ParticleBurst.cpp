@@ -53,7 +53,7 @@ void ParticleBurst::Draw(Renderer& r, float alpha) {
         float t = MathUtil::Clamp01(p.age / p.life);
         Color c = Color::Lerp(color, endColor, t);
         c.a *= alpha;
-        r.FillCircle(p.pos, size * 0.5f * (1.f - 0.5f * t), c);
+        r.FillSmallCircle(p.pos, size * 0.5f * (1.f - 0.5f * t), c);
     }
 }
 

@@ -157,6 +157,9 @@ void Renderer::Shutdown() {
     if (renderer_) {
         // Cached textures belong to this renderer; drop them before it goes.
         DropTurned(nullptr);
+        for (SDL_Texture* t : discs_)
+            if (t) SDL_DestroyTexture(t);
+        discs_.clear();
         Sprites::ClearCache();
         SDL_DestroyRenderer(renderer_);
         if (g_liveGeneration == generation_) g_liveGeneration = 0;
@@ -310,6 +313,54 @@ void Renderer::FillEllipse(Vec2 centre, Vec2 radii, Color c) {
         pts.push_back({centre.x + std::cos(ang) * radii.x, centre.y + std::sin(ang) * radii.y});
     }
     FanLocal(pts, centre, c);
+}
+
+SDL_Texture* Renderer::Disc(int halfPixels) {
+    if (static_cast<std::size_t>(halfPixels) >= discs_.size()) discs_.resize(static_cast<std::size_t>(halfPixels) + 1, nullptr);
+    SDL_Texture*& slot = discs_[static_cast<std::size_t>(halfPixels)];
+    if (slot) return slot;
+    // Hard-edged like the filled fan: a pixel is in when its centre is.
+    const float rad = halfPixels * 0.5f;
+    const int side = static_cast<int>(std::ceil(2.f * rad)) + 2;
+    SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!s) return nullptr;
+    SDL_LockSurface(s.get());
+    const float mid = side * 0.5f;
+    for (int y = 0; y < side; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < side; ++x) {
+            const float dx = x + 0.5f - mid, dy = y + 0.5f - mid;
+            row[x] = dx * dx + dy * dy <= rad * rad ? 0xffffffffu : 0x00ffffffu;
+        }
+    }
+    SDL_UnlockSurface(s.get());
+    slot = SDL_CreateTextureFromSurface(renderer_, s.get());
+    if (slot) SDL_SetTextureBlendMode(slot, SDL_BLENDMODE_BLEND);
+    return slot;
+}
+
+void Renderer::FillSmallCircle(Vec2 centre, float radius, Color c) {
+    if (!renderer_ || c.a <= 0.f || radius <= 0.f) return;
+    const float rpx = radius * PixelsPerUnit();
+    const int halfPixels = static_cast<int>(std::lround(rpx * 2.f));
+    // A disc of a pixel or less is not worth a picture; a large one is cheaper to fill.
+    if (halfPixels < 2 || halfPixels > 64) {
+        FillCircle(centre, radius, c);
+        return;
+    }
+    SDL_Texture* disc = Disc(halfPixels);
+    if (!disc) {
+        FillCircle(centre, radius, c);
+        return;
+    }
+    int side = 0;
+    SDL_QueryTexture(disc, nullptr, nullptr, &side, nullptr);
+    const SDL_FPoint p = Map(centre);
+    const SDL_Rect out{static_cast<int>(std::lround(p.x - side * 0.5f)), static_cast<int>(std::lround(p.y - side * 0.5f)), side, side};
+    const SDL_Color s = ToSdl(c);
+    SDL_SetTextureColorMod(disc, s.r, s.g, s.b);
+    SDL_SetTextureAlphaMod(disc, s.a);
+    SDL_RenderCopy(renderer_, disc, nullptr, &out);
 }
 
 void Renderer::DrawRing(Vec2 centre, float outerRadius, float innerRadius, Color c) {

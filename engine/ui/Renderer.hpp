@@ -77,6 +77,8 @@ public:
     void FillRoundedRect(const UiRect& r, float radius, Color c);
     void FillEllipse(Vec2 centre, Vec2 radii, Color c);
     void FillCircle(Vec2 centre, float radius, Color c) { FillEllipse(centre, {radius, radius}, c); }
+    /// A small filled circle from a cached disc picture (a plain copy); large ones are filled.
+    void FillSmallCircle(Vec2 centre, float radius, Color c);
     void DrawRing(Vec2 centre, float outerRadius, float innerRadius, Color c);
     /// A polygon that is convex or star-shaped around its centroid.
     void FillPolygon(const std::vector<Vec2>& points, Color c);
@@ -141,6 +143,8 @@ private:
     std::function<void()> redraw_, refresh_;
     bool stale_ = false;
     bool drawEveryFrame_ = false;
+    SDL_Texture* Disc(int halfPixels);
+    std::vector<SDL_Texture*> discs_; ///< white discs by radius in half pixels
     std::vector<SDL_Vertex> verts_;
     std::vector<int> idx_;
 };

@@ -390,3 +390,37 @@ TEST_F(RendererTest, TurnedPictureFromItsCopyLooksLikeTheTurnedFill) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RendererTest, SmallCircleFromItsDiscLooksLikeTheFilledOne) {
+    struct Case {
+        float radiusPx;
+        Color c;
+    } cases[] = {{1.5f, {1, 1, 1, 1}}, {3.f, {1, 0.5f, 0, 1}}, {8.f, {0, 1, 0, 0.5f}}, {20.f, {1, 0, 1, 1}}, {31.f, {1, 1, 0, 1}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.radiusPx);
+        auto draw = [&](bool disc) {
+            renderer.Clear({0.2f, 0.3f, 0.4f, 1});
+            renderer.SetTransform(Affine2{2, 0, 0, -2, 0, 960}); // two pixels a unit, y up
+            const Vec2 centre{135, 240};
+            if (disc)
+                renderer.FillSmallCircle(centre, c.radiusPx * 0.5f, c.c);
+            else
+                renderer.FillCircle(centre, c.radiusPx * 0.5f, c.c);
+            renderer.SetTransform(Affine2{});
+            return CentrePixels(renderer);
+        };
+        const std::vector<Color> filled = draw(false), copied = draw(true);
+        int ink = 0, differing = 0;
+        for (std::size_t i = 0; i < filled.size(); ++i) {
+            if (!Near(filled[i], {0.2f, 0.3f, 0.4f, 1}, 0.02f)) ++ink;
+            if (!Near(filled[i], copied[i], 0.02f)) ++differing;
+        }
+        EXPECT_GT(ink, 0);
+        // Only the rim may differ, by the fan's corners and the half-pixel placement.
+        EXPECT_LE(differing, static_cast<int>(2.f * MathUtil::PI * c.radiusPx) + 4);
+    }
+}
+
+} // namespace
