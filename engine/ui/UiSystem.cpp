@@ -169,6 +169,148 @@ private:
     std::deque<Layer> layers_;
 };
 
+// What DrawCanvases draws, kept while the tree is unchanged. The order and the fade and mask
+// chains are kept; alphas, clips, scales and sorting orders are read afresh on every draw.
+class DrawList {
+public:
+    struct Node {
+        int parent = -1;
+        FadeGroup* fade = nullptr;
+        RectMask* mask = nullptr;
+        std::size_t layer = 0;
+        Ctx value;
+    };
+    struct Entry {
+        Entity* object = nullptr;
+        Graphic* graphic = nullptr;
+        int node = 0;
+    };
+    struct KeptLayer {
+        Canvas* canvas = nullptr;
+        int parentLayer = -1; ///< a nested canvas takes its scale from the layer it sits in
+        int order = 0;
+        float scale = 1;
+        std::vector<Entry> entries;
+    };
+
+    static DrawList& Get() {
+        static DrawList d;
+        return d;
+    }
+
+    /// The layers in drawing order, brought up to date for this draw.
+    const std::vector<KeptLayer*>& Prepare(int screenH) {
+        if (version_ != World::Get().treeVersion() || !SortingAsKept()) Rebuild();
+        for (KeptLayer& l : layers_) {
+            if (l.parentLayer < 0) {
+                l.canvas->Refresh();
+                l.scale = l.canvas->scaleFactor();
+            } else {
+                l.scale = layers_[static_cast<std::size_t>(l.parentLayer)].scale;
+            }
+            l.order = l.canvas->sortingOrder;
+        }
+        for (Node& n : nodes_) {
+            Ctx ctx = n.parent >= 0 ? nodes_[static_cast<std::size_t>(n.parent)].value : Ctx{};
+            if (n.fade) {
+                if (n.fade->ignoreParentGroups) {
+                    ctx.alpha = n.fade->alpha;
+                    ctx.blocks = n.fade->blocksTaps;
+                } else {
+                    ctx.alpha *= n.fade->alpha;
+                    ctx.blocks = ctx.blocks && n.fade->blocksTaps;
+                }
+            }
+            if (n.mask) ctx.clip = Intersect(ctx.clip, ScreenBox(n.mask->transform(), layers_[n.layer].scale, screenH, n.mask->padding));
+            n.value = ctx;
+        }
+        std::stable_sort(sorted_.begin(), sorted_.end(), [](const KeptLayer* a, const KeptLayer* b) { return a->order < b->order; });
+        return sorted_;
+    }
+
+    const Node& node(int i) const { return nodes_[static_cast<std::size_t>(i)]; }
+
+private:
+    // A canvas that starts or stops sorting on its own changes the layers without a tree change.
+    bool SortingAsKept() const {
+        for (const auto& [c, own] : canvases_)
+            if (c->overrideSorting != own) return false;
+        return true;
+    }
+
+    void Rebuild() {
+        layers_.clear();
+        layerNodes_.clear();
+        nodes_.clear();
+        canvases_.clear();
+        for (auto& root : World::Get().roots()) FindRoots(*root);
+        for (std::size_t i = 0; i < layers_.size(); ++i) {
+            Canvas* c = layers_[i].canvas;
+            const int parentNode = layerNodes_[i];
+            Visit(c->entity(), i, parentNode, true);
+        }
+        sorted_.clear();
+        for (auto& l : layers_) sorted_.push_back(&l);
+        version_ = World::Get().treeVersion();
+    }
+
+    void FindRoots(Entity& o) {
+        if (!o.isActive() || o.isDestroyed()) return;
+        if (auto* c = o.GetComponent<Canvas>()) {
+            if (!c->enabled()) return;
+            canvases_.emplace_back(c, c->overrideSorting);
+            AddLayer(c, -1, -1);
+            return;
+        }
+        for (auto& ch : o.children()) FindRoots(*ch);
+    }
+
+    void AddLayer(Canvas* c, int parentLayer, int parentNode) {
+        KeptLayer l;
+        l.canvas = c;
+        l.parentLayer = parentLayer;
+        layers_.push_back(std::move(l));
+        layerNodes_.resize(layers_.size());
+        layerNodes_.back() = parentNode;
+    }
+
+    void Visit(Entity& o, std::size_t layer, int node, bool isLayerRoot) {
+        if (!o.isActive() || o.isDestroyed()) return;
+        if (!isLayerRoot) {
+            if (auto* c = o.GetComponent<Canvas>()) {
+                if (!c->enabled()) return;
+                canvases_.emplace_back(c, c->overrideSorting);
+                if (c->overrideSorting) {
+                    AddLayer(c, static_cast<int>(layer), node);
+                    return;
+                }
+            }
+        }
+        FadeGroup* fade = o.GetComponent<FadeGroup>();
+        if (fade && !fade->enabled()) fade = nullptr;
+        RectMask* mask = o.GetComponent<RectMask>();
+        if (mask && !mask->enabled()) mask = nullptr;
+        // Every layer starts a chain of its own, so its first node is made even without a group.
+        if (fade || mask || isLayerRoot) {
+            nodes_.push_back({node, fade, mask, layer, {}});
+            node = static_cast<int>(nodes_.size()) - 1;
+        }
+        for (auto& comp : o.components()) {
+            auto* g = dynamic_cast<Graphic*>(comp.get());
+            if (!g || !g->enabled() || g->state().destroyed) continue;
+            layers_[layer].entries.push_back({&o, g, node});
+        }
+        for (auto& ch : o.children()) Visit(*ch, layer, node, false);
+    }
+
+    std::uint64_t version_ = 0;
+    std::deque<KeptLayer> layers_;
+    std::vector<int> layerNodes_;
+    std::vector<Node> nodes_;
+    std::vector<std::pair<Canvas*, bool>> canvases_;
+    std::vector<KeptLayer*> sorted_;
+};
+
 Affine2 ScreenMatrix(float scale, int screenH) { return Affine2{scale, 0, 0, -scale, 0, static_cast<float>(screenH)}; }
 
 bool Hits(const Item& it, const Layer& l, Vec2 screenPx, int screenH, Vec2& world) {
@@ -308,25 +450,26 @@ void UiSystem::DispatchInput() {
 
 void UiSystem::DrawCanvases(Renderer& r) {
     const int screenH = r.height();
-    Collector col(screenH);
-    auto layers = col.Run();
+    DrawList& list = DrawList::Get();
+    const auto& layers = list.Prepare(screenH);
     std::optional<PixelRect> currentClip;
     bool clipSet = false;
-    for (const Layer* l : layers) {
+    for (const DrawList::KeptLayer* l : layers) {
         const Affine2 screen = ScreenMatrix(l->scale, screenH);
-        for (const Item& it : l->items) {
-            if (!it.graphic || it.alpha <= 0.f) continue;
-            if (it.clip && (it.clip->w <= 0 || it.clip->h <= 0)) continue;
-            bool sameClip = clipSet && currentClip.has_value() == it.clip.has_value() &&
-                            (!it.clip || (it.clip->x == currentClip->x && it.clip->y == currentClip->y &&
-                                          it.clip->w == currentClip->w && it.clip->h == currentClip->h));
+        for (const DrawList::Entry& e : l->entries) {
+            const Ctx& ctx = list.node(e.node).value;
+            if (ctx.alpha <= 0.f) continue;
+            if (ctx.clip && (ctx.clip->w <= 0 || ctx.clip->h <= 0)) continue;
+            bool sameClip = clipSet && currentClip.has_value() == ctx.clip.has_value() &&
+                            (!ctx.clip || (ctx.clip->x == currentClip->x && ctx.clip->y == currentClip->y &&
+                                           ctx.clip->w == currentClip->w && ctx.clip->h == currentClip->h));
             if (!sameClip) {
-                r.SetClip(it.clip);
-                currentClip = it.clip;
+                r.SetClip(ctx.clip);
+                currentClip = ctx.clip;
                 clipSet = true;
             }
-            r.SetTransform(screen * it.object->transform().WorldMatrix());
-            it.graphic->Draw(r, it.alpha);
+            r.SetTransform(screen * e.object->transform().WorldMatrix());
+            e.graphic->Draw(r, ctx.alpha);
         }
     }
     r.SetClip(std::nullopt);

@@ -424,3 +424,40 @@ TEST_F(RendererTest, SmallCircleFromItsDiscLooksLikeTheFilledOne) {
 }
 
 } // namespace
+
+namespace {
+
+// The kept draw list follows what changes without touching the tree as well as what does.
+TEST_F(RendererTest, DrawListFollowsTheTreeAndTheValuesOfItsGroups) {
+    const Color red{1, 0, 0, 1}, green{0, 1, 0, 1};
+    MakeImage(*canvasObj, {0, 0}, {100, 100}, red);
+    Frames(1);
+    EXPECT_TRUE(Near(PixelAtCanvas(FromCentre({0, 0})), red));
+
+    auto& nested = Entity::Create("Nested", canvasObj);
+    auto& inner = nested.AddComponent<Canvas>();
+    inner.sortingOrder = -5;
+    auto& fade = nested.AddComponent<FadeGroup>();
+    MakeImage(nested, {0, 0}, {100, 100}, green);
+    Frames(1);
+    EXPECT_TRUE(Near(PixelAtCanvas(FromCentre({0, 0})), green)) << "a new picture shows";
+
+    fade.alpha = 0.f;
+    Frames(1);
+    EXPECT_TRUE(Near(PixelAtCanvas(FromCentre({0, 0})), red)) << "a faded-out group hides";
+
+    fade.alpha = 1.f;
+    inner.overrideSorting = true;
+    Frames(1);
+    EXPECT_TRUE(Near(PixelAtCanvas(FromCentre({0, 0})), red)) << "sorted below its parent canvas";
+
+    inner.sortingOrder = 5;
+    Frames(1);
+    EXPECT_TRUE(Near(PixelAtCanvas(FromCentre({0, 0})), green)) << "sorted above it again";
+
+    nested.SetActive(false);
+    Frames(1);
+    EXPECT_TRUE(Near(PixelAtCanvas(FromCentre({0, 0})), red)) << "an inactive branch draws nothing";
+}
+
+} // namespace
