@@ -9,6 +9,19 @@ Component::~Component() { World::Get().ComponentGone(this); }
 
 Transform& Component::transform() const { return owner_->transform(); }
 
+// The defaults are empty: the first call tells the world to leave this component out of the
+// pass of that hook from then on.
+namespace {
+void FoundEmpty(Component::State& st, int kind) {
+    st.emptyHooks = static_cast<std::uint8_t>(st.emptyHooks | (1u << kind));
+    World::Get().HookFoundEmpty();
+}
+} // namespace
+
+void Component::PhysicsStep() { FoundEmpty(state_, kPhysicsStepHook); }
+void Component::Update() { FoundEmpty(state_, kUpdateHook); }
+void Component::AfterUpdate() { FoundEmpty(state_, kAfterUpdateHook); }
+
 void Component::SetEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;

@@ -3,6 +3,7 @@
 #include "engine/Object.hpp"
 #include "engine/Routine.hpp"
 
+#include <cstdint>
 #include <string>
 
 namespace engine {
@@ -29,9 +30,9 @@ public:
     virtual void OnCreate() {}
     virtual void OnActivate() {}
     virtual void Start() {}
-    virtual void PhysicsStep() {}
-    virtual void Update() {}
-    virtual void AfterUpdate() {}
+    virtual void PhysicsStep();
+    virtual void Update();
+    virtual void AfterUpdate();
     virtual void OnDeactivate() {}
     virtual void OnDestroy() {}
     virtual void OnOverlapBegin(Shape& /*other*/) {}
@@ -59,7 +60,9 @@ public:
         bool started = false;
         bool enableCalled = false;
         bool destroyed = false;
+        std::uint8_t emptyHooks = 0; ///< per-step hooks found to be these defaults (bits by HookKind)
     };
+    enum HookKind : std::uint8_t { kStartHook = 0, kPhysicsStepHook = 1, kUpdateHook = 2, kAfterUpdateHook = 3 };
     State& state() { return state_; }
     void Attach(Entity* owner) { owner_ = owner; }
 

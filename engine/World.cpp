@@ -108,14 +108,33 @@ const std::vector<Component*>& World::Live() {
             if (c->enabled() && c->state().awoken && !c->state().destroyed) live_.push_back(c.get());
     });
     liveVersion_ = treeVersion_;
+    ++liveBuilds_;
     return live_;
 }
 
-// Runs fn on a snapshot of the live components. Hooks may change the tree: a component
+const std::vector<Component*>& World::Registered(int kind) {
+    const std::vector<Component*>& live = Live();
+    Registry& r = registries_[kind];
+    if (r.liveStamp == liveBuilds_ && (kind == Component::kStartHook || r.hookStamp == hookVersion_)) {
+        // Nothing left the live list; only started components leave the Start pass.
+        if (kind == Component::kStartHook)
+            r.list.erase(std::remove_if(r.list.begin(), r.list.end(), [](Component* c) { return c->state().started; }), r.list.end());
+        return r.list;
+    }
+    r.list.clear();
+    for (Component* c : live) {
+        const bool wanted = kind == Component::kStartHook ? !c->state().started : !(c->state().emptyHooks & (1u << kind));
+        if (wanted) r.list.push_back(c);
+    }
+    r.liveStamp = liveBuilds_;
+    r.hookStamp = hookVersion_;
+    return r.list;
+}
+
+// Runs fn on a snapshot of a list of live components. Hooks may change the tree: a component
 // deactivated, disabled or destroyed meanwhile is skipped, one added waits for the next pass.
 template <class Fn>
-void World::ForLive(Fn fn) {
-    const std::vector<Component*>& live = Live();
+void World::ForEachIn(const std::vector<Component*>& live, Fn fn) {
     if (passDepth_ == passes_.size()) passes_.push_back(std::make_unique<std::vector<Component*>>());
     std::vector<Component*>& pass = *passes_[passDepth_];
     pass.assign(live.begin(), live.end());
@@ -130,7 +149,7 @@ void World::ForLive(Fn fn) {
 }
 
 void World::RunStarts() {
-    ForLive([](Component* c) {
+    ForEachIn(Registered(Component::kStartHook), [](Component* c) {
         if (!c->state().started) {
             c->state().started = true;
             c->Start();
@@ -139,19 +158,19 @@ void World::RunStarts() {
 }
 
 void World::RunPhysicsStep() {
-    ForLive([](Component* c) {
+    ForEachIn(Registered(Component::kPhysicsStepHook), [](Component* c) {
         if (c->state().started) c->PhysicsStep();
     });
 }
 
 void World::RunUpdate() {
-    ForLive([](Component* c) {
+    ForEachIn(Registered(Component::kUpdateHook), [](Component* c) {
         if (c->state().started) c->Update();
     });
 }
 
 void World::RunAfterUpdate() {
-    ForLive([](Component* c) {
+    ForEachIn(Registered(Component::kAfterUpdateHook), [](Component* c) {
         if (c->state().started) c->AfterUpdate();
     });
 }

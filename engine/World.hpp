@@ -64,18 +64,30 @@ public:
     std::uint64_t treeVersion() const { return treeVersion_; }
     /// A component is being deleted: hook passes in progress skip it from now on.
     void ComponentGone(Component* c);
+    /// A component turned out not to have one of the per-step hooks; the registries drop it.
+    void HookFoundEmpty() { ++hookVersion_; }
 
 private:
     World() = default;
     /// The live components in tree order, rebuilt only after the tree changed.
     const std::vector<Component*>& Live();
+    /// The live components a pass of one hook kind visits, in tree order: those not started
+    /// yet for Start, those not known to lack the hook for the others.
+    const std::vector<Component*>& Registered(int kind);
     template <class Fn>
-    void ForLive(Fn fn);
+    void ForEachIn(const std::vector<Component*>& list, Fn fn);
 
     // Declared before the roots: deleting the roots at exit still finds these intact.
     std::uint64_t treeVersion_ = 1;
     std::uint64_t liveVersion_ = 0;
     std::vector<Component*> live_;
+    std::uint64_t liveBuilds_ = 0;
+    std::uint64_t hookVersion_ = 0;
+    struct Registry {
+        std::uint64_t liveStamp = 0, hookStamp = 0;
+        std::vector<Component*> list;
+    };
+    Registry registries_[4];
     std::vector<std::unique_ptr<std::vector<Component*>>> passes_; ///< one snapshot per nesting depth
     std::size_t passDepth_ = 0;
     std::vector<std::unique_ptr<Entity>> roots_;

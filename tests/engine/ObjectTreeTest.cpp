@@ -236,3 +236,55 @@ TEST_F(ObjectTree, UpdatePassFollowsTreeChangesMadeDuringIt) {
 }
 
 } // namespace
+
+namespace {
+
+// Only a Start of its own: it drops out of the per-frame passes after its first frame.
+class StartsOnly : public Component {
+public:
+    void Start() override {
+        if (gLog) gLog->push_back("quiet:Start");
+    }
+};
+
+class LateOnly : public Component {
+public:
+    void AfterUpdate() override {
+        if (gLog) gLog->push_back("late");
+    }
+};
+
+TEST_F(ObjectTree, ComponentsWithoutAHookLeaveItsPassAndOthersKeepTheirOrder) {
+    auto& a = Entity::Create("a");
+    a.AddComponent<StartsOnly>();
+    a.AddComponent<Scripted>("a");
+    auto& b = Entity::Create("b");
+    b.AddComponent<LateOnly>();
+    auto& pb = b.AddComponent<Probe>("b");
+    Frames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"b:OnCreate", "b:OnActivate", "quiet:Start", "b:Start", "a", "late"}));
+    log.clear();
+    Frames(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "late", "a", "late"}));
+    EXPECT_EQ(pb.updates, 3);
+
+    // One added later starts before its first update, in tree order with the rest.
+    auto& c = Entity::Create("c");
+    auto& pc = c.AddComponent<Probe>("c");
+    c.transform().SetAsFirstSibling();
+    auto& s = c.AddComponent<Scripted>("c");
+    log.clear();
+    Frames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"c:Start", "c", "a", "late"}));
+    EXPECT_EQ(pc.updates, 1);
+
+    // Switched off and on again, a component keeps its hooks and its place.
+    s.SetEnabled(false);
+    Frames(1);
+    s.SetEnabled(true);
+    log.clear();
+    Frames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"c", "a", "late"}));
+}
+
+} // namespace
