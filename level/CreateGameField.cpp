@@ -20,7 +20,7 @@
 #include "level/BorderObjectLogic.hpp"
 #include "level/CoinObjLogic.hpp"
 #include "level/CoinsCntLogic.hpp"
-#include "level/FieldBuildHooks.hpp"
+#include "level/LevelHooks.hpp"
 #include "level/FieldTemplates.hpp"
 #include "level/FieldTuning.hpp"
 #include "level/GameScreen.hpp"
@@ -92,7 +92,7 @@ int CountHashes(const std::string& s) { return static_cast<int>(std::count(s.beg
 
 bool IsGreenAlienSkin() {
     int green = -1;
-    if (FieldBuildHooks::greenAlienSkinIndex) green = FieldBuildHooks::greenAlienSkinIndex();
+    if (LevelHooks::Get().greenAlienSkinIndex) green = LevelHooks::Get().greenAlienSkinIndex();
     else
         for (auto& [name, index] : UserSkinManager::alienType())
             if (name == "greenAlien") green = index;
@@ -180,8 +180,8 @@ void CreateGameField::StartUp() {
             const bool helloDone =
                 UserDataManager::IsTutorialStageComplete(TutorialStageTable::Number(kTutorialHelloWorld));
             // Otherwise the tutorial's first stage brings the player in itself, once it exists.
-            if (!firstStart || helloDone || !FieldBuildHooks::tutorialBringsPlayerIn ||
-                !FieldBuildHooks::tutorialBringsPlayerIn(*this))
+            if (!firstStart || helloDone || !LevelHooks::Get().tutorialBringsPlayerIn ||
+                !LevelHooks::Get().tutorialBringsPlayerIn(*this))
                 ShowNewPlayerEffect();
         }
     }
@@ -207,8 +207,8 @@ bool CreateGameField::BuildLevel(const Json& levelData) {
         Json stored;
         if (UserDataManager::TryGetCheckpointLevelUserData(passthroughIndex, stored) && stored.is_object()) {
             LevelData = stored;
-        } else if (!FieldBuildHooks::generateCheckpointLevel ||
-                   !FieldBuildHooks::generateCheckpointLevel(*this, LevelData, passthroughIndex)) {
+        } else if (!LevelHooks::Get().generateCheckpointLevel ||
+                   !LevelHooks::Get().generateCheckpointLevel(*this, LevelData, passthroughIndex)) {
             engine::Log::Error("game: checkpoint level " + std::to_string(passthroughIndex) + " cannot be generated");
             ObjectDataArray = Json::array();
             return false;
@@ -269,7 +269,7 @@ void CreateGameField::GameFieldSetActiveState(const std::string& state, bool isR
         Entity* go = ref.get();
         if (!go || !known) continue;
         if (go->CompareTag(FieldTags::ObstacleMrGreen) || go->CompareTag(FieldTags::ObstacleTulip)) {
-            if (FieldBuildHooks::setObstacleState) FieldBuildHooks::setObstacleState(*go, state, isRespawn);
+            if (LevelHooks::Get().setObstacleState) LevelHooks::Get().setObstacleState(*go, state, isRespawn);
             continue;
         }
         auto* logic = go->GetComponent<ObjectGameLogic>();
@@ -456,9 +456,9 @@ void CreateGameField::BuildRow(int i) {
         withAdditional = tag != FieldTags::StartPlanet && tag != FieldTags::HomePlanet && tag != FieldTags::CheckPointPlanet;
         // Bubble and geyser planets carry no obstacles of their own.
         if (tag == FieldTags::BubblePlanet || tag == FieldTags::GeyserPlanet) host = nullptr;
-    } else if (tag == FieldTags::Asteroid && FieldBuildHooks::buildAsteroidField) {
+    } else if (tag == FieldTags::Asteroid && LevelHooks::Get().buildAsteroidField) {
         // The asteroid field fills its own paused list (its asteroids); it carries PlanetCntLogic for the lists.
-        container = FieldBuildHooks::buildAsteroidField(*this, row, y, indexText);
+        container = LevelHooks::Get().buildAsteroidField(*this, row, y, indexText);
         withAdditional = true;
     }
     if (container) {
@@ -496,8 +496,8 @@ Entity* CreateGameField::CreatePlanet(const Json& row, const std::string& tag, f
         }
         ObjectGameLogic::EnableTree(*planet, true);
         if (tag == FieldTags::StartPlanet) StartPlanetObj = planet;
-        if (IsSpecialPlanetTag(tag) && FieldBuildHooks::buildPlanetExtras)
-            FieldBuildHooks::buildPlanetExtras(*this, row, *container, *planet, indexText);
+        if (IsSpecialPlanetTag(tag) && LevelHooks::Get().buildPlanetExtras)
+            LevelHooks::Get().buildPlanetExtras(*this, row, *container, *planet, indexText);
     }
     instPlanetCntObj = container;
     instPlanetObj = planet;
@@ -541,9 +541,9 @@ std::vector<Entity*> CreateGameField::CreateAdditionalObject(const Json& row, En
         const std::string tag = Txt(item, "tag");
         Entity* obj = nullptr;
         if (Utils::IsObstacleTag(tag)) {
-            if (FieldBuildHooks::buildObstacle) {
+            if (LevelHooks::Get().buildObstacle) {
                 bool paused = false;
-                obj = FieldBuildHooks::buildObstacle(*this, row, item, container, host, indexText, y, paused);
+                obj = LevelHooks::Get().buildObstacle(*this, row, item, container, host, indexText, y, paused);
                 if (obj && paused) pausedList.emplace_back(obj);
             }
         } else if (Utils::IsCoinsCntTag(tag)) {
@@ -722,7 +722,7 @@ void CreateGameField::ReleaseContainer(Entity& container) {
                     CheckCachedObjAsUnusedByTag(kTrexPiecesCnt, logic->trexPlanetPiecesCnt.get());
             }
     }
-    if (asteroidCnt && FieldBuildHooks::releaseAsteroidObjs) FieldBuildHooks::releaseAsteroidObjs(*this, container);
+    if (asteroidCnt && LevelHooks::Get().releaseAsteroidObjs) LevelHooks::Get().releaseAsteroidObjs(*this, container);
     if (cnt)
         for (auto& b : cnt->borderCntList) CheckCachedObjAsUnusedByTag(kBorderCnt, b.get());
     RecoveryAdditionalObj(container);
@@ -737,7 +737,7 @@ void CreateGameField::RecoveryAdditionalObj(Entity& container) {
         if (!obj) continue;
         const std::string tag = obj->tag();
         if (Utils::IsObstacleTag(tag)) {
-            if (FieldBuildHooks::releaseObstacle) FieldBuildHooks::releaseObstacle(*this, *obj);
+            if (LevelHooks::Get().releaseObstacle) LevelHooks::Get().releaseObstacle(*this, *obj);
             else CheckCachedObjAsUnusedByTag(tag, obj);
         } else if (Utils::IsCoinsCntTag(tag)) {
             if (auto* group = obj->GetComponent<CoinsCntLogic>()) {

@@ -7,7 +7,7 @@
 #include "level/MoveGameField.hpp"
 #include "level/ObjectGameLogic.hpp"
 #include "level/PlanetTimerLogic.hpp"
-#include "level/PlayerContactHooks.hpp"
+#include "level/LevelHooks.hpp"
 #include "level/PlayerGameLogic.hpp"
 #include "level/PlayerTemplate.hpp"
 
@@ -55,7 +55,7 @@ protected:
         EngineFixture::SetUp();
         engine::PhysicsWorld::Get().Install();
         engine::AnimationSystem::Install();
-        PlayerContactHooks::Clear();
+        LevelHooks::Reset();
         UserDataManager::UserData = UserDataManager::BuiltInDefaultDocument();
         UserDataManager::InitializeGameUserData(1);
         TutorialFlags::isTutorialActive = false;
@@ -79,7 +79,7 @@ protected:
     }
     void TearDown() override {
         Utils::SetLevelDataSource(ScreenNames::kGameScreenTag, {});
-        PlayerContactHooks::Clear();
+        LevelHooks::Reset();
         TutorialFlags::isTutorialActive = false;
         TutorialFlags::isDynamicTutorialActive = false;
         EngineFixture::TearDown();
@@ -585,7 +585,7 @@ protected:
         EngineFixture::SetUp();
         engine::PhysicsWorld::Get().Install();
         engine::AnimationSystem::Install();
-        PlayerContactHooks::Clear();
+        LevelHooks::Reset();
         UserDataManager::UserData = UserDataManager::BuiltInDefaultDocument();
         UserDataManager::UserData["tutorialData"]["isFirstStart"] = false;
         UserDataManager::UserData["game"] = nullptr;
