@@ -67,9 +67,8 @@ struct LevelHooks {
     std::function<void(CreateGameField&, Obj& asteroidCnt)> releaseAsteroidObjs;
     /// An obstacle item (tag "Obstacle…"): builds and sets it up in the container, returns it
     /// (null: nothing made). isPaused tells the builder to add it to the paused list.
-    std::function<Obj*(CreateGameField&, const engine::Json& row, const engine::Json& item,
-                       Obj& container, Obj* host, const std::string& indexText, float y,
-                       bool& isPaused)>
+    std::function<Obj*(CreateGameField&, const engine::Json& row, const engine::Json& item, Obj& container, Obj* host,
+                       const std::string& indexText, float y, bool& isPaused)>
         buildObstacle;
     /// Releases an obstacle (its own parts first) back to the pool.
     std::function<void(CreateGameField&, Obj& obstacle)> releaseObstacle;
@@ -77,13 +76,11 @@ struct LevelHooks {
     /// state is "Stop", "Pause" or "Start".
     std::function<void(Obj& obstacle, const std::string& state, bool isRespawn)> setObstacleState;
     /// An "Asteroid" row: builds its field container at height y (null: nothing built).
-    std::function<Obj*(CreateGameField&, const engine::Json& row, float y,
-                       const std::string& indexText)>
+    std::function<Obj*(CreateGameField&, const engine::Json& row, float y, const std::string& indexText)>
         buildAsteroidField;
     /// Checkpoint levels: generates the level object in place from its frame and stores it.
     /// False: it could not be generated (the builder then builds nothing).
-    std::function<bool(CreateGameField&, engine::Json& levelData, int levelIndex)>
-        generateCheckpointLevel;
+    std::function<bool(CreateGameField&, engine::Json& levelData, int levelIndex)> generateCheckpointLevel;
     /// On a first start before the tutorial's opening stage is done, the tutorial brings the
     /// player in itself. True: it has taken that over. Empty (no tutorial stages yet) or false:
     /// the builder brings the player in as on any other start.
@@ -106,15 +103,13 @@ struct LevelHooks {
     std::function<void(std::function<void()> onClose, int dialogType)> openHintDialog;
 
     /// The rewind (SlowMobiusSkillLogic): starts it after a fail.
-    std::function<void(float delay, const std::string& completeType, Obj* curObj, Obj* completeAnimObj)>
-        startRewind;
+    std::function<void(float delay, const std::string& completeType, Obj* curObj, Obj* completeAnimObj)> startRewind;
     std::function<void()> stopRecordingTimeFrame;
     std::function<void()> resetRewindDataCollect;
     std::function<void()> hideAlienSkillAnimObj;
 
     /// Opens the respawn dialog (RespawnDialogLogic.OpenRespawnDialog on the screen's dialog).
-    std::function<void(Obj* respawnDlgObj, const std::string& mode, const std::string& completeType,
-                       Obj* activeObject)>
+    std::function<void(Obj* respawnDlgObj, const std::string& mode, const std::string& completeType, Obj* activeObject)>
         openRespawnDialog;
 
     // ---- the level screen ----------------------------------------------------------------------
