@@ -14,7 +14,7 @@
 #include "engine/physics/CircleShape.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Image.hpp"
-#include "level/FieldBuildHooks.hpp"
+#include "level/LevelHooks.hpp"
 #include "level/FieldBuildShared.hpp"
 #include "level/FieldTemplates.hpp"
 #include "level/FieldTuning.hpp"
@@ -80,7 +80,7 @@ bool StoredCheckpointLevelIsSound(Json& stored, int levelIndex) {
 
 bool IsGreenAlienSkin() {
     int green = -1;
-    if (FieldBuildHooks::greenAlienSkinIndex) green = FieldBuildHooks::greenAlienSkinIndex();
+    if (LevelHooks::Get().greenAlienSkinIndex) green = LevelHooks::Get().greenAlienSkinIndex();
     else
         for (auto& [name, index] : UserSkinManager::alienType())
             if (name == "greenAlien") green = index;
@@ -168,8 +168,8 @@ void CreateGameField::StartUp() {
             const bool helloDone =
                 UserDataManager::IsTutorialStageComplete(TutorialStageTable::Number(kTutorialHelloWorld));
             // Otherwise the tutorial's first stage brings the player in itself, once it exists.
-            if (!firstStart || helloDone || !FieldBuildHooks::tutorialBringsPlayerIn ||
-                !FieldBuildHooks::tutorialBringsPlayerIn(*this))
+            if (!firstStart || helloDone || !LevelHooks::Get().tutorialBringsPlayerIn ||
+                !LevelHooks::Get().tutorialBringsPlayerIn(*this))
                 ShowNewPlayerEffect();
         }
     }
@@ -197,8 +197,8 @@ bool CreateGameField::BuildLevel(const Json& levelData) {
                           StoredCheckpointLevelIsSound(stored, passthroughIndex);
         if (kept) {
             LevelData = std::move(stored[0]);
-        } else if (!FieldBuildHooks::generateCheckpointLevel ||
-                   !FieldBuildHooks::generateCheckpointLevel(*this, LevelData, passthroughIndex)) {
+        } else if (!LevelHooks::Get().generateCheckpointLevel ||
+                   !LevelHooks::Get().generateCheckpointLevel(*this, LevelData, passthroughIndex)) {
             engine::Log::Error("game: checkpoint level " + std::to_string(passthroughIndex) + " cannot be generated");
             ObjectDataArray = Json::array();
             return false;
@@ -256,7 +256,7 @@ void CreateGameField::GameFieldSetActiveState(const std::string& state, bool isR
         Entity* go = ref.get();
         if (!go || !known) continue;
         if (go->CompareTag(FieldTags::ObstacleMrGreen) || go->CompareTag(FieldTags::ObstacleTulip)) {
-            if (FieldBuildHooks::setObstacleState) FieldBuildHooks::setObstacleState(*go, state, isRespawn);
+            if (LevelHooks::Get().setObstacleState) LevelHooks::Get().setObstacleState(*go, state, isRespawn);
             continue;
         }
         auto* logic = go->GetComponent<ObjectGameLogic>();

@@ -9,7 +9,7 @@
 #include "level/BorderCntLogic.hpp"
 #include "level/CoinObjLogic.hpp"
 #include "level/CoinsCntLogic.hpp"
-#include "level/FieldBuildHooks.hpp"
+#include "level/LevelHooks.hpp"
 #include "level/FieldBuildShared.hpp"
 #include "level/KeyObjectLogic.hpp"
 #include "level/LevelFileReader.hpp"
@@ -58,9 +58,9 @@ void CreateGameField::BuildRow(int i) {
         withAdditional = tag != FieldTags::StartPlanet && tag != FieldTags::HomePlanet && tag != FieldTags::CheckPointPlanet;
         // Bubble and geyser planets carry no obstacles of their own.
         if (tag == FieldTags::BubblePlanet || tag == FieldTags::GeyserPlanet) host = nullptr;
-    } else if (tag == FieldTags::Asteroid && FieldBuildHooks::buildAsteroidField) {
+    } else if (tag == FieldTags::Asteroid && LevelHooks::Get().buildAsteroidField) {
         // The asteroid field fills its own paused list (its asteroids); it carries PlanetCntLogic for the lists.
-        container = FieldBuildHooks::buildAsteroidField(*this, row, y, indexText);
+        container = LevelHooks::Get().buildAsteroidField(*this, row, y, indexText);
         withAdditional = true;
     }
     if (container) {
@@ -102,8 +102,8 @@ Entity* CreateGameField::CreatePlanet(const Json& row, const std::string& tag, f
         shown.Enable(true);
         shown.EnableCollider(true);
         if (tag == FieldTags::StartPlanet) StartPlanetObj = planet;
-        if (IsSpecialPlanetTag(tag) && FieldBuildHooks::buildPlanetExtras)
-            FieldBuildHooks::buildPlanetExtras(*this, row, *container, *planet, indexText);
+        if (IsSpecialPlanetTag(tag) && LevelHooks::Get().buildPlanetExtras)
+            LevelHooks::Get().buildPlanetExtras(*this, row, *container, *planet, indexText);
     }
     instPlanetCntObj = container;
     instPlanetObj = planet;
@@ -147,9 +147,9 @@ std::vector<Entity*> CreateGameField::CreateAdditionalObject(const Json& row, En
         const std::string tag = Txt(item, "tag");
         Entity* obj = nullptr;
         if (Utils::IsObstacleTag(tag)) {
-            if (FieldBuildHooks::buildObstacle) {
+            if (LevelHooks::Get().buildObstacle) {
                 bool paused = false;
-                obj = FieldBuildHooks::buildObstacle(*this, row, item, container, host, indexText, y, paused);
+                obj = LevelHooks::Get().buildObstacle(*this, row, item, container, host, indexText, y, paused);
                 if (obj && paused) pausedList.emplace_back(obj);
             }
         } else if (Utils::IsCoinsCntTag(tag)) {

@@ -6,7 +6,7 @@
 #include "level/BorderCntLogic.hpp"
 #include "level/BorderObjectLogic.hpp"
 #include "level/CoinsCntLogic.hpp"
-#include "level/FieldBuildHooks.hpp"
+#include "level/LevelHooks.hpp"
 #include "level/FieldBuildShared.hpp"
 #include "level/ObjectGameLogic.hpp"
 #include "level/PlanetCntLogic.hpp"
@@ -70,7 +70,7 @@ void CreateGameField::ReleaseContainer(Entity& container) {
                     CheckCachedObjAsUnusedByTag(kTrexPiecesCnt, logic->trexPlanetPiecesCnt.get());
             }
     }
-    if (asteroidCnt && FieldBuildHooks::releaseAsteroidObjs) FieldBuildHooks::releaseAsteroidObjs(*this, container);
+    if (asteroidCnt && LevelHooks::Get().releaseAsteroidObjs) LevelHooks::Get().releaseAsteroidObjs(*this, container);
     if (cnt)
         for (auto& b : cnt->borderCntList) CheckCachedObjAsUnusedByTag(kBorderCnt, b.get());
     RecoveryAdditionalObj(container);
@@ -85,7 +85,7 @@ void CreateGameField::RecoveryAdditionalObj(Entity& container) {
         if (!obj) continue;
         const std::string tag = obj->tag();
         if (Utils::IsObstacleTag(tag)) {
-            if (FieldBuildHooks::releaseObstacle) FieldBuildHooks::releaseObstacle(*this, *obj);
+            if (LevelHooks::Get().releaseObstacle) LevelHooks::Get().releaseObstacle(*this, *obj);
             else CheckCachedObjAsUnusedByTag(tag, obj);
         } else if (Utils::IsCoinsCntTag(tag)) {
             if (auto* group = obj->GetComponent<CoinsCntLogic>()) {

@@ -19,6 +19,7 @@
 #include "level/GameScreen.hpp"
 #include "level/LevelStartDialog.hpp"
 #include "level/StarPanelLogic.hpp"
+#include "level/LevelHooks.hpp"
 #include "services/StatisticsManager.hpp"
 
 #include "engine/Log.hpp"
@@ -281,8 +282,8 @@ void GameCompleteDialog::OpenGameCompleteDialog() {
         // The unit spent at the start comes back; a try started with unlimited energy spent
         // none, so it gets none.
         if (TrySpentEnergy()) UserDataManager::ChangeEnergyAmount(+1);
-        if (isFirstComplete && dailyQuestCompleteGoal)
-            dailyQuestCompleteGoal(DailyQuestManagerEnums::TaskType::CompleteLevel, 1,
+        if (isFirstComplete && LevelHooks::Get().dailyQuestCompleteGoal)
+            LevelHooks::Get().dailyQuestCompleteGoal(DailyQuestManagerEnums::TaskType::CompleteLevel, 1,
                                    Utils::GetLevelNameForStatistics().levelIndex);
     } else {
         std::string refined = completeType;

@@ -25,6 +25,7 @@
 #include "level/PlayerGameLogic.hpp"
 #include "level/SlowMobiusSkillLogic.hpp"
 #include "level/StarPanelLogic.hpp"
+#include "level/LevelHooks.hpp"
 
 #include "engine/Log.hpp"
 #include "engine/Templates.hpp"
@@ -228,19 +229,19 @@ void GameScreen::CloseLevelRestartDialog() {
 void GameScreen::GameScreneOpenBankDialogClickHandler() { GameScreneOpenBankDialog({}); }
 
 void GameScreen::GameScreneOpenBankDialog(std::function<void(bool)> callback) {
-    if (openBankDialog) openBankDialog(BankDialogObj.get(), std::move(callback));
+    if (LevelHooks::Get().openBankDialog) LevelHooks::Get().openBankDialog(BankDialogObj.get(), std::move(callback));
     else engine::Log::Warning("GameScreen: no bank dialog in this build");
 }
 
 void GameScreen::GameScreneOpenEnergyDialogClickHandler() { GameScreneOpenEnergyDialog({}); }
 
 void GameScreen::GameScreneOpenEnergyDialog(std::function<void()> callback) {
-    if (openEnergyDialog) openEnergyDialog(BuyEnergyDialogObj.get(), std::move(callback));
+    if (LevelHooks::Get().openEnergyDialog) LevelHooks::Get().openEnergyDialog(BuyEnergyDialogObj.get(), std::move(callback));
     else engine::Log::Warning("GameScreen: no energy dialog in this build");
 }
 
 void GameScreen::GameScreneOpenBuyLifeDialogClickHandler() {
-    if (openBuyLifeDialog) openBuyLifeDialog(BuyLifeDialogObj.get());
+    if (LevelHooks::Get().openBuyLifeDialog) LevelHooks::Get().openBuyLifeDialog(BuyLifeDialogObj.get());
     else engine::Log::Warning("GameScreen: no lives dialog in this build");
 }
 
@@ -254,7 +255,7 @@ void GameScreen::GameScreenOpenDiaryDialog() {
             DiaryDialogObj = d;
         }
     }
-    if (openDiaryDialog && DiaryDialogObj) openDiaryDialog(DiaryDialogObj.get());
+    if (LevelHooks::Get().openDiaryDialog && DiaryDialogObj) LevelHooks::Get().openDiaryDialog(DiaryDialogObj.get());
     else engine::Log::Warning("GameScreen: no diary in this build");
 }
 
@@ -399,7 +400,7 @@ void GameScreen::AddActivatePursuitObject(Entity* pursuitObj) {
 }
 
 void GameScreen::RemoveActivatePursuitObject(Entity* pursuitObj) {
-    if (!pursuitObj || !isPursuitActive || !isPursuitActive(*pursuitObj)) return;
+    if (!pursuitObj || !LevelHooks::Get().isPursuitActive || !LevelHooks::Get().isPursuitActive(*pursuitObj)) return;
     auto& l = ActivatePursuitObjectList;
     l.erase(std::remove_if(l.begin(), l.end(), [&](const engine::Ref<Entity>& r) { return r.get() == pursuitObj; }),
             l.end());
@@ -407,12 +408,12 @@ void GameScreen::RemoveActivatePursuitObject(Entity* pursuitObj) {
 
 void GameScreen::CheckOnVisibleCoinsForStartAlchemistSkill() {
     const int skin = UserDataManager::GetCurrentSkinIndex();
-    if (skin == static_cast<int>(Utils::AlienType::greenAlien) && activateAlchemistCoins)
+    if (skin == static_cast<int>(Utils::AlienType::greenAlien) && LevelHooks::Get().activateAlchemistCoins)
         for (auto& ref : visibleCoinsCntObj)
-            if (Entity* o = ref.get()) activateAlchemistCoins(*o);
-    if (skin == static_cast<int>(Utils::AlienType::turquoiseAlien) && activateMagnittoCoins)
+            if (Entity* o = ref.get()) LevelHooks::Get().activateAlchemistCoins(*o);
+    if (skin == static_cast<int>(Utils::AlienType::turquoiseAlien) && LevelHooks::Get().activateMagnittoCoins)
         for (auto& ref : visibleCoinsCntObj)
-            if (Entity* o = ref.get()) activateMagnittoCoins(*o);
+            if (Entity* o = ref.get()) LevelHooks::Get().activateMagnittoCoins(*o);
     visibleCoinsCntObj.clear();
 }
 
@@ -420,9 +421,9 @@ void GameScreen::CheckOnVisibleRewindObjectForStartSlowMobiusSkill() {
     // The registration may put an object back on the list; work on a copy.
     std::vector<engine::Ref<Entity>> pending;
     pending.swap(visibleRewindObjList);
-    if (SlowMobiusSkillLogic::isRewindSystemActive && initRewindRecorder)
+    if (SlowMobiusSkillLogic::isRewindSystemActive && LevelHooks::Get().initRewindRecorder)
         for (auto& ref : pending)
-            if (Entity* o = ref.get()) initRewindRecorder(*o);
+            if (Entity* o = ref.get()) LevelHooks::Get().initRewindRecorder(*o);
 }
 
 // ---- advisers ---------------------------------------------------------------------------------

@@ -14,7 +14,7 @@
 #include "core/data/TutorialFlags.hpp"
 #include "core/startup/CoreHooks.hpp"
 #include "level/CreateGameField.hpp"
-#include "level/EndOfTryHooks.hpp"
+#include "level/LevelHooks.hpp"
 #include "level/GameCompleteDialog.hpp"
 #include "level/LevelTags.hpp"
 #include "level/MoveGameField.hpp"
@@ -77,15 +77,15 @@ void StartStage(const char* stageName) {
 }
 
 void HideSkillBadge() {
-    if (EndOfTryHooks::hideAlienSkillAnimObj) EndOfTryHooks::hideAlienSkillAnimObj();
+    if (LevelHooks::Get().hideAlienSkillAnimObj) LevelHooks::Get().hideAlienSkillAnimObj();
 }
 
 void ResetRewind() {
-    if (EndOfTryHooks::resetRewindDataCollect) EndOfTryHooks::resetRewindDataCollect();
+    if (LevelHooks::Get().resetRewindDataCollect) LevelHooks::Get().resetRewindDataCollect();
 }
 
 void StopRecording() {
-    if (EndOfTryHooks::stopRecordingTimeFrame) EndOfTryHooks::stopRecordingTimeFrame();
+    if (LevelHooks::Get().stopRecordingTimeFrame) LevelHooks::Get().stopRecordingTimeFrame();
 }
 
 } // namespace
@@ -135,7 +135,7 @@ void GameScreen::StartGameCompleteEffectOnField(const std::string& completeType,
 
     const bool hintLevels = TutorialFlags::isDynamicTutorialActive;
     // The hint ends in a rewind, so it needs both; without them a fall goes on as elsewhere.
-    const bool hintReady = EndOfTryHooks::openHintDialog && EndOfTryHooks::startRewind;
+    const bool hintReady = LevelHooks::Get().openHintDialog && LevelHooks::Get().startRewind;
     if (!playerGone && hintLevels && hintReady) {
         const std::string corrected =
             completeType == ResultNames::LooseTrigger ? Utils::GetLooseTrigerCompleteType() : completeType;
@@ -150,10 +150,10 @@ void GameScreen::StartGameCompleteEffectOnField(const std::string& completeType,
             SetFieldState(CreateGameField::kPause, false);
             return;
         }
-    } else if (SlowMobiusSkillLogic::isRewindSystemActive && EndOfTryHooks::startRewind) {
+    } else if (SlowMobiusSkillLogic::isRewindSystemActive && LevelHooks::Get().startRewind) {
         SetTrajectory(pgl, false);
         LogHandOver("rewind");
-        EndOfTryHooks::startRewind(deleyOpenCompleteDialog, completeType, curObj, failAnimObj);
+        LevelHooks::Get().startRewind(deleyOpenCompleteDialog, completeType, curObj, failAnimObj);
         SetFieldState(CreateGameField::kPause, false);
         return;
     }
@@ -161,7 +161,7 @@ void GameScreen::StartGameCompleteEffectOnField(const std::string& completeType,
     // Respawn: the player leaves the field and the respawn dialog follows; without that dialog
     // the fail goes straight to the result dialog after the same delay.
     if (!playerGone && playerObj) Entity::Destroy(playerObj, kPlayerRemoveDelay);
-    if (EndOfTryHooks::openRespawnDialog) {
+    if (LevelHooks::Get().openRespawnDialog) {
         ShowRespawnDlg();
         SetFieldState(CreateGameField::kPause, true);
     } else {
@@ -189,8 +189,8 @@ Entity* GameScreen::PlayFailEffect(const std::string& completeType, Entity* curO
             }
         if (playerObj) {
             EnableObject::Of(*playerObj).Enable(false);
-            if (curObj && EndOfTryHooks::netPlayerHolder)
-                if (Entity* holder = EndOfTryHooks::netPlayerHolder(*curObj)) {
+            if (curObj && LevelHooks::Get().netPlayerHolder)
+                if (Entity* holder = LevelHooks::Get().netPlayerHolder(*curObj)) {
                     const engine::Vec3 s = playerObj->transform().scale;
                     holder->transform().scale = {s.x - kNetHolderShrink, s.y - kNetHolderShrink, s.z - kNetHolderShrink};
                 }
@@ -218,7 +218,7 @@ Entity* GameScreen::PlayFailEffect(const std::string& completeType, Entity* curO
     }
     // The special planets and obstacles build their own fail animations.
     Entity* anim = nullptr;
-    auto& effects = EndOfTryHooks::failEffects();
+    auto& effects = LevelHooks::Get().failEffects;
     if (auto it = effects.find(completeType); it != effects.end() && it->second) anim = it->second(curObj, playerObj);
     if (completeType == ResultNames::TrexPlanetCaught) return curObj ? curObj->parent() : nullptr;
     return anim;
@@ -250,8 +250,8 @@ engine::Routine GameScreen::CoroutineShowRespawnDialog(float delay) {
     co_await engine::WaitSeconds(delay);
     isGameCompleteActivate = false;
     LogHandOver("respawn dialog");
-    if (EndOfTryHooks::openRespawnDialog)
-        EndOfTryHooks::openRespawnDialog(RespawnDlgObj.get(), kRespawnMode, CompleteType, ActiveObject.get());
+    if (LevelHooks::Get().openRespawnDialog)
+        LevelHooks::Get().openRespawnDialog(RespawnDlgObj.get(), kRespawnMode, CompleteType, ActiveObject.get());
     HidePausePanelIfNeed();
 }
 
@@ -259,8 +259,8 @@ engine::Routine GameScreen::CoroutineShowDynamicTutorialDialogWithDeley(int dial
     co_await engine::WaitSeconds(kHintDialogDelay);
     LogHandOver("hint");
     engine::Ref<GameScreen> self(this);
-    if (EndOfTryHooks::openHintDialog)
-        EndOfTryHooks::openHintDialog(
+    if (LevelHooks::Get().openHintDialog)
+        LevelHooks::Get().openHintDialog(
             [self] {
                 if (GameScreen* s = self.get()) s->CloseActiveTutorialDialogCallback();
             },
@@ -291,9 +291,9 @@ Entity* GameScreen::CreateVictoryAnimObj() {
 }
 
 void GameScreen::CloseActiveTutorialDialogCallback() {
-    if (!EndOfTryHooks::startRewind) return;
+    if (!LevelHooks::Get().startRewind) return;
     LogHandOver("rewind");
-    EndOfTryHooks::startRewind(callbackData.deleyOpenCompleteDialog, callbackData.completeType, callbackData.curObj.get(),
+    LevelHooks::Get().startRewind(callbackData.deleyOpenCompleteDialog, callbackData.completeType, callbackData.curObj.get(),
                                callbackData.completeAnimObj.get());
 }
 
@@ -386,7 +386,7 @@ void GameScreen::MovePlayerToTargetPositionOnFinishHandler(Entity* targetObj) {
 void GameScreen::StartDynamicTutorialOnLooseTriggerBorder(Entity* targetObj) {
     // The border hint is a stage of the in-level hints; until they are in the game the
     // falling player just goes on.
-    if (!EndOfTryHooks::openHintDialog) return;
+    if (!LevelHooks::Get().openHintDialog) return;
     TutorialFlags::isDynamicTutorialStageActive = true;
     callbackData = RewindParam{};
     callbackData.targetObj = targetObj;

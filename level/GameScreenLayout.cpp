@@ -20,6 +20,7 @@
 #include "level/LevelStartDialog.hpp"
 #include "level/StarPanelLogic.hpp"
 #include "level/PausePanelLogic.hpp"
+#include "level/LevelHooks.hpp"
 
 #include "engine/Templates.hpp"
 #include "engine/anim/AnimationClip.hpp"
@@ -218,7 +219,7 @@ void GameScreen::RegisterHooks() {
     }
     CoreHooks::Get().onCloseBank = [] {
         if (GameScreen* s = CurrentScreen()) {
-            if (closeBankDialog) closeBankDialog(s->BankDialogObj.get());
+            if (LevelHooks::Get().closeBankDialog) LevelHooks::Get().closeBankDialog(s->BankDialogObj.get());
         } else if (otherScreens) {
             otherScreens();
         }

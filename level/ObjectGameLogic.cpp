@@ -15,6 +15,7 @@
 #include "level/LevelTags.hpp"
 #include "level/PlanetTimerLogic.hpp"
 #include "level/SlowMobiusSkillLogic.hpp"
+#include "level/LevelHooks.hpp"
 
 #include <cmath>
 
@@ -290,9 +291,9 @@ void ObjectGameLogic::PausedTimePlanetObj(bool isPaused) {
             if (isPaused) timer->PausedTimer();
             else timer->UnPausedTimer();
         }
-    if (!pausePiecesHook) return;
+    if (!LevelHooks::Get().pausePiecesHook) return;
     for (Entity* pieces : {bubblePlanetPiecesCnt.get(), icePlanetPiecesCnt.get()})
-        if (pieces) pausePiecesHook(*pieces, isPaused);
+        if (pieces) LevelHooks::Get().pausePiecesHook(*pieces, isPaused);
 }
 
 void ObjectGameLogic::StartCompleteEffect(Entity* playerObj) {
@@ -345,7 +346,7 @@ void ObjectGameLogic::ObjectGameLogicClearAdditionalObj() {
     for (auto& ref : linkedAdditionalObj) {
         Entity* o = ref.get();
         if (!o || !o->isActiveInTree() || o->isDestroyed()) continue;
-        if (killLinkedObstacleHook) killLinkedObstacleHook(*o);
+        if (LevelHooks::Get().killLinkedObstacleHook) LevelHooks::Get().killLinkedObstacleHook(*o);
         else Entity::Destroy(o);
     }
     linkedAdditionalObj.clear();

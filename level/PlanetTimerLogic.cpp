@@ -7,6 +7,7 @@
 #include "level/GameScreen.hpp"
 #include "level/LevelTags.hpp"
 #include "level/ObjectGameLogic.hpp"
+#include "level/LevelHooks.hpp"
 
 #include <cmath>
 #include <cstdio>
@@ -119,8 +120,8 @@ engine::Routine PlanetTimerLogic::TimerCoroutine() {
             if (screen) screen->StartGameCompleteEffectOnField(ResultNames::BombPlanet, _curPlantObj.get(), player, false);
             AudioManager::PlaySound(LevelSounds::BoomPlanetSound);
         } else if (_planetTag == FieldTags::IcePlanet) {
-            if (iceTimerFiredHook) {
-                iceTimerFiredHook(*this);
+            if (LevelHooks::Get().iceTimerFiredHook) {
+                LevelHooks::Get().iceTimerFiredHook(*this);
             } else if (screen) {
                 Entity* pieces = nullptr;
                 if (Entity* planet = _curPlantObj.get())

@@ -20,7 +20,7 @@
 #include "level/MoveGameField.hpp"
 #include "level/ObjectGameLogic.hpp"
 #include "level/PlanetTimerLogic.hpp"
-#include "level/PlayerContactHooks.hpp"
+#include "level/LevelHooks.hpp"
 #include "level/SlowMobiusSkillLogic.hpp"
 #include "level/TrajectoryLogic.hpp"
 
@@ -121,8 +121,8 @@ void PlayerGameLogic::HandleContact(Entity& other) {
     }
     if (own == FieldTags::PlayerComplete || own == FieldTags::PlayerCaught) {
         if (IsPickupTag(tag)) CollectPickup(other, tag);
-        else if (tag == LevelTags::MagnittoSkill && PlayerContactHooks::activatePursuit && other.parent())
-            PlayerContactHooks::activatePursuit(*other.parent(), entity());
+        else if (tag == LevelTags::MagnittoSkill && LevelHooks::Get().activatePursuit && other.parent())
+            LevelHooks::Get().activatePursuit(*other.parent(), entity());
     }
 }
 
@@ -179,12 +179,12 @@ void PlayerGameLogic::LandOnObject(Entity& planet, const std::string& tag) {
         logic->isObjectFixedStop = false;
         logic->StartRotateToAngle(logic->startRotate, 1.f);
     } else if (tag == FieldTags::GeyserPlanet) {
-        if (PlayerContactHooks::onLandGeyserPlanet) PlayerContactHooks::onLandGeyserPlanet(*this, planet);
+        if (LevelHooks::Get().onLandGeyserPlanet) LevelHooks::Get().onLandGeyserPlanet(*this, planet);
     } else if (tag == FieldTags::TrexPlanet) {
-        if (PlayerContactHooks::onLandTrexPlanet) PlayerContactHooks::onLandTrexPlanet(*this, planet);
+        if (LevelHooks::Get().onLandTrexPlanet) LevelHooks::Get().onLandTrexPlanet(*this, planet);
     } else if (tag == FieldTags::BubblePlanet) {
         isPlayerMove = false;
-        if (PlayerContactHooks::onLandBubblePlanet) PlayerContactHooks::onLandBubblePlanet(*this, planet);
+        if (LevelHooks::Get().onLandBubblePlanet) LevelHooks::Get().onLandBubblePlanet(*this, planet);
     } else if (tag == FieldTags::BombPlanet && logic) {
         if (Entity* t = logic->timerObject.get())
             if (auto* timer = t->GetComponent<PlanetTimerLogic>()) {
@@ -197,7 +197,7 @@ void PlayerGameLogic::LandOnObject(Entity& planet, const std::string& tag) {
                 timer->isPlayerOnPlanet = true;
                 // The ice pieces decide whether the count starts (they may hold the player
                 // already); without them the countdown runs as on a bomb.
-                if (PlayerContactHooks::onLandIcePlanet) PlayerContactHooks::onLandIcePlanet(*this, planet);
+                if (LevelHooks::Get().onLandIcePlanet) LevelHooks::Get().onLandIcePlanet(*this, planet);
                 else timer->StartTimer();
             }
     }
@@ -276,13 +276,13 @@ void PlayerGameLogic::SteerableContact(Entity& other, const std::string& tag, in
         ClearFlags();
         UserSkinManager::SetNewSkinTypeIndexForUser(kPoseCaught, entity());
         SlowMobiusSkillLogic::StopClearLongRewidingData();
-        if (PlayerContactHooks::onTrexZone) PlayerContactHooks::onTrexZone(*this, other);
+        if (LevelHooks::Get().onTrexZone) LevelHooks::Get().onTrexZone(*this, other);
         else StartGameCompleteEffectOnField(ResultNames::TrexPlanetCaught, &other, &entity());
     } else if (tag == LevelTags::Geyser) {
         ClearFlags();
         SlowMobiusSkillLogic::StopClearLongRewidingData();
-        if (PlayerContactHooks::onGeyserZone) {
-            PlayerContactHooks::onGeyserZone(*this, other);
+        if (LevelHooks::Get().onGeyserZone) {
+            LevelHooks::Get().onGeyserZone(*this, other);
         } else {
             UserSkinManager::SetNewSkinTypeIndexForUser(kPoseCaught, entity());
             StartGameCompleteEffectOnField(ResultNames::Geyser, &other, &entity());
@@ -291,7 +291,7 @@ void PlayerGameLogic::SteerableContact(Entity& other, const std::string& tag, in
         ObstacleContact(other, tag, skin);
     } else if (tag == LevelTags::MagnittoSkill) {
         if (Entity* item = other.parent()) {
-            if (PlayerContactHooks::activatePursuit) PlayerContactHooks::activatePursuit(*item, entity());
+            if (LevelHooks::Get().activatePursuit) LevelHooks::Get().activatePursuit(*item, entity());
             if (GameScreen* screen = GameScreen::Get()) screen->AddActivatePursuitObject(item);
         }
     } else if (IsPickupTag(tag)) {
@@ -332,15 +332,15 @@ void PlayerGameLogic::ObstacleContact(Entity& other, const std::string& tag, int
     // Which object a contact names, when the obstacle's own part does not say: the zone of a
     // lightning sits two levels under the obstacle, a tulip and a net one level.
     auto resolve = [&](Entity* fallback) -> Entity* {
-        if (PlayerContactHooks::resolveObstacle)
-            if (Entity* o = PlayerContactHooks::resolveObstacle(tag, other)) return o;
+        if (LevelHooks::Get().resolveObstacle)
+            if (Entity* o = LevelHooks::Get().resolveObstacle(tag, other)) return o;
         return fallback ? fallback : &other;
     };
     auto killable = [&](Entity* obstacle) {
-        return obstacle && skin == kRedAlien && PlayerContactHooks::isKillable && PlayerContactHooks::isKillable(*obstacle);
+        return obstacle && skin == kRedAlien && LevelHooks::Get().isKillable && LevelHooks::Get().isKillable(*obstacle);
     };
     auto kill = [&](Entity* obstacle, Entity* cnt) {
-        if (PlayerContactHooks::killObstacle) PlayerContactHooks::killObstacle(*obstacle, &entity(), cnt);
+        if (LevelHooks::Get().killObstacle) LevelHooks::Get().killObstacle(*obstacle, &entity(), cnt);
     };
     Entity* self = &entity();
 
@@ -367,7 +367,7 @@ void PlayerGameLogic::ObstacleContact(Entity& other, const std::string& tag, int
         if (killable(&other)) return kill(&other, cnt);
         AudioManager::PlaySound(LevelSounds::PlayerDiedSound);
         ClearFlags();
-        if (PlayerContactHooks::stopTulip) PlayerContactHooks::stopTulip(*cnt);
+        if (LevelHooks::Get().stopTulip) LevelHooks::Get().stopTulip(*cnt);
         UserSkinManager::SetNewSkinTypeIndexForUser(kPoseCaught, *self);
         StartGameCompleteEffectOnField(ResultNames::ObstacleTulip, cnt, self);
     } else if (tag == FieldTags::ObstacleNet) {
@@ -415,7 +415,7 @@ void PlayerGameLogic::CollectPickup(Entity& other, const std::string& tag) {
 }
 
 void PlayerGameLogic::СaughtCoinObject(Entity& curObj) {
-    if (PlayerContactHooks::stopPursuit) PlayerContactHooks::stopPursuit(curObj);
+    if (LevelHooks::Get().stopPursuit) LevelHooks::Get().stopPursuit(curObj);
     engine::Json& game = UserDataManager::GetGameUserData();
     if (!game.is_object()) return;
     const int count = SaveJson::Int32(SaveJson::Get(game, "collectCoinsInLevel")) + 1;
@@ -429,7 +429,7 @@ void PlayerGameLogic::СaughtCoinObject(Entity& curObj) {
     }
     if (GameScreen* screen = GameScreen::Get()) screen->StartDisappearCoinEffect(&curObj);
     curObj.SetActive(false);
-    if (PlayerContactHooks::updateStarPanel) PlayerContactHooks::updateStarPanel();
+    if (LevelHooks::Get().updateStarPanel) LevelHooks::Get().updateStarPanel();
 }
 
 void PlayerGameLogic::СaughtAddedCoinObject(Entity& curObj) {
@@ -438,11 +438,11 @@ void PlayerGameLogic::СaughtAddedCoinObject(Entity& curObj) {
     game["collectAddedCoinsInLevel"] = SaveJson::Int32(SaveJson::Get(game, "collectAddedCoinsInLevel")) + 1;
     if (GameScreen* screen = GameScreen::Get()) screen->StartDisappearCoinEffect(&curObj);
     curObj.SetActive(false);
-    if (PlayerContactHooks::updateStarPanel) PlayerContactHooks::updateStarPanel();
+    if (LevelHooks::Get().updateStarPanel) LevelHooks::Get().updateStarPanel();
 }
 
 void PlayerGameLogic::СaughtKeyObject(Entity& curObj) {
-    if (PlayerContactHooks::stopPursuit) PlayerContactHooks::stopPursuit(curObj);
+    if (LevelHooks::Get().stopPursuit) LevelHooks::Get().stopPursuit(curObj);
     engine::Json& game = UserDataManager::GetGameUserData();
     if (!game.is_object()) return;
     engine::Json& keys = SaveJson::ArrayIn(game, "collectKeysInLevel");
@@ -469,11 +469,11 @@ void PlayerGameLogic::OnLeavePlanet(Entity& planet) {
             timer->StopTimer();
         }
     } else if (tag == FieldTags::BubblePlanet) {
-        if (PlayerContactHooks::onLeaveBubblePlanet) PlayerContactHooks::onLeaveBubblePlanet(planet);
+        if (LevelHooks::Get().onLeaveBubblePlanet) LevelHooks::Get().onLeaveBubblePlanet(planet);
     } else if (tag == FieldTags::IcePlanet) {
-        if (PlayerContactHooks::onLeaveIcePlanet) PlayerContactHooks::onLeaveIcePlanet(planet);
+        if (LevelHooks::Get().onLeaveIcePlanet) LevelHooks::Get().onLeaveIcePlanet(planet);
         if (timer) timer->StopTimer();
     } else if (tag == FieldTags::GeyserPlanet) {
-        if (PlayerContactHooks::onLeaveGeyserPlanet) PlayerContactHooks::onLeaveGeyserPlanet(planet);
+        if (LevelHooks::Get().onLeaveGeyserPlanet) LevelHooks::Get().onLeaveGeyserPlanet(planet);
     }
 }

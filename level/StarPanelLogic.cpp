@@ -8,7 +8,7 @@
 #include "core/data/Utils.hpp"
 #include "level/CreateGameField.hpp"
 #include "level/LevelFileReader.hpp"
-#include "level/PlayerContactHooks.hpp"
+#include "level/LevelHooks.hpp"
 
 #include "engine/Log.hpp"
 #include "engine/Templates.hpp"
@@ -99,7 +99,7 @@ StarPanelLogic* StarPanelLogic::Find() {
 void StarPanelLogic::OnCreate() {
     engine::Ref<StarPanelLogic> self(this);
     hookOwner = this;
-    PlayerContactHooks::updateStarPanel = [self] {
+    LevelHooks::Get().updateStarPanel = [self] {
         if (auto* p = self.get()) p->UpdateStarPanel();
     };
 }
@@ -107,7 +107,7 @@ void StarPanelLogic::OnCreate() {
 void StarPanelLogic::OnDestroy() {
     if (hookOwner != this) return;
     hookOwner = nullptr;
-    PlayerContactHooks::updateStarPanel = nullptr;
+    LevelHooks::Get().updateStarPanel = nullptr;
 }
 
 void StarPanelLogic::InitStarPanelOnGameScreen(int _coinsInLevel) {

@@ -103,7 +103,7 @@ void LevelBtnLogic::PlayLvlBtnClick() {
     // level in the save before the page shows it again.
     const Utils::LevelState saved = UserDataManager::GetLevelState(_levelindex);
     if (_levelindex < 1 || (saved != Utils::LevelState::Open && saved != Utils::LevelState::Complete)) return;
-    const bool exists = levelFileExists ? levelFileExists(_levelindex) : DefaultLevelFileExists(_levelindex);
+    const bool exists = MapHooks::Get().levelFileExists ? MapHooks::Get().levelFileExists(_levelindex) : DefaultLevelFileExists(_levelindex);
     if (!exists) {
         engine::Log::Warning("map: " + Utils::GetLevelNameByIndex(_levelindex) + " has no level file; the button opens nothing");
         return;
@@ -118,7 +118,7 @@ void LevelBtnLogic::PlayLvlBtnClick() {
     if (auto* screen = Utils::GetSelectorScreenObj<SelectorsScreen>().second)
         screen->SelectorScreenCancelAllAdviser();
     MapHooks::EnsureDefaults();
-    MapHooks::LevelStartDialogHook(_levelindex, false);
+    MapHooks::Get().levelStartDialogHook(_levelindex, false);
     if (auto* container = ContainerOf(slot)) UserDataManager::SetActiveSelector(container->activeSelector);
 }
 

@@ -38,7 +38,7 @@ void LevelBtnStarPanelLogic::UpdateStarPanel(int lvlIndex, Utils::LevelState lev
             Show(lvlBtnEmptyStar[k], true);
             UserDataManager::SetLevelStarState(lvlIndex, i, Utils::StarState::CollectOnSellector);
             MapHooks::EnsureDefaults();
-            MapHooks::DailyQuestCompleteGoal(DailyQuestManagerEnums::TaskType::CollectStar, 1, lvlIndex);
+            MapHooks::Get().dailyQuestCompleteGoal(DailyQuestManagerEnums::TaskType::CollectStar, 1, lvlIndex);
             StartRoutine(MapNames::kStartEffectAddStar, CoroutineStartEffectAddStar(i));
             ++starAddEffectCount;
             break;

@@ -45,7 +45,7 @@ void SelBtnObj::SelBtnClickHandler() {
     if (IsLevelSlot()) {
         if (auto* btn = _levelBtnLogic.get()) btn->PlayLvlBtnClick();
     } else if (IsChestSlot()) {
-        if (MapHooks::ChestClick) MapHooks::ChestClick(*this);
+        if (MapHooks::Get().chestClick) MapHooks::Get().chestClick(*this);
     }
 }
 

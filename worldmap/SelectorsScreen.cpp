@@ -43,7 +43,7 @@ SelectorsScreen* Current() { return Utils::GetSelectorScreenObj<SelectorsScreen>
 
 bool StageComplete(const std::string& stageName) {
     MapHooks::EnsureDefaults();
-    return MapHooks::IsTutorialStageComplete(TutorialStageTable::Number(stageName));
+    return MapHooks::Get().isTutorialStageComplete(TutorialStageTable::Number(stageName));
 }
 
 void StartTutorialStage(int stage) {
@@ -134,7 +134,7 @@ void SelectorsScreen::StartArrivalSequence() {
     }
     if (SelectorScreneOpenSpecialOfferDialog() && !UserDataManager::CheckAvalibleNeedEnergyAmount(1)) {
         arrivalLog.push_back("BuyEnergy");
-        MapHooks::ShowEnergyNeedDialog(true);
+        MapHooks::Get().showEnergyNeedDialog(true);
     }
     const bool dialogShown = DialogManager::inst && DialogManager::inst->ActiveDialog();
     if (n != -1 && !TutorialFlags::isTutorialActive && !dialogShown && cnt) {
@@ -144,7 +144,7 @@ void SelectorsScreen::StartArrivalSequence() {
     }
     if (n >= BalanceManager::GetLevelNotificationReuest()) {
         arrivalLog.push_back("Notification");
-        MapHooks::ShowRequestNotification();
+        MapHooks::Get().showRequestNotification();
     }
 }
 
@@ -240,7 +240,7 @@ bool SelectorsScreen::SelectorScreneOpenSpecialOfferDialog() {
     const OfferType running = UserDataManager::GetSpetialOfferActiveId();
     if (running == OfferType::StarterPackLastCall || running == OfferType::NoAdsLastCall) {
         arrivalLog.push_back("Offer");
-        MapHooks::OpenSpecialOfferDialogInQueue(running);
+        MapHooks::Get().openSpecialOfferDialogInQueue(running);
         return true;
     }
     if (running != OfferType::None) return false;
@@ -260,7 +260,7 @@ bool SelectorsScreen::SelectorScreneOpenSpecialOfferDialog() {
         return false;
     }
     arrivalLog.push_back("Offer");
-    MapHooks::OpenSpecialOfferDialogInQueue(next);
+    MapHooks::Get().openSpecialOfferDialogInQueue(next);
     return true;
 }
 
@@ -303,7 +303,7 @@ engine::Routine SelectorsScreen::CoroutineStartCloseDialog() {
     co_await engine::WaitSeconds(spentStarData.deleyCloseDialog);
     AudioManager::PlaySound(MapNames::kSelectorUnlockSound);
     if (SelBtnObj* chest = spentStarData.chestRewardLogic.get()) {
-        if (OpenActiveChestHook) OpenActiveChestHook(*chest);
+        if (MapHooks::Get().openActiveChestHook) MapHooks::Get().openActiveChestHook(*chest);
         else DefaultOpenActiveChest(*chest);
     }
     UnlockInput();
@@ -406,8 +406,8 @@ engine::Entity* SelectorsScreen::CreateAddItemAnimObj(engine::Entity& _finishObj
 
 void SelectorsScreen::CreateDropItem(MoveItemManager::DropItemType _type, engine::Vec3 pos,
                                      MoveItemManager::DropDirection _direction, int order) {
-    if (CreateDropItemHook) {
-        CreateDropItemHook(*this, _type, pos, _direction, order);
+    if (MapHooks::Get().createDropItemHook) {
+        MapHooks::Get().createDropItemHook(*this, _type, pos, _direction, order);
         return;
     }
     engine::Log::Info("map: dropped item " + MoveItemManager::ToString(_type) + " (shown when dropped items exist)");
@@ -447,12 +447,12 @@ void SelectorsScreen::UpdateDailyQuestSystemUI() {
         return;
     }
     if (UserDataManager::IsCurrentDailyChalengeActive()) {
-        const std::vector<int> done = MapHooks::DailyQuestCompletedLevels();
+        const std::vector<int> done = MapHooks::Get().dailyQuestCompletedLevels();
         if (!done.empty()) StartRoutine(MapNames::kEffectGoalComplete, CoroutineStartEffectGoalComplete(done.back()));
     } else if (StageComplete(MapNames::kStageMoveDailyQuestBtn)) {
-        MapHooks::StartNewDailyChalenge();
+        MapHooks::Get().startNewDailyChalenge();
     }
-    MapHooks::ClearDailyQuestCompletedLevels();
+    MapHooks::Get().clearDailyQuestCompletedLevels();
     ShowDailyButton(DailyQuestBtnObj.get(), true);
 }
 
@@ -463,7 +463,7 @@ void SelectorsScreen::UpdateDailyRewardSystemUI() {
         return;
     }
     if (!UserDataManager::IsCurrentDailyRewardActive() && StageComplete(MapNames::kStageMoveDailyRewardBtn))
-        MapHooks::StartNewDailyReward();
+        MapHooks::Get().startNewDailyReward();
     ShowDailyButton(DailyRewardBtnObj.get(), true);
 }
 
@@ -471,24 +471,24 @@ void SelectorsScreen::UpdateDailyRewardSystemUI() {
 
 void SelectorsScreen::SelectorScreenOpenDailyQuestDialogClickHandler() {
     MapHooks::EnsureDefaults();
-    MapHooks::OpenDailyQuestDialog();
+    MapHooks::Get().openDailyQuestDialog();
 }
 
 void SelectorsScreen::SelectorScreenOpenDailyRewardDialogClickHandler() {
     MapHooks::EnsureDefaults();
-    MapHooks::OpenDailyRewardDialog();
+    MapHooks::Get().openDailyRewardDialog();
     SelectorScreenCancelAllAdviser();
 }
 
 void SelectorsScreen::SelectorScreenOpenDiaryDialog() {
     MapHooks::EnsureDefaults();
-    MapHooks::OpenDiaryDialog();
+    MapHooks::Get().openDiaryDialog();
     SelectorScreenCancelAllAdviser();
 }
 
 void SelectorsScreen::SelectorScreneOpenBankDialog(std::function<void(bool)> callback, bool isAutoOpen) {
     MapHooks::EnsureDefaults();
-    MapHooks::OpenBankDialog(std::move(callback), isAutoOpen);
+    MapHooks::Get().openBankDialog(std::move(callback), isAutoOpen);
 }
 
 void SelectorsScreen::SelectorScreneOpenBankDialogClickHandler() {

@@ -3,7 +3,7 @@
 #include "level/CoinObjLogic.hpp"
 #include "level/CoinsCntLogic.hpp"
 #include "level/CreateGameField.hpp"
-#include "level/FieldBuildHooks.hpp"
+#include "level/LevelHooks.hpp"
 #include "level/FieldTemplates.hpp"
 #include "level/GameScene.hpp"
 #include "level/GameScreen.hpp"
@@ -685,11 +685,11 @@ TEST_F(SceneFixture, TutorialFirstStartLeavesThePlayerToTheTutorial) {
     UserDataManager::UserData["tutorialData"]["isFirstStart"] = true;
     UserDataManager::UserData["tutorialData"]["completeStages"] = Json::array();
     int asked = 0;
-    FieldBuildHooks::tutorialBringsPlayerIn = [&asked](CreateGameField&) { return ++asked > 0; };
+    LevelHooks::Get().tutorialBringsPlayerIn = [&asked](CreateGameField&) { return ++asked > 0; };
     Choose(1);
     GameScene::Build();
     RunFor(2.f, kStep);
-    FieldBuildHooks::tutorialBringsPlayerIn = nullptr;
+    LevelHooks::Get().tutorialBringsPlayerIn = nullptr;
     CreateGameField* f = Field();
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(asked, 1);

@@ -1,5 +1,7 @@
 #include "level/GameScreen.hpp"
 
+#include "level/LevelHooks.hpp"
+
 #include "core/ui/EnableObject.hpp"
 #include "core/ui/FieldTags.hpp"
 #include "core/data/TutorialFlags.hpp"
@@ -30,12 +32,12 @@ protected:
     /// Arms the rewind and records what it is started with.
     void ArmRewind() {
         SlowMobiusSkillLogic::isRewindSystemActive = true;
-        EndOfTryHooks::startRewind = [this](float delay, const std::string& type, Entity* cur, Entity* anim) {
+        LevelHooks::Get().startRewind = [this](float delay, const std::string& type, Entity* cur, Entity* anim) {
             rewind.push_back({delay, type, cur, anim});
         };
     }
     void WithRespawnDialog() {
-        EndOfTryHooks::openRespawnDialog = [this](Entity*, const std::string& mode, const std::string& type, Entity* active) {
+        LevelHooks::Get().openRespawnDialog = [this](Entity*, const std::string& mode, const std::string& type, Entity* active) {
             respawn.push_back({mode, type, active, screen->isGameCompleteActivate});
         };
     }
@@ -160,7 +162,7 @@ TEST_F(EndOfTry, ArmedRewindTakesTheFailWithItsFailAnimation) {
     ArmRewind();
     WithRespawnDialog();
     Entity& iceAnim = Entity::Create("IceCube", trap);
-    EndOfTryHooks::failEffects()[ResultNames::IcePlanet] = [&](Entity* cur, Entity* p) {
+    LevelHooks::Get().failEffects[ResultNames::IcePlanet] = [&](Entity* cur, Entity* p) {
         EXPECT_EQ(cur, curObj);
         EXPECT_EQ(p, player.get());
         return &iceAnim;
@@ -211,7 +213,7 @@ TEST_F(EndOfTry, ArmedRewindHidesAFallenPlayerInsteadOfDestroyingIt) {
 TEST_F(EndOfTry, AfterTheRewindPlayResumes) {
     ArmRewind();
     int badgeHidden = 0;
-    EndOfTryHooks::hideAlienSkillAnimObj = [&] { ++badgeHidden; };
+    LevelHooks::Get().hideAlienSkillAnimObj = [&] { ++badgeHidden; };
     End(ResultNames::ObstacleCrystal);
     ASSERT_TRUE(Paused());
     screen->isGameCompleteActivate = false; // the rewind's finish clears it
@@ -240,7 +242,7 @@ TEST_P(HintLevels, AFallGetsItsHintAndTheRewindWhenClosed) {
     WithRespawnDialog();
     std::vector<int> hints;
     std::function<void()> onClose;
-    EndOfTryHooks::openHintDialog = [&](std::function<void()> close, int type) {
+    LevelHooks::Get().openHintDialog = [&](std::function<void()> close, int type) {
         hints.push_back(type);
         onClose = std::move(close);
     };
@@ -282,7 +284,7 @@ TEST_F(EndOfTry, HintLevelsSendEveryOtherResultToTheRespawnDialog) {
     ArmRewind();
     WithRespawnDialog();
     int hints = 0;
-    EndOfTryHooks::openHintDialog = [&](std::function<void()>, int) { ++hints; };
+    LevelHooks::Get().openHintDialog = [&](std::function<void()>, int) { ++hints; };
     End(ResultNames::ObstacleCrystal);
     RunFor(1.5f, kStep);
     EXPECT_EQ(hints, 0);

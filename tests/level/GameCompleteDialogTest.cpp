@@ -12,6 +12,7 @@
 #include "level/GameScreen.hpp"
 #include "level/LevelStartDialog.hpp"
 #include "level/StarPanelLogic.hpp"
+#include "level/LevelHooks.hpp"
 #include "services/StatisticsManager.hpp"
 
 #include "engine/ui/Button.hpp"
@@ -44,7 +45,7 @@ protected:
         Entity::Create("StatisticsManager").AddComponent<StatisticsManager>();
         LocalizationManager::LoadLocKitResource();
         GameCompleteDialog::adsLinks = {};
-        GameCompleteDialog::dailyQuestCompleteGoal = [this](DailyQuestManagerEnums::TaskType type, int amount, int level) {
+        LevelHooks::Get().dailyQuestCompleteGoal = [this](DailyQuestManagerEnums::TaskType type, int amount, int level) {
             quests.push_back({type, amount, level});
         };
 
@@ -70,7 +71,7 @@ protected:
     }
     void TearDown() override {
         GameCompleteDialog::adsLinks = {};
-        GameCompleteDialog::dailyQuestCompleteGoal = nullptr;
+        LevelHooks::Get().dailyQuestCompleteGoal = nullptr;
         DataFixture::TearDown();
     }
 

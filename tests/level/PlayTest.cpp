@@ -8,6 +8,7 @@
 #include "level/PlayerGameLogic.hpp"
 #include "level/TargetPointerLogic.hpp"
 #include "level/TrajectoryLogic.hpp"
+#include "level/LevelHooks.hpp"
 
 #include "core/ui/FieldTags.hpp"
 #include "core/startup/ScreenNames.hpp"
@@ -181,13 +182,13 @@ TEST_F(PlayFixture, PursuitListDropsAPickupOnlyWhileItsPullRuns) {
     screen->RemoveActivatePursuitObject(&coin);
     EXPECT_EQ(screen->ActivatePursuitObjectList.size(), 1u) << "no pull skill: the entry stays";
     bool pulling = false;
-    GameScreen::isPursuitActive = [&](Entity&) { return pulling; };
+    LevelHooks::Get().isPursuitActive = [&](Entity&) { return pulling; };
     screen->RemoveActivatePursuitObject(&coin);
     EXPECT_EQ(screen->ActivatePursuitObjectList.size(), 1u);
     pulling = true;
     screen->RemoveActivatePursuitObject(&coin);
     EXPECT_TRUE(screen->ActivatePursuitObjectList.empty());
-    GameScreen::isPursuitActive = nullptr;
+    LevelHooks::Get().isPursuitActive = nullptr;
 }
 
 // ---- the scroll ------------------------------------------------------------------------

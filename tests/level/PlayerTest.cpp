@@ -7,7 +7,7 @@
 #include "level/MoveGameField.hpp"
 #include "level/ObjectGameLogic.hpp"
 #include "level/PlanetTimerLogic.hpp"
-#include "level/PlayerContactHooks.hpp"
+#include "level/LevelHooks.hpp"
 #include "level/PlayerGameLogic.hpp"
 #include "level/PlayerTemplate.hpp"
 #include "level/SlowMobiusSkillLogic.hpp"
@@ -59,7 +59,7 @@ protected:
         EngineFixture::SetUp();
         engine::PhysicsWorld::Get().Install();
         engine::AnimationSystem::Install();
-        PlayerContactHooks::Clear();
+        LevelHooks::Reset();
         UserDataManager::UserData = UserDataManager::BuiltInDefaultDocument();
         UserDataManager::InitializeGameUserData(1);
         TutorialFlags::isTutorialActive = false;
@@ -83,7 +83,7 @@ protected:
     }
     void TearDown() override {
         Utils::SetLevelDataSource(ScreenNames::kGameScreenTag, {});
-        PlayerContactHooks::Clear();
+        LevelHooks::Reset();
         TutorialFlags::isTutorialActive = false;
         TutorialFlags::isDynamicTutorialActive = false;
         EngineFixture::TearDown();
@@ -693,7 +693,7 @@ protected:
         EngineFixture::SetUp();
         engine::PhysicsWorld::Get().Install();
         engine::AnimationSystem::Install();
-        PlayerContactHooks::Clear();
+        LevelHooks::Reset();
         UserDataManager::UserData = UserDataManager::BuiltInDefaultDocument();
         UserDataManager::UserData["tutorialData"]["isFirstStart"] = false;
         UserDataManager::UserData["game"] = nullptr;
