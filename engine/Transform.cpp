@@ -1,8 +1,7 @@
 #include "engine/Transform.hpp"
 
+#include "engine/Assert.hpp"
 #include "engine/Entity.hpp"
-
-#include <cassert>
 
 namespace engine {
 
@@ -60,7 +59,7 @@ int Transform::childCount() const { return static_cast<int>(owner_.children().si
 
 Transform* Transform::GetChild(int i) const {
     auto& ch = owner_.children();
-    assert(i >= 0 && i < static_cast<int>(ch.size()) && "child index out of range");
+    ORBITRUN_ASSERT(i >= 0 && i < static_cast<int>(ch.size()), "child index out of range");
     return &ch[static_cast<std::size_t>(i)]->transform();
 }
 
