@@ -66,7 +66,7 @@ void ChooseLevel(int level) {
 }
 
 CreateGameField* Builder() {
-    auto* move = engine::Entity::Find(LevelTags::MoveContainerName);
+    auto* move = engine::Entity::Find(LevelTags::kMoveContainerName);
     return move ? move->GetComponent<CreateGameField>() : nullptr;
 }
 } // namespace

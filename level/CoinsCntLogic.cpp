@@ -50,7 +50,7 @@ void CoinsCntLogic::InitCntParam(const engine::Json& personObject, const engine:
                                     : engine::Json::object();
     cntAngle = 0.f;
     _coinAngle = 0.f;
-    if (_tag == FieldTags::CoinsField) {
+    if (_tag == FieldTags::kCoinsField) {
         // The grid turns; each coin turns back so it stays upright on the screen.
         cntAngle = Num(obstacleData, "angle");
         _coinAngle = -cntAngle;
@@ -81,9 +81,9 @@ void CoinsCntLogic::ActivateAdditionCoinsObj() {
         if (_createGameField)
             _createGameField->CreateAdditionalCoinObj(Live(coinsObjList), entity(), *this, _objIndexStr, _coinAngle);
     }
-    if (_tag == FieldTags::CoinsLine || _tag == FieldTags::CoinsField)
+    if (_tag == FieldTags::kCoinsLine || _tag == FieldTags::kCoinsField)
         StartRoutine("ActivateAdditionalObjForCoinsLineAndFieldCnt", ActivateAdditionalObjForCoinsLineAndFieldCnt());
-    else if (_tag == FieldTags::CoinsCircle)
+    else if (_tag == FieldTags::kCoinsCircle)
         StartRoutine("ActivateAdditionalObjForCoinsCircleCnt", ActivateAdditionalObjForCoinsCircleCnt());
 }
 

@@ -45,13 +45,13 @@ Entity& BuildPlanetCnt(Entity* parent) {
     cnt.SetTag("PlanetCnt");
     auto& logic = cnt.AddComponent<PlanetCntLogic>();
     auto& planet = Entity::Create("Planet", &cnt);
-    planet.SetTag(FieldTags::Planet);
+    planet.SetTag(FieldTags::kPlanet);
     Picture(planet, "planet_01", {FieldTuning::kPlanetSize, FieldTuning::kPlanetSize});
     Trigger(planet, FieldTuning::kPlanetColliderRadius);
     auto& ogl = planet.AddComponent<ObjectGameLogic>();
     // The landing marker sits at the planet's centre, off until an aim test asks for it.
-    auto& marker = Entity::Create(LevelTags::TargetObj, &planet);
-    marker.SetTag(LevelTags::TargetObj);
+    auto& marker = Entity::Create(LevelTags::kTargetObj, &planet);
+    marker.SetTag(LevelTags::kTargetObj);
     Trigger(marker, FieldTuning::kTargetObjSmallRadius);
     marker.SetActive(false);
     ogl.TargetObj = &marker;
@@ -81,7 +81,7 @@ Entity& BuildBorderObj(Entity* parent) {
     tile.transform().pivot = {0.5f, 0.f};
     Picture(tile, BorderSpriteName("border_grass", 0), {FieldTuning::kBorderTileWidth, 96.f});
     auto& logic = tile.AddComponent<BorderObjectLogic>();
-    logic.particleRaysPref = ParticleRays;
+    logic.particleRaysPref = kParticleRays;
     return tile;
 }
 
@@ -94,7 +94,7 @@ Entity& BuildCoinsCnt(Entity* parent) {
 
 Entity& BuildCoinObj(Entity* parent) {
     auto& c = Entity::Create("CoinObj", parent);
-    c.SetTag(FieldTags::Coin);
+    c.SetTag(FieldTags::kCoin);
     Picture(c, "coin", {FieldTuning::kCoinSize, FieldTuning::kCoinSize});
     Trigger(c, FieldTuning::kCoinColliderRadius);
     c.AddComponent<CoinObjLogic>();
@@ -105,7 +105,7 @@ Entity& BuildKeyContainer(Entity* parent) { return Entity::Create("KeyCnt", pare
 
 Entity& BuildKey(Entity* parent) {
     auto& k = Entity::Create("KeyObj", parent);
-    k.SetTag(FieldTags::Key);
+    k.SetTag(FieldTags::kKey);
     Picture(k, "key", {70.f, 100.f});
     Trigger(k, FieldTuning::kKeyColliderRadius);
     k.AddComponent<KeyObjectLogic>();
@@ -141,16 +141,16 @@ Entity& BuildPlaceholder(Entity* parent) { return Entity::Create("FieldPlacehold
 
 void Register() {
     using engine::Templates;
-    Templates::Register(PlanetCnt, BuildPlanetCnt);
-    Templates::Register(BorderCnt, BuildBorderCnt);
-    Templates::Register(BorderObj, BuildBorderObj);
-    Templates::Register(CoinsCnt, BuildCoinsCnt);
-    Templates::Register(CoinObj, BuildCoinObj);
-    Templates::Register(KeyContainer, BuildKeyContainer);
-    Templates::Register(Key, BuildKey);
-    Templates::Register(PlayerAppearance, BuildAppearance);
-    Templates::Register(ParticleRays, BuildRays);
-    Templates::Register(Placeholder, BuildPlaceholder);
+    Templates::Register(kPlanetCnt, BuildPlanetCnt);
+    Templates::Register(kBorderCnt, BuildBorderCnt);
+    Templates::Register(kBorderObj, BuildBorderObj);
+    Templates::Register(kCoinsCnt, BuildCoinsCnt);
+    Templates::Register(kCoinObj, BuildCoinObj);
+    Templates::Register(kKeyContainer, BuildKeyContainer);
+    Templates::Register(kKey, BuildKey);
+    Templates::Register(kPlayerAppearance, BuildAppearance);
+    Templates::Register(kParticleRays, BuildRays);
+    Templates::Register(kPlaceholder, BuildPlaceholder);
 }
 
 } // namespace FieldTemplates

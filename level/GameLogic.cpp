@@ -1,6 +1,7 @@
 #include "level/GameLogic.hpp"
 
 #include "core/audio/AudioManager.hpp"
+#include "core/audio/SoundIds.hpp"
 #include "core/ui/FieldTags.hpp"
 #include "core/data/Utils.hpp"
 #include "level/CreateGameField.hpp"
@@ -23,7 +24,7 @@ engine::Entity* FindPlayer() {
         if (auto* cnt = screen->MoveFieldCntObj.get())
             if (auto* field = cnt->GetComponent<CreateGameField>())
                 if (auto* p = field->playerObject.get()) return p;
-    return engine::Entity::Find(LevelTags::PlayerName);
+    return engine::Entity::Find(LevelTags::kPlayerName);
 }
 
 } // namespace
@@ -63,7 +64,7 @@ void GameLogic::ClickOnField() {
     if (!fromBorder) {
         if (auto* ogl = planet->GetComponent<ObjectGameLogic>()) {
             ogl->rotateSpeed = ogl->defaultRotateSpeed;
-            if (planet->CompareTag(FieldTags::StartPlanet) && !TutorialManager::isTutorialActive) {
+            if (planet->CompareTag(FieldTags::kStartPlanet) && !TutorialManager::isTutorialActive) {
                 ogl->isObjectFixedStop = false;
                 if (!ogl->isObjectRotate) ogl->StartedRotateObject();
             }
@@ -86,15 +87,15 @@ void GameLogic::ClickOnField() {
     PlayerGameLogic::SetPlayerPose(*player, 0);
 
     PlayerGameLogic::OnLeavePlanet(*planet);
-    AudioManager::PlaySound(LevelSounds::PlayerJumpSound);
+    AudioManager::PlaySound(SoundIds::kPlayerJumpSound);
 }
 
 engine::Vec3 GameLogic::CalculateMoveToPoint(engine::Entity& planet, engine::Entity& player) {
     double a = engine::MathUtil::Repeat360(player.transform().rotationZ());
     double x0 = planet.transform().localPosition.x;
     double y0 = planet.transform().localPosition.y;
-    const bool right = planet.CompareTag(FieldTags::RightBorder);
-    const bool left = planet.CompareTag(FieldTags::LeftBorder);
+    const bool right = planet.CompareTag(FieldTags::kRightBorder);
+    const bool left = planet.CompareTag(FieldTags::kLeftBorder);
     if (right || left) {
         x0 = player.transform().localPosition.x;
         y0 = player.transform().localPosition.y;

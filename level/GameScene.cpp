@@ -28,7 +28,7 @@ GameScreen* Current() { return GameScreen::Get(); }
 // on the screen, not on the moving field.
 void MakeLooseTrigger(engine::Entity& parent, const std::string& name, engine::Vec2 pos, engine::Vec2 size) {
     auto& o = engine::Entity::Create(name, &parent);
-    o.SetTag(LevelTags::LooseTrigger);
+    o.SetTag(LevelTags::kLooseTrigger);
     o.transform().localPosition = {pos.x, pos.y, 0};
     auto& box = o.AddComponent<engine::BoxShape>();
     box.size = size;
@@ -50,9 +50,9 @@ void Build() {
 
     // The field: a full-screen object with the tap logic; the moving container inside it
     // carries the builder and the scroll; border columns and free pooled objects live in it too.
-    auto& gameField = UiFactory::Stretch(cam, LevelTags::GameFieldName);
+    auto& gameField = UiFactory::Stretch(cam, LevelTags::kGameFieldName);
     auto& gameLogic = gameField.AddComponent<GameLogic>();
-    auto& move = Entity::Create(LevelTags::MoveContainerName, &gameField);
+    auto& move = Entity::Create(LevelTags::kMoveContainerName, &gameField);
     auto& builder = move.AddComponent<CreateGameField>();
     move.AddComponent<MoveGameField>();
     auto& borders = Entity::Create("BordersCnt", &move);
@@ -64,7 +64,7 @@ void Build() {
     screen.MoveFieldCntObj = &move;
 
     MakeLooseTrigger(gameField, "DownLooseTrigger", {0, -1160}, {2400, 200});
-    MakeLooseTrigger(gameField, FieldTags::UpLooseTrigger, {0, 1160}, {2400, 200});
+    MakeLooseTrigger(gameField, FieldTags::kUpLooseTrigger, {0, 1160}, {2400, 200});
     MakeLooseTrigger(gameField, "LeftLooseTrigger", {-700, 0}, {200, 2600});
     MakeLooseTrigger(gameField, "RightLooseTrigger", {700, 0}, {200, 2600});
 

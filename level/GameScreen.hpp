@@ -35,7 +35,6 @@ public:
     static inline const std::string kMoveUpGameUIAnim = "MoveUpGameUIUpCntAnim";
     static inline const std::string kNetCaughtAnim = "ObstacleNetPlayerCaughtAnim";
     static inline const std::string kNetCaughtBool = "isPlayer\u0421aught"; // Cyrillic "С"
-    static inline const std::string kHandPointerHideAnim = "TutorialHandPointerHideAnim";
     static inline const std::string kKeyIconSprite = "key_icon";
     static inline const std::string kDiaryDialogName = "DiaryDialog";
 

@@ -13,6 +13,7 @@
 #include "core/hud/MoveItemManager.hpp"
 #include "core/hud/OptionsPanelLogic.hpp"
 #include "core/startup/ScreenNames.hpp"
+#include "core/ui/UiAnimNames.hpp"
 #include "core/ui/UiFactory.hpp"
 #include "level/CreateGameField.hpp"
 #include "level/GameCompleteDialog.hpp"
@@ -77,7 +78,7 @@ Entity& HandPointerBuilder(Entity* parent) {
     auto& img = UiFactory::Picture(*parent, "HandPointerAnim", "hand_pointer", {110, 110});
     Entity& o = img.entity();
     auto& anim = o.AddComponent<engine::Animator>();
-    engine::AnimationClip hide(GameScreen::kHandPointerHideAnim, kHandHideLength);
+    engine::AnimationClip hide(UiAnimNames::kHandPointerHideAnim, kHandHideLength);
     hide.Curve("", engine::AnimationClip::kAlpha, {{0.f, 1.f}, {kHandHideLength, 0.f}});
     anim.AddClip(std::move(hide));
     return o;

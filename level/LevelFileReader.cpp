@@ -76,7 +76,7 @@ LevelFile::AdditionalItem LevelFileReader::ReadAdditional(const engine::Json& it
     a.offset_pos = ReadPoint(item, "offset_pos");
     a.angle = Number(item, "angle");
     a.type = Text(item, "type");
-    a.parent = Text(item, "parent", FieldTags::LeftBorder);
+    a.parent = Text(item, "parent", FieldTags::kLeftBorder);
     a.asteroid_index = Int(item, "asteroid_index");
     if (const engine::Json* pts = Find(item, "points"); pts && pts->is_array())
         for (const auto& p : *pts)
@@ -167,8 +167,8 @@ std::vector<float> LevelFileReader::TemplateHeights(const LevelFile& level) {
         const auto& row = level.objects[i];
         if (i > 0) {
             const auto& prev = level.objects[i - 1];
-            if (Utils::IsPlanetTag(row.tag) || row.tag == FieldTags::Asteroid) y += kDeltaPos;
-            if (prev.tag == FieldTags::Asteroid) y += prev.height_field;
+            if (Utils::IsPlanetTag(row.tag) || row.tag == FieldTags::kAsteroid) y += kDeltaPos;
+            if (prev.tag == FieldTags::kAsteroid) y += prev.height_field;
         }
         heights.push_back(y);
     }

@@ -13,14 +13,14 @@ namespace {
 
 using Problem = std::optional<std::string>;
 
-const std::vector<std::string> kSectorTags = {FieldTags::SectorGrass, FieldTags::SectorIce, FieldTags::SectorSand,
-                                              FieldTags::SectorVolcano, FieldTags::SectorStone};
+const std::vector<std::string> kSectorTags = {FieldTags::kSectorGrass, FieldTags::kSectorIce, FieldTags::kSectorSand,
+                                              FieldTags::kSectorVolcano, FieldTags::kSectorStone};
 const std::vector<std::string> kBorderSprites = {"border_grass", "border_ice", "border_sand", "border_volcano", "border_stone"};
 // Planets a tulip can stand on; bubbles and geysers cannot carry crystals or tulips.
-const std::vector<std::string> kTulipStands = {FieldTags::Planet, FieldTags::BombPlanet, FieldTags::IcePlanet,
-                                               FieldTags::TrexPlanet};
+const std::vector<std::string> kTulipStands = {FieldTags::kPlanet, FieldTags::kBombPlanet, FieldTags::kIcePlanet,
+                                               FieldTags::kTrexPlanet};
 // Rows whose additional items the builder ignores.
-const std::vector<std::string> kNoAdditional = {FieldTags::StartPlanet, FieldTags::CheckPointPlanet, FieldTags::HomePlanet};
+const std::vector<std::string> kNoAdditional = {FieldTags::kStartPlanet, FieldTags::kCheckPointPlanet, FieldTags::kHomePlanet};
 
 bool In(const std::vector<std::string>& set, const std::string& s) { return std::find(set.begin(), set.end(), s) != set.end(); }
 
@@ -59,9 +59,9 @@ Problem CheckBorders(const engine::Json& row) {
         const std::string at = "border " + std::to_string(i);
         if (!b.is_object()) return at + " must be an object";
         const std::string tag = LevelFileReader::Text(b, "tag");
-        if (tag == FieldTags::LeftBorder)
+        if (tag == FieldTags::kLeftBorder)
             ++left;
-        else if (tag == FieldTags::RightBorder)
+        else if (tag == FieldTags::kRightBorder)
             ++right;
         else
             return at + " has unknown \"tag\" " + Quote(tag);
@@ -110,32 +110,32 @@ Problem CheckAdditionalItem(const engine::Json& item, const engine::Json& row, c
                                      "radius_circle", "delta_angle", "delta_length"}))
         return p;
 
-    if (tag == FieldTags::ObstacleTulip) {
+    if (tag == FieldTags::kObstacleTulip) {
         if (!In(kTulipStands, rowTag)) return "a tulip has nothing to sit on (" + rowTag + ")";
-    } else if (tag == FieldTags::ObstacleCrystal) {
-        const std::string parent = LevelFileReader::Text(item, "parent", FieldTags::LeftBorder);
-        if (parent == FieldTags::LeftBorder || parent == FieldTags::RightBorder) return std::nullopt;
-        if (parent == FieldTags::Asteroid) {
-            if (rowTag != FieldTags::Asteroid) return std::string("a crystal on an asteroid, but the row is no asteroid field");
+    } else if (tag == FieldTags::kObstacleCrystal) {
+        const std::string parent = LevelFileReader::Text(item, "parent", FieldTags::kLeftBorder);
+        if (parent == FieldTags::kLeftBorder || parent == FieldTags::kRightBorder) return std::nullopt;
+        if (parent == FieldTags::kAsteroid) {
+            if (rowTag != FieldTags::kAsteroid) return std::string("a crystal on an asteroid, but the row is no asteroid field");
             const engine::Json* asts = Find(row, "asteroids");
             const int index = LevelFileReader::Int(item, "asteroid_index");
             if (!asts || !asts->is_array() || index < 0 || static_cast<std::size_t>(index) >= asts->size())
                 return "a crystal on asteroid " + std::to_string(index) + ", which does not exist";
             return std::nullopt;
         }
-        if (parent != rowTag || rowTag == FieldTags::BubblePlanet || rowTag == FieldTags::GeyserPlanet ||
+        if (parent != rowTag || rowTag == FieldTags::kBubblePlanet || rowTag == FieldTags::kGeyserPlanet ||
             !Utils::IsPlanetTag(rowTag))
             return "a crystal has nothing to sit on (parent " + Quote(parent) + " on a " + rowTag + " row)";
-    } else if (tag == FieldTags::ObstacleLightning) {
+    } else if (tag == FieldTags::kObstacleLightning) {
         if (const engine::Json* pts = Find(item, "points")) {
             if (!pts->is_array()) return std::string("\"points\" must be an array");
             for (const auto& p : *pts)
                 if (!p.is_object() || CheckNumbers(p, {"x", "y"})) return std::string("\"points\" must hold {\"x\", \"y\"} objects");
         }
-    } else if (tag == FieldTags::CoinsLine) {
+    } else if (tag == FieldTags::kCoinsLine) {
         const engine::Json* pattern = Find(item, "pattern");
         if (!pattern || !pattern->is_string()) return std::string("a coin line needs a text \"pattern\"");
-    } else if (tag == FieldTags::CoinsCircle) {
+    } else if (tag == FieldTags::kCoinsCircle) {
         const engine::Json* pattern = Find(item, "pattern");
         if (!pattern || !pattern->is_string()) return std::string("a coin circle needs a text \"pattern\"");
         const int delta = LevelFileReader::Int(item, "delta_angle");
@@ -144,12 +144,12 @@ Problem CheckAdditionalItem(const engine::Json& item, const engine::Json& row, c
         if (pattern->get<std::string>().size() < slots)
             return "the circle pattern has " + std::to_string(pattern->get<std::string>().size()) + " characters for " +
                    std::to_string(slots) + " slots";
-    } else if (tag == FieldTags::CoinsField) {
+    } else if (tag == FieldTags::kCoinsField) {
         const engine::Json* pattern = Find(item, "pattern");
         if (!pattern || !pattern->is_array() ||
             !std::all_of(pattern->begin(), pattern->end(), [](const engine::Json& r) { return r.is_string(); }))
             return std::string("a coin field needs a \"pattern\" array of texts");
-    } else if (tag == FieldTags::Key) {
+    } else if (tag == FieldTags::kKey) {
         if (LevelFileReader::Text(item, "id").empty()) return std::string("a key needs an \"id\"");
     }
     return std::nullopt;
@@ -174,16 +174,16 @@ Problem CheckRow(const engine::Json& row, const RowContext& ctx) {
         if (LevelFileReader::Int(row, "section_count") < 0) return std::string("\"section_count\" must not be negative");
         return std::nullopt;
     }
-    if (!Utils::IsPlanetTag(tag) && tag != FieldTags::Asteroid) return "unknown \"tag\" " + Quote(tag);
+    if (!Utils::IsPlanetTag(tag) && tag != FieldTags::kAsteroid) return "unknown \"tag\" " + Quote(tag);
     if (auto p = CheckPoints(row, {"position"})) return p;
     if (auto p = CheckNumbers(row, {"scale_index", "rotate_speed", "start_rotate", "start_rotate_speed", "arrived_rotate_speed", "timer"}))
         return p;
     if (const engine::Json* sprite = Find(row, "sprite"); sprite && !sprite->is_string()) return std::string("\"sprite\" must be a text");
     if (!ctx.openSpace)
         if (auto p = CheckBorders(row)) return p;
-    if (tag == FieldTags::Asteroid) {
+    if (tag == FieldTags::kAsteroid) {
         const bool needsOne = (ctx.checkpointLevel || ctx.sectorTemplate) &&
-                              (ctx.prevTag == FieldTags::StartPlanet || ctx.prevTag == FieldTags::CheckPointPlanet);
+                              (ctx.prevTag == FieldTags::kStartPlanet || ctx.prevTag == FieldTags::kCheckPointPlanet);
         if (auto p = CheckAsteroids(row, needsOne)) return p;
     }
     const engine::Json* add = Find(row, "additional");

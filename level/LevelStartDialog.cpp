@@ -2,6 +2,7 @@
 
 #include "core/data/BalanceManager.hpp"
 #include "core/dialogs/CommonDialog.hpp"
+#include "core/save/TutorialStages.hpp"
 #include "core/startup/FadeManager.hpp"
 #include "core/save/SaveJson.hpp"
 #include "core/startup/ScreenNames.hpp"
@@ -34,8 +35,8 @@ const std::string kLevelNameKey = "levelNameLbl";
 const std::string kPlayBtnKey = "playBtnLbl";
 
 // The stages that introduce the red, turquoise, green and white aliens (levels 3, 7, 11, 15).
-const std::array<std::string, 4> kAlienStages = {"TutorialAddRedAlien", "TutorialAddTurquoiseAlien",
-                                                 "TutorialAddGreenAlien", "TutorialAddWhiteAlien"};
+const std::array<std::string, 4> kAlienStages = {TutorialStages::kAddRedAlien, TutorialStages::kAddTurquoiseAlien,
+                                                 TutorialStages::kAddGreenAlien, TutorialStages::kAddWhiteAlien};
 
 // Every dialog ever built, so the static entry finds one even when a scene puts it outside
 // its screen root.

@@ -197,7 +197,7 @@ void ObjectGameLogic::Update() {
             transform().SetRotationZ(finishAngle);
         } else {
             transform().SetRotationZ(NlerpAngle(transform().rotationZ(), finishAngle, dt * finishAngleSpeed));
-            if (_tag == FieldTags::HomePlanet) finishAngleSpeed += kHomeTurnGrowth;
+            if (_tag == FieldTags::kHomePlanet) finishAngleSpeed += kHomeTurnGrowth;
         }
     }
 
@@ -216,9 +216,9 @@ void ObjectGameLogic::Update() {
 void ObjectGameLogic::SpinStep(float dt) {
     if (isObjectStopped) {
         bool ease = false;
-        const bool respawnAngle = isRespawn && (_tag == FieldTags::GeyserPlanet || _tag == FieldTags::TrexPlanet);
+        const bool respawnAngle = isRespawn && (_tag == FieldTags::kGeyserPlanet || _tag == FieldTags::kTrexPlanet);
         if (respawnAngle) {
-            const float angle = _tag == FieldTags::GeyserPlanet ? kGeyserRespawnAngle : kTrexRespawnAngle;
+            const float angle = _tag == FieldTags::kGeyserPlanet ? kGeyserRespawnAngle : kTrexRespawnAngle;
             if (IsPlanetOnCurrentAngle(angle)) {
                 isLerpSpeed = true;
                 ease = true;
@@ -269,7 +269,7 @@ std::pair<bool, Entity*> ObjectGameLogic::ShowTargetRayCast() {
     if (hits.size() > 1) {
         for (auto& hit : hits) {
             engine::Shape* c = hit.collider.get();
-            if (!c || !c->entity().CompareTag(LevelTags::TargetObj)) continue;
+            if (!c || !c->entity().CompareTag(LevelTags::kTargetObj)) continue;
             Entity& marker = c->entity();
             if (Entity* owner = marker.parent())
                 if (auto* logic = owner->GetComponent<ObjectGameLogic>()) logic->ActivateTargetObj(false, false);

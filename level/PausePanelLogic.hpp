@@ -28,7 +28,6 @@ public:
 
     // Localization keys of the panel's texts.
     static inline const std::string kTitleKey = "pauseDialogTitleLbl";
-    static inline const std::string kExitKey = "exitBtnLbl";
 
     bool isPanelOpen = false;
     bool isPanelTransform = false; ///< an open or close animation runs; presses are ignored

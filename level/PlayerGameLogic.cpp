@@ -74,7 +74,7 @@ struct GlidePlacement {
 
 // Where the glide particle of a style sits on each side of the field.
 GlidePlacement GlidePlacementFor(const std::string& side, const std::string& style) {
-    const bool left = side == FieldTags::LeftBorder;
+    const bool left = side == FieldTags::kLeftBorder;
     GlidePlacement g{left ? 180.f : 0.f, 0.f, false, {}};
     const float sx = left ? 1.f : -1.f;
     if (style == "border_sand" || style == "border_stone") g.shapeRotation = left ? -5.f : 5.f;
@@ -168,7 +168,7 @@ void PlayerGameLogic::StepFlightOrFall(float dt, bool& stop) {
         auto [found, target] = ShowPlayerTargetRayCast(false);
         if (found && target) {
             if (GameScreen* screen = GameScreen::Get()) screen->StartDynamicTutorialOnLooseTriggerBorder(target);
-            if (target->CompareTag(FieldTags::IcePlanet))
+            if (target->CompareTag(FieldTags::kIcePlanet))
                 if (auto* logic = target->GetComponent<ObjectGameLogic>())
                     if (Entity* t = logic->timerObject.get())
                         if (auto* timer = t->GetComponent<PlanetTimerLogic>()) timer->RespawnTimerPlanet(kIceHintTimer);
@@ -273,7 +273,7 @@ std::pair<bool, Entity*> PlayerGameLogic::ShowPlayerTargetRayCast(bool isMoveUp)
     if (!isMoveUp) {
         const Vec2 from = P + Vec2{ScreenX(P) >= 0 ? kDragOutProbeX : -kDragOutProbeX, 0};
         for (auto& hit : engine::Physics::RaycastAll(from, {0, -1}))
-            if (auto* c = hit.collider.get(); c && c->entity().CompareTag(FieldTags::DragOut) && hit.distance < kDragOutNear)
+            if (auto* c = hit.collider.get(); c && c->entity().CompareTag(FieldTags::kDragOut) && hit.distance < kDragOutNear)
                 nearDragOut = true;
     }
 
@@ -287,7 +287,7 @@ std::pair<bool, Entity*> PlayerGameLogic::ShowPlayerTargetRayCast(bool isMoveUp)
     engine::Shape* own = OwnCollider();
     for (auto& hit : hits) {
         engine::Shape* c = hit.collider.get();
-        if (!c || !c->entity().CompareTag(LevelTags::TargetObj)) continue;
+        if (!c || !c->entity().CompareTag(LevelTags::kTargetObj)) continue;
         if (!own || !IsCurObjectAllOnScreen(*own, {0, kOnScreenOffset, 0})) continue;
         Entity* planet = c->entity().parent();
         if (isMoveUp) return {true, planet};
@@ -309,7 +309,7 @@ void PlayerGameLogic::StartMoveUpOnBorder(std::function<void(Entity*)> callback)
 }
 
 std::string PlayerGameLogic::GetCurrentBorderTag() const {
-    return _transform->localPosition.x > 0 ? FieldTags::RightBorder : FieldTags::LeftBorder;
+    return _transform->localPosition.x > 0 ? FieldTags::kRightBorder : FieldTags::kLeftBorder;
 }
 
 double PlayerGameLogic::CalculateAngleRotate(Entity& planet, Entity& player) {
@@ -380,8 +380,8 @@ void PlayerGameLogic::DeactivateBorderGlideParticle() {
 
 void PlayerGameLogic::ActivateBorderGlideParticle(Entity& borderGameObj, bool isActive) {
     borderType = Utils::GetBorderType(borderGameObj);
-    const std::string side = borderGameObj.tag() == FieldTags::RightBorder ? FieldTags::RightBorder
-                             : borderGameObj.tag() == FieldTags::LeftBorder ? FieldTags::LeftBorder
+    const std::string side = borderGameObj.tag() == FieldTags::kRightBorder ? FieldTags::kRightBorder
+                             : borderGameObj.tag() == FieldTags::kLeftBorder ? FieldTags::kLeftBorder
                                                                            : GetCurrentBorderTag();
     for (auto& ref : glidePtcTbl) {
         Entity* o = ref.get();

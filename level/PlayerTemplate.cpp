@@ -42,8 +42,8 @@ engine::Entity& Effect(engine::Entity& parent, const char* name, unsigned colour
 } // namespace
 
 engine::Entity& Build(engine::Entity* parent) {
-    auto& player = engine::Entity::Create(LevelTags::PlayerName, parent);
-    player.SetTag(FieldTags::Player);
+    auto& player = engine::Entity::Create(LevelTags::kPlayerName, parent);
+    player.SetTag(FieldTags::kPlayer);
     player.transform().sizeOffset = {FieldTuning::kPlayerWidth, FieldTuning::kPlayerHeight};
     auto& img = player.AddComponent<engine::Image>();
     img.sprite = FieldTuning::kPlayerSprite;

@@ -1,5 +1,6 @@
 #include "worldmap/LevelBtnLogic.hpp"
 
+#include "core/audio/SoundIds.hpp"
 #include "worldmap/LevelBtnStarPanelLogic.hpp"
 #include "worldmap/LevelPathLogic.hpp"
 #include "worldmap/MapHooks.hpp"
@@ -143,7 +144,7 @@ engine::Routine LevelBtnLogic::CoroutineEffectOpenedLvlBtn(std::function<void(in
                                                                    : MapNames::kLvlButtonUnlockAnim);
     }
     if (auto* piece = _levelPathLogic.get()) piece->ShowLevelPath();
-    AudioManager::PlaySound(MapNames::kUnlockLvlBtnSound, false);
+    AudioManager::PlaySound(SoundIds::kUnlockLvlBtnSound, false);
     if (!callback) co_return;
     co_await engine::WaitSeconds(1.5f);
     callback(isCheat ? -1 : _levelindex);

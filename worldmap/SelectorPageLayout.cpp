@@ -1,5 +1,6 @@
 #include "worldmap/SelectorPageLayout.hpp"
 
+#include "core/ui/UiAnimNames.hpp"
 #include "worldmap/LevelBtnLogic.hpp"
 #include "worldmap/LevelBtnStarPanelLogic.hpp"
 #include "worldmap/LevelPathLogic.hpp"
@@ -121,11 +122,11 @@ void RegisterClips() {
     path.Curve("", AnimationClip::kAlpha, {{0.f, LevelPathLogic::kLockAlpha}, {0.6f, LevelPathLogic::kOpenAlpha}});
     engine::AnimationLibrary::Register(path);
 
-    AnimationClip idle(MapNames::kHandPointerIdleAnim, 0.8f, true);
+    AnimationClip idle(UiAnimNames::kHandPointerIdleAnim, 0.8f, true);
     idle.Curve("Hand", AnimationClip::kPositionY, {{0.f, 0.f}, {0.4f, 18.f}, {0.8f, 0.f}});
     engine::AnimationLibrary::Register(idle);
 
-    AnimationClip hide(MapNames::kHandPointerHideAnim, 0.4f);
+    AnimationClip hide(UiAnimNames::kHandPointerHideAnim, 0.4f);
     hide.Curve("Hand", AnimationClip::kAlpha, {{0.f, 1.f}, {0.4f, 0.f}});
     engine::AnimationLibrary::Register(hide);
 }
@@ -136,8 +137,8 @@ engine::Entity& BuildHandPointer(engine::Entity* parent) {
     hand.raycastTarget = false;
     hand.entity().transform().localRotationZ = 135.f;
     auto& anim = o.AddComponent<engine::Animator>();
-    anim.AddState(MapNames::kHandPointerIdleAnim, MapNames::kHandPointerIdleAnim);
-    anim.AddState(MapNames::kHandPointerHideAnim, MapNames::kHandPointerHideAnim);
+    anim.AddState(UiAnimNames::kHandPointerIdleAnim, UiAnimNames::kHandPointerIdleAnim);
+    anim.AddState(UiAnimNames::kHandPointerHideAnim, UiAnimNames::kHandPointerHideAnim);
     return o;
 }
 

@@ -67,8 +67,6 @@ class InfoDialog : public engine::Component {
     /// Sets the level field's state: "Stop" or "Start", with isRespawn (CreateGameField).
     static inline std::function<void(const std::string& state, bool isRespawn)> onSetGameFieldState;
 
-    static inline const std::string kFieldStop = "Stop";
-    static inline const std::string kFieldStart = "Start";
 
     /// Builds the dialog object (hidden) under `parent`; the template every screen uses.
     static InfoDialog& Create(engine::Entity& parent);

@@ -42,7 +42,7 @@ void LocalRemoteConfigClient::Fetch(std::int64_t minCacheAgeSeconds, std::functi
             if (done) done(TaskOutcome::Completed);
             return;
         }
-        const std::string path = Paths::AppDataFile(FileName);
+        const std::string path = Paths::AppDataFile(kFileName);
         std::map<std::string, std::string> values;
         bool ok = true;
         if (auto text = Files::ReadText(path)) {

@@ -11,7 +11,7 @@ namespace engine {
 /// faults and the current values stay.
 class LocalRemoteConfigClient : public IRemoteConfigClient {
 public:
-    static constexpr const char* FileName = "remote-config.json";
+    static constexpr const char* kFileName = "remote-config.json";
 
     LocalRemoteConfigClient();
     ~LocalRemoteConfigClient() override;

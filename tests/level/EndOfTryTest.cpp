@@ -59,7 +59,7 @@ protected:
 
 TEST_F(EndOfTry, WinRunsTheVictorySequenceAndOpensTheResultDialogAfter3_3s) {
     UserDataManager::UserData["game"]["collectKeysInLevel"] = engine::Json::array({"key_1"});
-    End(ResultNames::HomePlanet, true);
+    End(ResultNames::kHomePlanet, true);
     EXPECT_TRUE(screen->isGameCompleteActivate);
     EXPECT_TRUE(screen->IsFirstComplete);
     EXPECT_TRUE(UserDataManager::IsKeyFound(1, "key_1")) << "a win keeps the try's keys";
@@ -88,7 +88,7 @@ TEST_F(EndOfTry, WinRunsTheVictorySequenceAndOpensTheResultDialogAfter3_3s) {
 
 TEST_F(EndOfTry, AFailKeepsNoKeys) {
     UserDataManager::UserData["game"]["collectKeysInLevel"] = engine::Json::array({"key_1"});
-    End(ResultNames::LooseTrigger);
+    End(ResultNames::kLooseTrigger);
     RunFor(1.f, kStep);
     EXPECT_FALSE(UserDataManager::IsKeyFound(1, "key_1"));
 }
@@ -151,15 +151,15 @@ TEST_F(EndOfTry, ArmedRewindTakesTheFailWithItsFailAnimation) {
     ArmRewind();
     WithRespawnDialog();
     Entity& iceAnim = Entity::Create("IceCube", trap);
-    EndOfTryHooks::failEffects()[ResultNames::IcePlanet] = [&](Entity* cur, Entity* p) {
+    EndOfTryHooks::failEffects()[ResultNames::kIcePlanet] = [&](Entity* cur, Entity* p) {
         EXPECT_EQ(cur, curObj);
         EXPECT_EQ(p, player.get());
         return &iceAnim;
     };
-    End(ResultNames::IcePlanet);
+    End(ResultNames::kIcePlanet);
     ASSERT_EQ(rewind.size(), 1u);
     EXPECT_FLOAT_EQ(rewind[0].delay, 1.5f);
-    EXPECT_EQ(rewind[0].type, ResultNames::IcePlanet);
+    EXPECT_EQ(rewind[0].type, ResultNames::kIcePlanet);
     EXPECT_EQ(rewind[0].curObj, curObj);
     EXPECT_EQ(rewind[0].animObj, &iceAnim);
     EXPECT_TRUE(Paused());
@@ -191,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(Results, FailAnimation,
 
 TEST_F(EndOfTry, ArmedRewindHidesAFallenPlayerInsteadOfDestroyingIt) {
     ArmRewind();
-    End(ResultNames::LooseTrigger);
+    End(ResultNames::kLooseTrigger);
     Frames(2, kStep);
     ASSERT_NE(player.get(), nullptr);
     auto* e = player->GetComponent<EnableObject>();
@@ -203,7 +203,7 @@ TEST_F(EndOfTry, AfterTheRewindPlayResumes) {
     ArmRewind();
     int badgeHidden = 0;
     EndOfTryHooks::hideAlienSkillAnimObj = [&] { ++badgeHidden; };
-    End(ResultNames::ObstacleCrystal);
+    End(ResultNames::kObstacleCrystal);
     ASSERT_TRUE(Paused());
     screen->isGameCompleteActivate = false; // the rewind's finish clears it
     screen->FinishRewindingLogicCallback();
@@ -238,7 +238,7 @@ TEST_P(HintLevels, AFallGetsItsHintAndTheRewindWhenClosed) {
     curObj->SetName(c.triggerName);
     screen->isPlayerFall = c.falling;
     screen->isPlayerMove = c.flying;
-    End(ResultNames::LooseTrigger);
+    End(ResultNames::kLooseTrigger);
     RunFor(0.25f, kStep);
     EXPECT_TRUE(hints.empty()) << "the hint waits 0.3 s";
     RunFor(0.3f, kStep);
@@ -274,7 +274,7 @@ TEST_F(EndOfTry, HintLevelsSendEveryOtherResultToTheRespawnDialog) {
     WithRespawnDialog();
     int hints = 0;
     EndOfTryHooks::openHintDialog = [&](std::function<void()>, int) { ++hints; };
-    End(ResultNames::ObstacleCrystal);
+    End(ResultNames::kObstacleCrystal);
     RunFor(1.5f, kStep);
     EXPECT_EQ(hints, 0);
     EXPECT_TRUE(rewind.empty());
@@ -286,7 +286,7 @@ TEST_F(EndOfTry, RespawnDialogClosesAnOpenPausePanelWithoutResumingTheField) {
     Pause()->PauseBtnClickHandler();
     RunFor(0.4f, kStep);
     ASSERT_TRUE(Pause()->isPanelOpen);
-    End(ResultNames::LooseTrigger);
+    End(ResultNames::kLooseTrigger);
     RunFor(0.5f, kStep);
     ASSERT_EQ(respawn.size(), 1u);
     RunFor(0.4f, kStep);
@@ -295,9 +295,9 @@ TEST_F(EndOfTry, RespawnDialogClosesAnOpenPausePanelWithoutResumingTheField) {
 }
 
 TEST_F(EndOfTry, ContactsAfterTheEndAreIgnoredAndTheTryEndsOnce) {
-    End(ResultNames::ObstacleTulip);
+    End(ResultNames::kObstacleTulip);
     auto& other = Entity::Create("Late", trap);
-    other.SetTag(FieldTags::ObstacleCrystal);
+    other.SetTag(FieldTags::kObstacleCrystal);
     player->GetComponent<PlayerGameLogic>()->HandleContact(other);
     EXPECT_EQ(Count("result "), 1);
 }

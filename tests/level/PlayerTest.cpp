@@ -65,9 +65,9 @@ protected:
         cam->SetTag(ScreenNames::kGameScreenTag);
         cam->AddComponent<engine::Canvas>().referenceResolution = {1080, 1920};
         screen = &cam->AddComponent<GameScreen>();
-        field = &Entity::Create(LevelTags::GameFieldName, cam);
+        field = &Entity::Create(LevelTags::kGameFieldName, cam);
         gameLogic = &field->AddComponent<GameLogic>();
-        moveCnt = &Entity::Create(LevelTags::MoveContainerName, cam);
+        moveCnt = &Entity::Create(LevelTags::kMoveContainerName, cam);
         moveCnt->AddComponent<MoveGameField>();
         gameLogic->MoveFieldCntObj = moveCnt;
         screen->GameField = field;
@@ -140,8 +140,8 @@ protected:
 // ---- flight and landing ---------------------------------------------------------------------
 
 TEST_F(PlayerFixture, TapFliesToNextPlanetAndLandingIsSaved) {
-    Entity& start = MakePlanet(FieldTags::StartPlanet, 1, 0, 286);
-    Entity& next = MakePlanet(FieldTags::Planet, 2, 0, 286 + 576);
+    Entity& start = MakePlanet(FieldTags::kStartPlanet, 1, 0, 286);
+    Entity& next = MakePlanet(FieldTags::kPlanet, 2, 0, 286 + 576);
     PlayerGameLogic& p = MakePlayerOn(start);
     ASSERT_EQ(start.name(), "StartPlanet1Obj");
 
@@ -162,7 +162,7 @@ TEST_F(PlayerFixture, TapFliesToNextPlanetAndLandingIsSaved) {
     EXPECT_EQ(SaveJson::Str(Game()["currentObjectName"]), "Planet2Obj");
     EXPECT_EQ(Game()["lastObject"]["name"], "Planet2Obj");
     EXPECT_EQ(Game()["lastObject"]["cntName"], "Planet2Cnt");
-    EXPECT_EQ(Game()["lastObject"]["tag"], FieldTags::Planet);
+    EXPECT_EQ(Game()["lastObject"]["tag"], FieldTags::kPlanet);
     EXPECT_FLOAT_EQ(Game()["currentPlayerAngle"].get<float>(), p.transform().localRotationZ);
     EXPECT_FLOAT_EQ(Game()["currentPlayerScale"].get<float>(), 1.21f);
     EXPECT_FLOAT_EQ(Game()["currentFieldPosition"]["y"].get<float>(), 286 + 576);
@@ -180,7 +180,7 @@ TEST_F(PlayerFixture, TapFliesToNextPlanetAndLandingIsSaved) {
 }
 
 TEST_F(PlayerFixture, LandingAngleByQuadrant) {
-    Entity& planet = MakePlanet(FieldTags::Planet, 2, 0, 0);
+    Entity& planet = MakePlanet(FieldTags::kPlanet, 2, 0, 0);
     PlayerGameLogic& p = MakePlayerOn(planet);
     struct Case {
         const char* moveVector;
@@ -209,17 +209,17 @@ TEST_F(PlayerFixture, LandingAngleByQuadrant) {
 }
 
 TEST_F(PlayerFixture, AppearanceLandsUprightAndMakesPlayerSteerable) {
-    Entity& start = MakePlanet(FieldTags::StartPlanet, 1, 0, 286);
+    Entity& start = MakePlanet(FieldTags::kStartPlanet, 1, 0, 286);
     Entity& player = PlayerTemplate::Build(&start);
     player.transform().localPosition = {0, 220, 0};
-    player.SetTag(FieldTags::PlayerCaught);
+    player.SetTag(FieldTags::kPlayerCaught);
     auto& p = *player.GetComponent<PlayerGameLogic>();
     p.isPlayerAppear = true;
     p.appearObjName = start.name();
     player.GetComponent<engine::Image>()->color.a = 0.f;
     StepUntil([&] { return !p.isPlayerAppear; }, 100);
     ASSERT_FALSE(p.isPlayerAppear);
-    EXPECT_EQ(player.tag(), FieldTags::Player);
+    EXPECT_EQ(player.tag(), FieldTags::kPlayer);
     EXPECT_FLOAT_EQ(player.GetComponent<engine::Image>()->color.a, 1.f);
     EXPECT_NEAR(engine::MathUtil::Repeat360(player.transform().rotationZ()), 0.f, 0.01f);
     EXPECT_FLOAT_EQ(Game()["currentPlayerAngle"].get<float>(), 0.f);
@@ -228,7 +228,7 @@ TEST_F(PlayerFixture, AppearanceLandsUprightAndMakesPlayerSteerable) {
 // ---- fall, drag-out, borders -------------------------------------------------------------------
 
 TEST_F(PlayerFixture, FallStepGrowsToItsCapByBorderStyle) {
-    Entity& planet = MakePlanet(FieldTags::Planet, 2, 0, 0);
+    Entity& planet = MakePlanet(FieldTags::kPlanet, 2, 0, 0);
     PlayerGameLogic& p = MakePlayerOn(planet);
     p.transform().SetParent(&moveCnt->transform(), true);
     p.transform().localPosition = {340, 20000, 0}; // far above anything it could touch
@@ -265,7 +265,7 @@ TEST_F(PlayerFixture, FallStepGrowsToItsCapByBorderStyle) {
 }
 
 TEST_F(PlayerFixture, DragOutPushesSidewaysAndRemovesPlayerAfterOneSecond) {
-    Entity& planet = MakePlanet(FieldTags::Planet, 2, 0, 0);
+    Entity& planet = MakePlanet(FieldTags::kPlanet, 2, 0, 0);
     for (float side : {1.f, -1.f}) {
         PlayerGameLogic& p = MakePlayerOn(planet, {side * 300, 150, 0});
         engine::Ref<Entity> obj = &p.entity();
@@ -283,10 +283,10 @@ TEST_F(PlayerFixture, DragOutPushesSidewaysAndRemovesPlayerAfterOneSecond) {
 }
 
 TEST_F(PlayerFixture, BorderContactPutsPlayerOnBorderAndFlyingOverlapRepeats) {
-    Entity& start = MakePlanet(FieldTags::StartPlanet, 1, 0, 286);
+    Entity& start = MakePlanet(FieldTags::kStartPlanet, 1, 0, 286);
     PlayerGameLogic& p = MakePlayerOn(start, {0, 150, 0}, 90.f); // facing left
     auto& tile = Entity::Create("LeftBorder3", moveCnt);
-    tile.SetTag(FieldTags::LeftBorder);
+    tile.SetTag(FieldTags::kLeftBorder);
     tile.transform().localPosition = {-390, 480, 0};
     tile.AddComponent<engine::Image>().sprite = "border_ice_1";
     auto& box = tile.AddComponent<engine::BoxShape>();
@@ -313,15 +313,15 @@ TEST_F(PlayerFixture, BorderContactPutsPlayerOnBorderAndFlyingOverlapRepeats) {
 }
 
 TEST_F(PlayerFixture, GlideUpFindsThePlanetAlongTheBorderJumpAndBrakeSlowsTheFall) {
-    Entity& planet = MakePlanet(FieldTags::Planet, 2, 0, 1100);
+    Entity& planet = MakePlanet(FieldTags::kPlanet, 2, 0, 1100);
     auto& marker = Entity::Create("TargetObj", &planet);
-    marker.SetTag(LevelTags::TargetObj);
+    marker.SetTag(LevelTags::kTargetObj);
     marker.AddComponent<engine::CircleShape>().isTrigger = true;
     auto& logic = *planet.GetComponent<ObjectGameLogic>();
     logic.TargetObj = &marker;
     logic.ActivateTargetObj(false, false);
 
-    Entity& start = MakePlanet(FieldTags::StartPlanet, 1, 0, 286);
+    Entity& start = MakePlanet(FieldTags::kStartPlanet, 1, 0, 286);
     PlayerGameLogic& p = MakePlayerOn(start);
     p.transform().SetParent(&moveCnt->transform(), true);
     p.transform().localPosition = {-340, 500, 0};
@@ -361,13 +361,13 @@ TEST_F(PlayerFixture, GlideUpFindsThePlanetAlongTheBorderJumpAndBrakeSlowsTheFal
 // ---- ends of a try and pickups ---------------------------------------------------------------
 
 TEST_F(PlayerFixture, LooseTriggerEndsTryAndLaterContactsAreIgnored) {
-    Entity& start = MakePlanet(FieldTags::StartPlanet, 1, 0, 286);
+    Entity& start = MakePlanet(FieldTags::kStartPlanet, 1, 0, 286);
     PlayerGameLogic& p = MakePlayerOn(start);
-    Entity& trigger = MakeTrigger(FieldTags::UpLooseTrigger, LevelTags::LooseTrigger, {0, 700, 0}, 40);
-    Entity& coin = MakeTrigger("Coin1_0", FieldTags::Coin, {0, 900, 0});
+    Entity& trigger = MakeTrigger(FieldTags::kUpLooseTrigger, LevelTags::kLooseTrigger, {0, 700, 0}, 40);
+    Entity& coin = MakeTrigger("Coin1_0", FieldTags::kCoin, {0, 900, 0});
     gameLogic->ClickOnField();
     StepUntil([&] { return screen->isGameCompleteActivate; });
-    EXPECT_EQ(screen->CompleteType, ResultNames::LooseTrigger);
+    EXPECT_EQ(screen->CompleteType, ResultNames::kLooseTrigger);
     EXPECT_EQ(screen->ActiveObject.get(), &trigger);
     EXPECT_TRUE(screen->isPlayerMove) << "the player's flags at the fail go to the screen";
     EXPECT_FALSE(p.isPlayerMove);
@@ -377,16 +377,16 @@ TEST_F(PlayerFixture, LooseTriggerEndsTryAndLaterContactsAreIgnored) {
 }
 
 TEST_F(PlayerFixture, CoinsAndKeysAreCollectedInFlight) {
-    Entity& start = MakePlanet(FieldTags::StartPlanet, 1, 0, 286);
-    MakePlanet(FieldTags::Planet, 2, 0, 286 + 576);
+    Entity& start = MakePlanet(FieldTags::kStartPlanet, 1, 0, 286);
+    MakePlanet(FieldTags::kPlanet, 2, 0, 286 + 576);
     PlayerGameLogic& p = MakePlayerOn(start);
     std::vector<std::string> stages;
     PlayerContactHooks::startTutorialStage = [&](const std::string& s) { stages.push_back(s); };
     Utils::GetTutorialUserData()["isFirstStart"] = true;
     std::vector<Entity*> coins;
-    for (int i = 0; i < 4; ++i) coins.push_back(&MakeTrigger("Coin" + std::to_string(i), FieldTags::Coin, {-2.f * i, 500.f + 40 * i, 0}, 10));
-    Entity& added = MakeTrigger("Added", LevelTags::AddedCoin, {-6, 680, 0}, 10);
-    Entity& key = MakeTrigger("Key2Obj", FieldTags::Key, {-7, 700, 0}, 10);
+    for (int i = 0; i < 4; ++i) coins.push_back(&MakeTrigger("Coin" + std::to_string(i), FieldTags::kCoin, {-2.f * i, 500.f + 40 * i, 0}, 10));
+    Entity& added = MakeTrigger("Added", LevelTags::kAddedCoin, {-6, 680, 0}, 10);
+    Entity& key = MakeTrigger("Key2Obj", FieldTags::kKey, {-7, 700, 0}, 10);
     key.AddComponent<KeyObjectLogic>().keyId = "key_a";
     engine::Ref<Entity> keyRef = &key;
 
@@ -404,15 +404,15 @@ TEST_F(PlayerFixture, CoinsAndKeysAreCollectedInFlight) {
 
 TEST_F(PlayerFixture, HomePlanetWinsTheLevel) {
     UserDataManager::SetLevelState(1, Utils::LevelState::Open);
-    Entity& start = MakePlanet(FieldTags::StartPlanet, 1, 0, 286);
-    Entity& home = MakePlanet(FieldTags::HomePlanet, 2, 0, 286 + 576);
+    Entity& start = MakePlanet(FieldTags::kStartPlanet, 1, 0, 286);
+    Entity& home = MakePlanet(FieldTags::kHomePlanet, 2, 0, 286 + 576);
     PlayerGameLogic& p = MakePlayerOn(start);
     gameLogic->ClickOnField();
     StepUntil([&] { return screen->isGameCompleteActivate; });
-    EXPECT_EQ(screen->CompleteType, ResultNames::HomePlanet);
+    EXPECT_EQ(screen->CompleteType, ResultNames::kHomePlanet);
     EXPECT_TRUE(screen->IsFirstComplete);
     EXPECT_EQ(UserDataManager::GetLevelState(1), Utils::LevelState::Complete);
-    EXPECT_EQ(p.entity().tag(), FieldTags::PlayerComplete);
+    EXPECT_EQ(p.entity().tag(), FieldTags::kPlayerComplete);
     EXPECT_EQ(SaveJson::Str(Game()["currentObjectName"]), home.name());
     EXPECT_TRUE(home.GetComponent<ObjectGameLogic>()->isObjectRotateToAngle) << "the final turn starts";
     // The home planet turns until the player stands on top.
@@ -423,10 +423,10 @@ TEST_F(PlayerFixture, HomePlanetWinsTheLevel) {
 // ---- planets ------------------------------------------------------------------------------------
 
 TEST_F(PlayerFixture, PlanetSpinsByItsSpeedAndHeldTagsStayStill) {
-    Entity& a = MakePlanet(FieldTags::Planet, 2, 0, 0, 60);
-    Entity& b = MakePlanet(FieldTags::Planet, 3, 0, 600, -60);
-    Entity& c = MakePlanet(FieldTags::Planet, 4, 0, 1200, 0);
-    Entity& home = MakePlanet(FieldTags::HomePlanet, 5, 0, 1800, 60);
+    Entity& a = MakePlanet(FieldTags::kPlanet, 2, 0, 0, 60);
+    Entity& b = MakePlanet(FieldTags::kPlanet, 3, 0, 600, -60);
+    Entity& c = MakePlanet(FieldTags::kPlanet, 4, 0, 1200, 0);
+    Entity& home = MakePlanet(FieldTags::kHomePlanet, 5, 0, 1800, 60);
     RunFor(1.f, kStep);
     EXPECT_NEAR(a.transform().localRotationZ, 60.f, 1.5f);
     EXPECT_NEAR(b.transform().localRotationZ, -60.f, 1.5f);
@@ -437,7 +437,7 @@ TEST_F(PlayerFixture, PlanetSpinsByItsSpeedAndHeldTagsStayStill) {
 }
 
 TEST_F(PlayerFixture, PauseEasesToStopAndStartDuringTheEaseSpinsAgain) {
-    Entity& a = MakePlanet(FieldTags::Planet, 2, 0, 0, 120);
+    Entity& a = MakePlanet(FieldTags::kPlanet, 2, 0, 0, 120);
     auto& logic = *a.GetComponent<ObjectGameLogic>();
     Frames(5, kStep);
 
@@ -478,7 +478,7 @@ TEST_F(PlayerFixture, PauseEasesToStopAndStartDuringTheEaseSpinsAgain) {
 }
 
 TEST_F(PlayerFixture, RespawnStopOfGeyserPlanetHurriesToItsAngleFirst) {
-    Entity& g = MakePlanet(FieldTags::GeyserPlanet, 2, 0, 0, 100);
+    Entity& g = MakePlanet(FieldTags::kGeyserPlanet, 2, 0, 0, 100);
     auto& logic = *g.GetComponent<ObjectGameLogic>();
     logic.PausedRotateObject(10, true);
     Frames(1, kStep);
@@ -496,7 +496,7 @@ TEST_F(PlayerFixture, BigTargetRadiusFollowsScreenRatio) {
 }
 
 TEST_F(PlayerFixture, UnknownPlanetPictureKeepsTemplatePicture) {
-    Entity& a = MakePlanet(FieldTags::Planet, 2, 0, 0);
+    Entity& a = MakePlanet(FieldTags::kPlanet, 2, 0, 0);
     a.GetComponent<ObjectGameLogic>()->SetCurrentSprite("home_planet");
     EXPECT_EQ(a.GetComponent<engine::Image>()->sprite, "home_planet");
     a.GetComponent<ObjectGameLogic>()->SetCurrentSprite("no_such_picture");
@@ -506,9 +506,9 @@ TEST_F(PlayerFixture, UnknownPlanetPictureKeepsTemplatePicture) {
 // ---- countdowns ------------------------------------------------------------------------------
 
 TEST_F(PlayerFixture, BombCountdownFiresWithPlayerOnPlanetAndStopsWhenLeft) {
-    Entity& bomb = MakePlanet(FieldTags::BombPlanet, 2, 0, 0);
+    Entity& bomb = MakePlanet(FieldTags::kBombPlanet, 2, 0, 0);
     auto& timer = PlanetTimerLogic::Create(*bomb.parent());
-    timer.InitCounterObjParam(0, 3, FieldTags::BombPlanet, "2", &bomb);
+    timer.InitCounterObjParam(0, 3, FieldTags::kBombPlanet, "2", &bomb);
     bomb.GetComponent<ObjectGameLogic>()->timerObject = &timer.entity();
     EXPECT_EQ(timer.entity().name(), "BombPlanet2Timer");
     PlayerGameLogic& p = MakePlayerOn(bomb);
@@ -532,14 +532,14 @@ TEST_F(PlayerFixture, BombCountdownFiresWithPlayerOnPlanetAndStopsWhenLeft) {
     EXPECT_FALSE(screen->isGameCompleteActivate);
     RunFor(0.2f, kStep);
     EXPECT_TRUE(screen->isGameCompleteActivate);
-    EXPECT_EQ(screen->CompleteType, ResultNames::BombPlanet);
+    EXPECT_EQ(screen->CompleteType, ResultNames::kBombPlanet);
     (void)p;
 }
 
 TEST_F(PlayerFixture, CountdownGivenBackClimbsOneEveryStep) {
-    Entity& ice = MakePlanet(FieldTags::IcePlanet, 2, 0, 0);
+    Entity& ice = MakePlanet(FieldTags::kIcePlanet, 2, 0, 0);
     auto& timer = PlanetTimerLogic::Create(*ice.parent());
-    timer.InitCounterObjParam(0, 0, FieldTags::IcePlanet, "2", &ice);
+    timer.InitCounterObjParam(0, 0, FieldTags::kIcePlanet, "2", &ice);
     timer.RespawnTimerPlanet(15);
     Frames(1, kStep);
     EXPECT_FLOAT_EQ(timer._timerCount, 1.f) << "the first step comes at once";
@@ -556,7 +556,7 @@ TEST_F(PlayerFixture, CountdownGivenBackClimbsOneEveryStep) {
 // ---- gravity --------------------------------------------------------------------------------------
 
 TEST_F(PlayerFixture, GravityStatesActOnlyWithTheUserParameter) {
-    Entity& start = MakePlanet(FieldTags::StartPlanet, 1, 0, 286);
+    Entity& start = MakePlanet(FieldTags::kStartPlanet, 1, 0, 286);
     PlayerGameLogic& p = MakePlayerOn(start);
     auto* force = p.entity().GetComponent<engine::SteadyForce>();
     p.PlayerGravitySetState("On");
@@ -594,7 +594,7 @@ protected:
         RunFor(3.5f, kStep); // the appearance
     }
     CreateGameField* Field() {
-        Entity* mc = Entity::Find(LevelTags::MoveContainerName);
+        Entity* mc = Entity::Find(LevelTags::kMoveContainerName);
         return mc ? mc->GetComponent<CreateGameField>() : nullptr;
     }
     /// One physics step of play; taps when the standing player faces the next planet.
@@ -633,7 +633,7 @@ TEST_F(LevelPlayFixture, LevelOneIsFlownPlanetByPlanetToTheHomePlanet) {
         const std::string name = SaveJson::Str(UserDataManager::GetGameUserData()["currentObjectName"]);
         if (stoodOn.empty() || stoodOn.back() != name) stoodOn.push_back(name);
     }
-    EXPECT_EQ(screen->CompleteType, ResultNames::HomePlanet);
+    EXPECT_EQ(screen->CompleteType, ResultNames::kHomePlanet);
     EXPECT_EQ(stoodOn, (std::vector<std::string>{"StartPlanet1Obj", "Planet2Obj", "Planet3Obj", "HomePlanet4Obj"}));
     EXPECT_EQ(UserDataManager::GetLevelState(1), Utils::LevelState::Complete);
     EXPECT_GT(SaveJson::Int32(UserDataManager::GetGameUserData()["collectCoinsInLevel"]), 0)
@@ -649,7 +649,7 @@ TEST_F(LevelPlayFixture, EveryShippedLevelIsWonWithGoodAim) {
         GameScreen* screen = GameScreen::Get();
         ASSERT_NE(screen, nullptr);
         for (int i = 0; i < 6000 && !screen->isGameCompleteActivate; ++i) PlayStep();
-        EXPECT_EQ(screen->CompleteType, ResultNames::HomePlanet);
+        EXPECT_EQ(screen->CompleteType, ResultNames::kHomePlanet);
         EXPECT_EQ(UserDataManager::GetLevelState(level), Utils::LevelState::Complete);
     }
 }
