@@ -92,10 +92,8 @@ void RegisterStarEffectTemplates() {
             auto& o = engine::Entity::Create(n, parent);
             o.transform().sizeOffset = {150, 150};
             o.AddComponent<engine::Image>().sprite = "star_full";
-            auto& burst = UiFactory::Stretch(o, "Burst").AddComponent<engine::ParticleBurst>();
-            burst.color = engine::Color::FromHex(0xffd23a);
-            burst.count = 22;
-            burst.playOnActivate = true;
+            engine::ParticleBurst::AddTo(UiFactory::Stretch(o, "Burst"),
+                                         {.count = 22, .color = engine::Color::FromHex(0xffd23a), .playOnActivate = true});
             return o;
         });
     }
@@ -141,18 +139,7 @@ GameCompleteDialog& GameCompleteDialog::Create(engine::Entity& parent) {
         dlg.CompleteImgObj.emplace_back(&img.entity());
     }
 
-    auto& stars = engine::Entity::Create("StarBlock", &panel);
-    stars.transform().localPosition = {0, 140, 0};
-    dlg.StarBlockObj = &stars;
-    for (int i = 0; i < 3; ++i) {
-        const std::string n = std::to_string(i + 1);
-        const engine::Vec2 pos{static_cast<float>(i - 1) * 180.f, i == 1 ? 30.f : 0.f};
-        auto& dis = UiFactory::Picture(stars, "StarDis" + n, "star_empty", {150, 150}, pos);
-        auto& up = UiFactory::Picture(stars, "StarUp" + n, "star_full", {150, 150}, pos);
-        up.entity().SetActive(false);
-        dlg.starDisGCObj.emplace_back(&dis.entity());
-        dlg.starUpGCObj.emplace_back(&up.entity());
-    }
+    dlg.StarBlockObj = &UiFactory::StarRow(panel, "StarBlock", 140.f, 180.f, 150.f, dlg.starDisGCObj, dlg.starUpGCObj);
 
     auto& coins = engine::Entity::Create("CoinsCnt", &panel);
     coins.transform().localPosition = {0, -60, 0};

@@ -279,30 +279,26 @@ void GameScreen::LockAddsBtn() {
         if (auto* btn = b->GetComponent<engine::Button>()) btn->SetEnabled(false);
 }
 
-void GameScreen::GotoSelector() {
+bool GameScreen::BeginLeaving() {
     // One way out per scene: a second request (the result dialog's own routine, a stray
     // tap under the blocker) would start a second wait and a second switch.
     if (leaving_) {
         engine::Log::Info("GameScreen: already leaving the level");
-        return;
+        return false;
     }
     leaving_ = true;
     if (Entity* lock = LockBtnObj.get()) lock->SetActive(true);
     LockAddsBtn();
     CorrectFadeOutDeley();
-    StartRoutine("CoroutineGotoSelector", CoroutineGotoSelector());
+    return true;
+}
+
+void GameScreen::GotoSelector() {
+    if (BeginLeaving()) StartRoutine("CoroutineGotoSelector", CoroutineGotoSelector());
 }
 
 void GameScreen::RestartThisLevel() {
-    if (leaving_) {
-        engine::Log::Info("GameScreen: already leaving the level");
-        return;
-    }
-    leaving_ = true;
-    if (Entity* lock = LockBtnObj.get()) lock->SetActive(true);
-    LockAddsBtn();
-    CorrectFadeOutDeley();
-    StartRoutine("CoroutineRestartThisLevel", CoroutineRestartThisLevel());
+    if (BeginLeaving()) StartRoutine("CoroutineRestartThisLevel", CoroutineRestartThisLevel());
 }
 
 engine::Routine GameScreen::CoroutineGotoSelector() {

@@ -235,6 +235,8 @@ public:
     static void RegisterHooks();
 
 private:
+    /// The common start of both ways out; false when the level is already being left.
+    bool BeginLeaving();
     engine::Routine CoroutineGotoSelector();
     engine::Routine CoroutineRestartThisLevel();
     engine::Routine CoroutineDelay(float delay);

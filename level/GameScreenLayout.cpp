@@ -49,28 +49,18 @@ GameScreen* CurrentScreen() { return GameScreen::Get(); }
 
 Entity& VictoryAnimBuilder(Entity* parent) {
     auto& fx = Entity::Create("VictoryAnim", parent);
-    auto& burst = fx.AddComponent<engine::ParticleBurst>();
-    burst.count = 40;
-    burst.speed = 700.f;
-    burst.lifetime = 1.2f;
-    burst.size = 18.f;
-    burst.color = engine::Color::FromHex(0xffd23a);
-    burst.endColor = engine::Color::FromHex(0xff6a1a, 0.f);
-    burst.playOnActivate = true;
+    engine::ParticleBurst::AddTo(fx, {.count = 40, .speed = 700.f, .lifetime = 1.2f, .size = 18.f,
+                                      .color = engine::Color::FromHex(0xffd23a),
+                                      .endColor = engine::Color::FromHex(0xff6a1a, 0.f), .playOnActivate = true});
     Entity::Destroy(&fx, 3.f);
     return fx;
 }
 
 Entity& CoinBurstBuilder(Entity* parent) {
     auto& fx = Entity::Create("DisappearCoinPtc", parent);
-    auto& burst = fx.AddComponent<engine::ParticleBurst>();
-    burst.count = 10;
-    burst.speed = 260.f;
-    burst.lifetime = 0.5f;
-    burst.size = 10.f;
-    burst.color = engine::Color::FromHex(0xffc933);
-    burst.endColor = engine::Color::FromHex(0xffc933, 0.f);
-    burst.playOnActivate = true;
+    engine::ParticleBurst::AddTo(fx, {.count = 10, .speed = 260.f, .lifetime = 0.5f, .size = 10.f,
+                                      .color = engine::Color::FromHex(0xffc933),
+                                      .endColor = engine::Color::FromHex(0xffc933, 0.f), .playOnActivate = true});
     return fx;
 }
 

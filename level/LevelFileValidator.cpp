@@ -4,6 +4,7 @@
 #include "core/data/ResourceManager.hpp"
 #include "core/data/Utils.hpp"
 #include "engine/Log.hpp"
+#include "level/BorderStyles.hpp"
 #include "level/LevelFileReader.hpp"
 
 #include <algorithm>
@@ -15,7 +16,6 @@ using Problem = std::optional<std::string>;
 
 const std::vector<std::string> kSectorTags = {FieldTags::kSectorGrass, FieldTags::kSectorIce, FieldTags::kSectorSand,
                                               FieldTags::kSectorVolcano, FieldTags::kSectorStone};
-const std::vector<std::string> kBorderSprites = {"border_grass", "border_ice", "border_sand", "border_volcano", "border_stone"};
 // Planets a tulip can stand on; bubbles and geysers cannot carry crystals or tulips.
 const std::vector<std::string> kTulipStands = {FieldTags::kPlanet, FieldTags::kBombPlanet, FieldTags::kIcePlanet,
                                                FieldTags::kTrexPlanet};
@@ -68,7 +68,7 @@ Problem CheckBorders(const engine::Json& row) {
         const engine::Json* pattern = Find(b, "pattern");
         if (!pattern || !pattern->is_string()) return at + " (" + tag + ") needs a text \"pattern\"";
         if (pattern->get<std::string>().find('#') != std::string::npos &&
-            !In(kBorderSprites, LevelFileReader::Text(b, "sprite")))
+            !In(BorderStyles::kAll, LevelFileReader::Text(b, "sprite")))
             return at + " (" + tag + ") has solid tiles but no known \"sprite\"";
     }
     if (left != 1) return std::string(left ? "more than one LeftBorder" : "the LeftBorder side is missing");

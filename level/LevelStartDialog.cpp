@@ -72,17 +72,7 @@ LevelStartDialog& LevelStartDialog::Create(engine::Entity& parent) {
     SetLocalizationText::Attach(title.entity(), "");
     dlg.LevelNameObj = &title.entity();
 
-    auto& stars = engine::Entity::Create("StarsBlock", &panel);
-    stars.transform().localPosition = {0, 270, 0};
-    for (int i = 0; i < 3; ++i) {
-        const std::string n = std::to_string(i + 1);
-        const engine::Vec2 pos{static_cast<float>(i - 1) * 170.f, i == 1 ? 30.f : 0.f};
-        auto& dis = UiFactory::Picture(stars, "StarDis" + n, "star_empty", {140, 140}, pos);
-        auto& up = UiFactory::Picture(stars, "StarUp" + n, "star_full", {140, 140}, pos);
-        up.entity().SetActive(false);
-        dlg.StarDisObj.emplace_back(&dis.entity());
-        dlg.StarUpObj.emplace_back(&up.entity());
-    }
+    UiFactory::StarRow(panel, "StarsBlock", 270.f, 170.f, 140.f, dlg.StarDisObj, dlg.StarUpObj);
 
     // The alien tiles go here once they exist; until then the yellow alien is the only one.
     engine::Entity::Create("AlienItemsCnt", &panel);

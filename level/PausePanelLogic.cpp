@@ -98,28 +98,16 @@ PausePanelLogic& PausePanelLogic::Create(engine::Entity& parent, GameScreen& scr
 }
 
 void PausePanelLogic::OnCreate() {
-    anim = entity().GetComponent<engine::Animator>();
-    if (auto* a = anim.get()) {
-        engine::Ref<PausePanelLogic> self(this);
-        listenerId_ = a->AddEventListener([self](const engine::AnimationEvent& e) {
-            if (auto* s = self.get(); s && e.name == kTransformCompleteEvent) s->IsPanelTransformComplete();
-        });
-    }
+    engine::Ref<PausePanelLogic> self(this);
+    panelAnim.Listen(entity(), kTransformCompleteEvent, [self] {
+        if (auto* s = self.get()) s->IsPanelTransformComplete();
+    });
 }
 
-void PausePanelLogic::OnDestroy() {
-    if (auto* a = anim.get(); a && listenerId_) a->RemoveEventListener(listenerId_);
-}
+void PausePanelLogic::OnDestroy() { panelAnim.StopListening(); }
 
 void PausePanelLogic::PlayPanelAnim(const std::string& state) {
-    engine::Animator* a = anim.get();
-    if (!a || !a->CanPlay(state)) {
-        // Without the clip no end event would come and the panel would ignore every press.
-        engine::Log::Warning("PausePanelLogic on " + entity().name() + ": no animation " + state);
-        IsPanelTransformComplete();
-        return;
-    }
-    a->Play(state);
+    panelAnim.Play(state, "PausePanelLogic on " + entity().name());
 }
 
 void PausePanelLogic::SetSortingOrder(int order) {

@@ -10,6 +10,7 @@
 #include "engine/physics/Body.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/ParticleBurst.hpp"
+#include "level/BorderStyles.hpp"
 #include "level/GameScreen.hpp"
 #include "level/LevelTags.hpp"
 #include "level/ObjectGameLogic.hpp"
@@ -77,11 +78,11 @@ GlidePlacement GlidePlacementFor(const std::string& side, const std::string& sty
     const bool left = side == FieldTags::kLeftBorder;
     GlidePlacement g{left ? 180.f : 0.f, 0.f, false, {}};
     const float sx = left ? 1.f : -1.f;
-    if (style == "border_sand" || style == "border_stone") g.shapeRotation = left ? -5.f : 5.f;
-    else if (style == "border_volcano") g.shapeRotation = left ? 15.f : 5.f;
+    if (style == BorderStyles::kSand || style == BorderStyles::kStone) g.shapeRotation = left ? -5.f : 5.f;
+    else if (style == BorderStyles::kVolcano) g.shapeRotation = left ? 15.f : 5.f;
     else g.shapeRotation = left ? -25.f : -5.f; // grass, ice
-    if (style == "border_ice") g = {g.ownRotation, g.shapeRotation, true, {50.f * sx, -30.f}};
-    else if (style != "border_grass") g = {g.ownRotation, g.shapeRotation, true, {30.f * sx, -30.f}};
+    if (style == BorderStyles::kIce) g = {g.ownRotation, g.shapeRotation, true, {50.f * sx, -30.f}};
+    else if (style != BorderStyles::kGrass) g = {g.ownRotation, g.shapeRotation, true, {30.f * sx, -30.f}};
     return g;
 }
 
@@ -156,7 +157,7 @@ void PlayerGameLogic::StepFlightOrFall(float dt, bool& stop) {
         _transform->SetPosition(
             StepTowards(pos, pos - Vec3{0, fallAccelerationCount, 0}, dt * multiplayFallSpeed * kFallSpeedFactor));
         float g = kFallIncrement, c = kFallCap;
-        if (borderType == "border_ice" && lvlIndex != kIceBorderLevel) {
+        if (borderType == BorderStyles::kIce && lvlIndex != kIceBorderLevel) {
             g = kIceFallIncrement;
             c = kIceFallCap;
         }
@@ -397,7 +398,7 @@ void PlayerGameLogic::ActivateBorderGlideParticle(Entity& borderGameObj, bool is
         o->transform().localRotationZ = g.ownRotation + g.shapeRotation;
         if (g.movesParent) o->transform().localPosition = {g.parentPosition.x, g.parentPosition.y, 0};
         SetEmission(*o, isActive);
-        if (borderType == "border_volcano" && !o->children().empty()) SetEmission(*o->children().front(), isActive);
+        if (borderType == BorderStyles::kVolcano && !o->children().empty()) SetEmission(*o->children().front(), isActive);
     }
     isBorderGlideActive = isActive;
 }

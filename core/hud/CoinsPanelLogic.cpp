@@ -124,15 +124,8 @@ void CoinsPanelLogic::AnimateChangeCoins(int changeCoinsCount, float delayFlyCoi
 }
 
 void CoinsPanelLogic::LaunchIcon(const FlyRequest& r) {
-    auto* layer = EffectOverSceneObj.get();
-    auto* icon = CoinsIconObj.get();
-    auto* other = r.secondObj.get();
-    if (!layer || !icon || !other) return;
-    engine::Entity& from = r.change < 0 ? *icon : *other;
-    engine::Entity& to = r.change < 0 ? *other : *icon;
-    auto& item = MoveItemManager::Current().CreateMoveItemObj(HudNames::kCoinIcon, from, to, from.transform().scale.x,
-                                                              to.transform().scale.x, *layer, r.order, layer);
-    item.GetComponent<MoveItemObject>()->InitMoveItemObject({}, true, 1.f);
+    MoveItemManager::Current().LaunchPanelIcon(HudNames::kCoinIcon, CoinsIconObj.get(), r.secondObj.get(),
+                                               EffectOverSceneObj.get(), r.change, r.order);
 }
 
 engine::Routine CoinsPanelLogic::CoroutineAnimateChangeCoins() {
