@@ -9,6 +9,7 @@
 #include "core/save/UserDataManager.hpp"
 #include "core/hud/UserSkinManager.hpp"
 #include "core/data/Utils.hpp"
+#include "core/data/TutorialFlags.hpp"
 #include "engine/Log.hpp"
 #include "engine/Templates.hpp"
 #include "engine/GameClock.hpp"
@@ -27,7 +28,6 @@
 #include "level/PlayerGameLogic.hpp"
 #include "level/PlayerTemplate.hpp"
 #include "level/TargetPointerLogic.hpp"
-#include "tutorial/TutorialManager.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -122,8 +122,8 @@ void CreateGameField::StartUp() {
     }
 
     std::string postfix;
-    if (passthroughIndex == 3 && TutorialManager::instance && TutorialManager::instance->isTutorialLvl) {
-        TutorialManager::instance->isTutorialLvl = false;
+    if (passthroughIndex == 3 && TutorialFlags::isTutorialLvl) {
+        TutorialFlags::isTutorialLvl = false;
         postfix = kTutorialPostfix;
     }
 

@@ -12,6 +12,8 @@
 #include "core/save/TutorialStageTable.hpp"
 #include "core/save/UserDataManager.hpp"
 #include "core/data/Utils.hpp"
+#include "core/data/TutorialFlags.hpp"
+#include "core/startup/CoreHooks.hpp"
 #include "level/CreateGameField.hpp"
 #include "level/EndOfTryHooks.hpp"
 #include "level/GameCompleteDialog.hpp"
@@ -21,7 +23,6 @@
 #include "level/PlayerGameLogic.hpp"
 #include "level/SlowMobiusSkillLogic.hpp"
 #include "level/TrajectoryLogic.hpp"
-#include "tutorial/TutorialManager.hpp"
 
 #include "engine/Log.hpp"
 #include "engine/Templates.hpp"
@@ -76,7 +77,7 @@ void SetTrajectory(PlayerGameLogic* pgl, bool on) {
 }
 
 void StartStage(const std::string& stageName) {
-    if (GameScreen::startTutorialStage) GameScreen::startTutorialStage(TutorialStageTable::Number(stageName), true);
+    if (auto& start = CoreHooks::Get().startTutorialStage) start(TutorialStageTable::Number(stageName), true);
 }
 
 void HideSkillBadge() {
@@ -136,7 +137,7 @@ void GameScreen::StartGameCompleteEffectOnField(const std::string& completeType,
     Entity* failAnimObj = PlayFailEffect(completeType, curObj, playerObj, playerGone);
     Utils::Print(completeType);
 
-    const bool hintLevels = TutorialManager::isDynamicTutorialActive;
+    const bool hintLevels = TutorialFlags::isDynamicTutorialActive;
     // The hint ends in a rewind, so it needs both; without them a fall goes on as elsewhere.
     const bool hintReady = EndOfTryHooks::openHintDialog && EndOfTryHooks::startRewind;
     if (!playerGone && hintLevels && hintReady) {
@@ -146,7 +147,7 @@ void GameScreen::StartGameCompleteEffectOnField(const std::string& completeType,
         if (corrected == ResultNames::kLooseTrigger) hintType = kHintLooseTrigger;
         else if (corrected == ResultNames::kLooseTriggerBorder) hintType = kHintLooseTriggerBorder;
         if (hintType >= 0) {
-            TutorialManager::isDynamicTutorialStageActive = true;
+            TutorialFlags::isDynamicTutorialStageActive = true;
             callbackData = RewindParam{deleyOpenCompleteDialog, completeType, corrected, nullptr, curObj, failAnimObj, hintType};
             StartRoutine("CoroutineShowDynamicTutorialDialogWithDeley", CoroutineShowDynamicTutorialDialogWithDeley(hintType));
             StopRecording();
@@ -311,7 +312,7 @@ engine::Routine GameScreen::CoroutineStartMoveGameFieldWithDeley() {
     Entity* player = Entity::Find(LevelTags::kPlayerName);
     PlayerGameLogic* pgl = PlayerLogic(player);
     CreateGameField* field = _createGameField.get();
-    const bool hints = TutorialManager::isDynamicTutorialActive && pgl;
+    const bool hints = TutorialFlags::isDynamicTutorialActive && pgl;
     const bool plainHint = hints && callbackData.dialogType == kHintLooseTrigger;
 
     if (plainHint && player->parent() && player->parent()->name() == kBordersCntName) {
@@ -361,7 +362,7 @@ void GameScreen::RotateToTargetOnFinishHandler() {
     HideSkillBadge();
     SetFieldState(FieldStates::kStart, false);
     ResetRewind();
-    TutorialManager::isDynamicTutorialStageActive = false;
+    TutorialFlags::isDynamicTutorialStageActive = false;
     UnlockGameFieldBtn(nullptr);
     if (Entity* player = Entity::Find(LevelTags::kPlayerName)) {
         StartStage(TutorialStages::kDownJump);
@@ -375,7 +376,7 @@ void GameScreen::MovePlayerToTargetPositionOnFinishHandler(Entity* targetObj) {
     if (CreateGameField* field = _createGameField.get()) field->ActivateAllActiveTargetCollaiderObj(false);
     SetFieldState(FieldStates::kStart, false);
     ResetRewind();
-    TutorialManager::isDynamicTutorialStageActive = false;
+    TutorialFlags::isDynamicTutorialStageActive = false;
     UnlockGameFieldBtn(nullptr);
     if (Entity* player = Entity::Find(LevelTags::kPlayerName)) {
         StartStage(TutorialStages::kLooseTriggerBorder);
@@ -390,7 +391,7 @@ void GameScreen::StartDynamicTutorialOnLooseTriggerBorder(Entity* targetObj) {
     // The border hint is a stage of the in-level hints; until they are in the game the
     // falling player just goes on.
     if (!EndOfTryHooks::openHintDialog) return;
-    TutorialManager::isDynamicTutorialStageActive = true;
+    TutorialFlags::isDynamicTutorialStageActive = true;
     callbackData = RewindParam{};
     callbackData.targetObj = targetObj;
     if (CreateGameField* field = _createGameField.get()) field->ActivateAllActiveTargetCollaiderObj(false);

@@ -11,6 +11,7 @@
 #include "core/ui/UiFactory.hpp"
 #include "core/hud/UserSkinManager.hpp"
 #include "core/data/Utils.hpp"
+#include "core/startup/CoreHooks.hpp"
 
 #include "engine/Engine.hpp"
 #include "engine/Log.hpp"
@@ -88,12 +89,12 @@ bool InfoDialog::OnGameScreen() {
 }
 
 bool InfoDialog::PausePanelOpen() {
-    return isPausePanelOpen && isPausePanelOpen();
+    return CoreHooks::Get().isPausePanelOpen && CoreHooks::Get().isPausePanelOpen();
 }
 
 void InfoDialog::SetFieldState(const std::string& state) {
-    if (onSetGameFieldState)
-        onSetGameFieldState(state, false);
+    if (CoreHooks::Get().onSetGameFieldState)
+        CoreHooks::Get().onSetGameFieldState(state, false);
     else
         engine::Log::Warning("InfoDialog: the level set no field-state hook; field left " + state);
 }
@@ -179,8 +180,8 @@ void InfoDialog::CloseInfoDialog() {
 void InfoDialog::ExitBtnClickHandler() {
     switch (сurDialogType) {
     case ExitLevelDialog:
-        if (onExitLevel)
-            onExitLevel();
+        if (CoreHooks::Get().onExitLevel)
+            CoreHooks::Get().onExitLevel();
         else
             engine::Log::Warning("InfoDialog: the level set no exit hook");
         break;
@@ -209,8 +210,8 @@ void InfoDialog::OkBtnClickHandler() {
         CloseInfoDialog();
         break;
     case NoInternetConnection:
-        if (onCloseBank)
-            onCloseBank();
+        if (CoreHooks::Get().onCloseBank)
+            CoreHooks::Get().onCloseBank();
         CloseInfoDialog();
         break;
     default:

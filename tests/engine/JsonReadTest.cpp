@@ -1,0 +1,125 @@
+#include "engine/Json.hpp"
+#include "engine/JsonRead.hpp"
+#include "engine/Log.hpp"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+using engine::Json;
+namespace json = engine::json;
+
+namespace {
+
+// Collects warning lines while alive.
+struct LogLines {
+    std::vector<std::string> lines;
+    engine::Log::Sink old;
+    LogLines() {
+        old = engine::Log::SetSink([this](engine::Log::Level, std::string_view m) { lines.emplace_back(m); });
+    }
+    ~LogLines() { engine::Log::SetSink(old); }
+};
+
+Json Doc(const char* value) { return *engine::ParseJson(std::string("{\"k\":") + value + "}"); }
+
+TEST(JsonRead, WrongTypesReadAsTheDefaultWithOneLineNamingFileAndKey) {
+    struct Case {
+        const char* value;
+        bool wrongForInt, wrongForString, wrongForBool;
+    };
+    const Case cases[] = {
+        {"\"five\"", true, false, true}, {"true", true, true, false}, {"[1]", true, true, true},
+        {"{\"a\":1}", true, true, true}, {"7", false, true, true},   {"null", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        const Json doc = Doc(c.value);
+        LogLines log;
+        const int i = json::GetInt(doc, "k", -4, "save.json");
+        const std::string s = json::GetString(doc, "k", "dflt", "save.json");
+        const bool b = json::GetBool(doc, "k", true, "save.json");
+        const bool isNull = doc["k"].is_null();
+        if (c.wrongForInt || isNull) {
+            EXPECT_EQ(i, -4);
+        }
+        if (c.wrongForString || isNull) {
+            EXPECT_EQ(s, "dflt");
+        }
+        if (c.wrongForBool || isNull) {
+            EXPECT_TRUE(b);
+        }
+        const std::size_t wrong = c.wrongForInt + c.wrongForString + c.wrongForBool;
+        ASSERT_EQ(log.lines.size(), wrong);
+        for (const auto& line : log.lines) {
+            EXPECT_NE(line.find("save.json"), std::string::npos) << line;
+            EXPECT_NE(line.find("\"k\""), std::string::npos) << line;
+        }
+    }
+}
+
+TEST(JsonRead, MissingKeyAndNonObjectNodeReadQuietly) {
+    LogLines log;
+    EXPECT_EQ(json::GetInt(Json::object(), "k", 3, "f"), 3);
+    EXPECT_EQ(json::GetString(Json::array({1, 2}), "k", "x", "f"), "x");
+    EXPECT_FALSE(json::GetBool(Json(), "k", false, "f"));
+    EXPECT_TRUE(log.lines.empty());
+}
+
+TEST(JsonRead, NumbersAreFiniteAndClampedToTheRangeAsked) {
+    struct Case {
+        const char* value;
+        int expect;
+    };
+    // Range 0..5, default 2.
+    const Case cases[] = {
+        {"3", 3},     {"3.9", 3},   {"-3", 0},       {"1e20", 5},     {"1e300", 5}, {"-1e300", 0},
+        {"5", 5},     {"0", 0},     {"18446744073709551615", 5},      {"\"3\"", 2}, {"null", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(json::GetIntIn(Doc(c.value), "k", 0, 5, 2), c.expect);
+    }
+    EXPECT_EQ(json::GetInt(Doc("1e300"), "k", 0), std::numeric_limits<int>::max());
+    EXPECT_EQ(json::GetInt(Doc("-1e300"), "k", 0), std::numeric_limits<int>::min());
+    EXPECT_EQ(json::GetInt64(Doc("1e300"), "k", 0), std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(json::GetInt64(Doc("638000000000000001"), "k", 0), 638000000000000001);
+    EXPECT_EQ(json::GetFloat(Doc("1e300"), "k", 0.f), std::numeric_limits<float>::max());
+    EXPECT_FLOAT_EQ(json::GetFloatIn(Doc("0.25"), "k", 0.f, 1.f, 0.5f), 0.25f);
+    EXPECT_FLOAT_EQ(json::GetFloatIn(Doc("7"), "k", 0.f, 1.f, 0.5f), 1.f);
+    Json nan = {{"k", std::numeric_limits<double>::quiet_NaN()}};
+    EXPECT_EQ(json::GetDouble(nan, "k", 1.5), 1.5);
+}
+
+TEST(JsonRead, ClampingLogsOnlyWhenTheValueMoved) {
+    LogLines log;
+    json::GetIntIn(Doc("4"), "k", 0, 5, 0, "f");
+    EXPECT_TRUE(log.lines.empty());
+    json::GetIntIn(Doc("40"), "k", 0, 5, 0, "f");
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("clamped"), std::string::npos);
+}
+
+TEST(JsonParse, RefusesDeepNestingWithoutRecursingAndAcceptsTheLimit) {
+    for (std::size_t depth : {std::size_t{10000}, std::size_t{100000}}) {
+        std::string error;
+        const std::string deep = std::string(depth, '[') + std::string(depth, ']');
+        EXPECT_FALSE(engine::ParseJson(deep, &error));
+        EXPECT_NE(error.find("deeper"), std::string::npos) << error;
+        const std::string objects = [&] {
+            std::string t;
+            for (std::size_t i = 0; i < depth; ++i) t += "{\"a\":";
+            return t + "1" + std::string(depth, '}');
+        }();
+        EXPECT_FALSE(engine::ParseJson(objects));
+    }
+    const std::string atLimit = std::string(engine::kMaxJsonDepth, '[') + std::string(engine::kMaxJsonDepth, ']');
+    EXPECT_TRUE(engine::ParseJson(atLimit));
+    // Brackets inside texts are not nesting.
+    const std::string inText = "[\"" + std::string(1000, '[') + "\\\"{\"]";
+    EXPECT_TRUE(engine::ParseJson(inText));
+}
+
+} // namespace
