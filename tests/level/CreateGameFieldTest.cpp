@@ -32,6 +32,7 @@
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Image.hpp"
+#include "tests/level/LevelSceneFixture.hpp"
 #include "tests/support/EngineFixture.hpp"
 
 #include <gtest/gtest.h>
@@ -475,17 +476,12 @@ TEST_F(FieldFixture, BorderSpriteCounterRunsOneTwoThreeZeroPerSide) {
 
 // ---- the real scene and the shipped levels ----------------------------------------------------------------
 
-class SceneFixture : public testsupport::EngineFixture {
+/// The shared level scene's set-up; these tests build the scene themselves to reach the
+/// builder's own start paths (restart, first start, the tutorial).
+class SceneFixture : public leveltest::LevelSceneFixture {
 protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        engine::PhysicsWorld::Get().Install();
-        engine::AnimationSystem::Install();
-        UserDataManager::UserData = UserDataManager::BuiltInDefaultDocument();
-        UserDataManager::UserData["tutorialData"]["isFirstStart"] = false;
-        UserDataManager::UserData["game"] = nullptr;
-        TutorialFlags::isTutorialActive = false;
-    }
+    static constexpr float kStep = 0.02f;
+
     void Choose(int level, bool restart = false) {
         UserDataManager::UserData["selectorsData"]["currentLevel"] = {
             {"lvlTag", "Level"}, {"isRestart", restart}, {"passthroughIndex", level}, {"selBtnIndex", level}};
@@ -564,7 +560,7 @@ TEST_F(SceneFixture, FirstStartBringsThePlayerOntoTheStartPlanetAndUnlocksTheFie
     EXPECT_EQ(player->tag(), FieldTags::kPlayer);
     EXPECT_EQ(player->parent(), f->StartPlanetObj.get());
     EXPECT_FALSE(f->isFieldPaused);
-    GameScreen* screen = GameScreen::Get();
+    screen = GameScreen::Get();
     ASSERT_NE(screen, nullptr);
     ASSERT_NE(screen->GameFieldCkickBtn.get(), nullptr);
     EXPECT_TRUE(screen->GameFieldCkickBtn->isActive());
@@ -609,73 +605,3 @@ TEST_F(SceneFixture, FirstStartWithoutTutorialStagesStillBringsThePlayerIn) {
 }
 
 } // namespace
-
-namespace {
-
-/// Taps whenever the player, standing on a planet, faces the next row's planet; returns the
-/// player's tag at the end. The level is played as a person would: wait for the aim, tap.
-std::string PlayToHome(testsupport::EngineFixture& fx, CreateGameField& f, float seconds, int& landings) {
-    (void)fx;
-    Entity* lastPlanet = nullptr;
-    for (float t = 0; t < seconds; t += kStep) {
-        engine::Engine::Get().Frame(kStep);
-        Entity* player = f.playerObject.get();
-        if (!player) continue;
-        if (player->tag() == FieldTags::kPlayerComplete) return player->tag();
-        Entity* planet = player->parent();
-        auto* pgl = player->GetComponent<PlayerGameLogic>();
-        auto* ogl = planet ? planet->GetComponent<ObjectGameLogic>() : nullptr;
-        GameScreen* screen = GameScreen::Get();
-        if (!pgl || !ogl || pgl->isPlayerMove || !screen || !screen->GameFieldCkickBtn ||
-            !screen->GameFieldCkickBtn->isActive())
-            continue;
-        if (planet != lastPlanet) {
-            lastPlanet = planet;
-            ++landings;
-        }
-        Entity* next = f.GetPlanetObjByTemplateIndex(ogl->objectIndex + 1);
-        if (!next) continue;
-        const engine::Vec2 c = planet->transform().position().xy();
-        const engine::Vec2 facing = player->transform().position().xy() - c;
-        const engine::Vec2 toNext = next->transform().position().xy() - c;
-        const float cosA = (facing.x * toNext.x + facing.y * toNext.y) / (facing.Length() * toNext.Length());
-        if (cosA > 0.9985f) screen->GameFieldCkickBtn->GetComponent<engine::Button>()->Click();
-    }
-    Entity* player = f.playerObject.get();
-    return player ? player->tag() : std::string("none");
-}
-
-} // namespace
-
-TEST_F(SceneFixture, LevelOneCanBePlayedFromStartToHome) {
-    Choose(1);
-    GameScene::Build();
-    Frames(1, kStep);
-    CreateGameField* f = Field();
-    ASSERT_NE(f, nullptr);
-    int landings = 0;
-    EXPECT_EQ(PlayToHome(*this, *f, 40.f, landings), FieldTags::kPlayerComplete);
-    EXPECT_GE(landings, 3); // start, two planets, then home
-    EXPECT_GE(f->prevAtiveObjIndex, 2);
-}
-
-TEST_F(SceneFixture, EveryShippedLevelCanBeWonWithGoodAim) {
-    for (int level = 1; level <= 12; ++level) {
-        SCOPED_TRACE(Utils::GetLevelNameByIndex(level));
-        engine::World::Get().Clear();
-        engine::PhysicsWorld::Get().Reset();
-        UserDataManager::UserData["game"] = nullptr;
-        Choose(level);
-        GameScene::Build();
-        Frames(1, kStep);
-        CreateGameField* f = Field();
-        ASSERT_NE(f, nullptr);
-        int landings = 0;
-        EXPECT_EQ(PlayToHome(*this, *f, 120.f, landings), FieldTags::kPlayerComplete);
-        EXPECT_GE(landings, f->RowCount() - 1);
-        const Json& game = UserDataManager::GetGameUserData();
-        ASSERT_TRUE(game.is_object());
-        // A straight climb through the middle picks up coins on the way.
-        EXPECT_GT(LevelFileReader::Number(game, "collectCoinsInLevel"), 0.f);
-    }
-}

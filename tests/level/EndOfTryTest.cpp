@@ -99,6 +99,8 @@ struct FailCase {
     float delay;
     bool playerGoneAtOnce;
 };
+// Test names and failure messages show the case by its name.
+void PrintTo(const FailCase& c, std::ostream* os) { *os << c.name; }
 
 class FailDelays : public EndOfTry, public ::testing::WithParamInterface<FailCase> {};
 
@@ -174,6 +176,8 @@ struct AnimCase {
     const char* name;
     int expected; ///< 0 none, 1 curObj, 2 curObj's parent
 };
+// Test names and failure messages show the case by its name.
+void PrintTo(const AnimCase& c, std::ostream* os) { *os << c.name; }
 class FailAnimation : public EndOfTry, public ::testing::WithParamInterface<AnimCase> {};
 
 TEST_P(FailAnimation, IsNamedForTheRewind) {
@@ -223,6 +227,8 @@ struct HintCase {
     const char* triggerName;
     int hintType; ///< -1: the respawn dialog instead
 };
+// Test names and failure messages show the case by its name.
+void PrintTo(const HintCase& c, std::ostream* os) { *os << c.label; }
 class HintLevels : public EndOfTry, public ::testing::WithParamInterface<HintCase> {};
 
 TEST_P(HintLevels, AFallGetsItsHintAndTheRewindWhenClosed) {

@@ -198,6 +198,8 @@ struct ScrollCase {
     bool withPlayer, isRespawn, isStartAppear;
     Vec3 expected;       ///< container after the scroll
 };
+// Test names and failure messages show the case by its name.
+void PrintTo(const ScrollCase& c, std::ostream* os) { *os << c.name; }
 
 class ScrollTable : public PlayFixture, public ::testing::WithParamInterface<ScrollCase> {};
 

@@ -28,6 +28,7 @@
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
+#include "tests/level/LevelSceneFixture.hpp"
 #include "tests/support/EngineFixture.hpp"
 
 #include <gtest/gtest.h>
@@ -579,34 +580,27 @@ TEST_F(PlayerFixture, GravityStatesActOnlyWithTheUserParameter) {
 
 /// The level scene as the game builds it, with an auto-player that taps when the player faces
 /// the next planet.
-class LevelPlayFixture : public testsupport::EngineFixture {
+class LevelPlayFixture : public leveltest::LevelSceneFixture {
 protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        engine::PhysicsWorld::Get().Install();
-        engine::AnimationSystem::Install();
-        PlayerContactHooks::Clear();
-        UserDataManager::UserData = UserDataManager::BuiltInDefaultDocument();
-        UserDataManager::UserData["tutorialData"]["isFirstStart"] = false;
-        UserDataManager::UserData["game"] = nullptr;
-        TutorialFlags::isTutorialActive = false;
-        TutorialFlags::isDynamicTutorialActive = false;
-    }
-    void Start(int level) {
-        UserDataManager::UserData["selectorsData"]["currentLevel"] = {
-            {"lvlTag", "Level"}, {"isRestart", false}, {"passthroughIndex", level}, {"selBtnIndex", level}};
-        UserDataManager::SetLevelState(level, Utils::LevelState::Open);
-        GameScene::Build();
-        RunFor(3.5f, kStep); // the appearance
-    }
-    CreateGameField* Field() {
-        Entity* mc = Entity::Find(LevelTags::kMoveContainerName);
-        return mc ? mc->GetComponent<CreateGameField>() : nullptr;
+    // The auto-player's aim was tuned at this step.
+    static constexpr float kStep = 0.02f;
+
+    CreateGameField* Field() { return CreateGameField::Get(); }
+    /// Plays until the level ends (or `steps` run out); the names of the planets stood on, in order.
+    std::vector<std::string> PlayToTheEnd(int steps) {
+        std::vector<std::string> stoodOn;
+        GameScreen* s = GameScreen::Get();
+        for (int i = 0; i < steps && s && !s->isGameCompleteActivate; ++i) {
+            PlayStep();
+            const std::string name = SaveJson::Str(UserDataManager::GetGameUserData()["currentObjectName"]);
+            if (!name.empty() && (stoodOn.empty() || stoodOn.back() != name)) stoodOn.push_back(name);
+        }
+        return stoodOn;
     }
     /// One physics step of play; taps when the standing player faces the next planet.
     void PlayStep() {
         CreateGameField* f = Field();
-        GameScreen* screen = GameScreen::Get();
+        screen = GameScreen::Get();
         Entity* player = f ? f->playerObject.get() : nullptr;
         auto* pgl = player ? player->GetComponent<PlayerGameLogic>() : nullptr;
         if (pgl && screen && screen->GameFieldUnlock && !pgl->isPlayerMove && pgl->isPlayerOnObject) {
@@ -631,32 +625,38 @@ TEST_F(LevelPlayFixture, LevelOneIsFlownPlanetByPlanetToTheHomePlanet) {
     CreateGameField* f = Field();
     ASSERT_NE(f, nullptr);
     ASSERT_NE(f->playerObject.get(), nullptr);
-    GameScreen* screen = GameScreen::Get();
+    screen = GameScreen::Get();
     ASSERT_NE(screen, nullptr);
-    std::vector<std::string> stoodOn;
-    for (int i = 0; i < 3000 && !screen->isGameCompleteActivate; ++i) {
-        PlayStep();
-        const std::string name = SaveJson::Str(UserDataManager::GetGameUserData()["currentObjectName"]);
-        if (stoodOn.empty() || stoodOn.back() != name) stoodOn.push_back(name);
-    }
+    const std::vector<std::string> stoodOn = PlayToTheEnd(3000);
     EXPECT_EQ(screen->CompleteType, ResultNames::kHomePlanet);
     EXPECT_EQ(stoodOn, (std::vector<std::string>{"StartPlanet1Obj", "Planet2Obj", "Planet3Obj", "HomePlanet4Obj"}));
+    ASSERT_NE(f->playerObject.get(), nullptr);
+    EXPECT_EQ(f->playerObject->tag(), FieldTags::kPlayerComplete);
+    EXPECT_GE(f->prevAtiveObjIndex, 2); // the window followed the player up
     EXPECT_EQ(UserDataManager::GetLevelState(1), Utils::LevelState::Complete);
     EXPECT_GT(SaveJson::Int32(UserDataManager::GetGameUserData()["collectCoinsInLevel"]), 0)
         << "the coin lines lie on the way up";
 }
 
 TEST_F(LevelPlayFixture, EveryShippedLevelIsWonWithGoodAim) {
-    for (int level = 2; level <= 12; ++level) {
+    for (int level = 1; level <= 12; ++level) {
         SCOPED_TRACE(Utils::GetLevelNameByIndex(level));
         TearDown();
         SetUp();
         Start(level);
-        GameScreen* screen = GameScreen::Get();
+        screen = GameScreen::Get();
+        CreateGameField* f = Field();
         ASSERT_NE(screen, nullptr);
-        for (int i = 0; i < 6000 && !screen->isGameCompleteActivate; ++i) PlayStep();
+        ASSERT_NE(f, nullptr);
+        const std::vector<std::string> stoodOn = PlayToTheEnd(6000);
         EXPECT_EQ(screen->CompleteType, ResultNames::kHomePlanet);
+        EXPECT_GE(static_cast<int>(stoodOn.size()), f->RowCount() - 1);
+        if (Entity* player = f->playerObject.get()) {
+            EXPECT_EQ(player->tag(), FieldTags::kPlayerComplete);
+        }
         EXPECT_EQ(UserDataManager::GetLevelState(level), Utils::LevelState::Complete);
+        // A straight climb through the middle picks up coins on the way.
+        EXPECT_GT(SaveJson::Int32(UserDataManager::GetGameUserData()["collectCoinsInLevel"]), 0);
     }
 }
 
