@@ -2,9 +2,8 @@
 
 /// A programmer's mistake: checked in every build type, NDEBUG or not. On failure the
 /// handler runs (the default logs the condition and where, then aborts the process).
-#define ORBITRUN_ASSERT(condition, message)                                                        \
-    ((condition) ? static_cast<void>(0)                                                           \
-                 : ::engine::Assert::Fail(#condition, message, __FILE__, __LINE__))
+#define ORBITRUN_ASSERT(condition, message)                                                                            \
+    ((condition) ? static_cast<void>(0) : ::engine::Assert::Fail(#condition, message, __FILE__, __LINE__))
 
 namespace engine {
 

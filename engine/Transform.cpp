@@ -31,7 +31,7 @@ Affine2 Affine2::Inverse() const {
 }
 
 Affine2 Affine2::TRS(Vec2 t, float degrees, Vec2 s) {
-    float rad = degrees * MathUtil::Deg2Rad;
+    float rad = degrees * MathUtil::kDeg2Rad;
     float cs = std::cos(rad), sn = std::sin(rad);
     return Affine2{cs * s.x, sn * s.x, -sn * s.y, cs * s.y, t.x, t.y};
 }

@@ -113,8 +113,8 @@ engine::Routine CoinsCntLogic::ActivateAdditionalObjForCoinsCircleCnt() {
         auto* twin = k < addedCoinsObjList.size() ? CoinOf(addedCoinsObjList[k]) : nullptr;
         if (!coin) continue;
         const float a = _deltaAngle * static_cast<float>(coin->_coinIndex);
-        const float ca = (a - dAngle) * engine::MathUtil::Deg2Rad;
-        const float ta = (a + dAngle) * engine::MathUtil::Deg2Rad;
+        const float ca = (a - dAngle) * engine::MathUtil::kDeg2Rad;
+        const float ta = (a + dAngle) * engine::MathUtil::kDeg2Rad;
         coin->StartAlchemistEffect({R * std::cos(ca), R * std::sin(ca), 0});
         if (twin) twin->StartAlchemistEffect({(R + dPos) * std::cos(ta), (R + dPos) * std::sin(ta), 0});
     }

@@ -38,14 +38,14 @@ constexpr float kBoomRemoveDelay = 8.f;
 // the step shrinks as the angle closes in.
 float NlerpAngle(float fromDeg, float toDeg, float t) {
     t = engine::MathUtil::Clamp01(t);
-    double a = fromDeg * engine::MathUtil::Deg2Rad * 0.5, b = toDeg * engine::MathUtil::Deg2Rad * 0.5;
+    double a = fromDeg * engine::MathUtil::kDeg2Rad * 0.5, b = toDeg * engine::MathUtil::kDeg2Rad * 0.5;
     double w1 = std::cos(a), z1 = std::sin(a), w2 = std::cos(b), z2 = std::sin(b);
     if (w1 * w2 + z1 * z2 < 0) {
         w2 = -w2;
         z2 = -z2;
     }
     double w = w1 + (w2 - w1) * t, z = z1 + (z2 - z1) * t;
-    return static_cast<float>(2.0 * std::atan2(z, w) * engine::MathUtil::Rad2Deg);
+    return static_cast<float>(2.0 * std::atan2(z, w) * engine::MathUtil::kRad2Deg);
 }
 
 } // namespace

@@ -268,7 +268,7 @@ bool PlayerGameLogic::IsCurObjectAllOnScreen(const engine::Shape& planet, Vec3 o
 std::pair<bool, Entity*> PlayerGameLogic::ShowPlayerTargetRayCast(bool isMoveUp) {
     const Vec2 P = _transform->position().xy();
     const float z = engine::MathUtil::Repeat360(_transform->rotationZ());
-    const double phi = (z == 270.f ? z + 135.0 : z + 45.0) * engine::MathUtil::Deg2Rad;
+    const double phi = (z == 270.f ? z + 135.0 : z + 45.0) * engine::MathUtil::kDeg2Rad;
 
     bool nearDragOut = false;
     if (!isMoveUp) {

@@ -64,7 +64,7 @@ void SelectorCntLogic::InitSelectorCnt() {
 
     activeSelector = UserDataManager::GetActiveSelector();
     activeSelector = GetSelectorByBtnIndex(GetLastActiveSelBtnObjIndex());
-    selectorsLength = WorldTables::selectorsLength;
+    selectorsLength = WorldTables::kSelectorsLength;
     if (selectorTemplates.empty())
         for (const auto& page : SelectorPageLayout::Pages()) selectorTemplates.push_back(SelectorPageLayout::TemplateName(page.world));
     InitSelBtnObjindexList();
@@ -314,7 +314,7 @@ void SelectorCntLogic::ResolveMoveTarget() {
     const float right = GetContentRightPosition(entity()).x;
     float x = slot->_globalPosition.x;
     if (moveData.needSelBtnObjIndex < 5) x = left;
-    else if (moveData.needSelBtnObjIndex > maxButtonIndex - 1) x = right;
+    else if (moveData.needSelBtnObjIndex > kMaxButtonIndex - 1) x = right;
     moveData.finPos = {std::clamp(x, right, left), 0, 0};
 }
 

@@ -74,7 +74,7 @@ std::string DefaultBackground(std::size_t w) {
 
 void RegisterPictures() {
     // Per-world backgrounds: the same dark sky, each world a little different in hue.
-    for (int w = 0; w < WorldTables::selectorsLength; ++w) {
+    for (int w = 0; w < WorldTables::kSelectorsLength; ++w) {
         engine::PictureSpec bg;
         bg.shape = engine::PictureSpec::Shape::Rect;
         const float hue = std::fmod(220.f + 27.f * static_cast<float>(w), 360.f) / 60.f;

@@ -179,7 +179,7 @@ void SelectorsScreen::CheckCollectKeyItem() {
     // Every level's keys are looked at, not only the last one started: a key saved by a win is
     // credited on the next visit whichever level was started after it.
     SelectorCntLogic* cnt = _selectorCntLogic.get();
-    for (int level = 1; level <= WorldTables::maxLevelIndex; ++level) {
+    for (int level = 1; level <= WorldTables::kMaxLevelIndex; ++level) {
         const engine::Json keys = UserDataManager::GetLevelKeysData(level);
         if (!keys.is_object()) continue;
         for (const auto& [keyId, value] : keys.items()) {

@@ -158,7 +158,7 @@ void AudioManager::PreloadSoundFile(const std::string& scene) {
     for (const auto& e : self->GetSourceFileList(scene)) {
         PreloadedClip clip;
         clip.soundIndex = self->LoadFile(e.sourceName);
-        clip.volume = e.volume * defaultSoundVolume;
+        clip.volume = e.volume * kDefaultSoundVolume;
         clip.soundData = e;
         _preloadedClips[e.id] = std::move(clip);
     }
@@ -205,7 +205,7 @@ void AudioManager::PlaySound(const std::string& soundId, bool) {
         // its own table volume and the next unload frees it too.
         PreloadedClip clip;
         clip.soundIndex = self->LoadFile(e.sourceName);
-        clip.volume = e.volume * defaultSoundVolume;
+        clip.volume = e.volume * kDefaultSoundVolume;
         clip.soundData = e;
         it = _preloadedClips.emplace(soundId, std::move(clip)).first;
     }

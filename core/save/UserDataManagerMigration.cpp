@@ -205,7 +205,7 @@ void UserDataManager::ReInitLevelSystem() {
     }
 
     engine::Json chests = engine::Json::array();
-    for (int i = 0; i < WorldTables::chestCount; ++i)
+    for (int i = 0; i < WorldTables::kChestCount; ++i)
         chests.push_back({{"state", ChestRewardLogicEnums::ChestStateNames.Name(ChestState::Lock)}});
 
     // (unlocked levels needed, level whose key counts as found) per chest of the older map.

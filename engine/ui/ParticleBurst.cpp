@@ -34,7 +34,7 @@ float ParticleBurst::Random01() {
 void ParticleBurst::Play() {
     particles_.clear();
     for (int i = 0; i < std::max(0, count); ++i) {
-        float ang = Random01() * 2.f * MathUtil::PI;
+        float ang = Random01() * 2.f * MathUtil::kPi;
         float v = speed * (1.f - speedVariance * Random01());
         float life = lifetime * (0.7f + 0.3f * Random01());
         particles_.push_back({{0, 0}, Vec2{std::cos(ang), std::sin(ang)} * v, 0.f, std::max(life, 1e-3f)});

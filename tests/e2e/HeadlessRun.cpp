@@ -9,7 +9,8 @@
 namespace e2e {
 
 std::filesystem::path HeadlessRun::FreshDir(const std::string& name) {
-    auto dir = std::filesystem::temp_directory_path() / ("orbitrun-e2e-" + name);
+    // Under this build tree, not the shared temp folder: other checkouts run these at the same time.
+    auto dir = std::filesystem::path(ORBITRUN_BIN_DIR) / "e2e-data" / name;
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;

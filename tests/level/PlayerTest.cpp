@@ -607,7 +607,7 @@ protected:
             Entity* next = f->GetPlanetObjByTemplateIndex(f->activeObjectIndex + 1);
             if (next) {
                 const float a = engine::MathUtil::Repeat360(player->transform().rotationZ()) + 90.f;
-                const engine::Vec2 facing{std::cos(a * engine::MathUtil::Deg2Rad), std::sin(a * engine::MathUtil::Deg2Rad)};
+                const engine::Vec2 facing{std::cos(a * engine::MathUtil::kDeg2Rad), std::sin(a * engine::MathUtil::kDeg2Rad)};
                 const engine::Vec2 to = (next->transform().position() - player->transform().position()).xy();
                 const float off = std::fabs(engine::MathUtil::DeltaAngle(engine::MathUtil::Atan2Deg(facing.y, facing.x),
                                                                       engine::MathUtil::Atan2Deg(to.y, to.x)));
