@@ -22,6 +22,7 @@
 #include "level/FieldTuning.hpp"
 #include "level/GameScreen.hpp"
 #include "level/LevelFileReader.hpp"
+#include "level/LevelFileValidator.hpp"
 #include "level/LevelTags.hpp"
 #include "level/ObjectGameLogic.hpp"
 #include "level/PlanetCntLogic.hpp"
@@ -61,6 +62,22 @@ bool IsSpecialPlanetTag(const std::string& tag) {
 }
 
 int CountHashes(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '#')); }
+
+// The save keeps generated levels as text; one that no longer reads as a sound level is made
+// afresh rather than built. Leaves `stored` as a one-level document on success.
+bool StoredCheckpointLevelIsSound(Json& stored, int levelIndex) {
+    if (!stored.is_object()) {
+        engine::Log::Error("game: checkpoint level " + std::to_string(levelIndex) + " kept in the save is no level object; made afresh");
+        return false;
+    }
+    stored = Json::array({std::move(stored)});
+    if (auto problem = LevelFileValidator::Check(stored)) {
+        engine::Log::Error("game: checkpoint level " + std::to_string(levelIndex) + " kept in the save breaks the level format: " +
+                           *problem + "; made afresh");
+        return false;
+    }
+    return true;
+}
 
 bool IsGreenAlienSkin() {
     int green = -1;
@@ -177,8 +194,10 @@ bool CreateGameField::BuildLevel(const Json& levelData) {
     switch (type) {
     case Utils::LevelType::CheckPointLevel: {
         Json stored;
-        if (UserDataManager::TryGetCheckpointLevelUserData(passthroughIndex, stored) && stored.is_object()) {
-            LevelData = stored;
+        const bool kept = UserDataManager::TryGetCheckpointLevelUserData(passthroughIndex, stored) &&
+                          StoredCheckpointLevelIsSound(stored, passthroughIndex);
+        if (kept) {
+            LevelData = std::move(stored[0]);
         } else if (!FieldBuildHooks::generateCheckpointLevel ||
                    !FieldBuildHooks::generateCheckpointLevel(*this, LevelData, passthroughIndex)) {
             engine::Log::Error("game: checkpoint level " + std::to_string(passthroughIndex) + " cannot be generated");
@@ -217,10 +236,7 @@ void CreateGameField::UpdateTemplateHeights() {
     goTemplateData = Json::array();
     float y = 0.f;
     for (const auto& row : ObjectDataArray) {
-        const std::string tag = Txt(row, "tag");
-        if (tag == FieldTags::kStartPlanet) y = StartPos;
-        else if (Utils::IsPlanetTag(tag)) y += DeltaPos;
-        else if (tag == FieldTags::kAsteroid) y += Num(row, "height_field") + DeltaPos;
+        y = LevelFileReader::NextTemplateHeight(y, Txt(row, "tag"), Num(row, "height_field"));
         const Json* pos = row.is_object() && row.contains("position") ? &row["position"] : nullptr;
         goTemplateData.push_back({{"x", pos ? Num(*pos, "x") : 0.f}, {"y", y}});
     }
@@ -329,19 +345,22 @@ engine::Routine CreateGameField::CoroutineStartEffectChangeResolution() {
     engine::Canvas* canvas = field ? field->GetComponentAbove<engine::Canvas>() : nullptr;
     if (!canvas) co_return;
     Ref<engine::Canvas> cref(canvas);
-    // The height stays at 1024 while the width grows; only the width decides the end.
+    // The height stays at 1024 while the width moves; only the width decides the end. The
+    // width moves towards the final one from either side, never past it, so it always ends.
     while (cref) {
         engine::Vec2& res = cref->referenceResolution;
         const float dt = engine::GameClock::dt;
-        if (std::fabs(res.x - finResolution.x) <= 0.02f) {
+        const float gap = finResolution.x - res.x;
+        if (std::fabs(gap) <= 0.02f) {
             res = finResolution;
             co_return;
         }
-        if (std::fabs(res.x - finResolution.x) > 50.f) {
-            res.x += 150.f * dt;
+        if (std::fabs(gap) > 50.f) {
+            const float step = 150.f * dt;
+            res.x = gap > 0 ? std::min(res.x + step, finResolution.x) : std::max(res.x - step, finResolution.x);
             res.y = finResolution.y;
         } else {
-            res.x += (finResolution.x - res.x) * std::min(1.f, 2.f * dt);
+            res.x += gap * std::min(1.f, 2.f * dt);
             res.y += (finResolution.y - res.y) * std::min(1.f, 2.f * dt);
         }
         co_await engine::WaitPhysicsStep{};

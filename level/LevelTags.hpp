@@ -17,6 +17,8 @@ inline const std::string& kGeyser = ResultNames::kGeyser;
 
 /// Object names.
 inline const std::string kGameFieldName = "GameField";
+/// The field's own root canvas in the level scene (the screen root holds the HUD).
+inline const std::string kGameFieldCanvasName = "GameFieldCanvas";
 inline const std::string kMoveContainerName = "MoveContainer";
 inline const std::string kPlayerName = "player";
 } // namespace LevelTags

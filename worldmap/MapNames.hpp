@@ -47,8 +47,6 @@ inline const std::string kOpenChestRewardAnimation = "CoroutineOpenChestRewardAn
 inline const std::string kSelectorsResource = "JsonData/selectors";
 
 // Save names.
-inline const std::string kOffersNode = "offers";
-inline const std::string kOffersPurchase = "purchase";
 inline const std::string kStartPackTimer = "StartPackRealTimer";
 inline const std::string kNoAdsTimer = "NoAdsRealTimer";
 } // namespace MapNames

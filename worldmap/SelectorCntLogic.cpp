@@ -57,8 +57,8 @@ int LastWorldWithButtons() {
 // ---- building -----------------------------------------------------------------------------
 
 void SelectorCntLogic::InitSelectorCnt() {
-    // Level 1 is always playable: a new save holds it locked until the first win, and a first
-    // try that fails must still be able to start it again from the map.
+    // Level 1 is always playable, also for a save whose first start never reached the play
+    // button: a first try that fails must still be able to start it again from the map.
     if (UserDataManager::GetLevelState(1) == Utils::LevelState::Lock) UserDataManager::SetLevelState(1, Utils::LevelState::Open);
     if (UserDataManager::GetActiveSelBtnObjIndex() < 1) UserDataManager::UpdateActiveSelBtnObjIndex(1);
 
@@ -84,11 +84,7 @@ void SelectorCntLogic::InitSelectorCnt() {
     CreateNeedSelectorObj();
     UpdateActiveLvlBtnlist();
 
-    if (SelBtnObj* slot = GetActiveSelBtnObj()) {
-        const float left = GetContentLeftPosition(entity()).x;
-        const float right = GetContentRightPosition(entity()).x;
-        SetContentX(std::clamp(slot->_globalPosition.x, right, left));
-    }
+    if (SelBtnObj* slot = GetActiveSelBtnObj()) SetContentX(slot->_globalPosition.x);
     lastContentX_ = contentX();
     hasLastContentX_ = true;
 }
@@ -310,12 +306,12 @@ void SelectorCntLogic::ResolveMoveTarget() {
     SelBtnObj* slot = GetSelBtnObjByIndex(moveData.needSelBtnObjIndex);
     if (!slot) return;
     moveData.needSelBtnObj = slot;
-    const float left = GetContentLeftPosition(entity()).x;
-    const float right = GetContentRightPosition(entity()).x;
+    // Only the first and the last buttons scroll to the ends; any other button is centred on
+    // its slot, even near an end.
     float x = slot->_globalPosition.x;
-    if (moveData.needSelBtnObjIndex < 5) x = left;
-    else if (moveData.needSelBtnObjIndex > kMaxButtonIndex - 1) x = right;
-    moveData.finPos = {std::clamp(x, right, left), 0, 0};
+    if (moveData.needSelBtnObjIndex < 5) x = GetContentLeftPosition(entity()).x;
+    else if (moveData.needSelBtnObjIndex > kMaxButtonIndex - 1) x = GetContentRightPosition(entity()).x;
+    moveData.finPos = {x, 0, 0};
 }
 
 void SelectorCntLogic::SelectorCntMoveToLastOpenBtnObj() {

@@ -1,5 +1,6 @@
 #include "core/audio/AudioManager.hpp"
 #include "core/data/BalanceManager.hpp"
+#include "core/data/Utils.hpp"
 #include "core/save/SaveJson.hpp"
 #include "core/save/UserDataManager.hpp"
 #include "core/hud/UserSkinManager.hpp"
@@ -103,13 +104,15 @@ void UserDataManager::SetActiveUnlimEnergyUserData(bool needActivate, const std:
         Energy()["unlimEnergy"] = nullptr;
     } else if (active && needActivate) {
         // A second pack extends the running period.
+        const double add = SaveJson::Num(SaveJson::Get(BalanceManager::GetPackItemBalance(unlimEnergyPackId), "actionTime"));
         engine::Json* timer = RealTimerGetUserData("energyUnlimRealTimer");
         if (!timer) {
+            // Without an entry nothing would ever end the spell: the pack starts a new period.
             engine::Log::Warning("save: unlimited energy is on but its timer entry is missing; pack " +
-                                 unlimEnergyPackId + " not added");
+                                 unlimEnergyPackId + " starts a new timer");
+            InitializeRealTimeTimerOnUserData("energyUnlimRealTimer", Utils::GetCorrectTime(), add);
             return;
         }
-        const double add = SaveJson::Num(SaveJson::Get(BalanceManager::GetPackItemBalance(unlimEnergyPackId), "actionTime"));
         (*timer)["timeToFinish"] = SaveJson::Num((*timer)["timeToFinish"]) + add;
     }
 }
@@ -232,6 +235,36 @@ OfferType UserDataManager::GetSpetialOfferActiveId() {
     if (RealTimerGetUserData("NoAdsRealTimer"))
         return IsRealTimerCompleteNow("NoAdsRealTimer") ? OfferType::NoAdsLastCall : OfferType::NoAds;
     return OfferType::None;
+}
+
+namespace {
+// The purchase flags are kept per base offer: a last call sells the same pack.
+std::string PurchaseKey(OfferType offerType) {
+    switch (offerType) {
+    case OfferType::StarterPack:
+    case OfferType::StarterPackLastCall: return OfferTypeEnums::OfferTypeNames.Name(OfferType::StarterPack);
+    case OfferType::NoAds:
+    case OfferType::NoAdsLastCall: return OfferTypeEnums::OfferTypeNames.Name(OfferType::NoAds);
+    default: return {};
+    }
+}
+} // namespace
+
+bool UserDataManager::GetPurchaseStateOffer(OfferType offerType) {
+    const std::string key = PurchaseKey(offerType);
+    if (key.empty()) return false;
+    return SaveJson::Bool(SaveJson::Get(SaveJson::Get(SaveJson::Get(UserData, "offers"), "purchase"), key));
+}
+
+void UserDataManager::SetPurchaseStarterPackOffer(OfferType offerType) {
+    const std::string key = PurchaseKey(offerType);
+    if (key.empty()) {
+        engine::Log::Warning("UserDataManager: no pack to mark as granted for offer " +
+                             OfferTypeEnums::OfferTypeNames.Name(offerType));
+        return;
+    }
+    if (!UserData.contains("offers")) InitActionUserData();
+    ObjectIn(ObjectIn(UserData, "offers"), "purchase")[key] = true;
 }
 
 // ---- chests -------------------------------------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "tests/e2e/HeadlessRun.hpp"
 
+#include <unistd.h>
+
 #include <array>
 #include <cstdio>
 #include <fstream>
@@ -9,8 +11,9 @@
 namespace e2e {
 
 std::filesystem::path HeadlessRun::FreshDir(const std::string& name) {
-    // Under this build tree, not the shared temp folder: other checkouts run these at the same time.
-    auto dir = std::filesystem::path(ORBITRUN_BIN_DIR) / "e2e-data" / name;
+    // The process id keeps runs of other checkouts on this machine out of each other's folders.
+    auto dir = std::filesystem::temp_directory_path() /
+               ("orbitrun-e2e-" + name + "-" + std::to_string(static_cast<long>(::getpid())));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;

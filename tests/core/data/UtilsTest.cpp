@@ -2,6 +2,7 @@
 
 #include "core/ui/FieldTags.hpp"
 #include "engine/ui/Image.hpp"
+#include "engine/ui/Text.hpp"
 #include "tests/core/data/DataTestSupport.hpp"
 
 #include <gtest/gtest.h>
@@ -155,20 +156,27 @@ TEST_F(DataFixture, RateUsCheckTable) {
         bool inLevel;
         bool due;
         int storedAfter;
+        int secondAfter;
     };
     const Step steps[] = {
-        {9, false, false, 0}, {9, true, true, 0},    {10, false, true, 10}, {20, true, true, 10},
-        {21, false, true, 10}, {32, false, false, 10}, {22, false, false, 10},
+        {9, false, false, 0, 0},   {9, true, true, 0, 0},     {10, false, true, 10, 0},  {10, false, false, 10, 0},
+        {20, true, true, 10, 0},   {21, false, true, 10, 21}, {21, false, false, 10, 21}, {20, true, false, 10, 21},
+        {32, false, false, 10, 21}, {22, false, false, 10, 21},
     };
     UserDataManager::UserData["rateUsData"] = {{"rateUsComplete", false}, {"rateUsDialogShowLevel", 0}};
     for (const auto& s : steps) {
         UserDataManager::UserData["selectorsData"]["activeSelBtnObj"] = s.position;
         EXPECT_EQ(Utils::CheckNeedOpenRateUsDialog(s.inLevel), s.due) << "position " << s.position;
-        EXPECT_EQ(UserDataManager::UserData["rateUsData"]["rateUsDialogShowLevel"], s.storedAfter) << "position " << s.position;
+        const auto& rate = UserDataManager::UserData["rateUsData"];
+        EXPECT_EQ(rate["rateUsDialogShowLevel"], s.storedAfter) << "position " << s.position;
+        EXPECT_EQ(rate.value("rateUsDialogSecondShowLevel", 0), s.secondAfter) << "position " << s.position;
     }
-    UserDataManager::UserData["rateUsData"]["rateUsComplete"] = true;
-    UserDataManager::UserData["selectorsData"]["activeSelBtnObj"] = 21;
+    UserDataManager::UserData["rateUsData"] = {{"rateUsComplete", true}, {"rateUsDialogShowLevel", 0}};
+    UserDataManager::UserData["selectorsData"]["activeSelBtnObj"] = 10;
     EXPECT_FALSE(Utils::CheckNeedOpenRateUsDialog(false));
+    // A wrong type in the stored node reads as not complete, and throws nothing.
+    UserDataManager::UserData["rateUsData"] = {{"rateUsComplete", "yes"}, {"rateUsDialogShowLevel", "x"}};
+    EXPECT_TRUE(Utils::CheckNeedOpenRateUsDialog(false));
 }
 
 TEST_F(DataFixture, LevelNameForStatistics) {
@@ -189,9 +197,18 @@ TEST_F(DataFixture, ScreenLookupsAndLevelType) {
     EXPECT_EQ(Utils::GetCurrentLevelType(), LevelType::Level);
     auto& cam = engine::Entity::Create("Camera");
     cam.SetTag(ScreenNames::kGameScreenTag);
-    EXPECT_EQ(Utils::GetGameScreenObj(), &cam);
-    EXPECT_EQ(Utils::GetSelectorScreenObj(), nullptr);
+    EXPECT_EQ(Utils::GetScreenObjWithTag(ScreenNames::kGameScreenTag), &cam);
+    EXPECT_EQ(Utils::GetScreenObjWithTag(ScreenNames::kSelectorScreenTag), nullptr);
     EXPECT_EQ(Utils::GetScreenController<engine::Image>(ScreenNames::kGameScreenTag), nullptr);
+    // The pair lookups answer the screen root and its controller, and off their own screen the
+    // root with no controller (a text stands in for a controller: core cannot see the screens).
+    auto& ctl = cam.AddComponent<engine::Text>();
+    auto [gameObj, gameCtl] = Utils::GetGameScreenObj<engine::Text>();
+    EXPECT_EQ(gameObj, &cam);
+    EXPECT_EQ(gameCtl, &ctl);
+    auto [mapObj, mapCtl] = Utils::GetSelectorScreenObj<engine::Text>();
+    EXPECT_EQ(mapObj, &cam);
+    EXPECT_EQ(mapCtl, nullptr) << "the level's root is not the map";
 
     engine::Json level = engine::Json::array({{{"level_type", "OpenSpaceLevel"}}});
     Utils::SetLevelDataSource(ScreenNames::kGameScreenTag, [&level] { return &level; });

@@ -61,11 +61,16 @@ TEST_F(UserDataManagerResourcesTest, UnlimitedEnergySwitchesAndExtends) {
     EXPECT_TRUE(UserDataManager::GetEnergyUserData()["unlimEnergy"].is_null());
 }
 
-TEST_F(UserDataManagerResourcesTest, ExtendingWithoutTimerEntryIsLoggedNotFatal) {
+TEST_F(UserDataManagerResourcesTest, ExtendingWithoutTimerEntryStartsOneForThePack) {
     UserDataManager::SetActiveUnlimEnergyUserData(true, "unlimEnergy_1h");
     UserDataManager::SetActiveUnlimEnergyUserData(true, "unlimEnergy_3h");
     EXPECT_TRUE(LogContains("timer entry is missing"));
     EXPECT_EQ(UserDataManager::GetEnergyUserData()["unlimEnergy"]["unlimEnergyType"], "unlimEnergy_1h");
+    const double action = BalanceManager::GetPackItemBalance("unlimEnergy_3h")["actionTime"].get<double>();
+    ASSERT_GT(action, 0);
+    ASSERT_NE(UserDataManager::RealTimerGetUserData("energyUnlimRealTimer"), nullptr);
+    EXPECT_DOUBLE_EQ(UserDataManager::RealTimerGetLeftTime("energyUnlimRealTimer"), action);
+    EXPECT_EQ(UserDataManager::RealTimerGetUserData("energyUnlimRealTimer")->at("checkRealTimerTicks"), kNow);
 }
 
 TEST_F(UserDataManagerResourcesTest, Lives) {
@@ -177,6 +182,36 @@ TEST_F(UserDataManagerResourcesTest, RunningOfferFromItsTimers) {
     // With both running the starter pack is reported.
     UserDataManager::InitializeRealTimeTimerOnUserData("StartPackRealTimer", kNow + 100 * S, lastCall + 1);
     EXPECT_EQ(UserDataManager::GetSpetialOfferActiveId(), OfferType::StarterPack);
+}
+
+TEST_F(UserDataManagerResourcesTest, PurchaseFlagsArePerBaseOfferAndLastCallsMapOntoThem) {
+    const auto& d = UserDataManager::UserData;
+    for (OfferType t : {OfferType::None, OfferType::StarterPack, OfferType::NoAds, OfferType::StarterPackLastCall,
+                        OfferType::NoAdsLastCall})
+        EXPECT_FALSE(UserDataManager::GetPurchaseStateOffer(t));
+    const bool hadPurchase = d["offers"].contains("purchase");
+    EXPECT_FALSE(UserDataManager::GetPurchaseStateOffer(OfferType::NoAds));
+    EXPECT_EQ(d["offers"].contains("purchase"), hadPurchase) << "a read adds nothing";
+
+    UserDataManager::SetPurchaseStarterPackOffer(OfferType::StarterPackLastCall);
+    EXPECT_EQ(d["offers"]["purchase"]["StarterPack"], true);
+    EXPECT_FALSE(d["offers"]["purchase"].contains("StarterPackLastCall"));
+    EXPECT_TRUE(UserDataManager::GetPurchaseStateOffer(OfferType::StarterPack));
+    EXPECT_TRUE(UserDataManager::GetPurchaseStateOffer(OfferType::StarterPackLastCall));
+    EXPECT_FALSE(UserDataManager::GetPurchaseStateOffer(OfferType::NoAdsLastCall));
+    UserDataManager::SetPurchaseStarterPackOffer(OfferType::NoAds);
+    EXPECT_TRUE(UserDataManager::GetPurchaseStateOffer(OfferType::NoAdsLastCall));
+    UserDataManager::SetPurchaseStarterPackOffer(OfferType::None);
+    EXPECT_FALSE(UserDataManager::GetPurchaseStateOffer(OfferType::None));
+
+    // A damaged node reads as not granted, and a grant repairs it.
+    UserDataManager::UserData["offers"]["purchase"] = {{"NoAds", "yes"}, {"StarterPack", 1}};
+    EXPECT_FALSE(UserDataManager::GetPurchaseStateOffer(OfferType::NoAds));
+    EXPECT_FALSE(UserDataManager::GetPurchaseStateOffer(OfferType::StarterPack));
+    UserDataManager::UserData["offers"]["purchase"] = 7;
+    EXPECT_FALSE(UserDataManager::GetPurchaseStateOffer(OfferType::NoAds));
+    UserDataManager::SetPurchaseStarterPackOffer(OfferType::NoAds);
+    EXPECT_TRUE(UserDataManager::GetPurchaseStateOffer(OfferType::NoAds));
 }
 
 TEST_F(UserDataManagerResourcesTest, ChestStates) {
