@@ -59,14 +59,14 @@ void CreateGameField::ReleaseContainer(Entity& container) {
         if (Entity* planet = cnt->GetPlanetObj())
             if (auto* logic = planet->GetComponent<ObjectGameLogic>()) {
                 const std::string& ptag = planet->tag();
-                if (ptag == FieldTags::BombPlanet || ptag == FieldTags::IcePlanet)
+                if (ptag == FieldTags::kBombPlanet || ptag == FieldTags::kIcePlanet)
                     CheckCachedObjAsUnusedByTag(kTimerObj, logic->timerObject.get());
-                if (ptag == FieldTags::IcePlanet) CheckCachedObjAsUnusedByTag(kIcePiecesCnt, logic->icePlanetPiecesCnt.get());
-                if (ptag == FieldTags::BubblePlanet)
+                if (ptag == FieldTags::kIcePlanet) CheckCachedObjAsUnusedByTag(kIcePiecesCnt, logic->icePlanetPiecesCnt.get());
+                if (ptag == FieldTags::kBubblePlanet)
                     CheckCachedObjAsUnusedByTag(kBubblePiecesCnt, logic->bubblePlanetPiecesCnt.get());
-                if (ptag == FieldTags::GeyserPlanet)
+                if (ptag == FieldTags::kGeyserPlanet)
                     CheckCachedObjAsUnusedByTag(kGeyserPiecesCnt, logic->geyserPlanetPiecesCnt.get());
-                if (ptag == FieldTags::TrexPlanet)
+                if (ptag == FieldTags::kTrexPlanet)
                     CheckCachedObjAsUnusedByTag(kTrexPiecesCnt, logic->trexPlanetPiecesCnt.get());
             }
     }
@@ -165,7 +165,7 @@ void CreateGameField::CorrectDrageOutCollaider(const std::vector<Ref<Entity>>& t
     for (auto& ref : tiles) {
         Entity* tile = ref.get();
         if (!tile) continue;
-        const bool open = tile->CompareTag(FieldTags::DragOut);
+        const bool open = tile->CompareTag(FieldTags::kDragOut);
         if (!run.empty() && open != runOpen) close();
         runOpen = open;
         run.push_back(tile);

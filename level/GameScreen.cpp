@@ -5,8 +5,10 @@
 #include "core/hud/CoinsPanelLogic.hpp"
 #include "core/dialogs/CommonDialog.hpp"
 #include "core/hud/EnergyPanelLogic.hpp"
+#include "core/save/TutorialStages.hpp"
 #include "core/startup/FadeManager.hpp"
 #include "core/ui/FieldTags.hpp"
+#include "core/ui/UiAnimNames.hpp"
 #include "core/dialogs/InfoDialog.hpp"
 #include "core/hud/MoveItemManager.hpp"
 #include "core/hud/MoveItemObject.hpp"
@@ -46,8 +48,6 @@ constexpr float kHandPointerHideDelay = 0.5f;
 constexpr float kKeyFlySpeed = 0.2f;
 constexpr float kKeyIconFinishScale = 0.8f;
 constexpr float kCoinBurstLifetime = 3.f;
-constexpr const char* kHelloWorldStage = "TutorialHelloWorld";
-constexpr const char* kBorderShowStage = "TutorialBorderShow";
 
 void SetPlayerCollider(Entity* playerObj, bool on) {
     if (!playerObj) return;
@@ -114,7 +114,7 @@ void GameScreen::Start() {
     if (level < 0) level = UserDataManager::GetLastActiveLevelIndex();
     const engine::Json& tutorialData = Utils::GetTutorialUserData();
     const bool firstStart = SaveJson::Bool(SaveJson::Get(tutorialData, "isFirstStart"));
-    auto startIfOpen = [](const char* stageName) {
+    auto startIfOpen = [](const std::string& stageName) {
         const int stage = TutorialStageTable::Number(stageName);
         if (UserDataManager::IsTutorialStageComplete(stage)) return false;
         // Unless a stage chain runs the stage, nothing would ever give the field's clicker back.
@@ -126,9 +126,9 @@ void GameScreen::Start() {
         return true;
     };
     if (level == 1) {
-        if (firstStart && startIfOpen(kHelloWorldStage)) SetButtonInteractable(GameFieldClickerObj.get(), false);
+        if (firstStart && startIfOpen(TutorialStages::kHelloWorld)) SetButtonInteractable(GameFieldClickerObj.get(), false);
     } else if (level == 5) {
-        startIfOpen(kBorderShowStage);
+        startIfOpen(TutorialStages::kBorderShow);
     }
     // A restart keeps the music of the try before playing.
     if (!IsRestartTry()) AudioManager::PlayMusic(SoundIds::kGamePlayMusic);
@@ -145,7 +145,7 @@ void GameScreen::LockGameFieldBtn(Entity* playerObj) {
     GameFieldUnlock = false;
     SetButtonInteractable(PauseBtnObj.get(), false);
     if (auto* btn = GameFieldCkickBtn.get()) btn->SetActive(false);
-    if (playerObj && playerObj->CompareTag(FieldTags::Player)) SetPlayerCollider(playerObj, false);
+    if (playerObj && playerObj->CompareTag(FieldTags::kPlayer)) SetPlayerCollider(playerObj, false);
 }
 
 void GameScreen::UnlockGameFieldBtn(Entity* playerObj) {
@@ -159,7 +159,7 @@ void GameScreen::UnlockGameFieldBtn(Entity* playerObj) {
 
 void GameScreen::SetFieldState(const std::string& state, bool isRespawn) {
     if (CreateGameField* f = _createGameField.get()) f->GameFieldSetActiveState(state, isRespawn);
-    else if (state == CreateGameField::kStart) UnlockGameFieldBtn(nullptr);
+    else if (state == FieldStates::kStart) UnlockGameFieldBtn(nullptr);
     else LockGameFieldBtn(nullptr);
 }
 
@@ -172,7 +172,7 @@ void GameScreen::GameScreenOpenLevelExitDialog() {
         if (Entity* player = f->playerObject.get())
             if (auto* pgl = player->GetComponent<PlayerGameLogic>(); pgl && pgl->isPlayerMove) return;
     if (InfoDialog* d = Info(InfoDialogObj)) d->OpenInfoDialog("ExitLevelDialog", -1);
-    SetFieldState(CreateGameField::kPause, false);
+    SetFieldState(FieldStates::kPause, false);
 }
 
 void GameScreen::ShowOpenLevelExitDialogClickHandler() {
@@ -281,30 +281,26 @@ void GameScreen::LockAddsBtn() {
         if (auto* btn = b->GetComponent<engine::Button>()) btn->SetEnabled(false);
 }
 
-void GameScreen::GotoSelector() {
+bool GameScreen::BeginLeaving() {
     // One way out per scene: a second request (the result dialog's own routine, a stray
     // tap under the blocker) would start a second wait and a second switch.
     if (leaving_) {
         engine::Log::Info("GameScreen: already leaving the level");
-        return;
+        return false;
     }
     leaving_ = true;
     if (Entity* lock = LockBtnObj.get()) lock->SetActive(true);
     LockAddsBtn();
     CorrectFadeOutDeley();
-    StartRoutine("CoroutineGotoSelector", CoroutineGotoSelector());
+    return true;
+}
+
+void GameScreen::GotoSelector() {
+    if (BeginLeaving()) StartRoutine("CoroutineGotoSelector", CoroutineGotoSelector());
 }
 
 void GameScreen::RestartThisLevel() {
-    if (leaving_) {
-        engine::Log::Info("GameScreen: already leaving the level");
-        return;
-    }
-    leaving_ = true;
-    if (Entity* lock = LockBtnObj.get()) lock->SetActive(true);
-    LockAddsBtn();
-    CorrectFadeOutDeley();
-    StartRoutine("CoroutineRestartThisLevel", CoroutineRestartThisLevel());
+    if (BeginLeaving()) StartRoutine("CoroutineRestartThisLevel", CoroutineRestartThisLevel());
 }
 
 engine::Routine GameScreen::CoroutineGotoSelector() {
@@ -458,6 +454,6 @@ void GameScreen::GameScreenCancelAllAdviser() {
     activeAdviser = false;
     Entity* pointer = _handPointerAnimObj.get();
     if (!pointer || pointer->isDestroyed()) return;
-    if (auto* anim = pointer->GetComponent<engine::Animator>()) anim->Play(kHandPointerHideAnim);
+    if (auto* anim = pointer->GetComponent<engine::Animator>()) anim->Play(UiAnimNames::kHandPointerHideAnim);
     Entity::Destroy(pointer, kHandPointerHideDelay);
 }

@@ -35,7 +35,6 @@ public:
     static inline const std::string kMoveUpGameUIAnim = "MoveUpGameUIUpCntAnim";
     static inline const std::string kNetCaughtAnim = "ObstacleNetPlayerCaughtAnim";
     static inline const std::string kNetCaughtBool = "isPlayer\u0421aught"; // Cyrillic "С"
-    static inline const std::string kHandPointerHideAnim = "TutorialHandPointerHideAnim";
     static inline const std::string kKeyIconSprite = "key_icon";
     static inline const std::string kDiaryDialogName = "DiaryDialog";
 
@@ -218,6 +217,8 @@ public:
     static void RegisterHooks();
 
 private:
+    /// The common start of both ways out; false when the level is already being left.
+    bool BeginLeaving();
     engine::Routine CoroutineGotoSelector();
     engine::Routine CoroutineRestartThisLevel();
     engine::Routine CoroutineDelay(float delay);

@@ -47,12 +47,8 @@ void RegisterBurstTemplate() {
     engine::Templates::Register(StarPanelLogic::kAddStarPtcTemplate, [](engine::Entity* parent) -> engine::Entity& {
         auto& o = engine::Entity::Create(StarPanelLogic::kAddStarPtcTemplate, parent);
         o.transform().sizeOffset = {120, 120};
-        auto& burst = o.AddComponent<engine::ParticleBurst>();
-        burst.color = engine::Color::FromHex(0xffd23a);
-        burst.count = 18;
-        burst.speed = 260.f;
-        burst.lifetime = 0.7f;
-        burst.playOnActivate = true;
+        engine::ParticleBurst::AddTo(o, {.count = 18, .speed = 260.f, .lifetime = 0.7f,
+                                         .color = engine::Color::FromHex(0xffd23a), .playOnActivate = true});
         return o;
     });
 }

@@ -1,5 +1,6 @@
 #include "worldmap/LevelBtnLogic.hpp"
 
+#include "core/audio/SoundIds.hpp"
 #include "worldmap/LevelBtnStarPanelLogic.hpp"
 #include "worldmap/LevelPathLogic.hpp"
 #include "worldmap/MapHooks.hpp"
@@ -145,7 +146,7 @@ engine::Routine LevelBtnLogic::CoroutineEffectOpenedLvlBtn(std::function<void(in
     // The path piece's animator is switched on; its show clip is not played here.
     if (auto* piece = _levelPathLogic.get())
         if (auto* pathAnim = piece->_levelPathAnimator.get()) pathAnim->SetEnabled(true);
-    AudioManager::PlaySound(MapNames::kUnlockLvlBtnSound, false);
+    AudioManager::PlaySound(SoundIds::kUnlockLvlBtnSound, false);
     if (!callback) co_return;
     co_await engine::WaitSeconds(1.5f);
     callback(isCheat ? -1 : _levelindex);

@@ -1,5 +1,6 @@
 #include "worldmap/LevelBtnStarPanelLogic.hpp"
 
+#include "core/audio/SoundIds.hpp"
 #include "worldmap/MapHooks.hpp"
 #include "worldmap/MapNames.hpp"
 #include "worldmap/SelectorStarPanelLogic.hpp"
@@ -65,7 +66,7 @@ engine::Routine LevelBtnStarPanelLogic::CoroutineStartEffectAddStar(int j) {
     const auto k = static_cast<std::size_t>(j);
     Show(lvlBtnUpStar[k], true);
     Show(lvlBtnEmptyStar[k], false);
-    AudioManager::PlaySound(MapNames::kSelectorCollectStarSound);
+    AudioManager::PlaySound(SoundIds::kSelectorCollectStarSound);
     --pendingStarEffects;
     auto* screen = Screen();
     if (screen && lvlBtnUpStar[k]) screen->StartFlyStarOnPanel(*lvlBtnUpStar[k]);

@@ -1,5 +1,9 @@
 #include "worldmap/SelectorsScreen.hpp"
 
+#include "core/audio/SoundIds.hpp"
+#include "core/hud/HudNames.hpp"
+#include "core/save/TutorialStages.hpp"
+#include "core/ui/UiAnimNames.hpp"
 #include "worldmap/MapHooks.hpp"
 #include "worldmap/MapNames.hpp"
 #include "worldmap/SelBtnObj.hpp"
@@ -105,7 +109,7 @@ void SelectorsScreen::RunStartStep() {
 void SelectorsScreen::FadeIn() {
     RunStartStep();
     if (engine::GameClock::timeScale != 1.f) engine::GameClock::timeScale = 1.f;
-    AudioManager::PlayMusic(MapNames::kSelectorMusic, false);
+    AudioManager::PlayMusic(SoundIds::kSelectorMusic, false);
     StartArrivalSequence();
 }
 
@@ -116,15 +120,15 @@ void SelectorsScreen::StartArrivalSequence() {
     CheckCollectKeyItem();
 
     const int n = UserDataManager::GetActiveSelBtnObjIndex();
-    if (n > 5 && !StageComplete(MapNames::kStageMoveDailyQuestBtn)) {
+    if (n > 5 && !StageComplete(TutorialStages::kMoveDailyQuestBtnOnPanel)) {
         ShowDailyButton(DailyQuestBtnObj.get(), false);
-        const int stage = TutorialStageTable::Number(MapNames::kStageMoveDailyQuestBtn);
+        const int stage = TutorialStageTable::Number(TutorialStages::kMoveDailyQuestBtnOnPanel);
         arrivalLog.push_back("TutorialStage" + std::to_string(stage));
         StartTutorialStage(stage);
     }
-    if (n > 6 && !StageComplete(MapNames::kStageMoveDailyRewardBtn)) {
+    if (n > 6 && !StageComplete(TutorialStages::kMoveDailyRewardBtnOnPanel)) {
         ShowDailyButton(DailyRewardBtnObj.get(), false);
-        const int stage = TutorialStageTable::Number(MapNames::kStageMoveDailyRewardBtn);
+        const int stage = TutorialStageTable::Number(TutorialStages::kMoveDailyRewardBtnOnPanel);
         arrivalLog.push_back("TutorialStage" + std::to_string(stage));
         StartTutorialStage(stage);
     }
@@ -175,7 +179,7 @@ void SelectorsScreen::CheckCollectKeyItem() {
     // Every level's keys are looked at, not only the last one started: a key saved by a win is
     // credited on the next visit whichever level was started after it.
     SelectorCntLogic* cnt = _selectorCntLogic.get();
-    for (int level = 1; level <= WorldTables::maxLevelIndex; ++level) {
+    for (int level = 1; level <= WorldTables::kMaxLevelIndex; ++level) {
         const engine::Json keys = UserDataManager::FindLevelKeysData(level);
         if (!keys.is_object()) continue;
         for (const auto& [keyId, value] : keys.items()) {
@@ -223,7 +227,7 @@ void SelectorsScreen::AddKeyItemOnSelector(SelBtnObj* chest) {
         else engine::Entity::Destroy(&moveObj);
     }, 0.7f, 20, true);
     panel->InitItemCountLbl(1);
-    AudioManager::PlaySound(MapNames::kAddItemSound);
+    AudioManager::PlaySound(SoundIds::kAddItemSound);
 }
 
 void SelectorsScreen::MoveKeyItemObjOnFinishHandler(engine::Entity& moveObj) {
@@ -282,7 +286,7 @@ void SelectorsScreen::StartFlyStarOnButton(int starCount, SelBtnObj& chest) {
 
 engine::Routine SelectorsScreen::CoroutineStartSpentStar(int i) {
     co_await engine::WaitSeconds(spentStarData.deleyStartNextStarEffect * static_cast<float>(i));
-    AudioManager::PlaySound(MapNames::kStartSpentSound);
+    AudioManager::PlaySound(SoundIds::kStartSpentSound);
     auto* stars = _selectorStarPanelLogic.get();
     SelBtnObj* chest = spentStarData.chestRewardLogic.get();
     engine::Entity* from = stars ? stars->selStarIconObj.get() : nullptr;
@@ -290,7 +294,7 @@ engine::Routine SelectorsScreen::CoroutineStartSpentStar(int i) {
     engine::Entity* layer = _effectLayerTrm.get();
     if (from && to && layer) {
         MoveItemManager& mgr = _moveItemManager ? *_moveItemManager : MoveItemManager::Current();
-        auto& item = mgr.CreateMoveItemObj(MapNames::kStarIconSprite, *from, *to, 0.5f, 0.5f, *layer, 0, layer);
+        auto& item = mgr.CreateMoveItemObj(HudNames::kStarIcon, *from, *to, 0.5f, 0.5f, *layer, 0, layer);
         if (auto* move = item.GetComponent<MoveItemObject>()) {
             move->speedCorrect = 2.f;
             move->InitMoveItemObject(nullptr, true, 2.f);
@@ -301,7 +305,7 @@ engine::Routine SelectorsScreen::CoroutineStartSpentStar(int i) {
 
 engine::Routine SelectorsScreen::CoroutineStartCloseDialog() {
     co_await engine::WaitSeconds(spentStarData.deleyCloseDialog);
-    AudioManager::PlaySound(MapNames::kSelectorUnlockSound);
+    AudioManager::PlaySound(SoundIds::kSelectorUnlockSound);
     if (SelBtnObj* chest = spentStarData.chestRewardLogic.get()) {
         if (MapHooks::Get().openActiveChestHook) MapHooks::Get().openActiveChestHook(*chest);
         else DefaultOpenActiveChest(*chest);
@@ -313,7 +317,7 @@ void SelectorsScreen::StartFlyStarOnPanel(engine::Entity& startGameObj) {
     engine::Entity* target = engine::Entity::Find(MapNames::kStarIconObj);
     if (target) {
         MoveItemManager& mgr = _moveItemManager ? *_moveItemManager : MoveItemManager::Current();
-        auto& item = mgr.CreateMoveItemObj(MapNames::kStarIconSprite, startGameObj, *target, 0.65f, 1.2f, entity(), 0,
+        auto& item = mgr.CreateMoveItemObj(HudNames::kStarIcon, startGameObj, *target, 0.65f, 1.2f, entity(), 0,
                                            &entity());
         if (auto* move = item.GetComponent<MoveItemObject>()) {
             move->speedCorrect = 0.9f;
@@ -331,7 +335,7 @@ engine::Routine SelectorsScreen::CoroutineStartEffectGoalComplete(int lastLevelI
     if (auto* cnt = _selectorCntLogic.get())
         if (SelBtnObj* slot = cnt->GetSelBtnObjByLevelIndex(lastLevelIndex)) start = &slot->entity();
     MoveItemManager& mgr = _moveItemManager ? *_moveItemManager : MoveItemManager::Current();
-    auto& item = mgr.CreateMoveItemObj(MapNames::kRewardDotSprite, *start, *target, 0.8f, 0.5f, entity(), 0, &entity());
+    auto& item = mgr.CreateMoveItemObj(HudNames::kRewardDotIcon, *start, *target, 0.8f, 0.5f, entity(), 0, &entity());
     if (auto* move = item.GetComponent<MoveItemObject>()) {
         engine::Ref<SelectorsScreen> self(this);
         move->speedCorrect = 0.8f;
@@ -365,7 +369,7 @@ void SelectorsScreen::SelectorScreenCancelAllAdviser() {
     for (const auto& ref : _handPointerAnimObj) {
         engine::Entity* pointer = ref.get();
         if (!pointer) continue;
-        if (auto* anim = pointer->GetComponent<engine::Animator>()) anim->Play(MapNames::kHandPointerHideAnim);
+        if (auto* anim = pointer->GetComponent<engine::Animator>()) anim->Play(UiAnimNames::kHandPointerHideAnim);
         engine::Entity::Destroy(pointer, 0.5f);
     }
     _handPointerAnimObj.clear();
@@ -449,7 +453,7 @@ void SelectorsScreen::UpdateDailyQuestSystemUI() {
     if (UserDataManager::IsCurrentDailyChalengeActive()) {
         const std::vector<int> done = MapHooks::Get().dailyQuestCompletedLevels();
         if (!done.empty()) StartRoutine(MapNames::kEffectGoalComplete, CoroutineStartEffectGoalComplete(done.back()));
-    } else if (StageComplete(MapNames::kStageMoveDailyQuestBtn)) {
+    } else if (StageComplete(TutorialStages::kMoveDailyQuestBtnOnPanel)) {
         MapHooks::Get().startNewDailyChalenge();
     }
     MapHooks::Get().clearDailyQuestCompletedLevels();
@@ -462,7 +466,7 @@ void SelectorsScreen::UpdateDailyRewardSystemUI() {
         ShowDailyButton(DailyRewardBtnObj.get(), false);
         return;
     }
-    if (!UserDataManager::IsCurrentDailyRewardActive() && StageComplete(MapNames::kStageMoveDailyRewardBtn))
+    if (!UserDataManager::IsCurrentDailyRewardActive() && StageComplete(TutorialStages::kMoveDailyRewardBtnOnPanel))
         MapHooks::Get().startNewDailyReward();
     ShowDailyButton(DailyRewardBtnObj.get(), true);
 }

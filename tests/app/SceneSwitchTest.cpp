@@ -4,10 +4,12 @@
 #include "services/AdNetworkManager.hpp"
 
 #include "engine/GameClock.hpp"
+#include "engine/Log.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Sprites.hpp"
 
 #include <algorithm>
+#include <string_view>
 
 using namespace engine;
 
@@ -98,14 +100,25 @@ TEST_F(SceneSwitch, CompletesWhileTheClockIsStopped) {
 
 TEST_F(SceneSwitch, AStuckSoundFlagGivesUpInsteadOfHanging) {
     StartTitle();
-    // An audio manager that never reports its unload: the switch must still finish.
-    auto* audio = AudioManager::instance;
-    ASSERT_NE(audio, nullptr);
-    Entity::Destroy(&audio->entity());
-    Frames(1);
+    ASSERT_NE(AudioManager::instance, nullptr);
+    int gaveUp = 0;
+    const int listener = Log::AddListener([&gaveUp](Log::Level, std::string_view m) {
+        gaveUp += m.find("sound unload did not finish in time") != std::string_view::npos;
+    });
     FadeManager::instance->soundFlagTimeout = 0.5f;
     FadeManager::FadeToScene("selector");
-    FinishSwitch(5.f);
+    // The audio manager stays, but its unload never reports: the switch waits out its limit,
+    // says so, and still finishes.
+    const double start = GameClock::realElapsed;
+    double waited = 0;
+    for (float t = 0; t < 5.f && FadeManager::instance && FadeManager::instance->IsSwitching(); t += 1.f / 60.f) {
+        if (AudioManager::instance) AudioManager::instance->StopRoutine("UnloadRoutine");
+        Frames(1);
+        if (gaveUp && waited == 0) waited = GameClock::realElapsed - start;
+    }
+    Log::RemoveListener(listener);
+    EXPECT_EQ(gaveUp, 1);
+    EXPECT_GE(waited, 0.5);
     EXPECT_EQ(SceneManager::activeSceneName(), "selector");
 }
 

@@ -61,7 +61,7 @@ protected:
 };
 
 TEST_F(EndOfTry, PlayersShowGameCompleteOpensTheResultDialogHalfASecondLater) {
-    player->GetComponent<PlayerGameLogic>()->ShowGameComplete(ResultNames::HomePlanet);
+    player->GetComponent<PlayerGameLogic>()->ShowGameComplete(ResultNames::kHomePlanet);
     RunFor(0.4f, kStep);
     EXPECT_FALSE(ResultDialogOpen());
     RunFor(0.2f, kStep);
@@ -70,7 +70,7 @@ TEST_F(EndOfTry, PlayersShowGameCompleteOpensTheResultDialogHalfASecondLater) {
 
 TEST_F(EndOfTry, WinRunsTheVictorySequenceAndOpensTheResultDialogAfter3_3s) {
     UserDataManager::UserData["game"]["collectKeysInLevel"] = engine::Json::array({"key_1"});
-    End(ResultNames::HomePlanet, true);
+    End(ResultNames::kHomePlanet, true);
     EXPECT_TRUE(screen->isGameCompleteActivate);
     EXPECT_TRUE(screen->IsFirstComplete);
     EXPECT_TRUE(UserDataManager::IsKeyFound(1, "key_1")) << "a win keeps the try's keys";
@@ -99,7 +99,7 @@ TEST_F(EndOfTry, WinRunsTheVictorySequenceAndOpensTheResultDialogAfter3_3s) {
 
 TEST_F(EndOfTry, AFailKeepsNoKeys) {
     UserDataManager::UserData["game"]["collectKeysInLevel"] = engine::Json::array({"key_1"});
-    End(ResultNames::LooseTrigger);
+    End(ResultNames::kLooseTrigger);
     RunFor(1.f, kStep);
     EXPECT_FALSE(UserDataManager::IsKeyFound(1, "key_1"));
 }
@@ -109,6 +109,8 @@ struct FailCase {
     float delay;
     bool playerGoneAtOnce;
 };
+// Test names and failure messages show the case by its name.
+void PrintTo(const FailCase& c, std::ostream* os) { *os << c.name; }
 
 class FailDelays : public EndOfTry, public ::testing::WithParamInterface<FailCase> {};
 
@@ -162,15 +164,15 @@ TEST_F(EndOfTry, ArmedRewindTakesTheFailWithItsFailAnimation) {
     ArmRewind();
     WithRespawnDialog();
     Entity& iceAnim = Entity::Create("IceCube", trap);
-    LevelHooks::Get().failEffects[ResultNames::IcePlanet] = [&](Entity* cur, Entity* p) {
+    LevelHooks::Get().failEffects[ResultNames::kIcePlanet] = [&](Entity* cur, Entity* p) {
         EXPECT_EQ(cur, curObj);
         EXPECT_EQ(p, player.get());
         return &iceAnim;
     };
-    End(ResultNames::IcePlanet);
+    End(ResultNames::kIcePlanet);
     ASSERT_EQ(rewind.size(), 1u);
     EXPECT_FLOAT_EQ(rewind[0].delay, 1.5f);
-    EXPECT_EQ(rewind[0].type, ResultNames::IcePlanet);
+    EXPECT_EQ(rewind[0].type, ResultNames::kIcePlanet);
     EXPECT_EQ(rewind[0].curObj, curObj);
     EXPECT_EQ(rewind[0].animObj, &iceAnim);
     EXPECT_TRUE(Paused());
@@ -184,6 +186,8 @@ struct AnimCase {
     const char* name;
     int expected; ///< 0 none, 1 curObj, 2 curObj's parent
 };
+// Test names and failure messages show the case by its name.
+void PrintTo(const AnimCase& c, std::ostream* os) { *os << c.name; }
 class FailAnimation : public EndOfTry, public ::testing::WithParamInterface<AnimCase> {};
 
 TEST_P(FailAnimation, IsNamedForTheRewind) {
@@ -202,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(Results, FailAnimation,
 
 TEST_F(EndOfTry, ArmedRewindHidesAFallenPlayerInsteadOfDestroyingIt) {
     ArmRewind();
-    End(ResultNames::LooseTrigger);
+    End(ResultNames::kLooseTrigger);
     Frames(2, kStep);
     ASSERT_NE(player.get(), nullptr);
     auto* e = player->GetComponent<EnableObject>();
@@ -214,7 +218,7 @@ TEST_F(EndOfTry, AfterTheRewindPlayResumes) {
     ArmRewind();
     int badgeHidden = 0;
     LevelHooks::Get().hideAlienSkillAnimObj = [&] { ++badgeHidden; };
-    End(ResultNames::ObstacleCrystal);
+    End(ResultNames::kObstacleCrystal);
     ASSERT_TRUE(Paused());
     screen->isGameCompleteActivate = false; // the rewind's finish clears it
     screen->FinishRewindingLogicCallback();
@@ -233,6 +237,8 @@ struct HintCase {
     const char* triggerName;
     int hintType; ///< -1: the respawn dialog instead
 };
+// Test names and failure messages show the case by its name.
+void PrintTo(const HintCase& c, std::ostream* os) { *os << c.label; }
 class HintLevels : public EndOfTry, public ::testing::WithParamInterface<HintCase> {};
 
 TEST_P(HintLevels, AFallGetsItsHintAndTheRewindWhenClosed) {
@@ -249,7 +255,7 @@ TEST_P(HintLevels, AFallGetsItsHintAndTheRewindWhenClosed) {
     curObj->SetName(c.triggerName);
     screen->isPlayerFall = c.falling;
     screen->isPlayerMove = c.flying;
-    End(ResultNames::LooseTrigger);
+    End(ResultNames::kLooseTrigger);
     RunFor(0.25f, kStep);
     EXPECT_TRUE(hints.empty()) << "the hint waits 0.3 s";
     RunFor(0.3f, kStep);
@@ -285,7 +291,7 @@ TEST_F(EndOfTry, HintLevelsSendEveryOtherResultToTheRespawnDialog) {
     WithRespawnDialog();
     int hints = 0;
     LevelHooks::Get().openHintDialog = [&](std::function<void()>, int) { ++hints; };
-    End(ResultNames::ObstacleCrystal);
+    End(ResultNames::kObstacleCrystal);
     RunFor(1.5f, kStep);
     EXPECT_EQ(hints, 0);
     EXPECT_TRUE(rewind.empty());
@@ -297,7 +303,7 @@ TEST_F(EndOfTry, RespawnDialogClosesAnOpenPausePanelWithoutResumingTheField) {
     Pause()->PauseBtnClickHandler();
     RunFor(0.4f, kStep);
     ASSERT_TRUE(Pause()->isPanelOpen);
-    End(ResultNames::LooseTrigger);
+    End(ResultNames::kLooseTrigger);
     RunFor(0.5f, kStep);
     ASSERT_EQ(respawn.size(), 1u);
     RunFor(0.4f, kStep);
@@ -306,9 +312,9 @@ TEST_F(EndOfTry, RespawnDialogClosesAnOpenPausePanelWithoutResumingTheField) {
 }
 
 TEST_F(EndOfTry, ContactsAfterTheEndAreIgnoredAndTheTryEndsOnce) {
-    End(ResultNames::ObstacleTulip);
+    End(ResultNames::kObstacleTulip);
     auto& other = Entity::Create("Late", trap);
-    other.SetTag(FieldTags::ObstacleCrystal);
+    other.SetTag(FieldTags::kObstacleCrystal);
     player->GetComponent<PlayerGameLogic>()->HandleContact(other);
     EXPECT_EQ(Count("result "), 1);
 }

@@ -31,7 +31,7 @@ protected:
         UserDataManager::UserData = UserDataManager::BuiltInDefaultDocument();
         UserDataManager::InitializeGameUserData(kLevel);
         auto& cam = Entity::Create("Camera");
-        auto& move = Entity::Create(LevelTags::MoveContainerName, &cam);
+        auto& move = Entity::Create(LevelTags::kMoveContainerName, &cam);
         field = &move.AddComponent<CreateGameField>();
         // Only the level document is wanted; the builder must not build.
         field->SetEnabled(false);

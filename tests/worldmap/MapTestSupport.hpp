@@ -48,7 +48,7 @@ protected:
         UserDataManager::InitializeUserDataForLevel();
         auto& chests = UserDataManager::UserData["chestReward"];
         chests = engine::Json::array();
-        for (int i = 0; i < WorldTables::chestCount; ++i) chests.push_back({{"state", "Lock"}});
+        for (int i = 0; i < WorldTables::kChestCount; ++i) chests.push_back({{"state", "Lock"}});
         UserDataManager::UserData["tutorialData"]["completeStages"] = engine::Json::array({146, 147, 176, 177});
         UserDataManager::UserData["offers"] = {{"lastActivate", {{"lastOfferId", "StarterPack"}, {"lastOfferStartTime", kNow}}},
                                                {"purchase", engine::Json::object()}};
