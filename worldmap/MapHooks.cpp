@@ -7,6 +7,7 @@
 #include "worldmap/SelBtnObj.hpp"
 #include "worldmap/SelectorsScreen.hpp"
 
+#include "engine/JsonRead.hpp"
 #include "engine/Log.hpp"
 
 #include <string>
@@ -33,8 +34,8 @@ void DefaultChestClick(SelBtnObj& slot) {
     // Until the chest dialog exists: a reached chest whose price is met spends its stars and
     // opens, so the road goes on behind it.
     const auto& score = UserDataManager::UserData["score"];
-    const int stars = score.value("starsCount", 0);
-    const int keysHeld = score.value("keysCount", 0);
+    const int stars = engine::json::GetInt(score, "starsCount", 0);
+    const int keysHeld = engine::json::GetInt(score, "keysCount", 0);
     const bool reached = slot._selBtnObjState == Utils::LevelState::Open;
     const bool closed = slot._chestState != SelBtnObj::ChestState::Open && slot._chestState != SelBtnObj::ChestState::Opened;
     if (!reached || !closed || stars < need.first || keysHeld < keys.first) return;

@@ -6,6 +6,7 @@
 #include "core/data/ResourceManager.hpp"
 #include "core/save/UserDataManager.hpp"
 #include "engine/Input.hpp"
+#include "engine/JsonRead.hpp"
 #include "engine/platform/Http.hpp"
 #include "engine/platform/Network.hpp"
 #include "engine/Log.hpp"
@@ -85,7 +86,7 @@ int JsonInt(const engine::Json& node, const char* key) {
     if (!node.is_object()) return 0;
     auto it = node.find(key);
     if (it == node.end()) return 0;
-    if (it->is_number()) return it->get<int>();
+    if (it->is_number()) return engine::json::GetInt(node, key, 0);
     if (it->is_string()) return Utils::ConvertStringToInt(it->get<std::string>());
     return 0;
 }
@@ -444,7 +445,7 @@ int Utils::GetDeltaForAsteroidField(const engine::Json& personObject) {
     if (JsonText(personObject, "tag") != FieldTags::Asteroid) return 0;
     auto it = personObject.find("height_field");
     if (it == personObject.end() || !it->is_number()) return 0;
-    return static_cast<int>(std::floor(it->get<double>() / 2.0));
+    return static_cast<int>(std::floor(engine::json::DoubleOf(*it, -1e9, 1e9, 0.0) / 2.0));
 }
 
 int Utils::GetCoinsCountByPattern(const std::string& coinsPattern) {
@@ -528,7 +529,7 @@ std::string Utils::GetDagOutCompleteType() {
 bool Utils::CheckNeedOpenRateUsDialog(bool checkInLevel) {
     engine::Json& rate = UserDataManager::UserData["rateUsData"];
     if (!rate.is_object()) rate = engine::Json::object();
-    if (rate.value("rateUsComplete", false) == true) return false;
+    if (engine::json::GetBool(rate, "rateUsComplete", false, "save")) return false;
 
     int p = JsonInt(SaveNode("selectorsData"), "activeSelBtnObj");
     if (checkInLevel) p += 1;
