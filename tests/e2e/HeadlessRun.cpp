@@ -3,13 +3,16 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <sys/wait.h>
 
 namespace e2e {
 
 std::filesystem::path HeadlessRun::FreshDir(const std::string& name) {
-    auto dir = std::filesystem::temp_directory_path() / ("orbitrun-e2e-" + name);
+    // Named after the build tree too: several checkouts may run their tests on one machine.
+    static const std::string tree = std::to_string(std::hash<std::string>{}(ORBITRUN_BIN_DIR) % 1000000);
+    auto dir = std::filesystem::temp_directory_path() / ("orbitrun-e2e-" + tree + "-" + name);
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;
