@@ -20,15 +20,14 @@
 #include "services/ProgressAnalyticsManager.hpp"
 #include "services/RemoteConfigManager.hpp"
 #include "services/StatisticsManager.hpp"
+#include "services/ServiceHooks.hpp"
 #include "tutorial/TutorialManager.hpp"
 #include "worldmap/DailyQuestManager.hpp"
 #include "worldmap/DailyRewardManager.hpp"
 #include "worldmap/WorldMapScene.hpp"
 
 #include "core/data/GameSettings.hpp"
-#include "core/save/TutorialStageTable.hpp"
-#include "level/LevelStartDialog.hpp"
-#include "level/PlayerContactHooks.hpp"
+#include "core/startup/CoreHooks.hpp"
 #include "level/LevelFileValidator.hpp"
 
 #include "engine/Entity.hpp"
@@ -60,13 +59,14 @@ void RegisterAll() {
     LevelFileValidator::Install();
     const auto& settings = GameSettings::Get();
     if (!settings.networkProbeHost.empty()) engine::Network::SetProbe(settings.networkProbeHost, settings.networkProbePort);
-    // The level reaches the tutorial (a layer above it) through this hook.
-    PlayerContactHooks::startTutorialStage = [](const std::string& stageName) {
-        if (TutorialManager::instance)
-            TutorialManager::instance->StartTutorialStage(TutorialStageTable::Number(stageName), false);
+    // Core, the level and the map reach the layers above them through the core hooks.
+    ServiceHooks::Install();
+    auto& hooks = CoreHooks::Get();
+    hooks.startTutorialStage = [](int stage, bool isInitStart) {
+        return TutorialManager::instance && TutorialManager::instance->StartTutorialStage(stage, isInitStart);
     };
-    LevelStartDialog::startDynamicTutorial = &TutorialManager::StartDynamicTutorial;
-    UserDataManager::dailyRewardMaxCountSource = [] {
+    hooks.startDynamicTutorial = &TutorialManager::StartDynamicTutorial;
+    hooks.dailyRewardMaxCountSource = [] {
         return DailyRewardManager::inst ? DailyRewardManager::inst->maxRewardCount : 5;
     };
 

@@ -23,7 +23,7 @@ public:
 
     bool enabled() const { return enabled_; }
     void SetEnabled(bool on);
-    /// Enabled and its object active in the hierarchy.
+    /// Enabled and its object active in the tree.
     bool isEnabledInTree() const;
 
     virtual void OnCreate() {}

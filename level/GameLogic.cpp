@@ -3,6 +3,7 @@
 #include "core/audio/AudioManager.hpp"
 #include "core/ui/FieldTags.hpp"
 #include "core/data/Utils.hpp"
+#include "core/data/TutorialFlags.hpp"
 #include "level/CreateGameField.hpp"
 #include "level/GameScreen.hpp"
 #include "level/LevelTags.hpp"
@@ -10,7 +11,6 @@
 #include "level/PlayerGameLogic.hpp"
 #include "level/SlowMobiusSkillLogic.hpp"
 #include "level/TrajectoryLogic.hpp"
-#include "tutorial/TutorialManager.hpp"
 
 #include "engine/ui/Button.hpp"
 
@@ -63,12 +63,12 @@ void GameLogic::ClickOnField() {
     if (!fromBorder) {
         if (auto* ogl = planet->GetComponent<ObjectGameLogic>()) {
             ogl->rotateSpeed = ogl->defaultRotateSpeed;
-            if (planet->CompareTag(FieldTags::StartPlanet) && !TutorialManager::isTutorialActive) {
+            if (planet->CompareTag(FieldTags::StartPlanet) && !TutorialFlags::isTutorialActive) {
                 ogl->isObjectFixedStop = false;
                 if (!ogl->isObjectRotate) ogl->StartedRotateObject();
             }
-            if (TutorialManager::isDynamicTutorialActive && ogl->isObjectFixedStop &&
-                !TutorialManager::isTutorialActive)
+            if (TutorialFlags::isDynamicTutorialActive && ogl->isObjectFixedStop &&
+                !TutorialFlags::isTutorialActive)
                 ogl->isObjectFixedStop = false;
             if (SlowMobiusSkillLogic::isRewindSystemActive) {
                 SlowMobiusSkillLogic::StopClearLongRewidingData();

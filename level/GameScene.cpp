@@ -6,6 +6,7 @@
 #include "core/startup/MainFunction.hpp"
 #include "core/startup/ScreenNames.hpp"
 #include "core/ui/UiFactory.hpp"
+#include "core/startup/CoreHooks.hpp"
 #include "level/CreateGameField.hpp"
 #include "level/FieldTemplates.hpp"
 #include "level/GameLogic.hpp"
@@ -83,7 +84,7 @@ void RegisterHooks() {
         [] { if (auto* s = Current()) s->FadeIn(); });
     MainFunction::RegisterBackKeyHandler(ScreenNames::kGameScreenTag,
                                          [] { if (auto* s = Current()) s->GameScreenOpenLevelExitDialog(); });
-    InfoDialog::onExitLevel = [] { if (auto* s = Current()) s->GotoSelector(); };
+    CoreHooks::Get().onExitLevel = [] { if (auto* s = Current()) s->GotoSelector(); };
     GameScreen::RegisterHooks();
 }
 

@@ -17,13 +17,14 @@
 #include "core/save/UserDataManager.hpp"
 #include "core/hud/UserSkinManager.hpp"
 #include "core/data/Utils.hpp"
+#include "core/data/TutorialFlags.hpp"
+#include "core/startup/CoreHooks.hpp"
 #include "level/CreateGameField.hpp"
 #include "level/LevelStartDialog.hpp"
 #include "level/PausePanelLogic.hpp"
 #include "level/PlayerGameLogic.hpp"
 #include "level/SlowMobiusSkillLogic.hpp"
 #include "level/StarPanelLogic.hpp"
-#include "tutorial/TutorialManager.hpp" // static flags only: the tutorial sits above the level
 
 #include "engine/Log.hpp"
 #include "engine/Templates.hpp"
@@ -115,12 +116,12 @@ void GameScreen::Start() {
     auto startIfOpen = [](const char* stageName) {
         const int stage = TutorialStageTable::Number(stageName);
         if (UserDataManager::IsTutorialStageComplete(stage)) return false;
-        // Without the tutorial nothing would ever give the field's clicker back.
-        if (!startTutorialStage) {
+        // Unless a stage chain runs the stage, nothing would ever give the field's clicker back.
+        const auto& start = CoreHooks::Get().startTutorialStage;
+        if (!start || !start(stage, true)) {
             engine::Log::Info("GameScreen: tutorial stage " + std::to_string(stage) + " is not in this build");
             return false;
         }
-        startTutorialStage(stage, true);
         return true;
     };
     if (level == 1) {
@@ -148,7 +149,7 @@ void GameScreen::LockGameFieldBtn(Entity* playerObj) {
 
 void GameScreen::UnlockGameFieldBtn(Entity* playerObj) {
     // A running tutorial stage owns the field; it unlocks when it finishes.
-    if (TutorialManager::isTutorialActive) return;
+    if (TutorialFlags::isTutorialActive) return;
     GameFieldUnlock = true;
     SetButtonInteractable(PauseBtnObj.get(), true);
     if (auto* btn = GameFieldCkickBtn.get()) btn->SetActive(true);
@@ -164,7 +165,7 @@ void GameScreen::SetFieldState(const std::string& state, bool isRespawn) {
 // ---- dialogs ----------------------------------------------------------------------------------
 
 void GameScreen::GameScreenOpenLevelExitDialog() {
-    if (!GameFieldUnlock || TutorialManager::isTutorialActive) return;
+    if (!GameFieldUnlock || TutorialFlags::isTutorialActive) return;
     if (Entity* info = InfoDialogObj.get(); !info || info->isActive()) return;
     if (CreateGameField* f = _createGameField.get())
         if (Entity* player = f->playerObject.get())
@@ -178,7 +179,7 @@ void GameScreen::ShowOpenLevelExitDialogClickHandler() {
 }
 
 void GameScreen::GameScreenOpenGameExitDialog() {
-    if (!GameFieldUnlock || TutorialManager::isTutorialActive) return;
+    if (!GameFieldUnlock || TutorialFlags::isTutorialActive) return;
     if (InfoDialog* d = Info(InfoDialogObj)) d->OpenInfoDialog("ExitGameDialog", -1);
 }
 

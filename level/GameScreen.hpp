@@ -155,9 +155,6 @@ public:
     static inline std::function<void(engine::Entity* dialog, std::function<void()> callback)> openEnergyDialog;
     static inline std::function<void(engine::Entity* dialog)> openBuyLifeDialog;
     static inline std::function<void(engine::Entity* diary)> openDiaryDialog;
-    /// Starts a tutorial stage by number (TutorialManager.StartTutorialStage); the tutorial,
-    /// a layer above the level, installs it.
-    static inline std::function<void(int stage, bool isInitStart)> startTutorialStage;
 
     // ---- leaving the level ------------------------------------------------------------
     /// To the world map after deleyFadeOutGameScene; a second way out while one runs does nothing.

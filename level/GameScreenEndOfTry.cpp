@@ -11,6 +11,8 @@
 #include "core/save/TutorialStageTable.hpp"
 #include "core/save/UserDataManager.hpp"
 #include "core/data/Utils.hpp"
+#include "core/data/TutorialFlags.hpp"
+#include "core/startup/CoreHooks.hpp"
 #include "level/CreateGameField.hpp"
 #include "level/EndOfTryHooks.hpp"
 #include "level/GameCompleteDialog.hpp"
@@ -20,7 +22,6 @@
 #include "level/PlayerGameLogic.hpp"
 #include "level/SlowMobiusSkillLogic.hpp"
 #include "level/TrajectoryLogic.hpp"
-#include "tutorial/TutorialManager.hpp"
 
 #include "engine/Log.hpp"
 #include "engine/Templates.hpp"
@@ -77,7 +78,7 @@ void SetTrajectory(PlayerGameLogic* pgl, bool on) {
 }
 
 void StartStage(const char* stageName) {
-    if (GameScreen::startTutorialStage) GameScreen::startTutorialStage(TutorialStageTable::Number(stageName), true);
+    if (auto& start = CoreHooks::Get().startTutorialStage) start(TutorialStageTable::Number(stageName), true);
 }
 
 void HideSkillBadge() {
@@ -137,7 +138,7 @@ void GameScreen::StartGameCompleteEffectOnField(const std::string& completeType,
     Entity* failAnimObj = PlayFailEffect(completeType, curObj, playerObj, playerGone);
     Utils::Print(completeType);
 
-    const bool hintLevels = TutorialManager::isDynamicTutorialActive;
+    const bool hintLevels = TutorialFlags::isDynamicTutorialActive;
     // The hint ends in a rewind, so it needs both; without them a fall goes on as elsewhere.
     const bool hintReady = EndOfTryHooks::openHintDialog && EndOfTryHooks::startRewind;
     if (!playerGone && hintLevels && hintReady) {
@@ -147,7 +148,7 @@ void GameScreen::StartGameCompleteEffectOnField(const std::string& completeType,
         if (corrected == ResultNames::LooseTrigger) hintType = kHintLooseTrigger;
         else if (corrected == ResultNames::LooseTriggerBorder) hintType = kHintLooseTriggerBorder;
         if (hintType >= 0) {
-            TutorialManager::isDynamicTutorialStageActive = true;
+            TutorialFlags::isDynamicTutorialStageActive = true;
             callbackData = RewindParam{deleyOpenCompleteDialog, completeType, corrected, nullptr, curObj, failAnimObj, hintType};
             StartRoutine("CoroutineShowDynamicTutorialDialogWithDeley", CoroutineShowDynamicTutorialDialogWithDeley(hintType));
             StopRecording();
@@ -312,7 +313,7 @@ engine::Routine GameScreen::CoroutineStartMoveGameFieldWithDeley() {
     Entity* player = Entity::Find(LevelTags::PlayerName);
     PlayerGameLogic* pgl = PlayerLogic(player);
     CreateGameField* field = _createGameField.get();
-    const bool hints = TutorialManager::isDynamicTutorialActive && pgl;
+    const bool hints = TutorialFlags::isDynamicTutorialActive && pgl;
     const bool plainHint = hints && callbackData.dialogType == kHintLooseTrigger;
 
     if (plainHint && player->parent() && player->parent()->name() == kBordersCntName) {
@@ -362,7 +363,7 @@ void GameScreen::RotateToTargetOnFinishHandler() {
     HideSkillBadge();
     SetFieldState(CreateGameField::kStart, false);
     ResetRewind();
-    TutorialManager::isDynamicTutorialStageActive = false;
+    TutorialFlags::isDynamicTutorialStageActive = false;
     UnlockGameFieldBtn(nullptr);
     if (Entity* player = Entity::Find(LevelTags::PlayerName)) {
         StartStage(kDownJumpStage);
@@ -376,7 +377,7 @@ void GameScreen::MovePlayerToTargetPositionOnFinishHandler(Entity* targetObj) {
     if (CreateGameField* field = _createGameField.get()) field->ActivateAllActiveTargetCollaiderObj(false);
     SetFieldState(CreateGameField::kStart, false);
     ResetRewind();
-    TutorialManager::isDynamicTutorialStageActive = false;
+    TutorialFlags::isDynamicTutorialStageActive = false;
     UnlockGameFieldBtn(nullptr);
     if (Entity* player = Entity::Find(LevelTags::PlayerName)) {
         StartStage(kLooseTriggerBorderStage);
@@ -391,7 +392,7 @@ void GameScreen::StartDynamicTutorialOnLooseTriggerBorder(Entity* targetObj) {
     // The border hint is a stage of the in-level hints; until they are in the game the
     // falling player just goes on.
     if (!EndOfTryHooks::openHintDialog) return;
-    TutorialManager::isDynamicTutorialStageActive = true;
+    TutorialFlags::isDynamicTutorialStageActive = true;
     callbackData = RewindParam{};
     callbackData.targetObj = targetObj;
     if (CreateGameField* field = _createGameField.get()) field->ActivateAllActiveTargetCollaiderObj(false);

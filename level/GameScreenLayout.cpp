@@ -14,6 +14,7 @@
 #include "core/hud/OptionsPanelLogic.hpp"
 #include "core/startup/ScreenNames.hpp"
 #include "core/ui/UiFactory.hpp"
+#include "core/startup/CoreHooks.hpp"
 #include "level/CreateGameField.hpp"
 #include "level/GameCompleteDialog.hpp"
 #include "level/LevelStartDialog.hpp"
@@ -195,13 +196,13 @@ void GameScreen::BuildSceneObjects(Entity& cam, GameScreen& screen) {
 }
 
 void GameScreen::RegisterHooks() {
-    InfoDialog::isPausePanelOpen = [] {
+    CoreHooks::Get().isPausePanelOpen = [] {
         GameScreen* s = CurrentScreen();
         Entity* panel = s ? s->PausePanel.get() : nullptr;
         auto* p = panel ? panel->GetComponent<PausePanelLogic>() : nullptr;
         return p && p->isPanelOpen;
     };
-    InfoDialog::onSetGameFieldState = [](const std::string& state, bool isRespawn) {
+    CoreHooks::Get().onSetGameFieldState = [](const std::string& state, bool isRespawn) {
         GameScreen* s = CurrentScreen();
         CreateGameField* f = s ? s->_createGameField.get() : nullptr;
         if (!f) f = CreateGameField::Get();
@@ -212,10 +213,10 @@ void GameScreen::RegisterHooks() {
     static std::function<void()> otherScreens;
     static bool wrapped = false;
     if (!wrapped) {
-        otherScreens = InfoDialog::onCloseBank;
+        otherScreens = CoreHooks::Get().onCloseBank;
         wrapped = true;
     }
-    InfoDialog::onCloseBank = [] {
+    CoreHooks::Get().onCloseBank = [] {
         if (GameScreen* s = CurrentScreen()) {
             if (closeBankDialog) closeBankDialog(s->BankDialogObj.get());
         } else if (otherScreens) {
@@ -251,7 +252,7 @@ void GameScreen::RegisterHooks() {
         }
     };
     LevelStartDialog::SetScreenLinks(ScreenNames::kGameScreenTag, std::move(links));
-    AddItemCntLogic::gameScreenCreateAddItemAnimObj = [](Entity& finishObj, const std::string& curSpr, int order,
+    CoreHooks::Get().gameScreenCreateAddItemAnimObj = [](Entity& finishObj, const std::string& curSpr, int order,
                                                          float speedCorrect) -> Entity* {
         GameScreen* s = CurrentScreen();
         return s ? s->CreateAddItemAnimObj(finishObj, curSpr, order, speedCorrect) : nullptr;

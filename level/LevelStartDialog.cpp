@@ -11,6 +11,7 @@
 #include "core/save/UserDataManager.hpp"
 #include "core/hud/UserSkinManager.hpp"
 #include "core/data/Utils.hpp"
+#include "core/startup/CoreHooks.hpp"
 #include "level/CreateGameField.hpp"
 #include "level/GameScreen.hpp"
 #include "services/StatisticsManager.hpp"
@@ -244,8 +245,8 @@ void LevelStartDialog::OpenThisLevelCallbackHandler() {
     if (StatisticsManager::instance)
         StatisticsManager::instance->LevelStartEvent(names.selName, names.levelName, names.levelIndex, alienName);
 
-    if (startDynamicTutorial) {
-        startDynamicTutorial(LevelPassthroughIndex);
+    if (const auto& start = CoreHooks::Get().startDynamicTutorial) {
+        start(LevelPassthroughIndex);
     } else {
         static bool warned = false;
         if (!warned) engine::Log::Warning("LevelStartDialog: no in-level hint hook; hints stay off");

@@ -69,10 +69,6 @@ public:
     };
     static inline AlienItemLinks alienItemLinks;
 
-    /// Arms the in-level hints for a level (TutorialManager.StartDynamicTutorial). The tutorial
-    /// sits above this layer; empty: no hints are armed (logged once).
-    static inline std::function<bool(int levelIndex)> startDynamicTutorial;
-
     /// Builds the dialog (hidden) under `parent`.
     static LevelStartDialog& Create(engine::Entity& parent);
     /// The dialog of the current screen (the screen root's subtree), or null.

@@ -42,9 +42,6 @@ struct PlayerContactHooks {
     /// Ends a pickup's pull when it is collected.
     static inline std::function<void(Obj& pickup)> stopPursuit;
 
-    /// Tutorial stages started by coin counts; the tutorial installs it (stage name, returns
-    /// nothing; it checks completion itself).
-    static inline std::function<void(const std::string& stageName)> startTutorialStage;
     /// The star panel refresh after a pickup.
     static inline std::function<void()> updateStarPanel;
 
@@ -59,7 +56,6 @@ struct PlayerContactHooks {
         stopTulip = nullptr;
         activatePursuit = nullptr;
         stopPursuit = nullptr;
-        startTutorialStage = nullptr;
         updateStarPanel = nullptr;
     }
 };

@@ -3,6 +3,7 @@
 #include "core/ui/FieldTags.hpp"
 #include "core/save/UserDataManager.hpp"
 #include "core/data/Utils.hpp"
+#include "core/data/TutorialFlags.hpp"
 #include "engine/GameClock.hpp"
 #include "engine/physics/CircleShape.hpp"
 #include "engine/physics/SteadyForce.hpp"
@@ -15,7 +16,6 @@
 #include "level/ObjectGameLogic.hpp"
 #include "level/PlanetTimerLogic.hpp"
 #include "level/SlowMobiusSkillLogic.hpp"
-#include "tutorial/TutorialManager.hpp"
 
 #include <cmath>
 
@@ -150,7 +150,7 @@ void PlayerGameLogic::StepFlightOrFall(float dt, bool& stop) {
     const Vec3 pos = _transform->position();
     if (isStopedFall) {
         _transform->SetPosition(StepTowards(pos, pos - Vec3{0, fallAccelerationCount, 0}, dt * multiplayFallSpeed));
-        fallAccelerationCount -= TutorialManager::isDynamicTutorialStageActive ? kBrakeStepHint : kBrakeStep;
+        fallAccelerationCount -= TutorialFlags::isDynamicTutorialStageActive ? kBrakeStepHint : kBrakeStep;
         if (fallAccelerationCount < 0.f) fallAccelerationCount = 0.f;
     } else {
         _transform->SetPosition(
@@ -164,7 +164,7 @@ void PlayerGameLogic::StepFlightOrFall(float dt, bool& stop) {
         // On ice the step jumps past the common cap of 5 straight to 7.5 and stays there.
         if (fallAccelerationCount > kFallCap) fallAccelerationCount = c;
     }
-    if (TutorialManager::isDynamicTutorialActive) {
+    if (TutorialFlags::isDynamicTutorialActive) {
         auto [found, target] = ShowPlayerTargetRayCast(false);
         if (found && target) {
             if (GameScreen* screen = GameScreen::Get()) screen->StartDynamicTutorialOnLooseTriggerBorder(target);

@@ -7,6 +7,9 @@
 #include "core/save/SaveJson.hpp"
 #include "core/save/UserDataManager.hpp"
 #include "core/data/Utils.hpp"
+#include "core/data/TutorialFlags.hpp"
+#include "core/startup/CoreHooks.hpp"
+#include "core/save/TutorialStageTable.hpp"
 #include "engine/physics/Body.hpp"
 #include "engine/ui/Image.hpp"
 #include "level/CreateGameField.hpp"
@@ -19,7 +22,6 @@
 #include "level/PlayerContactHooks.hpp"
 #include "level/SlowMobiusSkillLogic.hpp"
 #include "level/TrajectoryLogic.hpp"
-#include "tutorial/TutorialManager.hpp"
 
 #include <algorithm>
 
@@ -101,7 +103,7 @@ void PlayerGameLogic::HandleContact(Entity& other) {
         return Utils::Print("contact ignored: landed already");
 
     const int skin = UserDataManager::GetCurrentSkinIndex();
-    if (TutorialManager::isDynamicTutorialStageActive) {
+    if (TutorialFlags::isDynamicTutorialStageActive) {
         SetPlayerPose(entity(), kPoseStand);
         return;
     }
@@ -110,7 +112,7 @@ void PlayerGameLogic::HandleContact(Entity& other) {
         if (tag == FieldTags::HomePlanet) {
             SetTrajectory(*this, false);
         } else {
-            const bool tutorialStart = tag == FieldTags::StartPlanet && lvlIndex == 1 && TutorialManager::isTutorialActive;
+            const bool tutorialStart = tag == FieldTags::StartPlanet && lvlIndex == 1 && TutorialFlags::isTutorialActive;
             if (!tutorialStart) SetTrajectory(*this, true);
             if (Utils::IsBorderTag(tag))
                 if (auto* t = trajectoryLogic.get()) t->SetBorderTrajectory(tag);
@@ -157,7 +159,7 @@ void PlayerGameLogic::LandOnObject(Entity& planet, const std::string& tag) {
             entity().SetTag(FieldTags::Player);
             startAppear = true;
         }
-        if (!isStartAppear && !TutorialManager::isTutorialActive)
+        if (!isStartAppear && !TutorialFlags::isTutorialActive)
             if (GameScreen* screen = GameScreen::Get()) screen->UnlockGameFieldBtn(&entity());
         if (auto* img = _image.get()) img->color.a = 1.f;
         newAngle = 0.f;
@@ -217,7 +219,7 @@ void PlayerGameLogic::LandOnObject(Entity& planet, const std::string& tag) {
     isPlayerRewindTime = false;
     auto* planetCollider = planet.GetComponent<engine::Shape>();
     const bool offScreen = planetCollider && !IsCurObjectAllOnScreen(*planetCollider, {0, kScreenCheckOffset, 0});
-    if (!(TutorialManager::isDynamicTutorialActive && offScreen)) SerelizeGameData(planet, newAngle, endPosition);
+    if (!(TutorialFlags::isDynamicTutorialActive && offScreen)) SerelizeGameData(planet, newAngle, endPosition);
 
     GameScreen* screen = GameScreen::Get();
     if (screen && screen->isGameCompleteActivate) return;
@@ -306,13 +308,13 @@ void PlayerGameLogic::SteerableContact(Entity& other, const std::string& tag, in
 }
 
 void PlayerGameLogic::PutOnBorder(Entity& tile, const std::string& tag) {
-    if (TutorialManager::isDynamicTutorialActive) SlowMobiusSkillLogic::ClearRewidingDataList(true);
+    if (TutorialFlags::isDynamicTutorialActive) SlowMobiusSkillLogic::ClearRewidingDataList(true);
     SetPlayerPose(entity(), kPoseBorder);
     isPlayerMove = false;
     isPlayerFall = true;
     if (auto* rb = _rigidbody2D.get()) rb->velocity = {};
     CreateGameField* builder = CreateGameField::Get();
-    if (TutorialManager::isDynamicTutorialActive && builder) builder->ActivateAllActiveTargetCollaiderObj(true);
+    if (TutorialFlags::isDynamicTutorialActive && builder) builder->ActivateAllActiveTargetCollaiderObj(true);
     ActivateBorderGlideParticle(tile, true);
     if (builder && builder->bordersCntObj) _transform->SetParent(&builder->bordersCntObj->transform(), true);
     const bool left = tag == FieldTags::LeftBorder;
@@ -424,11 +426,11 @@ void PlayerGameLogic::СaughtCoinObject(Entity& curObj) {
     if (!game.is_object()) return;
     const int count = SaveJson::Int32(SaveJson::Get(game, "collectCoinsInLevel")) + 1;
     game["collectCoinsInLevel"] = count;
-    if (PlayerContactHooks::startTutorialStage) {
+    if (const auto& start = CoreHooks::Get().startTutorialStage) {
         const bool firstStart = SaveJson::Bool(SaveJson::Get(Utils::GetTutorialUserData(), "isFirstStart"));
         for (const auto& s : kCoinStages)
             if (s.level == lvlIndex && s.count == count && (!s.firstStartOnly || firstStart))
-                PlayerContactHooks::startTutorialStage(s.stage);
+                start(TutorialStageTable::Number(s.stage), false);
     }
     if (GameScreen* screen = GameScreen::Get()) screen->StartDisappearCoinEffect(&curObj);
     curObj.SetActive(false);

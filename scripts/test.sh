@@ -5,6 +5,9 @@ cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 jobs=$(nproc)
 
+# Includes and links point down the layers; checked before the long builds.
+bash scripts/check-layers.sh
+
 # Every loader of outside text under libFuzzer, briefly, seeded with the shipped data:
 # a crash or a hang fails the run.
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORBITRUN_FUZZ=ON -DORBITRUN_TESTS=OFF >/dev/null

@@ -2,4 +2,5 @@ list(APPEND SERVICES_SOURCES
   AdNetworkManager.cpp
   NotificationManager.cpp
   RemoteConfigManager.cpp
+  ServiceHooks.cpp
 )

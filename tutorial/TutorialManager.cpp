@@ -14,8 +14,9 @@ bool TutorialManager::IsCurrentStageComplete(int curStageIndex) const {
 
 void TutorialManager::UserDataSaveStageAsComplete(int stage) { UserDataManager::SaveTutorialStageAsComplete(stage); }
 
-void TutorialManager::StartTutorialStage(int stage, bool) {
+bool TutorialManager::StartTutorialStage(int stage, bool) {
     engine::Log::Info("tutorial stage " + std::to_string(stage) + " requested");
+    return false;
 }
 
 void TutorialManager::FinishTutorial(bool) { isTutorialActive = false; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/data/TutorialFlags.hpp"
+
 #include "engine/Component.hpp"
 
 /// The tutorial's singleton: stage completion in the save and the in-level hint flags. The
@@ -7,17 +9,19 @@
 class TutorialManager : public engine::Component {
 public:
     static inline TutorialManager* instance = nullptr;
-    static inline bool isTutorialActive = false;
-    static inline bool isDynamicTutorialActive = false;
-    static inline bool isDynamicTutorialStageActive = false;
-    bool isTutorialLvl = false;
+    // The flags live below the level and the map, which read them.
+    static inline bool& isTutorialActive = TutorialFlags::isTutorialActive;
+    static inline bool& isDynamicTutorialActive = TutorialFlags::isDynamicTutorialActive;
+    static inline bool& isDynamicTutorialStageActive = TutorialFlags::isDynamicTutorialStageActive;
+    static inline bool& isTutorialLvl = TutorialFlags::isTutorialLvl;
 
     void OnCreate() override;
     void OnDestroy() override;
 
     bool IsCurrentStageComplete(int curStageIndex) const;
     static void UserDataSaveStageAsComplete(int stage);
-    void StartTutorialStage(int stage, bool isInitStart);
+    /// True when a stage chain runs the stage (and gives the screen back when it ends).
+    bool StartTutorialStage(int stage, bool isInitStart);
     void FinishTutorial(bool cancelUnlock);
     /// Arms the in-level hints for level 1, and for level 2 with the yellow alien.
     static bool StartDynamicTutorial(int levelIndex);

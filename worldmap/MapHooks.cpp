@@ -50,9 +50,6 @@ void Fill(F& hook, D&& stand_in, bool replace) {
 
 void Install(bool replace) {
     Fill(MapHooks::LevelStartDialogHook, DefaultLevelStart, replace);
-    Fill(MapHooks::StartTutorialStage, [](int stage, bool) {
-        engine::Log::Info("map: tutorial stage " + std::to_string(stage) + " requested");
-    }, replace);
     Fill(MapHooks::IsTutorialStageComplete, DefaultStageComplete, replace);
     Fill(MapHooks::OpenSpecialOfferDialogInQueue, [](OfferType offer) {
         engine::Log::Info("map: offer " + OfferTypeEnums::OfferTypeNames.Name(offer) + " is due");

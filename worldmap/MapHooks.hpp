@@ -20,8 +20,6 @@ public:
     static inline std::function<void(int passthroughIndex, bool isRestartLevel)> LevelStartDialogHook;
 
     // ---- tutorial -----------------------------------------------------------------------
-    /// Starts a tutorial stage by number. Stand-in: one log line.
-    static inline std::function<void(int stage, bool isInitStart)> StartTutorialStage;
     /// Whether a stage is complete. Stand-in: "tutorialData"."completeStages" holds it.
     static inline std::function<bool(int stage)> IsTutorialStageComplete;
 

@@ -7,7 +7,7 @@
 #include "worldmap/SelectorsScreen.hpp"
 
 #include "core/save/UserDataManager.hpp"
-#include "tutorial/TutorialManager.hpp"
+#include "core/data/TutorialFlags.hpp"
 
 #include "engine/Log.hpp"
 #include "engine/Templates.hpp"
@@ -65,8 +65,8 @@ void SelectorCntLogic::InitSelectorCnt() {
     activeSelector = UserDataManager::GetActiveSelector();
     activeSelector = GetSelectorByBtnIndex(GetLastActiveSelBtnObjIndex());
     selectorsLength = WorldTables::selectorsLength;
-    if (selectorPrefabs.empty())
-        for (const auto& page : SelectorPageLayout::Pages()) selectorPrefabs.push_back(SelectorPageLayout::TemplateName(page.world));
+    if (selectorTemplates.empty())
+        for (const auto& page : SelectorPageLayout::Pages()) selectorTemplates.push_back(SelectorPageLayout::TemplateName(page.world));
     InitSelBtnObjindexList();
 
     engine::Entity* content = selectorCnt.get();
@@ -138,11 +138,11 @@ void SelectorCntLogic::CreateNeedSelectorObj() {
 
 void SelectorCntLogic::CreateAndInitSelectorObj(Selectors sel, int position) {
     const auto w = static_cast<std::size_t>(sel);
-    if (w >= selectorPrefabs.size()) return;
-    engine::Entity* obj = engine::Templates::Spawn(selectorPrefabs[w], selectorCnt.get());
+    if (w >= selectorTemplates.size()) return;
+    engine::Entity* obj = engine::Templates::Spawn(selectorTemplates[w], selectorCnt.get());
     SelectorObjLogic* page = obj ? obj->GetComponent<SelectorObjLogic>() : nullptr;
     if (!page) {
-        engine::Log::Error("map: page template " + selectorPrefabs[w] + " did not build a page");
+        engine::Log::Error("map: page template " + selectorTemplates[w] + " did not build a page");
         if (obj) engine::Entity::Destroy(obj);
         return;
     }
@@ -357,7 +357,7 @@ void SelectorCntLogic::Update() {
             SetContentX(moveData.finPos.x);
             isSelectorCntMove = false;
             auto* screen = _selectorScreen.get();
-            if (moveData.needAdvisor && !TutorialManager::isTutorialActive && moveData.needSelBtnObj) {
+            if (moveData.needAdvisor && !TutorialFlags::isTutorialActive && moveData.needSelBtnObj) {
                 if (screen) screen->UnlockInput();
                 StartRoutine(MapNames::kShowAdvisor, CoroutineShowAvisor());
             }

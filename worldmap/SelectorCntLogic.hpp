@@ -58,7 +58,7 @@ public:
     /// The scroll content carrying the pages.
     engine::Ref<engine::Entity> selectorCnt;
     /// Page template names, indexed by world number.
-    std::vector<std::string> selectorPrefabs;
+    std::vector<std::string> selectorTemplates;
     bool isSelectorCntMove = false;
     float selObjWidth = 768.f;
     float selObjHeight = 1024.f;

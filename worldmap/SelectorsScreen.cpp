@@ -25,8 +25,9 @@
 #include "core/startup/ScreenNames.hpp"
 #include "core/save/TutorialStageTable.hpp"
 #include "core/save/UserDataManager.hpp"
+#include "core/data/TutorialFlags.hpp"
+#include "core/startup/CoreHooks.hpp"
 #include "services/StatisticsManager.hpp"
-#include "tutorial/TutorialManager.hpp"
 
 #include "engine/Log.hpp"
 #include "engine/Templates.hpp"
@@ -45,8 +46,12 @@ bool StageComplete(const std::string& stageName) {
     return MapHooks::IsTutorialStageComplete(TutorialStageTable::Number(stageName));
 }
 
+void StartTutorialStage(int stage) {
+    if (const auto& start = CoreHooks::Get().startTutorialStage) start(stage, true);
+}
+
 void InstallAddItemHook() {
-    AddItemCntLogic::selectorScreenCreateAddItemAnimObj = [](engine::Entity& finishObj, const std::string& spr,
+    CoreHooks::Get().selectorScreenCreateAddItemAnimObj = [](engine::Entity& finishObj, const std::string& spr,
                                                              int order, float speed) -> engine::Entity* {
         auto* s = Current();
         return s ? s->CreateAddItemAnimObj(finishObj, spr, order, speed) : nullptr;
@@ -115,13 +120,13 @@ void SelectorsScreen::StartArrivalSequence() {
         ShowDailyButton(DailyQuestBtnObj.get(), false);
         const int stage = TutorialStageTable::Number(MapNames::kStageMoveDailyQuestBtn);
         arrivalLog.push_back("TutorialStage" + std::to_string(stage));
-        MapHooks::StartTutorialStage(stage, true);
+        StartTutorialStage(stage);
     }
     if (n > 6 && !StageComplete(MapNames::kStageMoveDailyRewardBtn)) {
         ShowDailyButton(DailyRewardBtnObj.get(), false);
         const int stage = TutorialStageTable::Number(MapNames::kStageMoveDailyRewardBtn);
         arrivalLog.push_back("TutorialStage" + std::to_string(stage));
-        MapHooks::StartTutorialStage(stage, true);
+        StartTutorialStage(stage);
     }
     if (Utils::CheckNeedOpenRateUsDialog(false)) {
         arrivalLog.push_back("RateUs");
@@ -132,7 +137,7 @@ void SelectorsScreen::StartArrivalSequence() {
         MapHooks::ShowEnergyNeedDialog(true);
     }
     const bool dialogShown = DialogManager::inst && DialogManager::inst->ActiveDialog();
-    if (n != -1 && !TutorialManager::isTutorialActive && !dialogShown && cnt) {
+    if (n != -1 && !TutorialFlags::isTutorialActive && !dialogShown && cnt) {
         const int m = cnt->GetLastActiveSelBtnObjIndex();
         arrivalLog.push_back("Scroll");
         cnt->SelectorCntMoveToActualLevel(m, m == UserDataManager::GetActiveSelBtnObjIndex());
@@ -506,7 +511,7 @@ void SelectorsScreen::SelectorScreneOpenBankDialogClickHandler() {
 }
 
 void SelectorsScreen::SelectorScreenOpenGameExitDialog() {
-    if (TutorialManager::isTutorialActive) return;
+    if (TutorialFlags::isTutorialActive) return;
     if (auto* d = _infoDialog.get()) d->OpenInfoDialog("ExitGameDialog", -1);
     SelectorScreenCancelAllAdviser();
 }

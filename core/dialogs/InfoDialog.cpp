@@ -10,6 +10,7 @@
 #include "core/ui/UiFactory.hpp"
 #include "core/hud/UserSkinManager.hpp"
 #include "core/data/Utils.hpp"
+#include "core/startup/CoreHooks.hpp"
 
 #include "engine/Engine.hpp"
 #include "engine/Log.hpp"
@@ -87,12 +88,12 @@ bool InfoDialog::OnGameScreen() {
 }
 
 bool InfoDialog::PausePanelOpen() {
-    return isPausePanelOpen && isPausePanelOpen();
+    return CoreHooks::Get().isPausePanelOpen && CoreHooks::Get().isPausePanelOpen();
 }
 
 void InfoDialog::SetFieldState(const std::string& state) {
-    if (onSetGameFieldState)
-        onSetGameFieldState(state, false);
+    if (CoreHooks::Get().onSetGameFieldState)
+        CoreHooks::Get().onSetGameFieldState(state, false);
     else
         engine::Log::Warning("InfoDialog: the level set no field-state hook; field left " + state);
 }
@@ -178,8 +179,8 @@ void InfoDialog::CloseInfoDialog() {
 void InfoDialog::ExitBtnClickHandler() {
     switch (сurDialogType) {
     case ExitLevelDialog:
-        if (onExitLevel)
-            onExitLevel();
+        if (CoreHooks::Get().onExitLevel)
+            CoreHooks::Get().onExitLevel();
         else
             engine::Log::Warning("InfoDialog: the level set no exit hook");
         break;
@@ -208,8 +209,8 @@ void InfoDialog::OkBtnClickHandler() {
         CloseInfoDialog();
         break;
     case NoInternetConnection:
-        if (onCloseBank)
-            onCloseBank();
+        if (CoreHooks::Get().onCloseBank)
+            CoreHooks::Get().onCloseBank();
         CloseInfoDialog();
         break;
     default:

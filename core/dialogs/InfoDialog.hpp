@@ -56,17 +56,6 @@ class InfoDialog : public engine::Component {
         {"NoInternetConnection", NoInternetConnection},
     };
 
-    // What the dialog needs of the screens above core; each screen's set-up fills them. Called
-    // only while the level screen (screen root tag "GameScreen") is current, except the bank.
-    /// Leaves the level for the world map (GameScreen.GotoSelector).
-    static inline std::function<void()> onExitLevel;
-    /// Closes the bank dialog of the current screen.
-    static inline std::function<void()> onCloseBank;
-    /// The level's pause panel is open (PausePanelLogic.isPanelOpen).
-    static inline std::function<bool()> isPausePanelOpen;
-    /// Sets the level field's state: "Stop" or "Start", with isRespawn (CreateGameField).
-    static inline std::function<void(const std::string& state, bool isRespawn)> onSetGameFieldState;
-
     static inline const std::string kFieldStop = "Stop";
     static inline const std::string kFieldStart = "Start";
 

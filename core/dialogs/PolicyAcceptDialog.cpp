@@ -7,7 +7,7 @@
 #include "core/texts/SetLocalizationText.hpp"
 #include "core/ui/UiFactory.hpp"
 #include "core/save/UserDataManager.hpp"
-#include "services/StatisticsManager.hpp"
+#include "core/startup/CoreHooks.hpp"
 
 #include "engine/Log.hpp"
 #include "engine/platform/Clients.hpp"
@@ -79,8 +79,7 @@ void PolicyAcceptDialog::OpenPolicyAcceptDialog() {
 
 void PolicyAcceptDialog::AcceptHandler() {
     UserDataManager::SetPrivacyPolicyAccet(true);
-    if (StatisticsManager::instance)
-        StatisticsManager::instance->FirstInterectionEvent("PolicyAccept");
+    if (auto& event = CoreHooks::Get().firstInterectionEvent) event("PolicyAccept");
 }
 
 void PolicyAcceptDialog::TermsOfServiceClickHandler() {

@@ -8,7 +8,7 @@
 #include "core/texts/SetLocalizationText.hpp"
 #include "core/ui/UiFactory.hpp"
 #include "core/save/UserDataManager.hpp"
-#include "services/StatisticsManager.hpp"
+#include "core/startup/CoreHooks.hpp"
 
 #include "engine/Log.hpp"
 #include "engine/ui/Button.hpp"
@@ -79,8 +79,7 @@ void RateUsDialog::OpenRateUsDialog(const DialogQueueParam& serealizeParam) {
     InitDialogParam();
     // Already fading in from the queue's show; kept so a dialog shown outside the queue fades too.
     _commonDialog->ShowDialog(kShowSpeed);
-    if (auto* stats = StatisticsManager::instance)
-        stats->ProgressAnalytics_SendOpenRateUsDialogEvent();
+    if (auto& event = CoreHooks::Get().openRateUsDialogEvent) event();
 }
 
 void RateUsDialog::CloseRateUsDialog() {
@@ -91,8 +90,7 @@ void RateUsDialog::CloseRateUsDialog() {
 void RateUsDialog::LikeBtnCkickHandker() {
     UserDataManager::RateUsDialogSetComplete();
     ShowAppRateLogic();
-    if (auto* stats = StatisticsManager::instance)
-        stats->ProgressAnalytics_SendLikeClickRateUsDialogEvent();
+    if (auto& event = CoreHooks::Get().likeClickRateUsDialogEvent) event();
 }
 
 void RateUsDialog::ShowAppRateLogic() {
@@ -106,12 +104,10 @@ void RateUsDialog::ShowAppRateLogic() {
 
 void RateUsDialog::DisLikeBtnCkickHandker() {
     CloseRateUsDialog();
-    if (auto* stats = StatisticsManager::instance)
-        stats->ProgressAnalytics_SendDislikeClickRateUsDialogEvent();
+    if (auto& event = CoreHooks::Get().dislikeClickRateUsDialogEvent) event();
 }
 
 void RateUsDialog::CloseBtnCkickHandker() {
     CloseRateUsDialog();
-    if (auto* stats = StatisticsManager::instance)
-        stats->ProgressAnalytics_SendCloseClickRateUsDialogEvent();
+    if (auto& event = CoreHooks::Get().closeClickRateUsDialogEvent) event();
 }

@@ -8,6 +8,7 @@
 #include "core/startup/ScreenNames.hpp"
 #include "core/ui/UiFactory.hpp"
 #include "core/data/Utils.hpp"
+#include "core/startup/CoreHooks.hpp"
 #include "engine/Entity.hpp"
 #include "engine/Log.hpp"
 #include "engine/Templates.hpp"
@@ -157,9 +158,9 @@ void AddItemCntLogic::InitializeAddItemDialog(engine::Entity& finishObj, const s
     const std::string tag = screen ? screen->tag() : std::string();
     engine::Entity* icon = nullptr;
     bool reused = false;
-    const CreateAddItemAnimObjHook* hook = nullptr;
-    if (tag == ScreenNames::kGameScreenTag) hook = &gameScreenCreateAddItemAnimObj;
-    else if (tag == ScreenNames::kSelectorScreenTag) hook = &selectorScreenCreateAddItemAnimObj;
+    const CoreHooks::CreateAddItemAnimObjHook* hook = nullptr;
+    if (tag == ScreenNames::kGameScreenTag) hook = &CoreHooks::Get().gameScreenCreateAddItemAnimObj;
+    else if (tag == ScreenNames::kSelectorScreenTag) hook = &CoreHooks::Get().selectorScreenCreateAddItemAnimObj;
     if (hook) {
         if (*hook) icon = (*hook)(finishObj, curSpr, order, speedCorrect);
         else engine::Log::Warning("AddItemCntLogic: the " + tag + " has not installed CreateAddItemAnimObj");

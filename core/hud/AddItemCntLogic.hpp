@@ -29,14 +29,6 @@ public:
     /// Which sound opens the popup.
     bool itemSound = true;
 
-    /// Creates the screen's icon, set up to fly from the middle of `finishObj`'s screen to
-    /// `finishObj`. Installed by the screen that owns the effect layer.
-    using CreateAddItemAnimObjHook = std::function<engine::Entity*(engine::Entity& finishObj, const std::string& curSpr,
-                                                                       int order, float speedCorrect)>;
-    /// GameScreen.CreateAddItemAnimObj (the level scene).
-    static inline CreateAddItemAnimObjHook gameScreenCreateAddItemAnimObj;
-    /// SelectorsScreen.CreateAddItemAnimObj (the world map).
-    static inline CreateAddItemAnimObjHook selectorScreenCreateAddItemAnimObj;
 
     /// Builds the popup (hidden) under `parent`.
     static AddItemCntLogic& Create(engine::Entity& parent);

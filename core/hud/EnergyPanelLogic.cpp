@@ -8,13 +8,13 @@
 #include "core/save/SaveJson.hpp"
 #include "core/ui/UiFactory.hpp"
 #include "core/save/UserDataManager.hpp"
+#include "core/startup/CoreHooks.hpp"
 #include "engine/Entity.hpp"
 #include "engine/Log.hpp"
 #include "engine/GameClock.hpp"
 #include "engine/anim/Animator.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
-#include "services/StatisticsManager.hpp"
 
 #include <algorithm>
 #include <cstdlib>
@@ -284,8 +284,8 @@ void EnergyPanelLogic::EnergyRealTimerCallbackHandler(int energyCount) {
 
 void EnergyPanelLogic::AddEnergyItemByTimer(int count) {
     UserDataManager::ChangeEnergyAmount(count);
-    if (auto* s = StatisticsManager::instance)
-        s->ItemAcquiredEvent(HudNames::kEnergyCurrency, static_cast<float>(count), HudNames::kCollectType,
+    if (auto& event = CoreHooks::Get().itemAcquiredEvent)
+        event(HudNames::kEnergyCurrency, static_cast<float>(count), HudNames::kCollectType,
                              HudNames::kEnergyItemId, 0);
     ShowCountNow();
     StartEnergyTimerIfNeed();

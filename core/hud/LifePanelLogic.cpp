@@ -8,13 +8,13 @@
 #include "core/data/RealTimeTimer.hpp"
 #include "core/ui/UiFactory.hpp"
 #include "core/save/UserDataManager.hpp"
+#include "core/startup/CoreHooks.hpp"
 #include "engine/Entity.hpp"
 #include "engine/Log.hpp"
 #include "engine/GameClock.hpp"
 #include "engine/anim/Animator.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
-#include "services/StatisticsManager.hpp"
 
 #include <algorithm>
 #include <cstdlib>
@@ -161,8 +161,8 @@ void LifePanelLogic::LifePanelRealTimerCallbackHandler(int _count) {
     } else {
         const int n = std::min(_count, need);
         UserDataManager::AddActiveLifeCount(n);
-        if (auto* s = StatisticsManager::instance)
-            s->ItemAcquiredEvent(HudNames::kLifeCurrency, static_cast<float>(n), HudNames::kCollectType,
+        if (auto& event = CoreHooks::Get().itemAcquiredEvent)
+            event(HudNames::kLifeCurrency, static_cast<float>(n), HudNames::kCollectType,
                                  HudNames::kLifeItemId, 0);
         CheckNeedLifeState();
     }

@@ -4,6 +4,7 @@
 #include "core/startup/ManagerRule.hpp"
 #include "core/data/ResourceManager.hpp"
 #include "core/save/UserDataManager.hpp"
+#include "core/startup/CoreHooks.hpp"
 #include "engine/Entity.hpp"
 #include "engine/Log.hpp"
 #include "engine/ui/Image.hpp"
@@ -168,6 +169,7 @@ void UserSkinManager::ActivateKillObjstacleOnRespawn(engine::Entity* obstacleObj
     else if (tag == FieldTags::ObstacleNet || tag == FieldTags::ObstacleTulip || tag == FieldTags::ObstacleLightning)
         container = obstacleObj;
     if (!container) return;
+    const auto& killObstacleHook = CoreHooks::Get().killObstacleHook;
     if (!killObstacleHook) {
         engine::Log::Warning("UserSkinManager: no obstacle kill effect installed for '" + obstacleObj->name() + "'");
         return;

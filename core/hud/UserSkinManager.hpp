@@ -75,10 +75,6 @@ public:
     /// resumes; planets, borders and other tags are left alone.
     static void ActivateKillObjstacleOnRespawn(engine::Entity* obstacleObj);
 
-    /// The level layer's kill effect (the obstacle's own ObstacleKillerSkillLogic, no player).
-    using KillObstacleHook = std::function<void(engine::Entity& obstacleObj, engine::Entity& container)>;
-    static inline KillObstacleHook killObstacleHook;
-
     /// The built-in picture names of an alien ("alien_red_pose3"); empty without pictures.
     static SpriteTable DefaultPictureTable(int alienIndex);
     /// Registers the built-in pose pictures (the fail pose is crossed out).

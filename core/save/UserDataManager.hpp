@@ -76,10 +76,6 @@ public:
     };
     static DeviceInfo& deviceInfo();
 
-    /// How many rewards a daily-reward run holds (DailyRewardManager.inst.maxRewardCount);
-    /// 5 until the daily-reward manager installs its own.
-    static inline std::function<int()> dailyRewardMaxCountSource;
-
     // ---- lifecycle ----------------------------------------------------------------------
     /// Registers as instance (a second manager removes its object), survives scene loads, loads.
     void OnCreate() override;

@@ -1,7 +1,7 @@
 #include "core/save/SaveJson.hpp"
 #include "core/save/UserDataManager.hpp"
+#include "core/startup/CoreHooks.hpp"
 #include "engine/Log.hpp"
-#include "services/StatisticsManager.hpp"
 
 #include <cmath>
 
@@ -19,8 +19,6 @@ engine::Json& StarArray(int lvlIndex) {
     while (stars.size() < 3) stars.push_back(Utils::ToString(Utils::StarState::NotCollect));
     return stars;
 }
-
-StatisticsManager* Stats() { return StatisticsManager::instance; }
 
 } // namespace
 
@@ -102,10 +100,13 @@ void UserDataManager::ChangeCoinsCountInUserData(double count, const std::string
     auto& score = ObjectIn(UserData, "score");
     score["coinsCount"] = SaveJson::Num(score["coinsCount"]) + count;
 
-    if (auto* s = Stats()) {
-        if (itemId == "character") s->AddCharacterFreeCoins();
-        else if (count < 0) s->ItemSpentEvent("Coins", static_cast<float>(std::fabs(count)), type, itemId);
-        else s->ItemAcquiredEvent("Coins", static_cast<float>(count), type, itemId, 0);
+    const auto& hooks = CoreHooks::Get();
+    if (itemId == "character") {
+        if (hooks.addCharacterFreeCoins) hooks.addCharacterFreeCoins();
+    } else if (count < 0) {
+        if (hooks.itemSpentEvent) hooks.itemSpentEvent("Coins", static_cast<float>(std::fabs(count)), type, itemId);
+    } else if (hooks.itemAcquiredEvent) {
+        hooks.itemAcquiredEvent("Coins", static_cast<float>(count), type, itemId, 0);
     }
 
     const char* total = nullptr;
@@ -133,14 +134,14 @@ void UserDataManager::SpentStars(int amount) {
 void UserDataManager::AddKeyItemCount() {
     auto& score = ObjectIn(UserData, "score");
     score["keysCount"] = SaveJson::Int(score["keysCount"]) + 1;
-    if (auto* s = Stats()) s->ItemAcquiredEvent("Key", 1, "Collect", "Level", 0);
+    if (auto& event = CoreHooks::Get().itemAcquiredEvent) event("Key", 1, "Collect", "Level", 0);
 }
 
 void UserDataManager::SpentKeyItem(int needKeys, int /*chestId*/) {
     auto& score = ObjectIn(UserData, "score");
     const std::int64_t left = SaveJson::Int(score["keysCount"]) - needKeys;
     score["keysCount"] = left < 0 ? 0 : left;
-    if (auto* s = Stats()) s->ItemSpentEvent("Key", static_cast<float>(needKeys), "Selector", "");
+    if (auto& event = CoreHooks::Get().itemSpentEvent) event("Key", static_cast<float>(needKeys), "Selector", "");
 }
 
 // ---- world-map position and the level being started ------------------------------------------

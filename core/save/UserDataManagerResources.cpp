@@ -3,15 +3,13 @@
 #include "core/save/SaveJson.hpp"
 #include "core/save/UserDataManager.hpp"
 #include "core/hud/UserSkinManager.hpp"
+#include "core/startup/CoreHooks.hpp"
 #include "engine/Log.hpp"
-#include "services/StatisticsManager.hpp"
 
 using SaveJson::ArrayIn;
 using SaveJson::ObjectIn;
 
 namespace {
-
-StatisticsManager* Stats() { return StatisticsManager::instance; }
 
 engine::Json& Energy() { return ObjectIn(UserDataManager::UserData, "energy"); }
 engine::Json& Life() { return ObjectIn(UserDataManager::UserData, "life"); }
@@ -144,14 +142,14 @@ int UserDataManager::GetAlienItemAmount(int alianIndex) {
 
 void UserDataManager::AddAlienItemUserData(int alianIndex, int addAmount, const std::string& cahgeType) {
     AddInt(AlienEntry(alianIndex), "amount", addAmount);
-    if (auto* s = Stats())
-        s->ItemAcquiredEvent("AlianItem", static_cast<float>(addAmount), cahgeType,
+    if (auto& event = CoreHooks::Get().itemAcquiredEvent)
+        event("AlianItem", static_cast<float>(addAmount), cahgeType,
                              UserSkinManager::GetAlienNameByType(alianIndex), 0);
 }
 
 void UserDataManager::SpentAlienItemUserData(int alianIndex, const std::string& cahgeType, int spentAmount) {
     AddInt(AlienEntry(alianIndex), "amount", -spentAmount);
-    if (auto* s = Stats()) s->ItemSpentEvent("AlianItem", static_cast<float>(spentAmount), cahgeType, UserSkinManager::GetAlienNameByType(alianIndex));
+    if (auto& event = CoreHooks::Get().itemSpentEvent) event("AlianItem", static_cast<float>(spentAmount), cahgeType, UserSkinManager::GetAlienNameByType(alianIndex));
 }
 
 void UserDataManager::UpgradeShopItemLevel(int curIndex) { AddInt(AlienEntry(curIndex), "upgrade", 1); }
@@ -364,7 +362,8 @@ int UserDataManager::GetActiveGuaranteedRewardIndex() {
 void UserDataManager::UpdateActiveGuaranteedRewardIndex() {
     auto& r = Reward()["activeReward"];
     if (!r.is_object()) return;
-    const int max = dailyRewardMaxCountSource ? dailyRewardMaxCountSource() : 5;
+    const auto& maxSource = CoreHooks::Get().dailyRewardMaxCountSource;
+    const int max = maxSource ? maxSource() : 5;
     if (SaveJson::Int32(r["activeGuaranteedRewardIndex"]) < max) AddInt(r, "activeGuaranteedRewardIndex", 1);
 }
 

@@ -4,8 +4,7 @@
 #include "core/startup/ManagerRule.hpp"
 #include "core/startup/ScreenNames.hpp"
 #include "core/save/UserDataManager.hpp"
-#include "services/AdNetworkManager.hpp"
-#include "services/StatisticsManager.hpp"
+#include "core/startup/CoreHooks.hpp"
 
 #include "engine/Log.hpp"
 #include "engine/GameClock.hpp"
@@ -230,9 +229,7 @@ void FadeManager::InterstitialChance() {
     const bool init = UserDataManager::instance->IsInitInterstitialGameComplete();
     const bool ask = !noAds && ((leaving == ScreenNames::kGameScene && !init) ||
                                 (leaving == ScreenNames::kSelectorScene && init));
-    if (ask && AdNetworkManager::inst)
-        AdNetworkManager::inst->ShowInterstitialAdsPlacement(AdNetworkManager::PlacementId::LevelComplete,
-                                                             AdNetworkManager::PlacementType::gameCompleteInterstitial);
+    if (ask && CoreHooks::Get().showLevelCompleteInterstitial) CoreHooks::Get().showLevelCompleteInterstitial();
 }
 
 void FadeManager::CommonFadeOut() {
@@ -248,10 +245,7 @@ void FadeManager::CommonFadeIn() {
     const std::string tag = root->tag();
     auto it = Hooks().find(tag);
     if (it != Hooks().end() && it->second.fadeIn) it->second.fadeIn();
-    if (tag == ScreenNames::kGameScreenTag && AdNetworkManager::inst) {
-        AdNetworkManager::inst->CheckCreateAndLoadAdsPlacement(AdNetworkManager::PlacementId::Respawn);
-        AdNetworkManager::inst->CheckCreateAndLoadAdsPlacement(AdNetworkManager::PlacementId::AddItem);
-        AdNetworkManager::inst->CheckCreateAndLoadAdsPlacement(AdNetworkManager::PlacementId::LevelComplete);
-    }
-    if (StatisticsManager::instance) StatisticsManager::instance->AppAnalytics_SetCurrentScreen(tag, tag + "Class");
+    const auto& hooks = CoreHooks::Get();
+    if (tag == ScreenNames::kGameScreenTag && hooks.loadGameScreenAds) hooks.loadGameScreenAds();
+    if (hooks.setCurrentScreen) hooks.setCurrentScreen(tag, tag + "Class");
 }

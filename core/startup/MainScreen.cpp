@@ -7,9 +7,7 @@
 #include "core/startup/ScreenNames.hpp"
 #include "core/save/UserDataManager.hpp"
 #include "core/data/Utils.hpp"
-#include "services/RemoteConfigManager.hpp"
-#include "services/StatisticsManager.hpp"
-#include "tutorial/TutorialManager.hpp"
+#include "core/startup/CoreHooks.hpp"
 
 #include "engine/ui/Text.hpp"
 
@@ -53,9 +51,9 @@ void MainScreen::UpdateGameVersion() {
 void MainScreen::CheckNeedShowToUpdateDialog() {
     const std::string program = UserDataManager::gameData.gameVersion;
     std::string need = "1.0.0", forced = "1.0.0";
-    if (RemoteConfigManager::instance) {
-        need = RemoteConfigManager::instance->GetStringValue("need_update");
-        forced = RemoteConfigManager::instance->GetStringValue("forse_update");
+    if (const auto& remote = CoreHooks::Get().remoteStringValue) {
+        if (auto v = remote("need_update")) need = *v;
+        if (auto v = remote("forse_update")) forced = *v;
     }
     InfoDialog* dlg = InfoDialogObj ? InfoDialogObj->GetComponent<InfoDialog>() : nullptr;
     if (!dlg) return;
@@ -80,24 +78,22 @@ void MainScreen::StartGameBtnClick() {
     const bool granted = data["tutorialData"]["initResource"].is_boolean() && data["tutorialData"]["initResource"].get<bool>();
     if (!granted && udm) {
         data["tutorialData"]["initResource"] = true;
-        auto* stats = StatisticsManager::instance;
-        if (stats) {
-            stats->FirstPlayBtnClickEvent();
-            stats->ItemAcquiredEvent("Energy", 5, "Init", "EnergyFullTank", 0);
-        }
+        const auto& hooks = CoreHooks::Get();
+        if (hooks.firstPlayBtnClickEvent) hooks.firstPlayBtnClickEvent();
+        if (hooks.itemAcquiredEvent) hooks.itemAcquiredEvent("Energy", 5, "Init", "EnergyFullTank", 0);
         udm->ChangeEnergyAmount(-1);
         udm->ChangeCoinsCountInUserData(1000, "Init", "initCoinPack");
         const int lives = Utils::IsFullLifePanelActivate() ? 5 : 3;
         udm->InitLifeCount(lives);
-        if (stats) {
-            stats->ItemAcquiredEvent("Life", lives, "Init", "LifeItem", 0);
+        if (hooks.itemAcquiredEvent) hooks.itemAcquiredEvent("Life", static_cast<float>(lives), "Init", "LifeItem", 0);
+        if (hooks.levelStartEvent) {
             auto names = Utils::GetLevelNameForStatistics();
-            stats->LevelStartEvent(names.selName, names.levelName, names.levelIndex, "yellowAlien");
+            hooks.levelStartEvent(names.selName, names.levelName, names.levelIndex, "yellowAlien");
         }
         udm->UpdateActiveSelBtnObjIndex(1);
     }
     if (AudioManager::instance) AudioManager::instance->StartMusicFadeOut();
-    TutorialManager::StartDynamicTutorial(1);
+    if (CoreHooks::Get().startDynamicTutorial) CoreHooks::Get().startDynamicTutorial(1);
     FadeManager::FadeToScene(ScreenNames::kGameScene);
 }
 

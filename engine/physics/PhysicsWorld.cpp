@@ -7,6 +7,7 @@
 #include "engine/physics/SteadyForce.hpp"
 #include "engine/physics/Physics.hpp"
 #include "engine/physics/Body.hpp"
+#include "engine/physics/PhysicsWorldImpl.hpp"
 
 #include <box2d/box2d.h>
 
@@ -17,20 +18,15 @@
 
 namespace engine {
 
+using namespace physics_internal;
+
 namespace {
 
-constexpr float kToMetres = 1.f / PhysicsWorld::kUnitsPerMetre;
-constexpr float kToUnits = PhysicsWorld::kUnitsPerMetre;
 // Shapes are rebuilt only when they move by more than this (metres) relative to their body;
 // the transform round trip leaves float noise far below it.
 constexpr float kShapeTolerance = 1e-6f;
-// The longest ray we hand Box2D; an unbounded ray is cut to the extent of the world first.
-constexpr float kMaxRayUnits = 1e7f;
 
 bool g_alive = false;
-
-b2Vec2 ToB2(Vec2 v) { return {v.x * kToMetres, v.y * kToMetres}; }
-Vec2 FromB2(const b2Vec2& v) { return {v.x * kToUnits, v.y * kToUnits}; }
 
 b2BodyType ToB2(Body::BodyType t) {
     switch (t) {
@@ -40,15 +36,6 @@ b2BodyType ToB2(Body::BodyType t) {
     }
     return b2_staticBody;
 }
-
-// Triggers are found by our own overlap pass, so Box2D needs no contacts for sensors.
-class SensorFilter : public b2ContactFilter {
-public:
-    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
-        if (a->IsSensor() || b->IsSensor()) return false;
-        return b2ContactFilter::ShouldCollide(a, b);
-    }
-};
 
 // Box2D's hull builder asserts on degenerate input; this mirrors its weld and area rules so
 // such pieces are skipped before they reach it.
@@ -82,356 +69,258 @@ float MaxAxisScale(const Affine2& m) {
 
 } // namespace
 
-/// What the world keeps about one body component.
-struct PhysicsBodyRecord {
-    Ref<Body> ref;
-    Body* raw = nullptr;
-    b2Body* body = nullptr;
-    Vec2 lastPos{};
-    float lastRot = 0.f;
-    Vec2 lastVel{};
-    float lastAngVel = 0.f;
-    Body::BodyType lastType = Body::BodyType::Dynamic;
-    bool lastFixedRotation = false;
-    bool lastSimulated = true;
-    float lastMass = -1.f;
-    bool massDirty = true;
-    b2Vec2 preStepPos{};
-    float preStepAngle = 0.f;
-};
+void PhysicsWorld::Impl::NewWorld() {
+    world = std::make_unique<b2World>(ToB2(Physics::gravity));
+    world->SetContactFilter(&filter);
+    world->SetAllowSleeping(false);
+}
 
-/// What the world keeps about one collider component.
-struct PhysicsColliderRecord {
-    Ref<Shape> ref;
-    Shape* raw = nullptr;
-    std::uint64_t serial = 0;
-    b2Body* ownBody = nullptr;   // the still body of a collider without Body
-    b2Body* body = nullptr;      // where the fixtures live
-    PhysicsBodyRecord* bodyRec = nullptr;
-    std::vector<b2Fixture*> fixtures;
-    std::vector<float> shapeKey;
-    Vec2 ownPos{};
-    float ownRot = 0.f;
-    bool sensor = false;
-    bool participating = false;
-    bool warnedShape = false;
-};
+PhysicsBodyRecord* PhysicsWorld::Impl::FindBody(const Body* rb) const {
+    for (auto& b : bodies)
+        if (b->raw == rb) return b.get();
+    return nullptr;
+}
 
-struct PhysicsWorld::Impl {
-    std::unique_ptr<b2World> world;
-    SensorFilter filter;
-    std::vector<std::unique_ptr<PhysicsBodyRecord>> bodies;
-    std::vector<std::unique_ptr<PhysicsColliderRecord>> colliders;
-    std::vector<Ref<SteadyForce>> forces;
-    struct Pair {
-        Ref<Shape> a, b;
-    };
-    std::map<std::pair<std::uint64_t, std::uint64_t>, Pair> pairs;
+void PhysicsWorld::Impl::DropFixtures(PhysicsColliderRecord& cr) {
+    if (cr.body)
+        for (b2Fixture* f : cr.fixtures) cr.body->DestroyFixture(f);
+    if (cr.bodyRec) cr.bodyRec->massDirty = true;
+    cr.fixtures.clear();
+    cr.shapeKey.clear();
+    cr.body = nullptr;
+    cr.bodyRec = nullptr;
+}
 
-    void NewWorld() {
-        world = std::make_unique<b2World>(ToB2(Physics::gravity));
-        world->SetContactFilter(&filter);
-        world->SetAllowSleeping(false);
+void PhysicsWorld::Impl::DropOwnBody(PhysicsColliderRecord& cr) {
+    if (cr.body == cr.ownBody) DropFixtures(cr);
+    if (cr.ownBody) world->DestroyBody(cr.ownBody);
+    cr.ownBody = nullptr;
+}
+
+void PhysicsWorld::Impl::DropCollider(PhysicsColliderRecord& cr) {
+    DropFixtures(cr);
+    DropOwnBody(cr);
+    cr.participating = false;
+}
+
+void PhysicsWorld::Impl::DropBody(PhysicsBodyRecord& br) {
+    // Fixtures of attached colliders die with the body; forget them first.
+    for (auto& c : colliders)
+        if (c->bodyRec == &br) DropFixtures(*c);
+    if (br.body) world->DestroyBody(br.body);
+    br.body = nullptr;
+}
+
+void PhysicsWorld::Impl::PurgeDead() {
+    for (auto& c : colliders)
+        if (!c->ref) DropCollider(*c);
+    colliders.erase(std::remove_if(colliders.begin(), colliders.end(), [](auto& c) { return !c->ref; }), colliders.end());
+    for (auto& b : bodies)
+        if (!b->ref) DropBody(*b);
+    bodies.erase(std::remove_if(bodies.begin(), bodies.end(), [](auto& b) { return !b->ref; }), bodies.end());
+    forces.erase(std::remove_if(forces.begin(), forces.end(), [](auto& f) { return !f; }), forces.end());
+}
+
+void PhysicsWorld::Impl::SyncBody(PhysicsBodyRecord& br) {
+    Body& rb = *br.raw;
+    Transform& t = rb.transform();
+    Vec2 pos = t.position().xy();
+    float rot = t.rotationZ();
+    bool fixedRot = (rb.constraints & Body::FreezeRotation) != 0;
+    if (!br.body) {
+        if (world->GetBodyCount() == 0) NewWorld(); // a fresh world per scene keeps runs repeatable
+        b2BodyDef def;
+        def.type = ToB2(rb.bodyType);
+        def.position = ToB2(pos);
+        def.angle = rot * MathUtil::Deg2Rad;
+        def.allowSleep = false;
+        def.fixedRotation = fixedRot;
+        def.gravityScale = rb.gravityScale;
+        def.linearDamping = std::max(rb.drag, 0.f);
+        def.angularDamping = std::max(rb.angularDrag, 0.f);
+        def.linearVelocity = ToB2(rb.velocity);
+        def.angularVelocity = rb.angularVelocity * MathUtil::Deg2Rad;
+        def.enabled = rb.simulated;
+        br.body = world->CreateBody(&def);
+        br.lastPos = pos;
+        br.lastRot = rot;
+        br.lastVel = rb.velocity;
+        br.lastAngVel = rb.angularVelocity;
+        br.lastType = rb.bodyType;
+        br.lastFixedRotation = fixedRot;
+        br.lastSimulated = rb.simulated;
+        br.massDirty = true;
+        return;
     }
-
-    PhysicsBodyRecord* FindBody(const Body* rb) const {
-        for (auto& b : bodies)
-            if (b->raw == rb) return b.get();
-        return nullptr;
+    b2Body* b = br.body;
+    if (rb.bodyType != br.lastType) {
+        b->SetType(ToB2(rb.bodyType));
+        br.lastType = rb.bodyType;
+        br.massDirty = true;
     }
-
-    void DropFixtures(PhysicsColliderRecord& cr) {
-        if (cr.body)
-            for (b2Fixture* f : cr.fixtures) cr.body->DestroyFixture(f);
-        if (cr.bodyRec) cr.bodyRec->massDirty = true;
-        cr.fixtures.clear();
-        cr.shapeKey.clear();
-        cr.body = nullptr;
-        cr.bodyRec = nullptr;
+    if (fixedRot != br.lastFixedRotation) {
+        b->SetFixedRotation(fixedRot);
+        br.lastFixedRotation = fixedRot;
+        br.massDirty = true;
     }
-
-    void DropOwnBody(PhysicsColliderRecord& cr) {
-        if (cr.body == cr.ownBody) DropFixtures(cr);
-        if (cr.ownBody) world->DestroyBody(cr.ownBody);
-        cr.ownBody = nullptr;
+    if (rb.simulated != br.lastSimulated) {
+        b->SetEnabled(rb.simulated);
+        br.lastSimulated = rb.simulated;
     }
-
-    void DropCollider(PhysicsColliderRecord& cr) {
-        DropFixtures(cr);
-        DropOwnBody(cr);
-        cr.participating = false;
+    b->SetGravityScale(rb.gravityScale);
+    b->SetLinearDamping(std::max(rb.drag, 0.f));
+    b->SetAngularDamping(std::max(rb.angularDrag, 0.f));
+    if (pos != br.lastPos || rot != br.lastRot) {
+        b->SetTransform(ToB2(pos), rot * MathUtil::Deg2Rad);
+        br.lastPos = pos;
+        br.lastRot = rot;
     }
-
-    void DropBody(PhysicsBodyRecord& br) {
-        // Fixtures of attached colliders die with the body; forget them first.
-        for (auto& c : colliders)
-            if (c->bodyRec == &br) DropFixtures(*c);
-        if (br.body) world->DestroyBody(br.body);
-        br.body = nullptr;
+    if (rb.velocity != br.lastVel) {
+        b->SetLinearVelocity(ToB2(rb.velocity));
+        br.lastVel = rb.velocity;
     }
-
-    void PurgeDead() {
-        for (auto& c : colliders)
-            if (!c->ref) DropCollider(*c);
-        colliders.erase(std::remove_if(colliders.begin(), colliders.end(), [](auto& c) { return !c->ref; }), colliders.end());
-        for (auto& b : bodies)
-            if (!b->ref) DropBody(*b);
-        bodies.erase(std::remove_if(bodies.begin(), bodies.end(), [](auto& b) { return !b->ref; }), bodies.end());
-        forces.erase(std::remove_if(forces.begin(), forces.end(), [](auto& f) { return !f; }), forces.end());
+    if (rb.angularVelocity != br.lastAngVel) {
+        b->SetAngularVelocity(rb.angularVelocity * MathUtil::Deg2Rad);
+        br.lastAngVel = rb.angularVelocity;
     }
+}
 
-    void SyncBody(PhysicsBodyRecord& br) {
-        Body& rb = *br.raw;
-        Transform& t = rb.transform();
+void PhysicsWorld::Impl::UpdateMass(PhysicsBodyRecord& br) {
+    b2Body* b = br.body;
+    float mass = std::max(br.raw->mass, 1e-4f);
+    br.massDirty = false;
+    br.lastMass = br.raw->mass;
+    if (b->GetType() != b2_dynamicBody) return;
+    b->ResetMassData();
+    b2MassData md;
+    b->GetMassData(&md);
+    b2MassData want;
+    want.mass = mass;
+    want.center = md.center;
+    want.I = md.mass > 0.f ? md.I * (mass / md.mass) : mass * 0.01f;
+    b->SetMassData(&want);
+}
+
+void PhysicsWorld::Impl::SyncCollider(PhysicsColliderRecord& cr) {
+    Shape& c = *cr.raw;
+    Body* rb = c.attachedBody();
+    PhysicsBodyRecord* br = rb ? FindBody(rb) : nullptr;
+    bool part = c.isEnabledInTree() &&
+                (!rb || (br && br->body && rb->isEnabledInTree() && rb->simulated));
+    if (!part) {
+        DropCollider(cr);
+        return;
+    }
+    b2Body* target = nullptr;
+    Affine2 frame;
+    Transform& t = c.transform();
+    if (br) {
+        if (cr.ownBody) DropOwnBody(cr);
+        target = br->body;
+        Transform& bt = rb->transform();
+        frame = Frame(bt.position().xy(), bt.rotationZ());
+    } else {
         Vec2 pos = t.position().xy();
         float rot = t.rotationZ();
-        bool fixedRot = (rb.constraints & Body::FreezeRotation) != 0;
-        if (!br.body) {
-            if (world->GetBodyCount() == 0) NewWorld(); // a fresh world per scene keeps runs repeatable
+        if (!cr.ownBody) {
+            if (world->GetBodyCount() == 0) NewWorld();
             b2BodyDef def;
-            def.type = ToB2(rb.bodyType);
+            def.type = b2_staticBody;
             def.position = ToB2(pos);
             def.angle = rot * MathUtil::Deg2Rad;
-            def.allowSleep = false;
-            def.fixedRotation = fixedRot;
-            def.gravityScale = rb.gravityScale;
-            def.linearDamping = std::max(rb.drag, 0.f);
-            def.angularDamping = std::max(rb.angularDrag, 0.f);
-            def.linearVelocity = ToB2(rb.velocity);
-            def.angularVelocity = rb.angularVelocity * MathUtil::Deg2Rad;
-            def.enabled = rb.simulated;
-            br.body = world->CreateBody(&def);
-            br.lastPos = pos;
-            br.lastRot = rot;
-            br.lastVel = rb.velocity;
-            br.lastAngVel = rb.angularVelocity;
-            br.lastType = rb.bodyType;
-            br.lastFixedRotation = fixedRot;
-            br.lastSimulated = rb.simulated;
-            br.massDirty = true;
-            return;
+            cr.ownBody = world->CreateBody(&def);
+            cr.ownPos = pos;
+            cr.ownRot = rot;
+        } else if (pos != cr.ownPos || rot != cr.ownRot) {
+            cr.ownBody->SetTransform(ToB2(pos), rot * MathUtil::Deg2Rad);
+            cr.ownPos = pos;
+            cr.ownRot = rot;
         }
-        b2Body* b = br.body;
-        if (rb.bodyType != br.lastType) {
-            b->SetType(ToB2(rb.bodyType));
-            br.lastType = rb.bodyType;
-            br.massDirty = true;
-        }
-        if (fixedRot != br.lastFixedRotation) {
-            b->SetFixedRotation(fixedRot);
-            br.lastFixedRotation = fixedRot;
-            br.massDirty = true;
-        }
-        if (rb.simulated != br.lastSimulated) {
-            b->SetEnabled(rb.simulated);
-            br.lastSimulated = rb.simulated;
-        }
-        b->SetGravityScale(rb.gravityScale);
-        b->SetLinearDamping(std::max(rb.drag, 0.f));
-        b->SetAngularDamping(std::max(rb.angularDrag, 0.f));
-        if (pos != br.lastPos || rot != br.lastRot) {
-            b->SetTransform(ToB2(pos), rot * MathUtil::Deg2Rad);
-            br.lastPos = pos;
-            br.lastRot = rot;
-        }
-        if (rb.velocity != br.lastVel) {
-            b->SetLinearVelocity(ToB2(rb.velocity));
-            br.lastVel = rb.velocity;
-        }
-        if (rb.angularVelocity != br.lastAngVel) {
-            b->SetAngularVelocity(rb.angularVelocity * MathUtil::Deg2Rad);
-            br.lastAngVel = rb.angularVelocity;
-        }
+        target = cr.ownBody;
+        frame = Frame(pos, rot);
     }
+    Affine2 rel = frame.Inverse() * t.WorldMatrix();
 
-    void UpdateMass(PhysicsBodyRecord& br) {
-        b2Body* b = br.body;
-        float mass = std::max(br.raw->mass, 1e-4f);
-        br.massDirty = false;
-        br.lastMass = br.raw->mass;
-        if (b->GetType() != b2_dynamicBody) return;
-        b->ResetMassData();
-        b2MassData md;
-        b->GetMassData(&md);
-        b2MassData want;
-        want.mass = mass;
-        want.center = md.center;
-        want.I = md.mass > 0.f ? md.I * (mass / md.mass) : mass * 0.01f;
-        b->SetMassData(&want);
-    }
-
-    void SyncCollider(PhysicsColliderRecord& cr) {
-        Shape& c = *cr.raw;
-        Body* rb = c.attachedBody();
-        PhysicsBodyRecord* br = rb ? FindBody(rb) : nullptr;
-        bool part = c.isEnabledInTree() &&
-                    (!rb || (br && br->body && rb->isEnabledInTree() && rb->simulated));
-        if (!part) {
-            DropCollider(cr);
-            return;
-        }
-        b2Body* target = nullptr;
-        Affine2 frame;
-        Transform& t = c.transform();
-        if (br) {
-            if (cr.ownBody) DropOwnBody(cr);
-            target = br->body;
-            Transform& bt = rb->transform();
-            frame = Frame(bt.position().xy(), bt.rotationZ());
+    std::vector<ColliderShape> local;
+    c.GetLocalShapes(local);
+    std::vector<float> key;
+    for (auto& s : local) {
+        if (s.kind == ColliderShape::Kind::Circle) {
+            Vec2 ctr = rel.Apply(s.center) * kToMetres;
+            key.insert(key.end(), {0.f, ctr.x, ctr.y, s.radius * MaxAxisScale(rel) * kToMetres});
         } else {
-            Vec2 pos = t.position().xy();
-            float rot = t.rotationZ();
-            if (!cr.ownBody) {
-                if (world->GetBodyCount() == 0) NewWorld();
-                b2BodyDef def;
-                def.type = b2_staticBody;
-                def.position = ToB2(pos);
-                def.angle = rot * MathUtil::Deg2Rad;
-                cr.ownBody = world->CreateBody(&def);
-                cr.ownPos = pos;
-                cr.ownRot = rot;
-            } else if (pos != cr.ownPos || rot != cr.ownRot) {
-                cr.ownBody->SetTransform(ToB2(pos), rot * MathUtil::Deg2Rad);
-                cr.ownPos = pos;
-                cr.ownRot = rot;
+            key.push_back(static_cast<float>(s.points.size()));
+            for (Vec2 p : s.points) {
+                Vec2 q = rel.Apply(p) * kToMetres;
+                key.push_back(q.x);
+                key.push_back(q.y);
             }
-            target = cr.ownBody;
-            frame = Frame(pos, rot);
         }
-        Affine2 rel = frame.Inverse() * t.WorldMatrix();
-
-        std::vector<ColliderShape> local;
-        c.GetLocalShapes(local);
-        std::vector<float> key;
-        for (auto& s : local) {
-            if (s.kind == ColliderShape::Kind::Circle) {
-                Vec2 ctr = rel.Apply(s.center) * kToMetres;
-                key.insert(key.end(), {0.f, ctr.x, ctr.y, s.radius * MaxAxisScale(rel) * kToMetres});
+    }
+    bool same = target == cr.body && key.size() == cr.shapeKey.size() && !cr.fixtures.empty() == !key.empty();
+    for (std::size_t i = 0; same && i < key.size(); ++i)
+        if (std::fabs(key[i] - cr.shapeKey[i]) > kShapeTolerance) same = false;
+    if (!same) {
+        DropFixtures(cr);
+        cr.body = target;
+        cr.bodyRec = br;
+        cr.shapeKey = key;
+        cr.sensor = c.isTrigger;
+        b2FixtureDef fd;
+        fd.isSensor = c.isTrigger;
+        fd.density = 1.f;
+        fd.friction = 0.4f;
+        fd.userData.pointer = reinterpret_cast<uintptr_t>(&cr);
+        bool skipped = false;
+        for (std::size_t i = 0; i < key.size();) {
+            if (key[i] == 0.f) {
+                b2CircleShape circle;
+                circle.m_p.Set(key[i + 1], key[i + 2]);
+                circle.m_radius = key[i + 3];
+                fd.shape = &circle;
+                cr.fixtures.push_back(target->CreateFixture(&fd));
+                i += 4;
             } else {
-                key.push_back(static_cast<float>(s.points.size()));
-                for (Vec2 p : s.points) {
-                    Vec2 q = rel.Apply(p) * kToMetres;
-                    key.push_back(q.x);
-                    key.push_back(q.y);
+                int n = static_cast<int>(key[i]);
+                std::vector<b2Vec2> pts;
+                for (int k = 0; k < n; ++k) pts.push_back({key[i + 1 + 2 * k], key[i + 2 + 2 * k]});
+                i += 1 + 2 * static_cast<std::size_t>(n);
+                if (!UsablePolygon(pts)) {
+                    skipped = true;
+                    continue;
                 }
+                b2PolygonShape poly;
+                poly.Set(pts.data(), n);
+                fd.shape = &poly;
+                cr.fixtures.push_back(target->CreateFixture(&fd));
             }
         }
-        bool same = target == cr.body && key.size() == cr.shapeKey.size() && !cr.fixtures.empty() == !key.empty();
-        for (std::size_t i = 0; same && i < key.size(); ++i)
-            if (std::fabs(key[i] - cr.shapeKey[i]) > kShapeTolerance) same = false;
-        if (!same) {
-            DropFixtures(cr);
-            cr.body = target;
-            cr.bodyRec = br;
-            cr.shapeKey = key;
-            cr.sensor = c.isTrigger;
-            b2FixtureDef fd;
-            fd.isSensor = c.isTrigger;
-            fd.density = 1.f;
-            fd.friction = 0.4f;
-            fd.userData.pointer = reinterpret_cast<uintptr_t>(&cr);
-            bool skipped = false;
-            for (std::size_t i = 0; i < key.size();) {
-                if (key[i] == 0.f) {
-                    b2CircleShape circle;
-                    circle.m_p.Set(key[i + 1], key[i + 2]);
-                    circle.m_radius = key[i + 3];
-                    fd.shape = &circle;
-                    cr.fixtures.push_back(target->CreateFixture(&fd));
-                    i += 4;
-                } else {
-                    int n = static_cast<int>(key[i]);
-                    std::vector<b2Vec2> pts;
-                    for (int k = 0; k < n; ++k) pts.push_back({key[i + 1 + 2 * k], key[i + 2 + 2 * k]});
-                    i += 1 + 2 * static_cast<std::size_t>(n);
-                    if (!UsablePolygon(pts)) {
-                        skipped = true;
-                        continue;
-                    }
-                    b2PolygonShape poly;
-                    poly.Set(pts.data(), n);
-                    fd.shape = &poly;
-                    cr.fixtures.push_back(target->CreateFixture(&fd));
-                }
-            }
-            // A shape squashed flat by a zero scale is normal (hidden objects); only say so once.
-            if (skipped && !cr.warnedShape) {
-                cr.warnedShape = true;
-                Log::Debug("Collider on '" + c.entity().name() + "' has a piece too thin for physics; skipped");
-            }
-            if (br) br->massDirty = true;
-        } else if (cr.sensor != c.isTrigger) {
-            for (b2Fixture* f : cr.fixtures) f->SetSensor(c.isTrigger);
-            cr.sensor = c.isTrigger;
+        // A shape squashed flat by a zero scale is normal (hidden objects); only say so once.
+        if (skipped && !cr.warnedShape) {
+            cr.warnedShape = true;
+            Log::Debug("Collider on '" + c.entity().name() + "' has a piece too thin for physics; skipped");
         }
-        cr.participating = true;
+        if (br) br->massDirty = true;
+    } else if (cr.sensor != c.isTrigger) {
+        for (b2Fixture* f : cr.fixtures) f->SetSensor(c.isTrigger);
+        cr.sensor = c.isTrigger;
     }
+    cr.participating = true;
+}
 
-    void Sync() {
-        PurgeDead();
-        for (auto& b : bodies) SyncBody(*b);
-        for (auto& c : colliders) SyncCollider(*c);
-        for (auto& b : bodies)
-            if (b->body && (b->massDirty || b->raw->mass != b->lastMass)) UpdateMass(*b);
-    }
+void PhysicsWorld::Impl::Sync() {
+    PurgeDead();
+    for (auto& b : bodies) SyncBody(*b);
+    for (auto& c : colliders) SyncCollider(*c);
+    for (auto& b : bodies)
+        if (b->body && (b->massDirty || b->raw->mass != b->lastMass)) UpdateMass(*b);
+}
 
-    bool Moves(const PhysicsColliderRecord& cr) const {
-        return cr.participating && cr.bodyRec && cr.bodyRec->body && cr.bodyRec->body->GetType() != b2_staticBody;
-    }
-
-    // Every overlapping pair with a trigger and a moving side, keyed by serials.
-    std::map<std::pair<std::uint64_t, std::uint64_t>, Pair> FindPairs() {
-        std::map<std::pair<std::uint64_t, std::uint64_t>, Pair> found;
-        struct Query : b2QueryCallback {
-            std::vector<b2Fixture*> hits;
-            bool ReportFixture(b2Fixture* f) override {
-                hits.push_back(f);
-                return true;
-            }
-        } q;
-        for (auto& cp : colliders) {
-            PhysicsColliderRecord& cr = *cp;
-            if (!Moves(cr)) continue;
-            for (b2Fixture* f : cr.fixtures) {
-                b2AABB box;
-                f->GetShape()->ComputeAABB(&box, cr.body->GetTransform(), 0);
-                q.hits.clear();
-                world->QueryAABB(&q, box);
-                for (b2Fixture* g : q.hits) {
-                    auto* other = reinterpret_cast<PhysicsColliderRecord*>(g->GetUserData().pointer);
-                    if (!other || other == &cr || !other->participating || other->body == cr.body) continue;
-                    if (!cr.raw->isTrigger && !other->raw->isTrigger) continue;
-                    auto key = std::minmax(cr.serial, other->serial);
-                    if (found.count(key)) continue;
-                    if (!b2TestOverlap(f->GetShape(), 0, g->GetShape(), 0, cr.body->GetTransform(), other->body->GetTransform())) continue;
-                    bool crFirst = cr.serial < other->serial;
-                    found[key] = Pair{crFirst ? cr.ref : other->ref, crFirst ? other->ref : cr.ref};
-                }
-            }
-        }
-        return found;
-    }
-
-    PhysicsColliderRecord* RecordOf(const Shape* c) const {
-        for (auto& r : colliders)
-            if (r->raw == c) return r.get();
-        return nullptr;
-    }
-
-    // The world-space box around every fixture, for cutting unbounded rays.
-    bool WorldExtent(b2AABB& out) const {
-        bool any = false;
-        for (auto& cr : colliders)
-            for (b2Fixture* f : cr->fixtures) {
-                b2AABB box;
-                f->GetShape()->ComputeAABB(&box, cr->body->GetTransform(), 0);
-                if (!any) out = box;
-                else out.Combine(box);
-                any = true;
-            }
-        return any;
-    }
-};
+PhysicsColliderRecord* PhysicsWorld::Impl::RecordOf(const Shape* c) const {
+    for (auto& r : colliders)
+        if (r->raw == c) return r.get();
+    return nullptr;
+}
 
 PhysicsWorld& PhysicsWorld::Get() {
     static PhysicsWorld w;
@@ -552,187 +441,7 @@ void PhysicsWorld::Step(float dt) {
         br.lastAngVel = rb.angularVelocity;
     }
 
-    // Trigger pass, then the calls. Game code may change the world from here on; the records
-    // are not walked while it runs.
-    auto now = m.FindPairs();
-    struct Event {
-        int kind; // 0 exit, 1 enter, 2 stay
-        Ref<Shape> a, b;
-        std::pair<std::uint64_t, std::uint64_t> key;
-    };
-    std::vector<Event> events;
-    for (auto& [key, pr] : m.pairs)
-        if (!now.count(key)) events.push_back({0, pr.a, pr.b, key});
-    for (auto& [key, pr] : now) events.push_back({m.pairs.count(key) ? 2 : 1, pr.a, pr.b, key});
-    m.pairs = std::move(now);
-
-    auto deliver = [](int kind, Shape& self, Shape& other) {
-        std::vector<Ref<Component>> receivers;
-        for (auto& c : self.entity().components()) receivers.emplace_back(c.get());
-        if (Body* rb = self.attachedBody(); rb && &rb->entity() != &self.entity())
-            for (auto& c : rb->entity().components()) receivers.emplace_back(c.get());
-        Ref<Shape> otherRef(other);
-        for (auto& r : receivers) {
-            Component* c = r.get();
-            if (!c || !c->isEnabledInTree() || !c->state().awoken || !otherRef) continue;
-            if (kind == 0) c->OnOverlapEnd(other);
-            else if (kind == 1) c->OnOverlapBegin(other);
-            else c->OnOverlapStay(other);
-        }
-    };
-    for (auto& e : events) {
-        Shape* a = e.a.get();
-        Shape* b = e.b.get();
-        if (!a || !b) {
-            m.pairs.erase(e.key);
-            continue;
-        }
-        if (e.kind != 0) {
-            // A callback earlier in this pass may have switched one of them off.
-            bool live = a->isEnabledInTree() && b->isEnabledInTree();
-            if (!live) {
-                if (e.kind == 1) m.pairs.erase(e.key);
-                continue;
-            }
-        }
-        deliver(e.kind, *a, *b);
-        if ((a = e.a.get()) && (b = e.b.get()) && (e.kind == 0 || b->isEnabledInTree()))
-            deliver(e.kind, *b, *a);
-    }
-}
-
-std::vector<RayHit> PhysicsWorld::RaycastAll(Vec2 origin, Vec2 direction, float distance, bool includeTriggers) {
-    Impl& m = *impl_;
-    if (Physics::autoSyncTransforms) m.Sync();
-    std::vector<RayHit> out;
-    Vec2 dir = direction.Normalized();
-    if (dir == Vec2{} || !(distance >= 0.f)) return out;
-
-    float length = distance;
-    if (!std::isfinite(length) || length > kMaxRayUnits) {
-        b2AABB box;
-        if (!m.WorldExtent(box)) return out;
-        float far = 0.f;
-        Vec2 corners[4] = {FromB2(box.lowerBound), FromB2(box.upperBound),
-                           FromB2({box.lowerBound.x, box.upperBound.y}), FromB2({box.upperBound.x, box.lowerBound.y})};
-        for (Vec2 c : corners) far = std::max(far, Vec2::Distance(origin, c));
-        length = std::min(far + 1.f, kMaxRayUnits);
-    }
-
-    struct Hit {
-        PhysicsColliderRecord* rec;
-        Vec2 point, normal;
-        float dist;
-    };
-    std::vector<Hit> hits;
-    if (Physics::queriesStartInColliders) {
-        struct Query : b2QueryCallback {
-            b2Vec2 p;
-            std::vector<b2Fixture*> inside;
-            bool ReportFixture(b2Fixture* f) override {
-                if (f->TestPoint(p)) inside.push_back(f);
-                return true;
-            }
-        } q;
-        q.p = ToB2(origin);
-        b2AABB box;
-        box.lowerBound = q.p - b2Vec2(1e-4f, 1e-4f);
-        box.upperBound = q.p + b2Vec2(1e-4f, 1e-4f);
-        m.world->QueryAABB(&q, box);
-        for (b2Fixture* f : q.inside)
-            hits.push_back({reinterpret_cast<PhysicsColliderRecord*>(f->GetUserData().pointer), origin, -dir, 0.f});
-    }
-    if (length > 1e-3f) {
-        struct Cast : b2RayCastCallback {
-            std::vector<Hit>* hits;
-            float length;
-            float ReportFixture(b2Fixture* f, const b2Vec2& point, const b2Vec2& normal, float fraction) override {
-                hits->push_back({reinterpret_cast<PhysicsColliderRecord*>(f->GetUserData().pointer), FromB2(point),
-                                 Vec2{normal.x, normal.y}, fraction * length});
-                return 1.f;
-            }
-        } cast;
-        cast.hits = &hits;
-        cast.length = length;
-        m.world->RayCast(&cast, ToB2(origin), ToB2(origin + dir * length));
-    }
-    // One hit per collider (its nearest piece), nearest first, ties by creation order.
-    std::map<std::uint64_t, Hit> best;
-    for (auto& h : hits) {
-        if (!h.rec || !h.rec->participating || !h.rec->ref) continue;
-        if (!includeTriggers && h.rec->raw->isTrigger) continue;
-        auto it = best.find(h.rec->serial);
-        if (it == best.end() || h.dist < it->second.dist) best[h.rec->serial] = h;
-    }
-    std::vector<Hit> sorted;
-    for (auto& [serial, h] : best) sorted.push_back(h);
-    std::stable_sort(sorted.begin(), sorted.end(), [](const Hit& a, const Hit& b) { return a.dist < b.dist; });
-    bool bounded = std::isfinite(distance) && distance > 0.f;
-    for (auto& h : sorted) {
-        RayHit r;
-        r.collider = h.rec->raw;
-        r.point = h.point;
-        r.normal = h.normal;
-        r.distance = h.dist;
-        r.fraction = bounded ? h.dist / distance : 0.f;
-        out.push_back(std::move(r));
-    }
-    return out;
-}
-
-namespace {
-std::vector<Shape*> SortedColliders(const std::vector<PhysicsColliderRecord*>& recs, bool includeTriggers) {
-    std::map<std::uint64_t, Shape*> found;
-    for (auto* r : recs)
-        if (r && r->participating && r->ref && (includeTriggers || !r->raw->isTrigger)) found[r->serial] = r->raw;
-    std::vector<Shape*> out;
-    for (auto& [s, c] : found) out.push_back(c);
-    return out;
-}
-} // namespace
-
-std::vector<Shape*> PhysicsWorld::OverlapPointAll(Vec2 point, bool includeTriggers) {
-    Impl& m = *impl_;
-    if (Physics::autoSyncTransforms) m.Sync();
-    struct Query : b2QueryCallback {
-        b2Vec2 p;
-        std::vector<PhysicsColliderRecord*> recs;
-        bool ReportFixture(b2Fixture* f) override {
-            if (f->TestPoint(p)) recs.push_back(reinterpret_cast<PhysicsColliderRecord*>(f->GetUserData().pointer));
-            return true;
-        }
-    } q;
-    q.p = ToB2(point);
-    b2AABB box;
-    box.lowerBound = q.p - b2Vec2(1e-4f, 1e-4f);
-    box.upperBound = q.p + b2Vec2(1e-4f, 1e-4f);
-    m.world->QueryAABB(&q, box);
-    return SortedColliders(q.recs, includeTriggers);
-}
-
-std::vector<Shape*> PhysicsWorld::OverlapCircleAll(Vec2 center, float radius, bool includeTriggers) {
-    Impl& m = *impl_;
-    if (Physics::autoSyncTransforms) m.Sync();
-    b2CircleShape circle;
-    circle.m_p.SetZero();
-    circle.m_radius = std::max(radius, 0.f) * kToMetres;
-    b2Transform xf(ToB2(center), b2Rot(0.f));
-    struct Query : b2QueryCallback {
-        const b2CircleShape* circle;
-        b2Transform xf;
-        std::vector<PhysicsColliderRecord*> recs;
-        bool ReportFixture(b2Fixture* f) override {
-            if (b2TestOverlap(circle, 0, f->GetShape(), 0, xf, f->GetBody()->GetTransform()))
-                recs.push_back(reinterpret_cast<PhysicsColliderRecord*>(f->GetUserData().pointer));
-            return true;
-        }
-    } q;
-    q.circle = &circle;
-    q.xf = xf;
-    b2AABB box;
-    circle.ComputeAABB(&box, xf, 0);
-    m.world->QueryAABB(&q, box);
-    return SortedColliders(q.recs, includeTriggers);
+    m.DeliverOverlaps();
 }
 
 bool PhysicsWorld::IsParticipating(const Shape& c) const { return c.record_ && c.record_->participating; }

@@ -6,6 +6,8 @@ target_sources(engine PRIVATE
   physics/SteadyForce.cpp
   physics/Physics.cpp
   physics/PhysicsWorld.cpp
+  physics/PhysicsWorldQueries.cpp
+  physics/PhysicsWorldTriggers.cpp
   physics/PolygonShape.cpp
   physics/Body.cpp
 )

@@ -23,7 +23,7 @@
 #include "core/save/UserDataManager.hpp"
 #include "core/hud/UserSkinManager.hpp"
 #include "core/data/Utils.hpp"
-#include "tutorial/TutorialManager.hpp"
+#include "core/data/TutorialFlags.hpp"
 
 #include "engine/Files.hpp"
 #include "engine/anim/AnimationSystem.hpp"
@@ -82,7 +82,7 @@ protected:
         PlayerTemplate::Register();
         UserDataManager::UserData = UserDataManager::BuiltInDefaultDocument();
         UserDataManager::InitializeGameUserData(1);
-        TutorialManager::isTutorialActive = false;
+        TutorialFlags::isTutorialActive = false;
 
         cam = &Entity::Create(ScreenNames::kScreenRootName);
         cam->SetTag(ScreenNames::kGameScreenTag);
@@ -484,7 +484,7 @@ protected:
         UserDataManager::UserData = UserDataManager::BuiltInDefaultDocument();
         UserDataManager::UserData["tutorialData"]["isFirstStart"] = false;
         UserDataManager::UserData["game"] = nullptr;
-        TutorialManager::isTutorialActive = false;
+        TutorialFlags::isTutorialActive = false;
     }
     void Choose(int level, bool restart = false) {
         UserDataManager::UserData["selectorsData"]["currentLevel"] = {

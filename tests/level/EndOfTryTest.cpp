@@ -2,6 +2,7 @@
 
 #include "core/ui/EnableObject.hpp"
 #include "core/ui/FieldTags.hpp"
+#include "core/data/TutorialFlags.hpp"
 #include "tests/level/LevelSceneFixture.hpp"
 
 #include <gtest/gtest.h>
@@ -226,7 +227,7 @@ class HintLevels : public EndOfTry, public ::testing::WithParamInterface<HintCas
 
 TEST_P(HintLevels, AFallGetsItsHintAndTheRewindWhenClosed) {
     const HintCase c = GetParam();
-    TutorialManager::isDynamicTutorialActive = true;
+    TutorialFlags::isDynamicTutorialActive = true;
     ArmRewind();
     WithRespawnDialog();
     std::vector<int> hints;
@@ -250,7 +251,7 @@ TEST_P(HintLevels, AFallGetsItsHintAndTheRewindWhenClosed) {
     }
     ASSERT_EQ(hints.size(), 1u);
     EXPECT_EQ(hints[0], c.hintType);
-    EXPECT_TRUE(TutorialManager::isDynamicTutorialStageActive);
+    EXPECT_TRUE(TutorialFlags::isDynamicTutorialStageActive);
     EXPECT_TRUE(rewind.empty()) << "the rewind waits for the hint to close";
     ASSERT_TRUE(onClose);
     onClose();
@@ -269,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P(Falls, HintLevels,
                          [](const auto& param) { return std::string(param.param.label); });
 
 TEST_F(EndOfTry, HintLevelsSendEveryOtherResultToTheRespawnDialog) {
-    TutorialManager::isDynamicTutorialActive = true;
+    TutorialFlags::isDynamicTutorialActive = true;
     ArmRewind();
     WithRespawnDialog();
     int hints = 0;

@@ -2,6 +2,8 @@
 
 #include "core/dialogs/CommonDialog.hpp"
 #include "core/save/SaveJson.hpp"
+#include "core/startup/CoreHooks.hpp"
+#include "core/data/TutorialFlags.hpp"
 #include "tests/level/LevelSceneFixture.hpp"
 
 #include <gtest/gtest.h>
@@ -65,10 +67,10 @@ TEST_F(GameScreenFixture, BackKeyIsIgnoredWhileFlyingLockedOrAsking) {
     screen->GameScreenOpenLevelExitDialog();
     EXPECT_FALSE(Info()->IsShown()) << "while locked";
     screen->UnlockGameFieldBtn(nullptr);
-    TutorialManager::isTutorialActive = true;
+    TutorialFlags::isTutorialActive = true;
     screen->GameScreenOpenLevelExitDialog();
     EXPECT_FALSE(Info()->IsShown()) << "while a tutorial stage runs";
-    TutorialManager::isTutorialActive = false;
+    TutorialFlags::isTutorialActive = false;
 }
 
 // "No" on the exit-game question must start the field it stopped; with the pause panel open
@@ -160,9 +162,10 @@ class FirstFrameStages : public GameScreenFixture, public ::testing::WithParamIn
 TEST_P(FirstFrameStages, StartTheLevelsFirstTutorialStage) {
     const StageCase c = GetParam();
     std::vector<int> started;
-    GameScreen::startTutorialStage = [&](int stage, bool init) {
+    CoreHooks::Get().startTutorialStage = [&](int stage, bool init) {
         EXPECT_TRUE(init);
         started.push_back(stage);
+        return true;
     };
     UserDataManager::UserData["tutorialData"]["isFirstStart"] = c.firstStart;
     UserDataManager::UserData["tutorialData"]["completeStages"] = c.helloDone ? engine::Json::array({10}) : engine::Json::array();

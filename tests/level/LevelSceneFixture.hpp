@@ -13,7 +13,8 @@
 #include "core/dialogs/InfoDialog.hpp"
 #include "core/save/UserDataManager.hpp"
 #include "core/data/Utils.hpp"
-#include "tutorial/TutorialManager.hpp"
+#include "core/startup/CoreHooks.hpp"
+#include "core/data/TutorialFlags.hpp"
 
 #include "engine/Log.hpp"
 #include "engine/World.hpp"
@@ -39,23 +40,23 @@ protected:
         engine::AnimationSystem::Install();
         PlayerContactHooks::Clear();
         EndOfTryHooks::Clear();
-        GameScreen::startTutorialStage = nullptr;
+        CoreHooks::Get().startTutorialStage = nullptr;
         UserDataManager::UserData = UserDataManager::BuiltInDefaultDocument();
         UserDataManager::UserData["tutorialData"]["isFirstStart"] = false;
         UserDataManager::UserData["game"] = nullptr;
-        TutorialManager::isTutorialActive = false;
-        TutorialManager::isDynamicTutorialActive = false;
-        TutorialManager::isDynamicTutorialStageActive = false;
+        TutorialFlags::isTutorialActive = false;
+        TutorialFlags::isDynamicTutorialActive = false;
+        TutorialFlags::isDynamicTutorialStageActive = false;
         SlowMobiusSkillLogic::isRewindSystemActive = false;
         logId = engine::Log::AddListener([this](engine::Log::Level, std::string_view m) { log.emplace_back(m); });
     }
     void TearDown() override {
         engine::Log::RemoveListener(logId);
         EndOfTryHooks::Clear();
-        GameScreen::startTutorialStage = nullptr;
+        CoreHooks::Get().startTutorialStage = nullptr;
         SlowMobiusSkillLogic::isRewindSystemActive = false;
-        TutorialManager::isDynamicTutorialActive = false;
-        TutorialManager::isDynamicTutorialStageActive = false;
+        TutorialFlags::isDynamicTutorialActive = false;
+        TutorialFlags::isDynamicTutorialStageActive = false;
         EngineFixture::TearDown();
     }
 

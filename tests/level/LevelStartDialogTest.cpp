@@ -8,6 +8,7 @@
 #include "core/texts/SetLocalizationText.hpp"
 #include "core/save/TutorialStageTable.hpp"
 #include "core/save/UserDataManager.hpp"
+#include "core/startup/CoreHooks.hpp"
 #include "level/CreateGameField.hpp"
 #include "level/GameScreen.hpp"
 #include "level/LevelTags.hpp"
@@ -38,7 +39,7 @@ protected:
         Entity::Create("FadeManager").AddComponent<FadeManager>();
         LocalizationManager::LoadLocKitResource();
         LevelStartDialog::alienItemLinks = {};
-        LevelStartDialog::startDynamicTutorial = [this](int level) {
+        CoreHooks::Get().startDynamicTutorial = [this](int level) {
             hintLevels.push_back(level);
             return level == 1;
         };
@@ -46,7 +47,7 @@ protected:
     void TearDown() override {
         LevelStartDialog::ClearScreenLinks();
         LevelStartDialog::alienItemLinks = {};
-        LevelStartDialog::startDynamicTutorial = nullptr;
+        CoreHooks::Get().startDynamicTutorial = nullptr;
         DataFixture::TearDown();
     }
 

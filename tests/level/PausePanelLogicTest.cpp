@@ -2,6 +2,7 @@
 
 #include "core/dialogs/CommonDialog.hpp"
 #include "core/save/SaveJson.hpp"
+#include "core/data/TutorialFlags.hpp"
 #include "tests/level/LevelSceneFixture.hpp"
 
 #include "engine/ui/Canvas.hpp"
@@ -62,11 +63,11 @@ TEST_F(PausePanel, APressDuringTheAnimationIsIgnored) {
 TEST_F(PausePanel, ResumingDuringATutorialStageKeepsTheFieldLocked) {
     Pause()->PauseBtnClickHandler();
     Settle();
-    TutorialManager::isTutorialActive = true;
+    TutorialFlags::isTutorialActive = true;
     Pause()->PauseBtnClickHandler();
     EXPECT_FALSE(Paused());
     EXPECT_FALSE(screen->GameFieldUnlock);
-    TutorialManager::isTutorialActive = false;
+    TutorialFlags::isTutorialActive = false;
 }
 
 // The respawn dialog closes an open panel over the paused field; afterwards the pause button

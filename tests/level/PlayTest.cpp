@@ -13,7 +13,7 @@
 #include "core/startup/ScreenNames.hpp"
 #include "core/save/UserDataManager.hpp"
 #include "core/data/Utils.hpp"
-#include "tutorial/TutorialManager.hpp"
+#include "core/data/TutorialFlags.hpp"
 
 #include "engine/Log.hpp"
 #include "engine/anim/AnimationSystem.hpp"
@@ -47,8 +47,8 @@ protected:
         engine::PhysicsWorld::Get().Install();
         engine::AnimationSystem::Install();
         UserDataManager::UserData = UserDataManager::BuiltInDefaultDocument();
-        TutorialManager::isTutorialActive = false;
-        TutorialManager::isDynamicTutorialActive = false;
+        TutorialFlags::isTutorialActive = false;
+        TutorialFlags::isDynamicTutorialActive = false;
         levelDoc = engine::Json::array({engine::Json{{"level_type", "Level"}, {"objects", engine::Json::array()}}});
 
         cam = &Entity::Create(ScreenNames::kScreenRootName);
@@ -75,7 +75,7 @@ protected:
     }
     void TearDown() override {
         Utils::SetLevelDataSource(ScreenNames::kGameScreenTag, {});
-        TutorialManager::isTutorialActive = false;
+        TutorialFlags::isTutorialActive = false;
         EngineFixture::TearDown();
     }
     void SetLevelType(const char* type) { levelDoc[0]["level_type"] = type; }
@@ -127,13 +127,13 @@ TEST_F(PlayFixture, LockAndUnlockDriveTapButtonPauseButtonAndPlayerCollider) {
     screen->LockGameFieldBtn(&player);
     EXPECT_FALSE(col.enabled());
 
-    TutorialManager::isTutorialActive = true;
+    TutorialFlags::isTutorialActive = true;
     screen->UnlockGameFieldBtn(&player);
     EXPECT_FALSE(screen->GameFieldUnlock) << "a running tutorial stage keeps the field locked";
     EXPECT_FALSE(tapBtn->isActive());
     EXPECT_FALSE(col.enabled());
 
-    TutorialManager::isTutorialActive = false;
+    TutorialFlags::isTutorialActive = false;
     screen->UnlockGameFieldBtn(&player);
     EXPECT_TRUE(screen->GameFieldUnlock);
     EXPECT_TRUE(tapBtn->isActive());

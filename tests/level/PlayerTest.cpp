@@ -16,7 +16,9 @@
 #include "core/startup/ScreenNames.hpp"
 #include "core/save/UserDataManager.hpp"
 #include "core/data/Utils.hpp"
-#include "tutorial/TutorialManager.hpp"
+#include "core/startup/CoreHooks.hpp"
+#include "core/data/TutorialFlags.hpp"
+#include "core/save/TutorialStageTable.hpp"
 
 #include "engine/anim/AnimationSystem.hpp"
 #include "engine/physics/CircleShape.hpp"
@@ -56,9 +58,9 @@ protected:
         PlayerContactHooks::Clear();
         UserDataManager::UserData = UserDataManager::BuiltInDefaultDocument();
         UserDataManager::InitializeGameUserData(1);
-        TutorialManager::isTutorialActive = false;
-        TutorialManager::isDynamicTutorialActive = false;
-        TutorialManager::isDynamicTutorialStageActive = false;
+        TutorialFlags::isTutorialActive = false;
+        TutorialFlags::isDynamicTutorialActive = false;
+        TutorialFlags::isDynamicTutorialStageActive = false;
         levelDoc = engine::Json::array({engine::Json{{"level_type", "Level"}, {"objects", engine::Json::array()}}});
 
         cam = &Entity::Create(ScreenNames::kScreenRootName);
@@ -78,8 +80,8 @@ protected:
     void TearDown() override {
         Utils::SetLevelDataSource(ScreenNames::kGameScreenTag, {});
         PlayerContactHooks::Clear();
-        TutorialManager::isTutorialActive = false;
-        TutorialManager::isDynamicTutorialActive = false;
+        TutorialFlags::isTutorialActive = false;
+        TutorialFlags::isDynamicTutorialActive = false;
         EngineFixture::TearDown();
     }
 
@@ -399,8 +401,12 @@ TEST_F(PlayerFixture, CoinsAndKeysAreCollectedInFlight) {
     Entity& start = MakePlanet(FieldTags::StartPlanet, 1, 0, 286);
     MakePlanet(FieldTags::Planet, 2, 0, 286 + 576);
     PlayerGameLogic& p = MakePlayerOn(start);
-    std::vector<std::string> stages;
-    PlayerContactHooks::startTutorialStage = [&](const std::string& s) { stages.push_back(s); };
+    std::vector<int> stages;
+    CoreHooks::Get().startTutorialStage = [&](int stage, bool isInitStart) {
+        EXPECT_FALSE(isInitStart);
+        stages.push_back(stage);
+        return false;
+    };
     Utils::GetTutorialUserData()["isFirstStart"] = true;
     std::vector<Entity*> coins;
     for (int i = 0; i < 4; ++i) coins.push_back(&MakeTrigger("Coin" + std::to_string(i), FieldTags::Coin, {-2.f * i, 500.f + 40 * i, 0}, 10));
@@ -418,7 +424,7 @@ TEST_F(PlayerFixture, CoinsAndKeysAreCollectedInFlight) {
     for (auto* c : coins) EXPECT_FALSE(c->isActive());
     EXPECT_FALSE(added.isActive());
     EXPECT_FALSE(keyRef) << "a collected key is destroyed";
-    EXPECT_EQ(stages, std::vector<std::string>{"TutorialSecondTap"}) << "the 4th coin of level 1 on a first start";
+    EXPECT_EQ(stages, std::vector<int>{TutorialStageTable::Number("TutorialSecondTap")}) << "the 4th coin of level 1 on a first start";
 }
 
 TEST_F(PlayerFixture, HomePlanetWinsTheLevel) {
@@ -602,8 +608,8 @@ protected:
         UserDataManager::UserData = UserDataManager::BuiltInDefaultDocument();
         UserDataManager::UserData["tutorialData"]["isFirstStart"] = false;
         UserDataManager::UserData["game"] = nullptr;
-        TutorialManager::isTutorialActive = false;
-        TutorialManager::isDynamicTutorialActive = false;
+        TutorialFlags::isTutorialActive = false;
+        TutorialFlags::isDynamicTutorialActive = false;
     }
     void Start(int level) {
         UserDataManager::UserData["selectorsData"]["currentLevel"] = {

@@ -7,7 +7,8 @@
 #include "core/startup/FadeManager.hpp"
 #include "core/save/UserDataManager.hpp"
 #include "core/data/Utils.hpp"
-#include "tutorial/TutorialManager.hpp"
+#include "core/startup/CoreHooks.hpp"
+#include "core/data/TutorialFlags.hpp"
 #include "worldmap/LevelBtnLogic.hpp"
 #include "worldmap/MapHooks.hpp"
 #include "worldmap/SelBtnObj.hpp"
@@ -57,10 +58,13 @@ protected:
         BalanceManager::LoadBalance();
         SelectorPageLayout::Reload();
         LevelBtnLogic::levelFileExists = {};
-        TutorialManager::isTutorialActive = false;
+        TutorialFlags::isTutorialActive = false;
         MapHooks::ResetToDefaults();
         MapHooks::LevelStartDialogHook = [this](int level, bool restart) { started.push_back({level, restart}); };
-        MapHooks::StartTutorialStage = [this](int stage, bool) { calls.push_back("stage" + std::to_string(stage)); };
+        CoreHooks::Get().startTutorialStage = [this](int stage, bool) {
+            calls.push_back("stage" + std::to_string(stage));
+            return false;
+        };
         MapHooks::OpenSpecialOfferDialogInQueue = [this](OfferType o) {
             calls.push_back("offer" + OfferTypeEnums::OfferTypeNames.Name(o));
         };
@@ -74,7 +78,7 @@ protected:
         Utils::SetTimeSource({});
         MapHooks::ResetToDefaults();
         LevelBtnLogic::levelFileExists = {};
-        TutorialManager::isTutorialActive = false;
+        TutorialFlags::isTutorialActive = false;
         UserDataManager::UserData = engine::Json::object();
         UserDataManager::isLoaded = false;
     }

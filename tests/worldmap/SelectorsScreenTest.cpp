@@ -4,6 +4,7 @@
 #include "core/dialogs/CommonDialog.hpp"
 #include "core/dialogs/InfoDialog.hpp"
 #include "core/dialogs/SceneLockUiDialog.hpp"
+#include "core/data/TutorialFlags.hpp"
 
 using maptest::MapFixture;
 using Log = std::vector<std::string>;
@@ -156,10 +157,10 @@ TEST_F(MapFixture, AKeyBeyondTheChestRequirementMakesTheChestReady) {
 TEST_F(MapFixture, TheBackKeyDuringATutorialDoesNothing) {
     Progress(3);
     auto& s = BuildMap();
-    TutorialManager::isTutorialActive = true;
+    TutorialFlags::isTutorialActive = true;
     s.SelectorScreenOpenGameExitDialog();
     EXPECT_FALSE(s._infoDialog->IsShown());
-    TutorialManager::isTutorialActive = false;
+    TutorialFlags::isTutorialActive = false;
     s.SelectorScreenOpenGameExitDialog();
     EXPECT_TRUE(s._infoDialog->IsShown());
 }

@@ -4,6 +4,7 @@
 #include "core/dialogs/DialogManager.hpp"
 #include "core/dialogs/InfoDialog.hpp"
 #include "core/texts/LocalizationManager.hpp"
+#include "core/startup/CoreHooks.hpp"
 #include "tests/support/EngineFixture.hpp"
 
 #include "engine/Entity.hpp"
@@ -31,10 +32,7 @@ class DialogFixture : public testsupport::EngineFixture {
         ResetStatics();
     }
     static void ResetStatics() {
-        InfoDialog::onExitLevel = nullptr;
-        InfoDialog::onCloseBank = nullptr;
-        InfoDialog::isPausePanelOpen = nullptr;
-        InfoDialog::onSetGameFieldState = nullptr;
+        CoreHooks::Reset();
         LocalizationManager::localizedText.clear();
         LocalizationManager::LanguageCode = "En";
     }

@@ -2,6 +2,7 @@
 #include "core/startup/ScreenNames.hpp"
 #include "core/texts/SetLocalizationText.hpp"
 #include "core/hud/UserSkinManager.hpp"
+#include "core/startup/CoreHooks.hpp"
 #include "tests/core/dialogs/DialogTestSupport.hpp"
 
 #include "engine/Engine.hpp"
@@ -18,12 +19,12 @@ class InfoDialogTest : public dialogtest::DialogFixture {
   protected:
     void SetUp() override {
         DialogFixture::SetUp();
-        InfoDialog::isPausePanelOpen = [this] { return pausePanelOpen; };
-        InfoDialog::onSetGameFieldState = [this](const std::string& state, bool isRespawn) {
+        CoreHooks::Get().isPausePanelOpen = [this] { return pausePanelOpen; };
+        CoreHooks::Get().onSetGameFieldState = [this](const std::string& state, bool isRespawn) {
             fieldCalls.push_back(state + (isRespawn ? "+respawn" : ""));
         };
-        InfoDialog::onExitLevel = [this] { ++exitLevelCalls; };
-        InfoDialog::onCloseBank = [this] { bankClosedWhile.push_back(dlg->commonDialog()->state); };
+        CoreHooks::Get().onExitLevel = [this] { ++exitLevelCalls; };
+        CoreHooks::Get().onCloseBank = [this] { bankClosedWhile.push_back(dlg->commonDialog()->state); };
     }
     void Screen(const std::string& tag) {
         auto& cam = engine::Entity::Create(ScreenNames::kScreenRootName);

@@ -1,6 +1,7 @@
 #include "core/hud/AddItemAnimLogic.hpp"
 #include "core/hud/AddItemCntLogic.hpp"
 #include "core/startup/ScreenNames.hpp"
+#include "core/startup/CoreHooks.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
 #include "tests/core/hud/HudTestSupport.hpp"
@@ -15,7 +16,7 @@ protected:
         HudFixture::SetUp();
         screen = &engine::Entity::Create(ScreenNames::kScreenRootName);
         screen->SetTag(ScreenNames::kSelectorScreenTag);
-        AddItemCntLogic::selectorScreenCreateAddItemAnimObj = [this](engine::Entity& finishObj, const std::string& spr,
+        CoreHooks::Get().selectorScreenCreateAddItemAnimObj = [this](engine::Entity& finishObj, const std::string& spr,
                                                                      int order, float speed) {
             ++hookCalls;
             return &AddItemCntLogic::MakeAddItemAnimObj(*effects, finishObj, spr, order, speed);
@@ -24,8 +25,8 @@ protected:
         Frames(1);
     }
     void TearDown() override {
-        AddItemCntLogic::selectorScreenCreateAddItemAnimObj = {};
-        AddItemCntLogic::gameScreenCreateAddItemAnimObj = {};
+        CoreHooks::Get().selectorScreenCreateAddItemAnimObj = {};
+        CoreHooks::Get().gameScreenCreateAddItemAnimObj = {};
         HudFixture::TearDown();
     }
     engine::Entity* screen = nullptr;
@@ -71,7 +72,7 @@ TEST_F(AddItemCntLogicTest, VanishModeHandsTheIconBack) {
 }
 
 TEST_F(AddItemCntLogicTest, WithoutTheScreensHookTheIconIsStillMade) {
-    AddItemCntLogic::selectorScreenCreateAddItemAnimObj = {};
+    CoreHooks::Get().selectorScreenCreateAddItemAnimObj = {};
     auto& target = Marker("Key", {0, 600});
     bool landed = false;
     popup->OpenAddItemDialog();

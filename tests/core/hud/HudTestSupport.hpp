@@ -8,6 +8,7 @@
 #include "core/hud/UserSkinManager.hpp"
 #include "engine/Entity.hpp"
 #include "services/StatisticsManager.hpp"
+#include "services/ServiceHooks.hpp"
 #include "tests/core/data/DataTestSupport.hpp"
 
 #include <string>
@@ -25,6 +26,7 @@ protected:
         UserDataManager::UserData["realTimer"] = engine::Json::array();
         UserDataManager::UserData["life"] = {{"lifeCount", 3}};
         StatisticsManager::recorded.clear();
+        ServiceHooks::Install();
         UserSkinManager::curSpriteSkinTbl.clear();
         UserSkinManager::curSkinTableAlien = -1;
         UserSkinManager::curSkinIndex = 0;

@@ -1,5 +1,6 @@
 #include "core/hud/SetUserSkin.hpp"
 #include "core/hud/UserSkinManager.hpp"
+#include "core/startup/CoreHooks.hpp"
 #include "engine/ui/Image.hpp"
 #include "tests/core/hud/HudTestSupport.hpp"
 
@@ -132,7 +133,7 @@ TEST_F(UserSkinManagerTest, EmptyTableFallsBackToTheCurrentSkinsSheet) {
 
 TEST_F(UserSkinManagerTest, RespawnKillsOnlyObstacles) {
     std::vector<std::pair<std::string, std::string>> kills;
-    UserSkinManager::killObstacleHook = [&](engine::Entity& o, engine::Entity& c) {
+    CoreHooks::Get().killObstacleHook = [&](engine::Entity& o, engine::Entity& c) {
         kills.push_back({o.name(), c.name()});
     };
     struct Case {
@@ -158,7 +159,7 @@ TEST_F(UserSkinManagerTest, RespawnKillsOnlyObstacles) {
         engine::Entity::Destroy(&row);
     }
     UserSkinManager::ActivateKillObjstacleOnRespawn(nullptr);
-    UserSkinManager::killObstacleHook = {};
+    CoreHooks::Get().killObstacleHook = {};
 }
 
 } // namespace

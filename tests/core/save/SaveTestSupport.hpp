@@ -6,6 +6,7 @@
 #include "engine/Log.hpp"
 #include "engine/Prefs.hpp"
 #include "services/StatisticsManager.hpp"
+#include "services/ServiceHooks.hpp"
 #include "tests/support/EngineFixture.hpp"
 
 #include <cstdint>
@@ -29,6 +30,7 @@ protected:
         UserDataManager::_safePrefs.reset();
         UserDataManager::SetSaveReportHook({});
         StatisticsManager::recorded.clear();
+        ServiceHooks::Install();
         previousSink_ = engine::Log::SetSink([this](engine::Log::Level level, std::string_view msg) {
             logLines.push_back({level, std::string(msg)});
         });

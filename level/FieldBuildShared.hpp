@@ -1,0 +1,41 @@
+#pragma once
+
+#include "engine/Json.hpp"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+/// What the field builder's files (start-up, rows, window, pool) share: the pool tags and the
+/// level-file readers they all use.
+namespace FieldBuild {
+
+inline const std::string kCahedObj = "CahedObj";
+inline const std::string kPlanetCnt = "PlanetCnt";
+inline const std::string kAsteroidCnt = "AsteroidCnt";
+inline const std::string kBorderCnt = "BorderCnt";
+inline const std::string kBorderObj = "BorderObj";
+inline const std::string kAsteroidObj = "AsteroidObj";
+inline const std::string kTimerObj = "TimerObj";
+inline const std::string kIcePiecesCnt = "IcePiecesCnt";
+inline const std::string kBubblePiecesCnt = "BubblePiecesCnt";
+inline const std::string kGeyserPiecesCnt = "GeyserPiecesCnt";
+inline const std::string kTrexPiecesCnt = "TrexPiecesCnt";
+inline const std::string kLightningObj = "LightningObj";
+inline const std::string kCoinsCnt = "CoinsCnt";
+inline const std::string kCoinObj = "CoinObj";
+inline const std::string kAddedCoin = "AddedCoin";
+
+/// Pool tags with their first batch size, in the table's order.
+const std::vector<std::pair<std::string, int>>& PoolTable();
+
+float Num(const engine::Json& node, const char* key, float fallback = 0.f);
+std::string Txt(const engine::Json& node, const char* key);
+/// The array under key, or an empty one.
+const engine::Json& Arr(const engine::Json& node, const char* key);
+bool IsSpecialPlanetTag(const std::string& tag);
+int CountHashes(const std::string& s);
+/// The player wears the green alien (its coins come with twins).
+bool IsGreenAlienSkin();
+
+} // namespace FieldBuild
