@@ -99,20 +99,20 @@ engine::Json* NodeAt(engine::Json& doc, const std::string& path) {
 
 engine::Json Zero(Kind kind) {
     switch (kind) {
-    case Kind::Bool: return false;
-    case Kind::Text: return "";
-    case Kind::Int:
-    case Kind::Number: break;
+        case Kind::Bool: return false;
+        case Kind::Text: return "";
+        case Kind::Int:
+        case Kind::Number: break;
     }
     return 0;
 }
 
 const char* KindName(Kind kind) {
     switch (kind) {
-    case Kind::Bool: return "true or false";
-    case Kind::Int: return "a whole number";
-    case Kind::Number: return "a number";
-    case Kind::Text: return "a text";
+        case Kind::Bool: return "true or false";
+        case Kind::Int: return "a whole number";
+        case Kind::Number: return "a number";
+        case Kind::Text: return "a text";
     }
     return "";
 }
@@ -134,8 +134,7 @@ bool RepairLeaf(engine::Json& value, const LeafRule& rule, const std::string& wh
     if (d >= rule.lo && d <= rule.hi) return false;
     if (rule.kind == Kind::Int)
         value = engine::json::Int64Of(value, static_cast<std::int64_t>(rule.lo), static_cast<std::int64_t>(rule.hi), 0);
-    else
-        value = engine::json::DoubleOf(value, rule.lo, rule.hi, 0);
+    else value = engine::json::DoubleOf(value, rule.lo, rule.hi, 0);
     char shown[32];
     std::snprintf(shown, sizeof shown, "%.6g", d);
     engine::Log::Error("save: " + where + " = " + shown + " is out of range; clamped to " + value.dump());
@@ -184,7 +183,8 @@ int UserDataManager::RepairLeafValues() {
         if (it == node->end()) continue;
         // Gauges of the wrong type are left to the repair below.
         const std::string key = rule.key;
-        const bool gauge = key == "energyCount" || key == "lifeCount" || key == "energyMaxCount" || key == "lifeMaxCount";
+        const bool gauge =
+            key == "energyCount" || key == "lifeCount" || key == "energyMaxCount" || key == "lifeMaxCount";
         if (gauge && !it->is_number()) continue;
         mended += RepairLeaf(*it, rule, std::string("/") + rule.node + "/" + rule.key);
     }

@@ -15,7 +15,7 @@ namespace {
 struct DamageCase {
     const char* name;
     const char* pointer;
-    const char* damaged; // JSON text stored at the pointer
+    const char* damaged;  // JSON text stored at the pointer
     const char* repaired; // JSON text read back after the load
     friend void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -27,8 +27,8 @@ protected:
         StartManager();
         engine::Json doc = UserDataManager::UserData;
         doc["tutorialData"]["isFirstStart"] = false;
-        doc["realTimer"] = engine::Json::array(
-            {{{"name", "energyRealTimer"}, {"checkRealTimerTicks", kNow}, {"timeToFinish", 60.0}}});
+        doc["realTimer"] =
+            engine::Json::array({{{"name", "energyRealTimer"}, {"checkRealTimerTicks", kNow}, {"timeToFinish", 60.0}}});
         engine::World::Get().Clear();
         UserDataManager::UserData = engine::Json::object();
         UserDataManager::isLoaded = false;
@@ -67,23 +67,22 @@ TEST_P(DamagedSaveTest, IsRepairedWithOneLineAndTheOriginalKeptAside) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DamagedSaveTest,
-    ::testing::Values(
-        DamageCase{"RateUsAsText", "/rateUsData/rateUsComplete", "\"yes\"", "false"},
-        DamageCase{"CoinsHuge", "/score/coinsCount", "1e300", "1000000000.0"},
-        DamageCase{"CoinsNegative", "/score/coinsCount", "-1e300", "0.0"},
-        DamageCase{"StarsAsObject", "/score/starsCount", "{\"a\": 1}", "0"},
-        DamageCase{"EnergyHuge", "/energy/energyCount", "1e20", "1000000000"},
-        DamageCase{"EnergyNegative", "/energy/energyCount", "-3", "0"},
-        DamageCase{"EnergyAsText", "/energy/energyCount", "\"five\"", "5"},
-        DamageCase{"EnergyMaxNull", "/energy/energyMaxCount", "null", "5"},
-        DamageCase{"EnergyMaxZero", "/energy/energyMaxCount", "0", "1"},
-        DamageCase{"LifeMaxAsText", "/life/lifeMaxCount", "\"3\"", "3"},
-        DamageCase{"LifeAsArray", "/life/lifeCount", "[3]", "3"},
-        DamageCase{"GravityAsNumber", "/user/isGravetyActivate", "1", "false"},
-        DamageCase{"SelectorAsNumber", "/selectorsData/activeSelector", "7", "\"\""},
-        DamageCase{"ShopStateAsText", "/alienShop/1/state", "\"x\"", "0"},
-        DamageCase{"TimerLeftHuge", "/realTimer/0/timeToFinish", "1e300", "31622400.0"},
-        DamageCase{"GiftTicksNegative", "/characterDailyGift/lastGiftTiks", "-5", "0"}),
+    ::testing::Values(DamageCase{"RateUsAsText", "/rateUsData/rateUsComplete", "\"yes\"", "false"},
+                      DamageCase{"CoinsHuge", "/score/coinsCount", "1e300", "1000000000.0"},
+                      DamageCase{"CoinsNegative", "/score/coinsCount", "-1e300", "0.0"},
+                      DamageCase{"StarsAsObject", "/score/starsCount", "{\"a\": 1}", "0"},
+                      DamageCase{"EnergyHuge", "/energy/energyCount", "1e20", "1000000000"},
+                      DamageCase{"EnergyNegative", "/energy/energyCount", "-3", "0"},
+                      DamageCase{"EnergyAsText", "/energy/energyCount", "\"five\"", "5"},
+                      DamageCase{"EnergyMaxNull", "/energy/energyMaxCount", "null", "5"},
+                      DamageCase{"EnergyMaxZero", "/energy/energyMaxCount", "0", "1"},
+                      DamageCase{"LifeMaxAsText", "/life/lifeMaxCount", "\"3\"", "3"},
+                      DamageCase{"LifeAsArray", "/life/lifeCount", "[3]", "3"},
+                      DamageCase{"GravityAsNumber", "/user/isGravetyActivate", "1", "false"},
+                      DamageCase{"SelectorAsNumber", "/selectorsData/activeSelector", "7", "\"\""},
+                      DamageCase{"ShopStateAsText", "/alienShop/1/state", "\"x\"", "0"},
+                      DamageCase{"TimerLeftHuge", "/realTimer/0/timeToFinish", "1e300", "31622400.0"},
+                      DamageCase{"GiftTicksNegative", "/characterDailyGift/lastGiftTiks", "-5", "0"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(DamagedSaveTest, ATimerNamedByANumberIsDroppedAndTheRealOneStillRuns) {
