@@ -9,6 +9,8 @@ struct State {
     bool back = false;
     bool backPrev = false;
     bool backDownThisFrame = false;
+    bool space = false;
+    bool spaceDownThisFrame = false;
 };
 State& S() {
     static State s;
@@ -34,9 +36,16 @@ void Input::SetBackKey(bool down) {
 bool Input::backKey() { return S().back || S().backDownThisFrame; }
 bool Input::backKeyDown() { return S().backDownThisFrame; }
 
+void Input::SetSpaceKey(bool down) {
+    if (down && !S().space) S().spaceDownThisFrame = true;
+    S().space = down;
+}
+bool Input::spaceKeyDown() { return S().spaceDownThisFrame; }
+
 void Input::EndFrame() {
     S().events.clear();
     S().backDownThisFrame = false;
+    S().spaceDownThisFrame = false;
 }
 
 void Input::Reset() { S() = State{}; }

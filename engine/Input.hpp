@@ -27,6 +27,10 @@ public:
     static bool backKey();
     static bool backKeyDown();
 
+    static void SetSpaceKey(bool down);
+    /// True in the frame in which the keyboard's space key went down.
+    static bool spaceKeyDown();
+
     /// Moves this frame's events out of the way (called at the end of each frame).
     static void EndFrame();
     static void Reset();

@@ -1,5 +1,6 @@
 #include "level/BombPlanetCompleteLogic.hpp"
 
+#include "core/ui/EnableObject.hpp"
 #include "level/ObjectGameLogic.hpp"
 #include "level/PlanetTimerLogic.hpp"
 
@@ -12,14 +13,14 @@ void BombPlanetCompleteLogic::EnableBombPlanet() {
     engine::Entity* planet = PlanetObject.get();
     engine::Entity* timer = TimerObject.get();
     if (isEnabled) {
-        if (planet) ObjectGameLogic::EnableTree(*planet, false);
-        if (timer) ObjectGameLogic::EnableTree(*timer, false);
+        if (planet) EnableObject::Of(*planet).Enable(false);
+        if (timer) EnableObject::Of(*timer).Enable(false);
         isEnabled = false;
         return;
     }
-    if (planet) ObjectGameLogic::EnableTree(*planet, true);
+    if (planet) EnableObject::Of(*planet).Enable(true);
     if (timer) {
-        ObjectGameLogic::EnableTree(*timer, true);
+        EnableObject::Of(*timer).Enable(true);
         if (auto* t = timer->GetComponent<PlanetTimerLogic>()) t->RespawnTimerPlanet(kRespawnCount);
     }
     isEnabled = true;

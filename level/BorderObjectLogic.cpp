@@ -5,6 +5,7 @@
 #include "engine/physics/BoxShape.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/ParticleBurst.hpp"
+#include "level/LevelFileReader.hpp"
 
 using engine::Entity;
 
@@ -12,14 +13,17 @@ void BorderObjectLogic::OnCreate() { _image = entity().GetComponent<engine::Imag
 
 void BorderObjectLogic::InitBorderObj(const engine::Json& personBorderObj, int index, const std::string& borderSpr) {
     if (!_image) _image = entity().GetComponent<engine::Image>();
-    _tag = personBorderObj.value("tag", std::string());
+    _tag = LevelFileReader::Text(personBorderObj, "tag");
     const bool left = _tag == FieldTags::LeftBorder;
     const float x = left ? -borderOffset : borderOffset;
     _uiFlip = !left;
 
     Entity& go = entity();
     go.SetTag(_tag);
-    if (_image) _image->SetEnabled(true);
+    if (_image) {
+        _image->SetEnabled(true);
+        _image->flipX = _uiFlip;
+    }
     if (Entity* p = ptcObj.get()) p->SetActive(false);
     // A tile from the pool loses its old chain collider; the builder lays new ones after the layout.
     if (auto* box = go.GetComponent<engine::BoxShape>()) {

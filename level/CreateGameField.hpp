@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+class EnableObject;
 class TargetPointerLogic;
 class CoinsCntLogic;
 
@@ -64,6 +65,7 @@ public:
     std::map<int, engine::Ref<engine::Entity>> activeGoTemplate;
     engine::Json goTemplateData = engine::Json::array();
     engine::Ref<engine::Entity> instPlanetCntObj, instPlanetObj;
+    engine::Ref<EnableObject> _enableObject; ///< the show/hide component of the planet built last
     int passthroughIndex = 0; ///< the level number being played
     bool isRestart = false;
 

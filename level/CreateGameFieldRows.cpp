@@ -1,5 +1,6 @@
 #include "level/CreateGameField.hpp"
 
+#include "core/ui/EnableObject.hpp"
 #include "core/ui/FieldTags.hpp"
 #include "core/save/UserDataManager.hpp"
 #include "core/data/Utils.hpp"
@@ -82,7 +83,11 @@ Entity* CreateGameField::CreatePlanet(const Json& row, const std::string& tag, f
             logic->isObjectRotate = true;
             logic->isRespawn = false;
         }
-        ObjectGameLogic::EnableTree(*planet, true);
+        // A planet from the pool may come back hidden or disarmed (bubble, bomb).
+        EnableObject& shown = EnableObject::Of(*planet);
+        _enableObject = &shown;
+        shown.Enable(true);
+        shown.EnableCollider(true);
         if (tag == FieldTags::StartPlanet) StartPlanetObj = planet;
         if (IsSpecialPlanetTag(tag) && FieldBuildHooks::buildPlanetExtras)
             FieldBuildHooks::buildPlanetExtras(*this, row, *container, *planet, indexText);

@@ -503,7 +503,6 @@ void GameCompleteDialog::AddCoinsX2EffectCallback(AdNetworkManager::ShowResult s
         StartEffectAddCoinsX2();
         const int reward = RewardCoins();
         UserDataManager::ChangeCoinsCountInUserData(reward, kAdsType, kLevelItem);
-        if (CoinsPanelLogic* coins = CoinsPanel()) coins->AddFlyCoinsCount(-reward);
         if (adsLinks.onAdsFinished) adsLinks.onAdsFinished();
         return;
     }
@@ -520,7 +519,6 @@ void GameCompleteDialog::AddCoinsX2EffectFreeSpinCallback() {
     StartEffectAddCoinsX2();
     const int reward = RewardCoins();
     UserDataManager::ChangeCoinsCountInUserData(reward, kFreeType, kLevelItem);
-    if (CoinsPanelLogic* coins = CoinsPanel()) coins->AddFlyCoinsCount(-reward);
 }
 
 void GameCompleteDialog::StartEffectAddCoinsX2() {
@@ -539,10 +537,8 @@ engine::Routine GameCompleteDialog::CoroutineStartMoveCoinX2Gift() {
     const int icons = total / perIcon;
     const int rest = total - icons * perIcon;
     AudioManager::PlaySound(SoundIds::kGameCompleteCollectRewardSound);
-    // The counter takes the extra coins in; they now count once, inside the coins, so the way
-    // out flies exactly the doubled reward that was saved.
+    // The counter takes the extra coins in first.
     coinsCollectInLevelCount += addedCoinsCollectInLevelCount;
-    addedCoinsCollectInLevelCount = 0;
     UpdateCoinsCounter();
 
     for (int i = 0; i < icons; ++i) {

@@ -1,6 +1,7 @@
 #include "level/GameLogic.hpp"
 
 #include "core/audio/AudioManager.hpp"
+#include "core/hud/UserSkinManager.hpp"
 #include "core/ui/FieldTags.hpp"
 #include "core/data/Utils.hpp"
 #include "core/data/TutorialFlags.hpp"
@@ -12,11 +13,14 @@
 #include "level/SlowMobiusSkillLogic.hpp"
 #include "level/TrajectoryLogic.hpp"
 
+#include "engine/Input.hpp"
 #include "engine/ui/Button.hpp"
 
 #include <cmath>
 
 namespace {
+
+constexpr int kPoseLaunched = 0;
 
 engine::Entity* FindPlayer() {
     if (auto* screen = GameScreen::Get())
@@ -44,8 +48,8 @@ engine::Entity& GameLogic::CreateTapButton(engine::Entity& gameField, GameScreen
 }
 
 void GameLogic::ClickOnField() {
-    // (A tap in the frame the keyboard's space key went down is ignored on devices with a
-    // keyboard; our input layer has no keyboard keys, so there is nothing to filter.)
+    // A tap that comes in the frame of a space-key press is not a launch.
+    if (engine::Input::spaceKeyDown()) return;
     engine::Entity* player = FindPlayer();
     if (!player) return;
     auto* pgl = player->GetComponent<PlayerGameLogic>();
@@ -83,7 +87,7 @@ void GameLogic::ClickOnField() {
     pgl->isPlayerMove = true;
     pgl->MoveVector = vector;
     if (auto* cnt = MoveFieldCntObj.get()) player->transform().SetParent(&cnt->transform(), true);
-    PlayerGameLogic::SetPlayerPose(*player, 0);
+    UserSkinManager::SetNewSkinTypeIndexForUser(kPoseLaunched, *player);
 
     PlayerGameLogic::OnLeavePlanet(*planet);
     AudioManager::PlaySound(LevelSounds::PlayerJumpSound);

@@ -74,7 +74,7 @@ InfoDialog* Info(const engine::Ref<Entity>& obj) {
 
 } // namespace
 
-GameScreen* GameScreen::Get() { return Utils::GetScreenController<GameScreen>(ScreenNames::kGameScreenTag); }
+GameScreen* GameScreen::Get() { return Utils::GetGameScreenObj<GameScreen>().second; }
 
 void GameScreen::OnCreate() {
     if (Entity* ui = GameUI.get()) ui->SetActive(true);

@@ -65,11 +65,6 @@ const ResultDelay* FindDelay(const std::string& name) {
     return nullptr;
 }
 
-EnableObject& EnableOf(Entity& obj) {
-    if (auto* e = obj.GetComponent<EnableObject>()) return *e;
-    return obj.AddComponent<EnableObject>();
-}
-
 PlayerGameLogic* PlayerLogic(Entity* player) { return player ? player->GetComponent<PlayerGameLogic>() : nullptr; }
 
 void SetTrajectory(PlayerGameLogic* pgl, bool on) {
@@ -179,7 +174,7 @@ Entity* GameScreen::PlayFailEffect(const std::string& completeType, Entity* curO
     if (const ResultDelay* row = FindDelay(completeType)) deleyOpenCompleteDialog = row->delay;
     auto hideOrDestroyPlayer = [&] {
         if (!playerObj) return;
-        EnableOf(*playerObj).Enable(false);
+        EnableObject::Of(*playerObj).Enable(false);
         if (!SlowMobiusSkillLogic::isRewindSystemActive) {
             Entity::Destroy(playerObj);
             playerGone = true;
@@ -193,7 +188,7 @@ Entity* GameScreen::PlayFailEffect(const std::string& completeType, Entity* curO
                 a->Play(kNetCaughtAnim);
             }
         if (playerObj) {
-            EnableOf(*playerObj).Enable(false);
+            EnableObject::Of(*playerObj).Enable(false);
             if (curObj && EndOfTryHooks::netPlayerHolder)
                 if (Entity* holder = EndOfTryHooks::netPlayerHolder(*curObj)) {
                     const engine::Vec3 s = playerObj->transform().scale;
@@ -208,7 +203,7 @@ Entity* GameScreen::PlayFailEffect(const std::string& completeType, Entity* curO
         return nullptr;
     }
     if (completeType == ResultNames::DragOut) {
-        if (playerObj) EnableOf(*playerObj).EnableCollider(false);
+        if (playerObj) EnableObject::Of(*playerObj).EnableCollider(false);
         if (PlayerGameLogic* pgl = PlayerLogic(playerObj)) pgl->CreatePlayerDragOutEffect(curObj);
         return nullptr;
     }
@@ -318,11 +313,11 @@ engine::Routine GameScreen::CoroutineStartMoveGameFieldWithDeley() {
 
     if (plainHint && player->parent() && player->parent()->name() == kBordersCntName) {
         // The replay left the player on a border: it glides on from there.
-        EnableOf(*player).Enable(true);
+        EnableObject::Of(*player).Enable(true);
         pgl->isPlayerFall = false;
         HideSkillBadge();
     } else if (plainHint) {
-        EnableOf(*player).Enable(true);
+        EnableObject::Of(*player).Enable(true);
         SetTrajectory(pgl, false);
         Entity* planet = pgl->currentGameObj.get();
         ObjectGameLogic* planetLogic = planet ? planet->GetComponent<ObjectGameLogic>() : nullptr;

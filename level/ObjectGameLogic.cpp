@@ -1,5 +1,6 @@
 #include "level/ObjectGameLogic.hpp"
 
+#include "core/ui/EnableObject.hpp"
 #include "core/ui/FieldTags.hpp"
 #include "core/data/Utils.hpp"
 #include "engine/Log.hpp"
@@ -49,15 +50,6 @@ float NlerpAngle(float fromDeg, float toDeg, float t) {
 }
 
 } // namespace
-
-void ObjectGameLogic::EnableTree(Entity& root, bool show) {
-    std::vector<engine::Image*> images;
-    root.GetComponentsBelow(images, true);
-    for (auto* img : images) img->SetEnabled(show);
-    std::vector<engine::Shape*> colliders;
-    root.GetComponentsBelow(colliders, true);
-    for (auto* c : colliders) c->SetEnabled(show);
-}
 
 const std::map<std::string, int>& ObjectGameLogic::spriteNameToIndex() {
     static const std::map<std::string, int> table = {
@@ -342,7 +334,7 @@ Entity* ObjectGameLogic::CreateBoomEffect(Entity& curObj, Entity* playerObj) {
 engine::Routine ObjectGameLogic::CoroutineHideActiveBombPlanet(engine::Ref<Entity> playerObj) {
     co_await engine::WaitSeconds(kBoomHideDelay);
     if (SlowMobiusSkillLogic::isRewindSystemActive) {
-        if (Entity* p = playerObj.get()) EnableTree(*p, false);
+        if (Entity* p = playerObj.get()) EnableObject::Of(*p).Enable(false);
     } else {
         if (Entity* p = playerObj.get()) Entity::Destroy(p);
         if (Entity* boom = inst_boom_anim_obj.get()) Entity::Destroy(boom, kBoomRemoveDelay);
@@ -361,8 +353,8 @@ void ObjectGameLogic::ObjectGameLogicClearAdditionalObj() {
 
 void ObjectGameLogic::RespawnBombPlanet(int resetTimer) {
     if (isBombPlanetActivate) {
-        EnableTree(entity(), true);
-        if (Entity* t = timerObject.get()) EnableTree(*t, true);
+        EnableObject::Of(entity()).Enable(true);
+        if (Entity* t = timerObject.get()) EnableObject::Of(*t).Enable(true);
     }
     if (Entity* t = timerObject.get())
         if (auto* timer = t->GetComponent<PlanetTimerLogic>()) timer->RespawnTimerPlanet(resetTimer);

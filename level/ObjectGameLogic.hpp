@@ -101,8 +101,6 @@ public:
     void RespawnBombPlanet(int resetTimer);
     void RewindBombPlanet();
 
-    /// Shows or hides a tree's pictures and arms or disarms its colliders; objects stay active.
-    static void EnableTree(engine::Entity& root, bool show);
     /// Radius of a big landing marker for a screen of the given width ÷ height.
     static float BigTargetRadius(float screenRatio);
 

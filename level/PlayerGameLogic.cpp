@@ -1,5 +1,6 @@
 #include "level/PlayerGameLogic.hpp"
 
+#include "core/ui/EnableObject.hpp"
 #include "core/ui/FieldTags.hpp"
 #include "core/save/UserDataManager.hpp"
 #include "core/data/Utils.hpp"
@@ -305,7 +306,7 @@ void PlayerGameLogic::StartMoveUpOnBorder(std::function<void(Entity*)> callback)
     _playerMoveUpCallback = std::move(callback);
     isBorderGlideUpActive = true;
     isPlayerFall = false;
-    ObjectGameLogic::EnableTree(entity(), true);
+    EnableObject::Of(entity()).Enable(true);
 }
 
 std::string PlayerGameLogic::GetCurrentBorderTag() const {
@@ -364,7 +365,7 @@ engine::Routine PlayerGameLogic::CoroutineStartDragOutDelay(float delay) {
 }
 
 void PlayerGameLogic::HideOrDestroySelf() {
-    if (SlowMobiusSkillLogic::isRewindSystemActive) ObjectGameLogic::EnableTree(entity(), false);
+    if (SlowMobiusSkillLogic::isRewindSystemActive) EnableObject::Of(entity()).Enable(false);
     else Entity::Destroy(&entity());
 }
 

@@ -124,13 +124,10 @@ public:
     void SerelizeGameData(engine::Entity& planet, float newAngle, engine::Vec3 endPosition);
     /// rotateSpeed and defaultRotateSpeed of the object take its arrivedRotateSpeed.
     static void ChangeObjectRotateSpeed(engine::Entity& go);
-    /// Opens the result dialog after 0.5 s (unused).
+    /// Opens the result dialog after 0.5 s (GameScreen::ShowFailDialog); nothing in the game calls it.
     void ShowGameComplete(const std::string& completeType);
 
     // ---- shared with the launch and the other field objects -------------------------------
-    /// Puts pose `pose` of the current alien on the player's picture (0 launched, 1 standing,
-    /// 3 on a border, 6 caught).
-    static void SetPlayerPose(engine::Entity& player, int pose);
     /// What leaving a planet does to it at a launch (countdowns stop, special planets learn
     /// the player left).
     static void OnLeavePlanet(engine::Entity& planet);

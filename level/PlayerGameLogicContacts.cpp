@@ -3,6 +3,7 @@
 #include "level/PlayerGameLogic.hpp"
 
 #include "core/audio/AudioManager.hpp"
+#include "core/hud/UserSkinManager.hpp"
 #include "core/ui/FieldTags.hpp"
 #include "core/save/SaveJson.hpp"
 #include "core/save/UserDataManager.hpp"
@@ -36,6 +37,7 @@ constexpr float kAppearLandDrop = 15.f;
 constexpr float kScreenCheckOffset = 50.f;
 constexpr float kAsteroidScreenCheckOffset = 100.f;
 constexpr int kRedAlien = static_cast<int>(Utils::AlienType::redAlien);
+constexpr float kShowGameCompleteDelay = 0.5f;
 
 // Coin counts that open a tutorial stage: (level, count, stage, only on the first start).
 struct CoinStage {
@@ -64,16 +66,6 @@ void SetTrajectory(PlayerGameLogic& p, bool on) {
     if (auto* t = p.trajectoryLogic.get()) t->ActivateTrajectory(on);
 }
 } // namespace
-
-void PlayerGameLogic::SetPlayerPose(Entity& player, int pose) {
-    // Named by colour and pose, not through the skin tables: pose 0 is the alien's plain
-    // picture, and the pink and violet aliens, which have no pose table, keep their colour.
-    static const char* const colours[] = {"yellow", "red", "turquoise", "green", "white", "pink", "violet"};
-    int skin = UserDataManager::GetCurrentSkinIndex();
-    if (skin < 0 || skin >= 7) skin = 0;
-    if (auto* img = player.GetComponent<engine::Image>())
-        img->sprite = std::string("alien_") + colours[skin] + (pose == 0 ? "" : "_pose" + std::to_string(pose));
-}
 
 // ---- contact entry points --------------------------------------------------------------------
 
@@ -104,7 +96,7 @@ void PlayerGameLogic::HandleContact(Entity& other) {
 
     const int skin = UserDataManager::GetCurrentSkinIndex();
     if (TutorialFlags::isDynamicTutorialStageActive) {
-        SetPlayerPose(entity(), kPoseStand);
+        UserSkinManager::SetNewSkinTypeIndexForUser(kPoseStand, entity());
         return;
     }
     const bool landable = tag == FieldTags::Asteroid || Utils::IsPlanetTag(tag);
@@ -137,7 +129,7 @@ void PlayerGameLogic::HandleContact(Entity& other) {
 // ---- landing ----------------------------------------------------------------------------------
 
 void PlayerGameLogic::LandOnObject(Entity& planet, const std::string& tag) {
-    SetPlayerPose(entity(), kPoseStand);
+    UserSkinManager::SetNewSkinTypeIndexForUser(kPoseStand, entity());
     ClearFlags();
     DeactivateBorderGlideParticle();
     // The body keeps no speed from the flight, so it stays where it landed.
@@ -267,8 +259,8 @@ void PlayerGameLogic::SerelizeGameData(Entity& planet, float newAngle, Vec3 endP
 }
 
 void PlayerGameLogic::ShowGameComplete(const std::string& /*completeType*/) {
-    // The result dialog arrives with the end of a try; until then there is nothing to open.
-    Utils::Print("ShowGameComplete");
+    // The result type is the game screen's already; this only opens its dialog.
+    if (GameScreen* screen = GameScreen::Get()) screen->ShowFailDialog(kShowGameCompleteDelay);
 }
 
 // ---- contacts of a steerable player -------------------------------------------------------------
@@ -282,7 +274,7 @@ void PlayerGameLogic::SteerableContact(Entity& other, const std::string& tag, in
         FailByFieldEdge(other, ResultNames::DragOut, true);
     } else if (tag == LevelTags::TrexPlanetCaught) {
         ClearFlags();
-        SetPlayerPose(entity(), kPoseCaught);
+        UserSkinManager::SetNewSkinTypeIndexForUser(kPoseCaught, entity());
         SlowMobiusSkillLogic::StopClearLongRewidingData();
         if (PlayerContactHooks::onTrexZone) PlayerContactHooks::onTrexZone(*this, other);
         else StartGameCompleteEffectOnField(ResultNames::TrexPlanetCaught, &other, &entity());
@@ -292,7 +284,7 @@ void PlayerGameLogic::SteerableContact(Entity& other, const std::string& tag, in
         if (PlayerContactHooks::onGeyserZone) {
             PlayerContactHooks::onGeyserZone(*this, other);
         } else {
-            SetPlayerPose(entity(), kPoseCaught);
+            UserSkinManager::SetNewSkinTypeIndexForUser(kPoseCaught, entity());
             StartGameCompleteEffectOnField(ResultNames::Geyser, &other, &entity());
         }
     } else if (Utils::IsObstacleTag(tag)) {
@@ -309,7 +301,7 @@ void PlayerGameLogic::SteerableContact(Entity& other, const std::string& tag, in
 
 void PlayerGameLogic::PutOnBorder(Entity& tile, const std::string& tag) {
     if (TutorialFlags::isDynamicTutorialActive) SlowMobiusSkillLogic::ClearRewidingDataList(true);
-    SetPlayerPose(entity(), kPoseBorder);
+    UserSkinManager::SetNewSkinTypeIndexForUser(kPoseBorder, entity());
     isPlayerMove = false;
     isPlayerFall = true;
     if (auto* rb = _rigidbody2D.get()) rb->velocity = {};
@@ -332,7 +324,7 @@ void PlayerGameLogic::FailByFieldEdge(Entity& other, const std::string& resultNa
         screen->isPlayerFall = isPlayerFall;
     }
     ClearFlags();
-    if (dragOut) SetPlayerPose(entity(), kPoseCaught);
+    if (dragOut) UserSkinManager::SetNewSkinTypeIndexForUser(kPoseCaught, entity());
     StartGameCompleteEffectOnField(resultName, &other, &entity());
 }
 
@@ -362,13 +354,13 @@ void PlayerGameLogic::ObstacleContact(Entity& other, const std::string& tag, int
         if (killable(obstacle)) return kill(obstacle, nullptr);
         AudioManager::PlaySound(LevelSounds::PlayerDiedSound);
         ClearFlags();
-        SetPlayerPose(*self, kPoseCaught);
+        UserSkinManager::SetNewSkinTypeIndexForUser(kPoseCaught, *self);
         StartGameCompleteEffectOnField(ResultNames::ObstacleMrGreen, obstacle, self);
     } else if (tag == FieldTags::ObstacleCrystal) {
         if (killable(&other)) return kill(&other, other.parent());
         AudioManager::PlaySound(LevelSounds::PlayerDiedSound);
         ClearFlags();
-        SetPlayerPose(*self, kPoseCaught);
+        UserSkinManager::SetNewSkinTypeIndexForUser(kPoseCaught, *self);
         StartGameCompleteEffectOnField(ResultNames::ObstacleCrystal, &other, self);
     } else if (tag == FieldTags::ObstacleTulip) {
         Entity* cnt = other.parent() ? other.parent() : &other;
@@ -376,7 +368,7 @@ void PlayerGameLogic::ObstacleContact(Entity& other, const std::string& tag, int
         AudioManager::PlaySound(LevelSounds::PlayerDiedSound);
         ClearFlags();
         if (PlayerContactHooks::stopTulip) PlayerContactHooks::stopTulip(*cnt);
-        SetPlayerPose(*self, kPoseCaught);
+        UserSkinManager::SetNewSkinTypeIndexForUser(kPoseCaught, *self);
         StartGameCompleteEffectOnField(ResultNames::ObstacleTulip, cnt, self);
     } else if (tag == FieldTags::ObstacleNet) {
         Entity* cnt = resolve(other.parent());
@@ -429,8 +421,9 @@ void PlayerGameLogic::СaughtCoinObject(Entity& curObj) {
     if (const auto& start = CoreHooks::Get().startTutorialStage) {
         const bool firstStart = SaveJson::Bool(SaveJson::Get(Utils::GetTutorialUserData(), "isFirstStart"));
         for (const auto& s : kCoinStages)
-            if (s.level == lvlIndex && s.count == count && (!s.firstStartOnly || firstStart))
-                start(TutorialStageTable::Number(s.stage), false);
+            if (s.level == lvlIndex && s.count == count && (!s.firstStartOnly || firstStart) &&
+                !UserDataManager::IsTutorialStageComplete(TutorialStageTable::Number(s.stage)))
+                start(TutorialStageTable::Number(s.stage), true);
     }
     if (GameScreen* screen = GameScreen::Get()) screen->StartDisappearCoinEffect(&curObj);
     curObj.SetActive(false);

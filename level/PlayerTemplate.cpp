@@ -1,5 +1,7 @@
 #include "level/PlayerTemplate.hpp"
 
+#include "core/hud/SetUserSkin.hpp"
+#include "core/ui/EnableObject.hpp"
 #include "core/ui/FieldTags.hpp"
 #include "core/save/SaveJson.hpp"
 #include "core/data/Utils.hpp"
@@ -18,6 +20,8 @@
 namespace PlayerTemplate {
 
 namespace {
+constexpr int kPoseStanding = 1;
+
 struct GlideStyle {
     const char* name;
     unsigned colour;
@@ -48,6 +52,11 @@ engine::Entity& Build(engine::Entity* parent) {
     auto& img = player.AddComponent<engine::Image>();
     img.sprite = FieldTuning::kPlayerSprite;
     img.raycastTarget = false;
+    // The player wears its skin's pictures from its first frame: standing, until it is launched.
+    auto& skin = player.AddComponent<SetUserSkin>();
+    skin.skinTypeIndex = kPoseStanding;
+    // Shown and hidden without being deactivated (a rewind brings a hidden player back).
+    player.AddComponent<EnableObject>();
 
     // The body only carries the trigger and the optional force: the motion steps move the
     // transform themselves, and the world's gravity must not pull a standing player.

@@ -148,7 +148,6 @@ void StarPanelLogic::InitStarPanelOnGameScreen(int _coinsInLevel) {
     if (auto* s = sliderObj.get())
         if (auto* img = s->GetComponent<engine::Image>()) img->fillAmount = 0.f;
     fillRate = coinsInLevel > 0 ? 1.f / coinsInLevel : 0.f;
-    lastCount_ = -1;
     InstantUpdateTaskStatus();
 }
 
@@ -165,10 +164,6 @@ void StarPanelLogic::UpdateStarPanel() {
     if (!game.is_object()) return;
     const int n = SaveJson::Int32(SaveJson::Get(game, "collectCoinsInLevel")) +
                   SaveJson::Int32(SaveJson::Get(game, "collectAddedCoinsInLevel"));
-    // One refresh per count: a second caller wired to the same pickup must not count a
-    // task's star twice.
-    if (n == lastCount_) return;
-    lastCount_ = n;
     if (auto* s = sliderObj.get())
         if (auto* img = s->GetComponent<engine::Image>()) img->fillAmount = std::clamp(fillRate * n, 0.f, 1.f);
     UpdateTaskStatus(n);

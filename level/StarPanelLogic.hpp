@@ -50,8 +50,4 @@ public:
 
     /// The panel's component on the scene object named "StarPanel", or null.
     static StarPanelLogic* Find();
-
-private:
-    /// Coin count last seen by UpdateStarPanel; a repeated call for the same count adds nothing.
-    int lastCount_ = -1;
 };

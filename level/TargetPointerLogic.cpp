@@ -1,12 +1,12 @@
 #include "level/TargetPointerLogic.hpp"
 
+#include "core/ui/EnableObject.hpp"
 #include "level/FieldTuning.hpp"
 #include "level/KeyObjectLogic.hpp"
 
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Viewport.hpp"
 
-#include <vector>
 
 TargetPointerLogic& TargetPointerLogic::Create(engine::Entity& parent) {
     auto& obj = engine::Entity::Create("TargetPointer", &parent);
@@ -22,7 +22,7 @@ TargetPointerLogic& TargetPointerLogic::Create(engine::Entity& parent) {
     arrowPic.transform().sizeOffset = {36, 30};
     arrowPic.transform().localPosition = {0, FieldTuning::kKeyPointerArrowOffset, 0};
     arrowPic.AddComponent<engine::Image>().sprite = "pointer_arrow";
-    pointer.pointerEnableObj = &picture;
+    pointer.pointerEnableObj = &picture.AddComponent<EnableObject>();
     pointer.arrow = &arrowObj;
     return pointer;
 }
@@ -37,11 +37,7 @@ bool TargetPointerLogic::IsPointerShown() const { return shown_; }
 void TargetPointerLogic::ShowPointer(bool show) {
     // Hides the pictures without deactivating anything, so this component keeps its steps.
     shown_ = show;
-    auto* root = pointerEnableObj.get();
-    if (!root) return;
-    std::vector<engine::Image*> images;
-    root->GetComponentsBelow<engine::Image>(images, true);
-    for (auto* img : images) img->SetEnabled(show);
+    if (auto* e = pointerEnableObj.get()) e->Enable(show);
 }
 
 void TargetPointerLogic::PhysicsStep() {

@@ -5,6 +5,7 @@
 #include "engine/Math.hpp"
 #include "engine/Object.hpp"
 
+class EnableObject;
 class KeyObjectLogic;
 
 /// Arrow at the screen's edge that points to an uncollected key while the key is off screen.
@@ -15,7 +16,7 @@ public:
     static constexpr float kEdgeFactor = 0.8f;
 
     engine::Ref<engine::Entity> target;          ///< the key; null once collected
-    engine::Ref<engine::Entity> pointerEnableObj; ///< picture shown and hidden (object stays active)
+    engine::Ref<EnableObject> pointerEnableObj; ///< shows and hides the picture (the object stays active)
     engine::Ref<engine::Entity> arrow;
     engine::Ref<KeyObjectLogic> keyObjectLogic;
     bool targetDistance = false;

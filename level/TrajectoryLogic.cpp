@@ -8,7 +8,6 @@
 #include "level/PlayerGameLogic.hpp"
 
 #include "engine/physics/SteadyForce.hpp"
-#include "engine/physics/Body.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/LineRenderer.hpp"
 
@@ -95,14 +94,9 @@ void TrajectoryLogic::GenerateTrajectory() {
     // tilt of the line stands in for the jump's turn.
     engine::Vec3 target = gameLogic->CalculateMoveToPoint(*planet, *player);
 
-    // The flight is bent by the constant force (gravity parameter on), so the line bends
-    // the same way: acceleration = force / mass.
-    engine::Vec2 accel{};
-    if (auto* cf = pgl->_constantForce2D.get()) {
-        float mass = 1.f;
-        if (auto* rb = pgl->_rigidbody2D.get()) mass = rb->mass > 0.f ? rb->mass : 1.f;
-        accel = cf->force / mass;
-    }
+    // The line bends by minus half the force times t squared; the body's mass plays no part.
+    engine::Vec2 force{};
+    if (auto* cf = pgl->_constantForce2D.get()) force = cf->force;
 
     // Points are worked out in the field's orientation; the line's own tilt (the border
     // angle) is applied on top, so undo the rotation and scale of the objects above it.
@@ -113,7 +107,7 @@ void TrajectoryLogic::GenerateTrajectory() {
     std::vector<engine::Vec2> pts(kPointCount);
     for (int k = 0; k < kPointCount; ++k) {
         float t = k < 2 ? 0.f : static_cast<float>(k - 1) * kPointStep;
-        engine::Vec2 p = StepTowards({0, 0}, target.xy(), speed * t) + accel * (t * t * 0.5f);
+        engine::Vec2 p = StepTowards({0, 0}, target.xy(), speed * t) - force * (t * t * 0.5f);
         pts[static_cast<std::size_t>(k)] = toParent.ApplyVector(p);
     }
     lr->useWorldSpace = false;

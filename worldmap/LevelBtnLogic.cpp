@@ -115,7 +115,7 @@ void LevelBtnLogic::PlayLvlBtnClick() {
                            {"passthroughIndex", _levelindex},
                            {"selBtnIndex", slot ? slot->_buttonIndex : WorldTables::ButtonByLevel(_levelindex)}};
     UserDataManager::UserData["game"] = nullptr;
-    if (auto* screen = Utils::GetScreenController<SelectorsScreen>(ScreenNames::kSelectorScreenTag))
+    if (auto* screen = Utils::GetSelectorScreenObj<SelectorsScreen>().second)
         screen->SelectorScreenCancelAllAdviser();
     MapHooks::EnsureDefaults();
     MapHooks::LevelStartDialogHook(_levelindex, false);
@@ -127,7 +127,7 @@ void LevelBtnLogic::StartUnlockEffect(std::function<void(int)> callback, bool is
 }
 
 engine::Routine LevelBtnLogic::CoroutineEffectOpenedLvlBtn(std::function<void(int)> callback, bool isCheat) {
-    auto* screen = Utils::GetScreenController<SelectorsScreen>(ScreenNames::kSelectorScreenTag);
+    auto* screen = Utils::GetSelectorScreenObj<SelectorsScreen>().second;
     SelBtnObj* slot = _selBtnObj.get();
     const int button = slot ? slot->_buttonIndex : WorldTables::ButtonByLevel(_levelindex);
     UserDataManager::UpdateActiveSelBtnObjIndex(button);
@@ -142,7 +142,9 @@ engine::Routine LevelBtnLogic::CoroutineEffectOpenedLvlBtn(std::function<void(in
         anim->Play(_levelType == Utils::LevelType::OpenSpaceLevel ? MapNames::kBossButtonUnlockAnim
                                                                    : MapNames::kLvlButtonUnlockAnim);
     }
-    if (auto* piece = _levelPathLogic.get()) piece->ShowLevelPath();
+    // The path piece's animator is switched on; its show clip is not played here.
+    if (auto* piece = _levelPathLogic.get())
+        if (auto* pathAnim = piece->_levelPathAnimator.get()) pathAnim->SetEnabled(true);
     AudioManager::PlaySound(MapNames::kUnlockLvlBtnSound, false);
     if (!callback) co_return;
     co_await engine::WaitSeconds(1.5f);

@@ -11,7 +11,7 @@
 
 namespace {
 
-SelectorsScreen* Screen() { return Utils::GetScreenController<SelectorsScreen>(ScreenNames::kSelectorScreenTag); }
+SelectorsScreen* Screen() { return Utils::GetSelectorScreenObj<SelectorsScreen>().second; }
 
 void Show(const engine::Ref<engine::Entity>& o, bool on) {
     if (auto* obj = o.get()) obj->SetActive(on);

@@ -1,5 +1,6 @@
 #include "worldmap/MapHooks.hpp"
 
+#include "core/save/SaveJson.hpp"
 #include "core/startup/FadeManager.hpp"
 #include "core/startup/ScreenNames.hpp"
 #include "core/save/UserDataManager.hpp"
@@ -7,7 +8,6 @@
 #include "worldmap/SelBtnObj.hpp"
 #include "worldmap/SelectorsScreen.hpp"
 
-#include "engine/JsonRead.hpp"
 #include "engine/Log.hpp"
 
 #include <string>
@@ -34,12 +34,12 @@ void DefaultChestClick(SelBtnObj& slot) {
     // Until the chest dialog exists: a reached chest whose price is met spends its stars and
     // opens, so the road goes on behind it.
     const auto& score = UserDataManager::UserData["score"];
-    const int stars = engine::json::GetInt(score, "starsCount", 0);
-    const int keysHeld = engine::json::GetInt(score, "keysCount", 0);
+    const int stars = SaveJson::Int32(SaveJson::Get(score, "starsCount"));
+    const int keysHeld = SaveJson::Int32(SaveJson::Get(score, "keysCount"));
     const bool reached = slot._selBtnObjState == Utils::LevelState::Open;
     const bool closed = slot._chestState != SelBtnObj::ChestState::Open && slot._chestState != SelBtnObj::ChestState::Opened;
     if (!reached || !closed || stars < need.first || keysHeld < keys.first) return;
-    if (auto* screen = Utils::GetScreenController<SelectorsScreen>(ScreenNames::kSelectorScreenTag))
+    if (auto* screen = Utils::GetSelectorScreenObj<SelectorsScreen>().second)
         screen->StartFlyStarOnButton(need.first, slot);
 }
 

@@ -63,8 +63,6 @@ inline const std::string kStageMoveDailyQuestBtn = "TutorialMoveDailyQuestBtnOnP
 inline const std::string kStageMoveDailyRewardBtn = "TutorialMoveDailyRewardBtnOnPanel";
 
 // Save names.
-inline const std::string kOffersNode = "offers";
-inline const std::string kOffersPurchase = "purchase";
 inline const std::string kStartPackTimer = "StartPackRealTimer";
 inline const std::string kNoAdsTimer = "NoAdsRealTimer";
 } // namespace MapNames

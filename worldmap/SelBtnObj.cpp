@@ -12,6 +12,7 @@
 #include "core/save/UserDataManager.hpp"
 
 #include "engine/Log.hpp"
+#include "engine/anim/Animator.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Image.hpp"
 
@@ -80,7 +81,7 @@ void SelBtnObj::ShowChestState(ChestState state) {
 }
 
 engine::Routine SelBtnObj::CoroutineEffectUnlockChestRewardBtn(std::function<void(int)> callback, bool isCheat) {
-    auto* screen = Utils::GetScreenController<SelectorsScreen>(ScreenNames::kSelectorScreenTag);
+    auto* screen = Utils::GetSelectorScreenObj<SelectorsScreen>().second;
     UserDataManager::UpdateActiveSelBtnObjIndex(_buttonIndex);
     if (_chestId >= 0) UserDataManager::SetChestRewardState(_chestId, ChestState::Close);
     ShowChestState(ChestState::Close);
@@ -90,7 +91,9 @@ engine::Routine SelBtnObj::CoroutineEffectUnlockChestRewardBtn(std::function<voi
     SelectorCntLogic* container = nullptr;
     if (auto* page = _page.get()) container = page->_selectorCntLogic.get();
     if (container) container->SelectorCntMoveToActualLevel(_buttonIndex, true);
-    if (auto* piece = _levelPathLogic.get()) piece->ShowLevelPath();
+    // The path piece's animator is switched on; its show clip is not played here.
+    if (auto* piece = _levelPathLogic.get())
+        if (auto* pathAnim = piece->_levelPathAnimator.get()) pathAnim->SetEnabled(true);
     if (!callback) co_return;
     co_await engine::WaitSeconds(1.5f);
     callback(isCheat ? -1 : _buttonIndex);

@@ -84,11 +84,7 @@ void SelectorCntLogic::InitSelectorCnt() {
     CreateNeedSelectorObj();
     UpdateActiveLvlBtnlist();
 
-    if (SelBtnObj* slot = GetActiveSelBtnObj()) {
-        const float left = GetContentLeftPosition(entity()).x;
-        const float right = GetContentRightPosition(entity()).x;
-        SetContentX(std::clamp(slot->_globalPosition.x, right, left));
-    }
+    if (SelBtnObj* slot = GetActiveSelBtnObj()) SetContentX(slot->_globalPosition.x);
     lastContentX_ = contentX();
     hasLastContentX_ = true;
 }
@@ -310,12 +306,12 @@ void SelectorCntLogic::ResolveMoveTarget() {
     SelBtnObj* slot = GetSelBtnObjByIndex(moveData.needSelBtnObjIndex);
     if (!slot) return;
     moveData.needSelBtnObj = slot;
-    const float left = GetContentLeftPosition(entity()).x;
-    const float right = GetContentRightPosition(entity()).x;
+    // Only the first and the last buttons scroll to the ends; any other button is centred on
+    // its slot, even near an end.
     float x = slot->_globalPosition.x;
-    if (moveData.needSelBtnObjIndex < 5) x = left;
-    else if (moveData.needSelBtnObjIndex > maxButtonIndex - 1) x = right;
-    moveData.finPos = {std::clamp(x, right, left), 0, 0};
+    if (moveData.needSelBtnObjIndex < 5) x = GetContentLeftPosition(entity()).x;
+    else if (moveData.needSelBtnObjIndex > maxButtonIndex - 1) x = GetContentRightPosition(entity()).x;
+    moveData.finPos = {x, 0, 0};
 }
 
 void SelectorCntLogic::SelectorCntMoveToLastOpenBtnObj() {

@@ -39,7 +39,7 @@
 
 namespace {
 
-SelectorsScreen* Current() { return Utils::GetScreenController<SelectorsScreen>(ScreenNames::kSelectorScreenTag); }
+SelectorsScreen* Current() { return Utils::GetSelectorScreenObj<SelectorsScreen>().second; }
 
 bool StageComplete(const std::string& stageName) {
     MapHooks::EnsureDefaults();
@@ -234,20 +234,6 @@ void SelectorsScreen::MoveKeyItemObjOnFinishHandler(engine::Entity& moveObj) {
 
 // ---- offers --------------------------------------------------------------------------------------
 
-bool SelectorsScreen::IsOfferPackGranted(OfferType offer) {
-    OfferType base = offer;
-    if (offer == OfferType::StarterPackLastCall) base = OfferType::StarterPack;
-    if (offer == OfferType::NoAdsLastCall) base = OfferType::NoAds;
-    if (base == OfferType::None) return false;
-    const engine::Json& data = UserDataManager::UserData;
-    if (!data.contains(MapNames::kOffersNode) || !data[MapNames::kOffersNode].is_object()) return false;
-    const engine::Json& offers = data[MapNames::kOffersNode];
-    if (!offers.contains(MapNames::kOffersPurchase) || !offers[MapNames::kOffersPurchase].is_object()) return false;
-    const engine::Json& purchase = offers[MapNames::kOffersPurchase];
-    const std::string name = OfferTypeEnums::OfferTypeNames.Name(base);
-    return purchase.contains(name) && purchase[name].is_boolean() && purchase[name].get<bool>();
-}
-
 bool SelectorsScreen::SelectorScreneOpenSpecialOfferDialog() {
     MapHooks::EnsureDefaults();
     if (PrevSceneId() != ScreenNames::kGameScene) return false;
@@ -264,12 +250,12 @@ bool SelectorsScreen::SelectorScreneOpenSpecialOfferDialog() {
     const double elapsed = last.ElapsedSeconds();
     const std::string lastName = OfferTypeEnums::OfferTypeNames.Name(last.offerId);
     double wait = BalanceManager::GetOffersDelayTimeBalance();
-    if (!IsOfferPackGranted(last.offerId)) wait += BalanceManager::GetOffersDurationBalance(lastName);
+    if (!UserDataManager::GetPurchaseStateOffer(last.offerId)) wait += BalanceManager::GetOffersDurationBalance(lastName);
     if (elapsed <= wait) return false;
-    if (IsOfferPackGranted(OfferType::StarterPack) && IsOfferPackGranted(OfferType::NoAds)) return false;
+    if (UserDataManager::GetPurchaseStateOffer(OfferType::StarterPack) && UserDataManager::GetPurchaseStateOffer(OfferType::NoAds)) return false;
     if (last.offerId != OfferType::StarterPack && last.offerId != OfferType::NoAds) return false;
     const OfferType next = last.offerId == OfferType::StarterPack ? OfferType::NoAds : OfferType::StarterPack;
-    if (IsOfferPackGranted(next)) {
+    if (UserDataManager::GetPurchaseStateOffer(next)) {
         UserDataManager::SetLastActivateActionId(next);
         return false;
     }

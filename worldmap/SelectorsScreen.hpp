@@ -16,6 +16,7 @@ class AddItemCntLogic;
 class CoinsPanelLogic;
 class EnergyPanelLogic;
 class InfoDialog;
+class LevelStartDialog;
 class LifePanelCntLogic;
 class PolicyAcceptDialog;
 class RateUsDialog;
@@ -52,6 +53,7 @@ public:
     engine::Ref<SelectorStarPanelLogic> _selectorStarPanelLogic;
     engine::Ref<MoveItemManager> _moveItemManager;
     engine::Ref<InfoDialog> _infoDialog;
+    engine::Ref<LevelStartDialog> _levelStartDialog;
     engine::Ref<RateUsDialog> _rateUsDialog;
     engine::Ref<PolicyAcceptDialog> _policyAcceptDialog;
     engine::Ref<AddItemCntLogic> _addItemCntLogic;
@@ -160,9 +162,6 @@ public:
     engine::Routine CoroutineOpenChestRewardAnimation(float delay);
     engine::Routine CoroutineStartEffectGoalComplete(int lastLevelIndex);
 
-    /// Whether the pack of an offer was granted ("offers"."purchase"; a last call counts as
-    /// its base offer).
-    static bool IsOfferPackGranted(OfferType offer);
     /// The previous scene's name as the scene switch recorded it ("" without one).
     static std::string PrevSceneId();
     /// Blocks or frees the map's input.

@@ -34,7 +34,7 @@ namespace WorldMapScene {
 
 namespace {
 
-SelectorsScreen* Current() { return Utils::GetScreenController<SelectorsScreen>(ScreenNames::kSelectorScreenTag); }
+SelectorsScreen* Current() { return Utils::GetSelectorScreenObj<SelectorsScreen>().second; }
 
 engine::Entity& Anchored(engine::Entity& parent, const std::string& name, engine::Vec2 anchor, engine::Vec2 pos) {
     auto& o = engine::Entity::Create(name, &parent);
@@ -150,7 +150,7 @@ void Build() {
     screen.CharacterOnSelectorObj = &Entity::Create("CharacterOnSelector", &cam);
     screen.TutorialDialogCnt = &UiFactory::Stretch(cam, "TutorialDialogCnt");
 
-    LevelStartDialog::Create(cam);
+    screen._levelStartDialog = &LevelStartDialog::Create(cam);
     screen._addItemCntLogic = &AddItemCntLogic::Create(cam);
     screen._rateUsDialog = &RateUsDialog::Create(cam);
     screen._policyAcceptDialog = &PolicyAcceptDialog::CreateOptionPolicyDialog(cam);

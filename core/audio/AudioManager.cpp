@@ -18,6 +18,8 @@ using namespace SoundIds;
 
 namespace {
 
+constexpr float kOnDemandVolume = 1.f;
+
 AudioManager::PlayObserver& Observer() {
     static AudioManager::PlayObserver o;
     return o;
@@ -201,13 +203,14 @@ void AudioManager::PlaySound(const std::string& soundId, bool) {
                 engine::Log::Warning("audio: no sound \"" + soundId + "\" in the sound table");
             return;
         }
-        // Not in the preloaded groups: load it now and keep it with the others, so it plays at
-        // its own table volume and the next unload frees it too.
+        // Not in the preloaded groups: loaded on the spot and played at once at the pool's full
+        // volume. The file is listed with the loaded ones, so the next unload frees it.
         PreloadedClip clip;
         clip.soundIndex = self->LoadFile(e.sourceName);
-        clip.volume = e.volume * defaultSoundVolume;
+        clip.volume = kOnDemandVolume;
         clip.soundData = e;
-        it = _preloadedClips.emplace(soundId, std::move(clip)).first;
+        PlayClip(clip);
+        return;
     }
     const PreloadedClip& clip = it->second;
     if (clip.soundData.delay > 0.f) self->StartRoutine("DelayedPlayRoutine", self->DelayedPlayRoutine(clip));

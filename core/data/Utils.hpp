@@ -20,8 +20,7 @@
 /// only behaviour is the connectivity probe at its first frame.
 ///
 /// Screen controllers live in layers above core, so the lookups that return one are templates:
-/// `Utils::GetScreenController<GameScreen>(ScreenNames::kGameScreenTag)`; the non-template
-/// getters return the screen root object.
+/// `Utils::GetGameScreenObj<GameScreen>()`; the non-template getters return the screen root object.
 class Utils : public engine::Component {
 public:
     enum class LevelType { Level = 0, OpenSpaceLevel = 1, ChestReward = 2, CheckPointLevel = 3 };
@@ -126,9 +125,25 @@ public:
         engine::Entity* o = GetScreenObjWithTag(tag);
         return o ? o->GetComponent<T>() : nullptr;
     }
-    static engine::Entity* GetGameScreenObj() { return GetScreenObjWithTag(ScreenNames::kGameScreenTag); }
+    /// (the screen root tagged `tag`, its controller T); off that screen, (the current screen
+    /// root, null). The tag, not the name alone, picks the root while a scene loads.
+    template <class T>
+    static std::pair<engine::Entity*, T*> GetScreenObjAndController(const std::string& tag) {
+        if (engine::Entity* o = GetScreenObjWithTag(tag)) return {o, o->GetComponent<T>()};
+        return {GetCurrentScreenObj(), nullptr};
+    }
+    /// (the screen root, its `GameScreen`); the controller is null off the level screen.
+    /// `GameScreen` lives in a layer above, hence the template.
+    template <class GameScreenT>
+    static std::pair<engine::Entity*, GameScreenT*> GetGameScreenObj() {
+        return GetScreenObjAndController<GameScreenT>(ScreenNames::kGameScreenTag);
+    }
     static engine::Entity* GetMainScreenObj() { return GetScreenObjWithTag(ScreenNames::kMainScreenTag); }
-    static engine::Entity* GetSelectorScreenObj() { return GetScreenObjWithTag(ScreenNames::kSelectorScreenTag); }
+    /// (the screen root, its `SelectorsScreen`); the controller is null off the world map.
+    template <class SelectorsScreenT>
+    static std::pair<engine::Entity*, SelectorsScreenT*> GetSelectorScreenObj() {
+        return GetScreenObjAndController<SelectorsScreenT>(ScreenNames::kSelectorScreenTag);
+    }
     static engine::Entity* GetLevelEditorScreenObj() { return GetScreenObjWithTag(ScreenNames::kLevelEditorScreenTag); }
     /// `MainFunction::isWidescreenDevice` on the screen root; false when there is none.
     static bool IsWidescreenDevice();

@@ -2,6 +2,7 @@
 
 #include "core/hud/HudNames.hpp"
 #include "core/hud/MoveItemObject.hpp"
+#include "core/hud/UserSkinManager.hpp"
 #include "core/data/ResourceManager.hpp"
 #include "core/data/Utils.hpp"
 #include "engine/Entity.hpp"
@@ -48,6 +49,17 @@ engine::Entity& BuildMoveItem(engine::Entity* parent) {
 }
 
 } // namespace
+
+std::array<std::string, 7> MoveItemManager::DefaultMoveItemSpr() {
+    std::array<std::string, 7> spr{HudNames::kCoinIcon, HudNames::kHeartIcon, HudNames::kEnergyIcon};
+    for (DropItemType alien : {DropItemType::redAlien, DropItemType::turquoiseAlien, DropItemType::greenAlien,
+                               DropItemType::whiteAlien}) {
+        const int number = UserSkinManager::GetAlienTypeByName(ToString(alien));
+        const auto table = UserSkinManager::DefaultPictureTable(number);
+        spr[static_cast<std::size_t>(alien)] = table.empty() ? std::string() : table.front();
+    }
+    return spr;
+}
 
 void MoveItemManager::RegisterTemplates() {
     if (!engine::Templates::Has(HudNames::kMoveItemTemplate))

@@ -4,6 +4,8 @@
 #include "engine/Component.hpp"
 #include "engine/Math.hpp"
 
+#include <array>
+#include <cstddef>
 #include <string>
 
 namespace engine {
@@ -28,6 +30,13 @@ public:
 
     /// The item template (an image with a MoveItemObject, a trail and two amount labels).
     std::string MoveItemObj = "MoveItemObj";
+    /// The picture of each kind of item, indexed by DropItemType (used as it is, like
+    /// CreateMoveItemObjWithSprite's sprite).
+    std::array<std::string, 7> MoveItemSpr = DefaultMoveItemSpr();
+    /// The built-in pictures: the HUD's coin, heart and energy icons, then each alien.
+    static std::array<std::string, 7> DefaultMoveItemSpr();
+    /// Entry `type` of MoveItemSpr.
+    const std::string& GetMoveItemSpr(DropItemType type) const { return MoveItemSpr[static_cast<std::size_t>(type)]; }
 
     /// The manager on the current screen's root (added there when missing); without a screen,
     /// one on a scene object of its own.

@@ -271,6 +271,11 @@ public:
     static LastOfferStart GetLastOfferStartUserData();
     static void SetLastActivateActionId(OfferType offerType);
     static OfferType GetSpetialOfferActiveId();
+    /// True once the pack of that offer was granted ("offers"."purchase"); a last-call type
+    /// reads its base offer, None reads false.
+    static bool GetPurchaseStateOffer(OfferType offerType);
+    /// Marks the pack of that offer as granted (a last-call type marks its base offer).
+    static void SetPurchaseStarterPackOffer(OfferType offerType);
 
     // ---- chests ----------------------------------------------------------------------------------------------
     static ChestState GetChestRewardState(int chestId);

@@ -234,6 +234,36 @@ OfferType UserDataManager::GetSpetialOfferActiveId() {
     return OfferType::None;
 }
 
+namespace {
+// The purchase flags are kept per base offer: a last call sells the same pack.
+std::string PurchaseKey(OfferType offerType) {
+    switch (offerType) {
+    case OfferType::StarterPack:
+    case OfferType::StarterPackLastCall: return OfferTypeEnums::OfferTypeNames.Name(OfferType::StarterPack);
+    case OfferType::NoAds:
+    case OfferType::NoAdsLastCall: return OfferTypeEnums::OfferTypeNames.Name(OfferType::NoAds);
+    default: return {};
+    }
+}
+} // namespace
+
+bool UserDataManager::GetPurchaseStateOffer(OfferType offerType) {
+    const std::string key = PurchaseKey(offerType);
+    if (key.empty()) return false;
+    return SaveJson::Bool(SaveJson::Get(SaveJson::Get(SaveJson::Get(UserData, "offers"), "purchase"), key));
+}
+
+void UserDataManager::SetPurchaseStarterPackOffer(OfferType offerType) {
+    const std::string key = PurchaseKey(offerType);
+    if (key.empty()) {
+        engine::Log::Warning("UserDataManager: no pack to mark as granted for offer " +
+                             OfferTypeEnums::OfferTypeNames.Name(offerType));
+        return;
+    }
+    if (!UserData.contains("offers")) InitActionUserData();
+    ObjectIn(ObjectIn(UserData, "offers"), "purchase")[key] = true;
+}
+
 // ---- chests -------------------------------------------------------------------------------------------------------
 
 UserDataManager::ChestState UserDataManager::GetChestRewardState(int chestId) {

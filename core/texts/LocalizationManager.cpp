@@ -152,11 +152,6 @@ std::vector<std::string> LocalizationManager::CorrcetLineArray(const std::vector
         if (!inRun && !quoted) {
             out.push_back(cell);
         } else if (!inRun) {
-            // A text quoted whole in one cell held no TAB: it is complete as it stands.
-            if (cell.size() >= 2 && cell.front() == kQuote && cell.back() == kQuote) {
-                out.push_back(cell);
-                continue;
-            }
             inRun = true;
             joined = cell + kCellSeparator;
         } else if (!quoted) {
@@ -194,14 +189,12 @@ std::string LocalizationManager::GetLocalizedValue(const std::string& key,
 }
 
 std::string LocalizationManager::FillPlaceholders(std::string text, const std::vector<std::string>& args) {
-    std::size_t pos = 0;
+    // Each argument takes the first "%s" of the text as filled so far, searched from its start.
     for (const auto& a : args) {
-        pos = text.find("%s", pos);
+        const std::size_t pos = text.find("%s");
         if (pos == std::string::npos)
             break;
         text.replace(pos, 2, a);
-        // Past the argument, so a "%s" inside it is not taken for the next placeholder.
-        pos += a.size();
     }
     return text;
 }

@@ -21,6 +21,11 @@ void SetEnabledIn(engine::Entity& root, bool isEnable, bool includeInactive) {
 
 } // namespace
 
+EnableObject& EnableObject::Of(engine::Entity& obj) {
+    if (auto* e = obj.GetComponent<EnableObject>()) return *e;
+    return obj.AddComponent<EnableObject>();
+}
+
 void EnableObject::Enable(bool isEnable) {
     if (isEnable == isEnabled) return;
     isEnabled = isEnable;

@@ -22,6 +22,9 @@ public:
     /// value equals `isEnabledCollaider`.
     void EnableCollider(bool isEnable);
 
+    /// The object's show/hide component; added when its template carries none.
+    static EnableObject& Of(engine::Entity& obj);
+
     /// One operation per part kind; `includeInactive` also reaches inactive descendants.
     static void ChangeButtonComponent(engine::Entity& root, bool isEnable, bool includeInactive = false);
     static void ChangeImageComponent(engine::Entity& root, bool isEnable, bool includeInactive = false);

@@ -109,9 +109,11 @@ void Display::HandleEvent(const SDL_Event& e) {
         break;
     case SDL_KEYDOWN:
         if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) Input::SetBackKey(true);
+        if (e.key.keysym.sym == SDLK_SPACE) Input::SetSpaceKey(true);
         break;
     case SDL_KEYUP:
         if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) Input::SetBackKey(false);
+        if (e.key.keysym.sym == SDLK_SPACE) Input::SetSpaceKey(false);
         break;
     case SDL_APP_WILLENTERBACKGROUND: World::Get().BroadcastPause(true); break;
     case SDL_APP_DIDENTERFOREGROUND: World::Get().BroadcastPause(false); break;

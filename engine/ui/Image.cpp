@@ -69,21 +69,24 @@ void Image::Draw(Renderer& r, float alpha) {
     SDL_Texture* tex = Sprites::Texture(r, name, std::max(pw, 1), std::max(ph, 1));
     if (!tex) return;
     if (amount >= 1.f) {
-        r.DrawTexture(tex, rect, c);
+        r.DrawTexture(tex, rect, c, {0, 0, 1, 1}, flipX);
         return;
     }
     switch (fillMethod) {
     case FillMethod::Horizontal:
-        r.DrawTexture(tex, {rect.x, rect.y, rect.w * amount, rect.h}, c, {0, 0, amount, 1});
+        r.DrawTexture(tex, {rect.x, rect.y, rect.w * amount, rect.h}, c, {0, 0, amount, 1}, flipX);
         break;
     case FillMethod::Vertical:
-        r.DrawTexture(tex, {rect.x, rect.y, rect.w, rect.h * amount}, c, {0, 1 - amount, 1, amount});
+        r.DrawTexture(tex, {rect.x, rect.y, rect.w, rect.h * amount}, c, {0, 1 - amount, 1, amount}, flipX);
         break;
     case FillMethod::Radial360: {
         auto pts = RadialFan(rect, amount);
         std::vector<Vec2> uvs;
         uvs.reserve(pts.size());
-        for (Vec2 p : pts) uvs.push_back({(p.x - rect.x) / rect.w, 1.f - (p.y - rect.y) / rect.h});
+        for (Vec2 p : pts) {
+            float u = (p.x - rect.x) / rect.w;
+            uvs.push_back({flipX ? 1.f - u : u, 1.f - (p.y - rect.y) / rect.h});
+        }
         r.DrawTexturePolygon(tex, pts, uvs, c);
         break;
     }

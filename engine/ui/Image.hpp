@@ -17,6 +17,7 @@ public:
     bool filled = false;      ///< draw only fillAmount of the picture
     float fillAmount = 1.f;   ///< 0…1
     bool preserveAspect = false;
+    bool flipX = false;       ///< the picture is mirrored left to right inside its rect
     /// Sets the rect size to the picture's natural size.
     void SetNativeSize();
 

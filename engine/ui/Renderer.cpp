@@ -300,10 +300,12 @@ void Renderer::DrawPolyline(const std::vector<Vec2>& points, float width, Color 
     StripLocal(outer, inner, c, closed);
 }
 
-void Renderer::DrawTexture(SDL_Texture* tex, const UiRect& dst, Color tint, UiRect uv) {
+void Renderer::DrawTexture(SDL_Texture* tex, const UiRect& dst, Color tint, UiRect uv, bool mirrorX) {
     if (!renderer_ || !tex || tint.a <= 0.f || dst.w == 0 || dst.h == 0) return;
     SDL_Color s = ToSdl(tint);
     if (AxisAligned()) {
+        // The part picked from the mirrored picture is the mirror image of this part of the texture.
+        if (mirrorX) uv.x = 1.f - uv.x - uv.w;
         int tw = 0, th = 0;
         SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
         SDL_Rect src{static_cast<int>(std::lround(uv.x * tw)), static_cast<int>(std::lround(uv.y * th)),
@@ -314,7 +316,7 @@ void Renderer::DrawTexture(SDL_Texture* tex, const UiRect& dst, Color tint, UiRe
         // Texture rows run downwards; local y runs upwards. A positive mapped y axis or a
         // negative x axis is a mirrored picture.
         int flip = SDL_FLIP_NONE;
-        if (p1.x < p0.x) flip |= SDL_FLIP_HORIZONTAL;
+        if ((p1.x < p0.x) != mirrorX) flip |= SDL_FLIP_HORIZONTAL;
         if (p1.y > p0.y) flip |= SDL_FLIP_VERTICAL;
         SDL_SetTextureColorMod(tex, s.r, s.g, s.b);
         SDL_SetTextureAlphaMod(tex, s.a);
@@ -323,6 +325,8 @@ void Renderer::DrawTexture(SDL_Texture* tex, const UiRect& dst, Color tint, UiRe
     }
     std::vector<Vec2> pts = {{dst.x, dst.y}, {dst.x, dst.y + dst.h}, {dst.x + dst.w, dst.y + dst.h}, {dst.x + dst.w, dst.y}};
     std::vector<Vec2> uvs = {{uv.x, uv.y + uv.h}, {uv.x, uv.y}, {uv.x + uv.w, uv.y}, {uv.x + uv.w, uv.y + uv.h}};
+    if (mirrorX)
+        for (Vec2& t : uvs) t.x = 1.f - t.x;
     DrawTexturePolygon(tex, pts, uvs, tint);
 }
 

@@ -83,8 +83,9 @@ public:
     void FillQuad(const Vec2 corners[4], Color c);
     void DrawLine(Vec2 a, Vec2 b, float width, Color c);
     void DrawPolyline(const std::vector<Vec2>& points, float width, Color c, bool closed = false);
-    /// A texture over `dst`; `uv` picks the part of the texture (0..1, v down).
-    void DrawTexture(SDL_Texture* tex, const UiRect& dst, Color tint, UiRect uv = {0, 0, 1, 1});
+    /// A texture over `dst`; `uv` picks the part of the texture (0..1, v down). `mirrorX` mirrors
+    /// the texture left to right first, so `uv` picks from the mirrored picture.
+    void DrawTexture(SDL_Texture* tex, const UiRect& dst, Color tint, UiRect uv = {0, 0, 1, 1}, bool mirrorX = false);
     /// A textured fan: `points` in local units, `uvs` per point (0..1, v down).
     void DrawTexturePolygon(SDL_Texture* tex, const std::vector<Vec2>& points, const std::vector<Vec2>& uvs, Color tint);
 

@@ -323,9 +323,11 @@ void Paint(PicturePainter& p, const PictureSpec& s) {
             for (float x = -H; x < W + H; x += step)
                 p.Polygon({{x, 0}, {x + step * 0.5f, 0}, {x + step * 0.5f + H, H}, {x + H, H}}, a);
         } else {
+            // The wall side (left) is thicker than the field side, so a right column, drawn
+            // mirrored, shows its wall side outwards too.
             float t = U * 0.18f;
             p.RoundedRect(0, 0, t, H, 0, a);
-            p.RoundedRect(W - t, 0, W, H, 0, a);
+            p.RoundedRect(W - t * 0.4f, 0, W, H, 0, a);
             for (float y = U * 0.25f; y < H; y += U * 0.5f) p.Line({t, y}, {W - t, y}, U * 0.06f, Darker(f, 0.85f));
         }
         break;

@@ -17,6 +17,7 @@
 #include "level/PlayerGameLogic.hpp"
 #include "level/PlayerTemplate.hpp"
 
+#include "core/ui/EnableObject.hpp"
 #include "core/ui/FieldTags.hpp"
 #include "core/data/ResourceManager.hpp"
 #include "core/startup/ScreenNames.hpp"
@@ -335,6 +336,29 @@ TEST_F(FieldFixture, ReuseReturnsContainersToThePoolAndHandsOutTheLastReleasedFi
     EXPECT_EQ(total, 5);
 }
 
+TEST_F(FieldFixture, ReusedPlanetIsShownAndArmedAgainThroughItsShowHideComponent) {
+    Build(Level(10), true);
+    field->UpdateObjectFieldState(2);
+    Entity* planet2 = field->GetPlanetObjByTemplateIndex(2);
+    ASSERT_NE(planet2, nullptr);
+    // A bomb left it hidden and a special planet disarmed it before it went back to the pool.
+    EnableObject& e = EnableObject::Of(*planet2);
+    e.Enable(false);
+    e.EnableCollider(false);
+    field->UpdateObjectFieldState(5); // row 2's container is handed out first, to row 5
+    Entity* planet5 = field->GetPlanetObjByTemplateIndex(5);
+    ASSERT_EQ(planet5, planet2);
+    EXPECT_TRUE(e.isEnabled);
+    EXPECT_TRUE(e.isEnabledCollaider);
+    EXPECT_TRUE(planet5->GetComponent<engine::Image>()->enabled());
+    std::vector<engine::Shape*> colliders;
+    planet5->GetComponentsBelow(colliders, true);
+    ASSERT_FALSE(colliders.empty());
+    for (auto* c : colliders) EXPECT_TRUE(c->enabled());
+    // The builder remembers the show/hide component of the planet it built last (row 7).
+    EXPECT_EQ(field->_enableObject.get(), field->GetPlanetObjByTemplateIndex(7)->GetComponent<EnableObject>());
+}
+
 TEST_F(FieldFixture, ShortLevelCreatesNothingInAdvanceAndPoolsStartWithTheirDefaultBatch) {
     Build(Level(4), true);
     EXPECT_TRUE(field->totalUseTagCount.empty());
@@ -377,6 +401,10 @@ TEST_F(FieldFixture, BorderPatternMakesTilesPicturesDragOutsAndChainColliders) {
     EXPECT_EQ(left[3]->GetComponent<engine::Image>()->sprite, FieldTemplates::BorderSpriteName("border_grass", 0));
     EXPECT_EQ(left[4]->GetComponent<engine::Image>()->sprite, FieldTemplates::BorderSpriteName("border_grass", 1));
     EXPECT_FLOAT_EQ(left[0]->transform().localPosition.x, -390.f);
+    // The right column shows the left column's pictures mirrored.
+    EXPECT_TRUE(right[0]->GetComponent<engine::Image>()->flipX);
+    EXPECT_TRUE(right[3]->GetComponent<engine::Image>()->flipX);
+    EXPECT_FALSE(left[0]->GetComponent<engine::Image>()->flipX);
 
     // Right side colliders: run "##" → (45, 192) at (10, 96); the single open tile gets none;
     // the last "#" run continues into row 1's "######": 7 tiles.

@@ -58,6 +58,14 @@ protected:
     std::vector<RespawnCall> respawn;
 };
 
+TEST_F(EndOfTry, PlayersShowGameCompleteOpensTheResultDialogHalfASecondLater) {
+    player->GetComponent<PlayerGameLogic>()->ShowGameComplete(ResultNames::HomePlanet);
+    RunFor(0.4f, kStep);
+    EXPECT_FALSE(ResultDialogOpen());
+    RunFor(0.2f, kStep);
+    EXPECT_TRUE(ResultDialogOpen());
+}
+
 TEST_F(EndOfTry, WinRunsTheVictorySequenceAndOpensTheResultDialogAfter3_3s) {
     UserDataManager::UserData["game"]["collectKeysInLevel"] = engine::Json::array({"key_1"});
     End(ResultNames::HomePlanet, true);

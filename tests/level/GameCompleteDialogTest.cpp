@@ -369,6 +369,9 @@ TEST_F(ResultDialogFixture, AFinishedAdDoublesTheRewardFliesItAndLeavesForTheMap
     EXPECT_GE(flying(), 1);
     RunFor(0.3f);
     EXPECT_EQ(Counter(), " 200");
+    // The extra coins were taken into the counter and still stand as the try's extra coins.
+    EXPECT_FLOAT_EQ(dlg->coinsCollectInLevelCount, 200.f);
+    EXPECT_FLOAT_EQ(dlg->addedCoinsCollectInLevelCount, 10.f);
     EXPECT_TRUE(Events("LevelCompleteEvent").empty());
     // 0.4 s after the last icon the dialog leaves by itself.
     RunFor(0.2f);

@@ -15,10 +15,13 @@
 #include "core/data/Utils.hpp"
 #include "core/data/TutorialFlags.hpp"
 
+#include "engine/Input.hpp"
 #include "engine/Log.hpp"
 #include "engine/anim/AnimationSystem.hpp"
+#include "engine/physics/Body.hpp"
 #include "engine/physics/CircleShape.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
+#include "engine/physics/SteadyForce.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Image.hpp"
@@ -315,6 +318,19 @@ TEST_F(PlayFixture, TapLaunchesThePlayerUnderTheFieldContainer) {
     EXPECT_EQ(pgl->EndPosition, end);
 }
 
+TEST_F(PlayFixture, TapInTheFrameOfASpaceKeyPressIsIgnored) {
+    auto& player = MakePlanetWithPlayer(862, 0);
+    auto* pgl = player.GetComponent<PlayerGameLogic>();
+    pgl->isPlayerOnObject = true;
+    engine::Input::SetSpaceKey(true);
+    gameLogic->ClickOnField();
+    EXPECT_FALSE(pgl->isPlayerMove);
+    Frames(1); // the key is still held, but it went down a frame ago
+    gameLogic->ClickOnField();
+    EXPECT_TRUE(pgl->isPlayerMove);
+    engine::Input::SetSpaceKey(false);
+}
+
 TEST_F(PlayFixture, TapWithoutPlayerDoesNothing) {
     EXPECT_NO_FATAL_FAILURE(gameLogic->ClickOnField());
 }
@@ -345,6 +361,31 @@ TEST_F(PlayFixture, AimLineHasFiftyPointsAlongTheFlightAndTiltsOnBorders) {
     tl->ActivateTrajectory(true);
     EXPECT_FLOAT_EQ(tl->_trajectoryObj->transform().localRotationZ, 0.f);
     EXPECT_TRUE(tl->_trajectoryImg->enabled());
+}
+
+TEST_F(PlayFixture, AimLineSubtractsHalfTheForceTimesTSquared) {
+    // A downward force of the gravity setting bends the line upwards from the straight flight,
+    // whatever the body's mass.
+    auto& player = MakePlanetWithPlayer(862, 0);
+    auto* pgl = player.GetComponent<PlayerGameLogic>();
+    auto& rb = player.AddComponent<engine::Body>();
+    rb.mass = 4.f;
+    auto& force = player.AddComponent<engine::SteadyForce>();
+    pgl->_rigidbody2D = &rb;
+    pgl->_constantForce2D = &force;
+    auto* tl = player.GetComponent<TrajectoryLogic>();
+    tl->ActivateTrajectory(true);
+    tl->GenerateTrajectory();
+    const std::vector<engine::Vec2> straight = tl->_lineRenderer->points;
+    force.force = {30.f, -2000.f};
+    tl->GenerateTrajectory();
+    const auto& bent = tl->_lineRenderer->points;
+    for (int k : {2, 10, 49}) {
+        const float t = static_cast<float>(k - 1) * 0.1f;
+        const engine::Vec2 d = bent[static_cast<std::size_t>(k)] - straight[static_cast<std::size_t>(k)];
+        EXPECT_NEAR(d.x, -30.f * t * t * 0.5f, 0.05f) << k;
+        EXPECT_NEAR(d.y, 2000.f * t * t * 0.5f, 0.5f) << k;
+    }
 }
 
 TEST_F(PlayFixture, AimLineTurnsWithTheSpinningPlanetEveryPhysicsStep) {

@@ -10,9 +10,13 @@
 #include "level/PlayerContactHooks.hpp"
 #include "level/PlayerGameLogic.hpp"
 #include "level/PlayerTemplate.hpp"
+#include "level/SlowMobiusSkillLogic.hpp"
 
+#include "core/hud/UserSkinManager.hpp"
+#include "core/ui/EnableObject.hpp"
 #include "core/ui/FieldTags.hpp"
 #include "core/save/SaveJson.hpp"
+#include "core/save/TutorialStageTable.hpp"
 #include "core/startup/ScreenNames.hpp"
 #include "core/save/UserDataManager.hpp"
 #include "core/data/Utils.hpp"
@@ -179,6 +183,55 @@ TEST_F(PlayerFixture, TapFliesToNextPlanetAndLandingIsSaved) {
     p.HandleContact(next);
     EXPECT_NE(p.transform().localRotationZ, 5.f);
     EXPECT_FALSE(p.isPlayerRewindTime);
+}
+
+TEST_F(PlayerFixture, PosesComeFromTheSkinTableAndAreRemembered) {
+    // A try with the green alien: the player wears its table, and every pose is the one
+    // last put, for the T-rex planet to copy.
+    UserDataManager::SetNewSkinIndex(3);
+    UserSkinManager::curSpriteSkinTbl.clear();
+    Entity& start = MakePlanet(FieldTags::StartPlanet, 1, 0, 286);
+    MakePlanet(FieldTags::Planet, 2, 0, 286 + 576);
+    PlayerGameLogic& p = MakePlayerOn(start);
+    auto* img = p.entity().GetComponent<engine::Image>();
+    const auto green = UserSkinManager::GetSkinsSprites(3);
+    EXPECT_EQ(UserSkinManager::curSpriteSkinTbl, green);
+    EXPECT_EQ(img->sprite, green[1]);
+    EXPECT_EQ(UserSkinManager::curSkinIndex, 1);
+
+    gameLogic->ClickOnField();
+    EXPECT_EQ(img->sprite, green[0]);
+    EXPECT_EQ(UserSkinManager::curSkinIndex, 0);
+    StepUntil([&] { return !p.isPlayerMove; });
+    EXPECT_EQ(img->sprite, green[1]);
+    EXPECT_EQ(UserSkinManager::curSkinIndex, 1);
+
+    // Launched again into an open border tile: the fail pose.
+    auto& dragTile = MakeTrigger("RightBorder4", FieldTags::DragOut, {390, 1200, 0});
+    gameLogic->ClickOnField();
+    p.HandleContact(dragTile);
+    EXPECT_EQ(img->sprite, green[6]);
+    EXPECT_EQ(UserSkinManager::curSkinIndex, 6);
+}
+
+TEST_F(PlayerFixture, HiddenByTheRewindAndShownForTheGlideThroughItsShowHideComponent) {
+    Entity& planet = MakePlanet(FieldTags::Planet, 2, 0, 0);
+    PlayerGameLogic& p = MakePlayerOn(planet, {300, 150, 0});
+    auto* show = p.entity().GetComponent<EnableObject>();
+    ASSERT_NE(show, nullptr) << "the template carries it";
+    SlowMobiusSkillLogic::isRewindSystemActive = true;
+    p.CreatePlayerDragOutEffect(nullptr);
+    Frames(55, kStep);
+    SlowMobiusSkillLogic::isRewindSystemActive = false;
+    ASSERT_TRUE(p.entity().isActive()) << "hidden, not destroyed, while a rewind is armed";
+    EXPECT_FALSE(show->isEnabled);
+    EXPECT_FALSE(p.entity().GetComponent<engine::Image>()->enabled());
+    EXPECT_FALSE(p.entity().GetComponent<engine::CircleShape>()->enabled());
+
+    p.StartMoveUpOnBorder([](Entity*) {});
+    EXPECT_TRUE(show->isEnabled);
+    EXPECT_TRUE(p.entity().GetComponent<engine::Image>()->enabled());
+    EXPECT_TRUE(p.entity().GetComponent<engine::CircleShape>()->enabled());
 }
 
 TEST_F(PlayerFixture, LandingAngleByQuadrant) {
@@ -403,7 +456,7 @@ TEST_F(PlayerFixture, CoinsAndKeysAreCollectedInFlight) {
     PlayerGameLogic& p = MakePlayerOn(start);
     std::vector<int> stages;
     CoreHooks::Get().startTutorialStage = [&](int stage, bool isInitStart) {
-        EXPECT_FALSE(isInitStart);
+        EXPECT_TRUE(isInitStart) << "the stage locks the field's tap as it starts";
         stages.push_back(stage);
         return false;
     };
@@ -425,6 +478,45 @@ TEST_F(PlayerFixture, CoinsAndKeysAreCollectedInFlight) {
     EXPECT_FALSE(added.isActive());
     EXPECT_FALSE(keyRef) << "a collected key is destroyed";
     EXPECT_EQ(stages, std::vector<int>{TutorialStageTable::Number("TutorialSecondTap")}) << "the 4th coin of level 1 on a first start";
+}
+
+TEST_F(PlayerFixture, CoinCountsStartTheirTutorialStageOnlyWhileItIsNotComplete) {
+    struct Case {
+        int level;
+        int coins;
+        bool firstStart;
+        bool complete;
+        const char* expect; ///< the stage started by the last coin, or null
+    };
+    const Case cases[] = {
+        {1, 4, true, false, "TutorialSecondTap"},  {1, 4, true, true, nullptr},
+        {1, 4, false, false, nullptr},             {5, 6, false, false, "TutorialBorderAiming"},
+        {5, 6, false, true, nullptr},              {5, 10, false, false, "TutorialBorderGlide"},
+        {5, 10, false, true, nullptr},             {5, 5, false, false, nullptr},
+    };
+    Entity& start = MakePlanet(FieldTags::StartPlanet, 1, 0, 286);
+    PlayerGameLogic& p = MakePlayerOn(start);
+    std::vector<int> stages;
+    CoreHooks::Get().startTutorialStage = [&](int stage, bool) {
+        stages.push_back(stage);
+        return true;
+    };
+    for (const Case& c : cases) {
+        const std::string label = std::to_string(c.level) + "/" + std::to_string(c.coins) + (c.complete ? " complete" : "");
+        UserDataManager::UserData = UserDataManager::BuiltInDefaultDocument();
+        UserDataManager::InitializeGameUserData(c.level);
+        Utils::GetTutorialUserData()["isFirstStart"] = c.firstStart;
+        for (const char* name : {"TutorialSecondTap", "TutorialBorderAiming", "TutorialBorderGlide"})
+            if (c.complete) UserDataManager::SaveTutorialStageAsComplete(TutorialStageTable::Number(name));
+        p.lvlIndex = c.level;
+        Game()["collectCoinsInLevel"] = c.coins - 1;
+        stages.clear();
+        Entity& coin = MakeTrigger("Coin", FieldTags::Coin, {0, 0, 0});
+        p.СaughtCoinObject(coin);
+        EXPECT_EQ(SaveJson::Int32(Game()["collectCoinsInLevel"]), c.coins) << label;
+        if (c.expect) EXPECT_EQ(stages, std::vector<int>{TutorialStageTable::Number(c.expect)}) << label;
+        else EXPECT_TRUE(stages.empty()) << label;
+    }
 }
 
 TEST_F(PlayerFixture, HomePlanetWinsTheLevel) {

@@ -132,12 +132,14 @@ TEST_F(StarPanelFixture, AddedCoinsFillAndLightLikeCoinsAndTheBarStopsFull) {
     EXPECT_FLOAT_EQ(Fill(), 1.f);
 }
 
-TEST_F(StarPanelFixture, ARepeatedRefreshForTheSameCountAddsNothing) {
+TEST_F(StarPanelFixture, EveryRefreshAtATasksCountCountsItButLightsItOnce) {
     Init(40, {1, 25, 40});
     Pickup();
+    const int bursts = Bursts();
     PlayerContactHooks::updateStarPanel();
     panel->UpdateStarPanel();
-    EXPECT_EQ(StarsInTry(), 1);
+    EXPECT_EQ(StarsInTry(), 3) << "each refresh at exactly the task's count adds one";
+    EXPECT_EQ(Bursts(), bursts) << "the star is lit once";
 }
 
 TEST_F(StarPanelFixture, ALevelWithoutCoinsPutsStarsAtTheEndAndLogs) {

@@ -1,7 +1,9 @@
 #include "tests/worldmap/MapTestSupport.hpp"
 
+#include "worldmap/LevelPathLogic.hpp"
 #include "worldmap/SelectorObjLogic.hpp"
 
+#include "engine/anim/Animator.hpp"
 #include "engine/ui/Canvas.hpp"
 
 #include <cmath>
@@ -138,6 +140,29 @@ TEST_F(MapFixture, ScrollAcrossTheMapKeepsAtMostFourPagesAndFindsALatePage) {
     EXPECT_EQ(cnt.activeSelector, Selectors::sel_11);
 }
 
+TEST_F(MapFixture, StartAndScrollTargetAreTheSlotItselfNearTheEndsToo) {
+    // Buttons next to the ends whose slots lie beyond the scroll ends: the map still opens
+    // and scrolls to the slot, only buttons below 5 and above 107 go to the ends.
+    bool beyondAnEnd = false;
+    for (int button : {5, 6, 7, 104, 105, 106, 107}) {
+        engine::World::Get().Clear();
+        engine::Entity::Create("DialogManager").AddComponent<DialogManager>();
+        Progress(button);
+        auto& s = BuildMap();
+        auto& cnt = Container(s);
+        SelBtnObj* slot = cnt.GetSelBtnObjByIndex(button);
+        ASSERT_NE(slot, nullptr) << button;
+        const float slotX = slot->_globalPosition.x;
+        EXPECT_FLOAT_EQ(cnt.contentX(), slotX) << "start at button " << button;
+        const float left = cnt.GetContentLeftPosition(cnt.entity()).x;
+        const float right = cnt.GetContentRightPosition(cnt.entity()).x;
+        if (slotX > left || slotX < right) beyondAnEnd = true;
+        cnt.SelectorCntMoveToActualLevel(button, false);
+        EXPECT_FLOAT_EQ(cnt.moveData.finPos.x, slotX) << "scroll to button " << button;
+    }
+    EXPECT_TRUE(beyondAnEnd) << "no slot lies beyond an end: the cases show nothing";
+}
+
 TEST_F(MapFixture, PageIndexStaysWithinTheWorldsWhateverTheScrollPosition) {
     SelectorCntLogic cnt;
     struct Case { float x; int page; };
@@ -210,6 +235,13 @@ TEST_F(MapFixture, OpenNextUnlocksTheButtonAfterACompletedOne) {
     EXPECT_EQ(UserDataManager::GetLevelState(9), Utils::LevelState::Open);
     RunFor(3.f);
     EXPECT_FALSE(cnt.isSelectorCntMove);
+    // The unlock switches the path piece's animator on (its first state is the show clip).
+    LevelBtnLogic* btn9 = cnt.GetSelBtnObjByIndex(9)->_levelBtnLogic.get();
+    ASSERT_NE(btn9, nullptr);
+    ASSERT_NE(btn9->_levelPathLogic.get(), nullptr);
+    engine::Animator* pathAnim = btn9->_levelPathLogic->_levelPathAnimator.get();
+    ASSERT_NE(pathAnim, nullptr);
+    EXPECT_TRUE(pathAnim->enabled());
 
     // Next is a chest in Lock: its unlock effect saves it Close.
     UserDataManager::SetLevelState(9, Utils::LevelState::Complete);

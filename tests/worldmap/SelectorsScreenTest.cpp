@@ -5,6 +5,7 @@
 #include "core/dialogs/InfoDialog.hpp"
 #include "core/dialogs/SceneLockUiDialog.hpp"
 #include "core/data/TutorialFlags.hpp"
+#include "level/LevelStartDialog.hpp"
 
 using maptest::MapFixture;
 using Log = std::vector<std::string>;
@@ -163,6 +164,26 @@ TEST_F(MapFixture, TheBackKeyDuringATutorialDoesNothing) {
     TutorialFlags::isTutorialActive = false;
     s.SelectorScreenOpenGameExitDialog();
     EXPECT_TRUE(s._infoDialog->IsShown());
+}
+
+TEST_F(MapFixture, TheInputBlockerGoesWhenFreedWhileStillFadingIn) {
+    auto& s = BuildMap();
+    RunFor(1.f);
+    s.LockInput();
+    Frames(1);
+    ASSERT_EQ(s._sceneLockUiDialog->_commonDialog->state, CommonDialog::DialogState::Show);
+    s.UnlockInput();
+    RunFor(1.f);
+    EXPECT_FALSE(s._sceneLockUiDialog->entity().isActive());
+}
+
+TEST_F(MapFixture, TheMapLinksTheLevelStartDialogThatALevelButtonOpens) {
+    auto& s = BuildMap();
+    LevelStartDialog* dialog = s._levelStartDialog.get();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog, LevelStartDialog::Current());
+    LevelStartDialog::OpenLevelStartDialogClickHandler(1, false);
+    EXPECT_TRUE(dialog->entity().isActive());
 }
 
 TEST_F(MapFixture, StarFlightToAChestSpendsByWeight) {

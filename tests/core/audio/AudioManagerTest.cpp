@@ -223,15 +223,16 @@ TEST_F(AudioManagerTest, UnloadFreesThePoolAndSignalsHalfARealSecondLaterOnAStop
     EXPECT_TRUE(am.soundPool()->IsLoaded(played[0].soundIndex));
 }
 
-TEST_F(AudioManagerTest, SoundOutsideThePreloadedGroupsUsesItsTableVolumeAndIsFreedWithTheRest) {
+TEST_F(AudioManagerTest, SoundOutsideThePreloadedGroupsPlaysAtOnceAtFullVolumeAndIsFreedWithTheRest) {
     auto& am = Start();
     AudioManager::PreloadSoundFile("selector");
     AudioManager::PlaySound("PlayerJumpSound"); // a level sound on the map
     ASSERT_EQ(played.size(), 1u);
-    EXPECT_FLOAT_EQ(played[0].volume, 0.5f * 0.7f);
+    EXPECT_FLOAT_EQ(played[0].volume, 1.f) << "the pool's own full volume, not the table's";
     const int id = played[0].soundIndex;
     EXPECT_TRUE(am.soundPool()->IsLoaded(id));
-    // A second request reuses the loaded file.
+    EXPECT_EQ(AudioManager::_preloadedClips.count("PlayerJumpSound"), 0u) << "it does not join the preloaded";
+    // A second request plays the file already loaded.
     AudioManager::PlaySound("PlayerJumpSound");
     ASSERT_EQ(played.size(), 2u);
     EXPECT_EQ(played[1].soundIndex, id);
@@ -239,7 +240,17 @@ TEST_F(AudioManagerTest, SoundOutsideThePreloadedGroupsUsesItsTableVolumeAndIsFr
 
     AudioManager::UnloadSoundInternal();
     EXPECT_FALSE(am.soundPool()->IsLoaded(id));
-    EXPECT_EQ(AudioManager::_preloadedClips.count("PlayerJumpSound"), 0u);
+}
+
+TEST_F(AudioManagerTest, SoundWithADelayOutsideThePreloadedGroupsPlaysAtOnce) {
+    auto& am = Start();
+    AudioManager::PreloadSoundFile("game");
+    ASSERT_EQ(AudioManager::_preloadedClips.count("DailyQuestGiftCollect"), 0u);
+    ASSERT_GT(am.GetSoundDataById("DailyQuestGiftCollect").delay, 0.f);
+    AudioManager::PlaySound("DailyQuestGiftCollect");
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_EQ(played[0].soundId, "DailyQuestGiftCollect");
+    EXPECT_FLOAT_EQ(played[0].volume, 1.f);
 }
 
 TEST_F(AudioManagerTest, UnknownIdPlaysNothing) {

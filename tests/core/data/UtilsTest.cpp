@@ -2,6 +2,7 @@
 
 #include "core/ui/FieldTags.hpp"
 #include "engine/ui/Image.hpp"
+#include "engine/ui/Text.hpp"
 #include "tests/core/data/DataTestSupport.hpp"
 
 #include <gtest/gtest.h>
@@ -169,6 +170,9 @@ TEST_F(DataFixture, RateUsCheckTable) {
     UserDataManager::UserData["rateUsData"]["rateUsComplete"] = true;
     UserDataManager::UserData["selectorsData"]["activeSelBtnObj"] = 21;
     EXPECT_FALSE(Utils::CheckNeedOpenRateUsDialog(false));
+    // A damaged save: a text where the flag goes reads as not done, and nothing throws.
+    UserDataManager::UserData["rateUsData"]["rateUsComplete"] = "yes";
+    EXPECT_NO_THROW(Utils::CheckNeedOpenRateUsDialog(false));
 }
 
 TEST_F(DataFixture, LevelNameForStatistics) {
@@ -189,9 +193,18 @@ TEST_F(DataFixture, ScreenLookupsAndLevelType) {
     EXPECT_EQ(Utils::GetCurrentLevelType(), LevelType::Level);
     auto& cam = engine::Entity::Create("Camera");
     cam.SetTag(ScreenNames::kGameScreenTag);
-    EXPECT_EQ(Utils::GetGameScreenObj(), &cam);
-    EXPECT_EQ(Utils::GetSelectorScreenObj(), nullptr);
+    EXPECT_EQ(Utils::GetScreenObjWithTag(ScreenNames::kGameScreenTag), &cam);
+    EXPECT_EQ(Utils::GetScreenObjWithTag(ScreenNames::kSelectorScreenTag), nullptr);
     EXPECT_EQ(Utils::GetScreenController<engine::Image>(ScreenNames::kGameScreenTag), nullptr);
+    // The pair lookups answer the screen root and its controller, and off their own screen the
+    // root with no controller (a text stands in for a controller: core cannot see the screens).
+    auto& ctl = cam.AddComponent<engine::Text>();
+    auto [gameObj, gameCtl] = Utils::GetGameScreenObj<engine::Text>();
+    EXPECT_EQ(gameObj, &cam);
+    EXPECT_EQ(gameCtl, &ctl);
+    auto [mapObj, mapCtl] = Utils::GetSelectorScreenObj<engine::Text>();
+    EXPECT_EQ(mapObj, &cam);
+    EXPECT_EQ(mapCtl, nullptr) << "the level's root is not the map";
 
     engine::Json level = engine::Json::array({{{"level_type", "OpenSpaceLevel"}}});
     Utils::SetLevelDataSource(ScreenNames::kGameScreenTag, [&level] { return &level; });

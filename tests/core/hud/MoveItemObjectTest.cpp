@@ -1,5 +1,6 @@
 #include "core/hud/MoveItemManager.hpp"
 #include "core/hud/MoveItemObject.hpp"
+#include "core/hud/UserSkinManager.hpp"
 #include "engine/GameClock.hpp"
 #include "engine/ui/Text.hpp"
 #include "tests/core/hud/HudTestSupport.hpp"
@@ -7,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -142,6 +145,19 @@ TEST(MoveItemManagerNames, DropItemTypesByMemberName) {
     EXPECT_EQ(MoveItemManager::ToString(MoveItemManager::DropItemType::whiteAlien), "whiteAlien");
     EXPECT_EQ(MoveItemManager::ParseDropItemType("Energy"), MoveItemManager::DropItemType::Energy);
     EXPECT_EQ(MoveItemManager::ParseDropItemType("nonsense"), MoveItemManager::DropItemType::Coin);
+}
+
+TEST(MoveItemManagerPictures, OnePicturePerDropItemTypeInItsOrder) {
+    using T = MoveItemManager::DropItemType;
+    MoveItemManager mgr;
+    EXPECT_EQ(mgr.GetMoveItemSpr(T::Coin), "coin_icon");
+    EXPECT_EQ(mgr.GetMoveItemSpr(T::Life), "heart_icon");
+    EXPECT_EQ(mgr.GetMoveItemSpr(T::Energy), "energy_icon");
+    EXPECT_EQ(mgr.GetMoveItemSpr(T::greenAlien), UserSkinManager::DefaultPictureTable(3).front());
+    EXPECT_EQ(mgr.GetMoveItemSpr(T::whiteAlien), UserSkinManager::DefaultPictureTable(4).front());
+    std::set<std::string> distinct(mgr.MoveItemSpr.begin(), mgr.MoveItemSpr.end());
+    EXPECT_EQ(distinct.size(), mgr.MoveItemSpr.size());
+    EXPECT_EQ(distinct.count(""), 0u);
 }
 
 } // namespace

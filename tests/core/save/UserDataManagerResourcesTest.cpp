@@ -179,6 +179,36 @@ TEST_F(UserDataManagerResourcesTest, RunningOfferFromItsTimers) {
     EXPECT_EQ(UserDataManager::GetSpetialOfferActiveId(), OfferType::StarterPack);
 }
 
+TEST_F(UserDataManagerResourcesTest, PurchaseFlagsArePerBaseOfferAndLastCallsMapOntoThem) {
+    const auto& d = UserDataManager::UserData;
+    for (OfferType t : {OfferType::None, OfferType::StarterPack, OfferType::NoAds, OfferType::StarterPackLastCall,
+                        OfferType::NoAdsLastCall})
+        EXPECT_FALSE(UserDataManager::GetPurchaseStateOffer(t));
+    const bool hadPurchase = d["offers"].contains("purchase");
+    EXPECT_FALSE(UserDataManager::GetPurchaseStateOffer(OfferType::NoAds));
+    EXPECT_EQ(d["offers"].contains("purchase"), hadPurchase) << "a read adds nothing";
+
+    UserDataManager::SetPurchaseStarterPackOffer(OfferType::StarterPackLastCall);
+    EXPECT_EQ(d["offers"]["purchase"]["StarterPack"], true);
+    EXPECT_FALSE(d["offers"]["purchase"].contains("StarterPackLastCall"));
+    EXPECT_TRUE(UserDataManager::GetPurchaseStateOffer(OfferType::StarterPack));
+    EXPECT_TRUE(UserDataManager::GetPurchaseStateOffer(OfferType::StarterPackLastCall));
+    EXPECT_FALSE(UserDataManager::GetPurchaseStateOffer(OfferType::NoAdsLastCall));
+    UserDataManager::SetPurchaseStarterPackOffer(OfferType::NoAds);
+    EXPECT_TRUE(UserDataManager::GetPurchaseStateOffer(OfferType::NoAdsLastCall));
+    UserDataManager::SetPurchaseStarterPackOffer(OfferType::None);
+    EXPECT_FALSE(UserDataManager::GetPurchaseStateOffer(OfferType::None));
+
+    // A damaged node reads as not granted, and a grant repairs it.
+    UserDataManager::UserData["offers"]["purchase"] = {{"NoAds", "yes"}, {"StarterPack", 1}};
+    EXPECT_FALSE(UserDataManager::GetPurchaseStateOffer(OfferType::NoAds));
+    EXPECT_FALSE(UserDataManager::GetPurchaseStateOffer(OfferType::StarterPack));
+    UserDataManager::UserData["offers"]["purchase"] = 7;
+    EXPECT_FALSE(UserDataManager::GetPurchaseStateOffer(OfferType::NoAds));
+    UserDataManager::SetPurchaseStarterPackOffer(OfferType::NoAds);
+    EXPECT_TRUE(UserDataManager::GetPurchaseStateOffer(OfferType::NoAds));
+}
+
 TEST_F(UserDataManagerResourcesTest, ChestStates) {
     UserDataManager::SetChestRewardState(3, ChestRewardLogicEnums::ChestState::NeedOpen);
     EXPECT_EQ(UserDataManager::GetChestRewardState(3), ChestRewardLogicEnums::ChestState::NeedOpen);

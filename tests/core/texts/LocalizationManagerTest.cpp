@@ -48,8 +48,10 @@ TEST(LocalizationManager, ParsesTheTableForALanguage) {
         {"cells after a re-joined text keep their columns", Table({"hi\t\"Hello\tworld\"\tBonjour\tHallo"}),
          "De", "hi", "Hallo"},
         {"a TAB in a later column", Table({"hi\tHello\t\"Bon\tjour\"\tHallo"}), "Fr", "hi", "Bon\tjour"},
+        // In a row that needs re-joining, a cell quoted whole opens a run like any quoted cell:
+        // the run ends at the next cell with a quote.
         {"a quoted text without TAB beside a re-joined one",
-         Table({"hi\t\"Say \"\"hi\"\"\"\t\"a\tb\"\tHallo"}), "En", "hi", "Say \"\"hi\"\""},
+         Table({"hi\t\"Say \"\"hi\"\"\"\t\"a\tb\"\tHallo"}), "En", "hi", "Say \"\"hi\"\"\"\t\"a"},
         {"short row falls back to English", Table({"hi\tHello"}), "De", "hi", "Hello"},
         {"placeholders are left for the caller", Table({"lvl\tLevel %s\tNiveau %s\tLevel %s"}), "Fr", "lvl",
          "Niveau %s"},
@@ -82,6 +84,9 @@ TEST(LocalizationManager, RejoinsARowIntoTheHeaderWidth) {
     EXPECT_EQ(LocalizationManager::CorrcetLineArray(header, {"k"}), (std::vector<std::string>{"k", "", ""}));
     EXPECT_EQ(LocalizationManager::CorrcetLineArray(header, {"k", "a", "b", "c"}),
               (std::vector<std::string>{"k", "a", "b"}));
+    // A cell quoted whole is no exception: it opens a run, closed by the next quoted cell.
+    EXPECT_EQ(LocalizationManager::CorrcetLineArray(header, {"k", "\"Hi\"", "\"a", "fr", "x"}),
+              (std::vector<std::string>{"k", "Hi\"\t\"a", "fr"}));
     // An unclosed quote keeps what it gathered instead of losing the text.
     EXPECT_EQ(LocalizationManager::CorrcetLineArray(header, {"k", "\"a", "b"}),
               (std::vector<std::string>{"k", "a\tb", ""}));
@@ -99,7 +104,9 @@ TEST(LocalizationManager, FillsPlaceholdersInOrder) {
         {"%s of %s", {"3"}, "3 of %s"},
         {"%s", {"1", "2", "3"}, "1"},
         {"none", {"1"}, "none"},
-        {"%s and %s", {"%s", "x"}, "%s and x"},
+        // The search starts again at the text's beginning: a "%s" an argument brought in is
+        // the first one the next argument finds.
+        {"%s and %s", {"%s", "x"}, "x and %s"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(LocalizationManager::FillPlaceholders(c.text, c.args), c.expected) << c.text;

@@ -208,6 +208,46 @@ TEST_F(RendererTest, LineAndParticlesDraw) {
     EXPECT_TRUE(fx.isPlaying());
 }
 
+TEST_F(RendererTest, FlippedImageIsTheMirrorOfItsPictureOnScreenAndInReadBacks) {
+    // Two copies of a picture with a thick left edge; the second is flipped, and a third,
+    // rotated half a turn, goes through the textured-polygon path.
+    const std::string sprite = "border_grass_1";
+    MakeImage(*canvasObj, {-300, 400}, {200, 200}, {1, 1, 1, 1}, sprite);
+    auto& flipped = MakeImage(*canvasObj, {300, 400}, {200, 200}, {1, 1, 1, 1}, sprite);
+    flipped.flipX = true;
+    auto& turned = MakeImage(*canvasObj, {300, -400}, {200, 200}, {1, 1, 1, 1}, sprite);
+    turned.transform().localRotationZ = 30.f;
+    turned.flipX = true;
+    Frames(1);
+    SurfacePtr shot = renderer.ReadOutput();
+    ASSERT_TRUE(shot);
+    auto shotPixel = [&](Vec2 canvasPoint) {
+        int x, y;
+        PixelOf(canvasPoint, x, y);
+        Uint32 px = *reinterpret_cast<Uint32*>(static_cast<Uint8*>(shot->pixels) + y * shot->pitch + x * 4);
+        return Color{((px >> 16) & 0xff) / 255.f, ((px >> 8) & 0xff) / 255.f, (px & 0xff) / 255.f, 1.f};
+    };
+    int differ = 0;
+    // Points off the picture's edges (the wall's inner edge at -64, the strip at 86), where a
+    // half-pixel shift would change the colour.
+    for (float dx : {-90.f, -80.f, -72.f, -56.f, -40.f, -20.f, 0.f, 20.f, 40.f, 56.f, 72.f, 80.f, 93.f}) {
+        Color plain = PixelAtCanvas(FromCentre({-300 + dx, 400}));
+        Color mirror = PixelAtCanvas(FromCentre({300 - dx, 400}));
+        EXPECT_TRUE(Near(plain, mirror, 0.08f)) << "dx " << dx;
+        EXPECT_TRUE(Near(shotPixel(FromCentre({300 - dx, 400})), mirror, 0.02f)) << "dx " << dx;
+        if (!Near(plain, PixelAtCanvas(FromCentre({-300 - dx, 400})), 0.08f)) ++differ;
+    }
+    EXPECT_GT(differ, 0) << "the picture must not be symmetric, or the test shows nothing";
+    // Rotated by 30 degrees: the point that is dx along the rotated x axis of the flipped copy
+    // has the colour of -dx on the plain one.
+    const float c = std::cos(30.f * MathUtil::Deg2Rad), s = std::sin(30.f * MathUtil::Deg2Rad);
+    for (float dx : {-90.f, -80.f, 80.f, 90.f}) {
+        Color plain = PixelAtCanvas(FromCentre({-300 - dx, 400}));
+        Color rotated = PixelAtCanvas(FromCentre({300 + dx * c, -400 + dx * s}));
+        EXPECT_TRUE(Near(plain, rotated, 0.1f)) << "dx " << dx;
+    }
+}
+
 TEST_F(RendererTest, RenderToSurfaceUsesTheRequestedSize) {
     MakeImage(*canvasObj, {0, 0}, {1080, 1920}, {0, 0, 1, 1});
     Frames(1);
