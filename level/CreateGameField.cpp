@@ -344,19 +344,22 @@ engine::Routine CreateGameField::CoroutineStartEffectChangeResolution() {
     engine::Canvas* canvas = field ? field->GetComponentAbove<engine::Canvas>() : nullptr;
     if (!canvas) co_return;
     Ref<engine::Canvas> cref(canvas);
-    // The height stays at 1024 while the width grows; only the width decides the end.
+    // The height stays at 1024 while the width moves; only the width decides the end. The
+    // width moves towards the final one from either side, never past it, so it always ends.
     while (cref) {
         engine::Vec2& res = cref->referenceResolution;
         const float dt = engine::GameClock::dt;
-        if (std::fabs(res.x - finResolution.x) <= 0.02f) {
+        const float gap = finResolution.x - res.x;
+        if (std::fabs(gap) <= 0.02f) {
             res = finResolution;
             co_return;
         }
-        if (std::fabs(res.x - finResolution.x) > 50.f) {
-            res.x += 150.f * dt;
+        if (std::fabs(gap) > 50.f) {
+            const float step = 150.f * dt;
+            res.x = gap > 0 ? std::min(res.x + step, finResolution.x) : std::max(res.x - step, finResolution.x);
             res.y = finResolution.y;
         } else {
-            res.x += (finResolution.x - res.x) * std::min(1.f, 2.f * dt);
+            res.x += gap * std::min(1.f, 2.f * dt);
             res.y += (finResolution.y - res.y) * std::min(1.f, 2.f * dt);
         }
         co_await engine::WaitPhysicsStep{};

@@ -2,6 +2,7 @@
 
 #include "core/ui/EnableObject.hpp"
 #include "core/ui/FieldTags.hpp"
+#include "core/save/SaveJson.hpp"
 #include "core/save/UserDataManager.hpp"
 #include "core/data/Utils.hpp"
 #include "engine/Templates.hpp"
@@ -24,6 +25,18 @@ using engine::Entity;
 using engine::Json;
 using engine::Ref;
 using namespace FieldBuild;
+
+namespace {
+
+// A key taken in this try is only found in the save at the win; until then the try's list is
+// what keeps a row built again (after a move back) from offering it twice.
+bool IsKeyCollectedInTry(const std::string& keyId) {
+    const Json& keys = SaveJson::Get(SaveJson::Get(UserDataManager::UserData, "game"), "collectKeysInLevel");
+    if (!keys.is_array()) return false;
+    return std::any_of(keys.begin(), keys.end(), [&](const Json& k) { return k.is_string() && k.get_ref<const std::string&>() == keyId; });
+}
+
+} // namespace
 
 // ---- building one row ---------------------------------------------------------------------
 
@@ -142,7 +155,9 @@ std::vector<Entity*> CreateGameField::CreateAdditionalObject(const Json& row, En
         } else if (Utils::IsCoinsCntTag(tag)) {
             obj = CreateCoinsGroup(row, item, container, indexText);
         } else if (tag == FieldTags::Key) {
-            if (!UserDataManager::IsKeyFound(UserDataManager::GetCurrentLevelIndex(), Txt(item, "id"))) {
+            const std::string keyId = Txt(item, "id");
+            if (!UserDataManager::IsKeyFound(UserDataManager::GetCurrentLevelIndex(), keyId) &&
+                !IsKeyCollectedInTry(keyId)) {
                 obj = CreateKeyObject(row, item, y, i);
                 if (obj)
                     if (TargetPointerLogic* tp = targetPointerObj.get()) tp->InitTargetPointObj(obj);

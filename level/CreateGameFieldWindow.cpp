@@ -28,14 +28,14 @@ int CreateGameField::WindowHi(int a) const { return std::min(RowCount(), a + obj
 void CreateGameField::UpdateObjectFieldState(int a) {
     if (a == prevAtiveObjIndex) return;
     const int lo = WindowLo(a), hi = WindowHi(a);
-    if (a >= objectBeforActive) {
-        std::vector<int> down;
-        for (auto& [index, ref] : activeGoTemplate)
-            if (index < lo || index > hi) down.push_back(index);
-        for (int index : down) {
-            if (Entity* c = activeGoTemplate[index].get()) ReleaseContainer(*c);
-            activeGoTemplate.erase(index);
-        }
+    // Every row outside lo … hi − 1 goes, the one at hi too: left built it would keep its
+    // planet and borders alive outside the lists the field updates.
+    std::vector<int> down;
+    for (auto& [index, ref] : activeGoTemplate)
+        if (index < lo || index >= hi) down.push_back(index);
+    for (int index : down) {
+        if (Entity* c = activeGoTemplate[index].get()) ReleaseContainer(*c);
+        activeGoTemplate.erase(index);
     }
     for (int i = lo; i < hi; ++i)
         if (!activeGoTemplate.count(i)) BuildRow(i);

@@ -25,6 +25,9 @@ namespace GameScene {
 namespace {
 GameScreen* Current() { return GameScreen::Get(); }
 
+// Below the screen's canvas (order 0), so the HUD and dialogs are drawn and tapped first.
+constexpr int kFieldCanvasOrder = -1;
+
 // The triggers around the visible field that end a try when the player leaves it. They sit
 // on the screen, not on the moving field.
 void MakeLooseTrigger(engine::Entity& parent, const std::string& name, engine::Vec2 pos, engine::Vec2 size) {
@@ -47,11 +50,17 @@ void Build() {
     UiFactory::MakeCanvas(cam);
     cam.AddComponent<MainFunction>();
     auto& screen = cam.AddComponent<GameScreen>();
-    UiFactory::Stretch(cam, "Background").AddComponent<engine::Image>().sprite = "bg_space";
+
+    // The field has a canvas of its own, drawn under the screen's: the open-space zoom-out
+    // changes its reference resolution and leaves the HUD and dialogs as they are. The
+    // background sits in it, behind the field.
+    auto& fieldCanvas = Entity::Create(LevelTags::GameFieldCanvasName);
+    UiFactory::MakeCanvas(fieldCanvas, kFieldCanvasOrder);
+    UiFactory::Stretch(fieldCanvas, "Background").AddComponent<engine::Image>().sprite = "bg_space";
 
     // The field: a full-screen object with the tap logic; the moving container inside it
     // carries the builder and the scroll; border columns and free pooled objects live in it too.
-    auto& gameField = UiFactory::Stretch(cam, LevelTags::GameFieldName);
+    auto& gameField = UiFactory::Stretch(fieldCanvas, LevelTags::GameFieldName);
     auto& gameLogic = gameField.AddComponent<GameLogic>();
     auto& move = Entity::Create(LevelTags::MoveContainerName, &gameField);
     auto& builder = move.AddComponent<CreateGameField>();

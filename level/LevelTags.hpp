@@ -17,6 +17,8 @@ inline const std::string& Geyser = ResultNames::Geyser;
 
 /// Object names.
 inline const std::string GameFieldName = "GameField";
+/// The field's own root canvas in the level scene (the screen root holds the HUD).
+inline const std::string GameFieldCanvasName = "GameFieldCanvas";
 inline const std::string MoveContainerName = "MoveContainer";
 inline const std::string PlayerName = "player";
 inline const std::string StarPanelName = "StarPanel";

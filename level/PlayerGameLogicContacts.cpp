@@ -385,8 +385,10 @@ void PlayerGameLogic::StartGameCompleteEffectOnField(const std::string& complete
                                                      Entity* playerObj) {
     GameScreen* screen = GameScreen::Get();
     if (screen) {
-        screen->StartGameCompleteEffectOnField(completeType, curObj, playerObj, false);
+        // Pulled pickups go into the try first: the screen copies its counts at the hand-over,
+        // and the result must credit them.
         CaughtPursuitObject(*screen);
+        screen->StartGameCompleteEffectOnField(completeType, curObj, playerObj, false);
     }
     SetTrajectory(*this, false);
 }

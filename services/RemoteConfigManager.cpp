@@ -166,6 +166,12 @@ int RemoteConfigManager::GetInterstitialPeriodLevel() const {
 int RemoteConfigManager::GetRateUsInitLevel() const { return static_cast<int>(GetInt(kRateUsInitLevel)); }
 int RemoteConfigManager::GetRateUsPeriodLevel() const { return static_cast<int>(GetInt(kRateUsPeriodLevel)); }
 
+std::optional<int> RemoteConfigManager::GetDynamicInt(const std::string& key) const {
+    for (const char* k : {kInterstitialInitLevel, kInterstitialPeriodLevel, kRateUsInitLevel, kRateUsPeriodLevel})
+        if (key == k) return static_cast<int>(GetInt(k));
+    return std::nullopt;
+}
+
 std::int64_t RemoteConfigManager::GetStartLifeExperementTime() const {
     return GetInt(kLifeExperementTs) * Utils::TicksPerSecond - Utils::referenceTimeSpan;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 /// Values the operators can change without a build: the two version texts of the update check
@@ -59,6 +60,8 @@ public:
     int GetInterstitialPeriodLevel() const;
     int GetRateUsInitLevel() const;
     int GetRateUsPeriodLevel() const;
+    /// A pacing value of "dynamic_data" by key (remote or default); none for a key it lacks.
+    std::optional<int> GetDynamicInt(const std::string& key) const;
     /// The lives experiment's start on the game's time base, in 100-ns ticks.
     std::int64_t GetStartLifeExperementTime() const;
 

@@ -4,6 +4,7 @@
 #include "services/RemoteConfigManager.hpp"
 #include "services/StatisticsManager.hpp"
 
+#include "core/data/BalanceManager.hpp"
 #include "core/startup/CoreHooks.hpp"
 
 namespace ServiceHooks {
@@ -50,6 +51,11 @@ void Install() {
         if (auto* r = RemoteConfigManager::instance) return r->GetStringValue(key);
         return std::nullopt;
     };
+    // The balance table's pacing values ("rateUsInitLevel", the interstitial levels) are remote.
+    BalanceManager::SetRemoteIntSource([](const std::string& key) -> std::optional<int> {
+        if (auto* r = RemoteConfigManager::instance) return r->GetDynamicInt(key);
+        return std::nullopt;
+    });
     hooks.showLevelCompleteInterstitial = [] {
         if (auto* ads = AdNetworkManager::inst)
             ads->ShowInterstitialAdsPlacement(AdNetworkManager::PlacementId::LevelComplete,

@@ -87,7 +87,7 @@ void LevelBtnLogic::SetLevelNumber() {
 }
 
 void LevelBtnLogic::UpdateKeyItemState() {
-    const engine::Json& keys = UserDataManager::GetLevelKeysData(_levelindex);
+    const engine::Json& keys = UserDataManager::FindLevelKeysData(_levelindex);
     if (!keys.is_object()) return;
     for (const auto& [id, value] : keys.items()) {
         const auto s = Utils::ParseEnum<Utils::StarState>(value);

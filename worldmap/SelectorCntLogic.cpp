@@ -57,8 +57,8 @@ int LastWorldWithButtons() {
 // ---- building -----------------------------------------------------------------------------
 
 void SelectorCntLogic::InitSelectorCnt() {
-    // Level 1 is always playable: a new save holds it locked until the first win, and a first
-    // try that fails must still be able to start it again from the map.
+    // Level 1 is always playable, also for a save whose first start never reached the play
+    // button: a first try that fails must still be able to start it again from the map.
     if (UserDataManager::GetLevelState(1) == Utils::LevelState::Lock) UserDataManager::SetLevelState(1, Utils::LevelState::Open);
     if (UserDataManager::GetActiveSelBtnObjIndex() < 1) UserDataManager::UpdateActiveSelBtnObjIndex(1);
 

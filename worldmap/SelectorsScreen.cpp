@@ -176,7 +176,7 @@ void SelectorsScreen::CheckCollectKeyItem() {
     // credited on the next visit whichever level was started after it.
     SelectorCntLogic* cnt = _selectorCntLogic.get();
     for (int level = 1; level <= WorldTables::maxLevelIndex; ++level) {
-        const engine::Json keys = UserDataManager::GetLevelKeysData(level);
+        const engine::Json keys = UserDataManager::FindLevelKeysData(level);
         if (!keys.is_object()) continue;
         for (const auto& [keyId, value] : keys.items()) {
             if (Utils::ParseEnum<Utils::StarState>(value) != Utils::StarState::CollectInLevel) continue;

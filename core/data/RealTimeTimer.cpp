@@ -199,8 +199,9 @@ engine::Routine RealTimeTimer::CoroutineRealTimeTimer() {
         }
         if (auto* bar = progressbarObj.get())
             if (auto* img = bar->GetComponent<engine::Image>()) img->fillAmount = static_cast<float>(timeToFinish) * fillAmount;
-        // Real seconds: a paused game (time scale 0) must not hold a wall-clock countdown.
-        co_await engine::WaitRealSeconds(1.f);
+        // The label ticks on game time; the catch-up on resume and init squares it with the
+        // wall clock, so a paused game only holds the label, never the stored entry.
+        co_await engine::WaitSeconds(1.f);
     }
 }
 

@@ -261,20 +261,25 @@ engine::Routine ResourceManager::CoroutineRequestReview() {
 void ResourceManager::ShowAppRateLogic() { StartRoutine("ShowReviewFlow", ShowReviewFlow()); }
 
 engine::Routine ResourceManager::ShowReviewFlow() {
-    if (reviewClient && reviewInfo) {
-        // The information is good for one launch; taking it now means a second like while this
-        // flow runs goes to the store page instead of reusing it.
-        const std::string info = std::move(*reviewInfo);
-        reviewInfo.reset();
+    // A like while a flow runs goes to the store page rather than launching a second one.
+    if (reviewClient && reviewInfo && !launchRunning_) {
+        // Cleared however the routine ends, a stopped one included.
+        struct RunningFlag {
+            bool& flag;
+            explicit RunningFlag(bool& f) : flag(f) { flag = true; }
+            ~RunningFlag() { flag = false; }
+        } running(launchRunning_);
         auto done = std::make_shared<std::optional<bool>>();
-        reviewClient->LaunchReviewFlow(info, [done](bool ok) { *done = ok; });
+        reviewClient->LaunchReviewFlow(*reviewInfo, [done](bool ok) { *done = ok; });
         const std::optional<bool>* result = done.get();
         co_await engine::WaitUntil([result] { return result->has_value(); });
         if (**done) {
             co_await engine::WaitSeconds(2.f);
+            reviewInfo.reset();
             reviewClient.reset();
             co_return;
         }
+        // The information stays for the next like: only a launch that worked uses it up.
         engine::Log::Info("ResourceManager: review flow failed; opening the store page");
     }
     OpenStorePage();

@@ -95,4 +95,5 @@ public:
 private:
     void OpenStorePage();
     bool requestPending_ = false;
+    bool launchRunning_ = false;
 };

@@ -528,19 +528,23 @@ std::string Utils::GetDagOutCompleteType() {
 // ---- rate-us -------------------------------------------------------------------------------
 
 bool Utils::CheckNeedOpenRateUsDialog(bool checkInLevel) {
-    engine::Json& rate = UserDataManager::UserData["rateUsData"];
-    if (!rate.is_object()) rate = engine::Json::object();
-    if (SaveJson::Bool(SaveJson::Get(rate, "rateUsComplete"))) return false;
+    const engine::Json& stored = SaveNode("rateUsData");
+    if (SaveJson::Bool(SaveJson::Get(stored, "rateUsComplete"))) return false;
 
     int p = JsonInt(SaveNode("selectorsData"), "activeSelBtnObj");
     if (checkInLevel) p += 1;
     const int first = BalanceManager::GetRateUsDialogShowLevelBalance();
     const int period = BalanceManager::GetRateUsDialogShowPeriodBalance();
-    const int shown = JsonInt(rate, "rateUsDialogShowLevel");
+    const int shown = JsonInt(stored, "rateUsDialogShowLevel");
+    // The second place is kept beside the first: arriving there again must not repeat the prompt.
+    if (shown != 0 && JsonInt(stored, "rateUsDialogSecondShowLevel") != 0) return false;
     const bool due = shown == 0 ? p == first : p == shown + period;
     if (!due) return false;
-    // The first level is stored, not the current one, so the prompt comes at most twice.
-    if (!checkInLevel) rate["rateUsDialogShowLevel"] = first;
+    if (!checkInLevel) {
+        engine::Json& rate = SaveJson::ObjectIn(UserDataManager::UserData, "rateUsData");
+        if (shown == 0) rate["rateUsDialogShowLevel"] = first;
+        else rate["rateUsDialogSecondShowLevel"] = p;
+    }
     return true;
 }
 

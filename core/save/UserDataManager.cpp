@@ -46,7 +46,10 @@ void KeepRepairedSave(const std::string& text, int mended) {
 }
 
 // Same content as data/UserData/UserData.json: the game must start even when the shipped
-// default is missing or damaged. Version 1.0.0, so the patches build the remaining nodes.
+// default is missing or damaged. Version 1.0.0, so the patches build the remaining nodes. It
+// holds no node of the older map layout ("selectors", "selectorsState"): the level-system patch
+// would take it for an old save and reset the chests and the map position. The ten chests are
+// here because that patch no longer makes them for a new player.
 const char* const kBuiltInDefault = R"JSON([
   {
     "gameVersion": { "curVersion": "1.0.0", "usedDataPath": [] },
@@ -55,7 +58,7 @@ const char* const kBuiltInDefault = R"JSON([
     "score": { "coinsCount": 0, "starsCount": 0, "keysCount": 0 },
     "userStatistics": { "totalStarsCount": 0, "totalFreeCoinsCount": 0, "totalAdsCoinsCount": 0,
                         "totalSpentCoinsCount": 0 },
-    "selectorsData": { "activeSelBtnObj": 0, "activeSelector": "sel_01", "selectorsState": {}, "selectors": {} },
+    "selectorsData": { "activeSelBtnObj": 0, "activeSelector": "sel_01" },
     "checpointLevels": { "levels": {} },
     "options": { "soundOn": true, "musicOn": true },
     "tutorialData": { "isFirstStart": true, "initResource": false, "isTutorialActive": false,
@@ -63,6 +66,8 @@ const char* const kBuiltInDefault = R"JSON([
     "energy": { "energyCount": 5, "energyMaxCount": 5 },
     "alienShop": [],
     "realTimer": [],
+    "chestReward": [ {"state": "Lock"}, {"state": "Lock"}, {"state": "Lock"}, {"state": "Lock"}, {"state": "Lock"},
+                     {"state": "Lock"}, {"state": "Lock"}, {"state": "Lock"}, {"state": "Lock"}, {"state": "Lock"} ],
     "ads": { "gameSceneInterstitial": 0, "noAds": false, "isInitInterstitial": true },
     "diaryData": { "activeTab": "Story", "activePage": "Page01", "openPages": ["StoryPage01"], "checkNewPages": [],
                    "lastActivePageOnTabs": { "Story": "Page01", "Obstacle": "Page01", "Planet": "Page01" } },

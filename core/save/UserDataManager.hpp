@@ -127,7 +127,10 @@ public:
     static engine::Json& GetUserDataPatch();
     /// (major, minor, patch); a missing or non-numeric part reads as 0.
     static std::array<int, 3> GetVersionParts(const std::string& version);
-    /// True when oldVersion <= newVersion, comparing the three numbers in order.
+    /// True when the first three dot-separated parts are all whole numbers.
+    static bool IsValidVersion(const std::string& version);
+    /// True when oldVersion <= newVersion, comparing the three numbers in order; false (and
+    /// logged) when either text is not a valid version.
     static bool IsVersionLow(const std::string& oldVersion, const std::string& newVersion);
     static bool IsNeedPatch(const std::string& patchVersion);
     static bool IsCurrentPatchApply(const std::string& patchVersion);
@@ -165,7 +168,10 @@ public:
     static int GetLevelCollectStarCount(int lvlIndex);
     static void SetFoundKey(int lvlIndex, const std::string& keyId, Utils::StarState state);
     static bool IsKeyFound(int lvlIndex, const std::string& keyId);
+    /// The level's "keyState" object for writing; made (and the list grown) when missing.
     static engine::Json& GetLevelKeysData(int lvlIndex);
+    /// The level's "keyState" for reading; an empty object when the level or node is missing.
+    static const engine::Json& FindLevelKeysData(int lvlIndex);
 
     // ---- score ------------------------------------------------------------------------------
     /// Adds the signed count to "coinsCount", reports it and updates the matching total.

@@ -20,6 +20,15 @@ engine::Json& StarArray(int lvlIndex) {
     return stars;
 }
 
+// Readers below never add to the save: a level, star or key past the stored list reads as its
+// default, so looking at the map cannot grow "levels" or make nodes a later write relies on.
+const engine::Json& StoredLevel(int levelIndex) {
+    const auto& levels = SaveJson::Get(SaveJson::Get(UserDataManager::UserData, "levelData"), "levels");
+    return SaveJson::At(levels, static_cast<std::size_t>(std::max(levelIndex, 0)));
+}
+
+const engine::Json& StoredSelectors() { return SaveJson::Get(UserDataManager::UserData, "selectorsData"); }
+
 } // namespace
 
 // ---- levels, stars, keys -------------------------------------------------------------------
@@ -40,7 +49,7 @@ void UserDataManager::InitializeUserDataForLevel() {
 }
 
 Utils::LevelState UserDataManager::GetLevelState(int levelIndex) {
-    return Utils::ParseEnum<Utils::LevelState>(LevelEntry(levelIndex)["state"]);
+    return Utils::ParseEnum<Utils::LevelState>(SaveJson::Get(StoredLevel(levelIndex), "state"));
 }
 
 void UserDataManager::SetLevelState(int levelIndex, Utils::LevelState levelState) {
@@ -48,7 +57,8 @@ void UserDataManager::SetLevelState(int levelIndex, Utils::LevelState levelState
 }
 
 int UserDataManager::GetCompleteLevelCount() {
-    const int count = static_cast<int>(GetLevelsUserDataArr().size());
+    const auto& levels = SaveJson::Get(SaveJson::Get(UserData, "levelData"), "levels");
+    const int count = levels.is_array() ? static_cast<int>(levels.size()) : 0;
     int complete = 0;
     for (int i = 1; i < count; ++i)
         if (GetLevelState(i) == Utils::LevelState::Complete) ++complete;
@@ -64,7 +74,9 @@ bool UserDataManager::IsCurrentLevelComplete() {
 }
 
 Utils::StarState UserDataManager::GetLevelStarState(int lvlIndex, int levelStarIndex) {
-    return Utils::ParseEnum<Utils::StarState>(SaveJson::At(StarArray(lvlIndex), static_cast<std::size_t>(levelStarIndex)));
+    if (levelStarIndex < 0) return Utils::StarState::NotCollect;
+    const auto& stars = SaveJson::Get(StoredLevel(lvlIndex), "starState");
+    return Utils::ParseEnum<Utils::StarState>(SaveJson::At(stars, static_cast<std::size_t>(levelStarIndex)));
 }
 
 void UserDataManager::SetLevelStarState(int lvlIndex, int levelStarIndex, Utils::StarState starState) {
@@ -87,12 +99,17 @@ void UserDataManager::SetFoundKey(int lvlIndex, const std::string& keyId, Utils:
 }
 
 bool UserDataManager::IsKeyFound(int lvlIndex, const std::string& keyId) {
-    const auto& keys = GetLevelKeysData(lvlIndex);
-    if (!keys.contains(keyId)) return false;
-    return Utils::ParseEnum<Utils::StarState>(keys[keyId]) != Utils::StarState::NotCollect;
+    const auto& key = SaveJson::Get(FindLevelKeysData(lvlIndex), keyId);
+    return Utils::ParseEnum<Utils::StarState>(key) != Utils::StarState::NotCollect;
 }
 
 engine::Json& UserDataManager::GetLevelKeysData(int lvlIndex) { return ObjectIn(LevelEntry(lvlIndex), "keyState"); }
+
+const engine::Json& UserDataManager::FindLevelKeysData(int lvlIndex) {
+    static const engine::Json kNoKeys = engine::Json::object();
+    const auto& keys = SaveJson::Get(StoredLevel(lvlIndex), "keyState");
+    return keys.is_object() ? keys : kNoKeys;
+}
 
 // ---- score -------------------------------------------------------------------------------------
 
@@ -150,10 +167,12 @@ engine::Json& UserDataManager::GetSelectorsUserData() { return ObjectIn(UserData
 
 void UserDataManager::UpdateActiveSelBtnObjIndex(int index) { GetSelectorsUserData()["activeSelBtnObj"] = index; }
 
-int UserDataManager::GetActiveSelBtnObjIndex() { return SaveJson::Int32(GetSelectorsUserData()["activeSelBtnObj"]); }
+int UserDataManager::GetActiveSelBtnObjIndex() {
+    return SaveJson::Int32(SaveJson::Get(StoredSelectors(), "activeSelBtnObj"));
+}
 
 UserDataManager::Selectors UserDataManager::GetActiveSelector() {
-    return WorldTables::SelectorsNames.Parse(GetSelectorsUserData()["activeSelector"]);
+    return WorldTables::SelectorsNames.Parse(SaveJson::Get(StoredSelectors(), "activeSelector"));
 }
 
 void UserDataManager::SetActiveSelector(Selectors newSelector) {
@@ -161,12 +180,12 @@ void UserDataManager::SetActiveSelector(Selectors newSelector) {
 }
 
 int UserDataManager::GetLastActiveLevelIndex() {
-    const auto& cur = SaveJson::Get(GetSelectorsUserData(), "currentLevel");
+    const auto& cur = SaveJson::Get(StoredSelectors(), "currentLevel");
     return cur.is_object() ? SaveJson::Int32(SaveJson::Get(cur, "passthroughIndex")) : -1;
 }
 
 int UserDataManager::GetLastActiveBtnIndex() {
-    const auto& cur = SaveJson::Get(GetSelectorsUserData(), "currentLevel");
+    const auto& cur = SaveJson::Get(StoredSelectors(), "currentLevel");
     return cur.is_object() ? SaveJson::Int32(SaveJson::Get(cur, "selBtnIndex")) : -1;
 }
 

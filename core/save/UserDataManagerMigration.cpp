@@ -3,6 +3,7 @@
 #include "core/save/UserDataManager.hpp"
 #include "engine/Log.hpp"
 
+#include <charconv>
 #include <cstdlib>
 #include <sstream>
 
@@ -18,8 +19,6 @@ const std::vector<std::string>& UserDataManager::PatchVersions() {
 engine::Json& UserDataManager::GetUserDataPatch() { return ObjectIn(UserData, "gameVersion"); }
 
 std::array<int, 3> UserDataManager::GetVersionParts(const std::string& version) {
-    // Missing parts read as 0, so "1.2" compares as "1.2.0"; a garbled version reads as
-    // 0.0.0, which lets every patch run (patches only add what is missing).
     std::array<int, 3> parts{0, 0, 0};
     std::stringstream ss(version);
     std::string item;
@@ -31,7 +30,25 @@ std::array<int, 3> UserDataManager::GetVersionParts(const std::string& version) 
     return parts;
 }
 
+bool UserDataManager::IsValidVersion(const std::string& version) {
+    std::stringstream ss(version);
+    std::string item;
+    for (int i = 0; i < 3; ++i) {
+        if (!std::getline(ss, item, '.') || item.empty()) return false;
+        int v = 0;
+        const auto [end, ec] = std::from_chars(item.data(), item.data() + item.size(), v);
+        if (ec != std::errc() || end != item.data() + item.size() || v < 0) return false;
+    }
+    return true;
+}
+
 bool UserDataManager::IsVersionLow(const std::string& oldVersion, const std::string& newVersion) {
+    // Reading "1.2" as "1.2.0" or a garbled text as "0.0.0" would run every patch on a
+    // current save or open an update dialog for a broken remote value.
+    if (!IsValidVersion(oldVersion) || !IsValidVersion(newVersion)) {
+        engine::Log::Warning("Version compare skipped, not a version: \"" + oldVersion + "\" or \"" + newVersion + "\"");
+        return false;
+    }
     const auto o = GetVersionParts(oldVersion);
     const auto n = GetVersionParts(newVersion);
     if (o[0] != n[0]) {
@@ -62,6 +79,11 @@ void UserDataManager::UserDataPatchApplayVersion(const std::string& patchVersion
 }
 
 void UserDataManager::UserDataPatch() {
+    const std::string cur = SaveJson::Str(GetUserDataPatch()["curVersion"]);
+    if (!IsValidVersion(cur)) {
+        engine::Log::Warning("Save \"gameVersion\".\"curVersion\" is not a version: \"" + cur + "\"; no patch runs");
+        return;
+    }
     for (const std::string& v : PatchVersions()) {
         if (!IsNeedPatch(v)) continue;
         if (v == "1.1.0") {
@@ -178,7 +200,9 @@ void UserDataManager::ReInitLevelSystem() {
 
     auto& sel = ObjectIn(UserData, "selectorsData");
     const engine::Json& worlds = SaveJson::Get(sel, "selectors");
-    if (!worlds.is_object()) return;
+    // An empty object is no older layout: earlier default documents carried one, and taking it
+    // for an old save would lock every chest and send the map back to its start.
+    if (!worlds.is_object() || worlds.empty()) return;
 
     auto& levels = GetLevelsUserDataArr();
     const auto& starNames = [](bool collected) {

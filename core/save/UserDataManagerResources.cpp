@@ -1,5 +1,6 @@
 #include "core/audio/AudioManager.hpp"
 #include "core/data/BalanceManager.hpp"
+#include "core/data/Utils.hpp"
 #include "core/save/SaveJson.hpp"
 #include "core/save/UserDataManager.hpp"
 #include "core/hud/UserSkinManager.hpp"
@@ -103,13 +104,15 @@ void UserDataManager::SetActiveUnlimEnergyUserData(bool needActivate, const std:
         Energy()["unlimEnergy"] = nullptr;
     } else if (active && needActivate) {
         // A second pack extends the running period.
+        const double add = SaveJson::Num(SaveJson::Get(BalanceManager::GetPackItemBalance(unlimEnergyPackId), "actionTime"));
         engine::Json* timer = RealTimerGetUserData("energyUnlimRealTimer");
         if (!timer) {
+            // Without an entry nothing would ever end the spell: the pack starts a new period.
             engine::Log::Warning("save: unlimited energy is on but its timer entry is missing; pack " +
-                                 unlimEnergyPackId + " not added");
+                                 unlimEnergyPackId + " starts a new timer");
+            InitializeRealTimeTimerOnUserData("energyUnlimRealTimer", Utils::GetCorrectTime(), add);
             return;
         }
-        const double add = SaveJson::Num(SaveJson::Get(BalanceManager::GetPackItemBalance(unlimEnergyPackId), "actionTime"));
         (*timer)["timeToFinish"] = SaveJson::Num((*timer)["timeToFinish"]) + add;
     }
 }

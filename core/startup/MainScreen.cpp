@@ -75,6 +75,9 @@ void MainScreen::StartGameBtnClick() {
         return;
     }
     data["selectorsData"]["currentLevel"] = {{"lvlTag", "Level"}, {"isRestart", false}, {"passthroughIndex", 1}, {"selBtnIndex", 1}};
+    // Level 1 is played before the map has ever opened it; as "Open" its first win counts as the
+    // first completion, as it does for every later level.
+    if (UserDataManager::GetLevelState(1) == Utils::LevelState::Lock) UserDataManager::SetLevelState(1, Utils::LevelState::Open);
     const bool granted = data["tutorialData"]["initResource"].is_boolean() && data["tutorialData"]["initResource"].get<bool>();
     if (!granted && udm) {
         data["tutorialData"]["initResource"] = true;

@@ -78,13 +78,38 @@ void LocalRemoteConfigClient::Activate(std::function<void(bool changed)> done) {
     std::weak_ptr<bool> alive = alive_;
     MainThread::Post([this, alive, done = std::move(done)] {
         if (auto a = alive.lock(); !a || !*a) return;
+        LoadActive();
         bool changed = haveFetched_ && fetched_ != active_;
         if (haveFetched_) active_ = fetched_;
+        if (changed) SaveActive();
         if (done) done(changed);
     });
 }
 
+void LocalRemoteConfigClient::LoadActive() const {
+    if (activeLoaded_) return;
+    activeLoaded_ = true;
+    const std::string path = Paths::AppDataFile(ActiveFileName);
+    auto text = Files::ReadText(path);
+    if (!text) return;
+    auto j = ParseJson(*text);
+    if (!j || !j->is_object()) {
+        Log::Warning("remote config: " + path + " is not a JSON object; the cached values are ignored");
+        return;
+    }
+    for (auto& [k, v] : j->items())
+        if (v.is_string()) active_[k] = v.get<std::string>();
+}
+
+void LocalRemoteConfigClient::SaveActive() const {
+    Json j = Json::object();
+    for (const auto& [k, v] : active_) j[k] = v;
+    const std::string path = Paths::AppDataFile(ActiveFileName);
+    if (!Files::WriteAtomic(path, j.dump(2))) Log::Warning("remote config: could not write " + path);
+}
+
 std::string LocalRemoteConfigClient::GetString(const std::string& key) const {
+    LoadActive();
     if (auto it = active_.find(key); it != active_.end()) return it->second;
     if (auto it = defaults_.find(key); it != defaults_.end()) return it->second;
     return {};

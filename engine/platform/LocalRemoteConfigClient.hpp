@@ -8,10 +8,12 @@ namespace engine {
 
 /// Remote values from an optional "remote-config.json" object in the app-data folder, read at
 /// fetch time. No file: an empty successful fetch. A broken file: logged once, the fetch
-/// faults and the current values stay.
+/// faults and the current values stay. Activated values are kept in "remote-config-active.json"
+/// beside it and answered from the first read of the next run, before any fetch.
 class LocalRemoteConfigClient : public IRemoteConfigClient {
 public:
     static constexpr const char* FileName = "remote-config.json";
+    static constexpr const char* ActiveFileName = "remote-config-active.json";
 
     LocalRemoteConfigClient();
     ~LocalRemoteConfigClient() override;
@@ -23,7 +25,13 @@ public:
     FetchInfo Info() const override { return info_; }
 
 private:
-    std::map<std::string, std::string> defaults_, fetched_, active_;
+    /// Reads the values an earlier run activated, once; a broken file is logged and ignored.
+    void LoadActive() const;
+    void SaveActive() const;
+
+    std::map<std::string, std::string> defaults_, fetched_;
+    mutable std::map<std::string, std::string> active_;
+    mutable bool activeLoaded_ = false;
     bool haveFetched_ = false;
     FetchInfo info_;
     bool reportedBroken_ = false;

@@ -4,7 +4,15 @@
 #include "core/startup/MainFunction.hpp"
 #include "core/startup/MainScreen.hpp"
 #include "core/data/ResourceManager.hpp"
+#include "core/data/RealTimeTimer.hpp"
+#include "core/dialogs/InfoDialog.hpp"
+#include "core/texts/SetLocalizationText.hpp"
+#include "services/RemoteConfigManager.hpp"
 #include "services/StatisticsManager.hpp"
+
+#include "engine/Files.hpp"
+#include "engine/platform/Clients.hpp"
+#include "engine/platform/LocalRemoteConfigClient.hpp"
 
 #include "engine/Input.hpp"
 #include "engine/ui/Text.hpp"
@@ -55,6 +63,67 @@ TEST_F(Startup, TitleShowsTheSaveVersion) {
     auto* label = screen->gameVersionObj->GetComponent<engine::Text>();
     EXPECT_EQ(label->text, "v.1.2.0");
     EXPECT_EQ(UserDataManager::UserData["user"]["previusScreen"], "main");
+}
+
+TEST_F(Startup, TitleUpdateCheckUsesTheVersionsAnEarlierRunActivated) {
+    struct Case {
+        const char* forced;
+        const char* need;
+        int kind;
+    } cases[] = {
+        {"1.3.0", "1.4.0", InfoDialog::ForcedUpdateDialog}, {"1.2.0", "1.2.1", InfoDialog::NeedUpdateDialog},
+        {"1.2.0", "1.2.0", -1},                             {"1.1.9", "1.0.0", -1},
+        {"2", "1.3", -1},                                   {"garbled", "9.x.0", -1},
+    };
+    for (const auto& c : cases) {
+        Files::WriteAtomic(Paths::AppDataFile(LocalRemoteConfigClient::ActiveFileName),
+                           Json{{"forse_update", c.forced}, {"need_update", c.need}}.dump());
+        Clients::SetRemoteConfig(std::make_unique<LocalRemoteConfigClient>());
+        World::Get().Clear();
+        StartTitle();
+        auto* screen = Root() ? Root()->GetComponent<MainScreen>() : nullptr;
+        ASSERT_NE(screen, nullptr);
+        auto* dlg = screen->InfoDialogObj->GetComponent<InfoDialog>();
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_EQ(dlg->сurDialogType, c.kind) << c.forced << " / " << c.need;
+    }
+    Clients::SetRemoteConfig(std::make_unique<LocalRemoteConfigClient>());
+}
+
+TEST_F(Startup, BalancePacingComesFromTheRemoteConfiguration) {
+    StartTitle();
+    ASSERT_NE(RemoteConfigManager::instance, nullptr);
+    auto& dyn = RemoteConfigManager::instance->dynamicData;
+    dyn["rateUsInitLevel"] = 3;
+    dyn["rateUsPeriodLevel"] = 4;
+    dyn["interstitialInitLevel"] = 2;
+    dyn["interstitialPeriodLevel"] = 6;
+    EXPECT_EQ(BalanceManager::GetRateUsDialogShowLevelBalance(), 4);
+    EXPECT_EQ(BalanceManager::GetRateUsDialogShowPeriodBalance(), 5);
+    EXPECT_EQ(BalanceManager::GetRemoteInt("interstitialInitLevel"), 2);
+    EXPECT_EQ(BalanceManager::GetRemoteInt("interstitialPeriodLevel"), 6);
+    // A broken remote value falls back to its default.
+    dyn["rateUsInitLevel"] = "many";
+    EXPECT_EQ(BalanceManager::GetRateUsDialogShowLevelBalance(), 10);
+}
+
+TEST_F(Startup, TimerLabelWithALocalizedTextShowsTheTableFormat) {
+    StartTitle();
+    auto& obj = Entity::Create("TimerLbl");
+    auto& text = obj.AddComponent<engine::Text>();
+    auto& localized = obj.AddComponent<SetLocalizationText>();
+    auto& timer = obj.AddComponent<RealTimeTimer>();
+    timer.timeToFinish = 125;
+    timer.UpdateTimerLabel();
+    EXPECT_EQ(localized.TextValue, "%s:%s:%s");
+    EXPECT_EQ(text.text, "00:02:05");
+    // A plain label keeps the built-in format.
+    auto& plainObj = Entity::Create("PlainLbl");
+    auto& plain = plainObj.AddComponent<engine::Text>();
+    auto& plainTimer = plainObj.AddComponent<RealTimeTimer>();
+    plainTimer.timeToFinish = 125;
+    plainTimer.UpdateTimerLabel();
+    EXPECT_EQ(plain.text, "02:05");
 }
 
 TEST_F(Startup, FifthVersionTapSendsTheSaveOnce) {

@@ -76,3 +76,27 @@ TEST(SaveData, ATimerCatchesUpThePeriodsThatRanOutWhileClosed) {
 }
 
 } // namespace
+
+namespace {
+
+// Run 1 fetches and activates "remote-config.json"; run 2's title check sees the kept values.
+HeadlessRun TitleAfterARemoteFetch(const std::string& dirName, const std::string& remoteConfig) {
+    auto dir = HeadlessRun::FreshDir(dirName);
+    std::ofstream(dir / "remote-config.json") << remoteConfig;
+    auto first = HeadlessRun::Run(dir, "wait 1\nclick AlertButton0\nwait 3\nquit\n");
+    EXPECT_EQ(first.exitCode, 0) << first.output;
+    EXPECT_TRUE(first.Printed("Fetch completed successfully!")) << first.output;
+    // Only the optional update question has a close button.
+    return HeadlessRun::Run(dir, "wait 1\nclick CloseBtn\nquit\n");
+}
+
+TEST(RemoteValues, AnUpdateShownOnTheNextRunFromTheKeptValues) {
+    auto shown = TitleAfterARemoteFetch("remote-update", R"({"need_update": "9.1.0"})");
+    EXPECT_EQ(shown.exitCode, 0) << shown.output;
+    EXPECT_NE(shown.ReadFile("remote-config-active.json").find("9.1.0"), std::string::npos);
+
+    auto garbled = TitleAfterARemoteFetch("remote-garbled", R"({"need_update": "9.1"})");
+    EXPECT_NE(garbled.exitCode, 0) << "a version of two parts opens no dialog\n" << garbled.output;
+}
+
+} // namespace

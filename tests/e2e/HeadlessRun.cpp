@@ -1,18 +1,19 @@
 #include "tests/e2e/HeadlessRun.hpp"
 
+#include <unistd.h>
+
 #include <array>
 #include <cstdio>
 #include <fstream>
-#include <functional>
 #include <sstream>
 #include <sys/wait.h>
 
 namespace e2e {
 
 std::filesystem::path HeadlessRun::FreshDir(const std::string& name) {
-    // Named after the build tree too: several checkouts may run their tests on one machine.
-    static const std::string tree = std::to_string(std::hash<std::string>{}(ORBITRUN_BIN_DIR) % 1000000);
-    auto dir = std::filesystem::temp_directory_path() / ("orbitrun-e2e-" + tree + "-" + name);
+    // The process id keeps runs of other checkouts on this machine out of each other's folders.
+    auto dir = std::filesystem::temp_directory_path() /
+               ("orbitrun-e2e-" + name + "-" + std::to_string(static_cast<long>(::getpid())));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
+
 using e2e::HeadlessRun;
 
 namespace {
@@ -46,6 +49,17 @@ quit
     EXPECT_EQ(level2["selectorsData"]["currentLevel"]["passthroughIndex"], 2);
     EXPECT_EQ(level2["user"]["previusScreen"], "game");
     EXPECT_GT(map["score"]["coinsCount"].get<double>(), 1000.0);
+    // Level 1 played straight from the title is open, so its win is a first completion.
+    bool firstComplete = false;
+    const std::string events = run.ReadFile("events-statistics.jsonl");
+    std::istringstream lines(events);
+    for (std::string line; std::getline(lines, line);) {
+        auto e = engine::ParseJson(line);
+        if (e && e->value("event", "") == "LevelCompleteEvent" && (*e)["params"]["levelIndex"] == 1)
+            firstComplete = (*e)["params"]["isFirstComplete"] == true;
+    }
+    EXPECT_TRUE(firstComplete) << events;
+    EXPECT_NE(run.ReadFile("events-appanalytics.jsonl").find("Complete_lvl_001"), std::string::npos);
 }
 
 } // namespace

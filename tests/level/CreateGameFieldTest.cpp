@@ -32,10 +32,13 @@
 #include "engine/physics/PhysicsWorld.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Canvas.hpp"
+#include "engine/ui/Canvas.hpp"
 #include "engine/ui/Image.hpp"
 #include "tests/support/EngineFixture.hpp"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <algorithm>
 #include <filesystem>
@@ -195,6 +198,33 @@ TEST_F(FieldFixture, KeysAreBuiltUnlessFoundAndOutliveTheirRowWithoutReuse) {
     EXPECT_NE(move->FindInChildren("Key2Obj"), nullptr);
 }
 
+TEST_F(FieldFixture, RebuiltRowOffersNoKeyTakenInThisTry) {
+    Json level = Level(10);
+    level["objects"][1]["additional"] = Json::array({Json{{"tag", "Key"}, {"id", "k1"}, {"position", {{"x", 0}, {"y", 0}}}}});
+    level["objects"][2]["additional"] = Json::array({Json{{"tag", "Key"}, {"id", "k2"}, {"position", {{"x", 0}, {"y", 0}}}}});
+    Build(level, true);
+    auto liveKeys = [&](const std::string& name) {
+        int n = 0;
+        std::function<void(Entity&)> walk = [&](Entity& e) {
+            if (e.name() == name && !e.isDestroyed()) ++n;
+            for (auto& ch : e.children()) walk(*ch);
+        };
+        walk(*move);
+        return n;
+    };
+    ASSERT_EQ(liveKeys("Key2Obj"), 1);
+    ASSERT_EQ(liveKeys("Key3Obj"), 1);
+    // k1 was taken in this try (not yet found in the save); k2 is still in the field.
+    UserDataManager::GetGameUserData()["collectKeysInLevel"].push_back("k1");
+    field->UpdateObjectFieldState(6); // rows 0 … 3 go down with their keys
+    Frames(1, kStep);
+    EXPECT_EQ(liveKeys("Key2Obj") + liveKeys("Key3Obj"), 0);
+    field->UpdateObjectFieldState(2); // the move back builds rows 0 … 4 again
+    Frames(1, kStep);
+    EXPECT_EQ(liveKeys("Key2Obj"), 0) << "a key taken in this try is not offered again";
+    EXPECT_EQ(liveKeys("Key3Obj"), 1);
+}
+
 // ---- coins -----------------------------------------------------------------------------------
 
 TEST_F(FieldFixture, CoinGroupsPlaceTheirCoinsByPattern) {
@@ -288,16 +318,21 @@ TEST_F(FieldFixture, WindowMovesForwardTakesRowsDownAndBuildsNewOnes) {
     field->UpdateObjectFieldState(4);
     EXPECT_EQ(field->activeGoTemplate.size(), before);
 
-    // Back to 2 (window 0 … 4): the container at hi (index 5) stays built but is outside the
-    // moving list; the one above it goes.
+    // Back to 2 (window 0 … 4): the rows at hi (index 5) and above it go.
     field->UpdateObjectFieldState(2);
-    EXPECT_TRUE(field->activeGoTemplate.count(0));
-    EXPECT_TRUE(field->activeGoTemplate.count(5));
-    EXPECT_FALSE(field->activeGoTemplate.count(6));
-    Entity* at5 = field->GetPlanetObjByTemplateIndex(5);
-    ASSERT_NE(at5, nullptr);
-    for (auto& r : field->activeGO) EXPECT_NE(r.get(), at5);
+    built.clear();
+    for (auto& [i, c] : field->activeGoTemplate) built.insert(i);
+    EXPECT_EQ(built, (std::set<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(field->GetPlanetObjByTemplateIndex(5), nullptr);
     EXPECT_EQ(field->activeGO.size(), 5u);
+    Frames(1, kStep);
+    EXPECT_EQ(LiveContainers(), 5);
+
+    // Back below objectBeforActive (window 0 … 3): the row at hi goes as well.
+    field->UpdateObjectFieldState(1);
+    built.clear();
+    for (auto& [i, c] : field->activeGoTemplate) built.insert(i);
+    EXPECT_EQ(built, (std::set<int>{0, 1, 2, 3}));
 }
 
 TEST_F(FieldFixture, ReuseReturnsContainersToThePoolAndHandsOutTheLastReleasedFirst) {
@@ -596,6 +631,30 @@ TEST_F(SceneFixture, FirstStartBringsThePlayerOntoTheStartPlanetAndUnlocksTheFie
     ASSERT_NE(screen, nullptr);
     ASSERT_NE(screen->GameFieldCkickBtn.get(), nullptr);
     EXPECT_TRUE(screen->GameFieldCkickBtn->isActive());
+}
+
+TEST_F(SceneFixture, OpenSpaceZoomOutEndsFromEitherSideOnTheFieldCanvasOnly) {
+    Json doc = ResourceManager::LoadLevel(Utils::GetLevelNameByIndex(5), "");
+    doc[0]["level_type"] = "OpenSpaceLevel";
+    const std::string overrideFile = engine::Paths::AppDataFile(Utils::GetLevelNameByIndex(5) + ".json");
+    ASSERT_TRUE(engine::Files::WriteAtomic(overrideFile, doc.dump()));
+    for (const float startWidth : {1080.f, 1300.f, 900.f}) {
+        SCOPED_TRACE(startWidth);
+        engine::World::Get().Clear();
+        UserDataManager::UserData["game"] = nullptr;
+        Choose(5);
+        GameScene::Build();
+        Entity* fieldRoot = Entity::Find(LevelTags::GameFieldCanvasName);
+        ASSERT_NE(fieldRoot, nullptr);
+        auto* fieldCanvas = fieldRoot->GetComponent<engine::Canvas>();
+        ASSERT_NE(fieldCanvas, nullptr);
+        fieldCanvas->referenceResolution.x = startWidth;
+        RunFor(7.f, kStep);
+        EXPECT_EQ(fieldCanvas->referenceResolution, (engine::Vec2{1000.f, 1024.f}));
+        auto* hud = Entity::Find(ScreenNames::kScreenRootName)->GetComponent<engine::Canvas>();
+        EXPECT_EQ(hud->referenceResolution, (engine::Vec2{1080.f, 1920.f})) << "the HUD keeps its scale";
+    }
+    std::filesystem::remove(overrideFile);
 }
 
 TEST_F(SceneFixture, RestartBuildsTheFieldButStopsItAndBringsNoPlayer) {

@@ -450,6 +450,22 @@ TEST_F(PlayerFixture, LooseTriggerEndsTryAndLaterContactsAreIgnored) {
     EXPECT_EQ(SaveJson::Int32(Game()["collectCoinsInLevel"]), 0);
 }
 
+TEST_F(PlayerFixture, PulledPickupsAreCreditedToAFailedTry) {
+    Entity& start = MakePlanet(FieldTags::StartPlanet, 1, 0, 286);
+    PlayerGameLogic& p = MakePlayerOn(start);
+    Entity& trigger = MakeTrigger(FieldTags::UpLooseTrigger, LevelTags::LooseTrigger, {0, 700, 0}, 40);
+    Entity& coin = MakeTrigger("Coin1_0", FieldTags::Coin, {400, 1500, 0});
+    Entity& added = MakeTrigger("Added", LevelTags::AddedCoin, {-400, 1500, 0});
+    screen->AddActivatePursuitObject(&coin);
+    screen->AddActivatePursuitObject(&added);
+    p.StartGameCompleteEffectOnField(ResultNames::LooseTrigger, &trigger, &p.entity());
+    EXPECT_EQ(SaveJson::Int32(Game()["collectCoinsInLevel"]), 1);
+    EXPECT_EQ(screen->CoinsCollectInLevelCount, 1) << "the result reads the pulled coin";
+    EXPECT_EQ(screen->AddedCoinsCollectInLevelCount, 1);
+    EXPECT_FALSE(coin.isActive());
+    EXPECT_FALSE(added.isActive());
+}
+
 TEST_F(PlayerFixture, CoinsAndKeysAreCollectedInFlight) {
     Entity& start = MakePlanet(FieldTags::StartPlanet, 1, 0, 286);
     MakePlanet(FieldTags::Planet, 2, 0, 286 + 576);

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <unistd.h>
 #include <string>
 
 namespace testsupport {
@@ -26,8 +27,10 @@ protected:
         engine::Engine::Get().ResetClock();
         engine::Input::Reset();
         auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        // The process id keeps test runs of other checkouts on this machine apart.
         appData = std::filesystem::temp_directory_path() /
-                  ("orbitrun-test-" + std::string(info->test_suite_name()) + "-" + info->name());
+                  ("orbitrun-test-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
+                   std::to_string(static_cast<long>(::getpid())));
         std::filesystem::remove_all(appData);
         engine::Paths::SetAppDataDir(appData.string());
         engine::Paths::SetDataDir(ORBITRUN_DATA_DIR);

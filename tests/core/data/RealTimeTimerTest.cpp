@@ -117,21 +117,27 @@ TEST_F(RealTimeTimerTest, StartIsIgnoredWhileRunningAndStopRemovesTheEntry) {
     EXPECT_EQ(label->text, "00:00");
 }
 
-TEST_F(RealTimeTimerTest, TicksDownOnRealTimeAndReportsOnePeriod) {
+TEST_F(RealTimeTimerTest, TicksDownOnTheScaledClockAndReportsOnePeriod) {
     auto& timer = MakeTimer();
     int changes = 0;
     const int id = timer.OnConnectRealTimeTimerChanged.Add([&] { ++changes; });
-    timer.RealTimeTimerInit("oneEnergy", 3, Record());
-    timer.StartTimer(3);
-    EXPECT_EQ(label->text, "00:02");
-    engine::GameClock::timeScale = 0; // a paused game does not hold a wall-clock countdown
+    timer.RealTimeTimerInit("oneEnergy", 4, Record());
+    timer.StartTimer(4);
+    EXPECT_EQ(label->text, "00:03");
+    engine::GameClock::timeScale = 0; // a stopped game clock holds the label
+    RunFor(2.05f);
+    EXPECT_EQ(label->text, "00:03");
+    engine::GameClock::timeScale = 1;
     RunFor(1.05f);
+    EXPECT_EQ(label->text, "00:02");
+    engine::GameClock::timeScale = 2; // two game seconds in one real second
+    RunFor(0.55f);
     EXPECT_EQ(label->text, "00:01");
-    RunFor(1.0f);
+    RunFor(0.5f);
     EXPECT_EQ(completions, std::vector<int>{1});
     EXPECT_FALSE(timer.isActive);
     EXPECT_EQ(UserDataManager::RealTimerGetUserData("oneEnergy"), nullptr);
-    EXPECT_GE(changes, 3);
+    EXPECT_GE(changes, 4);
     timer.OnConnectRealTimeTimerChanged.Remove(id);
 }
 

@@ -213,6 +213,14 @@ TEST_F(ReviewFlowTest, FailuresEndAtTheStorePage) {
     fake->launch(false);
     Frames(1);
     EXPECT_EQ(opened.size(), 2u);
+    // A failed launch keeps the information: the next like launches the flow again.
+    EXPECT_EQ(manager->reviewInfo, std::optional<std::string>("info"));
+    manager->ShowAppRateLogic();
+    EXPECT_EQ(fake->launches, 2);
+    fake->launch(true);
+    RunFor(2.2f);
+    EXPECT_FALSE(manager->reviewInfo.has_value());
+    EXPECT_EQ(opened.size(), 2u);
 }
 
 TEST_F(ReviewFlowTest, ManagerRuleKeepsTheFirstInstance) {

@@ -156,23 +156,27 @@ TEST_F(DataFixture, RateUsCheckTable) {
         bool inLevel;
         bool due;
         int storedAfter;
+        int secondAfter;
     };
     const Step steps[] = {
-        {9, false, false, 0}, {9, true, true, 0},    {10, false, true, 10}, {20, true, true, 10},
-        {21, false, true, 10}, {32, false, false, 10}, {22, false, false, 10},
+        {9, false, false, 0, 0},   {9, true, true, 0, 0},     {10, false, true, 10, 0},  {10, false, false, 10, 0},
+        {20, true, true, 10, 0},   {21, false, true, 10, 21}, {21, false, false, 10, 21}, {20, true, false, 10, 21},
+        {32, false, false, 10, 21}, {22, false, false, 10, 21},
     };
     UserDataManager::UserData["rateUsData"] = {{"rateUsComplete", false}, {"rateUsDialogShowLevel", 0}};
     for (const auto& s : steps) {
         UserDataManager::UserData["selectorsData"]["activeSelBtnObj"] = s.position;
         EXPECT_EQ(Utils::CheckNeedOpenRateUsDialog(s.inLevel), s.due) << "position " << s.position;
-        EXPECT_EQ(UserDataManager::UserData["rateUsData"]["rateUsDialogShowLevel"], s.storedAfter) << "position " << s.position;
+        const auto& rate = UserDataManager::UserData["rateUsData"];
+        EXPECT_EQ(rate["rateUsDialogShowLevel"], s.storedAfter) << "position " << s.position;
+        EXPECT_EQ(rate.value("rateUsDialogSecondShowLevel", 0), s.secondAfter) << "position " << s.position;
     }
-    UserDataManager::UserData["rateUsData"]["rateUsComplete"] = true;
-    UserDataManager::UserData["selectorsData"]["activeSelBtnObj"] = 21;
+    UserDataManager::UserData["rateUsData"] = {{"rateUsComplete", true}, {"rateUsDialogShowLevel", 0}};
+    UserDataManager::UserData["selectorsData"]["activeSelBtnObj"] = 10;
     EXPECT_FALSE(Utils::CheckNeedOpenRateUsDialog(false));
-    // A damaged save: a text where the flag goes reads as not done, and nothing throws.
-    UserDataManager::UserData["rateUsData"]["rateUsComplete"] = "yes";
-    EXPECT_NO_THROW(Utils::CheckNeedOpenRateUsDialog(false));
+    // A wrong type in the stored node reads as not complete, and throws nothing.
+    UserDataManager::UserData["rateUsData"] = {{"rateUsComplete", "yes"}, {"rateUsDialogShowLevel", "x"}};
+    EXPECT_TRUE(Utils::CheckNeedOpenRateUsDialog(false));
 }
 
 TEST_F(DataFixture, LevelNameForStatistics) {

@@ -67,6 +67,34 @@ TEST_F(UserDataManagerLevelsTest, UnknownEnumNamesReadAsValueZero) {
     EXPECT_EQ(UserDataManager::GetChestRewardState(2), ChestRewardLogicEnums::ChestState::Lock);
 }
 
+TEST_F(UserDataManagerLevelsTest, ReadsNeverChangeTheSave) {
+    auto& doc = UserDataManager::UserData;
+    doc["levelData"]["levels"] = engine::Json::array({{{"state", "Open"}}, {{"state", "Complete"}}});
+    doc["selectorsData"] = engine::Json::object();
+    const engine::Json before = doc;
+    EXPECT_EQ(UserDataManager::GetLevelState(40), Utils::LevelState::Lock);
+    EXPECT_EQ(UserDataManager::GetLevelState(-3), Utils::LevelState::Open);
+    EXPECT_EQ(UserDataManager::GetLevelStarState(1, 2), Utils::StarState::NotCollect);
+    EXPECT_EQ(UserDataManager::GetLevelStarState(40, 0), Utils::StarState::NotCollect);
+    EXPECT_EQ(UserDataManager::GetLevelStarState(1, -1), Utils::StarState::NotCollect);
+    EXPECT_EQ(UserDataManager::GetLevelCollectStarCount(55), 0);
+    EXPECT_FALSE(UserDataManager::IsKeyFound(60, "key1"));
+    EXPECT_FALSE(UserDataManager::IsKeyFound(1, "key1"));
+    EXPECT_EQ(UserDataManager::FindLevelKeysData(70), engine::Json::object());
+    EXPECT_EQ(UserDataManager::GetCompleteLevelCount(), 1);
+    EXPECT_EQ(UserDataManager::GetActiveSelBtnObjIndex(), 0);
+    EXPECT_EQ(UserDataManager::GetActiveSelector(), WorldTables::Selectors::sel_01);
+    EXPECT_EQ(UserDataManager::GetLastActiveLevelIndex(), -1);
+    EXPECT_EQ(UserDataManager::GetLastActiveBtnIndex(), -1);
+    EXPECT_EQ(doc, before) << "a read must not add to the save";
+    doc.erase("selectorsData");
+    doc.erase("levelData");
+    EXPECT_EQ(UserDataManager::GetActiveSelBtnObjIndex(), 0);
+    EXPECT_EQ(UserDataManager::GetLevelState(3), Utils::LevelState::Lock);
+    EXPECT_FALSE(doc.contains("selectorsData"));
+    EXPECT_FALSE(doc.contains("levelData"));
+}
+
 TEST_F(UserDataManagerLevelsTest, CurrentTryLevelState) {
     UserDataManager::InitializeGameUserData(6);
     UserDataManager::SetLevelState(6, Utils::LevelState::Open);

@@ -61,11 +61,16 @@ TEST_F(UserDataManagerResourcesTest, UnlimitedEnergySwitchesAndExtends) {
     EXPECT_TRUE(UserDataManager::GetEnergyUserData()["unlimEnergy"].is_null());
 }
 
-TEST_F(UserDataManagerResourcesTest, ExtendingWithoutTimerEntryIsLoggedNotFatal) {
+TEST_F(UserDataManagerResourcesTest, ExtendingWithoutTimerEntryStartsOneForThePack) {
     UserDataManager::SetActiveUnlimEnergyUserData(true, "unlimEnergy_1h");
     UserDataManager::SetActiveUnlimEnergyUserData(true, "unlimEnergy_3h");
     EXPECT_TRUE(LogContains("timer entry is missing"));
     EXPECT_EQ(UserDataManager::GetEnergyUserData()["unlimEnergy"]["unlimEnergyType"], "unlimEnergy_1h");
+    const double action = BalanceManager::GetPackItemBalance("unlimEnergy_3h")["actionTime"].get<double>();
+    ASSERT_GT(action, 0);
+    ASSERT_NE(UserDataManager::RealTimerGetUserData("energyUnlimRealTimer"), nullptr);
+    EXPECT_DOUBLE_EQ(UserDataManager::RealTimerGetLeftTime("energyUnlimRealTimer"), action);
+    EXPECT_EQ(UserDataManager::RealTimerGetUserData("energyUnlimRealTimer")->at("checkRealTimerTicks"), kNow);
 }
 
 TEST_F(UserDataManagerResourcesTest, Lives) {

@@ -68,8 +68,9 @@ INSTANTIATE_TEST_SUITE_P(Table, IsVersionLowTest,
                                            VersionCase{"1.2.1", "1.2.0", false}, VersionCase{"1.1.9", "1.2.0", true},
                                            VersionCase{"1.2.0", "1.1.9", false}, VersionCase{"1.10.0", "1.9.0", false},
                                            VersionCase{"1.9.0", "1.10.0", true}, VersionCase{"0.9.9", "1.0.0", true},
-                                           VersionCase{"2.0.0", "1.9.9", false}, VersionCase{"1.2", "1.2.0", true},
-                                           VersionCase{"1.2.0", "1.2", true}, VersionCase{"x.y.z", "0.0.0", true},
+                                           VersionCase{"2.0.0", "1.9.9", false}, VersionCase{"1.2", "1.2.0", false},
+                                           VersionCase{"1.2.0", "1.2", false}, VersionCase{"x.y.z", "0.0.0", false},
+                                           VersionCase{"garbled", "1.2.0", false}, VersionCase{"1.2.0", "1.2.x", false},
                                            VersionCase{"1.0.10", "1.0.9", false}));
 
 TEST_F(UserDataMigrationTest, VersionPartsReadMissingOrNonNumericAsZero) {
@@ -77,6 +78,12 @@ TEST_F(UserDataMigrationTest, VersionPartsReadMissingOrNonNumericAsZero) {
     EXPECT_EQ(UserDataManager::GetVersionParts("1.2"), (std::array<int, 3>{1, 2, 0}));
     EXPECT_EQ(UserDataManager::GetVersionParts("1.b.3"), (std::array<int, 3>{1, 0, 3}));
     EXPECT_EQ(UserDataManager::GetVersionParts(""), (std::array<int, 3>{0, 0, 0}));
+}
+
+TEST_F(UserDataMigrationTest, OnlyThreeNumericPartsMakeAVersion) {
+    for (const char* v : {"1.2.0", "0.0.0", "10.20.30", "1.2.3.4"}) EXPECT_TRUE(UserDataManager::IsValidVersion(v)) << v;
+    for (const char* v : {"", "1.2", "garbled", "1..2", "1.2.", "1.2.x", "1.2.-3", "a.b.c", "1.2.99999999999"})
+        EXPECT_FALSE(UserDataManager::IsValidVersion(v)) << v;
 }
 
 TEST_F(UserDataMigrationTest, DowngradeLineOnlyForAHigherMajor) {
@@ -122,6 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
         PatchRunCase{"Current120Unrecorded", "1.2.0", {}, {"1.2.0"}},
         PatchRunCase{"From100", "1.0.0", {}, {"1.0.0", "1.1.0", "1.1.1", "1.1.2", "1.1.4", "1.1.5", "1.1.6", "1.1.7", "1.1.8", "1.1.9", "1.2.0"}},
         PatchRunCase{"NewerSave", "1.3.0", {}, {}},
+        PatchRunCase{"ShortVersion", "1.2", {}, {}},
+        PatchRunCase{"GarbledVersion", "garbled", {}, {}},
         PatchRunCase{"HigherMajor", "2.0.0", {"2.0.0"}, {"2.0.0"}}),
     [](const auto& p) { return std::string(p.param.name); });
 
@@ -316,4 +325,38 @@ TEST_F(UserDataMigrationTest, OldLayoutSkipsLockedRecordsWithoutCountingThem) {
     EXPECT_EQ(UserDataManager::GetLevelState(2), Utils::LevelState::Open);
     EXPECT_EQ(UserDataManager::GetLevelStarState(2, 1), Utils::StarState::CollectOnSellector);
     EXPECT_EQ(UserDataManager::UserData["selectorsData"]["activeSelBtnObj"], 2);
+}
+
+TEST_F(UserDataMigrationTest, DefaultDocumentsHoldNoOlderLayout) {
+    for (const auto& doc : {UserDataManager::LoadDefaultDocument(), UserDataManager::BuiltInDefaultDocument()}) {
+        const auto& sel = doc["selectorsData"];
+        EXPECT_FALSE(sel.contains("selectors"));
+        EXPECT_FALSE(sel.contains("selectorsState"));
+    }
+}
+
+TEST_F(UserDataMigrationTest, CurrentSaveWithAnEmptyHistoryKeepsChestsAndPosition) {
+    // With no older nodes, and with the empty ones that earlier default documents carried.
+    for (const bool emptyOldNodes : {false, true}) {
+        auto doc = DefaultDoc();
+        doc["gameVersion"] = {{"curVersion", "1.2.0"}, {"usedDataPath", engine::Json::array()}};
+        if (emptyOldNodes) {
+            doc["selectorsData"]["selectors"] = engine::Json::object();
+            doc["selectorsData"]["selectorsState"] = engine::Json::object();
+        }
+        doc["selectorsData"]["activeSelBtnObj"] = 14;
+        doc["selectorsData"]["activeSelector"] = "sel_02";
+        doc["chestReward"] = engine::Json::array();
+        for (const char* state : {"Open", "NeedOpen", "Close", "Lock", "Lock", "Lock", "Lock", "Lock", "Lock", "Lock"})
+            doc["chestReward"].push_back({{"state", state}});
+        const engine::Json chests = doc["chestReward"];
+        StartWith(doc);
+        const auto& d = UserDataManager::UserData;
+        EXPECT_EQ(d["gameVersion"]["usedDataPath"], (engine::Json{"1.2.0"})) << emptyOldNodes;
+        EXPECT_EQ(d["chestReward"], chests) << emptyOldNodes;
+        EXPECT_EQ(d["selectorsData"]["activeSelBtnObj"], 14) << emptyOldNodes;
+        EXPECT_EQ(d["selectorsData"]["activeSelector"], "sel_02") << emptyOldNodes;
+        engine::World::Get().Clear();
+        UserDataManager::instance = nullptr;
+    }
 }

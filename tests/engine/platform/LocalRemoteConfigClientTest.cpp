@@ -79,6 +79,27 @@ TEST_F(LocalRemoteConfigClientTest, BrokenFileLogsOnceFailsAndKeepsValues) {
     EXPECT_EQ(client.GetString("dynamic_data"), "{\"interstitialPeriodLevel\":5}");
 }
 
+TEST_F(LocalRemoteConfigClientTest, ActivatedValuesAreAnsweredInTheNextRun) {
+    engine::Files::WriteAtomic(engine::Paths::AppDataFile("remote-config.json"), R"({"forse_update": "1.5.0"})");
+    EXPECT_EQ(FetchAndActivate(), RC::TaskOutcome::Completed);
+
+    // The next run: a fresh client answers the activated value before its defaults or a fetch.
+    engine::LocalRemoteConfigClient next;
+    EXPECT_EQ(next.GetString("forse_update"), "1.5.0");
+    EXPECT_EQ(next.GetString("need_update"), "");
+}
+
+TEST_F(LocalRemoteConfigClientTest, BrokenActivatedFileIsIgnored) {
+    testsupport::LogCapture log;
+    engine::Files::WriteAtomic(engine::Paths::AppDataFile("remote-config-active.json"), "{\"forse_update\": ");
+    engine::LocalRemoteConfigClient next;
+    EXPECT_EQ(next.GetString("forse_update"), "");
+    EXPECT_EQ(log.Count("remote-config-active.json"), 1);
+    engine::Files::WriteAtomic(engine::Paths::AppDataFile("remote-config-active.json"), R"({"forse_update": 7})");
+    engine::LocalRemoteConfigClient typed;
+    EXPECT_EQ(typed.GetString("forse_update"), "") << "only texts are kept";
+}
+
 TEST_F(LocalRemoteConfigClientTest, YoungCacheIsServedWithoutReading) {
     engine::Files::WriteAtomic(engine::Paths::AppDataFile("remote-config.json"), R"({"need_update": "1.1.0"})");
     client.Fetch(36610, {});
