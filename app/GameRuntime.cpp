@@ -11,6 +11,7 @@
 #include "engine/physics/PhysicsWorld.hpp"
 #include "engine/platform/Audio.hpp"
 #include "engine/platform/MainThread.hpp"
+#include "engine/platform/Shell.hpp"
 #include "engine/ui/UiSystem.hpp"
 
 #include <csignal>
@@ -31,6 +32,9 @@ bool GameRuntime::Start(const Options& options) {
         engine::Log::Error("cannot open the display");
         return false;
     }
+    // The window hands the game's links to the desktop's browser; the driver only logs them,
+    // so no test run ever opens one.
+    engine::Shell::SetLaunchEnabled(!options.headless);
     engine::Audio::Init();
     engine::UiSystem::Install(display_.renderer());
     engine::PhysicsWorld::Get().Install();

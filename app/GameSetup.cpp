@@ -34,6 +34,7 @@
 
 #include "engine/Entity.hpp"
 #include "engine/platform/Network.hpp"
+#include "engine/ui/NativeAlert.hpp"
 #include "engine/SceneManager.hpp"
 #include "engine/Templates.hpp"
 
@@ -61,6 +62,10 @@ void RegisterAll() {
     LevelFileValidator::Install();
     const auto& settings = GameSettings::Get();
     if (!settings.networkProbeHost.empty()) engine::Network::SetProbe(settings.networkProbeHost, settings.networkProbePort);
+    // The alerts are drawn by the engine; their buttons sound like the game's own.
+    engine::NativeAlert::onButtonPressed = [] {
+        if (AudioManager::instance) AudioManager::instance->BtnClickHandler();
+    };
     // Core, the level and the map reach the layers above them through the core hooks.
     ServiceHooks::Install();
     auto& hooks = CoreHooks::Get();

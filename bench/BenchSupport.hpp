@@ -2,12 +2,18 @@
 
 #include "app/GameRuntime.hpp"
 
+#include "core/data/ResourceManager.hpp"
+#include "core/save/UserDataManager.hpp"
+
+#include "engine/Json.hpp"
 #include "engine/Log.hpp"
+#include "engine/Resources.hpp"
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <sched.h>
 
 namespace bench {
 
@@ -31,6 +37,43 @@ inline GameRuntime::Options HeadlessOptions(const std::filesystem::path& dir) {
     options.headless = true;
     options.appDataDir = dir.string();
     return options;
+}
+
+struct LevelPick {
+    int index = 0;
+    size_t objects = 0;
+};
+
+/// The shipped level with the most field objects (the later one of equals).
+inline LevelPick LargestShippedLevel() {
+    LevelPick best;
+    for (const std::string& path : engine::Resources::List("Levels")) {
+        const std::string name = path.substr(path.find_last_of('/') + 1);
+        if (name.rfind("lvl_", 0) != 0 || name.find('_', 4) != std::string::npos) continue;
+        const int index = std::atoi(name.c_str() + 4);
+        const engine::Json doc = ResourceManager::LoadLevel(name);
+        if (!doc.is_array() || doc.empty() || !doc[0].contains("objects")) continue;
+        const size_t n = doc[0]["objects"].size();
+        if (n >= best.objects) best = {index, n};
+    }
+    return best;
+}
+
+/// A returning player who chose `level` on the map, with no try running.
+inline void ChooseLevel(int level) {
+    auto& data = UserDataManager::UserData;
+    data["tutorialData"]["isFirstStart"] = false;
+    data["game"] = nullptr;
+    data["selectorsData"]["currentLevel"] = {
+        {"lvlTag", "Level"}, {"isRestart", false}, {"passthroughIndex", level}, {"selBtnIndex", level}};
+}
+
+/// One core, so a speed figure means the same on any machine size.
+inline void PinToOneCore() {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(0, &one);
+    sched_setaffinity(0, sizeof(one), &one);
 }
 
 } // namespace bench

@@ -2,7 +2,6 @@
 // object window full, and how fast the headless game simulates play. Reports, never judges.
 #include "bench/BenchSupport.hpp"
 
-#include "core/data/ResourceManager.hpp"
 #include "core/startup/ScreenNames.hpp"
 #include "core/save/UserDataManager.hpp"
 #include "core/data/Utils.hpp"
@@ -11,7 +10,6 @@
 
 #include "engine/Entity.hpp"
 #include "engine/Log.hpp"
-#include "engine/Resources.hpp"
 #include "engine/SceneManager.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
 
@@ -21,7 +19,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <sched.h>
 #include <string>
 #include <vector>
 
@@ -36,35 +33,6 @@ double CpuSeconds() {
 
 constexpr float kStep = 0.02f; // one physics step per frame
 
-struct LevelPick {
-    int index = 0;
-    size_t objects = 0;
-};
-
-// The shipped level with the most field objects (the later one of equals).
-LevelPick LargestShippedLevel() {
-    LevelPick best;
-    for (const std::string& path : engine::Resources::List("Levels")) {
-        const std::string name = path.substr(path.find_last_of('/') + 1);
-        if (name.rfind("lvl_", 0) != 0 || name.find('_', 4) != std::string::npos) continue;
-        const int index = std::atoi(name.c_str() + 4);
-        const engine::Json doc = ResourceManager::LoadLevel(name);
-        if (!doc.is_array() || doc.empty() || !doc[0].contains("objects")) continue;
-        const size_t n = doc[0]["objects"].size();
-        if (n >= best.objects) best = {index, n};
-    }
-    return best;
-}
-
-// A returning player who chose `level` on the map, with no try running.
-void ChooseLevel(int level) {
-    auto& data = UserDataManager::UserData;
-    data["tutorialData"]["isFirstStart"] = false;
-    data["game"] = nullptr;
-    data["selectorsData"]["currentLevel"] = {
-        {"lvlTag", "Level"}, {"isRestart", false}, {"passthroughIndex", level}, {"selBtnIndex", level}};
-}
-
 CreateGameField* Builder() {
     auto* move = engine::Entity::Find(LevelTags::MoveContainerName);
     return move ? move->GetComponent<CreateGameField>() : nullptr;
@@ -72,17 +40,13 @@ CreateGameField* Builder() {
 } // namespace
 
 int main() {
-    // One core, so the play-speed figure means the same on any machine size.
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(0, &one);
-    sched_setaffinity(0, sizeof(one), &one);
+    bench::PinToOneCore();
     const auto dir = bench::FreshRun("field");
     GameRuntime runtime;
     if (!runtime.Start(bench::HeadlessOptions(dir))) return 1;
     for (int i = 0; i < 30; ++i) runtime.Frame(kStep);
 
-    const LevelPick level = LargestShippedLevel();
+    const bench::LevelPick level = bench::LargestShippedLevel();
     const int gameScene = engine::SceneManager::IndexOf(ScreenNames::kGameScene);
     if (level.index <= 0 || gameScene < 0) {
         std::printf("no shipped level or no game scene\n");
@@ -93,7 +57,7 @@ int main() {
     const int builds = 20;
     std::vector<double> buildMs;
     for (int i = 0; i < builds; ++i) {
-        ChooseLevel(level.index);
+        bench::ChooseLevel(level.index);
         auto t0 = Clock::now();
         engine::SceneManager::LoadScene(gameScene);
         runtime.Frame(kStep);
@@ -132,7 +96,7 @@ int main() {
                 physics.bodyCount(), physics.fixtureCount());
 
     // Whole headless frames (loop, physics, drawing) at one physics step each.
-    ChooseLevel(level.index);
+    bench::ChooseLevel(level.index);
     engine::SceneManager::LoadScene(gameScene);
     for (int f = 0; f < 200; ++f) runtime.Frame(kStep);
     const int frames = 3000;

@@ -5,13 +5,14 @@
 
 namespace engine {
 
-Component::~Component() = default;
+Component::~Component() { World::Get().ComponentGone(this); }
 
 Transform& Component::transform() const { return owner_->transform(); }
 
 void Component::SetEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
+    World::Get().TreeChanged();
     if (!owner_ || state_.destroyed) return;
     if (on) {
         if (owner_->isActiveInTree() && !World::Get().building()) World::Get().Activate(this);

@@ -19,6 +19,7 @@ Entity& Entity::Create(std::string name, Entity* parent) {
     obj->sceneHandle_ = parent->sceneHandle_;
     Entity& ref = *obj;
     parent->children_.push_back(std::move(obj));
+    World::Get().TreeChanged();
     return ref;
 }
 
@@ -83,6 +84,7 @@ void Entity::SetActive(bool active) {
     if (active_ == active) return;
     bool was = isActiveInTree();
     active_ = active;
+    World::Get().TreeChanged();
     bool now = isActiveInTree();
     if (was != now) PropagateActivation(now);
 }
@@ -140,6 +142,7 @@ void Entity::AdoptComponent(std::unique_ptr<Component> c) {
     raw->Attach(this);
     components_.push_back(std::move(c));
     World& w = World::Get();
+    w.TreeChanged();
     if (w.building()) {
         w.QueueOnCreate(raw);
     } else if (isActiveInTree()) {
@@ -160,6 +163,7 @@ void Entity::Reparent(Entity* newParent, int siblingIndex) {
     if (siblingIndex < 0 || siblingIndex > static_cast<int>(to.size())) siblingIndex = static_cast<int>(to.size());
     to.insert(to.begin() + siblingIndex, std::move(self));
     parent_ = newParent;
+    World::Get().TreeChanged();
     if (newParent) {
         sceneHandle_ = newParent->sceneHandle_;
         persistent_ = false;
@@ -168,7 +172,13 @@ void Entity::Reparent(Entity* newParent, int siblingIndex) {
     if (was != now) PropagateActivation(now);
 }
 
+std::vector<std::unique_ptr<Entity>>& Entity::mutableChildren() {
+    World::Get().TreeChanged(); // the caller may reorder them
+    return children_;
+}
+
 void Entity::RemoveDestroyedComponents() {
+    World::Get().TreeChanged();
     components_.erase(std::remove_if(components_.begin(), components_.end(),
                                      [](auto& c) { return c->state().destroyed; }),
                       components_.end());

@@ -97,7 +97,7 @@ public:
 
     // Tree bookkeeping used by Transform and the World.
     void Reparent(Entity* newParent, int siblingIndex = -1);
-    std::vector<std::unique_ptr<Entity>>& mutableChildren() { return children_; }
+    std::vector<std::unique_ptr<Entity>>& mutableChildren();
     void RemoveDestroyedComponents();
 
 private:

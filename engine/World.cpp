@@ -18,6 +18,7 @@ Entity& World::CreateRoot(std::string name) {
     obj->sceneHandle_ = sceneHandle_;
     Entity& ref = *obj;
     roots_.push_back(std::move(obj));
+    TreeChanged();
     return ref;
 }
 
@@ -58,6 +59,7 @@ void World::Activate(Component* c) {
     Ref<Component> alive(c);
     if (!st.awoken) {
         st.awoken = true;
+        TreeChanged();
         c->OnCreate();
         if (!alive || st.destroyed) return;
     }
@@ -90,31 +92,45 @@ void World::QueueDestroyDelayed(Entity* obj, float seconds) {
     delayed_.push_back({obj->LifeToken(), {obj, seconds}});
 }
 
-void World::CollectLive(std::vector<Component*>& out) {
+void World::ComponentGone(Component* c) {
+    liveVersion_ = 0;
+    for (std::size_t d = 0; d < passDepth_; ++d)
+        for (Component*& p : *passes_[d])
+            if (p == c) p = nullptr;
+}
+
+const std::vector<Component*>& World::Live() {
+    if (liveVersion_ == treeVersion_) return live_;
+    live_.clear();
     ForEachObject([&](Entity& o) {
         if (!o.isActiveInTree()) return;
         for (auto& c : o.components())
-            if (c->enabled() && c->state().awoken && !c->state().destroyed) out.push_back(c.get());
+            if (c->enabled() && c->state().awoken && !c->state().destroyed) live_.push_back(c.get());
     });
+    liveVersion_ = treeVersion_;
+    return live_;
 }
 
-namespace {
+// Runs fn on a snapshot of the live components. Hooks may change the tree: a component
+// deactivated, disabled or destroyed meanwhile is skipped, one added waits for the next pass.
 template <class Fn>
-void ForLive(std::vector<Component*>& scratch, Fn fn) {
-    std::vector<Ref<Component>> refs;
-    refs.reserve(scratch.size());
-    for (Component* c : scratch) refs.emplace_back(c);
-    for (auto& r : refs) {
-        Component* c = r.get();
-        if (c && c->isEnabledInTree()) fn(c);
+void World::ForLive(Fn fn) {
+    const std::vector<Component*>& live = Live();
+    if (passDepth_ == passes_.size()) passes_.push_back(std::make_unique<std::vector<Component*>>());
+    std::vector<Component*>& pass = *passes_[passDepth_];
+    pass.assign(live.begin(), live.end());
+    const std::uint64_t version = treeVersion_;
+    ++passDepth_;
+    for (std::size_t i = 0; i < pass.size(); ++i) {
+        Component* c = pass[i];
+        // While the tree is as it was at the snapshot, every component in it is still live.
+        if (c && (treeVersion_ == version || c->isEnabledInTree())) fn(c);
     }
+    --passDepth_;
 }
-} // namespace
 
 void World::RunStarts() {
-    std::vector<Component*> live;
-    CollectLive(live);
-    ForLive(live, [](Component* c) {
+    ForLive([](Component* c) {
         if (!c->state().started) {
             c->state().started = true;
             c->Start();
@@ -123,25 +139,19 @@ void World::RunStarts() {
 }
 
 void World::RunPhysicsStep() {
-    std::vector<Component*> live;
-    CollectLive(live);
-    ForLive(live, [](Component* c) {
+    ForLive([](Component* c) {
         if (c->state().started) c->PhysicsStep();
     });
 }
 
 void World::RunUpdate() {
-    std::vector<Component*> live;
-    CollectLive(live);
-    ForLive(live, [](Component* c) {
+    ForLive([](Component* c) {
         if (c->state().started) c->Update();
     });
 }
 
 void World::RunAfterUpdate() {
-    std::vector<Component*> live;
-    CollectLive(live);
-    ForLive(live, [](Component* c) {
+    ForLive([](Component* c) {
         if (c->state().started) c->AfterUpdate();
     });
 }
@@ -169,6 +179,7 @@ void TearDown(Entity& o) {
         }
         if (st.awoken) c->OnDestroy();
         st.destroyed = true;
+        World::Get().TreeChanged();
         RoutineRunner::Get().StopAllOf(c.get());
     }
 }
@@ -183,6 +194,7 @@ void World::DestroyNow(Entity* obj) {
     if (it == list.end()) return;
     std::unique_ptr<Entity> doomed = std::move(*it);
     list.erase(it);
+    TreeChanged();
     doomed.reset();
 }
 
@@ -202,6 +214,7 @@ void World::FlushDestroyed() {
             }
             if (st.awoken) c->OnDestroy();
             st.destroyed = true;
+            TreeChanged();
             RoutineRunner::Get().StopAllOf(c);
             c->entity().RemoveDestroyedComponents();
         }
@@ -255,6 +268,7 @@ void World::Clear() {
     for (auto& r : all)
         if (Entity* o = r.get()) DestroyNow(o);
     roots_.clear();
+    TreeChanged();
     pendingOnCreate_.clear();
     destroyQueue_.clear();
     destroyComponentQueue_.clear();

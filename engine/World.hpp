@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -57,9 +58,26 @@ public:
     void Deactivate(Component* c);
     void DestroyNow(Entity* obj);
 
+    /// Called on every change that can alter which components are live or their tree order
+    /// (objects made, moved, activated, destroyed; components added, enabled, woken, gone).
+    void TreeChanged() { ++treeVersion_; }
+    std::uint64_t treeVersion() const { return treeVersion_; }
+    /// A component is being deleted: hook passes in progress skip it from now on.
+    void ComponentGone(Component* c);
+
 private:
     World() = default;
-    void CollectLive(std::vector<Component*>& out);
+    /// The live components in tree order, rebuilt only after the tree changed.
+    const std::vector<Component*>& Live();
+    template <class Fn>
+    void ForLive(Fn fn);
+
+    // Declared before the roots: deleting the roots at exit still finds these intact.
+    std::uint64_t treeVersion_ = 1;
+    std::uint64_t liveVersion_ = 0;
+    std::vector<Component*> live_;
+    std::vector<std::unique_ptr<std::vector<Component*>>> passes_; ///< one snapshot per nesting depth
+    std::size_t passDepth_ = 0;
     std::vector<std::unique_ptr<Entity>> roots_;
     std::vector<Component*> pendingOnCreate_;
     std::vector<Entity*> destroyQueue_;

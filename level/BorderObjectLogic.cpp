@@ -7,7 +7,14 @@
 #include "engine/ui/ParticleBurst.hpp"
 #include "level/LevelFileReader.hpp"
 
+#include <algorithm>
+
 using engine::Entity;
+
+namespace {
+const std::string kDragOutMarkName = "DragOutMark";
+const std::string kDragOutSprite = "border_dragout";
+} // namespace
 
 void BorderObjectLogic::OnCreate() { _image = entity().GetComponent<engine::Image>(); }
 
@@ -25,6 +32,7 @@ void BorderObjectLogic::InitBorderObj(const engine::Json& personBorderObj, int i
         _image->flipX = _uiFlip;
     }
     if (Entity* p = ptcObj.get()) p->SetActive(false);
+    if (Entity* m = dragOutMark_.get()) m->SetActive(false);
     // A tile from the pool loses its old chain collider; the builder lays new ones after the layout.
     if (auto* box = go.GetComponent<engine::BoxShape>()) {
         box->SetEnabled(false);
@@ -48,6 +56,19 @@ void BorderObjectLogic::InitBorderObjAsDragOut(const engine::Json& personBorderO
     InitBorderObj(personBorderObj, index, {});
     if (_image) _image->SetEnabled(false);
     ptcObj = CreateBorderRaysEffect(entity());
+    // The wall's picture goes, but a gap alone reads as a way out: stripes show where the
+    // field pulls the alien off.
+    if (!dragOutMark_) {
+        auto& mark = Entity::Create(kDragOutMarkName, &entity());
+        // Same box as the tile's own picture, which stands on the tile's bottom edge.
+        mark.transform().pivot = entity().transform().pivot;
+        mark.transform().sizeOffset = {std::max(entity().transform().sizeOffset.x, 1.f), borderHeight};
+        auto& img = mark.AddComponent<engine::Image>();
+        img.sprite = kDragOutSprite;
+        img.raycastTarget = false;
+        dragOutMark_ = &mark;
+    }
+    dragOutMark_->SetActive(true);
     _tag = FieldTags::DragOut;
     entity().SetTag(_tag);
 }

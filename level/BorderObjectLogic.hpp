@@ -12,8 +12,8 @@ class Image;
 class BoxShape;
 } // namespace engine
 
-/// One 96-high border tile: solid ("LeftBorder"/"RightBorder") or open ("DragOut", invisible,
-/// marked by a rays effect). Its chain collider is laid by the field builder.
+/// One 96-high border tile: solid ("LeftBorder"/"RightBorder") or open ("DragOut": no wall,
+/// marked by hazard stripes and a rays effect). Its chain collider is laid by the field builder.
 class BorderObjectLogic : public engine::Component {
 public:
     std::string particleRaysPref; ///< template name of the rays effect
@@ -33,6 +33,10 @@ public:
     void InitBorderObjAsBorder(const engine::Json& personBorderObj, int index, const std::string& borderSpr);
     engine::Entity* CreateBorderRaysEffect(engine::Entity& borderObj);
 
+    /// The hazard stripes over an open tile (null until the tile is first opened).
+    engine::Entity* dragOutMark() const { return dragOutMark_.get(); }
+
 private:
     engine::Image* _image = nullptr;
+    engine::Ref<engine::Entity> dragOutMark_;
 };

@@ -116,6 +116,7 @@ GameCompleteDialog& GameCompleteDialog::Create(engine::Entity& parent) {
     AddetCoinsSummuryLogic::RegisterTemplate();
 
     auto& root = UiFactory::Stretch(parent, kObjectName);
+    CommonDialog::MakeDialogLayer(root);
     root.AddComponent<engine::FadeGroup>();
     root.AddComponent<CommonDialog>();
     UiFactory::Backdrop(root, "Backdrop");

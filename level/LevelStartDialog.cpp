@@ -55,6 +55,7 @@ void Show(const engine::Ref<engine::Entity>& o, bool on) {
 
 LevelStartDialog& LevelStartDialog::Create(engine::Entity& parent) {
     auto& root = UiFactory::Stretch(parent, kObjectName);
+    CommonDialog::MakeDialogLayer(root);
     root.AddComponent<engine::FadeGroup>();
     root.AddComponent<CommonDialog>();
     UiFactory::Backdrop(root, "Backdrop");

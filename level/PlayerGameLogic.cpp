@@ -234,9 +234,11 @@ void PlayerGameLogic::StepArrive(float dt) {
 
 
 void PlayerGameLogic::PlayerGravitySetState(const std::string& state) {
+    // Asked every physics step: a key made once keeps the look-up free of allocation.
+    static const std::string kGravityKey = "isGravetyActivate";
     const engine::Json& user = Utils::GetCurrentUserParamUserData();
-    const bool active = user.is_object() && user.contains("isGravetyActivate") && user["isGravetyActivate"].is_boolean() &&
-                        user["isGravetyActivate"].get<bool>();
+    const auto it = user.is_object() ? user.find(kGravityKey) : user.end();
+    const bool active = it != user.end() && it->is_boolean() && it->get<bool>();
     if (!active) return;
     auto* rb = _rigidbody2D.get();
     auto* force = _constantForce2D.get();

@@ -32,7 +32,7 @@ TrajectoryLogic& TrajectoryLogic::CreateOn(engine::Entity& player) {
     engine::Entity& dot = engine::Entity::Create("TrajectoryImg", &line);
     dot.transform().sizeOffset = {14, 14};
     auto& img = dot.AddComponent<engine::Image>();
-    img.sprite = "dot";
+    img.sprite = "aim_dot";
     img.raycastTarget = false;
     auto& logic = player.AddComponent<TrajectoryLogic>();
     logic._trajectoryObj = &line;
@@ -104,12 +104,13 @@ void TrajectoryLogic::GenerateTrajectory() {
     if (auto* p = line->transform().parent()) toParent = p->WorldMatrix().Inverse();
 
     const float speed = pgl->SpeedScaleIndex * static_cast<float>(pgl->multiplaySpeed);
-    std::vector<engine::Vec2> pts(kPointCount);
+    // Written over the line's own points: every physics step redraws it.
+    std::vector<engine::Vec2>& pts = lr->points;
+    pts.resize(kPointCount);
     for (int k = 0; k < kPointCount; ++k) {
         float t = k < 2 ? 0.f : static_cast<float>(k - 1) * kPointStep;
         engine::Vec2 p = StepTowards({0, 0}, target.xy(), speed * t) - force * (t * t * 0.5f);
         pts[static_cast<std::size_t>(k)] = toParent.ApplyVector(p);
     }
     lr->useWorldSpace = false;
-    lr->SetPositions(std::move(pts));
 }

@@ -254,7 +254,9 @@ engine::Entity& BuildPage(const SelectorPageLayout::Page& page, engine::Entity* 
         auto& slot = slotObj.AddComponent<SelBtnObj>();
         // The slot takes the tap (its pictures pass it up), so the driver and the tools can
         // click a button by its slot name.
-        slotObj.AddComponent<engine::Button>().AddListener([ref = engine::Ref<SelBtnObj>(&slot)] {
+        auto& slotBtn = slotObj.AddComponent<engine::Button>();
+        UiFactory::AddClickSound(slotBtn);
+        slotBtn.AddListener([ref = engine::Ref<SelBtnObj>(&slot)] {
             if (auto* sl = ref.get()) sl->SelBtnClickHandler();
         });
         slot._levelType = s.type;

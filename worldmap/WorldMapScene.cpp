@@ -15,6 +15,8 @@
 #include "core/hud/LifePanelCntLogic.hpp"
 #include "core/startup/MainFunction.hpp"
 #include "core/hud/MoveItemManager.hpp"
+#include "core/hud/OptionsPanelLogic.hpp"
+#include "core/dialogs/CommonDialog.hpp"
 #include "core/dialogs/PolicyAcceptDialog.hpp"
 #include "core/dialogs/RateUsDialog.hpp"
 #include "core/dialogs/SceneLockUiDialog.hpp"
@@ -24,6 +26,10 @@
 
 #include "engine/Entity.hpp"
 #include "engine/GameClock.hpp"
+#include "engine/anim/AnimationClip.hpp"
+#include "engine/anim/Animator.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/FadeGroup.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/PointerHandler.hpp"
@@ -68,6 +74,70 @@ void MakeScrollView(engine::Entity& cam, SelectorsScreen& screen) {
     };
 }
 
+// Draw orders of the HUD panels while the options panel is closed.
+constexpr int kOptionsBtnOrder = 8;
+constexpr int kEnergyPanelOrder = 13;
+constexpr int kCoinsPanelOrder = 18;
+constexpr float kOptionsAnimLength = 0.25f;
+
+engine::Canvas& OwnLayer(engine::Entity& o, int order) {
+    auto& c = o.AddComponent<engine::Canvas>();
+    c.overrideSorting = true;
+    c.sortingOrder = order;
+    return c;
+}
+
+engine::AnimationClip OptionsClip(const std::string& name, bool opening) {
+    engine::AnimationClip clip(name, kOptionsAnimLength);
+    // The gear turns half a turn as the panel opens and back as it closes.
+    const float from = opening ? 0.f : -180.f, to = opening ? -180.f : 0.f;
+    clip.Curve("OptionsIcon", engine::AnimationClip::kRotation, {{0.f, from}, {kOptionsAnimLength, to}});
+    clip.Event(kOptionsAnimLength, OptionsPanelLogic::kTransformCompleteEvent);
+    return clip;
+}
+
+// The options button with its small panel of sound and music switches below it; the panel
+// is the button's child, so the button's draw order carries it above the HUD while open.
+void MakeOptionsButton(engine::Entity& top) {
+    auto& btn = Anchored(top, MapNames::kOptionsBtnObj, {0.5f, 0.5f}, {440, -120});
+    btn.transform().sizeOffset = {120, 120};
+    auto& hit = btn.AddComponent<engine::Image>();
+    hit.color = {0, 0, 0, 0};
+    OwnLayer(btn, kOptionsBtnOrder);
+    auto& anim = btn.AddComponent<engine::Animator>();
+    anim.AddClip(OptionsClip(OptionsPanelLogic::kOpenAnim, true));
+    anim.AddClip(OptionsClip(OptionsPanelLogic::kCloseAnim, false));
+    auto& icon = UiFactory::Picture(btn, "OptionsIcon", "icon_options", {120, 120});
+    icon.raycastTarget = false;
+    auto& logic = btn.AddComponent<OptionsPanelLogic>();
+    logic.SoundOnBtnSprite = "icon_sound_on";
+    logic.SoundOffBtnSprite = "icon_sound_off";
+    logic.MusicOnBtnSprite = "icon_music_on";
+    logic.MusicOffBtnSprite = "icon_music_off";
+
+    auto& panel = Anchored(btn, "OptionDialog", {0.5f, 0.5f}, {0, -250});
+    panel.transform().sizeOffset = {170, 330};
+    panel.AddComponent<engine::FadeGroup>();
+    panel.AddComponent<CommonDialog>();
+    UiFactory::Picture(panel, "OptionPanelBack", "panel_hud", {170, 330}).raycastTarget = true;
+    engine::Ref<OptionsPanelLogic> ref(&logic);
+    logic.SoundBtnObj = &UiFactory::MakeButton(panel, "SoundBtn", logic.SoundOnBtnSprite, "", {120, 120}, {0, 75}, [ref] {
+                             if (auto* l = ref.get()) l->SoundBtnClickHandler();
+                         }).entity();
+    logic.MusicBtnObj = &UiFactory::MakeButton(panel, "MusicBtn", logic.MusicOnBtnSprite, "", {120, 120}, {0, -75}, [ref] {
+                             if (auto* l = ref.get()) l->MusicBtnClickHandler();
+                         }).entity();
+    logic.OptionDialogObj = &panel;
+    panel.SetActive(false);
+
+    auto& button = btn.AddComponent<engine::Button>();
+    UiFactory::AddClickSound(button);
+    button.AddListener([ref] {
+        if (auto* l = ref.get()) l->OptionsBtnClickHandler();
+    });
+    logic.UpdateAudioBtnState();
+}
+
 void MakeTopHud(engine::Entity& cam, SelectorsScreen& screen, engine::Entity& effects) {
     auto& top = Anchored(cam, "SelectorTopHudPanel", {0.5f, 1.f}, {0, -100});
     screen.SelectorTopHudPanelObj = &top;
@@ -80,6 +150,9 @@ void MakeTopHud(engine::Entity& cam, SelectorsScreen& screen, engine::Entity& ef
     auto& lives = LifePanelCntLogic::Create(top, &effects);
     lives.entity().transform().localPosition = {350, 0, 0};
     screen._lifePanelCntLogic = &lives;
+    OwnLayer(coins.entity(), kCoinsPanelOrder);
+    OwnLayer(energy.entity(), kEnergyPanelOrder);
+    MakeOptionsButton(top);
 
     auto& starPanel = engine::Entity::Create("SelectorStarPanel", &top);
     starPanel.transform().localPosition = {-380, -120, 0};
@@ -180,6 +253,19 @@ void RegisterHooks() {
         if (auto* s = Current()) s->SelectorScreenCancelAllAdviser();
     };
     LevelStartDialog::SetScreenLinks(ScreenNames::kSelectorScreenTag, std::move(links));
+    OptionsPanelLogic::RegisterScreenHooks(
+        ScreenNames::kSelectorScreenTag,
+        {[] { if (auto* s = Current()) s->SelectorScreenCancelAllAdviser(); },
+         []() -> engine::Canvas* {
+             auto* s = Current();
+             auto* p = s ? s->_energyPanelLogic.get() : nullptr;
+             return p ? p->entity().GetComponent<engine::Canvas>() : nullptr;
+         },
+         []() -> engine::Canvas* {
+             auto* s = Current();
+             auto* p = s ? s->_coinsPanelLogic.get() : nullptr;
+             return p ? p->entity().GetComponent<engine::Canvas>() : nullptr;
+         }});
     MapHooks::EnsureDefaults();
 }
 

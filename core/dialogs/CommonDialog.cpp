@@ -4,7 +4,16 @@
 #include "engine/Log.hpp"
 #include "engine/Math.hpp"
 #include "engine/GameClock.hpp"
+#include "engine/ui/Canvas.hpp"
 #include "engine/ui/FadeGroup.hpp"
+
+engine::Canvas& CommonDialog::MakeDialogLayer(engine::Entity& root, int order) {
+    auto* canvas = root.GetComponent<engine::Canvas>();
+    if (!canvas) canvas = &root.AddComponent<engine::Canvas>();
+    canvas->overrideSorting = true;
+    canvas->sortingOrder = order;
+    return *canvas;
+}
 
 void CommonDialog::OnCreate() {
     Group();

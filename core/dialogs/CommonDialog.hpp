@@ -6,14 +6,24 @@
 #include "engine/Object.hpp"
 
 namespace engine {
+class Canvas;
+class Entity;
 class FadeGroup;
-}
+} // namespace engine
 
 /// The fading base of every dialog and panel, on the dialog's root beside a canvas group whose
 /// alpha is the dialog's visibility. Fades run on the scaled frame time.
 class CommonDialog : public engine::Component {
   public:
     enum class DialogState { Show = 0, Open = 1, Hide = 2, Close = 3 };
+
+    /// Draw order of the dialogs: above the HUD panels, the options panel and the open pause
+    /// panel, below the level's coins and energy strip that shows over its dialogs.
+    static constexpr int kDialogSortingOrder = 20;
+    /// Draw order of the screen locks: above every dialog.
+    static constexpr int kLockSortingOrder = 45;
+    /// Gives a dialog root its own layer, so it is drawn and takes taps above the screen's HUD.
+    static engine::Canvas& MakeDialogLayer(engine::Entity& root, int order = kDialogSortingOrder);
 
     /// Takes part in the queue: closing hands the turn to the next waiting dialog.
     bool isQueueDialog = false;

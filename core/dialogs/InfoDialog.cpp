@@ -39,6 +39,8 @@ constexpr float kHideSpeed = 5.f;
 
 InfoDialog& InfoDialog::Create(engine::Entity& parent) {
     auto& root = UiFactory::Stretch(parent, "InfoDialog");
+    // The exit question also opens over the level's pause panel.
+    CommonDialog::MakeDialogLayer(root);
     root.AddComponent<engine::FadeGroup>();
     root.AddComponent<CommonDialog>();
     // A still picture of the screen under the dim, so nothing behind moves while it is up.

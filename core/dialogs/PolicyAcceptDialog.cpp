@@ -32,6 +32,7 @@ std::string L(const std::string& key) {
 
 PolicyAcceptDialog& PolicyAcceptDialog::CreateOptionPolicyDialog(engine::Entity& parent) {
     auto& root = UiFactory::Stretch(parent, "OptionPolicyDialog");
+    CommonDialog::MakeDialogLayer(root);
     root.AddComponent<engine::FadeGroup>();
     root.AddComponent<CommonDialog>();
     UiFactory::Backdrop(root, "Backdrop");

@@ -25,6 +25,7 @@ constexpr float kHideSpeed = 5.f;
 
 RateUsDialog& RateUsDialog::Create(engine::Entity& parent) {
     auto& root = UiFactory::Stretch(parent, "RateUsDialog");
+    CommonDialog::MakeDialogLayer(root);
     root.AddComponent<engine::FadeGroup>();
     auto& common = root.AddComponent<CommonDialog>();
     common.isQueueDialog = true;

@@ -8,6 +8,7 @@
 
 SceneLockUiDialog& SceneLockUiDialog::Create(engine::Entity& parent) {
     auto& root = UiFactory::Stretch(parent, "SceneLockUiDialog");
+    CommonDialog::MakeDialogLayer(root, CommonDialog::kLockSortingOrder);
     root.AddComponent<engine::FadeGroup>();
     auto& dlg = root.AddComponent<CommonDialog>();
     dlg.isQueueDialog = true;

@@ -4,6 +4,7 @@
 #include "core/hud/HudNames.hpp"
 #include "core/hud/MoveItemManager.hpp"
 #include "core/hud/MoveItemObject.hpp"
+#include "core/hud/TimerPlate.hpp"
 #include "core/data/RealTimeTimer.hpp"
 #include "core/save/SaveJson.hpp"
 #include "core/ui/UiFactory.hpp"
@@ -47,10 +48,8 @@ EnergyPanelLogic& EnergyPanelLogic::Create(engine::Entity& parent, engine::Entit
     panel.EffectOverSceneObj = effectLayer ? effectLayer : &parent;
 
     // The plate hangs below the panel and hides behind it when closed, so it comes first.
-    auto& plateAnchor = engine::Entity::Create("EnergyTimerAnchor", &root);
-    plateAnchor.transform().localPosition = {30, -50, 0};
-    auto& plate = UiFactory::Picture(plateAnchor, "EnergyTimer", "panel_timer", {170, 46}, {0, panel.timePanelStartPosY},
-                                     engine::Color::FromHex(0x1c2a6e));
+    auto& plate = TimerPlate::Create(root, {"EnergyTimer", {170, 44}, -50.f, 30.f, panel.timePanelStartPosY,
+                                            panel.timePanelFinishPosY, engine::Color::FromHex(0x1c2a6e)});
     panel.EnergyTimerObj = &plate.entity();
     auto& timerLbl = UiFactory::Label(plate.entity(), "EnergyRealTimeTimer", "", 30, {160, 40});
     panel.EnergyRealTimeTimerObj = &timerLbl.entity();
@@ -247,24 +246,11 @@ void EnergyPanelLogic::SlideOut() {
 void EnergyPanelLogic::PhysicsStep() {
     auto* plate = EnergyTimerObj.get();
     if (!plate) return;
-    float& y = plate->transform().localPosition.y;
-    const float dt = engine::GameClock::fixedStep;
-    if (closingTimePanel) {
-        if (y >= timePanelFinishPosY) {
-            y = timePanelFinishPosY;
-            closingTimePanel = false;
-            isTimerPanelOpen = false;
-        } else {
-            y = engine::MathUtil::StepTowards(y, timePanelFinishPosY, dt * multiplayHideSpeed);
-        }
-    } else if (showingTimePanel) {
-        if (y <= timePanelStartPosY) {
-            y = timePanelStartPosY;
-            showingTimePanel = false;
-            isTimerPanelOpen = true;
-        } else {
-            y = engine::MathUtil::StepTowards(y, timePanelStartPosY, dt * multiplayShowSpeed);
-        }
+    switch (TimerPlate::Slide(*plate, showingTimePanel, closingTimePanel, timePanelStartPosY, timePanelFinishPosY,
+                              multiplayShowSpeed, multiplayHideSpeed, engine::GameClock::fixedStep)) {
+    case TimerPlate::Step::Opened: isTimerPanelOpen = true; break;
+    case TimerPlate::Step::Closed: isTimerPanelOpen = false; break;
+    default: break;
     }
 }
 

@@ -5,6 +5,7 @@
 #include "core/hud/LifePartLogic.hpp"
 #include "core/hud/MoveItemManager.hpp"
 #include "core/hud/MoveItemObject.hpp"
+#include "core/hud/TimerPlate.hpp"
 #include "core/data/RealTimeTimer.hpp"
 #include "core/ui/UiFactory.hpp"
 #include "core/save/UserDataManager.hpp"
@@ -32,9 +33,11 @@ LifePanelLogic& LifePanelLogic::Create(engine::Entity& parent, int slots, engine
     panel.EffectOverSceneObj = effectLayer ? effectLayer : &parent;
 
     // The plate hangs below the row and tucks behind it when closed, so it comes first.
-    auto& plate = UiFactory::Picture(root, "LifeTimer", "panel_timer", {170, 46}, {0, panel.timePanelStartPosY},
-                                     engine::Color::FromHex(0x6e1c2a));
+    auto& plate = TimerPlate::Create(root, {"LifeTimer", {170, 44}, -50.f, 0.f, panel.timePanelStartPosY,
+                                            panel.timePanelFinishPosY, engine::Color::FromHex(0x6e1c2a)});
     panel.lifeTimerObj = &plate.entity();
+    // Closed until the lives are known: a charging state opens it, full lives keep it shut.
+    plate.entity().SetActive(false);
     auto& timerLbl = UiFactory::Label(plate.entity(), "LifeRealTimeTimer", "", 30, {160, 40});
     panel.lifeRealTimeTimer = &timerLbl.entity().AddComponent<RealTimeTimer>();
 
@@ -134,24 +137,10 @@ void LifePanelLogic::SetState(LifePanelState _newState) {
 void LifePanelLogic::PhysicsStep() {
     auto* plate = lifeTimerObj.get();
     if (!plate) return;
-    float& y = plate->transform().localPosition.y;
-    const float dt = engine::GameClock::fixedStep;
-    if (closeTimer) {
-        if (y >= timePanelFinishPosY) {
-            y = timePanelFinishPosY;
-            plate->SetActive(false);
-            closeTimer = false;
-        } else {
-            y = engine::MathUtil::StepTowards(y, timePanelFinishPosY, dt * multiplayHideSpeed);
-        }
-    } else if (openTimer) {
-        if (y <= timePanelStartPosY) {
-            y = timePanelStartPosY;
-            openTimer = false;
-        } else {
-            y = engine::MathUtil::StepTowards(y, timePanelStartPosY, dt * multiplayShowSpeed);
-        }
-    }
+    // Closed, the plate is put away; at full lives it stays so.
+    if (TimerPlate::Slide(*plate, openTimer, closeTimer, timePanelStartPosY, timePanelFinishPosY, multiplayShowSpeed,
+                          multiplayHideSpeed, engine::GameClock::fixedStep) == TimerPlate::Step::Closed)
+        plate->SetActive(false);
 }
 
 void LifePanelLogic::LifePanelRealTimerCallbackHandler(int _count) {

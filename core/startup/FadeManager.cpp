@@ -25,6 +25,9 @@ const std::map<std::string, int> FadeManager::sceneName = {
 
 namespace {
 
+// Fill per real second of the loading bar as it catches up with the progress.
+constexpr float kBarFillSpeed = 2.f;
+
 struct ScreenHooks {
     std::function<void()> fadeOut, fadeIn;
 };
@@ -149,12 +152,14 @@ void FadeManager::PhysicsStep() { MoveFade(GameClock::fixedStep); }
 void FadeManager::Update() {
     // No physics steps run while the clock is stopped; the fade still has to move.
     if (GameClock::timeScale <= 0.f) MoveFade(GameClock::realDt);
+    // The bar glides after the progress instead of jumping from step to step.
+    if (auto* bar = progressbarImgObj.get(); bar && bar->fillAmount < curProgres)
+        bar->fillAmount = std::min(curProgres, bar->fillAmount + GameClock::realDt * kBarFillSpeed);
 }
 
 void FadeManager::SetCurrentProgress(float progress) {
     if (progress < curProgres) return;
     curProgres = std::min(progress, 1.f);
-    if (progressbarImgObj) progressbarImgObj->fillAmount = curProgres;
 }
 
 engine::Routine FadeManager::CoroutineStartProcessLoadScene() {

@@ -1,5 +1,6 @@
 #include "core/ui/UiFactory.hpp"
 
+#include "core/audio/AudioManager.hpp"
 #include "core/texts/SetLocalizationText.hpp"
 
 #include "engine/ui/Button.hpp"
@@ -46,16 +47,36 @@ engine::Text& Label(engine::Entity& parent, const std::string& name, const std::
     return t;
 }
 
+void AddClickSound(engine::Button& button, ClickSound sound) {
+    // First in the list: a handler that leaves the scene must not swallow the sound.
+    button.onClick.insert(button.onClick.begin(), [sound] {
+        AudioManager* audio = AudioManager::instance;
+        if (!audio) return;
+        if (sound == ClickSound::BuyForCoins) audio->BtnBuyForCoinsClickHandler();
+        else audio->BtnClickHandler();
+    });
+}
+
 engine::Button& MakeButton(engine::Entity& parent, const std::string& name, const std::string& sprite,
                            const std::string& label, engine::Vec2 size, engine::Vec2 pos,
                            std::function<void()> onClick) {
     auto& img = Picture(parent, name, sprite, size, pos);
     auto& button = img.entity().AddComponent<engine::Button>();
+    AddClickSound(button);
     if (onClick) button.AddListener(std::move(onClick));
     if (!label.empty()) {
         auto& t = Label(img.entity(), "Label", label, static_cast<int>(size.y * 0.4f), size);
         t.bold = true;
     }
+    return button;
+}
+
+engine::Button& MakeBuyButton(engine::Entity& parent, const std::string& name, const std::string& sprite,
+                              const std::string& label, engine::Vec2 size, engine::Vec2 pos,
+                              std::function<void()> onClick) {
+    auto& button = MakeButton(parent, name, sprite, label, size, pos, std::move(onClick));
+    button.onClick.erase(button.onClick.begin());
+    AddClickSound(button, ClickSound::BuyForCoins);
     return button;
 }
 

@@ -24,10 +24,19 @@ engine::Image& Picture(engine::Entity& parent, const std::string& name, const st
                        engine::Vec2 size, engine::Vec2 pos = {}, engine::Color color = {});
 engine::Text& Label(engine::Entity& parent, const std::string& name, const std::string& text, int fontSize,
                     engine::Vec2 size, engine::Vec2 pos = {}, engine::Color color = {});
-/// A button with a picture and an optional label; `onClick` runs on a tap.
+/// What a button plays when it is pressed.
+enum class ClickSound { Click, BuyForCoins };
+/// Makes the button play its sound ahead of its other handlers.
+void AddClickSound(engine::Button& button, ClickSound sound = ClickSound::Click);
+/// A button with a picture and an optional label; it plays the click sound and `onClick` runs
+/// on a tap.
 engine::Button& MakeButton(engine::Entity& parent, const std::string& name, const std::string& sprite,
                            const std::string& label, engine::Vec2 size, engine::Vec2 pos,
                            std::function<void()> onClick);
+/// A price button: the same, with the buy sound instead of the click.
+engine::Button& MakeBuyButton(engine::Entity& parent, const std::string& name, const std::string& sprite,
+                              const std::string& label, engine::Vec2 size, engine::Vec2 pos,
+                              std::function<void()> onClick);
 /// A button whose label shows the localized text of `key`.
 engine::Button& LocalizedButton(engine::Entity& parent, const std::string& name, const std::string& sprite,
                                 const std::string& key, engine::Vec2 size, engine::Vec2 pos,

@@ -23,14 +23,19 @@ void AnimationSystem::Install() {
 void AnimationSystem::Tick(float scaledDt) {
     auto& list = Registry();
     list.erase(std::remove_if(list.begin(), list.end(), [](auto& r) { return !r; }), list.end());
-    // A hook may enable or disable animators; walk a copy.
-    std::vector<Ref<Animator>> snapshot = list;
+    // A hook may enable or disable animators; walk a copy (kept, so a frame allocates nothing).
+    static std::vector<Ref<Animator>> kept;
+    std::vector<Ref<Animator>> snapshot;
+    snapshot.swap(kept);
+    snapshot.assign(list.begin(), list.end());
     const float realDt = std::min(GameClock::realDt, GameClock::maxDt);
     for (auto& r : snapshot) {
         Animator* a = r.get();
         if (!a || !a->isEnabledInTree()) continue;
         a->Advance(a->updateMode == Animator::UpdateMode::UnscaledTime ? realDt : scaledDt);
     }
+    snapshot.clear();
+    kept.swap(snapshot);
 }
 
 void AnimationSystem::Add(Animator& a) {

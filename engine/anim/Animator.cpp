@@ -257,7 +257,7 @@ bool Animator::ConditionsHold(const AnimatorTransition& t) const {
 }
 
 bool Animator::TryTransition() {
-    const std::string current = GetCurrentStateName();
+    const std::string& current = GetCurrentStateName();
     const AnimatorTransition* pick = nullptr;
     // Any-state transitions are looked at first.
     for (auto& t : controller.transitions)

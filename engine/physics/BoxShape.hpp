@@ -9,7 +9,7 @@ class BoxShape : public Shape {
 public:
     Vec2 size{100.f, 100.f};
 
-    void GetLocalShapes(std::vector<ColliderShape>& out) const override;
+    std::size_t GetLocalShapes(std::vector<ColliderShape>& out) const override;
 };
 
 } // namespace engine

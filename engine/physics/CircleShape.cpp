@@ -2,13 +2,14 @@
 
 namespace engine {
 
-void CircleShape::GetLocalShapes(std::vector<ColliderShape>& out) const {
-    if (!(radius >= 0.f)) return;
-    ColliderShape s;
+std::size_t CircleShape::GetLocalShapes(std::vector<ColliderShape>& out) const {
+    if (!(radius >= 0.f)) return 0;
+    ColliderShape& s = PieceAt(out, 0);
     s.kind = ColliderShape::Kind::Circle;
     s.center = offset;
     s.radius = radius;
-    out.push_back(std::move(s));
+    s.points.clear();
+    return 1;
 }
 
 } // namespace engine

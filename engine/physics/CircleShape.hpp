@@ -9,7 +9,7 @@ class CircleShape : public Shape {
 public:
     float radius = 50.f;
 
-    void GetLocalShapes(std::vector<ColliderShape>& out) const override;
+    std::size_t GetLocalShapes(std::vector<ColliderShape>& out) const override;
 };
 
 } // namespace engine

@@ -241,10 +241,10 @@ void PhysicsWorld::Impl::SyncCollider(PhysicsColliderRecord& cr) {
     }
     Affine2 rel = frame.Inverse() * t.WorldMatrix();
 
-    std::vector<ColliderShape> local;
-    c.GetLocalShapes(local);
-    std::vector<float> key;
-    for (auto& s : local) {
+    const std::size_t pieces = c.GetLocalShapes(shapes);
+    key.clear();
+    for (std::size_t piece = 0; piece < pieces; ++piece) {
+        const ColliderShape& s = shapes[piece];
         if (s.kind == ColliderShape::Kind::Circle) {
             Vec2 ctr = rel.Apply(s.center) * kToMetres;
             key.insert(key.end(), {0.f, ctr.x, ctr.y, s.radius * MaxAxisScale(rel) * kToMetres});

@@ -7,6 +7,7 @@
 
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -78,7 +79,37 @@ struct PhysicsWorld::Impl {
     struct Pair {
         Ref<Shape> a, b;
     };
-    std::map<std::pair<std::uint64_t, std::uint64_t>, Pair> pairs;
+    using PairKey = std::pair<std::uint64_t, std::uint64_t>;
+    /// Overlapping pairs sorted by key, so the calls go out in the same order every run.
+    struct PairTable {
+        std::vector<std::pair<PairKey, Pair>> items;
+        auto Find(const PairKey& k) {
+            auto it = std::lower_bound(items.begin(), items.end(), k, [](auto& e, const PairKey& key) { return e.first < key; });
+            return it != items.end() && it->first == k ? it : items.end();
+        }
+        bool count(const PairKey& k) { return Find(k) != items.end(); }
+        void erase(const PairKey& k) {
+            if (auto it = Find(k); it != items.end()) items.erase(it);
+        }
+        void clear() { items.clear(); }
+        std::size_t size() const { return items.size(); }
+        auto begin() { return items.begin(); }
+        auto end() { return items.end(); }
+    };
+    PairTable pairs;
+    // Scratch kept between steps so a steady step allocates nothing.
+    PairTable found;
+    std::vector<ColliderShape> shapes;
+    std::vector<float> key;
+    std::vector<b2Fixture*> hits;
+    struct Event {
+        int kind; // 0 exit, 1 enter, 2 stay
+        Ref<Shape> a, b;
+        PairKey key;
+    };
+    // Taken by a step while it calls out (and given back after), so a nested call gets its own.
+    std::vector<Event> events;
+    std::vector<Ref<Component>> receivers;
 
     // Box2D kept up to date with the components (PhysicsWorld.cpp).
     void NewWorld();
@@ -96,8 +127,8 @@ struct PhysicsWorld::Impl {
     // The trigger pass (PhysicsWorldTriggers.cpp).
     bool Moves(const PhysicsColliderRecord& cr) const;
 
-    // Every overlapping pair with a trigger and a moving side, keyed by serials.
-    std::map<std::pair<std::uint64_t, std::uint64_t>, Pair> FindPairs();
+    // Every overlapping pair with a trigger and a moving side, keyed by serials, into `found`.
+    void FindPairs();
 
     // Ends, begins and continues the overlaps of this step and calls the components' hooks.
     void DeliverOverlaps();

@@ -15,15 +15,16 @@ bool PhysicsWorld::Impl::Moves(const PhysicsColliderRecord& cr) const {
     return cr.participating && cr.bodyRec && cr.bodyRec->body && cr.bodyRec->body->GetType() != b2_staticBody;
 }
 
-std::map<std::pair<std::uint64_t, std::uint64_t>, PhysicsWorld::Impl::Pair> PhysicsWorld::Impl::FindPairs() {
-    std::map<std::pair<std::uint64_t, std::uint64_t>, Pair> found;
+void PhysicsWorld::Impl::FindPairs() {
+    found.clear();
     struct Query : b2QueryCallback {
-        std::vector<b2Fixture*> hits;
+        explicit Query(std::vector<b2Fixture*>& h) : hits(h) {}
+        std::vector<b2Fixture*>& hits;
         bool ReportFixture(b2Fixture* f) override {
             hits.push_back(f);
             return true;
         }
-    } q;
+    } q(hits);
     for (auto& cp : colliders) {
         PhysicsColliderRecord& cr = *cp;
         if (!Moves(cr)) continue;
@@ -36,40 +37,39 @@ std::map<std::pair<std::uint64_t, std::uint64_t>, PhysicsWorld::Impl::Pair> Phys
                 auto* other = reinterpret_cast<PhysicsColliderRecord*>(g->GetUserData().pointer);
                 if (!other || other == &cr || !other->participating || other->body == cr.body) continue;
                 if (!cr.raw->isTrigger && !other->raw->isTrigger) continue;
-                auto key = std::minmax(cr.serial, other->serial);
-                if (found.count(key)) continue;
+                const PairKey serials = std::minmax(cr.serial, other->serial);
+                if (std::any_of(found.begin(), found.end(), [&](auto& e) { return e.first == serials; })) continue;
                 if (!b2TestOverlap(f->GetShape(), 0, g->GetShape(), 0, cr.body->GetTransform(), other->body->GetTransform())) continue;
                 bool crFirst = cr.serial < other->serial;
-                found[key] = Pair{crFirst ? cr.ref : other->ref, crFirst ? other->ref : cr.ref};
+                found.items.push_back({serials, Pair{crFirst ? cr.ref : other->ref, crFirst ? other->ref : cr.ref}});
             }
         }
     }
-    return found;
+    std::sort(found.begin(), found.end(), [](auto& x, auto& y) { return x.first < y.first; });
 }
 
 void PhysicsWorld::Impl::DeliverOverlaps() {
     Impl& m = *this;
     // Trigger pass, then the calls. Game code may change the world from here on; the records
     // are not walked while it runs.
-    auto now = m.FindPairs();
-    struct Event {
-        int kind; // 0 exit, 1 enter, 2 stay
-        Ref<Shape> a, b;
-        std::pair<std::uint64_t, std::uint64_t> key;
-    };
-    std::vector<Event> events;
-    for (auto& [key, pr] : m.pairs)
-        if (!now.count(key)) events.push_back({0, pr.a, pr.b, key});
-    for (auto& [key, pr] : now) events.push_back({m.pairs.count(key) ? 2 : 1, pr.a, pr.b, key});
-    m.pairs = std::move(now);
+    m.FindPairs();
+    std::vector<Event> due;
+    due.swap(m.events);
+    due.clear();
+    for (auto& [serials, pr] : m.pairs)
+        if (!m.found.count(serials)) due.push_back({0, pr.a, pr.b, serials});
+    for (auto& [serials, pr] : m.found) due.push_back({m.pairs.count(serials) ? 2 : 1, pr.a, pr.b, serials});
+    std::swap(m.pairs, m.found);
 
-    auto deliver = [](int kind, Shape& self, Shape& other) {
-        std::vector<Ref<Component>> receivers;
-        for (auto& c : self.entity().components()) receivers.emplace_back(c.get());
+    std::vector<Ref<Component>> calls;
+    calls.swap(m.receivers);
+    auto deliver = [&calls](int kind, Shape& self, Shape& other) {
+        calls.clear();
+        for (auto& c : self.entity().components()) calls.emplace_back(c.get());
         if (Body* rb = self.attachedBody(); rb && &rb->entity() != &self.entity())
-            for (auto& c : rb->entity().components()) receivers.emplace_back(c.get());
+            for (auto& c : rb->entity().components()) calls.emplace_back(c.get());
         Ref<Shape> otherRef(other);
-        for (auto& r : receivers) {
+        for (auto& r : calls) {
             Component* c = r.get();
             if (!c || !c->isEnabledInTree() || !c->state().awoken || !otherRef) continue;
             if (kind == 0) c->OnOverlapEnd(other);
@@ -77,7 +77,7 @@ void PhysicsWorld::Impl::DeliverOverlaps() {
             else c->OnOverlapStay(other);
         }
     };
-    for (auto& e : events) {
+    for (auto& e : due) {
         Shape* a = e.a.get();
         Shape* b = e.b.get();
         if (!a || !b) {
@@ -96,6 +96,10 @@ void PhysicsWorld::Impl::DeliverOverlaps() {
         if ((a = e.a.get()) && (b = e.b.get()) && (e.kind == 0 || b->isEnabledInTree()))
             deliver(e.kind, *b, *a);
     }
+    due.clear();
+    calls.clear();
+    m.events.swap(due);
+    m.receivers.swap(calls);
 }
 
 } // namespace engine

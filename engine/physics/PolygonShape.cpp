@@ -121,7 +121,7 @@ bool PolygonShape::Decompose(const std::vector<Vec2>& outline, int maxVertices, 
     return true;
 }
 
-void PolygonShape::GetLocalShapes(std::vector<ColliderShape>& out) const {
+std::size_t PolygonShape::GetLocalShapes(std::vector<ColliderShape>& out) const {
     if (!cacheValid_ || cachedPoints_ != points) {
         cachedPoints_ = points;
         cacheValid_ = true;
@@ -140,12 +140,13 @@ void PolygonShape::GetLocalShapes(std::vector<ColliderShape>& out) const {
             }
         }
     }
-    for (auto& piece : cachedPieces_) {
-        ColliderShape s;
+    for (std::size_t i = 0; i < cachedPieces_.size(); ++i) {
+        ColliderShape& s = PieceAt(out, i);
         s.kind = ColliderShape::Kind::Polygon;
-        for (Vec2 v : piece) s.points.push_back(v + offset);
-        out.push_back(std::move(s));
+        s.points.clear();
+        for (Vec2 v : cachedPieces_[i]) s.points.push_back(v + offset);
     }
+    return cachedPieces_.size();
 }
 
 } // namespace engine

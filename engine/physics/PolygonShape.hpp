@@ -16,7 +16,7 @@ public:
     std::vector<Vec2> points;
 
     void SetPoints(std::vector<Vec2> pts) { points = std::move(pts); }
-    void GetLocalShapes(std::vector<ColliderShape>& out) const override;
+    std::size_t GetLocalShapes(std::vector<ColliderShape>& out) const override;
 
     /// Splits a simple outline into convex pieces of at most maxVertices points.
     /// False (and no pieces) when the outline is unusable.

@@ -44,9 +44,14 @@ Shape::~Shape() {
 
 Body* Shape::attachedBody() const { return entity().GetComponentAbove<Body>(); }
 
+ColliderShape& Shape::PieceAt(std::vector<ColliderShape>& out, std::size_t i) {
+    if (out.size() <= i) out.resize(i + 1);
+    return out[i];
+}
+
 void Shape::GetWorldShapes(std::vector<ColliderShape>& out) const {
     std::vector<ColliderShape> local;
-    GetLocalShapes(local);
+    local.resize(GetLocalShapes(local));
     Affine2 m = transform().WorldMatrix();
     float sx = std::sqrt(m.a * m.a + m.b * m.b), sy = std::sqrt(m.c * m.c + m.d * m.d);
     for (auto& s : local) {

@@ -50,9 +50,12 @@ public:
     Bounds2D bounds() const;
     /// True when the world point lies inside the collider (current transforms).
     bool OverlapPoint(Vec2 worldPoint) const;
-    /// Convex pieces in the object's local space (offset applied, scale not). Empty when the
-    /// collider has no usable shape.
-    virtual void GetLocalShapes(std::vector<ColliderShape>& out) const = 0;
+    /// Convex pieces in the object's local space (offset applied, scale not), written over
+    /// out[0..n); returns n, 0 when the collider has no usable shape. `out` only grows, so a
+    /// caller that keeps it reuses the pieces' storage from step to step.
+    virtual std::size_t GetLocalShapes(std::vector<ColliderShape>& out) const = 0;
+    /// out[i], made when `out` is shorter.
+    static ColliderShape& PieceAt(std::vector<ColliderShape>& out, std::size_t i);
     /// The same pieces in world space.
     void GetWorldShapes(std::vector<ColliderShape>& out) const;
     /// Creation order; stable sort key for callbacks and query results.

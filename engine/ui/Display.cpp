@@ -11,8 +11,9 @@
 namespace engine {
 namespace {
 
-// The widest picture we show before bars appear at the sides: the game is portrait.
-constexpr float kMaxAspect = 3.f / 4.f;
+// The game's picture is portrait 9:16 (its 1080 x 1920 reference).
+constexpr int kAspectW = 9;
+constexpr int kAspectH = 16;
 
 } // namespace
 
@@ -75,15 +76,19 @@ void Display::Resize(int w, int h) {
     ApplyWindowSize(w, h);
 }
 
+Display::PictureSize Display::FitPicture(int windowW, int windowH) {
+    const long w = std::max(1, windowW), h = std::max(1, windowH);
+    // The largest 9:16 picture inside the window: one scale for both axes, so nothing is
+    // stretched; the renderer letterboxes what is left (bars at the sides of a wide window,
+    // above and below a tall one).
+    if (w * kAspectH > h * kAspectW) return {static_cast<int>(std::max(1L, h * kAspectW / kAspectH)), static_cast<int>(h)};
+    return {static_cast<int>(w), static_cast<int>(std::max(1L, w * kAspectH / kAspectW))};
+}
+
 void Display::ApplyWindowSize(int w, int h) {
-    // The picture keeps the window's size while it is portrait enough; a wider window gets
-    // bars at the sides rather than a stretched game.
-    w = std::max(1, w);
-    h = std::max(1, h);
-    int lw = w, lh = h;
-    if (static_cast<float>(w) / h > kMaxAspect) lw = std::max(1, static_cast<int>(h * kMaxAspect));
-    renderer_.Resize(lw, lh);
-    Screen::SetSize(lw, lh);
+    const PictureSize p = FitPicture(w, h);
+    renderer_.Resize(p.w, p.h);
+    Screen::SetSize(p.w, p.h);
     UiSystem::RefreshCanvases();
 }
 

@@ -36,6 +36,13 @@ public:
     /// Headless: a new output size (Screen and the canvases follow).
     void Resize(int w, int h);
 
+    struct PictureSize {
+        int w = 1, h = 1;
+    };
+    /// The game's picture in a window of that size: the largest portrait 9:16 that fits, the
+    /// rest letterboxed.
+    static PictureSize FitPicture(int windowW, int windowH);
+
 private:
     void ApplyWindowSize(int w, int h);
     void HandleEvent(const SDL_Event& e);

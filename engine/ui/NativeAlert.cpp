@@ -19,6 +19,12 @@ constexpr float kButtonHeight = 130.f;
 constexpr float kGap = 24.f;
 constexpr int kTitleSize = 54;
 constexpr int kMessageSize = 40;
+constexpr int kButtonTextSize = 44;
+constexpr float kButtonPadding = 30.f; ///< a label's clearance inside its button, both ways
+// Text drawn at a small screen size comes out a little wider and its lines a little taller than
+// its measure in canvas units; measuring against a narrower box, with a little height to
+// spare, leaves room for that.
+constexpr float kMeasureSlack = 0.9f;
 
 std::vector<Ref<NativeAlert>>& Open() {
     static std::vector<Ref<NativeAlert>> open;
@@ -48,16 +54,33 @@ void NativeAlert::Show(const std::string& title, const std::string& message, std
     auto& dim = root.AddComponent<Image>();
     dim.color = {0, 0, 0, 0.6f}; // also takes every tap meant for the game below
 
-    // Height from the message's length at the panel's width.
-    Text probe;
-    probe.text = message;
-    probe.fontSize = kMessageSize;
-    Vec2 pref = probe.PreferredSize();
-    float messageH = std::clamp(pref.y * std::max(1.f, std::ceil(pref.x / kInner)), static_cast<float>(kMessageSize), 1100.f);
+    // Every text gets the height it takes wrapped to the panel's width, so a long title or
+    // message pushes what follows down instead of running into it.
+    auto wrappedHeight = [](const std::string& s, int size, bool bold) {
+        Text probe;
+        probe.text = s;
+        probe.fontSize = size;
+        probe.bold = bold;
+        return probe.PreferredSize(kInner * kMeasureSlack).y + size * 0.3f;
+    };
+    const float messageH = std::clamp(wrappedHeight(message, kMessageSize, false), static_cast<float>(kMessageSize), 1100.f);
+    const float titleH = title.empty() ? 0.f : wrappedHeight(title, kTitleSize, true) + kTitleSize * 0.6f;
     const int n = static_cast<int>(buttons.size());
-    const bool stacked = n > 3;
+    // Side by side while every label fits its share of the row at full size, one word a line
+    // at most; otherwise each button gets the whole width, so labels wrap before they shrink.
+    const float rowW = (kInner - (n - 1) * kGap) / std::max(n, 1);
+    bool fits = n <= 3;
+    for (const auto& b : buttons) {
+        Text probe;
+        probe.text = b.text;
+        probe.fontSize = kButtonTextSize;
+        probe.bold = true;
+        const float room = (rowW - kButtonPadding) * kMeasureSlack;
+        const Vec2 size = probe.PreferredSize(room);
+        fits = fits && size.x <= room && size.y <= kButtonHeight - kButtonPadding;
+    }
+    const bool stacked = !fits;
     float buttonsH = stacked ? n * kButtonHeight + (n - 1) * kGap : kButtonHeight;
-    float titleH = title.empty() ? 0.f : kTitleSize * 1.6f;
     float panelH = 60.f + titleH + messageH + 50.f + buttonsH + 60.f;
 
     Entity& panel = Entity::Create("AlertPanel", &root);
@@ -66,9 +89,10 @@ void NativeAlert::Show(const std::string& title, const std::string& message, std
     bg.sprite = "alert_panel";
 
     float top = panelH * 0.5f - 60.f;
-    if (!title.empty()) Label(panel, "Title", title, kTitleSize, true, {kInner, titleH}, {0, top - titleH * 0.5f});
+    // Shrinking is the last resort, for a text longer than the whole screen.
+    if (!title.empty()) Label(panel, "Title", title, kTitleSize, true, {kInner, titleH}, {0, top - titleH * 0.5f}).bestFit = true;
     top -= titleH;
-    Label(panel, "Message", message, kMessageSize, false, {kInner, messageH}, {0, top - messageH * 0.5f});
+    Label(panel, "Message", message, kMessageSize, false, {kInner, messageH}, {0, top - messageH * 0.5f}).bestFit = true;
     top -= messageH + 50.f;
 
     auto& alert = root.AddComponent<NativeAlert>();
@@ -85,10 +109,14 @@ void NativeAlert::Show(const std::string& title, const std::string& message, std
         auto& img = b.AddComponent<Image>();
         img.sprite = "alert_button";
         auto& button = b.AddComponent<Button>();
+        button.AddListener([] {
+            if (onButtonPressed) onButtonPressed();
+        });
         button.AddListener([self, i] {
             if (NativeAlert* a = self.get()) a->Choose(i);
         });
-        auto& t = Label(b, "Text", buttons[static_cast<std::size_t>(i)].text, 44, true, {bw - 30.f, kButtonHeight - 20.f}, {0, 0});
+        auto& t = Label(b, "Text", buttons[static_cast<std::size_t>(i)].text, kButtonTextSize, true,
+                        {bw - kButtonPadding, kButtonHeight - kButtonPadding}, {0, 0});
         t.bestFit = true;
     }
     Open().push_back(self);

@@ -25,6 +25,9 @@ public:
     static bool IsShown();
     /// Closes every alert without running a handler.
     static void CloseAll();
+    /// Runs first on every button press (the game plays its click sound there); filled by
+    /// the app.
+    static inline std::function<void()> onButtonPressed;
 
     /// Presses button `index` as a tap would: closes the alert, then runs the handler.
     void Choose(int index);

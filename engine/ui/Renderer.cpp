@@ -26,6 +26,27 @@ int CircleSegments(float radiusPx) {
     return std::clamp(static_cast<int>(radiusPx * 0.8f), 12, 96);
 }
 
+// Marks a texture with no see-through pixel (its user data); drawn at full alpha it needs no blending.
+char g_opaqueMark = 0;
+
+bool Opaque(SDL_Surface* s) {
+    if (!s || !s->format || !s->format->Amask) return s != nullptr;
+    SurfacePtr argb(SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0));
+    if (!argb) return false;
+    SDL_LockSurface(argb.get());
+    bool opaque = true;
+    for (int y = 0; opaque && y < argb->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
+        for (int x = 0; x < argb->w; ++x)
+            if ((row[x] >> 24) != 0xff) {
+                opaque = false;
+                break;
+            }
+    }
+    SDL_UnlockSurface(argb.get());
+    return opaque;
+}
+
 } // namespace
 
 Renderer::~Renderer() {
@@ -40,7 +61,8 @@ bool Renderer::InitHeadless(int w, int h) {
     Shutdown();
     w = std::max(1, w);
     h = std::max(1, h);
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    // No alpha in the picture, like a window's surface: SDL blends into it on its fast paths.
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
     if (!surface_) {
         Log::Error(std::string("renderer: cannot create surface: ") + SDL_GetError());
         return false;
@@ -120,6 +142,7 @@ void Renderer::SetClip(std::optional<PixelRect> r) {
 
 void Renderer::Clear(Color c) {
     if (!renderer_) return;
+    stale_ = false;
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_Color s = ToSdl(c);
     SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
@@ -320,6 +343,21 @@ void Renderer::DrawTexture(SDL_Texture* tex, const UiRect& dst, Color tint, UiRe
         if (p1.y > p0.y) flip |= SDL_FLIP_VERTICAL;
         SDL_SetTextureColorMod(tex, s.r, s.g, s.b);
         SDL_SetTextureAlphaMod(tex, s.a);
+        const bool solid = s.a == 255 && SDL_GetTextureUserData(tex) == &g_opaqueMark;
+        SDL_SetTextureBlendMode(tex, solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        if (flip == SDL_FLIP_NONE) {
+            // A picture made at the size it is shown at (within a pixel) is copied pixel for
+            // pixel: the software path then blits instead of stretching.
+            if (std::fabs(fr.w - src.w) < 1.f && std::fabs(fr.h - src.h) < 1.f) {
+                const float cx = fr.x + fr.w * 0.5f, cy = fr.y + fr.h * 0.5f;
+                SDL_Rect plain{static_cast<int>(std::lround(cx - src.w * 0.5f)), static_cast<int>(std::lround(cy - src.h * 0.5f)),
+                               src.w, src.h};
+                SDL_RenderCopy(renderer_, tex, &src, &plain);
+            } else {
+                SDL_RenderCopyF(renderer_, tex, &src, &fr);
+            }
+            return;
+        }
         SDL_RenderCopyExF(renderer_, tex, &src, &fr, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
         return;
     }
@@ -334,6 +372,7 @@ void Renderer::DrawTexturePolygon(SDL_Texture* tex, const std::vector<Vec2>& poi
     if (!renderer_ || !tex || points.size() < 3 || points.size() != uvs.size() || tint.a <= 0.f) return;
     SDL_SetTextureColorMod(tex, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex, 255);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_Color s = ToSdl(tint);
     verts_.clear();
     idx_.clear();
@@ -351,6 +390,7 @@ SDL_Texture* Renderer::CreateTexture(SDL_Surface* s) {
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    if (Opaque(s)) SDL_SetTextureUserData(t, &g_opaqueMark);
     return t;
 }
 
@@ -367,10 +407,14 @@ Color Renderer::ReadPixel(int x, int y) {
     Uint32 px = 0;
     SDL_Rect r{x, y, 1, 1};
     if (headless()) {
+        if (stale_ && redraw_) redraw_();
         SDL_RenderFlush(renderer_);
         SDL_LockSurface(surface_);
-        px = *reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface_->pixels) + y * surface_->pitch + x * 4);
+        const Uint32 raw = *reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface_->pixels) + y * surface_->pitch + x * 4);
         SDL_UnlockSurface(surface_);
+        Uint8 cr = 0, cg = 0, cb = 0, ca = 0;
+        SDL_GetRGBA(raw, surface_->format, &cr, &cg, &cb, &ca);
+        px = (Uint32{ca} << 24) | (Uint32{cr} << 16) | (Uint32{cg} << 8) | cb;
     } else if (SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_ARGB8888, &px, 4) != 0) {
         return {0, 0, 0, 0};
     }

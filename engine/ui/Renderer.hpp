@@ -39,7 +39,7 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    /// Software rendering into an ARGB surface of w x h pixels; needs no video driver.
+    /// Software rendering into an RGB surface of w x h pixels; needs no video driver.
     bool InitHeadless(int w, int h);
     /// Rendering into a window; `logicalW/H` is the picture size (letterboxed by SDL).
     bool InitWindow(SDL_Window* window, int logicalW, int logicalH);
@@ -100,6 +100,13 @@ public:
         redraw_ = std::move(fn);
         refresh_ = std::move(refresh);
     }
+    /// Headless frames are not drawn unless read: the frame loop marks the picture out of date
+    /// and the next pixel read draws it first. Any Clear starts a fresh picture.
+    void MarkStale() { stale_ = true; }
+    bool stale() const { return stale_; }
+    /// Headless but drawn every frame like the window (tests that watch the drawing itself).
+    void SetDrawEveryFrame(bool on) { drawEveryFrame_ = on; }
+    bool drawsEveryFrame() const { return drawEveryFrame_ || !headless(); }
     /// The picture now on the output as an ARGB surface (headless: a copy of the surface).
     SurfacePtr ReadOutput();
     /// One pixel of the last drawn frame, origin top-left; transparent black outside.
@@ -126,6 +133,8 @@ private:
     std::uint64_t generation_ = 0;
     Affine2 xf_;
     std::function<void()> redraw_, refresh_;
+    bool stale_ = false;
+    bool drawEveryFrame_ = false;
     std::vector<SDL_Vertex> verts_;
     std::vector<int> idx_;
 };

@@ -7,7 +7,9 @@
 #include <cctype>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <map>
+#include <set>
 #include <tuple>
 #include <unordered_map>
 
@@ -24,6 +26,9 @@ struct CacheEntry {
 struct SpriteState {
     std::unordered_map<std::string, PictureSpec> registered;
     std::map<std::tuple<std::string, int, int>, CacheEntry> cache;
+    std::set<std::tuple<std::string, int, int>> asked; ///< exact sizes asked for once
+    std::set<std::string> reported;
+    std::vector<std::string> fallenBack;
 };
 
 SpriteState& S() {
@@ -120,6 +125,12 @@ PictureSpec Derive(const std::string& name) {
         return p;
     }
     if (HasAny(n, "logo", "title")) return Make(Shape::Logo, 0xffb627, {800, 420}, {}, 0x6a3cff);
+    if (HasAny(n, "ufo", "saucer")) return Make(Shape::Ufo, 0x9aa8c8, {260, 160}, {}, 0x7cf0ff);
+    // The aim line's dots: small and pale, so the line reads as a path, not as badges.
+    if (HasAny(n, "aim_", "trajectory")) return Make(Shape::AimDot, 0xffffff, {40, 40});
+    // The loading bar: white, so the image's colour alone decides and every picture of the
+    // set looks the same.
+    if (Has(n, "loading")) return Make(Shape::LoadingBar, 0xffffff, {760, 60});
 
     if (Has(n, "planet")) {
         if (Has(n, "bubble")) return Make(Shape::Bubble, 0x8fd8ff, {220, 220});
@@ -201,7 +212,17 @@ PictureSpec Derive(const std::string& name) {
     if (HasAny(n, "diary", "book")) return icon(0xa0522d, "\xe2\x89\xa1", "=");
     if (Has(n, "speech")) return Make(Shape::Speech, 0xffffff, {300, 200}, {}, 0x303040);
     if (Has(n, "dot")) return Make(Shape::Dot, 0xf0304a, {40, 40}, "!");
-    if (HasAny(n, "arrow", "hand", "finger", "pointer")) return Make(Shape::Arrow, 0xffffff, {100, 100}, {}, 0x303040);
+    if (HasAny(n, "hand", "finger")) return Make(Shape::Hand, 0xffe0c2, {110, 110}, {}, 0x303040);
+    if (HasAny(n, "arrow", "pointer")) return Make(Shape::Arrow, 0xffffff, {100, 100}, {}, 0x303040);
+    if (HasAny(n, "glow", "shine")) return Make(Shape::Glow, 0xfff29a, {40, 40});
+    if (Has(n, "timer") && !HasAny(n, "panel", "plate")) {
+        if (Has(n, "ice")) return Make(Shape::Timer, 0xbdf2ff, {120, 120}, {}, 0x3d8bff);
+        if (HasAny(n, "bomb", "boom")) return Make(Shape::Timer, 0xffe14a, {120, 120}, {}, 0xf0443a);
+        return Make(Shape::Timer, 0xf4f4f8, {120, 120}, {}, 0x2f7dff);
+    }
+    if (HasAny(n, "sale", "sticker", "discount")) return Make(Shape::Ads, 0xf0443a, {90, 50}, "%");
+    if (Has(n, "quest")) return icon(0xff9330, "\xe2\x9c\x93", "V");
+    if (HasAny(n, "reward", "gift", "daily")) return icon(0xe0457b, "\xe2\x9c\xbf", "+");
 
     if (HasAny(n, "button", "btn")) {
         p = Make(Shape::Button, 0x3fbf3f, {420, 150}, {}, 0x1f6f24);
@@ -221,6 +242,7 @@ PictureSpec Derive(const std::string& name) {
     p = Make(Shape::RoundedRect, 0, {100, 100});
     p.fill = Hsv(static_cast<float>(h % 360), 0.5f, 0.8f);
     p.accent = Darker(p.fill, 0.5f);
+    p.fallback = true;
     for (char c : name)
         if (std::isalnum(static_cast<unsigned char>(c)) && p.glyph.size() < 2) p.glyph += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return p;
@@ -246,273 +268,443 @@ void Eyes(PicturePainter& p, Vec2 c, float size, bool angry) {
     }
 }
 
+// What every painter is handed: the painter, the recipe and the picture's box; a painter
+// may move and resize the glyph drawn over it.
+struct Frame {
+    PicturePainter& p;
+    const PictureSpec& s;
+    float W, H, U;
+    Vec2 c;
+    Color f, a;
+    float glyphPx;
+    Vec2 glyphAt;
+};
+using PaintFn = void (*)(Frame&);
+
+void PaintBlank(Frame&) {}
+
+void PaintRect(Frame& k) {
+    auto& [p, s, W, H, U, c, f, a, glyphPx, glyphAt] = k;
+    p.RoundedRect(0, 0, W, H, 0, f);
+}
+
+void PaintRoundedRect(Frame& k) {
+    auto& [p, s, W, H, U, c, f, a, glyphPx, glyphAt] = k;
+    p.RoundedRect(0, 0, W, H, U * 0.2f, a);
+    p.RoundedRect(U * 0.06f, U * 0.06f, W - U * 0.06f, H - U * 0.06f, U * 0.16f, f);
+    glyphPx = U * 0.45f;
+}
+
+void PaintPanel(Frame& k) {
+    auto& [p, s, W, H, U, c, f, a, glyphPx, glyphAt] = k;
+    p.RoundedRect(0, 0, W, H, U * 0.08f, a);
+    p.RoundedRect(U * 0.02f, U * 0.02f, W - U * 0.02f, H - U * 0.02f, U * 0.07f, f);
+    p.RoundedRect(U * 0.04f, H * 0.5f, W - U * 0.04f, H - U * 0.04f, U * 0.06f, Lighter(f, 0.06f));
+}
+
+void PaintButton(Frame& k) {
+    auto& [p, s, W, H, U, c, f, a, glyphPx, glyphAt] = k;
+    p.RoundedRect(0, 0, W, H, U * 0.3f, a);
+    p.RoundedRect(U * 0.05f, U * 0.1f, W - U * 0.05f, H - U * 0.04f, U * 0.26f, f);
+    p.RoundedRect(U * 0.12f, H * 0.55f, W - U * 0.12f, H - U * 0.1f, U * 0.18f, Lighter(f, 0.25f));
+}
+
+void PaintLogo(Frame& k) {
+    auto& [p, s, W, H, U, c, f, a, glyphPx, glyphAt] = k;
+    Vec2 pc{c.x, c.y};
+    float r = U * 0.36f;
+    p.Ellipse(pc, {std::min(W * 0.48f, r * 2.6f), r * 0.55f}, a);
+    p.Circle(pc, r, f);
+    p.Circle(pc + Vec2{-r * 0.3f, r * 0.3f}, r * 0.35f, Lighter(f, 0.35f));
+    p.Ellipse(pc + Vec2{0, -r * 0.1f}, {std::min(W * 0.44f, r * 2.4f), r * 0.3f}, Lighter(a, 0.3f));
+    p.Circle(pc + Vec2{std::min(W * 0.4f, r * 2.1f), r * 0.2f}, r * 0.18f, {1, 1, 1, 1});
+    for (int i = 0; i < 3; ++i) p.Polygon(StarPoints({W * (0.12f + 0.38f * i), H * (0.85f - 0.3f * (i % 2))}, U * 0.06f, U * 0.025f), {1, 1, 1, 0.9f});
+}
+
+void PaintPlanet(Frame& k) {
+    auto& [p, s, W, H, U, c, f, a, glyphPx, glyphAt] = k;
+    float r = U * 0.46f;
+    p.Circle(c, r, a);
+    p.Circle(c, r * 0.93f, f);
+    p.Circle(c + Vec2{-r * 0.3f, r * 0.35f}, r * 0.3f, Lighter(f, 0.25f));
+    for (int i = 0; i < 3; ++i) {
+        float ang = ((s.variant >> (i * 3)) % 360 + i * 120) * MathUtil::Deg2Rad;
+        float d = r * (0.35f + 0.1f * i);
+        p.Circle(c + Vec2{std::cos(ang), std::sin(ang)} * d, r * (0.12f + 0.04f * i), Darker(f, 0.8f));
+    }
+    if (s.accent == Color::FromHex(0x3aa8ff)) { // geyser: a jet from the top
+        p.Polygon({{c.x - r * 0.15f, c.y + r * 0.8f}, {c.x + r * 0.15f, c.y + r * 0.8f}, {c.x + r * 0.35f, H}, {c.x - r * 0.35f, H}}, a);
+        p.Circle({c.x, c.y + r * 0.8f}, r * 0.2f, a);
+    }
+    if (s.accent == Color::FromHex(0xffffff)) { // trex: a row of teeth
+        for (int i = -3; i <= 3; ++i) {
+            float x = c.x + i * r * 0.22f;
+            p.Polygon({{x - r * 0.1f, c.y - r * 0.1f}, {x + r * 0.1f, c.y - r * 0.1f}, {x, c.y - r * 0.38f}}, {1, 1, 1, 1});
+        }
+        Eyes(p, c + Vec2{0, r * 0.3f}, r * 0.16f, true);
+    }
+    if (s.accent == Color::FromHex(0xff3a2a)) { // bomb: a fuse with a spark
+        p.Line(c + Vec2{r * 0.5f, r * 0.7f}, c + Vec2{r * 0.75f, r * 0.98f}, r * 0.1f, {0.8f, 0.7f, 0.5f, 1});
+        p.Polygon(StarPoints(c + Vec2{r * 0.8f, r * 1.0f}, std::min(r * 0.2f, H - (c.y + r)), r * 0.08f), {1, 0.6f, 0.1f, 1});
+    }
+    glyphPx = r * 0.9f;
+}
+
+void PaintBubble(Frame& k) {
+    auto& [p, s, W, H, U, c, f, a, glyphPx, glyphAt] = k;
+    float r = U * 0.46f;
+    p.Circle(c, r, {f.r, f.g, f.b, 0.35f});
+    p.Ring(c, r * 0.95f, r * 0.08f, {f.r, f.g, f.b, 0.9f});
+    p.Ellipse(c + Vec2{-r * 0.35f, r * 0.4f}, {r * 0.22f, r * 0.12f}, {1, 1, 1, 0.85f});
+}
+
+void PaintBorder(Frame& k) {
+    auto& [p, s, W, H, U, c, f, a, glyphPx, glyphAt] = k;
+    p.RoundedRect(0, 0, W, H, 0, f);
+    if (s.fill == Color::FromHex(0xffb020)) { // drag-out: hazard stripes
+        float step = U * 0.5f;
+        for (float x = -H; x < W + H; x += step)
+            p.Polygon({{x, 0}, {x + step * 0.5f, 0}, {x + step * 0.5f + H, H}, {x + H, H}}, a);
+    } else {
+        // The wall side (left) is thicker than the field side, so a right column, drawn
+        // mirrored, shows its wall side outwards too.
+        float t = U * 0.18f;
+        p.RoundedRect(0, 0, t, H, 0, a);
+        p.RoundedRect(W - t * 0.4f, 0, W, H, 0, a);
+        for (float y = U * 0.25f; y < H; y += U * 0.5f) p.Line({t, y}, {W - t, y}, U * 0.06f, Darker(f, 0.85f));
+    }
+}
+
+void PaintCoin(Frame& k) {
+    auto& [p, s, W, H, U, c, f, a, glyphPx, glyphAt] = k;
+    float r = U * 0.46f;
+    p.Circle(c, r, a);
+    p.Circle(c, r * 0.85f, f);
+    p.Ring(c, r * 0.68f, r * 0.06f, Darker(f, 0.8f));
+    glyphPx = r * 1.0f;
+}
+
+void PaintStar(Frame& k) {
+    auto& [p, s, W, H, U, c, f, a, glyphPx, glyphAt] = k;
+    auto outer = StarPoints({c.x, c.y - U * 0.03f}, U * 0.48f, U * 0.21f);
+    auto inner = StarPoints({c.x, c.y - U * 0.03f}, U * 0.38f, U * 0.16f);
+    p.Polygon(outer, a);
+    p.Polygon(inner, s.outlineOnly ? Color{0.2f, 0.22f, 0.28f, 0.6f} : f);
+    if (!s.outlineOnly) p.Polygon(StarPoints({c.x - U * 0.05f, c.y + U * 0.06f}, U * 0.12f, U * 0.05f), Lighter(f, 0.5f));
+}
+
+void PaintKey(Frame& k) {
+    auto& [p, s, W, H, U, c, f, a, glyphPx, glyphAt] = k;
+    Vec2 head{c.x, H - U * 0.3f};
+    p.Ring(head, U * 0.2f, U * 0.13f, f);
+    p.Line(head - Vec2{0, U * 0.2f}, {c.x, H * 0.08f}, U * 0.14f, f);
+    p.Line({c.x, H * 0.12f}, {c.x + U * 0.25f, H * 0.12f}, U * 0.1f, f);
+    p.Line({c.x, H * 0.28f}, {c.x + U * 0.2f, H * 0.28f}, U * 0.1f, f);
+    p.Ring(head, U * 0.2f, U * 0.03f, a);
+}
+
+void PaintAlien(Frame& k) {
+    auto& [p, s, W, H, U, c, f, a, glyphPx, glyphAt] = k;
+    Vec2 body{c.x, H * 0.42f};
+    p.Line({c.x - U * 0.15f, H * 0.7f}, {c.x - U * 0.25f, H * 0.92f}, U * 0.05f, Darker(f, 0.7f));
+    p.Line({c.x + U * 0.15f, H * 0.7f}, {c.x + U * 0.25f, H * 0.92f}, U * 0.05f, Darker(f, 0.7f));
+    p.Circle({c.x - U * 0.25f, H * 0.93f}, U * 0.06f, Darker(f, 0.7f));
+    p.Circle({c.x + U * 0.25f, H * 0.93f}, U * 0.06f, Darker(f, 0.7f));
+    p.Ellipse(body, {U * 0.42f, H * 0.38f}, Darker(f, 0.6f));
+    p.Ellipse(body, {U * 0.38f, H * 0.345f}, f);
+    Eyes(p, {c.x, H * 0.5f}, U * 0.11f, false);
+    p.Line({c.x - U * 0.1f, H * 0.28f}, {c.x + U * 0.1f, H * 0.28f}, U * 0.04f, Darker(f, 0.45f));
+}
+
+void PaintMonster(Frame& k) {
+    auto& [p, s, W, H, U, c, f, a, glyphPx, glyphAt] = k;
+    p.RoundedRect(U * 0.04f, U * 0.04f, W - U * 0.04f, H - U * 0.04f, U * 0.18f, a);
+    p.RoundedRect(U * 0.09f, U * 0.09f, W - U * 0.09f, H - U * 0.09f, U * 0.14f, f);
+    Eyes(p, {c.x, H * 0.6f}, U * 0.12f, true);
+    p.Polygon({{c.x - U * 0.25f, H * 0.3f}, {c.x + U * 0.25f, H * 0.3f}, {c.x + U * 0.15f, H * 0.2f}, {c.x - U * 0.15f, H * 0.2f}}, {0.05f, 0.1f, 0.05f, 1});
+}
+
+void PaintBolt(Frame& k) {
+    auto& [p, s, W, H, U, c, f, a, glyphPx, glyphAt] = k;
+    std::vector<Vec2> bolt = {{W * 0.62f, H}, {W * 0.1f, H * 0.45f}, {W * 0.48f, H * 0.45f},
+                              {W * 0.3f, 0}, {W * 0.9f, H * 0.58f}, {W * 0.52f, H * 0.58f}};
+    p.Polygon(bolt, a);
+    std::vector<Vec2> in;
+    Vec2 m;
+    for (Vec2 q : bolt) m += q;
+    m = m / 6.f;
+    for (Vec2 q : bolt) in.push_back(m + (q - m) * 0.8f);
+    p.Polygon(in, f);
+}
+
+void PaintCrystal(Frame& k) {
+    auto& [p, s, W, H, U, c, f, a, glyphPx, glyphAt] = k;
+    std::vector<Vec2> gem = {{c.x, H}, {W * 0.95f, H * 0.65f}, {W * 0.8f, H * 0.1f}, {c.x, 0}, {W * 0.2f, H * 0.1f}, {W * 0.05f, H * 0.65f}};
+    p.Polygon(gem, a);
+    p.Polygon({{c.x, H * 0.95f}, {W * 0.88f, H * 0.64f}, {c.x, H * 0.05f}, {W * 0.12f, H * 0.64f}}, f);
+    p.Polygon({{c.x, H * 0.95f}, {W * 0.88f, H * 0.64f}, {c.x, H * 0.5f}}, Lighter(f, 0.5f));
+}
+
+void PaintNet(Frame& k) {
+    auto& [p, s, W, H, U, c, f, a, glyphPx, glyphAt] = k;
+    int lines = 6;
+    for (int i = 0; i <= lines; ++i) {
+        float t = U * 0.05f + (W - U * 0.1f) * i / lines;
+        float u = U * 0.05f + (H - U * 0.1f) * i / lines;
+        p.Line({t, U * 0.05f}, {t, H - U * 0.05f}, U * 0.03f, f);
+        p.Line({U * 0.05f, u}, {W - U * 0.05f, u}, U * 0.03f, f);
+    }
+    p.RoundedRectOutline(0, 0, W, H, U * 0.05f, U * 0.05f, a);
+}
+
+void PaintTulip(Frame& k) {
+    auto& [p, s, W, H, U, c, f, a, glyphPx, glyphAt] = k;
+    p.Line({c.x, 0}, {c.x, H * 0.55f}, U * 0.1f, a);
+    p.Ellipse({c.x + U * 0.18f, H * 0.22f}, {U * 0.18f, U * 0.07f}, a);
+    p.Polygon({{W * 0.15f, H * 0.95f}, {W * 0.32f, H * 0.8f}, {c.x, H * 0.97f}, {W * 0.68f, H * 0.8f},
+               {W * 0.85f, H * 0.95f}, {W * 0.8f, H * 0.62f}, {c.x, H * 0.5f}, {W * 0.2f, H * 0.62f}}, f);
+}
+
+void PaintAsteroid(Frame& k) {
+    auto& [p, s, W, H, U, c, f, a, glyphPx, glyphAt] = k;
+    std::vector<Vec2> rock;
+    for (int i = 0; i < 9; ++i) {
+        float ang = i * 40.f * MathUtil::Deg2Rad;
+        float r = U * (0.36f + 0.1f * (((s.variant >> i) & 3) / 3.f));
+        rock.push_back(c + Vec2{std::cos(ang), std::sin(ang)} * r);
+    }
+    p.Polygon(rock, a);
+    std::vector<Vec2> in;
+    for (Vec2 q : rock) in.push_back(c + (q - c) * 0.88f);
+    p.Polygon(in, f);
+    p.Circle(c + Vec2{U * 0.1f, U * 0.08f}, U * 0.08f, Darker(f, 0.75f));
+    p.Circle(c + Vec2{-U * 0.12f, -U * 0.1f}, U * 0.06f, Darker(f, 0.75f));
+}
+
+void PaintEnergy(Frame& k) {
+    auto& [p, s, W, H, U, c, f, a, glyphPx, glyphAt] = k;
+    float r = U * 0.46f;
+    p.Circle(c, r, Darker(f, 0.6f));
+    p.Circle(c, r * 0.88f, f);
+    p.Polygon({{c.x + r * 0.15f, c.y + r * 0.7f}, {c.x - r * 0.4f, c.y - r * 0.05f}, {c.x - r * 0.02f, c.y - r * 0.05f},
+               {c.x - r * 0.15f, c.y - r * 0.7f}, {c.x + r * 0.4f, c.y + r * 0.1f}, {c.x + r * 0.02f, c.y + r * 0.1f}}, a);
+}
+
+void PaintHeart(Frame& k) {
+    auto& [p, s, W, H, U, c, f, a, glyphPx, glyphAt] = k;
+    std::vector<Vec2> heart;
+    for (int i = 0; i < 48; ++i) {
+        float t = 2.f * MathUtil::PI * i / 48.f;
+        float x = 16 * std::pow(std::sin(t), 3.f);
+        float y = 13 * std::cos(t) - 5 * std::cos(2 * t) - 2 * std::cos(3 * t) - std::cos(4 * t);
+        heart.push_back({c.x + x * U / 36.f, c.y + (y + 2) * U / 36.f});
+    }
+    p.Polygon(heart, a);
+    std::vector<Vec2> in;
+    for (Vec2 q : heart) in.push_back(c + (q - c) * 0.85f);
+    p.Polygon(in, f);
+    p.Ellipse(c + Vec2{-U * 0.18f, U * 0.15f}, {U * 0.08f, U * 0.05f}, Lighter(f, 0.6f));
+}
+
+void PaintChest(Frame& k) {
+    auto& [p, s, W, H, U, c, f, a, glyphPx, glyphAt] = k;
+    p.RoundedRect(W * 0.04f, 0, W * 0.96f, H * 0.62f, U * 0.04f, f);
+    p.RoundedRect(W * 0.04f, H * 0.6f, W * 0.96f, H * 0.95f, U * 0.15f, Lighter(f, 0.15f));
+    p.RoundedRect(W * 0.04f, H * 0.55f, W * 0.96f, H * 0.65f, 0, a);
+    p.RoundedRect(W * 0.42f, H * 0.35f, W * 0.58f, H * 0.62f, U * 0.03f, a);
+    p.Circle({c.x, H * 0.46f}, U * 0.04f, {0.2f, 0.1f, 0.05f, 1});
+}
+
+void PaintLock(Frame& k) {
+    auto& [p, s, W, H, U, c, f, a, glyphPx, glyphAt] = k;
+    p.Ring({c.x, H * 0.62f}, U * 0.27f, U * 0.1f, a);
+    p.RoundedRect(W * 0.08f, 0, W * 0.92f, H * 0.6f, U * 0.1f, f);
+    p.Circle({c.x, H * 0.33f}, U * 0.08f, {0.15f, 0.15f, 0.2f, 1});
+    p.Line({c.x, H * 0.3f}, {c.x, H * 0.15f}, U * 0.07f, {0.15f, 0.15f, 0.2f, 1});
+}
+
+void PaintIcon(Frame& k) {
+    auto& [p, s, W, H, U, c, f, a, glyphPx, glyphAt] = k;
+    float r = U * 0.46f;
+    if (W > H * 1.4f) { // a wide rect: a pill button carrying the symbol
+        p.RoundedRect(0, 0, W, H, H * 0.5f, Darker(f, 0.55f));
+        p.RoundedRect(U * 0.06f, U * 0.08f, W - U * 0.06f, H - U * 0.04f, H * 0.44f, f);
+        p.RoundedRect(U * 0.2f, H * 0.55f, W - U * 0.2f, H - U * 0.12f, H * 0.2f, Lighter(f, 0.25f));
+        glyphAt = {H * 0.6f, c.y}; // at the start, clear of a centred label
+    } else {
+        p.Circle(c, r, Darker(f, 0.55f));
+        p.Circle(c, r * 0.88f, f);
+        p.Ellipse(c + Vec2{0, r * 0.4f}, {r * 0.6f, r * 0.3f}, {1, 1, 1, 0.18f});
+    }
+    if (s.shape == Shape::Speaker) {
+        // Waves first, their left halves covered, then the speaker over them.
+        Color w{1, 1, 1, 1};
+        Vec2 o = c + Vec2{-r * 0.15f, 0};
+        p.Ring(o, r * 0.32f, r * 0.08f, w);
+        p.Ring(o, r * 0.55f, r * 0.08f, w);
+        p.Polygon({{o.x + r * 0.08f, o.y}, {o.x, o.y + r * 0.64f}, {o.x - r * 0.64f, o.y + r * 0.64f},
+                   {o.x - r * 0.64f, o.y - r * 0.64f}, {o.x, o.y - r * 0.64f}}, f);
+        p.RoundedRect(o.x - r * 0.55f, o.y - r * 0.16f, o.x - r * 0.32f, o.y + r * 0.16f, r * 0.03f, w);
+        p.Polygon({{o.x - r * 0.36f, o.y - r * 0.16f}, {o.x + r * 0.02f, o.y - r * 0.42f}, {o.x + r * 0.02f, o.y + r * 0.42f}, {o.x - r * 0.36f, o.y + r * 0.16f}}, w);
+    }
+    glyphPx = W > H * 1.4f ? H * 0.45f : r * 0.95f;
+}
+
+void PaintAds(Frame& k) {
+    auto& [p, s, W, H, U, c, f, a, glyphPx, glyphAt] = k;
+    p.RoundedRect(0, 0, W, H, U * 0.25f, Darker(f, 0.55f));
+    p.RoundedRect(U * 0.06f, U * 0.06f, W - U * 0.06f, H - U * 0.06f, U * 0.2f, f);
+    glyphPx = U * 0.42f;
+}
+
+void PaintSpeech(Frame& k) {
+    auto& [p, s, W, H, U, c, f, a, glyphPx, glyphAt] = k;
+    p.RoundedRect(0, H * 0.2f, W, H, U * 0.25f, a);
+    p.Polygon({{W * 0.2f, H * 0.25f}, {W * 0.38f, H * 0.25f}, {W * 0.15f, 0}}, a);
+    p.RoundedRect(U * 0.04f, H * 0.2f + U * 0.04f, W - U * 0.04f, H - U * 0.04f, U * 0.21f, f);
+    p.Polygon({{W * 0.22f, H * 0.3f}, {W * 0.34f, H * 0.3f}, {W * 0.18f, U * 0.08f}}, f);
+}
+
+void PaintDot(Frame& k) {
+    auto& [p, s, W, H, U, c, f, a, glyphPx, glyphAt] = k;
+    p.Circle(c, U * 0.46f, {1, 1, 1, 1});
+    p.Circle(c, U * 0.38f, f);
+    glyphPx = U * 0.6f;
+}
+
+void PaintArrow(Frame& k) {
+    auto& [p, s, W, H, U, c, f, a, glyphPx, glyphAt] = k;
+    p.Polygon({{c.x, H * 0.02f}, {W * 0.95f, H * 0.5f}, {W * 0.66f, H * 0.5f}, {W * 0.66f, H * 0.98f},
+               {W * 0.34f, H * 0.98f}, {W * 0.34f, H * 0.5f}, {W * 0.05f, H * 0.5f}}, a);
+    p.Polygon({{c.x, H * 0.1f}, {W * 0.85f, H * 0.55f}, {W * 0.6f, H * 0.55f}, {W * 0.6f, H * 0.93f},
+               {W * 0.4f, H * 0.93f}, {W * 0.4f, H * 0.55f}, {W * 0.15f, H * 0.55f}}, f);
+}
+
+void PaintUfo(Frame& k) {
+    auto& [p, s, W, H, U, c, f, a, glyphPx, glyphAt] = k;
+    // A saucer seen from the side: a glass dome over a wide hull with lights.
+    const float hw = W * 0.47f, hh = H * 0.2f;
+    const Vec2 hull{c.x, H * 0.4f};
+    p.Ellipse(hull + Vec2{0, hh * 1.1f}, {hw * 0.42f, H * 0.3f}, {a.r, a.g, a.b, 0.55f});
+    p.Ellipse(hull + Vec2{-hw * 0.12f, hh * 1.6f}, {hw * 0.1f, H * 0.08f}, {1, 1, 1, 0.6f});
+    p.Ellipse(hull, {hw, hh}, Darker(f, 0.6f));
+    p.Ellipse(hull + Vec2{0, hh * 0.1f}, {hw * 0.94f, hh * 0.8f}, f);
+    for (int i = -2; i <= 2; ++i) p.Circle(hull + Vec2{i * hw * 0.36f, -hh * 0.05f}, std::min(hh * 0.22f, U * 0.05f), Color::FromHex(0xffe14a));
+    p.Polygon({{hull.x - hw * 0.3f, hull.y - hh * 0.8f}, {hull.x + hw * 0.3f, hull.y - hh * 0.8f},
+               {hull.x + hw * 0.5f, 0}, {hull.x - hw * 0.5f, 0}}, {a.r, a.g, a.b, 0.25f});
+}
+
+void PaintAimDot(Frame& k) {
+    auto& [p, s, W, H, U, c, f, a, glyphPx, glyphAt] = k;
+    p.Circle(c, U * 0.46f, {f.r, f.g, f.b, 0.35f});
+    p.Circle(c, U * 0.3f, f);
+}
+
+void PaintHand(Frame& k) {
+    auto& [p, s, W, H, U, c, f, a, glyphPx, glyphAt] = k;
+    // A fist with the index finger out, drawn upright and turned a quarter left, so the
+    // fingertip sits in the top-left corner: placed below and right of a button, it points at it.
+    const float turn = 45.f * MathUtil::Deg2Rad, cs = std::cos(turn), sn = std::sin(turn);
+    auto at = [&](float x, float y) { return c + Vec2{(x * cs - y * sn) * U, (x * sn + y * cs) * U}; };
+    auto palm = [&](float grow) {
+        return std::vector<Vec2>{at(-0.2f - grow, -0.42f - grow), at(0.24f + grow, -0.42f - grow),
+                                 at(0.24f + grow, 0.1f + grow), at(-0.2f - grow, 0.1f + grow)};
+    };
+    const float o = 0.045f;
+    p.Line(at(0, 0.05f), at(0, 0.58f), U * (0.19f + 2 * o), a);
+    p.Polygon(palm(o), a);
+    p.Line(at(-0.22f, -0.2f), at(-0.3f, 0.02f), U * (0.13f + 2 * o), a);
+    p.Polygon({at(-0.22f - o, -0.62f), at(0.26f + o, -0.62f), at(0.26f + o, -0.38f), at(-0.22f - o, -0.38f)}, a);
+    p.Line(at(0, 0.05f), at(0, 0.58f), U * 0.19f, f);
+    p.Polygon(palm(0), f);
+    for (int i = 0; i < 3; ++i) p.Circle(at(0.13f, 0.02f - i * 0.15f), U * 0.085f, Darker(f, 0.9f));
+    p.Line(at(-0.22f, -0.2f), at(-0.3f, 0.02f), U * 0.13f, f);
+    p.Polygon({at(-0.22f, -0.6f), at(0.26f, -0.6f), at(0.26f, -0.42f), at(-0.22f, -0.42f)}, Color::FromHex(0x3d8bff));
+}
+
+void PaintLoadingBar(Frame& k) {
+    auto& [p, s, W, H, U, c, f, a, glyphPx, glyphAt] = k;
+    p.RoundedRect(0, 0, W, H, H * 0.5f, f);
+    p.RoundedRect(H * 0.2f, H * 0.55f, W - H * 0.2f, H * 0.8f, H * 0.12f, {1, 1, 1, 0.35f});
+}
+
+void PaintGlow(Frame& k) {
+    auto& [p, s, W, H, U, c, f, a, glyphPx, glyphAt] = k;
+    for (int i = 5; i >= 1; --i) p.Circle(c, U * 0.1f * i, {f.r, f.g, f.b, f.a * 0.22f});
+}
+
+void PaintTimer(Frame& k) {
+    auto& [p, s, W, H, U, c, f, a, glyphPx, glyphAt] = k;
+    // A stopwatch: a face in the planet's colour, a rim and a button in its warning colour.
+    const float r = U * 0.4f;
+    const Vec2 face{c.x, c.y - U * 0.04f};
+    p.RoundedRect(c.x - U * 0.07f, face.y + r * 0.9f, c.x + U * 0.07f, face.y + r * 1.22f, U * 0.03f, a);
+    p.Circle(face, r, a);
+    p.Circle(face, r * 0.82f, f);
+    p.Line(face, face + Vec2{0, r * 0.62f}, U * 0.06f, a);
+    p.Line(face, face + Vec2{r * 0.42f, -r * 0.2f}, U * 0.05f, Darker(a, 0.7f));
+    p.Circle(face, U * 0.05f, Darker(a, 0.7f));
+}
+
+// One painter per shape, listed in the order of PictureSpec::Shape so a shape indexes its row.
+struct Painter {
+    Shape shape;
+    PaintFn paint;
+};
+constexpr Painter kPainters[] = {
+    {Shape::Blank, PaintBlank},
+    {Shape::Rect, PaintRect},
+    {Shape::RoundedRect, PaintRoundedRect},
+    {Shape::Panel, PaintPanel},
+    {Shape::Button, PaintButton},
+    {Shape::Logo, PaintLogo},
+    {Shape::Planet, PaintPlanet},
+    {Shape::Bubble, PaintBubble},
+    {Shape::Border, PaintBorder},
+    {Shape::Coin, PaintCoin},
+    {Shape::Star, PaintStar},
+    {Shape::Key, PaintKey},
+    {Shape::Alien, PaintAlien},
+    {Shape::Monster, PaintMonster},
+    {Shape::Bolt, PaintBolt},
+    {Shape::Crystal, PaintCrystal},
+    {Shape::Net, PaintNet},
+    {Shape::Tulip, PaintTulip},
+    {Shape::Asteroid, PaintAsteroid},
+    {Shape::Energy, PaintEnergy},
+    {Shape::Heart, PaintHeart},
+    {Shape::Chest, PaintChest},
+    {Shape::Lock, PaintLock},
+    {Shape::Icon, PaintIcon},
+    {Shape::Speaker, PaintIcon},
+    {Shape::Ads, PaintAds},
+    {Shape::Speech, PaintSpeech},
+    {Shape::Dot, PaintDot},
+    {Shape::Arrow, PaintArrow},
+    {Shape::Ufo, PaintUfo},
+    {Shape::AimDot, PaintAimDot},
+    {Shape::Hand, PaintHand},
+    {Shape::LoadingBar, PaintLoadingBar},
+    {Shape::Glow, PaintGlow},
+    {Shape::Timer, PaintTimer},
+};
+
+constexpr bool InShapeOrder() {
+    for (std::size_t i = 0; i < std::size(kPainters); ++i)
+        if (static_cast<std::size_t>(kPainters[i].shape) != i) return false;
+    return true;
+}
+static_assert(InShapeOrder(), "painters listed in shape order");
+static_assert(std::size(kPainters) == static_cast<std::size_t>(Shape::Timer) + 1, "a painter for every shape");
+
 void Paint(PicturePainter& p, const PictureSpec& s) {
     const float W = static_cast<float>(p.width()), H = static_cast<float>(p.height()), U = p.unit();
     const Vec2 c{W * 0.5f, H * 0.5f};
-    const Color f = s.fill, a = s.accent;
-    float glyphPx = U * 0.5f;
-    Vec2 glyphAt = c;
-    switch (s.shape) {
-    case Shape::Blank: return;
-    case Shape::Rect: p.RoundedRect(0, 0, W, H, 0, f); break;
-    case Shape::RoundedRect:
-        p.RoundedRect(0, 0, W, H, U * 0.2f, a);
-        p.RoundedRect(U * 0.06f, U * 0.06f, W - U * 0.06f, H - U * 0.06f, U * 0.16f, f);
-        glyphPx = U * 0.45f;
-        break;
-    case Shape::Panel:
-        p.RoundedRect(0, 0, W, H, U * 0.08f, a);
-        p.RoundedRect(U * 0.02f, U * 0.02f, W - U * 0.02f, H - U * 0.02f, U * 0.07f, f);
-        p.RoundedRect(U * 0.04f, H * 0.5f, W - U * 0.04f, H - U * 0.04f, U * 0.06f, Lighter(f, 0.06f));
-        break;
-    case Shape::Button:
-        p.RoundedRect(0, 0, W, H, U * 0.3f, a);
-        p.RoundedRect(U * 0.05f, U * 0.1f, W - U * 0.05f, H - U * 0.04f, U * 0.26f, f);
-        p.RoundedRect(U * 0.12f, H * 0.55f, W - U * 0.12f, H - U * 0.1f, U * 0.18f, Lighter(f, 0.25f));
-        break;
-    case Shape::Logo: {
-        Vec2 pc{c.x, c.y};
-        float r = U * 0.36f;
-        p.Ellipse(pc, {std::min(W * 0.48f, r * 2.6f), r * 0.55f}, a);
-        p.Circle(pc, r, f);
-        p.Circle(pc + Vec2{-r * 0.3f, r * 0.3f}, r * 0.35f, Lighter(f, 0.35f));
-        p.Ellipse(pc + Vec2{0, -r * 0.1f}, {std::min(W * 0.44f, r * 2.4f), r * 0.3f}, Lighter(a, 0.3f));
-        p.Circle(pc + Vec2{std::min(W * 0.4f, r * 2.1f), r * 0.2f}, r * 0.18f, {1, 1, 1, 1});
-        for (int i = 0; i < 3; ++i) p.Polygon(StarPoints({W * (0.12f + 0.38f * i), H * (0.85f - 0.3f * (i % 2))}, U * 0.06f, U * 0.025f), {1, 1, 1, 0.9f});
-        break;
-    }
-    case Shape::Planet: {
-        float r = U * 0.46f;
-        p.Circle(c, r, a);
-        p.Circle(c, r * 0.93f, f);
-        p.Circle(c + Vec2{-r * 0.3f, r * 0.35f}, r * 0.3f, Lighter(f, 0.25f));
-        for (int i = 0; i < 3; ++i) {
-            float ang = ((s.variant >> (i * 3)) % 360 + i * 120) * MathUtil::Deg2Rad;
-            float d = r * (0.35f + 0.1f * i);
-            p.Circle(c + Vec2{std::cos(ang), std::sin(ang)} * d, r * (0.12f + 0.04f * i), Darker(f, 0.8f));
-        }
-        if (s.accent == Color::FromHex(0x3aa8ff)) { // geyser: a jet from the top
-            p.Polygon({{c.x - r * 0.15f, c.y + r * 0.8f}, {c.x + r * 0.15f, c.y + r * 0.8f}, {c.x + r * 0.35f, H}, {c.x - r * 0.35f, H}}, a);
-            p.Circle({c.x, c.y + r * 0.8f}, r * 0.2f, a);
-        }
-        if (s.accent == Color::FromHex(0xffffff)) { // trex: a row of teeth
-            for (int i = -3; i <= 3; ++i) {
-                float x = c.x + i * r * 0.22f;
-                p.Polygon({{x - r * 0.1f, c.y - r * 0.1f}, {x + r * 0.1f, c.y - r * 0.1f}, {x, c.y - r * 0.38f}}, {1, 1, 1, 1});
-            }
-            Eyes(p, c + Vec2{0, r * 0.3f}, r * 0.16f, true);
-        }
-        if (s.accent == Color::FromHex(0xff3a2a)) { // bomb: a fuse with a spark
-            p.Line(c + Vec2{r * 0.5f, r * 0.7f}, c + Vec2{r * 0.75f, r * 0.98f}, r * 0.1f, {0.8f, 0.7f, 0.5f, 1});
-            p.Polygon(StarPoints(c + Vec2{r * 0.8f, r * 1.0f}, std::min(r * 0.2f, H - (c.y + r)), r * 0.08f), {1, 0.6f, 0.1f, 1});
-        }
-        glyphPx = r * 0.9f;
-        break;
-    }
-    case Shape::Bubble: {
-        float r = U * 0.46f;
-        p.Circle(c, r, {f.r, f.g, f.b, 0.35f});
-        p.Ring(c, r * 0.95f, r * 0.08f, {f.r, f.g, f.b, 0.9f});
-        p.Ellipse(c + Vec2{-r * 0.35f, r * 0.4f}, {r * 0.22f, r * 0.12f}, {1, 1, 1, 0.85f});
-        break;
-    }
-    case Shape::Border: {
-        p.RoundedRect(0, 0, W, H, 0, f);
-        if (s.fill == Color::FromHex(0xffb020)) { // drag-out: hazard stripes
-            float step = U * 0.5f;
-            for (float x = -H; x < W + H; x += step)
-                p.Polygon({{x, 0}, {x + step * 0.5f, 0}, {x + step * 0.5f + H, H}, {x + H, H}}, a);
-        } else {
-            // The wall side (left) is thicker than the field side, so a right column, drawn
-            // mirrored, shows its wall side outwards too.
-            float t = U * 0.18f;
-            p.RoundedRect(0, 0, t, H, 0, a);
-            p.RoundedRect(W - t * 0.4f, 0, W, H, 0, a);
-            for (float y = U * 0.25f; y < H; y += U * 0.5f) p.Line({t, y}, {W - t, y}, U * 0.06f, Darker(f, 0.85f));
-        }
-        break;
-    }
-    case Shape::Coin: {
-        float r = U * 0.46f;
-        p.Circle(c, r, a);
-        p.Circle(c, r * 0.85f, f);
-        p.Ring(c, r * 0.68f, r * 0.06f, Darker(f, 0.8f));
-        glyphPx = r * 1.0f;
-        break;
-    }
-    case Shape::Star: {
-        auto outer = StarPoints({c.x, c.y - U * 0.03f}, U * 0.48f, U * 0.21f);
-        auto inner = StarPoints({c.x, c.y - U * 0.03f}, U * 0.38f, U * 0.16f);
-        p.Polygon(outer, a);
-        p.Polygon(inner, s.outlineOnly ? Color{0.2f, 0.22f, 0.28f, 0.6f} : f);
-        if (!s.outlineOnly) p.Polygon(StarPoints({c.x - U * 0.05f, c.y + U * 0.06f}, U * 0.12f, U * 0.05f), Lighter(f, 0.5f));
-        break;
-    }
-    case Shape::Key: {
-        Vec2 head{c.x, H - U * 0.3f};
-        p.Ring(head, U * 0.2f, U * 0.13f, f);
-        p.Line(head - Vec2{0, U * 0.2f}, {c.x, H * 0.08f}, U * 0.14f, f);
-        p.Line({c.x, H * 0.12f}, {c.x + U * 0.25f, H * 0.12f}, U * 0.1f, f);
-        p.Line({c.x, H * 0.28f}, {c.x + U * 0.2f, H * 0.28f}, U * 0.1f, f);
-        p.Ring(head, U * 0.2f, U * 0.03f, a);
-        break;
-    }
-    case Shape::Alien: {
-        Vec2 body{c.x, H * 0.42f};
-        p.Line({c.x - U * 0.15f, H * 0.7f}, {c.x - U * 0.25f, H * 0.92f}, U * 0.05f, Darker(f, 0.7f));
-        p.Line({c.x + U * 0.15f, H * 0.7f}, {c.x + U * 0.25f, H * 0.92f}, U * 0.05f, Darker(f, 0.7f));
-        p.Circle({c.x - U * 0.25f, H * 0.93f}, U * 0.06f, Darker(f, 0.7f));
-        p.Circle({c.x + U * 0.25f, H * 0.93f}, U * 0.06f, Darker(f, 0.7f));
-        p.Ellipse(body, {U * 0.42f, H * 0.38f}, Darker(f, 0.6f));
-        p.Ellipse(body, {U * 0.38f, H * 0.345f}, f);
-        Eyes(p, {c.x, H * 0.5f}, U * 0.11f, false);
-        p.Line({c.x - U * 0.1f, H * 0.28f}, {c.x + U * 0.1f, H * 0.28f}, U * 0.04f, Darker(f, 0.45f));
-        break;
-    }
-    case Shape::Monster:
-        p.RoundedRect(U * 0.04f, U * 0.04f, W - U * 0.04f, H - U * 0.04f, U * 0.18f, a);
-        p.RoundedRect(U * 0.09f, U * 0.09f, W - U * 0.09f, H - U * 0.09f, U * 0.14f, f);
-        Eyes(p, {c.x, H * 0.6f}, U * 0.12f, true);
-        p.Polygon({{c.x - U * 0.25f, H * 0.3f}, {c.x + U * 0.25f, H * 0.3f}, {c.x + U * 0.15f, H * 0.2f}, {c.x - U * 0.15f, H * 0.2f}}, {0.05f, 0.1f, 0.05f, 1});
-        break;
-    case Shape::Bolt: {
-        std::vector<Vec2> bolt = {{W * 0.62f, H}, {W * 0.1f, H * 0.45f}, {W * 0.48f, H * 0.45f},
-                                  {W * 0.3f, 0}, {W * 0.9f, H * 0.58f}, {W * 0.52f, H * 0.58f}};
-        p.Polygon(bolt, a);
-        std::vector<Vec2> in;
-        Vec2 m;
-        for (Vec2 q : bolt) m += q;
-        m = m / 6.f;
-        for (Vec2 q : bolt) in.push_back(m + (q - m) * 0.8f);
-        p.Polygon(in, f);
-        break;
-    }
-    case Shape::Crystal: {
-        std::vector<Vec2> gem = {{c.x, H}, {W * 0.95f, H * 0.65f}, {W * 0.8f, H * 0.1f}, {c.x, 0}, {W * 0.2f, H * 0.1f}, {W * 0.05f, H * 0.65f}};
-        p.Polygon(gem, a);
-        p.Polygon({{c.x, H * 0.95f}, {W * 0.88f, H * 0.64f}, {c.x, H * 0.05f}, {W * 0.12f, H * 0.64f}}, f);
-        p.Polygon({{c.x, H * 0.95f}, {W * 0.88f, H * 0.64f}, {c.x, H * 0.5f}}, Lighter(f, 0.5f));
-        break;
-    }
-    case Shape::Net: {
-        int lines = 6;
-        for (int i = 0; i <= lines; ++i) {
-            float t = U * 0.05f + (W - U * 0.1f) * i / lines;
-            float u = U * 0.05f + (H - U * 0.1f) * i / lines;
-            p.Line({t, U * 0.05f}, {t, H - U * 0.05f}, U * 0.03f, f);
-            p.Line({U * 0.05f, u}, {W - U * 0.05f, u}, U * 0.03f, f);
-        }
-        p.RoundedRectOutline(0, 0, W, H, U * 0.05f, U * 0.05f, a);
-        break;
-    }
-    case Shape::Tulip: {
-        p.Line({c.x, 0}, {c.x, H * 0.55f}, U * 0.1f, a);
-        p.Ellipse({c.x + U * 0.18f, H * 0.22f}, {U * 0.18f, U * 0.07f}, a);
-        p.Polygon({{W * 0.15f, H * 0.95f}, {W * 0.32f, H * 0.8f}, {c.x, H * 0.97f}, {W * 0.68f, H * 0.8f},
-                   {W * 0.85f, H * 0.95f}, {W * 0.8f, H * 0.62f}, {c.x, H * 0.5f}, {W * 0.2f, H * 0.62f}}, f);
-        break;
-    }
-    case Shape::Asteroid: {
-        std::vector<Vec2> rock;
-        for (int i = 0; i < 9; ++i) {
-            float ang = i * 40.f * MathUtil::Deg2Rad;
-            float r = U * (0.36f + 0.1f * (((s.variant >> i) & 3) / 3.f));
-            rock.push_back(c + Vec2{std::cos(ang), std::sin(ang)} * r);
-        }
-        p.Polygon(rock, a);
-        std::vector<Vec2> in;
-        for (Vec2 q : rock) in.push_back(c + (q - c) * 0.88f);
-        p.Polygon(in, f);
-        p.Circle(c + Vec2{U * 0.1f, U * 0.08f}, U * 0.08f, Darker(f, 0.75f));
-        p.Circle(c + Vec2{-U * 0.12f, -U * 0.1f}, U * 0.06f, Darker(f, 0.75f));
-        break;
-    }
-    case Shape::Energy: {
-        float r = U * 0.46f;
-        p.Circle(c, r, Darker(f, 0.6f));
-        p.Circle(c, r * 0.88f, f);
-        p.Polygon({{c.x + r * 0.15f, c.y + r * 0.7f}, {c.x - r * 0.4f, c.y - r * 0.05f}, {c.x - r * 0.02f, c.y - r * 0.05f},
-                   {c.x - r * 0.15f, c.y - r * 0.7f}, {c.x + r * 0.4f, c.y + r * 0.1f}, {c.x + r * 0.02f, c.y + r * 0.1f}}, a);
-        break;
-    }
-    case Shape::Heart: {
-        std::vector<Vec2> heart;
-        for (int i = 0; i < 48; ++i) {
-            float t = 2.f * MathUtil::PI * i / 48.f;
-            float x = 16 * std::pow(std::sin(t), 3.f);
-            float y = 13 * std::cos(t) - 5 * std::cos(2 * t) - 2 * std::cos(3 * t) - std::cos(4 * t);
-            heart.push_back({c.x + x * U / 36.f, c.y + (y + 2) * U / 36.f});
-        }
-        p.Polygon(heart, a);
-        std::vector<Vec2> in;
-        for (Vec2 q : heart) in.push_back(c + (q - c) * 0.85f);
-        p.Polygon(in, f);
-        p.Ellipse(c + Vec2{-U * 0.18f, U * 0.15f}, {U * 0.08f, U * 0.05f}, Lighter(f, 0.6f));
-        break;
-    }
-    case Shape::Chest:
-        p.RoundedRect(W * 0.04f, 0, W * 0.96f, H * 0.62f, U * 0.04f, f);
-        p.RoundedRect(W * 0.04f, H * 0.6f, W * 0.96f, H * 0.95f, U * 0.15f, Lighter(f, 0.15f));
-        p.RoundedRect(W * 0.04f, H * 0.55f, W * 0.96f, H * 0.65f, 0, a);
-        p.RoundedRect(W * 0.42f, H * 0.35f, W * 0.58f, H * 0.62f, U * 0.03f, a);
-        p.Circle({c.x, H * 0.46f}, U * 0.04f, {0.2f, 0.1f, 0.05f, 1});
-        break;
-    case Shape::Lock:
-        p.Ring({c.x, H * 0.62f}, U * 0.27f, U * 0.1f, a);
-        p.RoundedRect(W * 0.08f, 0, W * 0.92f, H * 0.6f, U * 0.1f, f);
-        p.Circle({c.x, H * 0.33f}, U * 0.08f, {0.15f, 0.15f, 0.2f, 1});
-        p.Line({c.x, H * 0.3f}, {c.x, H * 0.15f}, U * 0.07f, {0.15f, 0.15f, 0.2f, 1});
-        break;
-    case Shape::Icon:
-    case Shape::Speaker: {
-        float r = U * 0.46f;
-        if (W > H * 1.4f) { // a wide rect: a pill button carrying the symbol
-            p.RoundedRect(0, 0, W, H, H * 0.5f, Darker(f, 0.55f));
-            p.RoundedRect(U * 0.06f, U * 0.08f, W - U * 0.06f, H - U * 0.04f, H * 0.44f, f);
-            p.RoundedRect(U * 0.2f, H * 0.55f, W - U * 0.2f, H - U * 0.12f, H * 0.2f, Lighter(f, 0.25f));
-            glyphAt = {H * 0.6f, c.y}; // at the start, clear of a centred label
-        } else {
-            p.Circle(c, r, Darker(f, 0.55f));
-            p.Circle(c, r * 0.88f, f);
-            p.Ellipse(c + Vec2{0, r * 0.4f}, {r * 0.6f, r * 0.3f}, {1, 1, 1, 0.18f});
-        }
-        if (s.shape == Shape::Speaker) {
-            // Waves first, their left halves covered, then the speaker over them.
-            Color w{1, 1, 1, 1};
-            Vec2 o = c + Vec2{-r * 0.15f, 0};
-            p.Ring(o, r * 0.32f, r * 0.08f, w);
-            p.Ring(o, r * 0.55f, r * 0.08f, w);
-            p.Polygon({{o.x + r * 0.08f, o.y}, {o.x, o.y + r * 0.64f}, {o.x - r * 0.64f, o.y + r * 0.64f},
-                       {o.x - r * 0.64f, o.y - r * 0.64f}, {o.x, o.y - r * 0.64f}}, f);
-            p.RoundedRect(o.x - r * 0.55f, o.y - r * 0.16f, o.x - r * 0.32f, o.y + r * 0.16f, r * 0.03f, w);
-            p.Polygon({{o.x - r * 0.36f, o.y - r * 0.16f}, {o.x + r * 0.02f, o.y - r * 0.42f}, {o.x + r * 0.02f, o.y + r * 0.42f}, {o.x - r * 0.36f, o.y + r * 0.16f}}, w);
-        }
-        glyphPx = W > H * 1.4f ? H * 0.45f : r * 0.95f;
-        break;
-    }
-    case Shape::Ads:
-        p.RoundedRect(0, 0, W, H, U * 0.25f, Darker(f, 0.55f));
-        p.RoundedRect(U * 0.06f, U * 0.06f, W - U * 0.06f, H - U * 0.06f, U * 0.2f, f);
-        glyphPx = U * 0.42f;
-        break;
-    case Shape::Speech:
-        p.RoundedRect(0, H * 0.2f, W, H, U * 0.25f, a);
-        p.Polygon({{W * 0.2f, H * 0.25f}, {W * 0.38f, H * 0.25f}, {W * 0.15f, 0}}, a);
-        p.RoundedRect(U * 0.04f, H * 0.2f + U * 0.04f, W - U * 0.04f, H - U * 0.04f, U * 0.21f, f);
-        p.Polygon({{W * 0.22f, H * 0.3f}, {W * 0.34f, H * 0.3f}, {W * 0.18f, U * 0.08f}}, f);
-        break;
-    case Shape::Dot:
-        p.Circle(c, U * 0.46f, {1, 1, 1, 1});
-        p.Circle(c, U * 0.38f, f);
-        glyphPx = U * 0.6f;
-        break;
-    case Shape::Arrow:
-        p.Polygon({{c.x, H * 0.02f}, {W * 0.95f, H * 0.5f}, {W * 0.66f, H * 0.5f}, {W * 0.66f, H * 0.98f},
-                   {W * 0.34f, H * 0.98f}, {W * 0.34f, H * 0.5f}, {W * 0.05f, H * 0.5f}}, a);
-        p.Polygon({{c.x, H * 0.1f}, {W * 0.85f, H * 0.55f}, {W * 0.6f, H * 0.55f}, {W * 0.6f, H * 0.93f},
-                   {W * 0.4f, H * 0.93f}, {W * 0.4f, H * 0.55f}, {W * 0.15f, H * 0.55f}}, f);
-        break;
-    }
+    Frame k{p, s, W, H, U, c, s.fill, s.accent, U * 0.5f, c};
+    const auto index = static_cast<std::size_t>(s.shape);
+    if (index < std::size(kPainters)) kPainters[index].paint(k);
+    const float glyphPx = k.glyphPx;
+    const Vec2 glyphAt = k.glyphAt;
     if (s.eyes && s.shape != Shape::Alien && s.shape != Shape::Monster) Eyes(p, c, U * 0.1f, false);
     if (!s.glyph.empty()) {
         p.Glyph(s.glyph, glyphAt + Vec2{U * 0.01f, -U * 0.01f}, glyphPx, {0, 0, 0, 0.35f * s.glyphColor.a}, true, s.glyphFallback);
@@ -553,6 +745,14 @@ Vec2 Sprites::NaturalSize(const std::string& name) { return Recipe(name).natural
 
 bool Sprites::IsBlank(const std::string& name) { return Recipe(name).shape == Shape::Blank; }
 
+bool Sprites::FallsBack(const std::string& name) { return Recipe(name).fallback; }
+
+std::vector<std::string> Sprites::TakeFallenBackNames() {
+    std::vector<std::string> out;
+    out.swap(S().fallenBack);
+    return out;
+}
+
 SurfacePtr Sprites::Rasterise(const PictureSpec& picture, int w, int h) {
     PicturePainter p(std::clamp(w, 1, 2048), std::clamp(h, 1, 2048));
     Paint(p, picture);
@@ -561,6 +761,30 @@ SurfacePtr Sprites::Rasterise(const PictureSpec& picture, int w, int h) {
 
 SDL_Texture* Sprites::Texture(Renderer& r, const std::string& name, int w, int h) {
     if (!r.valid() || w <= 0 || h <= 0) return nullptr;
+    auto& cache = S().cache;
+    auto make = [&](int tw, int th) -> SDL_Texture* {
+        PictureSpec picture = Recipe(name);
+        if (picture.shape == Shape::Blank) return nullptr;
+        if (picture.fallback && S().reported.insert(name).second) {
+            // A name no kind knows: it shows as a lettered tile, which is a missing picture.
+            Log::Warning("sprite \"" + name + "\" has no picture of its own");
+            S().fallenBack.push_back(name);
+        }
+        if (cache.size() > 600) ClearCache();
+        SurfacePtr s = Rasterise(picture, tw, th);
+        SDL_Texture* tex = r.CreateTexture(s.get());
+        cache[std::make_tuple(name, tw, th)] = {tex, r.generation()};
+        return tex;
+    };
+    // A size asked for again is a picture at rest: it gets a texture of exactly that size, which
+    // the renderer copies pixel for pixel. A size seen once (a scale animation passing through)
+    // shares the picture of its bucket.
+    auto exact = std::make_tuple(name, w, h);
+    if (auto it = cache.find(exact); it != cache.end() && it->second.generation == r.generation()) return it->second.tex;
+    if (w <= 1024 && h <= 1024) {
+        if (S().asked.size() > 4000) S().asked.clear();
+        if (!S().asked.insert(exact).second) return make(w, h);
+    }
     // Keep the aspect, quantise the size by the longer side.
     int longer = std::max(w, h);
     int b = Bucket(longer);
@@ -570,24 +794,18 @@ SDL_Texture* Sprites::Texture(Renderer& r, const std::string& name, int w, int h
     bw = std::min(bw, b);
     bh = std::min(bh, b);
     auto key = std::make_tuple(name, bw, bh);
-    auto& cache = S().cache;
     if (auto it = cache.find(key); it != cache.end()) {
         if (it->second.generation == r.generation()) return it->second.tex;
         cache.erase(it); // from a renderer that is gone; its textures went with it
     }
-    PictureSpec picture = Recipe(name);
-    if (picture.shape == Shape::Blank) return nullptr;
-    if (cache.size() > 600) ClearCache();
-    SurfacePtr s = Rasterise(picture, bw, bh);
-    SDL_Texture* tex = r.CreateTexture(s.get());
-    cache[key] = {tex, r.generation()};
-    return tex;
+    return make(bw, bh);
 }
 
 void Sprites::ClearCache() {
     for (auto& [k, e] : S().cache)
         if (e.tex && e.generation == Renderer::LiveGeneration()) SDL_DestroyTexture(e.tex);
     S().cache.clear();
+    S().asked.clear();
 }
 
 std::size_t Sprites::cacheSize() { return S().cache.size(); }

@@ -4,6 +4,7 @@
 #include "engine/ui/Renderer.hpp"
 
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -14,6 +15,7 @@ struct PictureSpec {
         Planet, Bubble, Border, Coin, Star, Key, Alien, Monster,
         Bolt, Crystal, Net, Tulip, Asteroid, Energy, Heart, Chest, Lock,
         Icon, Speaker, Ads, Speech, Dot, Arrow,
+        Ufo, AimDot, Hand, LoadingBar, Glow, Timer,
     };
     Shape shape = Shape::RoundedRect;
     Color fill{1, 1, 1, 1};
@@ -26,6 +28,8 @@ struct PictureSpec {
     bool outlineOnly = false; ///< stars: the empty one
     int variant = 0;      ///< per-name seed for small differences (craters, rocks)
     Vec2 naturalSize{100, 100};
+    /// No kind matched the name: a generic tile with its first letters stands in.
+    bool fallback = false;
 };
 
 /// Sprite names to pictures. A registered recipe wins; otherwise keywords in the name pick
@@ -41,6 +45,11 @@ public:
     static Vec2 NaturalSize(const std::string& name);
     /// True for names that draw nothing ("null_spr").
     static bool IsBlank(const std::string& name);
+    /// True when no picture of its own matches the name and the generic tile stands in.
+    static bool FallsBack(const std::string& name);
+    /// Every name that fell back since the start or the last call, in first-use order; each
+    /// is also logged once when first drawn.
+    static std::vector<std::string> TakeFallenBackNames();
 
     /// A picture of `name` at about w x h pixels, cached; null for blank names or on failure.
     static SDL_Texture* Texture(Renderer& r, const std::string& name, int w, int h);

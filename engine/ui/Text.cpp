@@ -147,9 +147,12 @@ void Text::Release() {
     cache_.tex = nullptr;
 }
 
-Vec2 Text::PreferredSize() const {
+Vec2 Text::PreferredSize() const { return PreferredSize(0.f); }
+
+Vec2 Text::PreferredSize(float width) const {
     const int px = std::max(1, fontSize);
-    auto lines = Layout(SplitWords(RichText::Parse(RichText::SanitiseUtf8(text), color, bold)), px, 0);
+    const int maxW = width > 0.f ? std::max(1, static_cast<int>(width)) : 0;
+    auto lines = Layout(SplitWords(RichText::Parse(RichText::SanitiseUtf8(text), color, bold)), px, maxW);
     int w = 0, h = 0;
     BlockSize(lines, px, w, h);
     return {static_cast<float>(w), static_cast<float>(h)};

@@ -28,6 +28,9 @@ public:
 
     /// Size the text takes at its font size without wrapping, in canvas units (tags removed).
     Vec2 PreferredSize() const;
+    /// Size the text takes at its font size wrapped to `width` canvas units (a word longer
+    /// than the width stays whole and makes the block wider).
+    Vec2 PreferredSize(float width) const;
     /// The font size last drawn with (smaller than fontSize when bestFit shrank it).
     int renderedFontSize() const { return cache_.fontSize; }
     /// Times the picture was rebuilt (tests check that steady text is not re-rasterised).

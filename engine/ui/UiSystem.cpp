@@ -212,7 +212,15 @@ void UiSystem::Install(Renderer& r) {
     S().renderer = &r;
     S().pointer = PointerState{};
     Engine::Get().SetInputHook([] { DispatchInput(); });
-    Engine::Get().SetRenderHook([] { Render(); });
+    Engine::Get().SetRenderHook([] {
+        // Headless, nobody looks at a frame until a screenshot or a pixel read asks for it.
+        Renderer* out = S().renderer;
+        if (out && !out->drawsEveryFrame()) {
+            out->MarkStale();
+            return;
+        }
+        Render();
+    });
     r.SetRedraw(
         [&r] {
             r.Clear(clearColor);

@@ -34,7 +34,7 @@ public:
 
     /// The input hook: this frame's pointer events to buttons and pointer handlers.
     static void DispatchInput();
-    /// The render hook: clear, draw every canvas, present.
+    /// Clear, draw every canvas, present: the window's every frame; headless only when read.
     static void Render();
     /// Draws every canvas with the current renderer state (no clear, no present).
     static void DrawCanvases(Renderer& r);

@@ -5,6 +5,10 @@
 #include "services/AdNetworkManager.hpp"
 
 #include "engine/GameClock.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/Sprites.hpp"
+
+#include <algorithm>
 
 #include <stdexcept>
 
@@ -25,6 +29,30 @@ TEST_F(SceneSwitch, ProgressNeverMovesBackAndStopsAtOne) {
     EXPECT_FLOAT_EQ(fm->curProgres, 0.5f);
     fm->SetCurrentProgress(3.f);
     EXPECT_FLOAT_EQ(fm->curProgres, 1.f);
+}
+
+// The bar glides after the progress, never jumps or runs back, and looks the same whichever
+// loading picture was chosen.
+TEST_F(SceneSwitch, TheLoadingBarMovesSmoothlyInOneColour) {
+    StartTitle();
+    auto* fm = FadeManager::instance;
+    ASSERT_TRUE(fm->progressbarImgObj);
+    engine::Image& bar = *fm->progressbarImgObj;
+    FadeManager::FadeToScene("selector");
+    float last = bar.fillAmount, biggestStep = 0.f;
+    for (int i = 0; i < 600 && fm->IsSwitching(); ++i) {
+        Frames(1);
+        EXPECT_GE(bar.fillAmount, last);
+        biggestStep = std::max(biggestStep, bar.fillAmount - last);
+        last = bar.fillAmount;
+    }
+    EXPECT_GT(last, 0.5f);
+    EXPECT_LT(biggestStep, 0.1f) << "the bar jumps";
+    for (const auto& name : fm->loadingSpr) {
+        EXPECT_FALSE(engine::Sprites::FallsBack(name)) << name;
+        EXPECT_EQ(engine::Sprites::Recipe(name).fill, engine::Sprites::Recipe(fm->loadingSpr.front()).fill) << name;
+        EXPECT_EQ(engine::Sprites::Recipe(name).shape, engine::Sprites::Recipe(fm->loadingSpr.front()).shape) << name;
+    }
 }
 
 TEST_F(SceneSwitch, LoadingPictureNeverTakesTheLastOfSeveral) {

@@ -5,6 +5,10 @@
 
 namespace e2e {
 
+/// The three taps that carry a first-time player through level 1 to the home planet, from the
+/// moment the level has faded in; the result dialog is up at the end.
+inline const std::string kWinLevelOneTaps = "tap 540 500\nwait 4.4\ntap 540 500\nwait 4.35\ntap 540 500\nwait 6\n";
+
 /// One run of orbitrun-headless in its own app-data folder.
 struct HeadlessRun {
     std::filesystem::path dataDir;

@@ -18,13 +18,7 @@ TEST(GameLoop, AWinLeadsBackToTheMapAndOnIntoTheNextLevel) {
 click AlertButton0
 click PlayBtn
 wait 6
-tap 540 500
-wait 4.4
-tap 540 500
-wait 4.35
-tap 540 500
-wait 6
-dump won.json
+)" + e2e::kWinLevelOneTaps + R"(dump won.json
 click SelectorBtn
 wait 6
 dump map.json

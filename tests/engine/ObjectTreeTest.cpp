@@ -2,6 +2,7 @@
 
 #include "engine/Templates.hpp"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,62 @@ TEST_F(ObjectTree, ReparentKeepsWorldPosition) {
     EXPECT_FLOAT_EQ(b.transform().position().x, 10);
     EXPECT_FLOAT_EQ(b.transform().localPosition.x, -90);
     EXPECT_EQ(b.parent(), &a);
+}
+
+// Writes its id to the log on every Update, then runs what the test gave it.
+class Scripted : public Component {
+public:
+    explicit Scripted(std::string id) : id_(std::move(id)) {}
+    void Update() override {
+        if (gLog) gLog->push_back(id_);
+        if (onUpdate) onUpdate();
+    }
+    std::function<void()> onUpdate;
+
+private:
+    std::string id_;
+};
+
+TEST_F(ObjectTree, UpdatePassFollowsTreeChangesMadeDuringIt) {
+    auto& a = Entity::Create("a");
+    auto& sa = a.AddComponent<Scripted>("a");
+    auto& b = Entity::Create("b");
+    auto& sb = b.AddComponent<Scripted>("b");
+    auto& c = Entity::Create("c");
+    c.AddComponent<Scripted>("c");
+    Frames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "c"}));
+
+    // Switched off, added and moved while the pass runs: the pass skips the one switched off,
+    // leaves the new one for the next frame, and the next frame runs in the new tree order.
+    Entity* d = nullptr;
+    sa.onUpdate = [&] {
+        c.SetActive(false);
+        d = &Entity::Create("d");
+        d->AddComponent<Scripted>("d");
+    };
+    sb.onUpdate = [&] { a.transform().SetAsLastSibling(); };
+    log.clear();
+    Frames(1);
+    sa.onUpdate = sb.onUpdate = nullptr;
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "b"}));
+    log.clear();
+    Frames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"b", "d", "a"}));
+
+    // Deleted outright in the middle of a pass: the rest of the pass never reaches it.
+    sb.onUpdate = [&] { World::Get().DestroyNow(d); };
+    log.clear();
+    Frames(1);
+    sb.onUpdate = nullptr;
+    EXPECT_EQ(log, (std::vector<std::string>{"b", "a"}));
+
+    // A component switched back on joins the following pass; a disabled one leaves it.
+    c.SetActive(true);
+    sb.SetEnabled(false);
+    log.clear();
+    Frames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"c", "a"}));
 }
 
 } // namespace

@@ -34,6 +34,7 @@
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Image.hpp"
+#include "engine/ui/Sprites.hpp"
 #include "tests/support/EngineFixture.hpp"
 
 #include <gtest/gtest.h>
@@ -430,6 +431,16 @@ TEST_F(FieldFixture, BorderPatternMakesTilesPicturesDragOutsAndChainColliders) {
     EXPECT_EQ(right[2]->tag(), FieldTags::DragOut);
     EXPECT_FALSE(right[2]->GetComponent<engine::Image>()->enabled());
     EXPECT_NE(right[2]->GetComponent<BorderObjectLogic>()->ptcObj.get(), nullptr);
+    // The open tile shows hazard stripes over the tile's own box; the walls show none.
+    Entity* mark = right[2]->GetComponent<BorderObjectLogic>()->dragOutMark();
+    ASSERT_NE(mark, nullptr);
+    EXPECT_TRUE(mark->isActive());
+    const std::string& stripes = mark->GetComponent<engine::Image>()->sprite;
+    EXPECT_FALSE(engine::Sprites::FallsBack(stripes));
+    EXPECT_EQ(engine::Sprites::Recipe(stripes).shape, engine::PictureSpec::Shape::Border);
+    EXPECT_NE(engine::Sprites::Recipe(stripes).fill, engine::Sprites::Recipe("border_grass").fill);
+    EXPECT_EQ(mark->transform().sizeOffset, right[2]->transform().sizeOffset);
+    EXPECT_EQ(right[0]->GetComponent<BorderObjectLogic>()->dragOutMark(), nullptr);
 
     // Left: the fifth tile takes variant 1 again.
     auto left = Tiles(cnt->borderCntList[0].get());
@@ -499,6 +510,8 @@ TEST_F(FieldFixture, ReusedColumnHandsBackSurplusTilesAndRestoresPictures) {
     EXPECT_TRUE(dragTile->GetComponent<engine::Image>()->enabled());
     Entity* rays = dragTile->GetComponent<BorderObjectLogic>()->ptcObj.get();
     EXPECT_TRUE(rays == nullptr || !rays->isActive());
+    Entity* stripes = dragTile->GetComponent<BorderObjectLogic>()->dragOutMark();
+    EXPECT_TRUE(stripes == nullptr || !stripes->isActive()) << "a wall again shows no stripes";
     // The surplus tiles went back to the pool.
     EXPECT_FALSE(topTile->isActive());
     EXPECT_EQ(topTile->tag(), "BorderObj");

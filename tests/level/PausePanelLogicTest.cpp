@@ -5,7 +5,10 @@
 #include "core/data/TutorialFlags.hpp"
 #include "tests/level/LevelSceneFixture.hpp"
 
+#include "core/dialogs/InfoDialog.hpp"
+
 #include "engine/ui/Canvas.hpp"
+#include "engine/ui/UiSystem.hpp"
 #include "engine/ui/Image.hpp"
 
 #include <gtest/gtest.h>
@@ -49,6 +52,46 @@ TEST_F(PausePanel, PauseButtonOpensAndPausesResumeClosesAndStartsAgain) {
     Settle();
     EXPECT_FALSE(Pause()->isPanelOpen);
     EXPECT_FALSE(DialogShown()) << "the pause dialog fades out";
+}
+
+// What a finger on the middle of `target` would press.
+engine::Entity* PressedAt(engine::Entity& target) {
+    engine::Vec2 c[4];
+    target.transform().GetWorldCorners(c);
+    const engine::Vec2 mid = (c[0] + c[2]) * 0.5f;
+    float scale = 1.f;
+    for (engine::Entity* o = &target; o; o = o->parent())
+        if (auto* canvas = o->GetComponent<engine::Canvas>(); canvas && canvas->isRootCanvas()) scale = canvas->scaleFactor();
+    engine::UiHit hit = engine::UiSystem::Raycast(mid * scale);
+    return hit ? hit.object : nullptr;
+}
+
+bool Inside(const engine::Entity* o, const engine::Entity& root) {
+    for (; o; o = o->parent())
+        if (o == &root) return true;
+    return false;
+}
+
+TEST_F(PausePanel, TheExitQuestionOpensAboveThePanelAndNothingBehindItCanBePressed) {
+    ASSERT_TRUE(Click("PauseBtn"));
+    Settle();
+    engine::Entity* resume = engine::Entity::Find("ResumeBtn");
+    engine::Entity* exitBtn = engine::Entity::Find("ExitLevelBtn");
+    ASSERT_TRUE(resume && exitBtn);
+    ASSERT_EQ(PressedAt(*resume), resume) << "the open panel takes its own taps";
+    ASSERT_TRUE(Click("ExitLevelBtn"));
+    RunFor(0.5f, kStep);
+    ASSERT_NE(Info(), nullptr);
+    engine::Entity& question = Info()->entity();
+    ASSERT_TRUE(question.isActive());
+    // The panel's buttons lie under the question's dim or its panel: a press lands on the question.
+    for (engine::Entity* behind : {resume, exitBtn, engine::Entity::Find("SoundBtn"), engine::Entity::Find("PauseBtn")}) {
+        ASSERT_NE(behind, nullptr);
+        EXPECT_TRUE(Inside(PressedAt(*behind), question)) << behind->name() << " can be pressed through the question";
+    }
+    engine::Entity* no = engine::Entity::Find("NoBtn");
+    ASSERT_NE(no, nullptr);
+    EXPECT_EQ(PressedAt(*no), no) << "the question's own buttons take the press";
 }
 
 TEST_F(PausePanel, APressDuringTheAnimationIsIgnored) {

@@ -122,6 +122,36 @@ TEST_F(PhysicsFixture, PolygonOutlinesAreSplitOrRejected) {
     EXPECT_EQ(Physics::OverlapPoint({10, 100}), nullptr);
 }
 
+TEST_F(PhysicsFixture, ShapesWriteTheirPiecesOverAReusedBuffer) {
+    auto& o = Entity::Create("shapes");
+    auto& l = o.AddComponent<PolygonShape>();
+    l.points = {{0, 0}, {20, 0}, {20, 10}, {10, 10}, {10, 20}, {0, 20}};
+    auto& box = o.AddComponent<BoxShape>();
+    box.size = {40, 20};
+    box.offset = {5, 0};
+    auto& circle = o.AddComponent<CircleShape>();
+    circle.radius = 7;
+    auto& flat = o.AddComponent<BoxShape>();
+    flat.size = {0, 10};
+
+    // One buffer through all of them, the larger first: each answer counts only its own
+    // pieces, whatever an earlier shape left behind.
+    std::vector<ColliderShape> buffer;
+    const std::size_t lPieces = l.GetLocalShapes(buffer);
+    EXPECT_GE(lPieces, 2u);
+    ASSERT_EQ(box.GetLocalShapes(buffer), 1u);
+    EXPECT_EQ(buffer[0].kind, ColliderShape::Kind::Polygon);
+    ASSERT_EQ(buffer[0].points.size(), 4u);
+    EXPECT_EQ(buffer[0].points[0], (Vec2{-15, -10}));
+    EXPECT_EQ(buffer[0].points[2], (Vec2{25, 10}));
+    ASSERT_EQ(circle.GetLocalShapes(buffer), 1u);
+    EXPECT_EQ(buffer[0].kind, ColliderShape::Kind::Circle);
+    EXPECT_FLOAT_EQ(buffer[0].radius, 7.f);
+    EXPECT_EQ(flat.GetLocalShapes(buffer), 0u);
+    EXPECT_EQ(l.GetLocalShapes(buffer), lPieces);
+    EXPECT_EQ(buffer.size(), lPieces) << "the buffer grows to the most pieces and stays";
+}
+
 TEST(PolygonDecompose, PiecesAreConvexSmallAndCoverTheArea) {
     struct Case {
         const char* what;

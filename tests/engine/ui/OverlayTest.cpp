@@ -2,9 +2,11 @@
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/NativeAlert.hpp"
+#include "engine/ui/Text.hpp"
 #include "engine/ui/Toast.hpp"
 #include "tests/engine/ui/UiFixture.hpp"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -105,6 +107,56 @@ TEST_F(OverlayTest, AlertWithoutButtonsCanStillBeClosed) {
     EXPECT_TRUE(b->Click());
     Frames(1);
     EXPECT_FALSE(NativeAlert::IsShown());
+}
+
+// Long titles wrap and push the message down; long labels get a whole row rather than shrink.
+TEST_F(OverlayTest, AlertTextsWrapToTheirBoxesBeforeTheyShrinkAndNeverOverlap) {
+    struct Case {
+        const char *title, *message, *accept, *terms;
+    } cases[] = {
+        {"Добро пожаловать в Orbitrun!",
+         "Перед началом игры, пожалуйста, прочитайте и примите нашу политику конфиденциальности и условия "
+         "использования.",
+         "Принять", "Условия использования"},
+        {"Willkommen bei Orbitrun!",
+         "Bevor du spielst, lies bitte unsere Datenschutzerklärung und Nutzungsbedingungen und akzeptiere sie.",
+         "Akzeptieren", "Nutzungsbedingungen"},
+        {"Welcome", "Short.", "OK", "Terms"},
+    };
+    auto box = [](const Entity& o, float& bottom, float& top) {
+        Vec2 c[4];
+        o.transform().GetWorldCorners(c);
+        bottom = std::min({c[0].y, c[1].y, c[2].y, c[3].y});
+        top = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
+    };
+    for (const auto& c : cases) {
+        NativeAlert::Show(c.title, c.message, {{c.accept, nullptr, -3}, {c.terms, nullptr, -1}});
+        Frames(1);
+        Entity* title = Entity::Find("Title");
+        Entity* message = Entity::Find("Message");
+        ASSERT_TRUE(title && message) << c.title;
+        auto* t = title->GetComponent<Text>();
+        EXPECT_LE(t->PreferredSize(title->transform().sizeOffset.x).y, title->transform().sizeOffset.y) << c.title;
+        float tb, tt, mb, mt;
+        box(*title, tb, tt);
+        box(*message, mb, mt);
+        EXPECT_GE(tb, mt) << c.title << ": the title runs into the message";
+        // Drawn at the screen's scale, the texts keep their full size in their boxes.
+        UiSystem::DrawCanvases(renderer);
+        EXPECT_EQ(t->renderedFontSize(), t->fontSize) << c.title;
+        EXPECT_EQ(message->GetComponent<Text>()->renderedFontSize(), message->GetComponent<Text>()->fontSize) << c.title;
+        for (const char* name : {"AlertButton0", "AlertButton1"}) {
+            Entity* label = Entity::Find(name) ? Entity::Find(name)->FindChild("Text") : nullptr;
+            ASSERT_NE(label, nullptr) << name;
+            auto* text = label->GetComponent<Text>();
+            const Vec2 need = text->PreferredSize(label->transform().sizeOffset.x);
+            EXPECT_LE(need.x, label->transform().sizeOffset.x) << text->text << " is shrunk to its box";
+            EXPECT_LE(need.y, label->transform().sizeOffset.y) << text->text << " is shrunk to its box";
+            EXPECT_EQ(text->renderedFontSize(), text->fontSize) << text->text << " is shrunk when drawn";
+        }
+        NativeAlert::CloseAll();
+        Frames(1);
+    }
 }
 
 } // namespace

@@ -263,4 +263,71 @@ TEST_F(RendererTest, RenderToSurfaceUsesTheRequestedSize) {
     EXPECT_NEAR(canvasObj->transform().position().x, 540.f, 0.01f);
 }
 
+TEST_F(RendererTest, HeadlessDrawsOnlyWhenAPixelOrAShotAsks) {
+    renderer.SetDrawEveryFrame(false);
+    Image& img = MakeImage(*canvasObj, {0, 0}, {400, 400}, {1, 0, 0, 1});
+    auto& label = Entity::Create("Label", canvasObj);
+    label.transform().sizeOffset = {800, 200};
+    label.transform().localPosition = {0, 600, 0};
+    auto& t = label.AddComponent<Text>();
+    t.text = "Play";
+    t.fontSize = 80;
+    Frames(3);
+    EXPECT_TRUE(renderer.stale());
+    EXPECT_EQ(t.rebuildCount(), 0) << "a frame nobody reads is not drawn";
+
+    EXPECT_TRUE(Near(PixelAtCanvas(FromCentre({0, 0})), {1, 0, 0, 1}));
+    EXPECT_FALSE(renderer.stale());
+    EXPECT_EQ(t.rebuildCount(), 1);
+    EXPECT_GT(InkIn(FromCentre({0, 600}), {800, 200}), 100);
+
+    // The next read shows the latest frame, not the picture drawn for the last read.
+    img.color = {0, 0, 1, 1};
+    Frames(1);
+    EXPECT_TRUE(Near(PixelAtCanvas(FromCentre({0, 0})), {0, 0, 1, 1}));
+    img.color = {0, 1, 0, 1};
+    Frames(1);
+    auto path = (appData / "lazy.png").string();
+    std::filesystem::create_directories(appData);
+    ASSERT_TRUE(renderer.SaveScreenshot(path));
+    SDL_Surface* png = IMG_Load(path.c_str());
+    ASSERT_NE(png, nullptr);
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(png, SDL_PIXELFORMAT_ARGB8888, 0);
+    int x, y;
+    PixelOf(FromCentre({0, 0}), x, y);
+    Uint32 px = *reinterpret_cast<Uint32*>(static_cast<Uint8*>(argb->pixels) + y * argb->pitch + x * 4);
+    EXPECT_EQ(px & 0xffffff, 0x00ff00u);
+    SDL_FreeSurface(argb);
+    SDL_FreeSurface(png);
+    EXPECT_EQ(t.rebuildCount(), 1);
+}
+
+TEST_F(RendererTest, SolidPicturesCoverAndTranslucentOnesStillBlend) {
+    struct Case {
+        const char* name;
+        Uint32 argb;
+        float tint;
+        Color want;
+    } cases[] = {
+        {"opaque at full alpha covers", 0xff0000ffu, 1.f, {0, 0, 1, 1}},
+        {"opaque under a half tint blends", 0xff0000ffu, 0.5f, {0.5f, 0, 0.5f, 1}},
+        {"half-clear picture blends", 0x800000ffu, 1.f, {0.5f, 0, 0.5f, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, 40, 40, 32, SDL_PIXELFORMAT_ARGB8888));
+        ASSERT_TRUE(s);
+        SDL_FillRect(s.get(), nullptr, c.argb);
+        SDL_Texture* tex = renderer.CreateTexture(s.get());
+        ASSERT_NE(tex, nullptr);
+        renderer.Clear({1, 0, 0, 1});
+        renderer.SetTransform(Affine2{1, 0, 0, -1, 0, 960}); // local units are pixels, y up
+        renderer.DrawTexture(tex, {100, 100, 40, 40}, {1, 1, 1, c.tint});
+        renderer.SetTransform(Affine2{});
+        EXPECT_TRUE(Near(renderer.ReadPixel(120, 960 - 120), c.want, 3.f / 255.f));
+        EXPECT_TRUE(Near(renderer.ReadPixel(90, 960 - 120), {1, 0, 0, 1}));
+        SDL_DestroyTexture(tex);
+    }
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace engine;
@@ -76,6 +77,49 @@ TEST_F(SpritesCacheTest, TexturesAreCachedPerNameAndSize) {
     EXPECT_NE(a, c);
     EXPECT_EQ(Sprites::Texture(renderer, "null_spr", 60, 60), nullptr);
     EXPECT_EQ(Sprites::cacheSize(), 2u);
+}
+
+TEST_F(SpritesCacheTest, ASizeAskedForAgainGetsAPictureOfExactlyThatSize) {
+    Sprites::ClearCache();
+    auto size = [](SDL_Texture* t) {
+        int w = 0, h = 0;
+        SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+        return std::pair{w, h};
+    };
+    SDL_Texture* first = Sprites::Texture(renderer, "coin_icon", 61, 37);
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(size(first), std::pair(61, 37)) << "a size seen once shares its bucket's picture";
+    SDL_Texture* again = Sprites::Texture(renderer, "coin_icon", 61, 37);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(size(again), std::pair(61, 37));
+    EXPECT_EQ(Sprites::Texture(renderer, "coin_icon", 61, 37), again);
+    EXPECT_EQ(Sprites::Texture(renderer, "null_spr", 61, 37), nullptr);
+    EXPECT_EQ(Sprites::Texture(renderer, "null_spr", 61, 37), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// Placed below and right of what it shows (the screens' offsets), the hand reaches up-left:
+// its farthest point that way is the fingertip, in the picture's top-left corner.
+TEST(Sprites, TheHandPointsUpAndLeft) {
+    const int n = 96;
+    SurfacePtr pic = Sprites::Rasterise("hand_pointer", n, n);
+    ASSERT_TRUE(pic);
+    int bestX = n, bestY = n, best = 1 << 30;
+    for (int y = 0; y < n; ++y) {
+        auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pic->pixels) + y * pic->pitch);
+        for (int x = 0; x < n; ++x)
+            if (((row[x] >> 24) & 0xff) > 128 && x + y < best) { // rows count from the top
+                best = x + y;
+                bestX = x;
+                bestY = y;
+            }
+    }
+    EXPECT_LT(bestX, n / 3) << "fingertip at " << bestX << "," << bestY;
+    EXPECT_LT(bestY, n / 3) << "fingertip at " << bestX << "," << bestY;
+    EXPECT_EQ(Sprites::Recipe("hand_pointer").shape, PictureSpec::Shape::Hand);
 }
 
 } // namespace

@@ -19,6 +19,7 @@ protected:
         EngineFixture::SetUp();
         engine::Screen::SetSize(540, 960);
         ASSERT_TRUE(renderer.InitHeadless(540, 960));
+        renderer.SetDrawEveryFrame(true); // these tests watch the drawing itself
         engine::UiSystem::Install(renderer);
         canvasObj = &engine::Entity::Create("Canvas");
         canvas = &canvasObj->AddComponent<engine::Canvas>();

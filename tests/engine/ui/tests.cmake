@@ -1,6 +1,7 @@
 # tests of engine/ui
 list(APPEND ENGINE_TEST_SOURCES
   ui/CanvasTest.cpp
+  ui/DisplayTest.cpp
   ui/OverlayTest.cpp
   ui/RendererTest.cpp
   ui/RichTextTest.cpp
