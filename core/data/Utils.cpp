@@ -7,6 +7,7 @@
 #include "core/save/SaveJson.hpp"
 #include "core/save/UserDataManager.hpp"
 #include "engine/Input.hpp"
+#include "engine/JsonRead.hpp"
 #include "engine/platform/Http.hpp"
 #include "engine/platform/Network.hpp"
 #include "engine/Log.hpp"
@@ -86,7 +87,7 @@ int JsonInt(const engine::Json& node, const char* key) {
     if (!node.is_object()) return 0;
     auto it = node.find(key);
     if (it == node.end()) return 0;
-    if (it->is_number()) return it->get<int>();
+    if (it->is_number()) return engine::json::GetInt(node, key, 0);
     if (it->is_string()) return Utils::ConvertStringToInt(it->get<std::string>());
     return 0;
 }
@@ -445,7 +446,7 @@ int Utils::GetDeltaForAsteroidField(const engine::Json& personObject) {
     if (JsonText(personObject, "tag") != FieldTags::kAsteroid) return 0;
     auto it = personObject.find("height_field");
     if (it == personObject.end() || !it->is_number()) return 0;
-    return static_cast<int>(std::floor(it->get<double>() / 2.0));
+    return static_cast<int>(std::floor(engine::json::DoubleOf(*it, -1e9, 1e9, 0.0) / 2.0));
 }
 
 int Utils::GetCoinsCountByPattern(const std::string& coinsPattern) {

@@ -1,6 +1,7 @@
 #include "tests/app/StartupFixture.hpp"
 
 #include "core/audio/AudioManager.hpp"
+#include "core/startup/ScreenNames.hpp"
 #include "services/AdNetworkManager.hpp"
 
 #include "engine/GameClock.hpp"
@@ -10,6 +11,8 @@
 
 #include <algorithm>
 #include <string_view>
+
+#include <stdexcept>
 
 using namespace engine;
 
@@ -76,6 +79,39 @@ TEST_F(SceneSwitch, MapToLevelRecordsScenesAndWritesTheSaveOnce) {
     EXPECT_EQ(UserDataManager::UserData["user"]["previusScreen"], "game");
     EXPECT_EQ(FadeManager::instance->saveWritesThisSwitch(), 1);
     EXPECT_EQ(loaded.back(), "game");
+}
+
+// A screen hook that throws (a damaged save met on the way out) must not lock every later switch.
+TEST_F(SceneSwitch, AFailingStepReleasesTheSwitchAndTheNextOneRuns) {
+    StartTitle();
+    bool thrown = false;
+    FadeManager::RegisterScreenHooks(
+        ScreenNames::kMainScreenTag,
+        [&] {
+            thrown = true;
+            throw std::runtime_error("type must be boolean");
+        },
+        {});
+    FadeManager::FadeToScene("selector");
+    FinishSwitch();
+    ASSERT_TRUE(thrown);
+    EXPECT_FALSE(FadeManager::instance->IsSwitching()) << "the failed switch let go of its flag";
+
+    FadeManager::RegisterScreenHooks(ScreenNames::kMainScreenTag, {}, {});
+    FadeManager::FadeToScene("selector");
+    FinishSwitch();
+    EXPECT_EQ(SceneManager::activeSceneName(), "selector");
+    EXPECT_FALSE(FadeManager::instance->IsSwitching());
+}
+
+TEST_F(SceneSwitch, ASceneThatFailsToBuildStillEndsTheSwitch) {
+    StartTitle();
+    SceneManager::Register(FadeManager::sceneName.at("selector"), "selector",
+                           [] { throw std::runtime_error("bad map data"); });
+    FadeManager::FadeToScene("selector");
+    FinishSwitch();
+    EXPECT_FALSE(FadeManager::instance->IsSwitching());
+    EXPECT_EQ(SceneManager::activeSceneName(), "selector");
 }
 
 TEST_F(SceneSwitch, ASecondSwitchWhileOneRunsIsIgnored) {

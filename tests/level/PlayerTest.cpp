@@ -416,18 +416,37 @@ TEST_F(PlayerFixture, GlideUpFindsThePlanetAlongTheBorderJumpAndBrakeSlowsTheFal
 
 // ---- ends of a try and pickups ---------------------------------------------------------------
 
+// Hands the player a contact in the frame its try ended, while its queued removal is still
+// ahead; the handle says whether the player was really there to receive it.
+struct LateContactProbe : engine::Component {
+    engine::Ref<PlayerGameLogic> player;
+    GameScreen* screen = nullptr;
+    Entity* coin = nullptr;
+    bool delivered = false;
+    void AfterUpdate() override {
+        if (delivered || !screen->isGameCompleteActivate) return;
+        if (PlayerGameLogic* p = player.get()) {
+            p->HandleContact(*coin);
+            delivered = true;
+        }
+    }
+};
+
 TEST_F(PlayerFixture, LooseTriggerEndsTryAndLaterContactsAreIgnored) {
     Entity& start = MakePlanet(FieldTags::kStartPlanet, 1, 0, 286);
     PlayerGameLogic& p = MakePlayerOn(start);
     Entity& trigger = MakeTrigger(FieldTags::kUpLooseTrigger, LevelTags::kLooseTrigger, {0, 700, 0}, 40);
     Entity& coin = MakeTrigger("Coin1_0", FieldTags::kCoin, {0, 900, 0});
+    auto& probe = Entity::Create("LateContact").AddComponent<LateContactProbe>();
+    probe.player = &p;
+    probe.screen = screen;
+    probe.coin = &coin;
     gameLogic->ClickOnField();
     StepUntil([&] { return screen->isGameCompleteActivate; });
     EXPECT_EQ(screen->CompleteType, ResultNames::kLooseTrigger);
     EXPECT_EQ(screen->ActiveObject.get(), &trigger);
     EXPECT_TRUE(screen->isPlayerMove) << "the player's flags at the fail go to the screen";
-    EXPECT_FALSE(p.isPlayerMove);
-    p.HandleContact(coin);
+    ASSERT_TRUE(probe.delivered) << "the contact reached a live player";
     EXPECT_TRUE(coin.isActive()) << "a contact after the end is ignored";
     EXPECT_EQ(SaveJson::Int32(Game()["collectCoinsInLevel"]), 0);
 }
