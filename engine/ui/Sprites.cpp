@@ -605,7 +605,9 @@ void PaintHand(Frame& k) {
     // A fist with the index finger out, drawn upright and turned a quarter left, so the
     // fingertip sits in the top-left corner: placed below and right of a button, it points at it.
     const float turn = 45.f * MathUtil::kDeg2Rad, cs = std::cos(turn), sn = std::sin(turn);
-    auto at = [&](float x, float y) { return c + Vec2{(x * cs - y * sn) * U, (x * sn + y * cs) * U}; };
+    const Vec2 centre = c; // lambdas may not capture structured bindings
+    const float unit = U;
+    auto at = [&](float x, float y) { return centre + Vec2{(x * cs - y * sn) * unit, (x * sn + y * cs) * unit}; };
     auto palm = [&](float grow) {
         return std::vector<Vec2>{at(-0.2f - grow, -0.42f - grow), at(0.24f + grow, -0.42f - grow),
                                  at(0.24f + grow, 0.1f + grow), at(-0.2f - grow, 0.1f + grow)};
