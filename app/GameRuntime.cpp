@@ -14,6 +14,14 @@
 #include "engine/platform/Shell.hpp"
 #include "engine/ui/UiSystem.hpp"
 
+#include <csignal>
+
+namespace {
+volatile std::sig_atomic_t gStopSignal = 0;
+
+extern "C" void OnStopSignal(int sig) { gStopSignal = sig; }
+} // namespace
+
 bool GameRuntime::Start(const Options& options) {
     if (!options.appDataDir.empty()) engine::Paths::SetAppDataDir(options.appDataDir);
     engine::Display::Options d;
@@ -43,7 +51,22 @@ void GameRuntime::Frame(float dt) {
     engine::Engine::Get().Frame(dt);
 }
 
-bool GameRuntime::quitRequested() const { return engine::Engine::Get().quitRequested(); }
+bool GameRuntime::quitRequested() const {
+    // The handler only sets a flag; the quit itself runs here, on the main thread.
+    if (gStopSignal != 0 && !engine::Engine::Get().quitRequested()) {
+        engine::Log::Info(std::string("stop signal ") + (gStopSignal == SIGTERM ? "SIGTERM" : "SIGINT") + "; quitting");
+        engine::Engine::Get().RequestQuit();
+    }
+    return engine::Engine::Get().quitRequested();
+}
+
+void GameRuntime::QuitOnStopSignals() {
+    struct sigaction sa {};
+    sa.sa_handler = OnStopSignal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+}
 
 void GameRuntime::Shutdown() {
     if (!started_) return;

@@ -23,6 +23,9 @@ public:
     /// The quit notices (the save is written), then teardown.
     void Shutdown();
     bool quitRequested() const;
+    /// SIGTERM and SIGINT ask the game to quit at the next frame, as closing the window does,
+    /// so the save is written. For the driver, which has no window to receive them.
+    static void QuitOnStopSignals();
     engine::Display& display() { return display_; }
 
 private:

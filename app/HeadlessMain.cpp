@@ -79,6 +79,7 @@ int main(int argc, char** argv) {
         });
     }
 
+    GameRuntime::QuitOnStopSignals();
     GameRuntime runtime;
     GameRuntime::Options options;
     options.headless = true;

@@ -20,7 +20,7 @@ constexpr float kReferenceHeight = 1920.f;
 bool ScriptRunner::Run(std::istream& script, std::string& error) {
     std::string line;
     int number = 0;
-    while (!quit_ && std::getline(script, line)) {
+    while (!quit_ && !runtime_.quitRequested() && std::getline(script, line)) {
         ++number;
         if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
         std::string reason;

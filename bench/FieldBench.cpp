@@ -34,7 +34,7 @@ double CpuSeconds() {
 constexpr float kStep = 0.02f; // one physics step per frame
 
 CreateGameField* Builder() {
-    auto* move = engine::Entity::Find(LevelTags::MoveContainerName);
+    auto* move = engine::Entity::Find(LevelTags::kMoveContainerName);
     return move ? move->GetComponent<CreateGameField>() : nullptr;
 }
 } // namespace

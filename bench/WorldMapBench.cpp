@@ -34,11 +34,11 @@ int LiveObjects() {
 void FinishedSave() {
     auto& doc = UserDataManager::UserData;
     doc["tutorialData"]["isFirstStart"] = false;
-    for (int l = 1; l <= WorldTables::maxLevelIndex; ++l) {
+    for (int l = 1; l <= WorldTables::kMaxLevelIndex; ++l) {
         UserDataManager::SetLevelState(l, Utils::LevelState::Complete);
         for (int i = 0; i < 3; ++i) UserDataManager::SetLevelStarState(l, i, Utils::StarState::CollectOnSellector);
     }
-    for (int c = 0; c < WorldTables::chestCount; ++c)
+    for (int c = 0; c < WorldTables::kChestCount; ++c)
         UserDataManager::SetChestRewardState(c, ChestRewardLogicEnums::ChestState::Open);
     UserDataManager::UpdateActiveSelBtnObjIndex(1);
     UserDataManager::ClearLastActiveLevelData();
@@ -64,7 +64,7 @@ int main() {
 
     int frames = 0, most = LiveObjects();
     const auto t0 = Clock::now();
-    for (int target : {WorldTables::maxButtonIndex, 1}) {
+    for (int target : {WorldTables::kMaxButtonIndex, 1}) {
         cnt->SelectorCntMoveToActualLevel(target, false);
         for (int i = 0; i < 60 * 60 && cnt->isSelectorCntMove; ++i) {
             runtime.Frame(dt);

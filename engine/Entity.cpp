@@ -1,10 +1,10 @@
 #include "engine/Entity.hpp"
 
+#include "engine/Assert.hpp"
 #include "engine/Log.hpp"
 #include "engine/World.hpp"
 
 #include <algorithm>
-#include <cassert>
 
 namespace engine {
 
@@ -152,11 +152,11 @@ void Entity::AdoptComponent(std::unique_ptr<Component> c) {
 
 void Entity::Reparent(Entity* newParent, int siblingIndex) {
     for (Entity* p = newParent; p; p = p->parent_)
-        assert(p != this && "an object cannot become its own descendant");
+        ORBITRUN_ASSERT(p != this, "an object cannot become its own descendant");
     bool was = isActiveInTree();
     auto& from = parent_ ? parent_->children_ : const_cast<std::vector<std::unique_ptr<Entity>>&>(World::Get().roots());
     auto it = std::find_if(from.begin(), from.end(), [&](auto& p) { return p.get() == this; });
-    assert(it != from.end());
+    ORBITRUN_ASSERT(it != from.end(), "an object is in its parent's child list");
     std::unique_ptr<Entity> self = std::move(*it);
     from.erase(it);
     auto& to = newParent ? newParent->children_ : const_cast<std::vector<std::unique_ptr<Entity>>&>(World::Get().roots());

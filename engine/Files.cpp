@@ -2,12 +2,12 @@
 
 #include "engine/Log.hpp"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <unistd.h>
 
 namespace engine {
@@ -24,7 +24,9 @@ std::string& AppDirRef() {
 }
 
 std::string DefaultDataDir() {
-    // data/ beside the executable, else the source tree's copy set at build time.
+    // data/ beside the executable (or beside a folder above it, as in a build tree). No quiet
+    // fallback to another copy: a game running on data it was not shipped with is worse than
+    // one that says plainly what is missing.
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) {
@@ -32,11 +34,9 @@ std::string DefaultDataDir() {
             if (fs::exists(p / "data" / "UserData", ec)) return (p / "data").string();
         }
     }
-#ifdef ORBITRUN_DATA_DIR
-    return ORBITRUN_DATA_DIR;
-#else
+    Log::Error("no data folder (data/UserData) beside " + (ec ? std::string("the executable") : exe.string()) +
+               " or above it; game data will be missing");
     return "data";
-#endif
 }
 
 std::string DefaultAppDir() {
@@ -65,12 +65,35 @@ const std::string& Paths::AppDataDir() {
 
 std::string Paths::AppDataFile(const std::string& name) { return AppDataDir() + "/" + name; }
 
+Files::ReadStatus Files::Read(const std::string& path, std::string& out, std::string* error) {
+    out.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return ReadStatus::Missing;
+        if (error) *error = std::strerror(errno);
+        return ReadStatus::Failed;
+    }
+    char buf[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            if (error) *error = std::strerror(errno);
+            ::close(fd);
+            out.clear();
+            return ReadStatus::Failed;
+        }
+        out.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return ReadStatus::Ok;
+}
+
 std::optional<std::string> Files::ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    std::string text;
+    if (Read(path, text) != ReadStatus::Ok) return std::nullopt;
+    return text;
 }
 
 bool Files::Exists(const std::string& path) {
@@ -79,30 +102,39 @@ bool Files::Exists(const std::string& path) {
 }
 
 bool Files::WriteAtomic(const std::string& path, const std::string& contents) {
-    std::string tmp = path + ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const std::string tmp = path + ".tmp";
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
-        Log::Error("cannot write " + tmp);
+        Log::Error("cannot write " + tmp + ": " + std::strerror(errno));
         return false;
     }
+    // Any failure before the rename leaves the old file as it was and no temp file behind.
+    auto fail = [&](const char* what, int err) {
+        Log::Error(std::string(what) + " failed for " + tmp + ": " + std::strerror(err) + "; " + path + " left as it was");
+        ::unlink(tmp.c_str());
+        return false;
+    };
     const char* p = contents.data();
     std::size_t left = contents.size();
     while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
+            const int err = n < 0 ? errno : EIO;
             ::close(fd);
-            Log::Error("write failed: " + tmp);
-            return false;
+            return fail("write", err);
         }
         p += n;
         left -= static_cast<std::size_t>(n);
     }
-    ::fsync(fd);
-    ::close(fd);
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        Log::Error("cannot replace " + path);
-        return false;
+    // A full disk or a failed device may only show at sync or close.
+    if (::fsync(fd) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return fail("sync", err);
     }
+    if (::close(fd) != 0) return fail("close", errno);
+    if (std::rename(tmp.c_str(), path.c_str()) != 0) return fail("rename", errno);
     return true;
 }
 

@@ -18,9 +18,15 @@ public:
 
 class Files {
 public:
+    enum class ReadStatus { Ok, Missing, Failed };
+    /// Reads a whole file; Missing only when there is no such file, Failed (with the reason in
+    /// `error`) when it exists but cannot be read.
+    static ReadStatus Read(const std::string& path, std::string& out, std::string* error = nullptr);
+    /// The text, or nullopt when the file is missing or unreadable.
     static std::optional<std::string> ReadText(const std::string& path);
     static bool Exists(const std::string& path);
-    /// Writes through a temp file, flush and rename, so a crash leaves the old file or the new one.
+    /// Writes through a temp file, sync and rename, so a crash leaves the old file or the new one.
+    /// On any failure: false, a log line, the old file untouched and no temp file left.
     static bool WriteAtomic(const std::string& path, const std::string& contents);
     static bool MakeDirs(const std::string& path);
 };

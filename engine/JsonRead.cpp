@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace engine::json {
@@ -14,10 +15,15 @@ void Refuse(std::string_view where, const Json& v, const char* wanted) {
     Log::Warning(std::string(where) + ": " + v.type_name() + " where " + wanted + " was expected; default used");
 }
 
+std::string Num(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.6g", v);
+    return buf;
+}
+
 void Clamped(std::string_view where, double v, double lo, double hi) {
     if (where.empty()) return;
-    Log::Warning(std::string(where) + ": " + std::to_string(v) + " is outside " + std::to_string(lo) + "…" +
-                 std::to_string(hi) + "; clamped");
+    Log::Warning(std::string(where) + ": " + Num(v) + " is outside " + Num(lo) + "…" + Num(hi) + "; clamped");
 }
 
 std::string Where(std::string_view file, const std::string& key) {

@@ -24,8 +24,7 @@ std::int64_t GetInt64(const Json& node, const std::string& key, std::int64_t def
 double GetDouble(const Json& node, const std::string& key, double def, std::string_view file = {});
 /// Finite numbers clamped to the float range.
 float GetFloat(const Json& node, const std::string& key, float def, std::string_view file = {});
-float GetFloatIn(const Json& node, const std::string& key, float lo, float hi, float def,
-                 std::string_view file = {});
+float GetFloatIn(const Json& node, const std::string& key, float lo, float hi, float def, std::string_view file = {});
 std::string GetString(const Json& node, const std::string& key, const std::string& def = {},
                       std::string_view file = {});
 

@@ -59,9 +59,9 @@ struct Color {
 };
 
 namespace MathUtil {
-constexpr float PI = 3.14159265358979f;
-constexpr float Deg2Rad = PI / 180.f;
-constexpr float Rad2Deg = 180.f / PI;
+constexpr float kPi = 3.14159265358979f;
+constexpr float kDeg2Rad = kPi / 180.f;
+constexpr float kRad2Deg = 180.f / kPi;
 inline float Clamp(float v, float lo, float hi) { return std::min(std::max(v, lo), hi); }
 inline float Clamp01(float v) { return Clamp(v, 0.f, 1.f); }
 inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
@@ -83,7 +83,7 @@ inline float DeltaAngle(float a, float b) {
     float d = Repeat360(b - a);
     return d > 180.f ? d - 360.f : d;
 }
-inline float Atan2Deg(float y, float x) { return std::atan2(y, x) * Rad2Deg; }
+inline float Atan2Deg(float y, float x) { return std::atan2(y, x) * kRad2Deg; }
 } // namespace MathUtil
 
 } // namespace engine

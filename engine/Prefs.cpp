@@ -9,6 +9,8 @@ namespace {
 
 struct State {
     bool loaded = false;
+    // The file exists but could not be read: it may hold a good save, so it is never written over.
+    bool readFailed = false;
     std::map<std::string, std::string> values;
 };
 
@@ -21,13 +23,22 @@ void EnsureLoaded() {
     if (S().loaded) return;
     S().loaded = true;
     S().values.clear();
-    auto text = Files::ReadText(Prefs::FilePath());
-    if (!text) return;
+    S().readFailed = false;
+    std::string text;
     std::string err;
-    auto j = ParseJson(*text, &err);
+    switch (Files::Read(Prefs::FilePath(), text, &err)) {
+    case Files::ReadStatus::Missing: return;
+    case Files::ReadStatus::Failed:
+        S().readFailed = true;
+        Log::Error(Prefs::FilePath() + " cannot be read (" + err +
+                   "); playing on defaults, the file is left untouched and not written this session");
+        return;
+    case Files::ReadStatus::Ok: break;
+    }
+    auto j = ParseJson(text, &err);
     if (!j || !j->is_object()) {
         Log::Error("prefs.json is not a JSON object (" + err + "); starting with empty preferences, old file kept as prefs.json.broken");
-        Files::WriteAtomic(Prefs::FilePath() + ".broken", *text);
+        Files::WriteAtomic(Prefs::FilePath() + ".broken", text);
         return;
     }
     for (auto& [k, v] : j->items()) {
@@ -68,9 +79,18 @@ void Prefs::DeleteAll() {
 
 bool Prefs::Save() {
     EnsureLoaded();
+    if (S().readFailed) {
+        Log::Warning(FilePath() + " was not read; write skipped");
+        return false;
+    }
     Json j = Json::object();
     for (auto& [k, v] : S().values) j[k] = v;
     return Files::WriteAtomic(FilePath(), PrettyJson(j));
+}
+
+bool Prefs::ReadFailed() {
+    EnsureLoaded();
+    return S().readFailed;
 }
 
 void Prefs::Reload() {

@@ -15,11 +15,14 @@ public:
     static void SetString(const std::string& key, const std::string& value);
     static void DeleteKey(const std::string& key);
     static void DeleteAll();
-    /// Writes the file; false (and a log line) on failure.
+    /// Writes the file; false (and a log line) on failure, and always after a failed read.
     static bool Save();
-    /// Reads the file again (drops unsaved changes). A broken file is logged and kept aside.
+    /// Reads the file again (drops unsaved changes). A broken file is logged and kept aside;
+    /// an unreadable one is logged and left alone.
     static void Reload();
     static std::string FilePath();
+    /// True when the file exists but could not be read: values are the defaults and Save() refuses.
+    static bool ReadFailed();
 };
 
 } // namespace engine

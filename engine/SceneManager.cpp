@@ -60,9 +60,12 @@ void SceneManager::LoadScene(int index) {
     World::Get().UnloadScene();
     S().activeName = it->second.name;
     S().activeIndex = index;
-    {
+    try {
         BuildScope scope;
         it->second.builder();
+    } catch (const std::exception& e) {
+        // What was built so far stays; the caller's switch still completes and the game goes on.
+        Log::Error("scene " + S().activeName + " failed to build: " + e.what());
     }
     if (S().listener) S().listener(S().activeName);
 }

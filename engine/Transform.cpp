@@ -1,8 +1,7 @@
 #include "engine/Transform.hpp"
 
+#include "engine/Assert.hpp"
 #include "engine/Entity.hpp"
-
-#include <cassert>
 
 namespace engine {
 
@@ -32,7 +31,7 @@ Affine2 Affine2::Inverse() const {
 }
 
 Affine2 Affine2::TRS(Vec2 t, float degrees, Vec2 s) {
-    float rad = degrees * MathUtil::Deg2Rad;
+    float rad = degrees * MathUtil::kDeg2Rad;
     float cs = std::cos(rad), sn = std::sin(rad);
     return Affine2{cs * s.x, sn * s.x, -sn * s.y, cs * s.y, t.x, t.y};
 }
@@ -60,7 +59,7 @@ int Transform::childCount() const { return static_cast<int>(owner_.children().si
 
 Transform* Transform::GetChild(int i) const {
     auto& ch = owner_.children();
-    assert(i >= 0 && i < static_cast<int>(ch.size()) && "child index out of range");
+    ORBITRUN_ASSERT(i >= 0 && i < static_cast<int>(ch.size()), "child index out of range");
     return &ch[static_cast<std::size_t>(i)]->transform();
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/ui/FieldTags.hpp"
 #include "level/BorderObjectLogic.hpp"
+#include "level/BorderStyles.hpp"
 #include "level/CreateGameField.hpp"
 #include "level/LevelFileReader.hpp"
 
@@ -19,11 +20,11 @@ void BorderCntLogic::InitCntParam(const std::string& parentName, const std::stri
 }
 
 const BorderCntLogic::SpriteSet* BorderCntLogic::SpriteSetByStyle(const std::string& style) const {
-    if (style == "border_grass") return &GrassBorderSpr;
-    if (style == "border_ice") return &IceBorderSpr;
-    if (style == "border_sand") return &SandBorderSpr;
-    if (style == "border_volcano") return &VolcanoBorderSpr;
-    if (style == "border_stone") return &StoneBorderSpr;
+    if (style == BorderStyles::kGrass) return &GrassBorderSpr;
+    if (style == BorderStyles::kIce) return &IceBorderSpr;
+    if (style == BorderStyles::kSand) return &SandBorderSpr;
+    if (style == BorderStyles::kVolcano) return &VolcanoBorderSpr;
+    if (style == BorderStyles::kStone) return &StoneBorderSpr;
     return nullptr;
 }
 

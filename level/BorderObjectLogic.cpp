@@ -21,7 +21,7 @@ void BorderObjectLogic::OnCreate() { _image = entity().GetComponent<engine::Imag
 void BorderObjectLogic::InitBorderObj(const engine::Json& personBorderObj, int index, const std::string& borderSpr) {
     if (!_image) _image = entity().GetComponent<engine::Image>();
     _tag = LevelFileReader::Text(personBorderObj, "tag");
-    const bool left = _tag == FieldTags::LeftBorder;
+    const bool left = _tag == FieldTags::kLeftBorder;
     const float x = left ? -borderOffset : borderOffset;
     _uiFlip = !left;
 
@@ -69,13 +69,13 @@ void BorderObjectLogic::InitBorderObjAsDragOut(const engine::Json& personBorderO
         dragOutMark_ = &mark;
     }
     dragOutMark_->SetActive(true);
-    _tag = FieldTags::DragOut;
+    _tag = FieldTags::kDragOut;
     entity().SetTag(_tag);
 }
 
 Entity* BorderObjectLogic::CreateBorderRaysEffect(Entity& borderObj) {
     // The side is read before the tile's tag becomes "DragOut".
-    const bool right = _tag == FieldTags::RightBorder;
+    const bool right = _tag == FieldTags::kRightBorder;
     Entity* fx = ptcObj.get();
     if (!fx) {
         if (!particleRaysPref.empty()) fx = engine::Templates::Spawn(particleRaysPref, &borderObj);

@@ -21,7 +21,7 @@ void CoinObjLogic::InitCoinObjParam(engine::Vec3 coinPos, const std::string& tag
     _isMoveActive = false;
     _finPos = {0, 0, 0};
     auto* image = entity().GetComponent<engine::Image>();
-    if (tag == LevelTags::AddedCoin) {
+    if (tag == LevelTags::kAddedCoin) {
         // A twin waits hidden (and so cannot be touched) until the green alien's split.
         if (image) image->color = additionCoinColor;
         if (entity().isActive()) entity().SetActive(false);
@@ -35,7 +35,7 @@ void CoinObjLogic::InitCoinObjParam(engine::Vec3 coinPos, const std::string& tag
 void CoinObjLogic::StartAlchemistEffect(engine::Vec3 finPos) {
     _finPos = finPos;
     _isMoveActive = true;
-    if (_tag == LevelTags::AddedCoin && !entity().isActive()) entity().SetActive(true);
+    if (_tag == LevelTags::kAddedCoin && !entity().isActive()) entity().SetActive(true);
 }
 
 void CoinObjLogic::Update() {

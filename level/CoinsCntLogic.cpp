@@ -47,7 +47,7 @@ void CoinsCntLogic::InitCntParam(const engine::Json& personObject, const engine:
                                     : engine::Json::object();
     cntAngle = 0.f;
     _coinAngle = 0.f;
-    if (_tag == FieldTags::CoinsField) {
+    if (_tag == FieldTags::kCoinsField) {
         // The grid turns; each coin turns back so it stays upright on the screen.
         cntAngle = Num(obstacleData, "angle");
         _coinAngle = -cntAngle;
@@ -78,9 +78,9 @@ void CoinsCntLogic::ActivateAdditionCoinsObj() {
         if (_createGameField)
             _createGameField->CreateAdditionalCoinObj(Live(coinsObjList), entity(), *this, _objIndexStr, _coinAngle);
     }
-    if (_tag == FieldTags::CoinsLine || _tag == FieldTags::CoinsField)
+    if (_tag == FieldTags::kCoinsLine || _tag == FieldTags::kCoinsField)
         StartRoutine("ActivateAdditionalObjForCoinsLineAndFieldCnt", ActivateAdditionalObjForCoinsLineAndFieldCnt());
-    else if (_tag == FieldTags::CoinsCircle)
+    else if (_tag == FieldTags::kCoinsCircle)
         StartRoutine("ActivateAdditionalObjForCoinsCircleCnt", ActivateAdditionalObjForCoinsCircleCnt());
 }
 
@@ -110,8 +110,8 @@ engine::Routine CoinsCntLogic::ActivateAdditionalObjForCoinsCircleCnt() {
         auto* twin = k < addedCoinsObjList.size() ? CoinOf(addedCoinsObjList[k]) : nullptr;
         if (!coin) continue;
         const float a = _deltaAngle * static_cast<float>(coin->_coinIndex);
-        const float ca = (a - dAngle) * engine::MathUtil::Deg2Rad;
-        const float ta = (a + dAngle) * engine::MathUtil::Deg2Rad;
+        const float ca = (a - dAngle) * engine::MathUtil::kDeg2Rad;
+        const float ta = (a + dAngle) * engine::MathUtil::kDeg2Rad;
         coin->StartAlchemistEffect({R * std::cos(ca), R * std::sin(ca), 0});
         if (twin) twin->StartAlchemistEffect({(R + dPos) * std::cos(ta), (R + dPos) * std::sin(ta), 0});
     }

@@ -1,9 +1,11 @@
 #include "level/CreateGameField.hpp"
 
 #include "core/audio/AudioManager.hpp"
+#include "core/audio/SoundIds.hpp"
 #include "core/ui/FieldTags.hpp"
 #include "core/data/ResourceManager.hpp"
 #include "core/save/TutorialStageTable.hpp"
+#include "core/save/TutorialStages.hpp"
 #include "core/save/UserDataManager.hpp"
 #include "core/hud/UserSkinManager.hpp"
 #include "core/data/Utils.hpp"
@@ -14,7 +16,7 @@
 #include "engine/physics/CircleShape.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Image.hpp"
-#include "level/FieldBuildHooks.hpp"
+#include "level/LevelHooks.hpp"
 #include "level/FieldBuildShared.hpp"
 #include "level/FieldTemplates.hpp"
 #include "level/FieldTuning.hpp"
@@ -25,6 +27,7 @@
 #include "level/ObjectGameLogic.hpp"
 #include "level/PlanetCntLogic.hpp"
 #include "level/PlayerGameLogic.hpp"
+#include "level/PlayerTemplate.hpp"
 #include "level/TargetPointerLogic.hpp"
 
 #include <algorithm>
@@ -37,8 +40,6 @@ using namespace FieldBuild;
 
 namespace {
 
-const std::string kTutorialHelloWorld = "TutorialHelloWorld";
-const std::string kPlayerApperSound = "PlayerApperSound";
 const std::string kTutorialPostfix = "_tutorial";
 
 } // namespace
@@ -56,8 +57,8 @@ const Json& Arr(const Json& node, const char* key) {
 }
 
 bool IsSpecialPlanetTag(const std::string& tag) {
-    return tag == FieldTags::BombPlanet || tag == FieldTags::IcePlanet || tag == FieldTags::BubblePlanet ||
-           tag == FieldTags::GeyserPlanet || tag == FieldTags::TrexPlanet;
+    return tag == FieldTags::kBombPlanet || tag == FieldTags::kIcePlanet || tag == FieldTags::kBubblePlanet ||
+           tag == FieldTags::kGeyserPlanet || tag == FieldTags::kTrexPlanet;
 }
 
 int CountHashes(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '#')); }
@@ -80,7 +81,7 @@ bool StoredCheckpointLevelIsSound(Json& stored, int levelIndex) {
 
 bool IsGreenAlienSkin() {
     int green = -1;
-    if (FieldBuildHooks::greenAlienSkinIndex) green = FieldBuildHooks::greenAlienSkinIndex();
+    if (LevelHooks::Get().greenAlienSkinIndex) green = LevelHooks::Get().greenAlienSkinIndex();
     else
         for (auto& [name, index] : UserSkinManager::alienType())
             if (name == "greenAlien") green = index;
@@ -90,27 +91,27 @@ bool IsGreenAlienSkin() {
 } // namespace FieldBuild
 
 CreateGameField* CreateGameField::Get() {
-    Entity* mc = Entity::Find(LevelTags::MoveContainerName);
+    Entity* mc = Entity::Find(LevelTags::kMoveContainerName);
     return mc ? mc->GetComponent<CreateGameField>() : nullptr;
 }
 
 CreateGameField::CreateGameField() {
     objCacheCount = Json::object();
     for (auto& [tag, count] : PoolTable()) objCacheCount[tag] = {{"defaultInitObjCount", count}, {"curCount", 1}};
-    planetCntPref = FieldTemplates::PlanetCnt;
-    BorderCntPref = FieldTemplates::BorderCnt;
-    BorderObjPref = FieldTemplates::BorderObj;
-    CoinsCntPref = FieldTemplates::CoinsCnt;
-    CoinObjPref = FieldTemplates::CoinObj;
-    containerPref = FieldTemplates::KeyContainer;
-    keyPref = FieldTemplates::Key;
-    playerAppearancePref = FieldTemplates::PlayerAppearance;
-    particleRaysPref = FieldTemplates::ParticleRays;
-    playerPref = "Player";
+    planetCntPref = FieldTemplates::kPlanetCnt;
+    BorderCntPref = FieldTemplates::kBorderCnt;
+    BorderObjPref = FieldTemplates::kBorderObj;
+    CoinsCntPref = FieldTemplates::kCoinsCnt;
+    CoinObjPref = FieldTemplates::kCoinObj;
+    containerPref = FieldTemplates::kKeyContainer;
+    keyPref = FieldTemplates::kKey;
+    playerAppearancePref = FieldTemplates::kPlayerAppearance;
+    particleRaysPref = FieldTemplates::kParticleRays;
+    playerPref = PlayerTemplate::kTemplateName;
     for (std::string* s : {&AsteroidFieldCntPref, &AsteroidObjPref, &bubblePlanetPiecePref, &CrystalObsPref,
                            &geyserPlanetPiecePref, &icePlanetPiecePref, &LightObstCntPref, &LightObstObjPref,
                            &MrGreenObstPref, &NetObstPref, &TimerObjPref, &trexPlanetPiecePref, &TulipObsPref})
-        *s = FieldTemplates::Placeholder;
+        *s = FieldTemplates::kPlaceholder;
 }
 
 void CreateGameField::OnCreate() {
@@ -166,10 +167,10 @@ void CreateGameField::StartUp() {
             const Json& td = UserDataManager::UserData["tutorialData"];
             const bool firstStart = td.is_object() && LevelFileReader::Flag(td, "isFirstStart");
             const bool helloDone =
-                UserDataManager::IsTutorialStageComplete(TutorialStageTable::Number(kTutorialHelloWorld));
+                UserDataManager::IsTutorialStageComplete(TutorialStageTable::Number(TutorialStages::kHelloWorld));
             // Otherwise the tutorial's first stage brings the player in itself, once it exists.
-            if (!firstStart || helloDone || !FieldBuildHooks::tutorialBringsPlayerIn ||
-                !FieldBuildHooks::tutorialBringsPlayerIn(*this))
+            if (!firstStart || helloDone || !LevelHooks::Get().tutorialBringsPlayerIn ||
+                !LevelHooks::Get().tutorialBringsPlayerIn(*this))
                 ShowNewPlayerEffect();
         }
     }
@@ -181,7 +182,7 @@ void CreateGameField::StartUp() {
         screen->SetCorrectStateGameStarPanel(LevelFileReader::Int(LevelData, "coins_in_level"));
 
     if (isRestart) {
-        GameFieldSetActiveState(kStop, false);
+        GameFieldSetActiveState(FieldStates::kStop, false);
         StartRoutine("CoroutineOpenLevelRestartDialogWithDeley", CoroutineOpenLevelRestartDialogWithDeley());
     }
 }
@@ -197,8 +198,8 @@ bool CreateGameField::BuildLevel(const Json& levelData) {
                           StoredCheckpointLevelIsSound(stored, passthroughIndex);
         if (kept) {
             LevelData = std::move(stored[0]);
-        } else if (!FieldBuildHooks::generateCheckpointLevel ||
-                   !FieldBuildHooks::generateCheckpointLevel(*this, LevelData, passthroughIndex)) {
+        } else if (!LevelHooks::Get().generateCheckpointLevel ||
+                   !LevelHooks::Get().generateCheckpointLevel(*this, LevelData, passthroughIndex)) {
             engine::Log::Error("game: checkpoint level " + std::to_string(passthroughIndex) + " cannot be generated");
             ObjectDataArray = Json::array();
             return false;
@@ -244,26 +245,26 @@ void CreateGameField::UpdateTemplateHeights() {
 // ---- field states ------------------------------------------------------------------------
 
 void CreateGameField::GameFieldSetActiveState(const std::string& state, bool isRespawn) {
-    if (state == kStop || state == kPause) {
+    if (state == FieldStates::kStop || state == FieldStates::kPause) {
         if (isFieldPaused) return;
         isFieldPaused = true;
-    } else if (state == kStart) {
+    } else if (state == FieldStates::kStart) {
         if (!isFieldPaused) return;
         isFieldPaused = false;
     }
-    const bool known = state == kStop || state == kPause || state == kStart;
+    const bool known = state == FieldStates::kStop || state == FieldStates::kPause || state == FieldStates::kStart;
     for (auto& ref : activeGO) {
         Entity* go = ref.get();
         if (!go || !known) continue;
-        if (go->CompareTag(FieldTags::ObstacleMrGreen) || go->CompareTag(FieldTags::ObstacleTulip)) {
-            if (FieldBuildHooks::setObstacleState) FieldBuildHooks::setObstacleState(*go, state, isRespawn);
+        if (go->CompareTag(FieldTags::kObstacleMrGreen) || go->CompareTag(FieldTags::kObstacleTulip)) {
+            if (LevelHooks::Get().setObstacleState) LevelHooks::Get().setObstacleState(*go, state, isRespawn);
             continue;
         }
         auto* logic = go->GetComponent<ObjectGameLogic>();
         if (!logic) continue;
-        if (state == kStop) logic->StoppedRotateObject();
-        else if (state == kPause) logic->PausedRotateObject(10.f, isRespawn);
-        else if (state == kStart) logic->StartedRotateObject();
+        if (state == FieldStates::kStop) logic->StoppedRotateObject();
+        else if (state == FieldStates::kPause) logic->PausedRotateObject(10.f, isRespawn);
+        else if (state == FieldStates::kStart) logic->StartedRotateObject();
     }
     auto* player = playerObject.get();
     auto* pgl = player ? player->GetComponent<PlayerGameLogic>() : nullptr;
@@ -292,7 +293,7 @@ engine::Routine CreateGameField::CoroutineStartApperPlayerEffect() {
     Ref<Entity> startRef(start);
     prevPlanetAngle_ = start->transform().rotationZ();
     start->transform().SetRotationZ(0.f);
-    GameFieldSetActiveState(kStop, false);
+    GameFieldSetActiveState(FieldStates::kStop, false);
 
     co_await engine::WaitSeconds(0.2f);
     if (!startRef) co_return;
@@ -302,7 +303,7 @@ engine::Routine CreateGameField::CoroutineStartApperPlayerEffect() {
             Entity::Destroy(fx, 3.f);
         }
     }
-    AudioManager::PlaySound(kPlayerApperSound);
+    AudioManager::PlaySound(SoundIds::kPlayerApperSound);
 
     co_await engine::WaitSeconds(0.6f);
     if (!startRef) co_return;
@@ -311,7 +312,7 @@ engine::Routine CreateGameField::CoroutineStartApperPlayerEffect() {
         playerObject = player;
         if (player) {
             if (auto* circle = player->GetComponent<engine::CircleShape>()) circle->SetEnabled(true);
-            player->SetTag(FieldTags::PlayerCaught);
+            player->SetTag(FieldTags::kPlayerCaught);
             player->transform().localPosition = startRef->transform().localPosition + engine::Vec3{0, 220, 0};
             if (auto* img = player->GetComponent<engine::Image>()) img->color.a = 0.f;
             if (auto* pgl = player->GetComponent<PlayerGameLogic>()) {
@@ -328,7 +329,7 @@ engine::Routine CreateGameField::CoroutineStartApperPlayerEffect() {
         if (auto* logic = startRef->GetComponent<ObjectGameLogic>()) logic->StartRotateToAngle(prevPlanetAngle_, 4.5f);
 
     co_await engine::WaitSeconds(0.5f);
-    GameFieldSetActiveState(kStart, false);
+    GameFieldSetActiveState(FieldStates::kStart, false);
 
     co_await engine::WaitSeconds(0.5f);
     Entity* player = playerObject.get();
@@ -377,7 +378,7 @@ Entity* CreateGameField::CreatePlayerObject(Entity& container) {
     player->transform().localPosition = {0, 0, 0};
     player->transform().localRotationZ = 0.f;
     player->transform().SetParent(&container.transform(), true);
-    player->SetName(LevelTags::PlayerName);
+    player->SetName(LevelTags::kPlayerName);
     player->transform().scale = {FieldTuning::kPlayerScale, FieldTuning::kPlayerScale, FieldTuning::kPlayerScale};
     return player;
 }
@@ -416,7 +417,7 @@ Entity* CreateGameField::GetPlanetObjByTemplateIndex(int index) const {
 }
 
 int CreateGameField::GetBorderSpriteIndex(const std::string& tag) {
-    int* counter = tag == FieldTags::LeftBorder ? &leftBorderSprInd : tag == FieldTags::RightBorder ? &rightBorderSprInd : nullptr;
+    int* counter = tag == FieldTags::kLeftBorder ? &leftBorderSprInd : tag == FieldTags::kRightBorder ? &rightBorderSprInd : nullptr;
     if (!counter) return 0;
     *counter = *counter + 1 >= 5 ? 1 : *counter + 1;
     return *counter - 1;

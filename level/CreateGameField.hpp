@@ -19,10 +19,6 @@ class CoinsCntLogic;
 /// brings the player in and runs the field states "Stop", "Pause" and "Start".
 class CreateGameField : public engine::Component {
 public:
-    static inline const std::string kStop = "Stop";
-    static inline const std::string kPause = "Pause";
-    static inline const std::string kStart = "Start";
-
     // ---- pool ---------------------------------------------------------------------------
     engine::Ref<engine::Entity> CachedObjectCnt; ///< scene: parent of free pooled objects
     std::map<std::string, std::vector<engine::Ref<engine::Entity>>> gamePlayFreeObjCache;

@@ -23,9 +23,9 @@ const std::vector<std::pair<std::string, int>>& PoolTable() {
     static const std::vector<std::pair<std::string, int>> t = {
         {kPlanetCnt, 6},         {kBorderCnt, 12},        {kBorderObj, 100},         {kAsteroidCnt, 1},
         {kAsteroidObj, 16},      {kTimerObj, 3},          {kIcePiecesCnt, 2},        {kBubblePiecesCnt, 2},
-        {kGeyserPiecesCnt, 2},   {kTrexPiecesCnt, 2},     {FieldTags::ObstacleMrGreen, 4},
-        {FieldTags::ObstacleNet, 4}, {FieldTags::ObstacleLightning, 4}, {kLightningObj, 8},
-        {FieldTags::ObstacleCrystal, 4}, {FieldTags::ObstacleTulip, 2}, {kCoinsCnt, 2}, {kCoinObj, 2},
+        {kGeyserPiecesCnt, 2},   {kTrexPiecesCnt, 2},     {FieldTags::kObstacleMrGreen, 4},
+        {FieldTags::kObstacleNet, 4}, {FieldTags::kObstacleLightning, 4}, {kLightningObj, 8},
+        {FieldTags::kObstacleCrystal, 4}, {FieldTags::kObstacleTulip, 2}, {kCoinsCnt, 2}, {kCoinObj, 2},
     };
     return t;
 }
@@ -43,12 +43,12 @@ std::string CreateGameField::TemplateForPoolTag(const std::string& t) const {
     if (t == kBubblePiecesCnt) return bubblePlanetPiecePref;
     if (t == kGeyserPiecesCnt) return geyserPlanetPiecePref;
     if (t == kTrexPiecesCnt) return trexPlanetPiecePref;
-    if (t == FieldTags::ObstacleMrGreen) return MrGreenObstPref;
-    if (t == FieldTags::ObstacleNet) return NetObstPref;
-    if (t == FieldTags::ObstacleLightning) return LightObstCntPref;
+    if (t == FieldTags::kObstacleMrGreen) return MrGreenObstPref;
+    if (t == FieldTags::kObstacleNet) return NetObstPref;
+    if (t == FieldTags::kObstacleLightning) return LightObstCntPref;
     if (t == kLightningObj) return LightObstObjPref;
-    if (t == FieldTags::ObstacleCrystal) return CrystalObsPref;
-    if (t == FieldTags::ObstacleTulip) return TulipObsPref;
+    if (t == FieldTags::kObstacleCrystal) return CrystalObsPref;
+    if (t == FieldTags::kObstacleTulip) return TulipObsPref;
     if (t == kCoinsCnt) return CoinsCntPref;
     if (t == kCoinObj) return CoinObjPref;
     return {};
@@ -115,21 +115,21 @@ void CreateGameField::InitPreCachedGamePlayObjSystem() {
         for (int r = i; r < i + 5; ++r) {
             const Json& row = ObjectDataArray[static_cast<std::size_t>(r)];
             const std::string tag = Txt(row, "tag");
-            if (tag == FieldTags::BombPlanet || tag == FieldTags::IcePlanet) need[kTimerObj] += 1;
-            if (tag == FieldTags::IcePlanet) need[kIcePiecesCnt] += 1;
-            if (tag == FieldTags::GeyserPlanet) need[kGeyserPiecesCnt] += 1;
-            if (tag == FieldTags::BubblePlanet) need[kBubblePiecesCnt] += 1;
-            if (tag == FieldTags::TrexPlanet) need[kTrexPiecesCnt] += 1;
+            if (tag == FieldTags::kBombPlanet || tag == FieldTags::kIcePlanet) need[kTimerObj] += 1;
+            if (tag == FieldTags::kIcePlanet) need[kIcePiecesCnt] += 1;
+            if (tag == FieldTags::kGeyserPlanet) need[kGeyserPiecesCnt] += 1;
+            if (tag == FieldTags::kBubblePlanet) need[kBubblePiecesCnt] += 1;
+            if (tag == FieldTags::kTrexPlanet) need[kTrexPiecesCnt] += 1;
             if (Utils::IsPlanetTag(tag)) need[kPlanetCnt] += 1;
-            else if (tag == FieldTags::Asteroid) need[kAsteroidCnt] += 1;
+            else if (tag == FieldTags::kAsteroid) need[kAsteroidCnt] += 1;
             for (const auto& item : Arr(row, "additional")) {
                 const std::string it = Txt(item, "tag");
                 if (Utils::IsObstacleTag(it)) {
-                    if (it == FieldTags::ObstacleLightning) need[kLightningObj] += static_cast<int>(Arr(item, "points").size());
+                    if (it == FieldTags::kObstacleLightning) need[kLightningObj] += static_cast<int>(Arr(item, "points").size());
                     need[it] += 1;
                 } else if (Utils::IsCoinsCntTag(it)) {
                     int hashes = 0;
-                    if (it == FieldTags::CoinsField)
+                    if (it == FieldTags::kCoinsField)
                         for (const auto& line : Arr(item, "pattern")) hashes += line.is_string() ? CountHashes(line.get<std::string>()) : 0;
                     else hashes = CountHashes(Txt(item, "pattern"));
                     need[kCoinObj] += hashes * coinFactor;
@@ -140,7 +140,7 @@ void CreateGameField::InitPreCachedGamePlayObjSystem() {
                 need[kBorderCnt] += 1;
                 need[kBorderObj] += static_cast<int>(Txt(entry, "pattern").size());
             }
-            if (tag == FieldTags::Asteroid) need[kAsteroidObj] += static_cast<int>(Arr(row, "asteroids").size());
+            if (tag == FieldTags::kAsteroid) need[kAsteroidObj] += static_cast<int>(Arr(row, "asteroids").size());
         }
         for (auto& [tag, count] : need) totalUseTagCount[tag] = std::max(totalUseTagCount[tag], count);
     }

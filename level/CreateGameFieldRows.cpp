@@ -9,10 +9,11 @@
 #include "level/BorderCntLogic.hpp"
 #include "level/CoinObjLogic.hpp"
 #include "level/CoinsCntLogic.hpp"
-#include "level/FieldBuildHooks.hpp"
+#include "level/LevelHooks.hpp"
 #include "level/FieldBuildShared.hpp"
 #include "level/KeyObjectLogic.hpp"
 #include "level/LevelFileReader.hpp"
+#include "level/LevelTags.hpp"
 #include "level/ObjectGameLogic.hpp"
 #include "level/PlanetCntLogic.hpp"
 #include "level/SlowMobiusSkillLogic.hpp"
@@ -55,12 +56,12 @@ void CreateGameField::BuildRow(int i) {
     if (Utils::IsPlanetTag(tag)) {
         container = CreatePlanet(row, tag, y, i, indexText);
         host = instPlanetObj.get();
-        withAdditional = tag != FieldTags::StartPlanet && tag != FieldTags::HomePlanet && tag != FieldTags::CheckPointPlanet;
+        withAdditional = tag != FieldTags::kStartPlanet && tag != FieldTags::kHomePlanet && tag != FieldTags::kCheckPointPlanet;
         // Bubble and geyser planets carry no obstacles of their own.
-        if (tag == FieldTags::BubblePlanet || tag == FieldTags::GeyserPlanet) host = nullptr;
-    } else if (tag == FieldTags::Asteroid && FieldBuildHooks::buildAsteroidField) {
+        if (tag == FieldTags::kBubblePlanet || tag == FieldTags::kGeyserPlanet) host = nullptr;
+    } else if (tag == FieldTags::kAsteroid && LevelHooks::Get().buildAsteroidField) {
         // The asteroid field fills its own paused list (its asteroids); it carries PlanetCntLogic for the lists.
-        container = FieldBuildHooks::buildAsteroidField(*this, row, y, indexText);
+        container = LevelHooks::Get().buildAsteroidField(*this, row, y, indexText);
         withAdditional = true;
     }
     if (container) {
@@ -101,9 +102,9 @@ Entity* CreateGameField::CreatePlanet(const Json& row, const std::string& tag, f
         _enableObject = &shown;
         shown.Enable(true);
         shown.EnableCollider(true);
-        if (tag == FieldTags::StartPlanet) StartPlanetObj = planet;
-        if (IsSpecialPlanetTag(tag) && FieldBuildHooks::buildPlanetExtras)
-            FieldBuildHooks::buildPlanetExtras(*this, row, *container, *planet, indexText);
+        if (tag == FieldTags::kStartPlanet) StartPlanetObj = planet;
+        if (IsSpecialPlanetTag(tag) && LevelHooks::Get().buildPlanetExtras)
+            LevelHooks::Get().buildPlanetExtras(*this, row, *container, *planet, indexText);
     }
     instPlanetCntObj = container;
     instPlanetObj = planet;
@@ -111,7 +112,7 @@ Entity* CreateGameField::CreatePlanet(const Json& row, const std::string& tag, f
 }
 
 std::pair<Entity*, Entity*> CreateGameField::CreateBorderCnt(const Json& row, Entity& container) {
-    const float shift = Txt(row, "tag") == FieldTags::StartPlanet ? borderStartOffset : 0.f;
+    const float shift = Txt(row, "tag") == FieldTags::kStartPlanet ? borderStartOffset : 0.f;
     Entity* parent = bordersCntObj ? bordersCntObj.get() : &entity();
     Entity* left = nullptr;
     Entity* right = nullptr;
@@ -132,8 +133,8 @@ std::pair<Entity*, Entity*> CreateGameField::CreateBorderCnt(const Json& row, En
         }
         logic->InitBordersObject(entry, *this);
         const std::string side = Txt(entry, "tag");
-        if (side == FieldTags::LeftBorder) left = bc;
-        else if (side == FieldTags::RightBorder) right = bc;
+        if (side == FieldTags::kLeftBorder) left = bc;
+        else if (side == FieldTags::kRightBorder) right = bc;
     }
     return {left, right};
 }
@@ -147,14 +148,14 @@ std::vector<Entity*> CreateGameField::CreateAdditionalObject(const Json& row, En
         const std::string tag = Txt(item, "tag");
         Entity* obj = nullptr;
         if (Utils::IsObstacleTag(tag)) {
-            if (FieldBuildHooks::buildObstacle) {
+            if (LevelHooks::Get().buildObstacle) {
                 bool paused = false;
-                obj = FieldBuildHooks::buildObstacle(*this, row, item, container, host, indexText, y, paused);
+                obj = LevelHooks::Get().buildObstacle(*this, row, item, container, host, indexText, y, paused);
                 if (obj && paused) pausedList.emplace_back(obj);
             }
         } else if (Utils::IsCoinsCntTag(tag)) {
             obj = CreateCoinsGroup(row, item, container, indexText);
-        } else if (tag == FieldTags::Key) {
+        } else if (tag == FieldTags::kKey) {
             const std::string keyId = Txt(item, "id");
             if (!UserDataManager::IsKeyFound(UserDataManager::GetCurrentLevelIndex(), keyId) &&
                 !IsKeyCollectedInTry(keyId)) {
@@ -179,7 +180,7 @@ Entity* CreateGameField::CreateCoinsGroup(const Json& row, const Json& item, Ent
     logic->InitCntParam(row, item, tag, indexText, this);
     const float coinAngle = logic->_coinAngle;
     std::string type = Txt(item, "type");
-    if (type.empty()) type = FieldTags::Coin;
+    if (type.empty()) type = FieldTags::kCoin;
     const bool green = IsGreenAlienSkin();
 
     std::vector<Entity*> coins, added;
@@ -194,10 +195,10 @@ Entity* CreateGameField::CreateCoinsGroup(const Json& row, const Json& item, Ent
         Entity* c = makeCoin(pos, type, index);
         if (c && listed) coins.push_back(c);
         if (green && listed)
-            if (Entity* twin = makeCoin(pos, kAddedCoin, index)) added.push_back(twin);
+            if (Entity* twin = makeCoin(pos, LevelTags::kAddedCoin, index)) added.push_back(twin);
     };
 
-    if (tag == FieldTags::CoinsLine) {
+    if (tag == FieldTags::kCoinsLine) {
         const std::string pattern = Txt(item, "pattern");
         const int n = pattern.size() == 1 ? 2 : static_cast<int>(pattern.size());
         const float d = static_cast<float>(Utils::GetDeltaForAsteroidField(row));
@@ -209,11 +210,11 @@ Entity* CreateGameField::CreateCoinsGroup(const Json& row, const Json& item, Ent
             const engine::Vec2 p = (E - S) * (static_cast<float>(k) / static_cast<float>(n - 1));
             place({p.x, p.y, 0}, k, true);
         }
-    } else if (tag == FieldTags::CoinsCircle) {
+    } else if (tag == FieldTags::kCoinsCircle) {
         int order = 0;
-        if (Txt(row, "tag") != FieldTags::Asteroid)
+        if (Txt(row, "tag") != FieldTags::kAsteroid)
             for (const auto& other : Arr(row, "additional"))
-                if (Txt(other, "tag") == FieldTags::CoinsCircle) ++order;
+                if (Txt(other, "tag") == FieldTags::kCoinsCircle) ++order;
         logic->_coinsCircleOrder = order;
         logic->_radiusCircle = Num(item, "radius_circle");
         logic->_deltaAngle = Num(item, "delta_angle");
@@ -226,7 +227,7 @@ Entity* CreateGameField::CreateCoinsGroup(const Json& row, const Json& item, Ent
             const float th = static_cast<float>(k * delta) * 3.14159265358979f / 180.f;
             place({r * std::cos(th), r * std::sin(th), 0}, k, true);
         }
-    } else if (tag == FieldTags::CoinsField) {
+    } else if (tag == FieldTags::kCoinsField) {
         const auto dp = LevelFileReader::ReadPoint(item, "delta_pos");
         const Json& rows = Arr(item, "pattern");
         for (std::size_t r = 0; r < rows.size(); ++r) {
@@ -234,7 +235,7 @@ Entity* CreateGameField::CreateCoinsGroup(const Json& row, const Json& item, Ent
             for (std::size_t c = 0; c < line.size(); ++c) {
                 if (line[c] != '#') continue;
                 const int index = static_cast<int>(r * line.size() + c);
-                place({dp.x * static_cast<float>(c), -dp.y * static_cast<float>(r), 0}, index, type == FieldTags::Coin);
+                place({dp.x * static_cast<float>(c), -dp.y * static_cast<float>(r), 0}, index, type == FieldTags::kCoin);
             }
         }
     }
@@ -254,7 +255,7 @@ void CreateGameField::CreateAdditionalCoinObj(const std::vector<Entity*>& coins,
                                              : engine::Templates::Spawn(CoinObjPref, &group);
         if (!twin) continue;
         if (auto* tl = twin->GetComponent<CoinObjLogic>())
-            tl->InitCoinObjParam(coin->transform().localPosition, kAddedCoin, indexText, cl ? cl->_coinIndex : 0, coinAngle);
+            tl->InitCoinObjParam(coin->transform().localPosition, LevelTags::kAddedCoin, indexText, cl ? cl->_coinIndex : 0, coinAngle);
         added.push_back(twin);
     }
     groupLogic.addedCoinsObjList.clear();

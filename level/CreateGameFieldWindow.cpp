@@ -6,7 +6,7 @@
 #include "level/BorderCntLogic.hpp"
 #include "level/BorderObjectLogic.hpp"
 #include "level/CoinsCntLogic.hpp"
-#include "level/FieldBuildHooks.hpp"
+#include "level/LevelHooks.hpp"
 #include "level/FieldBuildShared.hpp"
 #include "level/ObjectGameLogic.hpp"
 #include "level/PlanetCntLogic.hpp"
@@ -59,18 +59,18 @@ void CreateGameField::ReleaseContainer(Entity& container) {
         if (Entity* planet = cnt->GetPlanetObj())
             if (auto* logic = planet->GetComponent<ObjectGameLogic>()) {
                 const std::string& ptag = planet->tag();
-                if (ptag == FieldTags::BombPlanet || ptag == FieldTags::IcePlanet)
+                if (ptag == FieldTags::kBombPlanet || ptag == FieldTags::kIcePlanet)
                     CheckCachedObjAsUnusedByTag(kTimerObj, logic->timerObject.get());
-                if (ptag == FieldTags::IcePlanet) CheckCachedObjAsUnusedByTag(kIcePiecesCnt, logic->icePlanetPiecesCnt.get());
-                if (ptag == FieldTags::BubblePlanet)
+                if (ptag == FieldTags::kIcePlanet) CheckCachedObjAsUnusedByTag(kIcePiecesCnt, logic->icePlanetPiecesCnt.get());
+                if (ptag == FieldTags::kBubblePlanet)
                     CheckCachedObjAsUnusedByTag(kBubblePiecesCnt, logic->bubblePlanetPiecesCnt.get());
-                if (ptag == FieldTags::GeyserPlanet)
+                if (ptag == FieldTags::kGeyserPlanet)
                     CheckCachedObjAsUnusedByTag(kGeyserPiecesCnt, logic->geyserPlanetPiecesCnt.get());
-                if (ptag == FieldTags::TrexPlanet)
+                if (ptag == FieldTags::kTrexPlanet)
                     CheckCachedObjAsUnusedByTag(kTrexPiecesCnt, logic->trexPlanetPiecesCnt.get());
             }
     }
-    if (asteroidCnt && FieldBuildHooks::releaseAsteroidObjs) FieldBuildHooks::releaseAsteroidObjs(*this, container);
+    if (asteroidCnt && LevelHooks::Get().releaseAsteroidObjs) LevelHooks::Get().releaseAsteroidObjs(*this, container);
     if (cnt)
         for (auto& b : cnt->borderCntList) CheckCachedObjAsUnusedByTag(kBorderCnt, b.get());
     RecoveryAdditionalObj(container);
@@ -85,7 +85,7 @@ void CreateGameField::RecoveryAdditionalObj(Entity& container) {
         if (!obj) continue;
         const std::string tag = obj->tag();
         if (Utils::IsObstacleTag(tag)) {
-            if (FieldBuildHooks::releaseObstacle) FieldBuildHooks::releaseObstacle(*this, *obj);
+            if (LevelHooks::Get().releaseObstacle) LevelHooks::Get().releaseObstacle(*this, *obj);
             else CheckCachedObjAsUnusedByTag(tag, obj);
         } else if (Utils::IsCoinsCntTag(tag)) {
             if (auto* group = obj->GetComponent<CoinsCntLogic>()) {
@@ -165,7 +165,7 @@ void CreateGameField::CorrectDrageOutCollaider(const std::vector<Ref<Entity>>& t
     for (auto& ref : tiles) {
         Entity* tile = ref.get();
         if (!tile) continue;
-        const bool open = tile->CompareTag(FieldTags::DragOut);
+        const bool open = tile->CompareTag(FieldTags::kDragOut);
         if (!run.empty() && open != runOpen) close();
         runOpen = open;
         run.push_back(tile);

@@ -24,7 +24,6 @@ inline const std::string kTrexPiecesCnt = "TrexPiecesCnt";
 inline const std::string kLightningObj = "LightningObj";
 inline const std::string kCoinsCnt = "CoinsCnt";
 inline const std::string kCoinObj = "CoinObj";
-inline const std::string kAddedCoin = "AddedCoin";
 
 /// Pool tags with their first batch size, in the table's order.
 const std::vector<std::pair<std::string, int>>& PoolTable();

@@ -8,6 +8,7 @@
 #include "engine/ui/ParticleBurst.hpp"
 #include "level/BorderCntLogic.hpp"
 #include "level/BorderObjectLogic.hpp"
+#include "level/BorderStyles.hpp"
 #include "level/CoinObjLogic.hpp"
 #include "level/CoinsCntLogic.hpp"
 #include "level/FieldTuning.hpp"
@@ -45,13 +46,13 @@ Entity& BuildPlanetCnt(Entity* parent) {
     cnt.SetTag("PlanetCnt");
     auto& logic = cnt.AddComponent<PlanetCntLogic>();
     auto& planet = Entity::Create("Planet", &cnt);
-    planet.SetTag(FieldTags::Planet);
+    planet.SetTag(FieldTags::kPlanet);
     Picture(planet, "planet_01", {FieldTuning::kPlanetSize, FieldTuning::kPlanetSize});
     Trigger(planet, FieldTuning::kPlanetColliderRadius);
     auto& ogl = planet.AddComponent<ObjectGameLogic>();
     // The landing marker sits at the planet's centre, off until an aim test asks for it.
-    auto& marker = Entity::Create(LevelTags::TargetObj, &planet);
-    marker.SetTag(LevelTags::TargetObj);
+    auto& marker = Entity::Create(LevelTags::kTargetObj, &planet);
+    marker.SetTag(LevelTags::kTargetObj);
     Trigger(marker, FieldTuning::kTargetObjSmallRadius);
     marker.SetActive(false);
     ogl.TargetObj = &marker;
@@ -66,11 +67,11 @@ Entity& BuildBorderCnt(Entity* parent) {
     auto fill = [](BorderCntLogic::SpriteSet& set, const std::string& style) {
         for (int v = 0; v < 4; ++v) set[static_cast<std::size_t>(v)] = BorderSpriteName(style, v);
     };
-    fill(logic.GrassBorderSpr, "border_grass");
-    fill(logic.IceBorderSpr, "border_ice");
-    fill(logic.SandBorderSpr, "border_sand");
-    fill(logic.VolcanoBorderSpr, "border_volcano");
-    fill(logic.StoneBorderSpr, "border_stone");
+    fill(logic.GrassBorderSpr, BorderStyles::kGrass);
+    fill(logic.IceBorderSpr, BorderStyles::kIce);
+    fill(logic.SandBorderSpr, BorderStyles::kSand);
+    fill(logic.VolcanoBorderSpr, BorderStyles::kVolcano);
+    fill(logic.StoneBorderSpr, BorderStyles::kStone);
     return col;
 }
 
@@ -79,9 +80,9 @@ Entity& BuildBorderObj(Entity* parent) {
     tile.SetTag("BorderObj");
     // Bottom pivot: a tile at 96 × i covers 96 × i … 96 × (i + 1), where its chain collider lies.
     tile.transform().pivot = {0.5f, 0.f};
-    Picture(tile, BorderSpriteName("border_grass", 0), {FieldTuning::kBorderTileWidth, 96.f});
+    Picture(tile, BorderSpriteName(BorderStyles::kGrass, 0), {FieldTuning::kBorderTileWidth, 96.f});
     auto& logic = tile.AddComponent<BorderObjectLogic>();
-    logic.particleRaysPref = ParticleRays;
+    logic.particleRaysPref = kParticleRays;
     return tile;
 }
 
@@ -94,7 +95,7 @@ Entity& BuildCoinsCnt(Entity* parent) {
 
 Entity& BuildCoinObj(Entity* parent) {
     auto& c = Entity::Create("CoinObj", parent);
-    c.SetTag(FieldTags::Coin);
+    c.SetTag(FieldTags::kCoin);
     Picture(c, "coin", {FieldTuning::kCoinSize, FieldTuning::kCoinSize});
     Trigger(c, FieldTuning::kCoinColliderRadius);
     c.AddComponent<CoinObjLogic>();
@@ -105,7 +106,7 @@ Entity& BuildKeyContainer(Entity* parent) { return Entity::Create("KeyCnt", pare
 
 Entity& BuildKey(Entity* parent) {
     auto& k = Entity::Create("KeyObj", parent);
-    k.SetTag(FieldTags::Key);
+    k.SetTag(FieldTags::kKey);
     Picture(k, "key", {70.f, 100.f});
     Trigger(k, FieldTuning::kKeyColliderRadius);
     k.AddComponent<KeyObjectLogic>();
@@ -114,24 +115,15 @@ Entity& BuildKey(Entity* parent) {
 
 Entity& BuildAppearance(Entity* parent) {
     auto& fx = Entity::Create("PlayerAppearance", parent);
-    auto& p = fx.AddComponent<engine::ParticleBurst>();
-    p.count = 24;
-    p.speed = 260.f;
-    p.lifetime = 0.8f;
-    p.color = engine::Color::FromHex(0xbfe8ff);
-    p.playOnActivate = true;
+    engine::ParticleBurst::AddTo(fx, {.count = 24, .speed = 260.f, .lifetime = 0.8f,
+                                      .color = engine::Color::FromHex(0xbfe8ff), .playOnActivate = true});
     return fx;
 }
 
 Entity& BuildRays(Entity* parent) {
     auto& fx = Entity::Create("ParticleRays", parent);
-    auto& p = fx.AddComponent<engine::ParticleBurst>();
-    p.count = 6;
-    p.speed = 120.f;
-    p.lifetime = 0.7f;
-    p.size = 10.f;
-    p.loop = true;
-    p.color = engine::Color::FromHex(0xffb020);
+    engine::ParticleBurst::AddTo(fx, {.count = 6, .speed = 120.f, .lifetime = 0.7f, .size = 10.f,
+                                      .color = engine::Color::FromHex(0xffb020), .loop = true});
     return fx;
 }
 
@@ -141,16 +133,16 @@ Entity& BuildPlaceholder(Entity* parent) { return Entity::Create("FieldPlacehold
 
 void Register() {
     using engine::Templates;
-    Templates::Register(PlanetCnt, BuildPlanetCnt);
-    Templates::Register(BorderCnt, BuildBorderCnt);
-    Templates::Register(BorderObj, BuildBorderObj);
-    Templates::Register(CoinsCnt, BuildCoinsCnt);
-    Templates::Register(CoinObj, BuildCoinObj);
-    Templates::Register(KeyContainer, BuildKeyContainer);
-    Templates::Register(Key, BuildKey);
-    Templates::Register(PlayerAppearance, BuildAppearance);
-    Templates::Register(ParticleRays, BuildRays);
-    Templates::Register(Placeholder, BuildPlaceholder);
+    Templates::Register(kPlanetCnt, BuildPlanetCnt);
+    Templates::Register(kBorderCnt, BuildBorderCnt);
+    Templates::Register(kBorderObj, BuildBorderObj);
+    Templates::Register(kCoinsCnt, BuildCoinsCnt);
+    Templates::Register(kCoinObj, BuildCoinObj);
+    Templates::Register(kKeyContainer, BuildKeyContainer);
+    Templates::Register(kKey, BuildKey);
+    Templates::Register(kPlayerAppearance, BuildAppearance);
+    Templates::Register(kParticleRays, BuildRays);
+    Templates::Register(kPlaceholder, BuildPlaceholder);
 }
 
 } // namespace FieldTemplates

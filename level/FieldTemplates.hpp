@@ -6,18 +6,18 @@
 /// container, border column and tile, coin group and coin, key holder and key, the appearance
 /// effect and the drag-out rays are built here; the player template belongs to the player.
 namespace FieldTemplates {
-inline const std::string PlanetCnt = "PlanetCntPref";
-inline const std::string BorderCnt = "BorderCntPref";
-inline const std::string BorderObj = "BorderObjPref";
-inline const std::string CoinsCnt = "CoinsCntPref";
-inline const std::string CoinObj = "CoinObjPref";
-inline const std::string KeyContainer = "KeyContainerPref";
-inline const std::string Key = "KeyPref";
-inline const std::string PlayerAppearance = "PlayerAppearancePref";
-inline const std::string ParticleRays = "ParticleRaysPref";
+inline const std::string kPlanetCnt = "PlanetCntPref";
+inline const std::string kBorderCnt = "BorderCntPref";
+inline const std::string kBorderObj = "BorderObjPref";
+inline const std::string kCoinsCnt = "CoinsCntPref";
+inline const std::string kCoinObj = "CoinObjPref";
+inline const std::string kKeyContainer = "KeyContainerPref";
+inline const std::string kKey = "KeyPref";
+inline const std::string kPlayerAppearance = "PlayerAppearancePref";
+inline const std::string kParticleRays = "ParticleRaysPref";
 /// Placeholders for the special parts and obstacles of later work: an empty object with the
 /// pool tag's name, so a level that names them still builds.
-inline const std::string Placeholder = "FieldPlaceholderPref";
+inline const std::string kPlaceholder = "FieldPlaceholderPref";
 
 /// Planet pictures by the level file's "sprite" values (the picture library's names).
 /// "null_spr" draws nothing.

@@ -19,6 +19,7 @@
 #include "level/GameScreen.hpp"
 #include "level/LevelStartDialog.hpp"
 #include "level/StarPanelLogic.hpp"
+#include "level/LevelHooks.hpp"
 #include "services/StatisticsManager.hpp"
 
 #include "engine/Log.hpp"
@@ -58,19 +59,19 @@ const std::string kToMapBtnKey = "toMapBtnLbl";
 
 // Result names in the order of the result pictures, with the picture each shows.
 const std::array<std::pair<const std::string*, const char*>, 13> kResults = {{
-    {&ResultNames::HomePlanet, "planet_home"},
-    {&ResultNames::LooseTrigger, "arrow_fall"},
-    {&ResultNames::DragOut, "border_drag_out"},
-    {&ResultNames::Geyser, "planet_geyser"},
-    {&ResultNames::IcePlanet, "planet_ice"},
-    {&ResultNames::ObstacleMrGreen, "obstacle_mrgreen"},
-    {&ResultNames::ObstacleTulip, "obstacle_tulip"},
-    {&ResultNames::BubblePlanet, "planet_bubble"},
-    {&ResultNames::BombPlanet, "planet_bomb"},
-    {&ResultNames::ObstacleNet, "obstacle_net"},
-    {&ResultNames::TrexPlanetCaught, "planet_trex"},
-    {&ResultNames::ObstacleLightning, "obstacle_lightning"},
-    {&ResultNames::ObstacleCrystal, "obstacle_crystal"},
+    {&ResultNames::kHomePlanet, "planet_home"},
+    {&ResultNames::kLooseTrigger, "arrow_fall"},
+    {&ResultNames::kDragOut, "border_drag_out"},
+    {&ResultNames::kGeyser, "planet_geyser"},
+    {&ResultNames::kIcePlanet, "planet_ice"},
+    {&ResultNames::kObstacleMrGreen, "obstacle_mrgreen"},
+    {&ResultNames::kObstacleTulip, "obstacle_tulip"},
+    {&ResultNames::kBubblePlanet, "planet_bubble"},
+    {&ResultNames::kBombPlanet, "planet_bomb"},
+    {&ResultNames::kObstacleNet, "obstacle_net"},
+    {&ResultNames::kTrexPlanetCaught, "planet_trex"},
+    {&ResultNames::kObstacleLightning, "obstacle_lightning"},
+    {&ResultNames::kObstacleCrystal, "obstacle_crystal"},
 }};
 
 void Show(const engine::Ref<engine::Entity>& o, bool on) {
@@ -92,10 +93,8 @@ void RegisterStarEffectTemplates() {
             auto& o = engine::Entity::Create(n, parent);
             o.transform().sizeOffset = {150, 150};
             o.AddComponent<engine::Image>().sprite = "star_full";
-            auto& burst = UiFactory::Stretch(o, "Burst").AddComponent<engine::ParticleBurst>();
-            burst.color = engine::Color::FromHex(0xffd23a);
-            burst.count = 22;
-            burst.playOnActivate = true;
+            engine::ParticleBurst::AddTo(UiFactory::Stretch(o, "Burst"),
+                                         {.count = 22, .color = engine::Color::FromHex(0xffd23a), .playOnActivate = true});
             return o;
         });
     }
@@ -142,18 +141,7 @@ GameCompleteDialog& GameCompleteDialog::Create(engine::Entity& parent) {
         dlg.CompleteImgObj.emplace_back(&img.entity());
     }
 
-    auto& stars = engine::Entity::Create("StarBlock", &panel);
-    stars.transform().localPosition = {0, 140, 0};
-    dlg.StarBlockObj = &stars;
-    for (int i = 0; i < 3; ++i) {
-        const std::string n = std::to_string(i + 1);
-        const engine::Vec2 pos{static_cast<float>(i - 1) * 180.f, i == 1 ? 30.f : 0.f};
-        auto& dis = UiFactory::Picture(stars, "StarDis" + n, "star_empty", {150, 150}, pos);
-        auto& up = UiFactory::Picture(stars, "StarUp" + n, "star_full", {150, 150}, pos);
-        up.entity().SetActive(false);
-        dlg.starDisGCObj.emplace_back(&dis.entity());
-        dlg.starUpGCObj.emplace_back(&up.entity());
-    }
+    dlg.StarBlockObj = &UiFactory::StarRow(panel, "StarBlock", 140.f, 180.f, 150.f, dlg.starDisGCObj, dlg.starUpGCObj);
 
     auto& coins = engine::Entity::Create("CoinsCnt", &panel);
     coins.transform().localPosition = {0, -60, 0};
@@ -274,20 +262,20 @@ void GameCompleteDialog::OpenGameCompleteDialog() {
     Show(LifePanelObj, false);
     UpdateCoinsCounter();
 
-    if (completeType == FieldTags::HomePlanet) {
+    if (completeType == FieldTags::kHomePlanet) {
         AudioManager::PlaySound(SoundIds::kGameCompleteSound);
         UpdateStarStatus();
         Show(EnergyPanelObj, false);
         // The unit spent at the start comes back; a try started with unlimited energy spent
         // none, so it gets none.
         if (TrySpentEnergy()) UserDataManager::ChangeEnergyAmount(+1);
-        if (isFirstComplete && dailyQuestCompleteGoal)
-            dailyQuestCompleteGoal(DailyQuestManagerEnums::TaskType::CompleteLevel, 1,
+        if (isFirstComplete && LevelHooks::Get().dailyQuestCompleteGoal)
+            LevelHooks::Get().dailyQuestCompleteGoal(DailyQuestManagerEnums::TaskType::CompleteLevel, 1,
                                    Utils::GetLevelNameForStatistics().levelIndex);
     } else {
         std::string refined = completeType;
-        if (completeType == ResultNames::LooseTrigger) refined = Utils::GetLooseTrigerCompleteType();
-        else if (completeType == ResultNames::DragOut) refined = Utils::GetDagOutCompleteType();
+        if (completeType == ResultNames::kLooseTrigger) refined = Utils::GetLooseTrigerCompleteType();
+        else if (completeType == ResultNames::kDragOut) refined = Utils::GetDagOutCompleteType();
         if (!UserDataManager::IsUnlimEnergyModeActivate()) {
             if (StatisticsManager::instance)
                 StatisticsManager::instance->ItemSpentEvent(HudNames::kEnergyCurrency, 1, kLevelFailItem, refined);
@@ -391,10 +379,10 @@ void GameCompleteDialog::CreateAddedSummutyEffect() {
     engine::Entity::Destroy(fx, kExtraCoinsEffectLifetime);
 }
 
-void GameCompleteDialog::UpdateRestartBtnState() { SetCorrectStateRestartBtn(completeType == FieldTags::HomePlanet); }
+void GameCompleteDialog::UpdateRestartBtnState() { SetCorrectStateRestartBtn(completeType == FieldTags::kHomePlanet); }
 
 void GameCompleteDialog::SetCorrectStateRestartBtn(bool /*isLvlComplete*/) {
-    const bool win = Screen() ? Screen()->CompleteType == FieldTags::HomePlanet : completeType == FieldTags::HomePlanet;
+    const bool win = Screen() ? Screen()->CompleteType == FieldTags::kHomePlanet : completeType == FieldTags::kHomePlanet;
     Show(HomeBtnObj, !win);
     Show(RestartBtnObj, !win);
     Show(BlueRestartBtnObj, win);
@@ -402,7 +390,7 @@ void GameCompleteDialog::SetCorrectStateRestartBtn(bool /*isLvlComplete*/) {
 }
 
 void GameCompleteDialog::UpdateKeyCounterState() {
-    if (keyFoundAmount > 0 && completeType == FieldTags::HomePlanet) {
+    if (keyFoundAmount > 0 && completeType == FieldTags::kHomePlanet) {
         Show(KeysCountCntObj, true);
         if (auto* lbl = CoinCountLbl.get())
             if (auto* p = lbl->parent()) p->transform().localPosition.x += kKeysCounterShift;

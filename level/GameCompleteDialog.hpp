@@ -91,9 +91,6 @@ public:
         std::function<void()> activateNoLblMode;
     };
     static inline AdsLinks adsLinks;
-    /// DailyQuestManager.DailyQuestCompleteGoal (the map's manager sits above this layer).
-    static inline std::function<void(DailyQuestManagerEnums::TaskType type, int amount, int levelIndex)>
-        dailyQuestCompleteGoal;
 
     GameCompleteDialog();
 

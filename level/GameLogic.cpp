@@ -1,6 +1,7 @@
 #include "level/GameLogic.hpp"
 
 #include "core/audio/AudioManager.hpp"
+#include "core/audio/SoundIds.hpp"
 #include "core/hud/UserSkinManager.hpp"
 #include "core/ui/FieldTags.hpp"
 #include "core/data/Utils.hpp"
@@ -27,7 +28,7 @@ engine::Entity* FindPlayer() {
         if (auto* cnt = screen->MoveFieldCntObj.get())
             if (auto* field = cnt->GetComponent<CreateGameField>())
                 if (auto* p = field->playerObject.get()) return p;
-    return engine::Entity::Find(LevelTags::PlayerName);
+    return engine::Entity::Find(LevelTags::kPlayerName);
 }
 
 } // namespace
@@ -67,7 +68,7 @@ void GameLogic::ClickOnField() {
     if (!fromBorder) {
         if (auto* ogl = planet->GetComponent<ObjectGameLogic>()) {
             ogl->rotateSpeed = ogl->defaultRotateSpeed;
-            if (planet->CompareTag(FieldTags::StartPlanet) && !TutorialFlags::isTutorialActive) {
+            if (planet->CompareTag(FieldTags::kStartPlanet) && !TutorialFlags::isTutorialActive) {
                 ogl->isObjectFixedStop = false;
                 if (!ogl->isObjectRotate) ogl->StartedRotateObject();
             }
@@ -90,15 +91,15 @@ void GameLogic::ClickOnField() {
     UserSkinManager::SetNewSkinTypeIndexForUser(kPoseLaunched, *player);
 
     PlayerGameLogic::OnLeavePlanet(*planet);
-    AudioManager::PlaySound(LevelSounds::PlayerJumpSound);
+    AudioManager::PlaySound(SoundIds::kPlayerJumpSound);
 }
 
 engine::Vec3 GameLogic::CalculateMoveToPoint(engine::Entity& planet, engine::Entity& player) {
     double a = engine::MathUtil::Repeat360(player.transform().rotationZ());
     double x0 = planet.transform().localPosition.x;
     double y0 = planet.transform().localPosition.y;
-    const bool right = planet.CompareTag(FieldTags::RightBorder);
-    const bool left = planet.CompareTag(FieldTags::LeftBorder);
+    const bool right = planet.CompareTag(FieldTags::kRightBorder);
+    const bool left = planet.CompareTag(FieldTags::kLeftBorder);
     if (right || left) {
         x0 = player.transform().localPosition.x;
         y0 = player.transform().localPosition.y;

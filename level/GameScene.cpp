@@ -32,7 +32,7 @@ constexpr int kFieldCanvasOrder = -1;
 // on the screen, not on the moving field.
 void MakeLooseTrigger(engine::Entity& parent, const std::string& name, engine::Vec2 pos, engine::Vec2 size) {
     auto& o = engine::Entity::Create(name, &parent);
-    o.SetTag(LevelTags::LooseTrigger);
+    o.SetTag(LevelTags::kLooseTrigger);
     o.transform().localPosition = {pos.x, pos.y, 0};
     auto& box = o.AddComponent<engine::BoxShape>();
     box.size = size;
@@ -54,15 +54,15 @@ void Build() {
     // The field has a canvas of its own, drawn under the screen's: the open-space zoom-out
     // changes its reference resolution and leaves the HUD and dialogs as they are. The
     // background sits in it, behind the field.
-    auto& fieldCanvas = Entity::Create(LevelTags::GameFieldCanvasName);
+    auto& fieldCanvas = Entity::Create(LevelTags::kGameFieldCanvasName);
     UiFactory::MakeCanvas(fieldCanvas, kFieldCanvasOrder);
     UiFactory::Stretch(fieldCanvas, "Background").AddComponent<engine::Image>().sprite = "bg_space";
 
     // The field: a full-screen object with the tap logic; the moving container inside it
     // carries the builder and the scroll; border columns and free pooled objects live in it too.
-    auto& gameField = UiFactory::Stretch(fieldCanvas, LevelTags::GameFieldName);
+    auto& gameField = UiFactory::Stretch(fieldCanvas, LevelTags::kGameFieldName);
     auto& gameLogic = gameField.AddComponent<GameLogic>();
-    auto& move = Entity::Create(LevelTags::MoveContainerName, &gameField);
+    auto& move = Entity::Create(LevelTags::kMoveContainerName, &gameField);
     auto& builder = move.AddComponent<CreateGameField>();
     move.AddComponent<MoveGameField>();
     auto& borders = Entity::Create("BordersCnt", &move);
@@ -74,7 +74,7 @@ void Build() {
     screen.MoveFieldCntObj = &move;
 
     MakeLooseTrigger(gameField, "DownLooseTrigger", {0, -1160}, {2400, 200});
-    MakeLooseTrigger(gameField, FieldTags::UpLooseTrigger, {0, 1160}, {2400, 200});
+    MakeLooseTrigger(gameField, FieldTags::kUpLooseTrigger, {0, 1160}, {2400, 200});
     MakeLooseTrigger(gameField, "LeftLooseTrigger", {-700, 0}, {200, 2600});
     MakeLooseTrigger(gameField, "RightLooseTrigger", {700, 0}, {200, 2600});
 

@@ -5,8 +5,10 @@
 #include "core/hud/CoinsPanelLogic.hpp"
 #include "core/dialogs/CommonDialog.hpp"
 #include "core/hud/EnergyPanelLogic.hpp"
+#include "core/save/TutorialStages.hpp"
 #include "core/startup/FadeManager.hpp"
 #include "core/ui/FieldTags.hpp"
+#include "core/ui/UiAnimNames.hpp"
 #include "core/dialogs/InfoDialog.hpp"
 #include "core/hud/MoveItemManager.hpp"
 #include "core/hud/MoveItemObject.hpp"
@@ -25,6 +27,7 @@
 #include "level/PlayerGameLogic.hpp"
 #include "level/SlowMobiusSkillLogic.hpp"
 #include "level/StarPanelLogic.hpp"
+#include "level/LevelHooks.hpp"
 
 #include "engine/Log.hpp"
 #include "engine/Templates.hpp"
@@ -45,8 +48,6 @@ constexpr float kHandPointerHideDelay = 0.5f;
 constexpr float kKeyFlySpeed = 0.2f;
 constexpr float kKeyIconFinishScale = 0.8f;
 constexpr float kCoinBurstLifetime = 3.f;
-constexpr const char* kHelloWorldStage = "TutorialHelloWorld";
-constexpr const char* kBorderShowStage = "TutorialBorderShow";
 
 void SetPlayerCollider(Entity* playerObj, bool on) {
     if (!playerObj) return;
@@ -113,7 +114,7 @@ void GameScreen::Start() {
     if (level < 0) level = UserDataManager::GetLastActiveLevelIndex();
     const engine::Json& tutorialData = Utils::GetTutorialUserData();
     const bool firstStart = SaveJson::Bool(SaveJson::Get(tutorialData, "isFirstStart"));
-    auto startIfOpen = [](const char* stageName) {
+    auto startIfOpen = [](const std::string& stageName) {
         const int stage = TutorialStageTable::Number(stageName);
         if (UserDataManager::IsTutorialStageComplete(stage)) return false;
         // Unless a stage chain runs the stage, nothing would ever give the field's clicker back.
@@ -125,9 +126,9 @@ void GameScreen::Start() {
         return true;
     };
     if (level == 1) {
-        if (firstStart && startIfOpen(kHelloWorldStage)) SetButtonInteractable(GameFieldClickerObj.get(), false);
+        if (firstStart && startIfOpen(TutorialStages::kHelloWorld)) SetButtonInteractable(GameFieldClickerObj.get(), false);
     } else if (level == 5) {
-        startIfOpen(kBorderShowStage);
+        startIfOpen(TutorialStages::kBorderShow);
     }
     // A restart keeps the music of the try before playing.
     if (!IsRestartTry()) AudioManager::PlayMusic(SoundIds::kGamePlayMusic);
@@ -144,7 +145,7 @@ void GameScreen::LockGameFieldBtn(Entity* playerObj) {
     GameFieldUnlock = false;
     SetButtonInteractable(PauseBtnObj.get(), false);
     if (auto* btn = GameFieldCkickBtn.get()) btn->SetActive(false);
-    if (playerObj && playerObj->CompareTag(FieldTags::Player)) SetPlayerCollider(playerObj, false);
+    if (playerObj && playerObj->CompareTag(FieldTags::kPlayer)) SetPlayerCollider(playerObj, false);
 }
 
 void GameScreen::UnlockGameFieldBtn(Entity* playerObj) {
@@ -158,7 +159,7 @@ void GameScreen::UnlockGameFieldBtn(Entity* playerObj) {
 
 void GameScreen::SetFieldState(const std::string& state, bool isRespawn) {
     if (CreateGameField* f = _createGameField.get()) f->GameFieldSetActiveState(state, isRespawn);
-    else if (state == CreateGameField::kStart) UnlockGameFieldBtn(nullptr);
+    else if (state == FieldStates::kStart) UnlockGameFieldBtn(nullptr);
     else LockGameFieldBtn(nullptr);
 }
 
@@ -171,7 +172,7 @@ void GameScreen::GameScreenOpenLevelExitDialog() {
         if (Entity* player = f->playerObject.get())
             if (auto* pgl = player->GetComponent<PlayerGameLogic>(); pgl && pgl->isPlayerMove) return;
     if (InfoDialog* d = Info(InfoDialogObj)) d->OpenInfoDialog("ExitLevelDialog", -1);
-    SetFieldState(CreateGameField::kPause, false);
+    SetFieldState(FieldStates::kPause, false);
 }
 
 void GameScreen::ShowOpenLevelExitDialogClickHandler() {
@@ -228,19 +229,19 @@ void GameScreen::CloseLevelRestartDialog() {
 void GameScreen::GameScreneOpenBankDialogClickHandler() { GameScreneOpenBankDialog({}); }
 
 void GameScreen::GameScreneOpenBankDialog(std::function<void(bool)> callback) {
-    if (openBankDialog) openBankDialog(BankDialogObj.get(), std::move(callback));
+    if (LevelHooks::Get().openBankDialog) LevelHooks::Get().openBankDialog(BankDialogObj.get(), std::move(callback));
     else engine::Log::Warning("GameScreen: no bank dialog in this build");
 }
 
 void GameScreen::GameScreneOpenEnergyDialogClickHandler() { GameScreneOpenEnergyDialog({}); }
 
 void GameScreen::GameScreneOpenEnergyDialog(std::function<void()> callback) {
-    if (openEnergyDialog) openEnergyDialog(BuyEnergyDialogObj.get(), std::move(callback));
+    if (LevelHooks::Get().openEnergyDialog) LevelHooks::Get().openEnergyDialog(BuyEnergyDialogObj.get(), std::move(callback));
     else engine::Log::Warning("GameScreen: no energy dialog in this build");
 }
 
 void GameScreen::GameScreneOpenBuyLifeDialogClickHandler() {
-    if (openBuyLifeDialog) openBuyLifeDialog(BuyLifeDialogObj.get());
+    if (LevelHooks::Get().openBuyLifeDialog) LevelHooks::Get().openBuyLifeDialog(BuyLifeDialogObj.get());
     else engine::Log::Warning("GameScreen: no lives dialog in this build");
 }
 
@@ -254,7 +255,7 @@ void GameScreen::GameScreenOpenDiaryDialog() {
             DiaryDialogObj = d;
         }
     }
-    if (openDiaryDialog && DiaryDialogObj) openDiaryDialog(DiaryDialogObj.get());
+    if (LevelHooks::Get().openDiaryDialog && DiaryDialogObj) LevelHooks::Get().openDiaryDialog(DiaryDialogObj.get());
     else engine::Log::Warning("GameScreen: no diary in this build");
 }
 
@@ -280,30 +281,26 @@ void GameScreen::LockAddsBtn() {
         if (auto* btn = b->GetComponent<engine::Button>()) btn->SetEnabled(false);
 }
 
-void GameScreen::GotoSelector() {
+bool GameScreen::BeginLeaving() {
     // One way out per scene: a second request (the result dialog's own routine, a stray
     // tap under the blocker) would start a second wait and a second switch.
     if (leaving_) {
         engine::Log::Info("GameScreen: already leaving the level");
-        return;
+        return false;
     }
     leaving_ = true;
     if (Entity* lock = LockBtnObj.get()) lock->SetActive(true);
     LockAddsBtn();
     CorrectFadeOutDeley();
-    StartRoutine("CoroutineGotoSelector", CoroutineGotoSelector());
+    return true;
+}
+
+void GameScreen::GotoSelector() {
+    if (BeginLeaving()) StartRoutine("CoroutineGotoSelector", CoroutineGotoSelector());
 }
 
 void GameScreen::RestartThisLevel() {
-    if (leaving_) {
-        engine::Log::Info("GameScreen: already leaving the level");
-        return;
-    }
-    leaving_ = true;
-    if (Entity* lock = LockBtnObj.get()) lock->SetActive(true);
-    LockAddsBtn();
-    CorrectFadeOutDeley();
-    StartRoutine("CoroutineRestartThisLevel", CoroutineRestartThisLevel());
+    if (BeginLeaving()) StartRoutine("CoroutineRestartThisLevel", CoroutineRestartThisLevel());
 }
 
 engine::Routine GameScreen::CoroutineGotoSelector() {
@@ -399,7 +396,7 @@ void GameScreen::AddActivatePursuitObject(Entity* pursuitObj) {
 }
 
 void GameScreen::RemoveActivatePursuitObject(Entity* pursuitObj) {
-    if (!pursuitObj || !isPursuitActive || !isPursuitActive(*pursuitObj)) return;
+    if (!pursuitObj || !LevelHooks::Get().isPursuitActive || !LevelHooks::Get().isPursuitActive(*pursuitObj)) return;
     auto& l = ActivatePursuitObjectList;
     l.erase(std::remove_if(l.begin(), l.end(), [&](const engine::Ref<Entity>& r) { return r.get() == pursuitObj; }),
             l.end());
@@ -407,12 +404,12 @@ void GameScreen::RemoveActivatePursuitObject(Entity* pursuitObj) {
 
 void GameScreen::CheckOnVisibleCoinsForStartAlchemistSkill() {
     const int skin = UserDataManager::GetCurrentSkinIndex();
-    if (skin == static_cast<int>(Utils::AlienType::greenAlien) && activateAlchemistCoins)
+    if (skin == static_cast<int>(Utils::AlienType::greenAlien) && LevelHooks::Get().activateAlchemistCoins)
         for (auto& ref : visibleCoinsCntObj)
-            if (Entity* o = ref.get()) activateAlchemistCoins(*o);
-    if (skin == static_cast<int>(Utils::AlienType::turquoiseAlien) && activateMagnittoCoins)
+            if (Entity* o = ref.get()) LevelHooks::Get().activateAlchemistCoins(*o);
+    if (skin == static_cast<int>(Utils::AlienType::turquoiseAlien) && LevelHooks::Get().activateMagnittoCoins)
         for (auto& ref : visibleCoinsCntObj)
-            if (Entity* o = ref.get()) activateMagnittoCoins(*o);
+            if (Entity* o = ref.get()) LevelHooks::Get().activateMagnittoCoins(*o);
     visibleCoinsCntObj.clear();
 }
 
@@ -420,9 +417,9 @@ void GameScreen::CheckOnVisibleRewindObjectForStartSlowMobiusSkill() {
     // The registration may put an object back on the list; work on a copy.
     std::vector<engine::Ref<Entity>> pending;
     pending.swap(visibleRewindObjList);
-    if (SlowMobiusSkillLogic::isRewindSystemActive && initRewindRecorder)
+    if (SlowMobiusSkillLogic::isRewindSystemActive && LevelHooks::Get().initRewindRecorder)
         for (auto& ref : pending)
-            if (Entity* o = ref.get()) initRewindRecorder(*o);
+            if (Entity* o = ref.get()) LevelHooks::Get().initRewindRecorder(*o);
 }
 
 // ---- advisers ---------------------------------------------------------------------------------
@@ -457,6 +454,6 @@ void GameScreen::GameScreenCancelAllAdviser() {
     activeAdviser = false;
     Entity* pointer = _handPointerAnimObj.get();
     if (!pointer || pointer->isDestroyed()) return;
-    if (auto* anim = pointer->GetComponent<engine::Animator>()) anim->Play(kHandPointerHideAnim);
+    if (auto* anim = pointer->GetComponent<engine::Animator>()) anim->Play(UiAnimNames::kHandPointerHideAnim);
     Entity::Destroy(pointer, kHandPointerHideDelay);
 }

@@ -35,7 +35,6 @@ public:
     static inline const std::string kMoveUpGameUIAnim = "MoveUpGameUIUpCntAnim";
     static inline const std::string kNetCaughtAnim = "ObstacleNetPlayerCaughtAnim";
     static inline const std::string kNetCaughtBool = "isPlayer\u0421aught"; // Cyrillic "С"
-    static inline const std::string kHandPointerHideAnim = "TutorialHandPointerHideAnim";
     static inline const std::string kKeyIconSprite = "key_icon";
     static inline const std::string kDiaryDialogName = "DiaryDialog";
 
@@ -149,13 +148,6 @@ public:
     /// Closes an open pause panel without touching the field state (the respawn dialog opens).
     void HidePausePanelIfNeed();
 
-    // What the level's dialogs of later work install (empty: not in the game yet).
-    static inline std::function<void(engine::Entity* bank, std::function<void(bool)> callback)> openBankDialog;
-    static inline std::function<void(engine::Entity* bank)> closeBankDialog;
-    static inline std::function<void(engine::Entity* dialog, std::function<void()> callback)> openEnergyDialog;
-    static inline std::function<void(engine::Entity* dialog)> openBuyLifeDialog;
-    static inline std::function<void(engine::Entity* diary)> openDiaryDialog;
-
     // ---- leaving the level ------------------------------------------------------------
     /// To the world map after deleyFadeOutGameScene; a second way out while one runs does nothing.
     void GotoSelector();
@@ -188,17 +180,9 @@ public:
     void AddActivatePursuitObject(engine::Entity* pursuitObj);
     /// Removes it only while its pull is active (isPursuitActive says so).
     void RemoveActivatePursuitObject(engine::Entity* pursuitObj);
-    /// Whether a pickup's pull runs; the turquoise alien's skill installs it. Empty: no
-    /// pickup is ever pulled.
-    static inline std::function<bool(engine::Entity& pickup)> isPursuitActive;
     /// Catch-up of skills after an alien was chosen in the running scene.
     void CheckOnVisibleCoinsForStartAlchemistSkill();
     void CheckOnVisibleRewindObjectForStartSlowMobiusSkill();
-    /// Installed by the skills: the green alien's split, the turquoise pull of one coin, the
-    /// rewind recorder's registration.
-    static inline std::function<void(engine::Entity& coinsCnt)> activateAlchemistCoins;
-    static inline std::function<void(engine::Entity& coinsCnt)> activateMagnittoCoins;
-    static inline std::function<void(engine::Entity& recorder)> initRewindRecorder;
     void ClearObstacleOnLastActivePlanet(const std::string& /*lastObjectTag*/) {}
 
     // ---- advisers ---------------------------------------------------------------------
@@ -233,6 +217,8 @@ public:
     static void RegisterHooks();
 
 private:
+    /// The common start of both ways out; false when the level is already being left.
+    bool BeginLeaving();
     engine::Routine CoroutineGotoSelector();
     engine::Routine CoroutineRestartThisLevel();
     engine::Routine CoroutineDelay(float delay);

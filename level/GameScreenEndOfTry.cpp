@@ -4,6 +4,7 @@
 #include "level/GameScreen.hpp"
 
 #include "core/audio/AudioManager.hpp"
+#include "core/save/TutorialStages.hpp"
 #include "core/ui/EnableObject.hpp"
 #include "core/ui/FieldTags.hpp"
 #include "core/save/SaveJson.hpp"
@@ -14,7 +15,7 @@
 #include "core/data/TutorialFlags.hpp"
 #include "core/startup/CoreHooks.hpp"
 #include "level/CreateGameField.hpp"
-#include "level/EndOfTryHooks.hpp"
+#include "level/LevelHooks.hpp"
 #include "level/GameCompleteDialog.hpp"
 #include "level/LevelTags.hpp"
 #include "level/MoveGameField.hpp"
@@ -41,11 +42,11 @@ struct ResultDelay {
     float delay;
 };
 const ResultDelay kResultDelays[] = {
-    {ResultNames::HomePlanet, 3.3f},       {ResultNames::ObstacleNet, 2.5f},     {ResultNames::IcePlanet, 1.5f},
-    {ResultNames::BubblePlanet, 1.5f},     {ResultNames::BombPlanet, 2.f},       {ResultNames::TrexPlanetCaught, 2.5f},
-    {ResultNames::Geyser, 2.5f},           {ResultNames::ObstacleTulip, 2.f},    {ResultNames::ObstacleMrGreen, 2.f},
-    {ResultNames::ObstacleCrystal, 1.4f},  {ResultNames::ObstacleLightning, 2.f}, {ResultNames::LooseTrigger, 0.4f},
-    {ResultNames::DragOut, 1.f},
+    {ResultNames::kHomePlanet, 3.3f},       {ResultNames::kObstacleNet, 2.5f},     {ResultNames::kIcePlanet, 1.5f},
+    {ResultNames::kBubblePlanet, 1.5f},     {ResultNames::kBombPlanet, 2.f},       {ResultNames::kTrexPlanetCaught, 2.5f},
+    {ResultNames::kGeyser, 2.5f},           {ResultNames::kObstacleTulip, 2.f},    {ResultNames::kObstacleMrGreen, 2.f},
+    {ResultNames::kObstacleCrystal, 1.4f},  {ResultNames::kObstacleLightning, 2.f}, {ResultNames::kLooseTrigger, 0.4f},
+    {ResultNames::kDragOut, 1.f},
 };
 
 constexpr float kVictoryUnusedDelay = 1.2f;
@@ -56,8 +57,6 @@ constexpr float kNetHolderShrink = 0.15f;
 const engine::Vec3 kVictoryAnimPosition{0, 300, 0};
 constexpr const char* kRespawnMode = "adds";
 constexpr const char* kBordersCntName = "BordersCnt";
-constexpr const char* kDownJumpStage = "TutorialDownJump";
-constexpr const char* kLooseTriggerBorderStage = "TutorialLooseTriggerBorder";
 
 const ResultDelay* FindDelay(const std::string& name) {
     for (const auto& r : kResultDelays)
@@ -72,20 +71,20 @@ void SetTrajectory(PlayerGameLogic* pgl, bool on) {
         if (auto* t = pgl->trajectoryLogic.get()) t->ActivateTrajectory(on);
 }
 
-void StartStage(const char* stageName) {
+void StartStage(const std::string& stageName) {
     if (auto& start = CoreHooks::Get().startTutorialStage) start(TutorialStageTable::Number(stageName), true);
 }
 
 void HideSkillBadge() {
-    if (EndOfTryHooks::hideAlienSkillAnimObj) EndOfTryHooks::hideAlienSkillAnimObj();
+    if (LevelHooks::Get().hideAlienSkillAnimObj) LevelHooks::Get().hideAlienSkillAnimObj();
 }
 
 void ResetRewind() {
-    if (EndOfTryHooks::resetRewindDataCollect) EndOfTryHooks::resetRewindDataCollect();
+    if (LevelHooks::Get().resetRewindDataCollect) LevelHooks::Get().resetRewindDataCollect();
 }
 
 void StopRecording() {
-    if (EndOfTryHooks::stopRecordingTimeFrame) EndOfTryHooks::stopRecordingTimeFrame();
+    if (LevelHooks::Get().stopRecordingTimeFrame) LevelHooks::Get().stopRecordingTimeFrame();
 }
 
 } // namespace
@@ -118,7 +117,7 @@ void GameScreen::StartGameCompleteEffectOnField(const std::string& completeType,
     LockGameFieldBtn(playerObj);
     engine::Log::Info("result " + completeType);
 
-    if (completeType == ResultNames::HomePlanet) {
+    if (completeType == ResultNames::kHomePlanet) {
         // Keys count only on a win; a fail keeps none of them.
         const int level = UserDataManager::GetCurrentLevelIndex();
         for (const auto& id : KeyFoundArray)
@@ -135,35 +134,35 @@ void GameScreen::StartGameCompleteEffectOnField(const std::string& completeType,
 
     const bool hintLevels = TutorialFlags::isDynamicTutorialActive;
     // The hint ends in a rewind, so it needs both; without them a fall goes on as elsewhere.
-    const bool hintReady = EndOfTryHooks::openHintDialog && EndOfTryHooks::startRewind;
+    const bool hintReady = LevelHooks::Get().openHintDialog && LevelHooks::Get().startRewind;
     if (!playerGone && hintLevels && hintReady) {
         const std::string corrected =
-            completeType == ResultNames::LooseTrigger ? Utils::GetLooseTrigerCompleteType() : completeType;
+            completeType == ResultNames::kLooseTrigger ? Utils::GetLooseTrigerCompleteType() : completeType;
         int hintType = -1;
-        if (corrected == ResultNames::LooseTrigger) hintType = kHintLooseTrigger;
-        else if (corrected == ResultNames::LooseTriggerBorder) hintType = kHintLooseTriggerBorder;
+        if (corrected == ResultNames::kLooseTrigger) hintType = kHintLooseTrigger;
+        else if (corrected == ResultNames::kLooseTriggerBorder) hintType = kHintLooseTriggerBorder;
         if (hintType >= 0) {
             TutorialFlags::isDynamicTutorialStageActive = true;
             callbackData = RewindParam{deleyOpenCompleteDialog, completeType, corrected, nullptr, curObj, failAnimObj, hintType};
             StartRoutine("CoroutineShowDynamicTutorialDialogWithDeley", CoroutineShowDynamicTutorialDialogWithDeley(hintType));
             StopRecording();
-            SetFieldState(CreateGameField::kPause, false);
+            SetFieldState(FieldStates::kPause, false);
             return;
         }
-    } else if (SlowMobiusSkillLogic::isRewindSystemActive && EndOfTryHooks::startRewind) {
+    } else if (SlowMobiusSkillLogic::isRewindSystemActive && LevelHooks::Get().startRewind) {
         SetTrajectory(pgl, false);
         LogHandOver("rewind");
-        EndOfTryHooks::startRewind(deleyOpenCompleteDialog, completeType, curObj, failAnimObj);
-        SetFieldState(CreateGameField::kPause, false);
+        LevelHooks::Get().startRewind(deleyOpenCompleteDialog, completeType, curObj, failAnimObj);
+        SetFieldState(FieldStates::kPause, false);
         return;
     }
 
     // Respawn: the player leaves the field and the respawn dialog follows; without that dialog
     // the fail goes straight to the result dialog after the same delay.
     if (!playerGone && playerObj) Entity::Destroy(playerObj, kPlayerRemoveDelay);
-    if (EndOfTryHooks::openRespawnDialog) {
+    if (LevelHooks::Get().openRespawnDialog) {
         ShowRespawnDlg();
-        SetFieldState(CreateGameField::kPause, true);
+        SetFieldState(FieldStates::kPause, true);
     } else {
         ShowFailDialog(deleyOpenCompleteDialog);
     }
@@ -181,7 +180,7 @@ Entity* GameScreen::PlayFailEffect(const std::string& completeType, Entity* curO
         }
     };
 
-    if (completeType == ResultNames::ObstacleNet) {
+    if (completeType == ResultNames::kObstacleNet) {
         if (curObj)
             if (auto* a = curObj->GetComponent<engine::Animator>()) {
                 a->SetBool(kNetCaughtBool, true);
@@ -189,8 +188,8 @@ Entity* GameScreen::PlayFailEffect(const std::string& completeType, Entity* curO
             }
         if (playerObj) {
             EnableObject::Of(*playerObj).Enable(false);
-            if (curObj && EndOfTryHooks::netPlayerHolder)
-                if (Entity* holder = EndOfTryHooks::netPlayerHolder(*curObj)) {
+            if (curObj && LevelHooks::Get().netPlayerHolder)
+                if (Entity* holder = LevelHooks::Get().netPlayerHolder(*curObj)) {
                     const engine::Vec3 s = playerObj->transform().scale;
                     holder->transform().scale = {s.x - kNetHolderShrink, s.y - kNetHolderShrink, s.z - kNetHolderShrink};
                 }
@@ -198,16 +197,16 @@ Entity* GameScreen::PlayFailEffect(const std::string& completeType, Entity* curO
         hideOrDestroyPlayer();
         return curObj;
     }
-    if (completeType == ResultNames::LooseTrigger) {
+    if (completeType == ResultNames::kLooseTrigger) {
         hideOrDestroyPlayer();
         return nullptr;
     }
-    if (completeType == ResultNames::DragOut) {
+    if (completeType == ResultNames::kDragOut) {
         if (playerObj) EnableObject::Of(*playerObj).EnableCollider(false);
         if (PlayerGameLogic* pgl = PlayerLogic(playerObj)) pgl->CreatePlayerDragOutEffect(curObj);
         return nullptr;
     }
-    if (completeType == ResultNames::BombPlanet) {
+    if (completeType == ResultNames::kBombPlanet) {
         if (curObj)
             if (auto* logic = curObj->GetComponent<ObjectGameLogic>()) return logic->CreateBoomEffect(*curObj, playerObj);
         return nullptr;
@@ -218,9 +217,9 @@ Entity* GameScreen::PlayFailEffect(const std::string& completeType, Entity* curO
     }
     // The special planets and obstacles build their own fail animations.
     Entity* anim = nullptr;
-    auto& effects = EndOfTryHooks::failEffects();
+    auto& effects = LevelHooks::Get().failEffects;
     if (auto it = effects.find(completeType); it != effects.end() && it->second) anim = it->second(curObj, playerObj);
-    if (completeType == ResultNames::TrexPlanetCaught) return curObj ? curObj->parent() : nullptr;
+    if (completeType == ResultNames::kTrexPlanetCaught) return curObj ? curObj->parent() : nullptr;
     return anim;
 }
 
@@ -231,7 +230,7 @@ void GameScreen::ShowFailDialog(float delay) {
 }
 
 engine::Routine GameScreen::CoroutineShowFailDialog(float delay) {
-    SetFieldState(CreateGameField::kPause, false);
+    SetFieldState(FieldStates::kPause, false);
     if (Entity* up = UpUICntObj.get())
         if (auto* a = up->GetComponent<engine::Animator>()) a->Play(kMoveUpGameUIAnim);
     co_await engine::WaitSeconds(delay);
@@ -250,8 +249,8 @@ engine::Routine GameScreen::CoroutineShowRespawnDialog(float delay) {
     co_await engine::WaitSeconds(delay);
     isGameCompleteActivate = false;
     LogHandOver("respawn dialog");
-    if (EndOfTryHooks::openRespawnDialog)
-        EndOfTryHooks::openRespawnDialog(RespawnDlgObj.get(), kRespawnMode, CompleteType, ActiveObject.get());
+    if (LevelHooks::Get().openRespawnDialog)
+        LevelHooks::Get().openRespawnDialog(RespawnDlgObj.get(), kRespawnMode, CompleteType, ActiveObject.get());
     HidePausePanelIfNeed();
 }
 
@@ -259,8 +258,8 @@ engine::Routine GameScreen::CoroutineShowDynamicTutorialDialogWithDeley(int dial
     co_await engine::WaitSeconds(kHintDialogDelay);
     LogHandOver("hint");
     engine::Ref<GameScreen> self(this);
-    if (EndOfTryHooks::openHintDialog)
-        EndOfTryHooks::openHintDialog(
+    if (LevelHooks::Get().openHintDialog)
+        LevelHooks::Get().openHintDialog(
             [self] {
                 if (GameScreen* s = self.get()) s->CloseActiveTutorialDialogCallback();
             },
@@ -276,7 +275,7 @@ engine::Routine GameScreen::CoroutineDelay(float /*delay*/) {
     if (Entity* ufo = UfoAnimCnt.get()) ufo->SetActive(true);
     co_await engine::WaitSeconds(0.8f);
     // The player leaves with the UFO.
-    if (Entity* player = Entity::Find(LevelTags::PlayerName))
+    if (Entity* player = Entity::Find(LevelTags::kPlayerName))
         if (auto* pgl = player->GetComponent<PlayerGameLogic>()) pgl->isPlayerDisappear = true;
 }
 
@@ -291,9 +290,9 @@ Entity* GameScreen::CreateVictoryAnimObj() {
 }
 
 void GameScreen::CloseActiveTutorialDialogCallback() {
-    if (!EndOfTryHooks::startRewind) return;
+    if (!LevelHooks::Get().startRewind) return;
     LogHandOver("rewind");
-    EndOfTryHooks::startRewind(callbackData.deleyOpenCompleteDialog, callbackData.completeType, callbackData.curObj.get(),
+    LevelHooks::Get().startRewind(callbackData.deleyOpenCompleteDialog, callbackData.completeType, callbackData.curObj.get(),
                                callbackData.completeAnimObj.get());
 }
 
@@ -305,7 +304,7 @@ void GameScreen::FinishRewindingLogicCallback() {
 
 engine::Routine GameScreen::CoroutineStartMoveGameFieldWithDeley() {
     co_await engine::WaitSeconds(kResumeDelay);
-    Entity* player = Entity::Find(LevelTags::PlayerName);
+    Entity* player = Entity::Find(LevelTags::kPlayerName);
     PlayerGameLogic* pgl = PlayerLogic(player);
     CreateGameField* field = _createGameField.get();
     const bool hints = TutorialFlags::isDynamicTutorialActive && pgl;
@@ -351,17 +350,17 @@ engine::Routine GameScreen::CoroutineStartMoveGameFieldWithDeley() {
     }
     UnlockGameFieldBtn(nullptr);
     SetTrajectory(pgl, true);
-    SetFieldState(CreateGameField::kStart, false);
+    SetFieldState(FieldStates::kStart, false);
 }
 
 void GameScreen::RotateToTargetOnFinishHandler() {
     HideSkillBadge();
-    SetFieldState(CreateGameField::kStart, false);
+    SetFieldState(FieldStates::kStart, false);
     ResetRewind();
     TutorialFlags::isDynamicTutorialStageActive = false;
     UnlockGameFieldBtn(nullptr);
-    if (Entity* player = Entity::Find(LevelTags::PlayerName)) {
-        StartStage(kDownJumpStage);
+    if (Entity* player = Entity::Find(LevelTags::kPlayerName)) {
+        StartStage(TutorialStages::kDownJump);
         SetTrajectory(PlayerLogic(player), true);
     }
 }
@@ -370,12 +369,12 @@ void GameScreen::MovePlayerToTargetPositionOnFinishHandler(Entity* targetObj) {
     HideSkillBadge();
     callbackData.targetObj = targetObj;
     if (CreateGameField* field = _createGameField.get()) field->ActivateAllActiveTargetCollaiderObj(false);
-    SetFieldState(CreateGameField::kStart, false);
+    SetFieldState(FieldStates::kStart, false);
     ResetRewind();
     TutorialFlags::isDynamicTutorialStageActive = false;
     UnlockGameFieldBtn(nullptr);
-    if (Entity* player = Entity::Find(LevelTags::PlayerName)) {
-        StartStage(kLooseTriggerBorderStage);
+    if (Entity* player = Entity::Find(LevelTags::kPlayerName)) {
+        StartStage(TutorialStages::kLooseTriggerBorder);
         PlayerGameLogic* pgl = PlayerLogic(player);
         SetTrajectory(pgl, true);
         if (pgl)
@@ -386,18 +385,18 @@ void GameScreen::MovePlayerToTargetPositionOnFinishHandler(Entity* targetObj) {
 void GameScreen::StartDynamicTutorialOnLooseTriggerBorder(Entity* targetObj) {
     // The border hint is a stage of the in-level hints; until they are in the game the
     // falling player just goes on.
-    if (!EndOfTryHooks::openHintDialog) return;
+    if (!LevelHooks::Get().openHintDialog) return;
     TutorialFlags::isDynamicTutorialStageActive = true;
     callbackData = RewindParam{};
     callbackData.targetObj = targetObj;
     if (CreateGameField* field = _createGameField.get()) field->ActivateAllActiveTargetCollaiderObj(false);
-    SetFieldState(CreateGameField::kStart, false);
-    Entity* player = Entity::Find(LevelTags::PlayerName);
+    SetFieldState(FieldStates::kStart, false);
+    Entity* player = Entity::Find(LevelTags::kPlayerName);
     if (PlayerGameLogic* pgl = PlayerLogic(player)) {
         SetTrajectory(pgl, true);
         if (auto* t = pgl->trajectoryLogic.get()) t->SetBorderTrajectory(pgl->GetCurrentBorderTag());
     }
-    StartStage(kLooseTriggerBorderStage);
+    StartStage(TutorialStages::kLooseTriggerBorder);
     StopRecording();
     ResetRewind();
     UnlockGameFieldBtn(nullptr);

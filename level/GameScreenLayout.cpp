@@ -13,6 +13,7 @@
 #include "core/hud/MoveItemManager.hpp"
 #include "core/hud/OptionsPanelLogic.hpp"
 #include "core/startup/ScreenNames.hpp"
+#include "core/ui/UiAnimNames.hpp"
 #include "core/ui/UiFactory.hpp"
 #include "core/startup/CoreHooks.hpp"
 #include "level/CreateGameField.hpp"
@@ -20,6 +21,7 @@
 #include "level/LevelStartDialog.hpp"
 #include "level/StarPanelLogic.hpp"
 #include "level/PausePanelLogic.hpp"
+#include "level/LevelHooks.hpp"
 
 #include "engine/Templates.hpp"
 #include "engine/anim/AnimationClip.hpp"
@@ -49,28 +51,18 @@ GameScreen* CurrentScreen() { return GameScreen::Get(); }
 
 Entity& VictoryAnimBuilder(Entity* parent) {
     auto& fx = Entity::Create("VictoryAnim", parent);
-    auto& burst = fx.AddComponent<engine::ParticleBurst>();
-    burst.count = 40;
-    burst.speed = 700.f;
-    burst.lifetime = 1.2f;
-    burst.size = 18.f;
-    burst.color = engine::Color::FromHex(0xffd23a);
-    burst.endColor = engine::Color::FromHex(0xff6a1a, 0.f);
-    burst.playOnActivate = true;
+    engine::ParticleBurst::AddTo(fx, {.count = 40, .speed = 700.f, .lifetime = 1.2f, .size = 18.f,
+                                      .color = engine::Color::FromHex(0xffd23a),
+                                      .endColor = engine::Color::FromHex(0xff6a1a, 0.f), .playOnActivate = true});
     Entity::Destroy(&fx, 3.f);
     return fx;
 }
 
 Entity& CoinBurstBuilder(Entity* parent) {
     auto& fx = Entity::Create("DisappearCoinPtc", parent);
-    auto& burst = fx.AddComponent<engine::ParticleBurst>();
-    burst.count = 10;
-    burst.speed = 260.f;
-    burst.lifetime = 0.5f;
-    burst.size = 10.f;
-    burst.color = engine::Color::FromHex(0xffc933);
-    burst.endColor = engine::Color::FromHex(0xffc933, 0.f);
-    burst.playOnActivate = true;
+    engine::ParticleBurst::AddTo(fx, {.count = 10, .speed = 260.f, .lifetime = 0.5f, .size = 10.f,
+                                      .color = engine::Color::FromHex(0xffc933),
+                                      .endColor = engine::Color::FromHex(0xffc933, 0.f), .playOnActivate = true});
     return fx;
 }
 
@@ -78,7 +70,7 @@ Entity& HandPointerBuilder(Entity* parent) {
     auto& img = UiFactory::Picture(*parent, "HandPointerAnim", "hand_pointer", {110, 110});
     Entity& o = img.entity();
     auto& anim = o.AddComponent<engine::Animator>();
-    engine::AnimationClip hide(GameScreen::kHandPointerHideAnim, kHandHideLength);
+    engine::AnimationClip hide(UiAnimNames::kHandPointerHideAnim, kHandHideLength);
     hide.Curve("", engine::AnimationClip::kAlpha, {{0.f, 1.f}, {kHandHideLength, 0.f}});
     anim.AddClip(std::move(hide));
     return o;
@@ -218,7 +210,7 @@ void GameScreen::RegisterHooks() {
     }
     CoreHooks::Get().onCloseBank = [] {
         if (GameScreen* s = CurrentScreen()) {
-            if (closeBankDialog) closeBankDialog(s->BankDialogObj.get());
+            if (LevelHooks::Get().closeBankDialog) LevelHooks::Get().closeBankDialog(s->BankDialogObj.get());
         } else if (otherScreens) {
             otherScreens();
         }

@@ -98,7 +98,7 @@ LevelFile::AdditionalItem LevelFileReader::ReadAdditional(const engine::Json& it
     a.offset_pos = ReadPoint(item, "offset_pos");
     a.angle = Number(item, "angle");
     a.type = Text(item, "type");
-    a.parent = Text(item, "parent", FieldTags::LeftBorder);
+    a.parent = Text(item, "parent", FieldTags::kLeftBorder);
     a.asteroid_index = Int(item, "asteroid_index");
     if (const engine::Json* pts = Find(item, "points"); pts && pts->is_array())
         for (const auto& p : *pts)
@@ -182,9 +182,9 @@ std::optional<LevelFile> LevelFileReader::Load(const std::string& levelName, con
 
 float LevelFileReader::NextTemplateHeight(float y, const std::string& tag, float heightField) {
     // The field's own height goes below the next row, so the field fits between the two.
-    if (tag == FieldTags::StartPlanet) return kStartPos;
+    if (tag == FieldTags::kStartPlanet) return kStartPos;
     if (Utils::IsPlanetTag(tag)) return y + kDeltaPos;
-    if (tag == FieldTags::Asteroid) return y + heightField + kDeltaPos;
+    if (tag == FieldTags::kAsteroid) return y + heightField + kDeltaPos;
     return y;
 }
 

@@ -4,6 +4,7 @@
 #include "core/data/ResourceManager.hpp"
 #include "core/data/Utils.hpp"
 #include "engine/Log.hpp"
+#include "level/BorderStyles.hpp"
 #include "level/LevelFileReader.hpp"
 
 #include <algorithm>
@@ -15,14 +16,13 @@ namespace {
 
 using Problem = std::optional<std::string>;
 
-const std::vector<std::string> kSectorTags = {FieldTags::SectorGrass, FieldTags::SectorIce, FieldTags::SectorSand,
-                                              FieldTags::SectorVolcano, FieldTags::SectorStone};
-const std::vector<std::string> kBorderSprites = {"border_grass", "border_ice", "border_sand", "border_volcano", "border_stone"};
+const std::vector<std::string> kSectorTags = {FieldTags::kSectorGrass, FieldTags::kSectorIce, FieldTags::kSectorSand,
+                                              FieldTags::kSectorVolcano, FieldTags::kSectorStone};
 // Planets a tulip can stand on; bubbles and geysers cannot carry crystals or tulips.
-const std::vector<std::string> kTulipStands = {FieldTags::Planet, FieldTags::BombPlanet, FieldTags::IcePlanet,
-                                               FieldTags::TrexPlanet};
+const std::vector<std::string> kTulipStands = {FieldTags::kPlanet, FieldTags::kBombPlanet, FieldTags::kIcePlanet,
+                                               FieldTags::kTrexPlanet};
 // Rows whose additional items the builder ignores.
-const std::vector<std::string> kNoAdditional = {FieldTags::StartPlanet, FieldTags::CheckPointPlanet, FieldTags::HomePlanet};
+const std::vector<std::string> kNoAdditional = {FieldTags::kStartPlanet, FieldTags::kCheckPointPlanet, FieldTags::kHomePlanet};
 
 bool In(const std::vector<std::string>& set, const std::string& s) { return std::find(set.begin(), set.end(), s) != set.end(); }
 
@@ -140,9 +140,9 @@ Problem CheckBorders(engine::Json& row) {
         if (!b.is_object()) return at + " must be an object";
         if (auto p = CheckTexts(b, {"tag", "pattern", "sprite"})) return at + " " + *p;
         const std::string tag = LevelFileReader::Text(b, "tag");
-        if (tag == FieldTags::LeftBorder)
+        if (tag == FieldTags::kLeftBorder)
             ++left;
-        else if (tag == FieldTags::RightBorder)
+        else if (tag == FieldTags::kRightBorder)
             ++right;
         else
             return at + " has unknown \"tag\" " + Quote(tag);
@@ -150,7 +150,7 @@ Problem CheckBorders(engine::Json& row) {
         if (!pattern) return at + " (" + tag + ") needs a text \"pattern\"";
         const std::string& text = pattern->get_ref<const std::string&>();
         if (auto p = CheckLength(text, kMaxBorderTiles, "pattern")) return at + " (" + tag + ") " + *p;
-        if (text.find('#') != std::string::npos && !In(kBorderSprites, LevelFileReader::Text(b, "sprite")))
+        if (text.find('#') != std::string::npos && !In(BorderStyles::kAll, LevelFileReader::Text(b, "sprite")))
             return at + " (" + tag + ") has solid tiles but no known \"sprite\"";
     }
     if (left != 1) return std::string(left ? "more than one LeftBorder" : "the LeftBorder side is missing");
@@ -204,23 +204,23 @@ Problem CheckAdditionalItem(engine::Json& item, const engine::Json& row, const s
     if (const engine::Json* looped = Find(item, "looped"); looped && !looped->is_boolean() && !looped->is_number())
         return std::string("\"looped\" must be a flag");
 
-    if (tag == FieldTags::ObstacleTulip) {
+    if (tag == FieldTags::kObstacleTulip) {
         if (!In(kTulipStands, rowTag)) return "a tulip has nothing to sit on (" + rowTag + ")";
-    } else if (tag == FieldTags::ObstacleCrystal) {
-        const std::string parent = LevelFileReader::Text(item, "parent", FieldTags::LeftBorder);
-        if (parent == FieldTags::LeftBorder || parent == FieldTags::RightBorder) return std::nullopt;
-        if (parent == FieldTags::Asteroid) {
-            if (rowTag != FieldTags::Asteroid) return std::string("a crystal on an asteroid, but the row is no asteroid field");
+    } else if (tag == FieldTags::kObstacleCrystal) {
+        const std::string parent = LevelFileReader::Text(item, "parent", FieldTags::kLeftBorder);
+        if (parent == FieldTags::kLeftBorder || parent == FieldTags::kRightBorder) return std::nullopt;
+        if (parent == FieldTags::kAsteroid) {
+            if (rowTag != FieldTags::kAsteroid) return std::string("a crystal on an asteroid, but the row is no asteroid field");
             const engine::Json* asts = Find(row, "asteroids");
             const int index = LevelFileReader::Int(item, "asteroid_index");
             if (!asts || !asts->is_array() || index < 0 || static_cast<std::size_t>(index) >= asts->size())
                 return "a crystal on asteroid " + std::to_string(index) + ", which does not exist";
             return std::nullopt;
         }
-        if (parent != rowTag || rowTag == FieldTags::BubblePlanet || rowTag == FieldTags::GeyserPlanet ||
+        if (parent != rowTag || rowTag == FieldTags::kBubblePlanet || rowTag == FieldTags::kGeyserPlanet ||
             !Utils::IsPlanetTag(rowTag))
             return "a crystal has nothing to sit on (parent " + Quote(parent) + " on a " + rowTag + " row)";
-    } else if (tag == FieldTags::ObstacleLightning) {
+    } else if (tag == FieldTags::kObstacleLightning) {
         if (engine::Json* pts = Find(item, "points")) {
             if (!pts->is_array()) return std::string("\"points\" must be an array");
             if (auto p = CheckCount(pts->size(), kMaxPoints, "\"points\"")) return p;
@@ -228,11 +228,11 @@ Problem CheckAdditionalItem(engine::Json& item, const engine::Json& row, const s
                 if (!p.is_object() || CheckNumbers(p, {"x", "y"}))
                     return std::string("\"points\" must hold {\"x\", \"y\"} objects of finite numbers in range");
         }
-    } else if (tag == FieldTags::CoinsLine) {
+    } else if (tag == FieldTags::kCoinsLine) {
         const engine::Json* pattern = Find(item, "pattern");
         if (!pattern || !pattern->is_string()) return std::string("a coin line needs a text \"pattern\"");
         if (auto p = CheckLength(pattern->get_ref<const std::string&>(), kMaxLinePattern, "pattern")) return p;
-    } else if (tag == FieldTags::CoinsCircle) {
+    } else if (tag == FieldTags::kCoinsCircle) {
         const engine::Json* pattern = Find(item, "pattern");
         if (!pattern || !pattern->is_string()) return std::string("a coin circle needs a text \"pattern\"");
         const int delta = LevelFileReader::Int(item, "delta_angle");
@@ -243,7 +243,7 @@ Problem CheckAdditionalItem(engine::Json& item, const engine::Json& row, const s
             return "the circle pattern has " + std::to_string(text.size()) + " characters for " + std::to_string(slots) + " slots";
         // Characters past the slots are never read, so only their number is capped.
         if (auto p = CheckLength(text, kMaxCircleSlots * 4, "pattern")) return p;
-    } else if (tag == FieldTags::CoinsField) {
+    } else if (tag == FieldTags::kCoinsField) {
         const engine::Json* pattern = Find(item, "pattern");
         if (!pattern || !pattern->is_array() ||
             !std::all_of(pattern->begin(), pattern->end(), [](const engine::Json& r) { return r.is_string(); }))
@@ -255,7 +255,7 @@ Problem CheckAdditionalItem(engine::Json& item, const engine::Json& row, const s
             coins += CountHashes(r.get_ref<const std::string&>());
         }
         if (auto p = CheckCoins(coins)) return p;
-    } else if (tag == FieldTags::Key) {
+    } else if (tag == FieldTags::kKey) {
         if (LevelFileReader::Text(item, "id").empty()) return std::string("a key needs an \"id\"");
     }
     return std::nullopt;
@@ -278,16 +278,16 @@ Problem CheckRow(engine::Json& row, const RowContext& ctx) {
         if (!ctx.checkpointLevel) return "sector row " + Quote(tag) + " outside a checkpoint level";
         return CheckNumbers(row, {"section_count"});
     }
-    if (!Utils::IsPlanetTag(tag) && tag != FieldTags::Asteroid) return "unknown \"tag\" " + Quote(tag);
+    if (!Utils::IsPlanetTag(tag) && tag != FieldTags::kAsteroid) return "unknown \"tag\" " + Quote(tag);
     if (auto p = CheckPoints(row, {"position"})) return p;
     if (auto p = CheckNumbers(row, {"scale_index", "rotate_speed", "start_rotate", "start_rotate_speed", "arrived_rotate_speed", "timer"}))
         return p;
     if (auto p = CheckTexts(row, {"sprite"})) return p;
     if (!ctx.openSpace)
         if (auto p = CheckBorders(row)) return p;
-    if (tag == FieldTags::Asteroid) {
+    if (tag == FieldTags::kAsteroid) {
         const bool needsOne = (ctx.checkpointLevel || ctx.sectorTemplate) &&
-                              (ctx.prevTag == FieldTags::StartPlanet || ctx.prevTag == FieldTags::CheckPointPlanet);
+                              (ctx.prevTag == FieldTags::kStartPlanet || ctx.prevTag == FieldTags::kCheckPointPlanet);
         if (auto p = CheckAsteroids(row, needsOne)) return p;
     }
     engine::Json* add = Find(row, "additional");

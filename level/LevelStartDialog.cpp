@@ -2,6 +2,7 @@
 
 #include "core/data/BalanceManager.hpp"
 #include "core/dialogs/CommonDialog.hpp"
+#include "core/save/TutorialStages.hpp"
 #include "core/startup/FadeManager.hpp"
 #include "core/save/SaveJson.hpp"
 #include "core/startup/ScreenNames.hpp"
@@ -35,8 +36,8 @@ const std::string kLevelNameKey = "levelNameLbl";
 const std::string kPlayBtnKey = "playBtnLbl";
 
 // The stages that introduce the red, turquoise, green and white aliens (levels 3, 7, 11, 15).
-const std::array<std::string, 4> kAlienStages = {"TutorialAddRedAlien", "TutorialAddTurquoiseAlien",
-                                                 "TutorialAddGreenAlien", "TutorialAddWhiteAlien"};
+const std::array<std::string, 4> kAlienStages = {TutorialStages::kAddRedAlien, TutorialStages::kAddTurquoiseAlien,
+                                                 TutorialStages::kAddGreenAlien, TutorialStages::kAddWhiteAlien};
 
 // Every dialog ever built, so the static entry finds one even when a scene puts it outside
 // its screen root.
@@ -73,17 +74,7 @@ LevelStartDialog& LevelStartDialog::Create(engine::Entity& parent) {
     SetLocalizationText::Attach(title.entity(), "");
     dlg.LevelNameObj = &title.entity();
 
-    auto& stars = engine::Entity::Create("StarsBlock", &panel);
-    stars.transform().localPosition = {0, 270, 0};
-    for (int i = 0; i < 3; ++i) {
-        const std::string n = std::to_string(i + 1);
-        const engine::Vec2 pos{static_cast<float>(i - 1) * 170.f, i == 1 ? 30.f : 0.f};
-        auto& dis = UiFactory::Picture(stars, "StarDis" + n, "star_empty", {140, 140}, pos);
-        auto& up = UiFactory::Picture(stars, "StarUp" + n, "star_full", {140, 140}, pos);
-        up.entity().SetActive(false);
-        dlg.StarDisObj.emplace_back(&dis.entity());
-        dlg.StarUpObj.emplace_back(&up.entity());
-    }
+    UiFactory::StarRow(panel, "StarsBlock", 270.f, 170.f, 140.f, dlg.StarDisObj, dlg.StarUpObj);
 
     // The alien tiles go here once they exist; until then the yellow alien is the only one.
     engine::Entity::Create("AlienItemsCnt", &panel);

@@ -47,7 +47,7 @@ void MoveGameField::StartMoveField(engine::Vec3 finishPosition, const std::strin
         // The open field centres the planet both ways; the appearance and the respawn's own
         // call (no player) do not move it.
         if (playerObj && !isStartApper) {
-            float y = planetTag == FieldTags::HomePlanet ? -(finishPosition.y + kPlanetScreenOffset) : -finishPosition.y;
+            float y = planetTag == FieldTags::kHomePlanet ? -(finishPosition.y + kPlanetScreenOffset) : -finishPosition.y;
             endPosition = {-finishPosition.x, y, startPosition.z};
             isGameFieldMove = true;
         }
@@ -58,7 +58,7 @@ void MoveGameField::StartMoveField(engine::Vec3 finishPosition, const std::strin
 }
 
 void MoveGameField::StartMoveBackField(int newObjIndex) {
-    if (auto* player = engine::Entity::FindWithTag(FieldTags::Player)) player->SetActive(false);
+    if (auto* player = engine::Entity::FindWithTag(FieldTags::kPlayer)) player->SetActive(false);
     fieldMoveSpeed = 0.5f;
     if (Utils::GetCurrentLevelType() != Utils::LevelType::CheckPointLevel || !_createGameField) return;
     _goTemplateData = _createGameField->goTemplateData;

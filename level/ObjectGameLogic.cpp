@@ -15,6 +15,7 @@
 #include "level/LevelTags.hpp"
 #include "level/PlanetTimerLogic.hpp"
 #include "level/SlowMobiusSkillLogic.hpp"
+#include "level/LevelHooks.hpp"
 
 #include <cmath>
 
@@ -39,14 +40,14 @@ constexpr float kBoomRemoveDelay = 8.f;
 // the step shrinks as the angle closes in.
 float NlerpAngle(float fromDeg, float toDeg, float t) {
     t = engine::MathUtil::Clamp01(t);
-    double a = fromDeg * engine::MathUtil::Deg2Rad * 0.5, b = toDeg * engine::MathUtil::Deg2Rad * 0.5;
+    double a = fromDeg * engine::MathUtil::kDeg2Rad * 0.5, b = toDeg * engine::MathUtil::kDeg2Rad * 0.5;
     double w1 = std::cos(a), z1 = std::sin(a), w2 = std::cos(b), z2 = std::sin(b);
     if (w1 * w2 + z1 * z2 < 0) {
         w2 = -w2;
         z2 = -z2;
     }
     double w = w1 + (w2 - w1) * t, z = z1 + (z2 - z1) * t;
-    return static_cast<float>(2.0 * std::atan2(z, w) * engine::MathUtil::Rad2Deg);
+    return static_cast<float>(2.0 * std::atan2(z, w) * engine::MathUtil::kRad2Deg);
 }
 
 } // namespace
@@ -189,7 +190,7 @@ void ObjectGameLogic::Update() {
             transform().SetRotationZ(finishAngle);
         } else {
             transform().SetRotationZ(NlerpAngle(transform().rotationZ(), finishAngle, dt * finishAngleSpeed));
-            if (_tag == FieldTags::HomePlanet) finishAngleSpeed += kHomeTurnGrowth;
+            if (_tag == FieldTags::kHomePlanet) finishAngleSpeed += kHomeTurnGrowth;
         }
     }
 
@@ -208,9 +209,9 @@ void ObjectGameLogic::Update() {
 void ObjectGameLogic::SpinStep(float dt) {
     if (isObjectStopped) {
         bool ease = false;
-        const bool respawnAngle = isRespawn && (_tag == FieldTags::GeyserPlanet || _tag == FieldTags::TrexPlanet);
+        const bool respawnAngle = isRespawn && (_tag == FieldTags::kGeyserPlanet || _tag == FieldTags::kTrexPlanet);
         if (respawnAngle) {
-            const float angle = _tag == FieldTags::GeyserPlanet ? kGeyserRespawnAngle : kTrexRespawnAngle;
+            const float angle = _tag == FieldTags::kGeyserPlanet ? kGeyserRespawnAngle : kTrexRespawnAngle;
             if (IsPlanetOnCurrentAngle(angle)) {
                 isLerpSpeed = true;
                 ease = true;
@@ -261,7 +262,7 @@ std::pair<bool, Entity*> ObjectGameLogic::ShowTargetRayCast() {
     if (hits.size() > 1) {
         for (auto& hit : hits) {
             engine::Shape* c = hit.collider.get();
-            if (!c || !c->entity().CompareTag(LevelTags::TargetObj)) continue;
+            if (!c || !c->entity().CompareTag(LevelTags::kTargetObj)) continue;
             Entity& marker = c->entity();
             if (Entity* owner = marker.parent())
                 if (auto* logic = owner->GetComponent<ObjectGameLogic>()) logic->ActivateTargetObj(false, false);
@@ -290,9 +291,9 @@ void ObjectGameLogic::PausedTimePlanetObj(bool isPaused) {
             if (isPaused) timer->PausedTimer();
             else timer->UnPausedTimer();
         }
-    if (!pausePiecesHook) return;
+    if (!LevelHooks::Get().pausePiecesHook) return;
     for (Entity* pieces : {bubblePlanetPiecesCnt.get(), icePlanetPiecesCnt.get()})
-        if (pieces) pausePiecesHook(*pieces, isPaused);
+        if (pieces) LevelHooks::Get().pausePiecesHook(*pieces, isPaused);
 }
 
 void ObjectGameLogic::StartCompleteEffect(Entity* playerObj) {
@@ -345,7 +346,7 @@ void ObjectGameLogic::ObjectGameLogicClearAdditionalObj() {
     for (auto& ref : linkedAdditionalObj) {
         Entity* o = ref.get();
         if (!o || !o->isActiveInTree() || o->isDestroyed()) continue;
-        if (killLinkedObstacleHook) killLinkedObstacleHook(*o);
+        if (LevelHooks::Get().killLinkedObstacleHook) LevelHooks::Get().killLinkedObstacleHook(*o);
         else Entity::Destroy(o);
     }
     linkedAdditionalObj.clear();

@@ -104,11 +104,6 @@ public:
     /// Radius of a big landing marker for a screen of the given width ÷ height.
     static float BigTargetRadius(float screenRatio);
 
-    /// Special pieces' pause and resume, filled in by the special planets (empty: nothing).
-    static inline std::function<void(engine::Entity& pieces, bool paused)> pausePiecesHook;
-    /// Obstacle kill effect used when linked obstacles go; empty: the obstacle is destroyed.
-    static inline std::function<void(engine::Entity& obstacle)> killLinkedObstacleHook;
-
 private:
     void SpinStep(float dt);
 };

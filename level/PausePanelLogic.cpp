@@ -2,7 +2,9 @@
 
 #include "core/dialogs/CommonDialog.hpp"
 #include "core/save/SaveJson.hpp"
+#include "core/texts/LocalizationKeys.hpp"
 #include "core/texts/SetLocalizationText.hpp"
+#include "core/ui/FieldTags.hpp"
 #include "core/ui/UiFactory.hpp"
 #include "core/save/UserDataManager.hpp"
 #include "level/CreateGameField.hpp"
@@ -87,7 +89,7 @@ PausePanelLogic& PausePanelLogic::Create(engine::Entity& parent, GameScreen& scr
     logic.MusicBtnObj = &UiFactory::MakeButton(frame, "MusicBtn", logic.MusicOnBtnSprite, "", {130, 130}, {150, -80},
                                                call(&PausePanelLogic::MusicBtnClickHandler))
                              .entity();
-    LocalizedButton(frame, "ExitLevelBtn", "btn_red", kExitKey, {300, 110}, {0, -210}, [screenRef] {
+    LocalizedButton(frame, "ExitLevelBtn", "btn_red", LocKeys::kExitBtn, {300, 110}, {0, -210}, [screenRef] {
         if (GameScreen* s = screenRef.get()) s->ShowOpenLevelExitDialogClickHandler();
     });
     logic.PauseDialogObj = &dialog;
@@ -96,28 +98,16 @@ PausePanelLogic& PausePanelLogic::Create(engine::Entity& parent, GameScreen& scr
 }
 
 void PausePanelLogic::OnCreate() {
-    anim = entity().GetComponent<engine::Animator>();
-    if (auto* a = anim.get()) {
-        engine::Ref<PausePanelLogic> self(this);
-        listenerId_ = a->AddEventListener([self](const engine::AnimationEvent& e) {
-            if (auto* s = self.get(); s && e.name == kTransformCompleteEvent) s->IsPanelTransformComplete();
-        });
-    }
+    engine::Ref<PausePanelLogic> self(this);
+    panelAnim.Listen(entity(), kTransformCompleteEvent, [self] {
+        if (auto* s = self.get()) s->IsPanelTransformComplete();
+    });
 }
 
-void PausePanelLogic::OnDestroy() {
-    if (auto* a = anim.get(); a && listenerId_) a->RemoveEventListener(listenerId_);
-}
+void PausePanelLogic::OnDestroy() { panelAnim.StopListening(); }
 
 void PausePanelLogic::PlayPanelAnim(const std::string& state) {
-    engine::Animator* a = anim.get();
-    if (!a || !a->CanPlay(state)) {
-        // Without the clip no end event would come and the panel would ignore every press.
-        engine::Log::Warning("PausePanelLogic on " + entity().name() + ": no animation " + state);
-        IsPanelTransformComplete();
-        return;
-    }
-    a->Play(state);
+    panelAnim.Play(state, "PausePanelLogic on " + entity().name());
 }
 
 void PausePanelLogic::SetSortingOrder(int order) {
@@ -135,11 +125,11 @@ void PausePanelLogic::PauseBtnClickHandler() {
     const bool wasOpen = isPanelOpen;
     if (wasOpen) {
         if (dialog) dialog->HideDialog(false, kDialogHideSpeed);
-        if (!isInstanceClose) SetFieldState(CreateGameField::kStart);
+        if (!isInstanceClose) SetFieldState(FieldStates::kStart);
         SetSortingOrder(kClosedSortingOrder);
     } else {
         if (dialog) dialog->ShowDialog(kDialogShowSpeed);
-        if (!isInstanceClose) SetFieldState(CreateGameField::kPause);
+        if (!isInstanceClose) SetFieldState(FieldStates::kPause);
         SetSortingOrder(kOpenSortingOrder);
     }
     // The quiet close serves the one press it was set for; later presses pause and resume

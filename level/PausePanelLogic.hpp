@@ -1,14 +1,12 @@
 #pragma once
 
+#include "core/ui/PanelAnimation.hpp"
 #include "engine/Component.hpp"
 #include "engine/Entity.hpp"
 #include "engine/Object.hpp"
 
 #include <string>
 
-namespace engine {
-class Animator;
-}
 class GameScreen;
 
 /// The level's pause panel: the pause button slides it open and pauses the field, the panel's
@@ -28,14 +26,13 @@ public:
 
     // Localization keys of the panel's texts.
     static inline const std::string kTitleKey = "pauseDialogTitleLbl";
-    static inline const std::string kExitKey = "exitBtnLbl";
 
     bool isPanelOpen = false;
     bool isPanelTransform = false; ///< an open or close animation runs; presses are ignored
     /// The next press opens or closes without touching the field state (the respawn dialog
     /// closing the panel over a paused field).
     bool isInstanceClose = false;
-    engine::Ref<engine::Animator> anim;
+    PanelAnimation panelAnim;
     engine::Ref<engine::Entity> MusicBtnObj, SoundBtnObj;
     std::string MusicOnBtnSprite = "icon_music_on", MusicOffBtnSprite = "icon_music_off";
     std::string SoundOnBtnSprite = "icon_sound_on", SoundOffBtnSprite = "icon_sound_off";
@@ -60,5 +57,4 @@ public:
 private:
     void PlayPanelAnim(const std::string& state);
     void SetSortingOrder(int order);
-    int listenerId_ = 0;
 };

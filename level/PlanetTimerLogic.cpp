@@ -1,12 +1,14 @@
 #include "level/PlanetTimerLogic.hpp"
 
 #include "core/audio/AudioManager.hpp"
+#include "core/audio/SoundIds.hpp"
 #include "core/ui/FieldTags.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
 #include "level/GameScreen.hpp"
 #include "level/LevelTags.hpp"
 #include "level/ObjectGameLogic.hpp"
+#include "level/LevelHooks.hpp"
 
 #include <cmath>
 #include <cstdio>
@@ -43,13 +45,13 @@ void PlanetTimerLogic::InitCounterObjParam(float posX, float time, const std::st
     UpdateTextField();
     _curPlantObj = plantObj;
     _planetTag = tag;
-    if (tag == FieldTags::IcePlanet) {
+    if (tag == FieldTags::kIcePlanet) {
         if (auto* img = _image.get()) {
             img->sprite = icePlanetTimerSpr;
             img->SetEnabled(true);
         }
         textOutline = icePlanetOutline;
-    } else if (tag == FieldTags::BombPlanet) {
+    } else if (tag == FieldTags::kBombPlanet) {
         if (auto* img = _image.get()) {
             img->sprite = bombPlanetTimerSpr;
             img->SetEnabled(true);
@@ -105,7 +107,7 @@ engine::Routine PlanetTimerLogic::TimerCoroutine() {
         if (_timerCount > 0.f) {
             _timerCount -= 1.f;
             UpdateTextField();
-            AudioManager::PlaySound(LevelSounds::GameTimerSound);
+            AudioManager::PlaySound(SoundIds::kGameTimerSound);
             co_await engine::WaitSeconds(kTickSeconds);
             continue;
         }
@@ -114,18 +116,18 @@ engine::Routine PlanetTimerLogic::TimerCoroutine() {
         UpdateTextField();
         if (!isPlayerOnPlanet) co_return;
         GameScreen* screen = GameScreen::Get();
-        Entity* player = Entity::FindWithTag(FieldTags::Player);
-        if (_planetTag == FieldTags::BombPlanet) {
-            if (screen) screen->StartGameCompleteEffectOnField(ResultNames::BombPlanet, _curPlantObj.get(), player, false);
-            AudioManager::PlaySound(LevelSounds::BoomPlanetSound);
-        } else if (_planetTag == FieldTags::IcePlanet) {
-            if (iceTimerFiredHook) {
-                iceTimerFiredHook(*this);
+        Entity* player = Entity::FindWithTag(FieldTags::kPlayer);
+        if (_planetTag == FieldTags::kBombPlanet) {
+            if (screen) screen->StartGameCompleteEffectOnField(ResultNames::kBombPlanet, _curPlantObj.get(), player, false);
+            AudioManager::PlaySound(SoundIds::kBoomPlanetSound);
+        } else if (_planetTag == FieldTags::kIcePlanet) {
+            if (LevelHooks::Get().iceTimerFiredHook) {
+                LevelHooks::Get().iceTimerFiredHook(*this);
             } else if (screen) {
                 Entity* pieces = nullptr;
                 if (Entity* planet = _curPlantObj.get())
                     if (auto* logic = planet->GetComponent<ObjectGameLogic>()) pieces = logic->icePlanetPiecesCnt.get();
-                screen->StartGameCompleteEffectOnField(ResultNames::IcePlanet, pieces ? pieces : _curPlantObj.get(),
+                screen->StartGameCompleteEffectOnField(ResultNames::kIcePlanet, pieces ? pieces : _curPlantObj.get(),
                                                        player, false);
             }
         }

@@ -52,8 +52,4 @@ public:
     void RespawnTimerPlanet(int respawnCount);
     engine::Routine TimerCoroutine();
     engine::Routine CoroutineUpdateCounterText(int k);
-
-    /// What the countdown at zero does with the player on its planet, by planet tag; the ice
-    /// planet's part installs its own (empty: the try ends with the tag's result).
-    static inline std::function<void(PlanetTimerLogic&)> iceTimerFiredHook;
 };

@@ -12,6 +12,7 @@
 #include "engine/physics/Body.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/ParticleBurst.hpp"
+#include "level/BorderStyles.hpp"
 #include "level/GameScreen.hpp"
 #include "level/LevelTags.hpp"
 #include "level/ObjectGameLogic.hpp"
@@ -75,14 +76,14 @@ struct GlidePlacement {
 
 // Where the glide particle of a style sits on each side of the field.
 GlidePlacement GlidePlacementFor(const std::string& side, const std::string& style) {
-    const bool left = side == FieldTags::LeftBorder;
+    const bool left = side == FieldTags::kLeftBorder;
     GlidePlacement g{left ? 180.f : 0.f, 0.f, false, {}};
     const float sx = left ? 1.f : -1.f;
-    if (style == "border_sand" || style == "border_stone") g.shapeRotation = left ? -5.f : 5.f;
-    else if (style == "border_volcano") g.shapeRotation = left ? 15.f : 5.f;
+    if (style == BorderStyles::kSand || style == BorderStyles::kStone) g.shapeRotation = left ? -5.f : 5.f;
+    else if (style == BorderStyles::kVolcano) g.shapeRotation = left ? 15.f : 5.f;
     else g.shapeRotation = left ? -25.f : -5.f; // grass, ice
-    if (style == "border_ice") g = {g.ownRotation, g.shapeRotation, true, {50.f * sx, -30.f}};
-    else if (style != "border_grass") g = {g.ownRotation, g.shapeRotation, true, {30.f * sx, -30.f}};
+    if (style == BorderStyles::kIce) g = {g.ownRotation, g.shapeRotation, true, {50.f * sx, -30.f}};
+    else if (style != BorderStyles::kGrass) g = {g.ownRotation, g.shapeRotation, true, {30.f * sx, -30.f}};
     return g;
 }
 
@@ -157,7 +158,7 @@ void PlayerGameLogic::StepFlightOrFall(float dt, bool& stop) {
         _transform->SetPosition(
             StepTowards(pos, pos - Vec3{0, fallAccelerationCount, 0}, dt * multiplayFallSpeed * kFallSpeedFactor));
         float g = kFallIncrement, c = kFallCap;
-        if (borderType == "border_ice" && lvlIndex != kIceBorderLevel) {
+        if (borderType == BorderStyles::kIce && lvlIndex != kIceBorderLevel) {
             g = kIceFallIncrement;
             c = kIceFallCap;
         }
@@ -169,7 +170,7 @@ void PlayerGameLogic::StepFlightOrFall(float dt, bool& stop) {
         auto [found, target] = ShowPlayerTargetRayCast(false);
         if (found && target) {
             if (GameScreen* screen = GameScreen::Get()) screen->StartDynamicTutorialOnLooseTriggerBorder(target);
-            if (target->CompareTag(FieldTags::IcePlanet))
+            if (target->CompareTag(FieldTags::kIcePlanet))
                 if (auto* logic = target->GetComponent<ObjectGameLogic>())
                     if (Entity* t = logic->timerObject.get())
                         if (auto* timer = t->GetComponent<PlanetTimerLogic>()) timer->RespawnTimerPlanet(kIceHintTimer);
@@ -270,13 +271,13 @@ bool PlayerGameLogic::IsCurObjectAllOnScreen(const engine::Shape& planet, Vec3 o
 std::pair<bool, Entity*> PlayerGameLogic::ShowPlayerTargetRayCast(bool isMoveUp) {
     const Vec2 P = _transform->position().xy();
     const float z = engine::MathUtil::Repeat360(_transform->rotationZ());
-    const double phi = (z == 270.f ? z + 135.0 : z + 45.0) * engine::MathUtil::Deg2Rad;
+    const double phi = (z == 270.f ? z + 135.0 : z + 45.0) * engine::MathUtil::kDeg2Rad;
 
     bool nearDragOut = false;
     if (!isMoveUp) {
         const Vec2 from = P + Vec2{ScreenX(P) >= 0 ? kDragOutProbeX : -kDragOutProbeX, 0};
         for (auto& hit : engine::Physics::RaycastAll(from, {0, -1}))
-            if (auto* c = hit.collider.get(); c && c->entity().CompareTag(FieldTags::DragOut) && hit.distance < kDragOutNear)
+            if (auto* c = hit.collider.get(); c && c->entity().CompareTag(FieldTags::kDragOut) && hit.distance < kDragOutNear)
                 nearDragOut = true;
     }
 
@@ -290,7 +291,7 @@ std::pair<bool, Entity*> PlayerGameLogic::ShowPlayerTargetRayCast(bool isMoveUp)
     engine::Shape* own = OwnCollider();
     for (auto& hit : hits) {
         engine::Shape* c = hit.collider.get();
-        if (!c || !c->entity().CompareTag(LevelTags::TargetObj)) continue;
+        if (!c || !c->entity().CompareTag(LevelTags::kTargetObj)) continue;
         if (!own || !IsCurObjectAllOnScreen(*own, {0, kOnScreenOffset, 0})) continue;
         Entity* planet = c->entity().parent();
         if (isMoveUp) return {true, planet};
@@ -312,7 +313,7 @@ void PlayerGameLogic::StartMoveUpOnBorder(std::function<void(Entity*)> callback)
 }
 
 std::string PlayerGameLogic::GetCurrentBorderTag() const {
-    return _transform->localPosition.x > 0 ? FieldTags::RightBorder : FieldTags::LeftBorder;
+    return _transform->localPosition.x > 0 ? FieldTags::kRightBorder : FieldTags::kLeftBorder;
 }
 
 double PlayerGameLogic::CalculateAngleRotate(Entity& planet, Entity& player) {
@@ -383,8 +384,8 @@ void PlayerGameLogic::DeactivateBorderGlideParticle() {
 
 void PlayerGameLogic::ActivateBorderGlideParticle(Entity& borderGameObj, bool isActive) {
     borderType = Utils::GetBorderType(borderGameObj);
-    const std::string side = borderGameObj.tag() == FieldTags::RightBorder ? FieldTags::RightBorder
-                             : borderGameObj.tag() == FieldTags::LeftBorder ? FieldTags::LeftBorder
+    const std::string side = borderGameObj.tag() == FieldTags::kRightBorder ? FieldTags::kRightBorder
+                             : borderGameObj.tag() == FieldTags::kLeftBorder ? FieldTags::kLeftBorder
                                                                            : GetCurrentBorderTag();
     for (auto& ref : glidePtcTbl) {
         Entity* o = ref.get();
@@ -400,7 +401,7 @@ void PlayerGameLogic::ActivateBorderGlideParticle(Entity& borderGameObj, bool is
         o->transform().localRotationZ = g.ownRotation + g.shapeRotation;
         if (g.movesParent) o->transform().localPosition = {g.parentPosition.x, g.parentPosition.y, 0};
         SetEmission(*o, isActive);
-        if (borderType == "border_volcano" && !o->children().empty()) SetEmission(*o->children().front(), isActive);
+        if (borderType == BorderStyles::kVolcano && !o->children().empty()) SetEmission(*o->children().front(), isActive);
     }
     isBorderGlideActive = isActive;
 }

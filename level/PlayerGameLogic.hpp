@@ -5,6 +5,7 @@
 #include "engine/Math.hpp"
 #include "engine/Object.hpp"
 #include "engine/physics/Shape.hpp"
+#include "level/BorderStyles.hpp"
 
 #include <array>
 #include <functional>
@@ -45,7 +46,7 @@ public:
     float PlanetArriveAngle = 0.f;  ///< degrees per second during arrive mode
     bool isPlayerMove = false;
     bool isPlayerFall = false;
-    std::string borderType = "border_grass";
+    std::string borderType = BorderStyles::kGrass;
     bool isPlayerDisappear = false;
     bool isPlayerDragOut = false;
     bool isPlayerArriveToPlanet = false;

@@ -3,7 +3,9 @@
 #include "level/PlayerGameLogic.hpp"
 
 #include "core/audio/AudioManager.hpp"
+#include "core/audio/SoundIds.hpp"
 #include "core/hud/UserSkinManager.hpp"
+#include "core/save/TutorialStages.hpp"
 #include "core/ui/FieldTags.hpp"
 #include "core/save/SaveJson.hpp"
 #include "core/save/UserDataManager.hpp"
@@ -20,7 +22,7 @@
 #include "level/MoveGameField.hpp"
 #include "level/ObjectGameLogic.hpp"
 #include "level/PlanetTimerLogic.hpp"
-#include "level/PlayerContactHooks.hpp"
+#include "level/LevelHooks.hpp"
 #include "level/SlowMobiusSkillLogic.hpp"
 #include "level/TrajectoryLogic.hpp"
 
@@ -43,22 +45,22 @@ constexpr float kShowGameCompleteDelay = 0.5f;
 struct CoinStage {
     int level;
     int count;
-    const char* stage;
+    const std::string& stage;
     bool firstStartOnly;
 };
-constexpr CoinStage kCoinStages[] = {
-    {1, 4, "TutorialSecondTap", true},
-    {5, 6, "TutorialBorderAiming", false},
-    {5, 10, "TutorialBorderGlide", false},
+const CoinStage kCoinStages[] = {
+    {1, 4, TutorialStages::kSecondTap, true},
+    {5, 6, TutorialStages::kBorderAiming, false},
+    {5, 10, TutorialStages::kBorderGlide, false},
 };
 
 bool HasTry() { return UserDataManager::GetGameUserData().is_object(); }
 
 bool IsPickupTag(const std::string& tag) {
-    return tag == FieldTags::Coin || tag == LevelTags::AddedCoin || tag == FieldTags::Key;
+    return tag == FieldTags::kCoin || tag == LevelTags::kAddedCoin || tag == FieldTags::kKey;
 }
 
-Entity* FieldContainer() { return Entity::Find(LevelTags::MoveContainerName); }
+Entity* FieldContainer() { return Entity::Find(LevelTags::kMoveContainerName); }
 
 engine::Json PointJson(float x, float y) { return engine::Json{{"x", x}, {"y", y}}; }
 
@@ -75,20 +77,20 @@ void PlayerGameLogic::OnOverlapStay(engine::Shape& other) {
     // A flying player that still overlaps a border tile whose contact began earlier (it left
     // a border and touched the next tile of the same chain) is put on it now.
     const std::string& tag = other.entity().tag();
-    if ((tag == FieldTags::LeftBorder || tag == FieldTags::RightBorder) && isPlayerMove) HandleContact(other.entity());
+    if ((tag == FieldTags::kLeftBorder || tag == FieldTags::kRightBorder) && isPlayerMove) HandleContact(other.entity());
 }
 
 void PlayerGameLogic::HandleContact(Entity& other) {
     const std::string tag = other.tag();
-    if ((isPlayerArriveToPlanet && tag != FieldTags::GeyserPlanet && tag != FieldTags::TrexPlanet) ||
-        tag == LevelTags::TargetObj)
+    if ((isPlayerArriveToPlanet && tag != FieldTags::kGeyserPlanet && tag != FieldTags::kTrexPlanet) ||
+        tag == LevelTags::kTargetObj)
         return Utils::Print("contact ignored: arriving or marker");
     if (!HasTry()) return Utils::Print("contact ignored: no try");
     GameScreen* screen = GameScreen::Get();
     if (screen && screen->isGameCompleteActivate && !isPlayerArriveToPlanet)
         return Utils::Print("contact ignored: try ended");
-    if (isPlayerAppear && other.name() != appearObjName && tag != LevelTags::AddedCoin && tag != FieldTags::Coin &&
-        tag != FieldTags::Key && tag != LevelTags::MagnittoSkill)
+    if (isPlayerAppear && other.name() != appearObjName && tag != LevelTags::kAddedCoin && tag != FieldTags::kCoin &&
+        tag != FieldTags::kKey && tag != LevelTags::kMagnittoSkill)
         return Utils::Print("contact ignored: appearing");
     const engine::Json& game = UserDataManager::GetGameUserData();
     if (other.name() == SaveJson::Str(SaveJson::Get(game, "currentObjectName")) && isPlayerOnObject && !isPlayerRewindTime)
@@ -99,30 +101,30 @@ void PlayerGameLogic::HandleContact(Entity& other) {
         UserSkinManager::SetNewSkinTypeIndexForUser(kPoseStand, entity());
         return;
     }
-    const bool landable = tag == FieldTags::Asteroid || Utils::IsPlanetTag(tag);
+    const bool landable = tag == FieldTags::kAsteroid || Utils::IsPlanetTag(tag);
     if (landable || Utils::IsBorderTag(tag)) {
-        if (tag == FieldTags::HomePlanet) {
+        if (tag == FieldTags::kHomePlanet) {
             SetTrajectory(*this, false);
         } else {
-            const bool tutorialStart = tag == FieldTags::StartPlanet && lvlIndex == 1 && TutorialFlags::isTutorialActive;
+            const bool tutorialStart = tag == FieldTags::kStartPlanet && lvlIndex == 1 && TutorialFlags::isTutorialActive;
             if (!tutorialStart) SetTrajectory(*this, true);
             if (Utils::IsBorderTag(tag))
                 if (auto* t = trajectoryLogic.get()) t->SetBorderTrajectory(tag);
         }
     }
-    if (other.name() != LevelTags::GameFieldName && landable) {
+    if (other.name() != LevelTags::kGameFieldName && landable) {
         LandOnObject(other, tag);
         return;
     }
     const std::string& own = entity().tag();
-    if (own == FieldTags::Player) {
+    if (own == FieldTags::kPlayer) {
         SteerableContact(other, tag, skin);
         return;
     }
-    if (own == FieldTags::PlayerComplete || own == FieldTags::PlayerCaught) {
+    if (own == FieldTags::kPlayerComplete || own == FieldTags::kPlayerCaught) {
         if (IsPickupTag(tag)) CollectPickup(other, tag);
-        else if (tag == LevelTags::MagnittoSkill && PlayerContactHooks::activatePursuit && other.parent())
-            PlayerContactHooks::activatePursuit(*other.parent(), entity());
+        else if (tag == LevelTags::kMagnittoSkill && LevelHooks::Get().activatePursuit && other.parent())
+            LevelHooks::Get().activatePursuit(*other.parent(), entity());
     }
 }
 
@@ -147,8 +149,8 @@ void PlayerGameLogic::LandOnObject(Entity& planet, const std::string& tag) {
         pos.y -= kAppearLandDrop;
         _transform->SetPosition(pos);
         _transform->localRotationZ = 360.f - engine::MathUtil::Repeat360(planet.transform().rotationZ());
-        if (entity().CompareTag(FieldTags::PlayerCaught)) {
-            entity().SetTag(FieldTags::Player);
+        if (entity().CompareTag(FieldTags::kPlayerCaught)) {
+            entity().SetTag(FieldTags::kPlayer);
             startAppear = true;
         }
         if (!isStartAppear && !TutorialFlags::isTutorialActive)
@@ -175,35 +177,35 @@ void PlayerGameLogic::LandOnObject(Entity& planet, const std::string& tag) {
             if (builder->prevAtiveObjIndex < logic->objectIndex) builder->UpdateObjectFieldState(logic->objectIndex);
         }
 
-    if (tag == FieldTags::CheckPointPlanet && logic) {
+    if (tag == FieldTags::kCheckPointPlanet && logic) {
         logic->isObjectFixedStop = false;
         logic->StartRotateToAngle(logic->startRotate, 1.f);
-    } else if (tag == FieldTags::GeyserPlanet) {
-        if (PlayerContactHooks::onLandGeyserPlanet) PlayerContactHooks::onLandGeyserPlanet(*this, planet);
-    } else if (tag == FieldTags::TrexPlanet) {
-        if (PlayerContactHooks::onLandTrexPlanet) PlayerContactHooks::onLandTrexPlanet(*this, planet);
-    } else if (tag == FieldTags::BubblePlanet) {
+    } else if (tag == FieldTags::kGeyserPlanet) {
+        if (LevelHooks::Get().onLandGeyserPlanet) LevelHooks::Get().onLandGeyserPlanet(*this, planet);
+    } else if (tag == FieldTags::kTrexPlanet) {
+        if (LevelHooks::Get().onLandTrexPlanet) LevelHooks::Get().onLandTrexPlanet(*this, planet);
+    } else if (tag == FieldTags::kBubblePlanet) {
         isPlayerMove = false;
-        if (PlayerContactHooks::onLandBubblePlanet) PlayerContactHooks::onLandBubblePlanet(*this, planet);
-    } else if (tag == FieldTags::BombPlanet && logic) {
+        if (LevelHooks::Get().onLandBubblePlanet) LevelHooks::Get().onLandBubblePlanet(*this, planet);
+    } else if (tag == FieldTags::kBombPlanet && logic) {
         if (Entity* t = logic->timerObject.get())
             if (auto* timer = t->GetComponent<PlanetTimerLogic>()) {
                 timer->isPlayerOnPlanet = true;
                 timer->StartTimer();
             }
-    } else if (tag == FieldTags::IcePlanet && logic) {
+    } else if (tag == FieldTags::kIcePlanet && logic) {
         if (Entity* t = logic->timerObject.get())
             if (auto* timer = t->GetComponent<PlanetTimerLogic>()) {
                 timer->isPlayerOnPlanet = true;
                 // The ice pieces decide whether the count starts (they may hold the player
                 // already); without them the countdown runs as on a bomb.
-                if (PlayerContactHooks::onLandIcePlanet) PlayerContactHooks::onLandIcePlanet(*this, planet);
+                if (LevelHooks::Get().onLandIcePlanet) LevelHooks::Get().onLandIcePlanet(*this, planet);
                 else timer->StartTimer();
             }
     }
 
-    if (tag == FieldTags::HomePlanet) {
-        if (!entity().CompareTag(FieldTags::PlayerComplete)) WinOnHomePlanet(planet, newAngle, endPosition);
+    if (tag == FieldTags::kHomePlanet) {
+        if (!entity().CompareTag(FieldTags::kPlayerComplete)) WinOnHomePlanet(planet, newAngle, endPosition);
         return;
     }
 
@@ -216,8 +218,8 @@ void PlayerGameLogic::LandOnObject(Entity& planet, const std::string& tag) {
     GameScreen* screen = GameScreen::Get();
     if (screen && screen->isGameCompleteActivate) return;
 
-    if (tag != FieldTags::TrexPlanet) {
-        const float off = tag == FieldTags::Asteroid ? kAsteroidScreenCheckOffset : kScreenCheckOffset;
+    if (tag != FieldTags::kTrexPlanet) {
+        const float off = tag == FieldTags::kAsteroid ? kAsteroidScreenCheckOffset : kScreenCheckOffset;
         if (planetCollider && !IsCurObjectAllOnScreen(*planetCollider, {0, off, 0})) {
             SlowMobiusSkillLogic::StopClearLongRewidingData();
             return;
@@ -232,11 +234,11 @@ void PlayerGameLogic::WinOnHomePlanet(Entity& planet, float newAngle, Vec3 endPo
     SerelizeGameData(planet, newAngle, endPosition);
     const bool isFirstComplete = UserDataManager::IsFirstCompleteCurrentLevel();
     UserDataManager::SetLevelState(UserDataManager::GetCurrentLevelIndex(), Utils::LevelState::Complete);
-    entity().SetTag(FieldTags::PlayerComplete);
+    entity().SetTag(FieldTags::kPlayerComplete);
     GameScreen* screen = GameScreen::Get();
     if (screen) screen->LockGameFieldBtn(&entity());
     if (auto* logic = planet.GetComponent<ObjectGameLogic>()) logic->StartCompleteEffect(&entity());
-    if (screen) screen->StartGameCompleteEffectOnField(ResultNames::HomePlanet, &entity(), playerObject.get(), isFirstComplete);
+    if (screen) screen->StartGameCompleteEffectOnField(ResultNames::kHomePlanet, &entity(), playerObject.get(), isFirstComplete);
 }
 
 void PlayerGameLogic::ChangeObjectRotateSpeed(Entity& go) {
@@ -250,7 +252,7 @@ void PlayerGameLogic::SerelizeGameData(Entity& planet, float newAngle, Vec3 endP
     game["currentFieldPosition"] = PointJson(endPosition.x, endPosition.y);
     game["currentObjectName"] = planet.name();
     currentGameObj = &planet;
-    if (Utils::IsPlanetTag(planet.tag()) || planet.tag() == FieldTags::Asteroid)
+    if (Utils::IsPlanetTag(planet.tag()) || planet.tag() == FieldTags::kAsteroid)
         game["lastObject"] = {{"name", planet.name()},
                               {"cntName", planet.parent() ? planet.parent()->name() : std::string()},
                               {"tag", planet.tag()}};
@@ -266,32 +268,32 @@ void PlayerGameLogic::ShowGameComplete(const std::string& /*completeType*/) {
 // ---- contacts of a steerable player -------------------------------------------------------------
 
 void PlayerGameLogic::SteerableContact(Entity& other, const std::string& tag, int skin) {
-    if (tag == FieldTags::RightBorder || tag == FieldTags::LeftBorder) {
+    if (tag == FieldTags::kRightBorder || tag == FieldTags::kLeftBorder) {
         PutOnBorder(other, tag);
-    } else if (tag == LevelTags::LooseTrigger) {
-        FailByFieldEdge(other, ResultNames::LooseTrigger, false);
-    } else if (tag == FieldTags::DragOut) {
-        FailByFieldEdge(other, ResultNames::DragOut, true);
-    } else if (tag == LevelTags::TrexPlanetCaught) {
+    } else if (tag == LevelTags::kLooseTrigger) {
+        FailByFieldEdge(other, ResultNames::kLooseTrigger, false);
+    } else if (tag == FieldTags::kDragOut) {
+        FailByFieldEdge(other, ResultNames::kDragOut, true);
+    } else if (tag == LevelTags::kTrexPlanetCaught) {
         ClearFlags();
         UserSkinManager::SetNewSkinTypeIndexForUser(kPoseCaught, entity());
         SlowMobiusSkillLogic::StopClearLongRewidingData();
-        if (PlayerContactHooks::onTrexZone) PlayerContactHooks::onTrexZone(*this, other);
-        else StartGameCompleteEffectOnField(ResultNames::TrexPlanetCaught, &other, &entity());
-    } else if (tag == LevelTags::Geyser) {
+        if (LevelHooks::Get().onTrexZone) LevelHooks::Get().onTrexZone(*this, other);
+        else StartGameCompleteEffectOnField(ResultNames::kTrexPlanetCaught, &other, &entity());
+    } else if (tag == LevelTags::kGeyser) {
         ClearFlags();
         SlowMobiusSkillLogic::StopClearLongRewidingData();
-        if (PlayerContactHooks::onGeyserZone) {
-            PlayerContactHooks::onGeyserZone(*this, other);
+        if (LevelHooks::Get().onGeyserZone) {
+            LevelHooks::Get().onGeyserZone(*this, other);
         } else {
             UserSkinManager::SetNewSkinTypeIndexForUser(kPoseCaught, entity());
-            StartGameCompleteEffectOnField(ResultNames::Geyser, &other, &entity());
+            StartGameCompleteEffectOnField(ResultNames::kGeyser, &other, &entity());
         }
     } else if (Utils::IsObstacleTag(tag)) {
         ObstacleContact(other, tag, skin);
-    } else if (tag == LevelTags::MagnittoSkill) {
+    } else if (tag == LevelTags::kMagnittoSkill) {
         if (Entity* item = other.parent()) {
-            if (PlayerContactHooks::activatePursuit) PlayerContactHooks::activatePursuit(*item, entity());
+            if (LevelHooks::Get().activatePursuit) LevelHooks::Get().activatePursuit(*item, entity());
             if (GameScreen* screen = GameScreen::Get()) screen->AddActivatePursuitObject(item);
         }
     } else if (IsPickupTag(tag)) {
@@ -309,7 +311,7 @@ void PlayerGameLogic::PutOnBorder(Entity& tile, const std::string& tag) {
     if (TutorialFlags::isDynamicTutorialActive && builder) builder->ActivateAllActiveTargetCollaiderObj(true);
     ActivateBorderGlideParticle(tile, true);
     if (builder && builder->bordersCntObj) _transform->SetParent(&builder->bordersCntObj->transform(), true);
-    const bool left = tag == FieldTags::LeftBorder;
+    const bool left = tag == FieldTags::kLeftBorder;
     _transform->localRotationZ = 0.f;
     _transform->localRotationZ = left ? -90.f : 90.f;
     _transform->localPosition.x = left ? -kBorderLocalX : kBorderLocalX;
@@ -318,7 +320,7 @@ void PlayerGameLogic::PutOnBorder(Entity& tile, const std::string& tag) {
 }
 
 void PlayerGameLogic::FailByFieldEdge(Entity& other, const std::string& resultName, bool dragOut) {
-    AudioManager::PlaySound(LevelSounds::DragOutFailSound);
+    AudioManager::PlaySound(SoundIds::kDragOutFailSound);
     if (GameScreen* screen = GameScreen::Get()) {
         screen->isPlayerMove = isPlayerMove;
         screen->isPlayerFall = isPlayerFall;
@@ -332,50 +334,50 @@ void PlayerGameLogic::ObstacleContact(Entity& other, const std::string& tag, int
     // Which object a contact names, when the obstacle's own part does not say: the zone of a
     // lightning sits two levels under the obstacle, a tulip and a net one level.
     auto resolve = [&](Entity* fallback) -> Entity* {
-        if (PlayerContactHooks::resolveObstacle)
-            if (Entity* o = PlayerContactHooks::resolveObstacle(tag, other)) return o;
+        if (LevelHooks::Get().resolveObstacle)
+            if (Entity* o = LevelHooks::Get().resolveObstacle(tag, other)) return o;
         return fallback ? fallback : &other;
     };
     auto killable = [&](Entity* obstacle) {
-        return obstacle && skin == kRedAlien && PlayerContactHooks::isKillable && PlayerContactHooks::isKillable(*obstacle);
+        return obstacle && skin == kRedAlien && LevelHooks::Get().isKillable && LevelHooks::Get().isKillable(*obstacle);
     };
     auto kill = [&](Entity* obstacle, Entity* cnt) {
-        if (PlayerContactHooks::killObstacle) PlayerContactHooks::killObstacle(*obstacle, &entity(), cnt);
+        if (LevelHooks::Get().killObstacle) LevelHooks::Get().killObstacle(*obstacle, &entity(), cnt);
     };
     Entity* self = &entity();
 
-    if (tag == FieldTags::ObstacleLightning) {
+    if (tag == FieldTags::kObstacleLightning) {
         Entity* obstacle = other.parent() && other.parent()->parent() ? other.parent()->parent() : other.parent();
         if (killable(obstacle)) return kill(obstacle, nullptr);
         ClearFlags();
-        StartGameCompleteEffectOnField(ResultNames::ObstacleLightning, resolve(obstacle), self);
-    } else if (tag == FieldTags::ObstacleMrGreen) {
+        StartGameCompleteEffectOnField(ResultNames::kObstacleLightning, resolve(obstacle), self);
+    } else if (tag == FieldTags::kObstacleMrGreen) {
         Entity* obstacle = resolve(&other);
         if (killable(obstacle)) return kill(obstacle, nullptr);
-        AudioManager::PlaySound(LevelSounds::PlayerDiedSound);
+        AudioManager::PlaySound(SoundIds::kPlayerDiedSound);
         ClearFlags();
         UserSkinManager::SetNewSkinTypeIndexForUser(kPoseCaught, *self);
-        StartGameCompleteEffectOnField(ResultNames::ObstacleMrGreen, obstacle, self);
-    } else if (tag == FieldTags::ObstacleCrystal) {
+        StartGameCompleteEffectOnField(ResultNames::kObstacleMrGreen, obstacle, self);
+    } else if (tag == FieldTags::kObstacleCrystal) {
         if (killable(&other)) return kill(&other, other.parent());
-        AudioManager::PlaySound(LevelSounds::PlayerDiedSound);
+        AudioManager::PlaySound(SoundIds::kPlayerDiedSound);
         ClearFlags();
         UserSkinManager::SetNewSkinTypeIndexForUser(kPoseCaught, *self);
-        StartGameCompleteEffectOnField(ResultNames::ObstacleCrystal, &other, self);
-    } else if (tag == FieldTags::ObstacleTulip) {
+        StartGameCompleteEffectOnField(ResultNames::kObstacleCrystal, &other, self);
+    } else if (tag == FieldTags::kObstacleTulip) {
         Entity* cnt = other.parent() ? other.parent() : &other;
         if (killable(&other)) return kill(&other, cnt);
-        AudioManager::PlaySound(LevelSounds::PlayerDiedSound);
+        AudioManager::PlaySound(SoundIds::kPlayerDiedSound);
         ClearFlags();
-        if (PlayerContactHooks::stopTulip) PlayerContactHooks::stopTulip(*cnt);
+        if (LevelHooks::Get().stopTulip) LevelHooks::Get().stopTulip(*cnt);
         UserSkinManager::SetNewSkinTypeIndexForUser(kPoseCaught, *self);
-        StartGameCompleteEffectOnField(ResultNames::ObstacleTulip, cnt, self);
-    } else if (tag == FieldTags::ObstacleNet) {
+        StartGameCompleteEffectOnField(ResultNames::kObstacleTulip, cnt, self);
+    } else if (tag == FieldTags::kObstacleNet) {
         Entity* cnt = resolve(other.parent());
         if (killable(cnt)) return kill(&other, cnt);
         ClearFlags();
-        StartGameCompleteEffectOnField(ResultNames::ObstacleNet, cnt, self);
-        AudioManager::PlaySound(LevelSounds::ObstacleNetPlayerCaughtSound);
+        StartGameCompleteEffectOnField(ResultNames::kObstacleNet, cnt, self);
+        AudioManager::PlaySound(SoundIds::kObstacleNetPlayerCaughtSound);
     }
 }
 
@@ -409,13 +411,13 @@ void PlayerGameLogic::CaughtPursuitObject(GameScreen& gameScreneLogic) {
 void PlayerGameLogic::CollectPickup(Entity& other, const std::string& tag) {
     GameScreen* screen = GameScreen::Get();
     if (screen) screen->RemoveActivatePursuitObject(&other);
-    if (tag == FieldTags::Coin) СaughtCoinObject(other);
-    else if (tag == LevelTags::AddedCoin) СaughtAddedCoinObject(other);
-    else if (tag == FieldTags::Key) СaughtKeyObject(other);
+    if (tag == FieldTags::kCoin) СaughtCoinObject(other);
+    else if (tag == LevelTags::kAddedCoin) СaughtAddedCoinObject(other);
+    else if (tag == FieldTags::kKey) СaughtKeyObject(other);
 }
 
 void PlayerGameLogic::СaughtCoinObject(Entity& curObj) {
-    if (PlayerContactHooks::stopPursuit) PlayerContactHooks::stopPursuit(curObj);
+    if (LevelHooks::Get().stopPursuit) LevelHooks::Get().stopPursuit(curObj);
     engine::Json& game = UserDataManager::GetGameUserData();
     if (!game.is_object()) return;
     const int count = SaveJson::Int32(SaveJson::Get(game, "collectCoinsInLevel")) + 1;
@@ -429,7 +431,7 @@ void PlayerGameLogic::СaughtCoinObject(Entity& curObj) {
     }
     if (GameScreen* screen = GameScreen::Get()) screen->StartDisappearCoinEffect(&curObj);
     curObj.SetActive(false);
-    if (PlayerContactHooks::updateStarPanel) PlayerContactHooks::updateStarPanel();
+    if (LevelHooks::Get().updateStarPanel) LevelHooks::Get().updateStarPanel();
 }
 
 void PlayerGameLogic::СaughtAddedCoinObject(Entity& curObj) {
@@ -438,11 +440,11 @@ void PlayerGameLogic::СaughtAddedCoinObject(Entity& curObj) {
     game["collectAddedCoinsInLevel"] = SaveJson::Int32(SaveJson::Get(game, "collectAddedCoinsInLevel")) + 1;
     if (GameScreen* screen = GameScreen::Get()) screen->StartDisappearCoinEffect(&curObj);
     curObj.SetActive(false);
-    if (PlayerContactHooks::updateStarPanel) PlayerContactHooks::updateStarPanel();
+    if (LevelHooks::Get().updateStarPanel) LevelHooks::Get().updateStarPanel();
 }
 
 void PlayerGameLogic::СaughtKeyObject(Entity& curObj) {
-    if (PlayerContactHooks::stopPursuit) PlayerContactHooks::stopPursuit(curObj);
+    if (LevelHooks::Get().stopPursuit) LevelHooks::Get().stopPursuit(curObj);
     engine::Json& game = UserDataManager::GetGameUserData();
     if (!game.is_object()) return;
     engine::Json& keys = SaveJson::ArrayIn(game, "collectKeysInLevel");
@@ -450,7 +452,7 @@ void PlayerGameLogic::СaughtKeyObject(Entity& curObj) {
     keys.push_back(key ? key->keyId : std::string());
     GameScreen* screen = GameScreen::Get();
     if (screen) screen->StartDisappearCoinEffect(&curObj);
-    AudioManager::PlaySound(LevelSounds::KeyFoundSound);
+    AudioManager::PlaySound(SoundIds::kKeyFoundSound);
     if (screen) screen->FoundKeyItemOnPanel(&curObj);
     Entity::Destroy(&curObj);
 }
@@ -463,17 +465,17 @@ void PlayerGameLogic::OnLeavePlanet(Entity& planet) {
     PlanetTimerLogic* timer = nullptr;
     if (logic)
         if (Entity* t = logic->timerObject.get()) timer = t->GetComponent<PlanetTimerLogic>();
-    if (tag == FieldTags::BombPlanet) {
+    if (tag == FieldTags::kBombPlanet) {
         if (timer) {
             timer->isPlayerOnPlanet = false;
             timer->StopTimer();
         }
-    } else if (tag == FieldTags::BubblePlanet) {
-        if (PlayerContactHooks::onLeaveBubblePlanet) PlayerContactHooks::onLeaveBubblePlanet(planet);
-    } else if (tag == FieldTags::IcePlanet) {
-        if (PlayerContactHooks::onLeaveIcePlanet) PlayerContactHooks::onLeaveIcePlanet(planet);
+    } else if (tag == FieldTags::kBubblePlanet) {
+        if (LevelHooks::Get().onLeaveBubblePlanet) LevelHooks::Get().onLeaveBubblePlanet(planet);
+    } else if (tag == FieldTags::kIcePlanet) {
+        if (LevelHooks::Get().onLeaveIcePlanet) LevelHooks::Get().onLeaveIcePlanet(planet);
         if (timer) timer->StopTimer();
-    } else if (tag == FieldTags::GeyserPlanet) {
-        if (PlayerContactHooks::onLeaveGeyserPlanet) PlayerContactHooks::onLeaveGeyserPlanet(planet);
+    } else if (tag == FieldTags::kGeyserPlanet) {
+        if (LevelHooks::Get().onLeaveGeyserPlanet) LevelHooks::Get().onLeaveGeyserPlanet(planet);
     }
 }

@@ -12,6 +12,7 @@
 #include "engine/physics/Body.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/ParticleBurst.hpp"
+#include "level/BorderStyles.hpp"
 #include "level/FieldTuning.hpp"
 #include "level/LevelTags.hpp"
 #include "level/PlayerGameLogic.hpp"
@@ -23,31 +24,28 @@ namespace {
 constexpr int kPoseStanding = 1;
 
 struct GlideStyle {
-    const char* name;
+    const std::string& name;
     unsigned colour;
 };
-constexpr GlideStyle kGlideStyles[] = {
-    {"border_grass", 0x7ed957}, {"border_ice", 0xc8f4ff}, {"border_sand", 0xf0d28a},
-    {"border_volcano", 0xff7a2a}, {"border_stone", 0xb0b5bd},
+const GlideStyle kGlideStyles[] = {
+    {BorderStyles::kGrass, 0x7ed957}, {BorderStyles::kIce, 0xc8f4ff}, {BorderStyles::kSand, 0xf0d28a},
+    {BorderStyles::kVolcano, 0xff7a2a}, {BorderStyles::kStone, 0xb0b5bd},
 };
 
 engine::Entity& Effect(engine::Entity& parent, const char* name, unsigned colour) {
     auto& o = engine::Entity::Create(name, &parent);
-    auto& burst = o.AddComponent<engine::ParticleBurst>();
-    burst.count = FieldTuning::kGlideParticleCount;
-    burst.lifetime = FieldTuning::kGlideParticleLifetime;
-    burst.speed = 160.f;
-    burst.size = 9.f;
-    burst.color = engine::Color::FromHex(colour);
-    burst.endColor = engine::Color::FromHex(colour, 0.f);
+    engine::ParticleBurst::AddTo(o, {.count = FieldTuning::kGlideParticleCount, .speed = 160.f,
+                                     .lifetime = FieldTuning::kGlideParticleLifetime, .size = 9.f,
+                                     .color = engine::Color::FromHex(colour),
+                                     .endColor = engine::Color::FromHex(colour, 0.f)});
     o.SetActive(false);
     return o;
 }
 } // namespace
 
 engine::Entity& Build(engine::Entity* parent) {
-    auto& player = engine::Entity::Create(LevelTags::PlayerName, parent);
-    player.SetTag(FieldTags::Player);
+    auto& player = engine::Entity::Create(LevelTags::kPlayerName, parent);
+    player.SetTag(FieldTags::kPlayer);
     player.transform().sizeOffset = {FieldTuning::kPlayerWidth, FieldTuning::kPlayerHeight};
     auto& img = player.AddComponent<engine::Image>();
     img.sprite = FieldTuning::kPlayerSprite;
@@ -72,8 +70,8 @@ engine::Entity& Build(engine::Entity* parent) {
 
     std::vector<engine::Ref<engine::Entity>> glide;
     for (const auto& s : kGlideStyles) {
-        auto& g = Effect(player, s.name, s.colour);
-        if (std::string(s.name) == "border_volcano") {
+        auto& g = Effect(player, s.name.c_str(), s.colour);
+        if (s.name == BorderStyles::kVolcano) {
             auto& sparks = Effect(g, "Sparks", 0xffd04a);
             sparks.SetActive(true);
         }

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "core/ui/FieldTags.hpp"
+
+#include <string>
+
 namespace engine {
 class Entity;
 }
@@ -7,7 +11,8 @@ class Entity;
 /// The player's object template "Player": picture, trigger circle, body, force, glide
 /// particles, the aim line, and PlayerGameLogic with the tuned values.
 namespace PlayerTemplate {
-inline constexpr const char* kTemplateName = "Player";
+/// Named after the player's tag.
+inline const std::string& kTemplateName = FieldTags::kPlayer;
 /// Registers the template (idempotent).
 void Register();
 /// Builds one player under parent (what the template does).

@@ -8,7 +8,7 @@
 #include "core/data/Utils.hpp"
 #include "level/CreateGameField.hpp"
 #include "level/LevelFileReader.hpp"
-#include "level/PlayerContactHooks.hpp"
+#include "level/LevelHooks.hpp"
 
 #include "engine/Log.hpp"
 #include "engine/Templates.hpp"
@@ -47,12 +47,8 @@ void RegisterBurstTemplate() {
     engine::Templates::Register(StarPanelLogic::kAddStarPtcTemplate, [](engine::Entity* parent) -> engine::Entity& {
         auto& o = engine::Entity::Create(StarPanelLogic::kAddStarPtcTemplate, parent);
         o.transform().sizeOffset = {120, 120};
-        auto& burst = o.AddComponent<engine::ParticleBurst>();
-        burst.color = engine::Color::FromHex(0xffd23a);
-        burst.count = 18;
-        burst.speed = 260.f;
-        burst.lifetime = 0.7f;
-        burst.playOnActivate = true;
+        engine::ParticleBurst::AddTo(o, {.count = 18, .speed = 260.f, .lifetime = 0.7f,
+                                         .color = engine::Color::FromHex(0xffd23a), .playOnActivate = true});
         return o;
     });
 }
@@ -99,7 +95,7 @@ StarPanelLogic* StarPanelLogic::Find() {
 void StarPanelLogic::OnCreate() {
     engine::Ref<StarPanelLogic> self(this);
     hookOwner = this;
-    PlayerContactHooks::updateStarPanel = [self] {
+    LevelHooks::Get().updateStarPanel = [self] {
         if (auto* p = self.get()) p->UpdateStarPanel();
     };
 }
@@ -107,7 +103,7 @@ void StarPanelLogic::OnCreate() {
 void StarPanelLogic::OnDestroy() {
     if (hookOwner != this) return;
     hookOwner = nullptr;
-    PlayerContactHooks::updateStarPanel = nullptr;
+    LevelHooks::Get().updateStarPanel = nullptr;
 }
 
 void StarPanelLogic::InitStarPanelOnGameScreen(int _coinsInLevel) {

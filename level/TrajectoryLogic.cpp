@@ -71,8 +71,8 @@ void TrajectoryLogic::ActivateTrajectory(bool isActive) {
 void TrajectoryLogic::SetBorderTrajectory(const std::string& borderTag) {
     auto* line = _trajectoryObj.get();
     if (!line) return;
-    if (borderTag == FieldTags::RightBorder) line->transform().localRotationZ = rightAngle;
-    else if (borderTag == FieldTags::LeftBorder) line->transform().localRotationZ = leftAngle;
+    if (borderTag == FieldTags::kRightBorder) line->transform().localRotationZ = rightAngle;
+    else if (borderTag == FieldTags::kLeftBorder) line->transform().localRotationZ = leftAngle;
 }
 
 void TrajectoryLogic::GenerateTrajectory() {

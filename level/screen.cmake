@@ -3,5 +3,6 @@ list(APPEND LEVEL_SOURCES
   GameScreen.cpp
   GameScreenEndOfTry.cpp
   GameScreenLayout.cpp
+  LevelHooks.cpp
   PausePanelLogic.cpp
 )

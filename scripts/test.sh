@@ -59,8 +59,5 @@ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-
   -DORBITRUN_WERROR=OFF >/dev/null
 cmake --build build-sanitize -j"$jobs"
 cd build-sanitize
-# One test is left out until it is mended: it reads the player after the end of the try has
-# destroyed it.
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --output-on-failure -j"$jobs" --timeout 600 \
-  -E '^PlayerFixture\.LooseTriggerEndsTryAndLaterContactsAreIgnored$'
+  ctest --output-on-failure -j"$jobs" --timeout 600

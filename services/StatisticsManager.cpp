@@ -1,7 +1,9 @@
 #include "services/StatisticsManager.hpp"
 
+#include "core/save/TutorialStages.hpp"
 #include "core/startup/ManagerRule.hpp"
 #include "core/startup/ScreenNames.hpp"
+#include "core/ui/FieldTags.hpp"
 #include "core/save/UserDataManager.hpp"
 #include "core/data/Utils.hpp"
 #include "engine/Files.hpp"
@@ -28,8 +30,7 @@ constexpr const char* kRewardAdsPrefix = "RewardRecieveAds:";
 constexpr const char* kClickAdsPrefix = "ClickAds:";
 constexpr const char* kFirstPlayBtnClick = "FirstPlayBtnClick";
 constexpr const char* kCompletePrefix = "Complete_";
-constexpr const char* kRedAlienTutorialStage = "TutorialGoToLevelWithRedAlien";
-constexpr const char* kWinResult = "HomePlanet";
+inline const std::string& kWinResult = ResultNames::kHomePlanet;
 constexpr const char* kInitItemType = "Init";
 constexpr const char* kAlienCurrency = "AlianItem";
 constexpr const char* kFullTankItem = "EnergyFullTank";
@@ -295,9 +296,9 @@ void StatisticsManager::LevelCompleteEvent(const std::string& selName, const std
     if (!isFirstComplete || !Conversion()) return;
     if (levelIndex < 100) SendC(Names::kLevelAchieved, 1.f, {{Names::kLevel, levelName}});
     // Three independent milestones on channel B.
-    const engine::Json levelParams = {{AppA::ParamLevelName, levelName}, {AppA::ParamLevel, levelIndex}};
-    if (levelIndex % 5 == 0) ChannelB().LogEvent(AppA::EventLevelUp, levelParams);
-    if (levelIndex < 100) ChannelB().LogEvent(AppA::EventLevelEnd, levelParams);
+    const engine::Json levelParams = {{AppA::kParamLevelName, levelName}, {AppA::kParamLevel, levelIndex}};
+    if (levelIndex % 5 == 0) ChannelB().LogEvent(AppA::kEventLevelUp, levelParams);
+    if (levelIndex < 100) ChannelB().LogEvent(AppA::kEventLevelEnd, levelParams);
     if (levelIndex <= 9) ChannelB().LogEvent(Names::kCompletePrefix + levelName);
 }
 
@@ -328,9 +329,9 @@ void StatisticsManager::TutorialStageCompleteEvent(int stageInd, const std::stri
     LogD(Gateway().eventCount, "Analytics {0}: TutorialStageStartEvent( StageId:{1}, timeSpentOnStage:{2}) result: ", r,
          {std::to_string(stageInd), Num(timeSpent)});
     ProgressAnalyticsManager::NewDesignEvent(Names::kTutorialStagePrefix + ThreeDigits(stageInd), timeSpent);
-    if (!Conversion() || stageId != Names::kRedAlienTutorialStage) return;
+    if (!Conversion() || stageId != TutorialStages::kGoToLevelWithRedAlien) return;
     SendC(Names::kTutorialCompletion, std::nullopt, {{Names::kContentId, stageId}, {Names::kSuccess, "1"}});
-    ChannelB().LogEvent(AppA::EventTutorialComplete);
+    ChannelB().LogEvent(AppA::kEventTutorialComplete);
 }
 
 void StatisticsManager::StoreOpenedEvent(const std::string& levelIndex) {
@@ -407,7 +408,7 @@ void StatisticsManager::AdRewardReceivedEvent(PlacementId placementId, Placement
 void StatisticsManager::ChestOpenEvent(const std::string& chestId) {
     if (!Conversion()) return;
     Record("ChestOpenEvent", {{"chestId", chestId}});
-    ChannelB().LogEvent(AppA::EventUnlockAchievement, {{AppA::ParamAchievementId, chestId}});
+    ChannelB().LogEvent(AppA::kEventUnlockAchievement, {{AppA::kParamAchievementId, chestId}});
 }
 
 void StatisticsManager::LogCharacterFreeCoins() {

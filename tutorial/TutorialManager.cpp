@@ -3,6 +3,7 @@
 #include "core/startup/ManagerRule.hpp"
 #include "core/save/UserDataManager.hpp"
 
+#include "engine/JsonRead.hpp"
 #include "engine/Log.hpp"
 
 void TutorialManager::OnCreate() { RegisterManagerInstance(this, instance); }
@@ -22,10 +23,7 @@ bool TutorialManager::StartTutorialStage(int stage, bool) {
 void TutorialManager::FinishTutorial(bool) { isTutorialActive = false; }
 
 bool TutorialManager::StartDynamicTutorial(int levelIndex) {
-    int skin = 0;
-    const auto& user = UserDataManager::UserData["user"];
-    if (user.is_object() && user.contains("currentSkinIndex") && user["currentSkinIndex"].is_number_integer())
-        skin = user["currentSkinIndex"].get<int>();
+    const int skin = engine::json::GetInt(UserDataManager::UserData["user"], "currentSkinIndex", 0);
     isDynamicTutorialActive = levelIndex == 1 || (levelIndex == 2 && skin == 0);
     return isDynamicTutorialActive;
 }

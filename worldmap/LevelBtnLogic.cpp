@@ -1,5 +1,6 @@
 #include "worldmap/LevelBtnLogic.hpp"
 
+#include "core/audio/SoundIds.hpp"
 #include "worldmap/LevelBtnStarPanelLogic.hpp"
 #include "worldmap/LevelPathLogic.hpp"
 #include "worldmap/MapHooks.hpp"
@@ -103,7 +104,7 @@ void LevelBtnLogic::PlayLvlBtnClick() {
     // level in the save before the page shows it again.
     const Utils::LevelState saved = UserDataManager::GetLevelState(_levelindex);
     if (_levelindex < 1 || (saved != Utils::LevelState::Open && saved != Utils::LevelState::Complete)) return;
-    const bool exists = levelFileExists ? levelFileExists(_levelindex) : DefaultLevelFileExists(_levelindex);
+    const bool exists = MapHooks::Get().levelFileExists ? MapHooks::Get().levelFileExists(_levelindex) : DefaultLevelFileExists(_levelindex);
     if (!exists) {
         engine::Log::Warning("map: " + Utils::GetLevelNameByIndex(_levelindex) + " has no level file; the button opens nothing");
         return;
@@ -118,7 +119,7 @@ void LevelBtnLogic::PlayLvlBtnClick() {
     if (auto* screen = Utils::GetSelectorScreenObj<SelectorsScreen>().second)
         screen->SelectorScreenCancelAllAdviser();
     MapHooks::EnsureDefaults();
-    MapHooks::LevelStartDialogHook(_levelindex, false);
+    MapHooks::Get().levelStartDialogHook(_levelindex, false);
     if (auto* container = ContainerOf(slot)) UserDataManager::SetActiveSelector(container->activeSelector);
 }
 
@@ -145,7 +146,7 @@ engine::Routine LevelBtnLogic::CoroutineEffectOpenedLvlBtn(std::function<void(in
     // The path piece's animator is switched on; its show clip is not played here.
     if (auto* piece = _levelPathLogic.get())
         if (auto* pathAnim = piece->_levelPathAnimator.get()) pathAnim->SetEnabled(true);
-    AudioManager::PlaySound(MapNames::kUnlockLvlBtnSound, false);
+    AudioManager::PlaySound(SoundIds::kUnlockLvlBtnSound, false);
     if (!callback) co_return;
     co_await engine::WaitSeconds(1.5f);
     callback(isCheat ? -1 : _levelindex);

@@ -35,9 +35,6 @@ public:
     engine::Ref<engine::Entity> _emptyKeyItemObj;
     engine::Ref<engine::Entity> _collectKeyItemObj;
 
-    /// Tells whether a level can be played (its level file exists). Default: the shipped
-    /// "Levels/lvl_NNN" or its override in the app-data folder.
-    static inline std::function<bool(int levelIndex)> levelFileExists;
     static bool DefaultLevelFileExists(int levelIndex);
 
     /// Sets the button up from the save; returns the level's saved state.

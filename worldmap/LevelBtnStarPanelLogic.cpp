@@ -1,5 +1,6 @@
 #include "worldmap/LevelBtnStarPanelLogic.hpp"
 
+#include "core/audio/SoundIds.hpp"
 #include "worldmap/MapHooks.hpp"
 #include "worldmap/MapNames.hpp"
 #include "worldmap/SelectorStarPanelLogic.hpp"
@@ -38,7 +39,7 @@ void LevelBtnStarPanelLogic::UpdateStarPanel(int lvlIndex, Utils::LevelState lev
             Show(lvlBtnEmptyStar[k], true);
             UserDataManager::SetLevelStarState(lvlIndex, i, Utils::StarState::CollectOnSellector);
             MapHooks::EnsureDefaults();
-            MapHooks::DailyQuestCompleteGoal(DailyQuestManagerEnums::TaskType::CollectStar, 1, lvlIndex);
+            MapHooks::Get().dailyQuestCompleteGoal(DailyQuestManagerEnums::TaskType::CollectStar, 1, lvlIndex);
             StartRoutine(MapNames::kStartEffectAddStar, CoroutineStartEffectAddStar(i));
             ++starAddEffectCount;
             break;
@@ -65,7 +66,7 @@ engine::Routine LevelBtnStarPanelLogic::CoroutineStartEffectAddStar(int j) {
     const auto k = static_cast<std::size_t>(j);
     Show(lvlBtnUpStar[k], true);
     Show(lvlBtnEmptyStar[k], false);
-    AudioManager::PlaySound(MapNames::kSelectorCollectStarSound);
+    AudioManager::PlaySound(SoundIds::kSelectorCollectStarSound);
     --pendingStarEffects;
     auto* screen = Screen();
     if (screen && lvlBtnUpStar[k]) screen->StartFlyStarOnPanel(*lvlBtnUpStar[k]);

@@ -49,29 +49,38 @@ void Fill(F& hook, D&& stand_in, bool replace) {
 }
 
 void Install(bool replace) {
-    Fill(MapHooks::LevelStartDialogHook, DefaultLevelStart, replace);
-    Fill(MapHooks::IsTutorialStageComplete, DefaultStageComplete, replace);
-    Fill(MapHooks::OpenSpecialOfferDialogInQueue, [](OfferType offer) {
+    Fill(MapHooks::Get().levelStartDialogHook, DefaultLevelStart, replace);
+    Fill(MapHooks::Get().isTutorialStageComplete, DefaultStageComplete, replace);
+    Fill(MapHooks::Get().openSpecialOfferDialogInQueue, [](OfferType offer) {
         engine::Log::Info("map: offer " + OfferTypeEnums::OfferTypeNames.Name(offer) + " is due");
     }, replace);
-    Fill(MapHooks::ShowEnergyNeedDialog, [](bool) { engine::Log::Info("map: buy-energy dialog requested"); }, replace);
-    Fill(MapHooks::ShowRequestNotification, [] {}, replace);
-    Fill(MapHooks::DailyQuestCompletedLevels, [] { return std::vector<int>{}; }, replace);
-    Fill(MapHooks::ClearDailyQuestCompletedLevels, [] {}, replace);
-    Fill(MapHooks::StartNewDailyChalenge, [] { engine::Log::Info("map: new daily challenge requested"); }, replace);
-    Fill(MapHooks::StartNewDailyReward, [] { engine::Log::Info("map: new daily reward requested"); }, replace);
-    Fill(MapHooks::DailyQuestCompleteGoal, [](DailyQuestManagerEnums::TaskType, int, int) {}, replace);
-    Fill(MapHooks::OpenDailyQuestDialog, [] { engine::Log::Info("map: daily-quest dialog requested"); }, replace);
-    Fill(MapHooks::OpenDailyRewardDialog, [] { engine::Log::Info("map: daily-reward dialog requested"); }, replace);
-    Fill(MapHooks::OpenDiaryDialog, [] { engine::Log::Info("map: diary requested"); }, replace);
-    Fill(MapHooks::OpenBankDialog, [](std::function<void(bool)> callback, bool) {
+    Fill(MapHooks::Get().showEnergyNeedDialog, [](bool) { engine::Log::Info("map: buy-energy dialog requested"); }, replace);
+    Fill(MapHooks::Get().showRequestNotification, [] {}, replace);
+    Fill(MapHooks::Get().dailyQuestCompletedLevels, [] { return std::vector<int>{}; }, replace);
+    Fill(MapHooks::Get().clearDailyQuestCompletedLevels, [] {}, replace);
+    Fill(MapHooks::Get().startNewDailyChalenge, [] { engine::Log::Info("map: new daily challenge requested"); }, replace);
+    Fill(MapHooks::Get().startNewDailyReward, [] { engine::Log::Info("map: new daily reward requested"); }, replace);
+    Fill(MapHooks::Get().dailyQuestCompleteGoal, [](DailyQuestManagerEnums::TaskType, int, int) {}, replace);
+    Fill(MapHooks::Get().openDailyQuestDialog, [] { engine::Log::Info("map: daily-quest dialog requested"); }, replace);
+    Fill(MapHooks::Get().openDailyRewardDialog, [] { engine::Log::Info("map: daily-reward dialog requested"); }, replace);
+    Fill(MapHooks::Get().openDiaryDialog, [] { engine::Log::Info("map: diary requested"); }, replace);
+    Fill(MapHooks::Get().openBankDialog, [](std::function<void(bool)> callback, bool) {
         engine::Log::Info("map: bank requested");
         if (callback) callback(false);
     }, replace);
-    Fill(MapHooks::ChestClick, DefaultChestClick, replace);
+    Fill(MapHooks::Get().chestClick, DefaultChestClick, replace);
 }
 
 } // namespace
 
+MapHooks& MapHooks::Get() {
+    static MapHooks hooks;
+    return hooks;
+}
+
 void MapHooks::EnsureDefaults() { Install(false); }
-void MapHooks::ResetToDefaults() { Install(true); }
+
+void MapHooks::ResetToDefaults() {
+    Get() = MapHooks{};
+    Install(true);
+}

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/hud/MoveItemManager.hpp"
 #include "core/save/SaveEnums.hpp"
+
+#include "engine/Math.hpp"
 
 #include <functional>
 #include <vector>
@@ -12,48 +15,61 @@ class SelectorsScreen;
 /// level-start dialog, the tutorial, chests, daily systems, offers, bank, diary). Each hook has
 /// a working stand-in, so the map runs before its owner exists; the owner replaces it at any
 /// time. The map fills the empty hooks with the stand-ins when its scene is built.
-class MapHooks {
-public:
+struct MapHooks {
     // ---- level start --------------------------------------------------------------------
     /// Opens the level-start dialog for a level. Stand-in: spends one energy when there is
     /// one (none with unlimited energy) and switches to the level scene.
-    static inline std::function<void(int passthroughIndex, bool isRestartLevel)> LevelStartDialogHook;
+    std::function<void(int passthroughIndex, bool isRestartLevel)> levelStartDialogHook;
 
     // ---- tutorial -----------------------------------------------------------------------
     /// Whether a stage is complete. Stand-in: "tutorialData"."completeStages" holds it.
-    static inline std::function<bool(int stage)> IsTutorialStageComplete;
+    std::function<bool(int stage)> isTutorialStageComplete;
 
     // ---- arrival steps ------------------------------------------------------------------
     /// Queues the timed-offer dialog for an offer. Stand-in: one log line.
-    static inline std::function<void(OfferType offer)> OpenSpecialOfferDialogInQueue;
+    std::function<void(OfferType offer)> openSpecialOfferDialogInQueue;
     /// Queues the buy-energy dialog (automatic open after an offer). Stand-in: one log line.
-    static inline std::function<void(bool isAutoOpenEvent)> ShowEnergyNeedDialog;
+    std::function<void(bool isAutoOpenEvent)> showEnergyNeedDialog;
     /// The notification permission request. Stand-in: nothing.
-    static inline std::function<void()> ShowRequestNotification;
+    std::function<void()> showRequestNotification;
 
     // ---- daily quest and daily reward ---------------------------------------------------
     /// Levels whose quest tasks were completed during play (DailyQuestManager.completeTaskActivity).
-    static inline std::function<std::vector<int>()> DailyQuestCompletedLevels;
-    static inline std::function<void()> ClearDailyQuestCompletedLevels;
-    static inline std::function<void()> StartNewDailyChalenge;
-    static inline std::function<void()> StartNewDailyReward;
+    std::function<std::vector<int>()> dailyQuestCompletedLevels;
+    std::function<void()> clearDailyQuestCompletedLevels;
+    std::function<void()> startNewDailyChalenge;
+    std::function<void()> startNewDailyReward;
     /// Reported when a star is shown as collected on the map (type, amount, level).
-    static inline std::function<void(DailyQuestManagerEnums::TaskType type, int amount, int levelIndex)>
-        DailyQuestCompleteGoal;
+    std::function<void(DailyQuestManagerEnums::TaskType type, int amount, int levelIndex)>
+        dailyQuestCompleteGoal;
 
     // ---- dialogs opened from the map ----------------------------------------------------
-    static inline std::function<void()> OpenDailyQuestDialog;
-    static inline std::function<void()> OpenDailyRewardDialog;
-    static inline std::function<void()> OpenDiaryDialog;
+    std::function<void()> openDailyQuestDialog;
+    std::function<void()> openDailyRewardDialog;
+    std::function<void()> openDiaryDialog;
     /// The bank, with a result callback (true after a granted pack, false at closing).
-    static inline std::function<void(std::function<void(bool)> callback, bool isAutoOpen)> OpenBankDialog;
+    std::function<void(std::function<void(bool)> callback, bool isAutoOpen)> openBankDialog;
 
     // ---- chests -------------------------------------------------------------------------
     /// A tap on a chest slot. Stand-in: shows the chest's requirement in the log.
-    static inline std::function<void(SelBtnObj& slot)> ChestClick;
+    std::function<void(SelBtnObj& slot)> chestClick;
 
-    /// Fills every empty hook with its stand-in; hooks already set stay.
+    // ---- level buttons and chests ------------------------------------------------------------
+    /// Tells whether a level can be played (its level file exists). Empty: the shipped
+    /// "Levels/lvl_NNN" or its override in the app-data folder (LevelBtnLogic.DefaultLevelFileExists).
+    std::function<bool(int levelIndex)> levelFileExists;
+    /// Called when a chest's stars have all flown; the chest logic opens the chest. Empty:
+    /// saves the chest "Open", spends its stars and keys and runs the open-next step.
+    std::function<void(SelBtnObj& chest)> openActiveChestHook;
+    /// Makes a dropped item (coins, lives … jumping out of a chest). Empty: one log line.
+    std::function<void(SelectorsScreen&, MoveItemManager::DropItemType type, engine::Vec3 pos,
+                       MoveItemManager::DropDirection direction, int order)>
+        createDropItemHook;
+
+    /// The one set of map hooks.
+    static MapHooks& Get();
+    /// Fills every empty stand-in hook with its stand-in; hooks already set stay.
     static void EnsureDefaults();
-    /// Puts every stand-in back, replacing what was set (tests).
+    /// Empties every slot and puts every stand-in back (tests).
     static void ResetToDefaults();
 };

@@ -2,27 +2,15 @@
 
 #include <string>
 
-/// Names the world map compares or looks up: animation states, sounds, sprites, objects,
+/// Names the world map compares or looks up: animation states, sprites, objects,
 /// routines and resources. Spelled as the content has them.
 namespace MapNames {
 // Animation states.
 inline const std::string kLvlButtonUnlockAnim = "LvlButtonUnlockAnim";
 inline const std::string kBossButtonUnlockAnim = "BossButtonUnlockAnim";
 inline const std::string kLevelPathShowAnim = "LevelPathShowAnim";
-inline const std::string kHandPointerHideAnim = "TutorialHandPointerHideAnim";
-inline const std::string kHandPointerIdleAnim = "TutorialHandPointerIdleAnim";
-
-// Sounds and music.
-inline const std::string kUnlockLvlBtnSound = "UnlockLvlBtnSound";
-inline const std::string kSelectorCollectStarSound = "SelectorCollectStarSound";
-inline const std::string kAddItemSound = "AddItemSound";
-inline const std::string kStartSpentSound = "StartSpentSound";
-inline const std::string kSelectorUnlockSound = "SelectorUnlockSound";
-inline const std::string kSelectorMusic = "SelectorMusic_Funny";
 
 // Sprites (the flying ones live under "UI/HudPanel/").
-inline const std::string kStarIconSprite = "star_icon";
-inline const std::string kRewardDotSprite = "reward_dot_icon";
 inline const std::string kKeyIconPath = "UI/HudPanel/key_icon";
 inline const std::string kLevelBtnSprite = "btn_level";
 inline const std::string kBossBtnSprite = "btn_level_boss";
@@ -58,10 +46,6 @@ inline const std::string kOpenChestRewardAnimation = "CoroutineOpenChestRewardAn
 
 // Resources.
 inline const std::string kSelectorsResource = "JsonData/selectors";
-
-// Tutorial stages the arrival sequence asks for.
-inline const std::string kStageMoveDailyQuestBtn = "TutorialMoveDailyQuestBtnOnPanel";
-inline const std::string kStageMoveDailyRewardBtn = "TutorialMoveDailyRewardBtnOnPanel";
 
 // Save names.
 inline const std::string kStartPackTimer = "StartPackRealTimer";

@@ -26,7 +26,7 @@ void SelBtnObj::InitSelBtnObj(int btnInd, Utils::LevelType lvlType, SelectorObjL
     _globalPosition = {-(pagePos.x + transform().localPosition.x), -pagePos.y, 0};
 
     if (IsChestSlot()) {
-        if (_chestId < 0 || _chestId >= WorldTables::chestCount) {
+        if (_chestId < 0 || _chestId >= WorldTables::kChestCount) {
             engine::Log::Error("map: chest slot " + std::to_string(btnInd) + " has no chest id; shown locked");
             ShowChestState(ChestState::Lock);
             _selBtnObjState = Utils::LevelState::Lock;
@@ -45,7 +45,7 @@ void SelBtnObj::SelBtnClickHandler() {
     if (IsLevelSlot()) {
         if (auto* btn = _levelBtnLogic.get()) btn->PlayLvlBtnClick();
     } else if (IsChestSlot()) {
-        if (MapHooks::ChestClick) MapHooks::ChestClick(*this);
+        if (MapHooks::Get().chestClick) MapHooks::Get().chestClick(*this);
     }
 }
 

@@ -64,7 +64,7 @@ void SelectorCntLogic::InitSelectorCnt() {
 
     activeSelector = UserDataManager::GetActiveSelector();
     activeSelector = GetSelectorByBtnIndex(GetLastActiveSelBtnObjIndex());
-    selectorsLength = WorldTables::selectorsLength;
+    selectorsLength = WorldTables::kSelectorsLength;
     if (selectorTemplates.empty())
         for (const auto& page : SelectorPageLayout::Pages()) selectorTemplates.push_back(SelectorPageLayout::TemplateName(page.world));
     InitSelBtnObjindexList();
@@ -310,7 +310,7 @@ void SelectorCntLogic::ResolveMoveTarget() {
     // its slot, even near an end.
     float x = slot->_globalPosition.x;
     if (moveData.needSelBtnObjIndex < 5) x = GetContentLeftPosition(entity()).x;
-    else if (moveData.needSelBtnObjIndex > maxButtonIndex - 1) x = GetContentRightPosition(entity()).x;
+    else if (moveData.needSelBtnObjIndex > kMaxButtonIndex - 1) x = GetContentRightPosition(entity()).x;
     moveData.finPos = {x, 0, 0};
 }
 

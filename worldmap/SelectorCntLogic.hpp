@@ -25,9 +25,9 @@ class SelectorCntLogic : public engine::Component {
 public:
     using Selectors = WorldTables::Selectors;
 
-    static constexpr int maxLevelIndex = WorldTables::maxLevelIndex;
-    static constexpr int maxButtonIndex = WorldTables::maxButtonIndex;
-    static constexpr int originLevelIndex = WorldTables::originLevelIndex;
+    static constexpr int kMaxLevelIndex = WorldTables::kMaxLevelIndex;
+    static constexpr int kMaxButtonIndex = WorldTables::kMaxButtonIndex;
+    static constexpr int kOriginLevelIndex = WorldTables::kOriginLevelIndex;
     static const std::vector<int>& openSpaceLevelsList() { return WorldTables::openSpaceLevelsList(); }
     static const std::vector<std::vector<int>>& btnOnSelector() { return WorldTables::btnOnSelector(); }
 
@@ -63,7 +63,7 @@ public:
     float selObjWidth = 768.f;
     float selObjHeight = 1024.f;
     int maxSelectorVisible = 4;
-    int selectorsLength = WorldTables::selectorsLength;
+    int selectorsLength = WorldTables::kSelectorsLength;
     SelectorMoveData moveData;
     float smoothTime = 0.45f;
     float maxSpeed = 2500.f;

@@ -1,5 +1,6 @@
 #include "worldmap/SelectorPageLayout.hpp"
 
+#include "core/ui/UiAnimNames.hpp"
 #include "worldmap/LevelBtnLogic.hpp"
 #include "worldmap/LevelBtnStarPanelLogic.hpp"
 #include "worldmap/LevelPathLogic.hpp"
@@ -73,7 +74,7 @@ std::string DefaultBackground(std::size_t w) {
 
 void RegisterPictures() {
     // Per-world backgrounds: the same dark sky, each world a little different in hue.
-    for (int w = 0; w < WorldTables::selectorsLength; ++w) {
+    for (int w = 0; w < WorldTables::kSelectorsLength; ++w) {
         engine::PictureSpec bg;
         bg.shape = engine::PictureSpec::Shape::Rect;
         const float hue = std::fmod(220.f + 27.f * static_cast<float>(w), 360.f) / 60.f;
@@ -121,11 +122,11 @@ void RegisterClips() {
     path.Curve("", AnimationClip::kAlpha, {{0.f, LevelPathLogic::kLockAlpha}, {0.6f, LevelPathLogic::kOpenAlpha}});
     engine::AnimationLibrary::Register(path);
 
-    AnimationClip idle(MapNames::kHandPointerIdleAnim, 0.8f, true);
+    AnimationClip idle(UiAnimNames::kHandPointerIdleAnim, 0.8f, true);
     idle.Curve("Hand", AnimationClip::kPositionY, {{0.f, 0.f}, {0.4f, 18.f}, {0.8f, 0.f}});
     engine::AnimationLibrary::Register(idle);
 
-    AnimationClip hide(MapNames::kHandPointerHideAnim, 0.4f);
+    AnimationClip hide(UiAnimNames::kHandPointerHideAnim, 0.4f);
     hide.Curve("Hand", AnimationClip::kAlpha, {{0.f, 1.f}, {0.4f, 0.f}});
     engine::AnimationLibrary::Register(hide);
 }
@@ -136,8 +137,8 @@ engine::Entity& BuildHandPointer(engine::Entity* parent) {
     hand.raycastTarget = false;
     hand.entity().transform().localRotationZ = 135.f;
     auto& anim = o.AddComponent<engine::Animator>();
-    anim.AddState(MapNames::kHandPointerIdleAnim, MapNames::kHandPointerIdleAnim);
-    anim.AddState(MapNames::kHandPointerHideAnim, MapNames::kHandPointerHideAnim);
+    anim.AddState(UiAnimNames::kHandPointerIdleAnim, UiAnimNames::kHandPointerIdleAnim);
+    anim.AddState(UiAnimNames::kHandPointerHideAnim, UiAnimNames::kHandPointerHideAnim);
     return o;
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/data/Utils.hpp"
 
+#include "engine/JsonRead.hpp"
 #include "engine/ui/Text.hpp"
 
 #include <algorithm>
@@ -15,7 +16,7 @@ int SelectorStarPanelLogic::SavedStars() {
     const engine::Json& score = Utils::GetCurrentScoreUserData();
     if (!score.is_object() || !score.contains("starsCount")) return 0;
     const engine::Json& v = score["starsCount"];
-    if (v.is_number()) return static_cast<int>(v.get<double>());
+    if (v.is_number()) return engine::json::GetInt(score, "starsCount", 0);
     if (v.is_string()) return Utils::ConvertStringToInt(v.get<std::string>());
     return 0;
 }

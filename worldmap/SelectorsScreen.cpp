@@ -1,5 +1,9 @@
 #include "worldmap/SelectorsScreen.hpp"
 
+#include "core/audio/SoundIds.hpp"
+#include "core/hud/HudNames.hpp"
+#include "core/save/TutorialStages.hpp"
+#include "core/ui/UiAnimNames.hpp"
 #include "worldmap/MapHooks.hpp"
 #include "worldmap/MapNames.hpp"
 #include "worldmap/SelBtnObj.hpp"
@@ -43,7 +47,7 @@ SelectorsScreen* Current() { return Utils::GetSelectorScreenObj<SelectorsScreen>
 
 bool StageComplete(const std::string& stageName) {
     MapHooks::EnsureDefaults();
-    return MapHooks::IsTutorialStageComplete(TutorialStageTable::Number(stageName));
+    return MapHooks::Get().isTutorialStageComplete(TutorialStageTable::Number(stageName));
 }
 
 void StartTutorialStage(int stage) {
@@ -105,7 +109,7 @@ void SelectorsScreen::RunStartStep() {
 void SelectorsScreen::FadeIn() {
     RunStartStep();
     if (engine::GameClock::timeScale != 1.f) engine::GameClock::timeScale = 1.f;
-    AudioManager::PlayMusic(MapNames::kSelectorMusic, false);
+    AudioManager::PlayMusic(SoundIds::kSelectorMusic, false);
     StartArrivalSequence();
 }
 
@@ -116,15 +120,15 @@ void SelectorsScreen::StartArrivalSequence() {
     CheckCollectKeyItem();
 
     const int n = UserDataManager::GetActiveSelBtnObjIndex();
-    if (n > 5 && !StageComplete(MapNames::kStageMoveDailyQuestBtn)) {
+    if (n > 5 && !StageComplete(TutorialStages::kMoveDailyQuestBtnOnPanel)) {
         ShowDailyButton(DailyQuestBtnObj.get(), false);
-        const int stage = TutorialStageTable::Number(MapNames::kStageMoveDailyQuestBtn);
+        const int stage = TutorialStageTable::Number(TutorialStages::kMoveDailyQuestBtnOnPanel);
         arrivalLog.push_back("TutorialStage" + std::to_string(stage));
         StartTutorialStage(stage);
     }
-    if (n > 6 && !StageComplete(MapNames::kStageMoveDailyRewardBtn)) {
+    if (n > 6 && !StageComplete(TutorialStages::kMoveDailyRewardBtnOnPanel)) {
         ShowDailyButton(DailyRewardBtnObj.get(), false);
-        const int stage = TutorialStageTable::Number(MapNames::kStageMoveDailyRewardBtn);
+        const int stage = TutorialStageTable::Number(TutorialStages::kMoveDailyRewardBtnOnPanel);
         arrivalLog.push_back("TutorialStage" + std::to_string(stage));
         StartTutorialStage(stage);
     }
@@ -134,7 +138,7 @@ void SelectorsScreen::StartArrivalSequence() {
     }
     if (SelectorScreneOpenSpecialOfferDialog() && !UserDataManager::CheckAvalibleNeedEnergyAmount(1)) {
         arrivalLog.push_back("BuyEnergy");
-        MapHooks::ShowEnergyNeedDialog(true);
+        MapHooks::Get().showEnergyNeedDialog(true);
     }
     const bool dialogShown = DialogManager::inst && DialogManager::inst->ActiveDialog();
     if (n != -1 && !TutorialFlags::isTutorialActive && !dialogShown && cnt) {
@@ -144,7 +148,7 @@ void SelectorsScreen::StartArrivalSequence() {
     }
     if (n >= BalanceManager::GetLevelNotificationReuest()) {
         arrivalLog.push_back("Notification");
-        MapHooks::ShowRequestNotification();
+        MapHooks::Get().showRequestNotification();
     }
 }
 
@@ -175,7 +179,7 @@ void SelectorsScreen::CheckCollectKeyItem() {
     // Every level's keys are looked at, not only the last one started: a key saved by a win is
     // credited on the next visit whichever level was started after it.
     SelectorCntLogic* cnt = _selectorCntLogic.get();
-    for (int level = 1; level <= WorldTables::maxLevelIndex; ++level) {
+    for (int level = 1; level <= WorldTables::kMaxLevelIndex; ++level) {
         const engine::Json keys = UserDataManager::FindLevelKeysData(level);
         if (!keys.is_object()) continue;
         for (const auto& [keyId, value] : keys.items()) {
@@ -223,7 +227,7 @@ void SelectorsScreen::AddKeyItemOnSelector(SelBtnObj* chest) {
         else engine::Entity::Destroy(&moveObj);
     }, 0.7f, 20, true);
     panel->InitItemCountLbl(1);
-    AudioManager::PlaySound(MapNames::kAddItemSound);
+    AudioManager::PlaySound(SoundIds::kAddItemSound);
 }
 
 void SelectorsScreen::MoveKeyItemObjOnFinishHandler(engine::Entity& moveObj) {
@@ -240,7 +244,7 @@ bool SelectorsScreen::SelectorScreneOpenSpecialOfferDialog() {
     const OfferType running = UserDataManager::GetSpetialOfferActiveId();
     if (running == OfferType::StarterPackLastCall || running == OfferType::NoAdsLastCall) {
         arrivalLog.push_back("Offer");
-        MapHooks::OpenSpecialOfferDialogInQueue(running);
+        MapHooks::Get().openSpecialOfferDialogInQueue(running);
         return true;
     }
     if (running != OfferType::None) return false;
@@ -260,7 +264,7 @@ bool SelectorsScreen::SelectorScreneOpenSpecialOfferDialog() {
         return false;
     }
     arrivalLog.push_back("Offer");
-    MapHooks::OpenSpecialOfferDialogInQueue(next);
+    MapHooks::Get().openSpecialOfferDialogInQueue(next);
     return true;
 }
 
@@ -282,7 +286,7 @@ void SelectorsScreen::StartFlyStarOnButton(int starCount, SelBtnObj& chest) {
 
 engine::Routine SelectorsScreen::CoroutineStartSpentStar(int i) {
     co_await engine::WaitSeconds(spentStarData.deleyStartNextStarEffect * static_cast<float>(i));
-    AudioManager::PlaySound(MapNames::kStartSpentSound);
+    AudioManager::PlaySound(SoundIds::kStartSpentSound);
     auto* stars = _selectorStarPanelLogic.get();
     SelBtnObj* chest = spentStarData.chestRewardLogic.get();
     engine::Entity* from = stars ? stars->selStarIconObj.get() : nullptr;
@@ -290,7 +294,7 @@ engine::Routine SelectorsScreen::CoroutineStartSpentStar(int i) {
     engine::Entity* layer = _effectLayerTrm.get();
     if (from && to && layer) {
         MoveItemManager& mgr = _moveItemManager ? *_moveItemManager : MoveItemManager::Current();
-        auto& item = mgr.CreateMoveItemObj(MapNames::kStarIconSprite, *from, *to, 0.5f, 0.5f, *layer, 0, layer);
+        auto& item = mgr.CreateMoveItemObj(HudNames::kStarIcon, *from, *to, 0.5f, 0.5f, *layer, 0, layer);
         if (auto* move = item.GetComponent<MoveItemObject>()) {
             move->speedCorrect = 2.f;
             move->InitMoveItemObject(nullptr, true, 2.f);
@@ -301,9 +305,9 @@ engine::Routine SelectorsScreen::CoroutineStartSpentStar(int i) {
 
 engine::Routine SelectorsScreen::CoroutineStartCloseDialog() {
     co_await engine::WaitSeconds(spentStarData.deleyCloseDialog);
-    AudioManager::PlaySound(MapNames::kSelectorUnlockSound);
+    AudioManager::PlaySound(SoundIds::kSelectorUnlockSound);
     if (SelBtnObj* chest = spentStarData.chestRewardLogic.get()) {
-        if (OpenActiveChestHook) OpenActiveChestHook(*chest);
+        if (MapHooks::Get().openActiveChestHook) MapHooks::Get().openActiveChestHook(*chest);
         else DefaultOpenActiveChest(*chest);
     }
     UnlockInput();
@@ -313,7 +317,7 @@ void SelectorsScreen::StartFlyStarOnPanel(engine::Entity& startGameObj) {
     engine::Entity* target = engine::Entity::Find(MapNames::kStarIconObj);
     if (target) {
         MoveItemManager& mgr = _moveItemManager ? *_moveItemManager : MoveItemManager::Current();
-        auto& item = mgr.CreateMoveItemObj(MapNames::kStarIconSprite, startGameObj, *target, 0.65f, 1.2f, entity(), 0,
+        auto& item = mgr.CreateMoveItemObj(HudNames::kStarIcon, startGameObj, *target, 0.65f, 1.2f, entity(), 0,
                                            &entity());
         if (auto* move = item.GetComponent<MoveItemObject>()) {
             move->speedCorrect = 0.9f;
@@ -331,7 +335,7 @@ engine::Routine SelectorsScreen::CoroutineStartEffectGoalComplete(int lastLevelI
     if (auto* cnt = _selectorCntLogic.get())
         if (SelBtnObj* slot = cnt->GetSelBtnObjByLevelIndex(lastLevelIndex)) start = &slot->entity();
     MoveItemManager& mgr = _moveItemManager ? *_moveItemManager : MoveItemManager::Current();
-    auto& item = mgr.CreateMoveItemObj(MapNames::kRewardDotSprite, *start, *target, 0.8f, 0.5f, entity(), 0, &entity());
+    auto& item = mgr.CreateMoveItemObj(HudNames::kRewardDotIcon, *start, *target, 0.8f, 0.5f, entity(), 0, &entity());
     if (auto* move = item.GetComponent<MoveItemObject>()) {
         engine::Ref<SelectorsScreen> self(this);
         move->speedCorrect = 0.8f;
@@ -365,7 +369,7 @@ void SelectorsScreen::SelectorScreenCancelAllAdviser() {
     for (const auto& ref : _handPointerAnimObj) {
         engine::Entity* pointer = ref.get();
         if (!pointer) continue;
-        if (auto* anim = pointer->GetComponent<engine::Animator>()) anim->Play(MapNames::kHandPointerHideAnim);
+        if (auto* anim = pointer->GetComponent<engine::Animator>()) anim->Play(UiAnimNames::kHandPointerHideAnim);
         engine::Entity::Destroy(pointer, 0.5f);
     }
     _handPointerAnimObj.clear();
@@ -406,8 +410,8 @@ engine::Entity* SelectorsScreen::CreateAddItemAnimObj(engine::Entity& _finishObj
 
 void SelectorsScreen::CreateDropItem(MoveItemManager::DropItemType _type, engine::Vec3 pos,
                                      MoveItemManager::DropDirection _direction, int order) {
-    if (CreateDropItemHook) {
-        CreateDropItemHook(*this, _type, pos, _direction, order);
+    if (MapHooks::Get().createDropItemHook) {
+        MapHooks::Get().createDropItemHook(*this, _type, pos, _direction, order);
         return;
     }
     engine::Log::Info("map: dropped item " + MoveItemManager::ToString(_type) + " (shown when dropped items exist)");
@@ -447,12 +451,12 @@ void SelectorsScreen::UpdateDailyQuestSystemUI() {
         return;
     }
     if (UserDataManager::IsCurrentDailyChalengeActive()) {
-        const std::vector<int> done = MapHooks::DailyQuestCompletedLevels();
+        const std::vector<int> done = MapHooks::Get().dailyQuestCompletedLevels();
         if (!done.empty()) StartRoutine(MapNames::kEffectGoalComplete, CoroutineStartEffectGoalComplete(done.back()));
-    } else if (StageComplete(MapNames::kStageMoveDailyQuestBtn)) {
-        MapHooks::StartNewDailyChalenge();
+    } else if (StageComplete(TutorialStages::kMoveDailyQuestBtnOnPanel)) {
+        MapHooks::Get().startNewDailyChalenge();
     }
-    MapHooks::ClearDailyQuestCompletedLevels();
+    MapHooks::Get().clearDailyQuestCompletedLevels();
     ShowDailyButton(DailyQuestBtnObj.get(), true);
 }
 
@@ -462,8 +466,8 @@ void SelectorsScreen::UpdateDailyRewardSystemUI() {
         ShowDailyButton(DailyRewardBtnObj.get(), false);
         return;
     }
-    if (!UserDataManager::IsCurrentDailyRewardActive() && StageComplete(MapNames::kStageMoveDailyRewardBtn))
-        MapHooks::StartNewDailyReward();
+    if (!UserDataManager::IsCurrentDailyRewardActive() && StageComplete(TutorialStages::kMoveDailyRewardBtnOnPanel))
+        MapHooks::Get().startNewDailyReward();
     ShowDailyButton(DailyRewardBtnObj.get(), true);
 }
 
@@ -471,24 +475,24 @@ void SelectorsScreen::UpdateDailyRewardSystemUI() {
 
 void SelectorsScreen::SelectorScreenOpenDailyQuestDialogClickHandler() {
     MapHooks::EnsureDefaults();
-    MapHooks::OpenDailyQuestDialog();
+    MapHooks::Get().openDailyQuestDialog();
 }
 
 void SelectorsScreen::SelectorScreenOpenDailyRewardDialogClickHandler() {
     MapHooks::EnsureDefaults();
-    MapHooks::OpenDailyRewardDialog();
+    MapHooks::Get().openDailyRewardDialog();
     SelectorScreenCancelAllAdviser();
 }
 
 void SelectorsScreen::SelectorScreenOpenDiaryDialog() {
     MapHooks::EnsureDefaults();
-    MapHooks::OpenDiaryDialog();
+    MapHooks::Get().openDiaryDialog();
     SelectorScreenCancelAllAdviser();
 }
 
 void SelectorsScreen::SelectorScreneOpenBankDialog(std::function<void(bool)> callback, bool isAutoOpen) {
     MapHooks::EnsureDefaults();
-    MapHooks::OpenBankDialog(std::move(callback), isAutoOpen);
+    MapHooks::Get().openBankDialog(std::move(callback), isAutoOpen);
 }
 
 void SelectorsScreen::SelectorScreneOpenBankDialogClickHandler() {

@@ -88,14 +88,6 @@ public:
     std::vector<std::string> arrivalLog;
     bool startStepDone = false;
 
-    /// Called when a chest's stars have all flown; the chest logic opens the chest. Stand-in:
-    /// saves the chest "Open", spends its stars and keys and runs the open-next step.
-    static inline std::function<void(SelBtnObj& chest)> OpenActiveChestHook;
-    /// Makes a dropped item (coins, lives … jumping out of a chest). Stand-in: one log line.
-    static inline std::function<void(SelectorsScreen&, MoveItemManager::DropItemType type, engine::Vec3 pos,
-                                     MoveItemManager::DropDirection direction, int order)>
-        CreateDropItemHook;
-
     void Start() override;
     void OnDestroy() override;
 

@@ -239,7 +239,7 @@ void RegisterHooks() {
     MainFunction::RegisterBackKeyHandler(ScreenNames::kSelectorScreenTag,
                                          [] { if (auto* s = Current()) s->SelectorScreenOpenGameExitDialog(); });
     // A level button opens the level-start dialog, which reaches the map's hand pointers here.
-    MapHooks::LevelStartDialogHook = [](int level, bool isRestart) {
+    MapHooks::Get().levelStartDialogHook = [](int level, bool isRestart) {
         LevelStartDialog::OpenLevelStartDialogClickHandler(level, isRestart);
     };
     LevelStartDialog::ScreenLinks links;

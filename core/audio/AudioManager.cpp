@@ -160,7 +160,7 @@ void AudioManager::PreloadSoundFile(const std::string& scene) {
     for (const auto& e : self->GetSourceFileList(scene)) {
         PreloadedClip clip;
         clip.soundIndex = self->LoadFile(e.sourceName);
-        clip.volume = e.volume * defaultSoundVolume;
+        clip.volume = e.volume * kDefaultSoundVolume;
         clip.soundData = e;
         _preloadedClips[e.id] = std::move(clip);
     }

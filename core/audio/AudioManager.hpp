@@ -37,7 +37,7 @@ public:
         engine::AudioClip clip; ///< none on the sound-pool path
         int level = 1;
         int soundIndex = 0;     ///< the pool id of the entry's file
-        float volume = 0.f;     ///< entry volume × defaultSoundVolume
+        float volume = 0.f;     ///< entry volume × kDefaultSoundVolume
         SoundEntry soundData;
     };
     /// What reached the pool (observers: the headless driver's log, tests).
@@ -57,8 +57,8 @@ public:
     static inline bool isAndroidFixOn = false;
     static inline bool preloadSoundIsDone = false;
     static inline bool unloadSoundIsDone = false;
-    static constexpr float defaultMusicVolume = 0.5f;
-    static constexpr float defaultSoundVolume = 0.7f;
+    static constexpr float kDefaultMusicVolume = 0.5f;
+    static constexpr float kDefaultSoundVolume = 0.7f;
     static constexpr int kSoundPoolStreams = 5;
     static inline AudioManager* instance = nullptr;
     /// Files loaded into the pool since the last unload: sourceName → pool id.

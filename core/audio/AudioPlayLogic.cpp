@@ -47,12 +47,12 @@ void AudioPlayLogic::StartMusicFadeIn() {
 }
 
 void AudioPlayLogic::StartMusicFadeOut(bool) {
-    SetVolume(AudioManager::defaultMusicVolume);
+    SetVolume(AudioManager::kDefaultMusicVolume);
     fadeOut = true;
 }
 
 void AudioPlayLogic::PhysicsStep() {
-    const float full = AudioManager::defaultMusicVolume;
+    const float full = AudioManager::kDefaultMusicVolume;
     const float step = full * std::min(1.f, engine::GameClock::fixedStep * fadeOutTime);
     // Fade-in first: a fade-out asked for during a fade-in has set the volume to full, which
     // ends the fade-in here; the fade-out runs from the next step.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/startup/ScreenNames.hpp"
+
 #include <string>
 
 /// Sound ids of the sound table, music track names and the sound groups, spelled as the
@@ -56,8 +58,9 @@ inline const std::string kObstacleNetPlayerCaughtSound = "ObstacleNetPlayerСaug
 inline const std::string kRewindPlayerSound = "RewindPlayerSound";
 
 inline const std::string kGroupCommon = "common";
-inline const std::string kGroupSelector = "selector";
-inline const std::string kGroupGame = "game";
+// A group is named after the scene whose sounds it holds.
+inline const std::string& kGroupSelector = ScreenNames::kSelectorScene;
+inline const std::string& kGroupGame = ScreenNames::kGameScene;
 
 inline const std::string kSelectorMusic = "SelectorMusic_Funny";
 inline const std::string kGamePlayMusic = "GamePlayMusic_ItIsFunny";

@@ -3,13 +3,17 @@
 #include "core/data/BalanceManager.hpp"
 #include "core/save/UserDataManager.hpp"
 #include "core/data/Utils.hpp"
+#include "engine/JsonRead.hpp"
 #include "engine/Log.hpp"
 #include "engine/ui/Image.hpp"
 
 #include <cmath>
+#include <limits>
 #include <cstdio>
 
 namespace {
+
+constexpr double kMaxTimeToFinish = 366.0 * 24 * 3600;
 
 RealTimeTimer::LocalizedLabelHook& LocalizedSlot() {
     static RealTimeTimer::LocalizedLabelHook hook;
@@ -101,8 +105,10 @@ void RealTimeTimer::Deserealize() {
         return;
     }
     isActive = true;
-    checkRealTimerTicks = ticks->is_number_integer() ? ticks->get<std::int64_t>() : static_cast<std::int64_t>(ticks->get<double>());
-    timeToFinish = left->get<double>();
+    checkRealTimerTicks = engine::json::Int64Of(*ticks, std::numeric_limits<std::int64_t>::min(),
+                                                std::numeric_limits<std::int64_t>::max(), 0);
+    // No timer of the game runs for more than a year; a larger value is damage, not a wait.
+    timeToFinish = engine::json::DoubleOf(*left, 0.0, kMaxTimeToFinish, 0.0, "save realTimer \"" + timerName + "\"");
 }
 
 int RealTimeTimer::PeriodsRunOut(double spent, double left, double period) {
@@ -152,7 +158,7 @@ void RealTimeTimer::StopTimer() {
     if (!timers.is_array()) return;
     // Every entry of the name goes, so an old duplicate cannot bring the timer back.
     for (std::size_t i = timers.size(); i-- > 0;)
-        if (timers[i].is_object() && timers[i].value("name", std::string()) == timerName) timers.erase(i);
+        if (timers[i].is_object() && engine::json::GetString(timers[i], "name") == timerName) timers.erase(i);
 }
 
 void RealTimeTimer::WriteEntry() {

@@ -117,11 +117,31 @@ std::vector<std::string> ResourceManager::LoadMultiTexture(const std::string& re
 // ---- text resources --------------------------------------------------------------------------
 
 std::string ResourceManager::ClearCommentSymbol(const std::string& txt) {
-    // ECMAScript "." stops at a line break, so a match ends with its line; "\s+" may start on
-    // the previous line, which removes a comment-only line whole. Two slashes with no blank
-    // before them (a web address, the very start of the text) do not match.
-    static const std::regex comment(R"(\s+//.*)");
-    return std::regex_replace(txt, comment, "");
+    // Removes each run of blanks (line breaks included) followed by "//", up to the end of that
+    // line, so a comment-only line goes whole. Two slashes with no blank before them (a web
+    // address, the very start of the text) stay. One pass: a pattern matcher recursed once per
+    // character and a long comment line overflowed the stack.
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; };
+    std::string out;
+    out.reserve(txt.size());
+    const std::size_t n = txt.size();
+    std::size_t i = 0;
+    while (i < n) {
+        if (!blank(txt[i])) {
+            out += txt[i++];
+            continue;
+        }
+        std::size_t j = i;
+        while (j < n && blank(txt[j])) ++j;
+        if (j + 1 < n && txt[j] == '/' && txt[j + 1] == '/') {
+            j += 2;
+            while (j < n && txt[j] != '\n' && txt[j] != '\r') ++j;
+        } else {
+            out.append(txt, i, j - i);
+        }
+        i = j;
+    }
+    return out;
 }
 
 std::optional<std::string> ResourceManager::TryLoadTextAssetAsText(const std::string& resourcePath) {

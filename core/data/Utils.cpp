@@ -7,6 +7,7 @@
 #include "core/save/SaveJson.hpp"
 #include "core/save/UserDataManager.hpp"
 #include "engine/Input.hpp"
+#include "engine/JsonRead.hpp"
 #include "engine/platform/Http.hpp"
 #include "engine/platform/Network.hpp"
 #include "engine/Log.hpp"
@@ -86,7 +87,7 @@ int JsonInt(const engine::Json& node, const char* key) {
     if (!node.is_object()) return 0;
     auto it = node.find(key);
     if (it == node.end()) return 0;
-    if (it->is_number()) return it->get<int>();
+    if (it->is_number()) return engine::json::GetInt(node, key, 0);
     if (it->is_string()) return Utils::ConvertStringToInt(it->get<std::string>());
     return 0;
 }
@@ -436,16 +437,16 @@ engine::Vec3 Utils::GetObstaclePositionOnPlanet(const engine::Entity& planetObj,
     const float r = GetPlanetRadiusWithScale(planetObj);
     const float s = obstacleObj.transform().scale.x;
     const float x = planetObj.transform().localPosition.x;
-    if (obstacleObj.CompareTag(FieldTags::ObstacleCrystal)) return {x, (r - 40.f * s) * 0.5f, 0.f};
-    if (obstacleObj.CompareTag(FieldTags::ObstacleTulip)) return {x, 20.f * s + r * 0.5f, 0.f};
+    if (obstacleObj.CompareTag(FieldTags::kObstacleCrystal)) return {x, (r - 40.f * s) * 0.5f, 0.f};
+    if (obstacleObj.CompareTag(FieldTags::kObstacleTulip)) return {x, 20.f * s + r * 0.5f, 0.f};
     return {};
 }
 
 int Utils::GetDeltaForAsteroidField(const engine::Json& personObject) {
-    if (JsonText(personObject, "tag") != FieldTags::Asteroid) return 0;
+    if (JsonText(personObject, "tag") != FieldTags::kAsteroid) return 0;
     auto it = personObject.find("height_field");
     if (it == personObject.end() || !it->is_number()) return 0;
-    return static_cast<int>(std::floor(it->get<double>() / 2.0));
+    return static_cast<int>(std::floor(engine::json::DoubleOf(*it, -1e9, 1e9, 0.0) / 2.0));
 }
 
 int Utils::GetCoinsCountByPattern(const std::string& coinsPattern) {
@@ -504,11 +505,11 @@ void Utils::InverseSortMassive(Massive& massive) {
 void Utils::SetPlayerFailStateSource(std::function<PlayerFailState()> source) { FailStateSource() = std::move(source); }
 
 std::string Utils::GetLooseTrigerCompleteType(const PlayerFailState& s, bool openSpaceLevel) {
-    if (s.isPlayerFall) return ResultNames::LooseTriggerBorder;
-    if (!s.isPlayerMove) return ResultNames::LooseTrigger;
-    if (openSpaceLevel) return ResultNames::LooseTriggerOpenSpace;
-    if (s.activeObjectName == FieldTags::UpLooseTrigger) return ResultNames::LooseTriggerUp;
-    return ResultNames::LooseTrigger;
+    if (s.isPlayerFall) return ResultNames::kLooseTriggerBorder;
+    if (!s.isPlayerMove) return ResultNames::kLooseTrigger;
+    if (openSpaceLevel) return ResultNames::kLooseTriggerOpenSpace;
+    if (s.activeObjectName == FieldTags::kUpLooseTrigger) return ResultNames::kLooseTriggerUp;
+    return ResultNames::kLooseTrigger;
 }
 
 std::string Utils::GetLooseTrigerCompleteType() {
@@ -517,7 +518,7 @@ std::string Utils::GetLooseTrigerCompleteType() {
 }
 
 std::string Utils::GetDagOutCompleteType(const PlayerFailState& s) {
-    return s.isPlayerFall ? ResultNames::DragOutBorder : ResultNames::DragOut;
+    return s.isPlayerFall ? ResultNames::kDragOutBorder : ResultNames::kDragOut;
 }
 
 std::string Utils::GetDagOutCompleteType() {

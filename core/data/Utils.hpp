@@ -69,24 +69,24 @@ public:
     static inline std::int64_t prevTiks = 0;
     static inline bool isNamingActivate = true;
     static inline const std::vector<std::string> planetTag = {
-        FieldTags::StartPlanet, FieldTags::Planet, FieldTags::HomePlanet,
-        FieldTags::CheckPointPlanet, FieldTags::IcePlanet, FieldTags::GeyserPlanet,
-        FieldTags::BombPlanet, FieldTags::BubblePlanet, FieldTags::TrexPlanet};
-    static inline const std::vector<std::string> borderTag = {FieldTags::LeftBorder, FieldTags::RightBorder};
+        FieldTags::kStartPlanet, FieldTags::kPlanet, FieldTags::kHomePlanet,
+        FieldTags::kCheckPointPlanet, FieldTags::kIcePlanet, FieldTags::kGeyserPlanet,
+        FieldTags::kBombPlanet, FieldTags::kBubblePlanet, FieldTags::kTrexPlanet};
+    static inline const std::vector<std::string> borderTag = {FieldTags::kLeftBorder, FieldTags::kRightBorder};
     static inline const std::vector<std::string> piecesCntPlanetTag = {
-        FieldTags::IcePlanet, FieldTags::GeyserPlanet, FieldTags::BubblePlanet, FieldTags::TrexPlanet};
+        FieldTags::kIcePlanet, FieldTags::kGeyserPlanet, FieldTags::kBubblePlanet, FieldTags::kTrexPlanet};
     static inline const std::vector<std::string> pausedObjTag = {
-        FieldTags::StartPlanet, FieldTags::Planet, FieldTags::HomePlanet,
-        FieldTags::CheckPointPlanet, FieldTags::IcePlanet, FieldTags::GeyserPlanet,
-        FieldTags::BombPlanet, FieldTags::BubblePlanet, FieldTags::TrexPlanet, FieldTags::Asteroid};
-    static inline const std::vector<std::string> disappearPlanetTag = {FieldTags::BombPlanet, FieldTags::BubblePlanet};
+        FieldTags::kStartPlanet, FieldTags::kPlanet, FieldTags::kHomePlanet,
+        FieldTags::kCheckPointPlanet, FieldTags::kIcePlanet, FieldTags::kGeyserPlanet,
+        FieldTags::kBombPlanet, FieldTags::kBubblePlanet, FieldTags::kTrexPlanet, FieldTags::kAsteroid};
+    static inline const std::vector<std::string> disappearPlanetTag = {FieldTags::kBombPlanet, FieldTags::kBubblePlanet};
     static inline const std::vector<std::string> obstacleTag = {
-        FieldTags::ObstacleMrGreen, FieldTags::ObstacleNet, FieldTags::ObstacleLightning,
-        FieldTags::ObstacleCrystal, FieldTags::ObstacleTulip};
-    static inline const std::vector<std::string> timerPlanetTag = {FieldTags::BombPlanet, FieldTags::IcePlanet};
-    static inline const std::vector<std::string> coinsCntTag = {FieldTags::CoinsLine, FieldTags::CoinsCircle, FieldTags::CoinsField};
+        FieldTags::kObstacleMrGreen, FieldTags::kObstacleNet, FieldTags::kObstacleLightning,
+        FieldTags::kObstacleCrystal, FieldTags::kObstacleTulip};
+    static inline const std::vector<std::string> timerPlanetTag = {FieldTags::kBombPlanet, FieldTags::kIcePlanet};
+    static inline const std::vector<std::string> coinsCntTag = {FieldTags::kCoinsLine, FieldTags::kCoinsCircle, FieldTags::kCoinsField};
     static inline const std::vector<std::string> excludePlanetTag = {
-        FieldTags::StartPlanet, FieldTags::HomePlanet, FieldTags::CheckPointPlanet};
+        FieldTags::kStartPlanet, FieldTags::kHomePlanet, FieldTags::kCheckPointPlanet};
 
     // ---- time base ---------------------------------------------------------------------
     static constexpr std::int64_t TicksPerSecond = 10'000'000;

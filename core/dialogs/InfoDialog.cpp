@@ -4,6 +4,7 @@
 #include "core/dialogs/DialogFadeLogic.hpp"
 #include "core/data/GameSettings.hpp"
 #include "core/texts/LocalizationKeys.hpp"
+#include "core/ui/FieldTags.hpp"
 #include "core/ui/RawImage.hpp"
 #include "core/startup/ScreenNames.hpp"
 #include "core/texts/SetLocalizationText.hpp"
@@ -60,17 +61,17 @@ InfoDialog& InfoDialog::Create(engine::Entity& parent) {
     auto& body = UiFactory::Label(panel, "BodyLbl", "", 44, {780, 260}, {0, -20});
     body.entity().AddComponent<SetLocalizationText>();
     dlg.BodyLblObj = &body.entity();
-    dlg.ExitBtnObj = &UiFactory::LocalizedButton(panel, "ExitBtn", "btn_green", LocKeys::exitBtn, {300, 120},
+    dlg.ExitBtnObj = &UiFactory::LocalizedButton(panel, "ExitBtn", "btn_green", LocKeys::kExitBtn, {300, 120},
                                                  {-180, -250}, call(&InfoDialog::ExitBtnClickHandler))
                           .entity();
-    dlg.NoBtnObj = &UiFactory::LocalizedButton(panel, "NoBtn", "btn_red", LocKeys::noBtn, {300, 120},
+    dlg.NoBtnObj = &UiFactory::LocalizedButton(panel, "NoBtn", "btn_red", LocKeys::kNoBtn, {300, 120},
                                                {180, -250}, call(&InfoDialog::NoBtnClickHandler))
                         .entity();
-    dlg.OkBtnObj = &UiFactory::LocalizedButton(panel, "OkBtn", "btn_green", LocKeys::okBtn, {300, 120},
+    dlg.OkBtnObj = &UiFactory::LocalizedButton(panel, "OkBtn", "btn_green", LocKeys::kOkBtn, {300, 120},
                                                {0, -250}, call(&InfoDialog::OkBtnClickHandler))
                         .entity();
     dlg.CheckUpdateBtnObj =
-        &UiFactory::LocalizedButton(panel, "CheckUpdateBtn", "btn_green", LocKeys::updateBtn, {360, 120},
+        &UiFactory::LocalizedButton(panel, "CheckUpdateBtn", "btn_green", LocKeys::kUpdateBtn, {360, 120},
                                     {0, -250}, call(&InfoDialog::CheckUpdateBtnClickHandler))
              .entity();
     dlg.CloseBtnObj = &UiFactory::MakeButton(panel, "CloseBtn", "icon_close", "", {110, 110}, {400, 300},
@@ -146,7 +147,7 @@ void InfoDialog::SetInfoDialogState(int dialogViewType) {
     SetPose(v.pose);
     _stoppedField = false;
     if (dialogViewType == ExitGameDialog && OnGameScreen() && !PausePanelOpen()) {
-        SetFieldState(kFieldStop);
+        SetFieldState(FieldStates::kStop);
         _stoppedField = true;
     }
 }
@@ -175,7 +176,7 @@ void InfoDialog::CloseInfoDialog() {
     // Whoever stopped the field starts it again: the level's exit question always, the game's
     // exit question when it was the one that stopped it.
     if (сurDialogType == ExitLevelDialog || (сurDialogType == ExitGameDialog && stopped))
-        SetFieldState(kFieldStart);
+        SetFieldState(FieldStates::kStart);
 }
 
 void InfoDialog::ExitBtnClickHandler() {

@@ -56,8 +56,6 @@ class InfoDialog : public engine::Component {
         {"NoInternetConnection", NoInternetConnection},
     };
 
-    static inline const std::string kFieldStop = "Stop";
-    static inline const std::string kFieldStart = "Start";
 
     /// Builds the dialog object (hidden) under `parent`; the template every screen uses.
     static InfoDialog& Create(engine::Entity& parent);

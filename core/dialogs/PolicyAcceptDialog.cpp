@@ -47,14 +47,14 @@ PolicyAcceptDialog& PolicyAcceptDialog::CreateOptionPolicyDialog(engine::Entity&
     };
     SetLocalizationText::Attach(
         UiFactory::Label(panel, "TitleLbl", "", 56, {780, 120}, {0, 330}).entity(),
-        LocKeys::optionPolicyDialogTitle);
+        LocKeys::kOptionPolicyDialogTitle);
     auto button = [&](const std::string& name, const std::string& key, float y,
                       void (PolicyAcceptDialog::*fn)()) {
         UiFactory::LocalizedButton(panel, name, "btn_green", key, {600, 130}, {0, y}, call(fn));
     };
-    button("TermsOfUseBtn", LocKeys::termsOfUseBtn, 130, &PolicyAcceptDialog::TermsOfServiceClickHandler);
-    button("GDPRConsentBtn", LocKeys::gdprConsentBtn, -30, &PolicyAcceptDialog::GDPRConsentClickHandler);
-    button("ContactUsBtn", LocKeys::contactUsBtn, -190, &PolicyAcceptDialog::ContactUsClickHandler);
+    button("TermsOfUseBtn", LocKeys::kTermsOfUseBtn, 130, &PolicyAcceptDialog::TermsOfServiceClickHandler);
+    button("GDPRConsentBtn", LocKeys::kGdprConsentBtn, -30, &PolicyAcceptDialog::GDPRConsentClickHandler);
+    button("ContactUsBtn", LocKeys::kContactUsBtn, -190, &PolicyAcceptDialog::ContactUsClickHandler);
     UiFactory::MakeButton(panel, "CloseBtn", "icon_close", "", {110, 110}, {400, 400},
                           call(&PolicyAcceptDialog::CloseOptionPolicyDialog));
     root.SetActive(false);
@@ -63,14 +63,14 @@ PolicyAcceptDialog& PolicyAcceptDialog::CreateOptionPolicyDialog(engine::Entity&
 
 void PolicyAcceptDialog::OpenPolicyAcceptDialog() {
     engine::Ref<PolicyAcceptDialog> self(this);
-    engine::NativeAlert::Show(L(LocKeys::policyDialogWelcome), L(LocKeys::policyDialog),
-                              {{L(LocKeys::policyDialogAccept),
+    engine::NativeAlert::Show(L(LocKeys::kPolicyDialogWelcome), L(LocKeys::kPolicyDialog),
+                              {{L(LocKeys::kPolicyDialogAccept),
                                 [self] {
                                     if (self)
                                         self->AcceptHandler();
                                 },
                                 kNeutralButton},
-                               {L(LocKeys::policyDialogTermsOfService),
+                               {L(LocKeys::kPolicyDialogTermsOfService),
                                 [self] {
                                     if (self)
                                         self->TermsOfServiceClickHandler();

@@ -43,16 +43,16 @@ RateUsDialog& RateUsDialog::Create(engine::Entity& parent) {
     };
     SetLocalizationText::Attach(
         UiFactory::Label(panel, "TitleLbl", "", 60, {780, 120}, {0, 270}).entity(),
-        LocKeys::rateUsDialogTitle);
+        LocKeys::kRateUsDialogTitle);
     SetLocalizationText::Attach(UiFactory::Label(panel, "BodyLbl", "", 44, {780, 240}, {0, 60}).entity(),
-                                LocKeys::rateUsDialog);
+                                LocKeys::kRateUsDialog);
     UiFactory::Picture(panel, "StarsImg", "star_full", {360, 110}, {0, -110});
     auto button = [&](const std::string& name, const std::string& sprite, const std::string& key, float x,
                       void (RateUsDialog::*fn)()) {
         UiFactory::LocalizedButton(panel, name, sprite, key, {320, 120}, {x, -270}, call(fn));
     };
-    button("LikeBtn", "btn_green", LocKeys::rateUsLikeBtn, -180, &RateUsDialog::LikeBtnCkickHandker);
-    button("DislikeBtn", "btn_red", LocKeys::rateUsDislikeBtn, 180, &RateUsDialog::DisLikeBtnCkickHandker);
+    button("LikeBtn", "btn_green", LocKeys::kRateUsLikeBtn, -180, &RateUsDialog::LikeBtnCkickHandker);
+    button("DislikeBtn", "btn_red", LocKeys::kRateUsDislikeBtn, 180, &RateUsDialog::DisLikeBtnCkickHandker);
     UiFactory::MakeButton(panel, "CloseBtn", "icon_close", "", {110, 110}, {400, 330},
                           call(&RateUsDialog::CloseBtnCkickHandker));
     root.SetActive(false);

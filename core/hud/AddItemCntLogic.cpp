@@ -1,5 +1,6 @@
 #include "core/hud/AddItemCntLogic.hpp"
 
+#include "core/audio/SoundIds.hpp"
 #include "core/hud/AddItemAnimLogic.hpp"
 #include "core/audio/AudioManager.hpp"
 #include "core/hud/HudNames.hpp"
@@ -145,7 +146,7 @@ void AddItemCntLogic::ShowPopup() {
 
 void AddItemCntLogic::OpenAddItemDialog() {
     ShowPopup();
-    AudioManager::PlaySound(itemSound ? HudNames::kAddItemSound : HudNames::kDailyQuestGiftSound);
+    AudioManager::PlaySound(itemSound ? SoundIds::kAddItemSound : SoundIds::kDailyQuestGiftCollect);
 }
 
 void AddItemCntLogic::CloseAddItemDialog() { Dialog().HideDialog(false, kHideSpeed); }

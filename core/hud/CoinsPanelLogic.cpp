@@ -1,6 +1,7 @@
 #include "core/hud/CoinsPanelLogic.hpp"
 
 #include "core/audio/AudioManager.hpp"
+#include "core/audio/SoundIds.hpp"
 #include "core/hud/HudNames.hpp"
 #include "core/hud/MoveItemManager.hpp"
 #include "core/hud/MoveItemObject.hpp"
@@ -112,7 +113,7 @@ int CoinsPanelLogic::CoinsBatch(int absChange) {
 
 void CoinsPanelLogic::AnimateChangeCoins(int changeCoinsCount, float delayFlyCoins, engine::Entity* secondObj,
                                          Callback callback, CycleCallback cycleCallback) {
-    if (changeCoinsCount < 0) AudioManager::PlaySound(HudNames::kBuyForCoinsSound);
+    if (changeCoinsCount < 0) AudioManager::PlaySound(SoundIds::kBuyForCoinsBtnClickSound);
     if (!flights_.Add({changeCoinsCount, delayFlyCoins, secondObj, std::move(callback), std::move(cycleCallback),
                        kCoinIconOrder})) {
         // Queued: the coins are saved already; the counter holds them back until they fly.
@@ -123,22 +124,15 @@ void CoinsPanelLogic::AnimateChangeCoins(int changeCoinsCount, float delayFlyCoi
 }
 
 void CoinsPanelLogic::LaunchIcon(const FlyRequest& r) {
-    auto* layer = EffectOverSceneObj.get();
-    auto* icon = CoinsIconObj.get();
-    auto* other = r.secondObj.get();
-    if (!layer || !icon || !other) return;
-    engine::Entity& from = r.change < 0 ? *icon : *other;
-    engine::Entity& to = r.change < 0 ? *other : *icon;
-    auto& item = MoveItemManager::Current().CreateMoveItemObj(HudNames::kCoinIcon, from, to, from.transform().scale.x,
-                                                              to.transform().scale.x, *layer, r.order, layer);
-    item.GetComponent<MoveItemObject>()->InitMoveItemObject({}, true, 1.f);
+    MoveItemManager::Current().LaunchPanelIcon(HudNames::kCoinIcon, CoinsIconObj.get(), r.secondObj.get(),
+                                               EffectOverSceneObj.get(), r.change, r.order);
 }
 
 engine::Routine CoinsPanelLogic::CoroutineAnimateChangeCoins() {
     while (!flights_.Empty()) {
         const FlyRequest r = flights_.Next();
 
-        AudioManager::PlaySound(HudNames::kCollectRewardSound);
+        AudioManager::PlaySound(SoundIds::kGameCompleteCollectRewardSound);
         const int sign = r.change < 0 ? -1 : 1;
         const int amount = std::abs(r.change);
         flyCoinsAmount = -r.change;

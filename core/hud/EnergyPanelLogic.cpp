@@ -314,15 +314,8 @@ void EnergyPanelLogic::AnimateChangeEnergy(int changeEnergyCount, float delayFly
 }
 
 void EnergyPanelLogic::LaunchIcon(const FlyRequest& r) {
-    auto* layer = EffectOverSceneObj.get();
-    auto* icon = EnergyIconObj.get();
-    auto* other = r.secondObj.get();
-    if (!layer || !icon || !other) return;
-    engine::Entity& from = r.change < 0 ? *icon : *other;
-    engine::Entity& to = r.change < 0 ? *other : *icon;
-    auto& item = MoveItemManager::Current().CreateMoveItemObj(HudNames::kEnergyIcon, from, to, from.transform().scale.x,
-                                                              to.transform().scale.x, *layer, r.order, layer);
-    item.GetComponent<MoveItemObject>()->InitMoveItemObject({}, true, 1.f);
+    MoveItemManager::Current().LaunchPanelIcon(HudNames::kEnergyIcon, EnergyIconObj.get(), r.secondObj.get(),
+                                               EffectOverSceneObj.get(), r.change, r.order);
 }
 
 engine::Routine EnergyPanelLogic::CoroutineAnimateChangeEnergy() {

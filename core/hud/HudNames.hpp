@@ -2,7 +2,7 @@
 
 #include <string>
 
-/// Names the HUD panels and flying items compare or look up: timers, icons, sounds, clips.
+/// Names the HUD panels and flying items compare or look up: timers, icons, clips.
 namespace HudNames {
 // Real-time timers.
 inline const std::string kEnergyTimer = "energyRealTimer";
@@ -17,12 +17,6 @@ inline const std::string kHeartIcon = "heart_icon";
 inline const std::string kStarIcon = "star_icon";
 inline const std::string kRewardDotIcon = "reward_dot_icon";
 inline const std::string kSaleDotIcon = "sale_dot_icon";
-
-// Sounds.
-inline const std::string kBuyForCoinsSound = "BuyForCoinsBtnClickSound";
-inline const std::string kCollectRewardSound = "GameCompleteCollectRewardSound";
-inline const std::string kAddItemSound = "AddItemSound";
-inline const std::string kDailyQuestGiftSound = "DailyQuestGiftCollect";
 
 // Animation clips.
 inline const std::string kSpentEnergyAnim = "SpentEnergyAnim";

@@ -180,16 +180,8 @@ engine::Routine LifePanelLogic::CoroutineAnimateChangeLife(int change, float del
                                                            ArrivalCallback cycleCallback, int order) {
     const int icons = std::abs(change);
     for (int i = 0; i < icons; ++i) {
-        auto* layer = EffectOverSceneObj.get();
-        auto* first = firstObj.get();
-        auto* second = secondObj.get();
-        if (layer && first && second) {
-            engine::Entity& from = change < 0 ? *first : *second;
-            engine::Entity& to = change < 0 ? *second : *first;
-            auto& item = MoveItemManager::Current().CreateMoveItemObj(
-                HudNames::kHeartIcon, from, to, from.transform().scale.x, to.transform().scale.x, *layer, order, layer);
-            item.GetComponent<MoveItemObject>()->InitMoveItemObject(cycleCallback, true, 1.f);
-        }
+        MoveItemManager::Current().LaunchPanelIcon(HudNames::kHeartIcon, firstObj.get(), secondObj.get(),
+                                                   EffectOverSceneObj.get(), change, order, cycleCallback);
         co_await engine::WaitSeconds(delay);
     }
     if (callback) callback();

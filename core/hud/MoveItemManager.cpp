@@ -23,13 +23,8 @@ engine::Entity& BuildMoveItem(engine::Entity* parent) {
     auto& item = o.AddComponent<MoveItemObject>();
 
     auto& trail = engine::Entity::Create("FlyEffect", &o);
-    auto& burst = trail.AddComponent<engine::ParticleBurst>();
-    burst.count = 6;
-    burst.speed = 120.f;
-    burst.size = 10.f;
-    burst.lifetime = 0.4f;
-    burst.loop = true;
-    burst.playOnActivate = true;
+    engine::ParticleBurst::AddTo(trail, {.count = 6, .speed = 120.f, .lifetime = 0.4f, .size = 10.f, .loop = true,
+                                         .playOnActivate = true});
     trail.SetActive(false);
     item.particleEffectObj = &trail;
 
@@ -97,6 +92,17 @@ engine::Entity& MoveItemManager::CreateMoveItemObj(const std::string& spriteName
                                                        engine::Entity* parent) {
     return CreateMoveItemObjWithSprite(ResourceManager::LoadTexture(HudNames::kHudSpritePath + spriteName), startObj,
                                        finObj, scaleStart, scalefinish, inversPosObj, order, parent);
+}
+
+void MoveItemManager::LaunchPanelIcon(const std::string& spriteName, engine::Entity* panelIcon, engine::Entity* other,
+                                      engine::Entity* layer, int change, int order,
+                                      std::function<void(engine::Entity&)> onArrive) {
+    if (!layer || !panelIcon || !other) return;
+    engine::Entity& from = change < 0 ? *panelIcon : *other;
+    engine::Entity& to = change < 0 ? *other : *panelIcon;
+    auto& item = CreateMoveItemObj(spriteName, from, to, from.transform().scale.x, to.transform().scale.x, *layer, order,
+                                   layer);
+    item.GetComponent<MoveItemObject>()->InitMoveItemObject(std::move(onArrive), true, 1.f);
 }
 
 engine::Entity& MoveItemManager::CreateMoveItemObjWithSprite(const std::string& itemSpr,

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -57,6 +58,12 @@ public:
                                                     engine::Entity& finObj, float scaleStart, float scalefinish,
                                                     engine::Entity& inversPosObj, int order,
                                                     engine::Entity* parent = nullptr);
+    /// A HUD panel's flight: one icon from the panel's icon to `other` when `change` is
+    /// negative, the other way otherwise, laid out on `layer` and started at once (onArrive on
+    /// landing). Nothing when any of the three objects is gone.
+    void LaunchPanelIcon(const std::string& spriteName, engine::Entity* panelIcon, engine::Entity* other,
+                         engine::Entity* layer, int change, int order,
+                         std::function<void(engine::Entity&)> onArrive = {});
     /// Fills start, finish, scales and order into an existing item.
     static void InitMoveItemObj(MoveItemObject& moveItemObject, engine::Entity& startObj, engine::Entity& finObj,
                                 float scaleStart, float scalefinish, engine::Entity& inversPosObj, int order);

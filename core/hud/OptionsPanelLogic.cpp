@@ -50,28 +50,16 @@ void OptionsPanelLogic::RegisterScreenHooks(const std::string& screenTag, Screen
 }
 
 void OptionsPanelLogic::OnCreate() {
-    anim = entity().GetComponent<engine::Animator>();
-    if (auto* a = anim.get()) {
-        engine::Ref<OptionsPanelLogic> self = this;
-        listenerId_ = a->AddEventListener([self](const engine::AnimationEvent& e) {
-            if (auto* s = self.get(); s && e.name == kTransformCompleteEvent) s->IsTransformCompleteCallback();
-        });
-    }
+    engine::Ref<OptionsPanelLogic> self = this;
+    panelAnim.Listen(entity(), kTransformCompleteEvent, [self] {
+        if (auto* s = self.get()) s->IsTransformCompleteCallback();
+    });
 }
 
-void OptionsPanelLogic::OnDestroy() {
-    if (auto* a = anim.get(); a && listenerId_) a->RemoveEventListener(listenerId_);
-}
+void OptionsPanelLogic::OnDestroy() { panelAnim.StopListening(); }
 
 void OptionsPanelLogic::PlayPanelAnim(const std::string& state) {
-    engine::Animator* a = anim.get();
-    if (!a || !a->CanPlay(state)) {
-        // Without the clip no end event would ever come and the button would stay locked.
-        engine::Log::Warning("OptionsPanelLogic on " + entity().name() + ": no animation " + state);
-        IsTransformCompleteCallback();
-        return;
-    }
-    a->Play(state);
+    panelAnim.Play(state, "OptionsPanelLogic on " + entity().name());
 }
 
 void OptionsPanelLogic::OptionsBtnClickHandler() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ui/PanelAnimation.hpp"
 #include "engine/Component.hpp"
 #include "engine/Object.hpp"
 
@@ -7,7 +8,6 @@
 #include <string>
 
 namespace engine {
-class Animator;
 class Canvas;
 class Entity;
 } // namespace engine
@@ -35,7 +35,7 @@ public:
 
     bool isPanelOpen = false;
     bool isPanelTranform = false;
-    engine::Ref<engine::Animator> anim;
+    PanelAnimation panelAnim;
     engine::Ref<engine::Entity> MusicBtnObj;
     engine::Ref<engine::Entity> SoundBtnObj;
     /// The panel; fades through its CommonDialog.
@@ -61,5 +61,4 @@ public:
 
 private:
     void PlayPanelAnim(const std::string& state);
-    int listenerId_ = 0;
 };

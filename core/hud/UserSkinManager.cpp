@@ -165,8 +165,8 @@ void UserSkinManager::ActivateKillObjstacleOnRespawn(engine::Entity* obstacleObj
     if (!obstacleObj) return;
     const std::string& tag = obstacleObj->tag();
     engine::Entity* container = nullptr;
-    if (tag == FieldTags::ObstacleMrGreen || tag == FieldTags::ObstacleCrystal) container = obstacleObj->parent();
-    else if (tag == FieldTags::ObstacleNet || tag == FieldTags::ObstacleTulip || tag == FieldTags::ObstacleLightning)
+    if (tag == FieldTags::kObstacleMrGreen || tag == FieldTags::kObstacleCrystal) container = obstacleObj->parent();
+    else if (tag == FieldTags::kObstacleNet || tag == FieldTags::kObstacleTulip || tag == FieldTags::kObstacleLightning)
         container = obstacleObj;
     if (!container) return;
     const auto& killObstacleHook = CoreHooks::Get().killObstacleHook;

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "engine/Json.hpp"
+#include "engine/JsonRead.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 /// Lenient readers of save values: null or a missing key reads as 0, false or the empty text,
@@ -12,7 +15,10 @@
 namespace SaveJson {
 
 inline double Num(const engine::Json& n) {
-    if (n.is_number()) return n.get<double>();
+    if (n.is_number()) {
+        const double v = n.get<double>();
+        return std::isfinite(v) ? v : 0.0;
+    }
     if (n.is_boolean()) return n.get<bool>() ? 1.0 : 0.0;
     if (n.is_string()) {
         const std::string& s = n.get_ref<const std::string&>();
@@ -23,12 +29,18 @@ inline double Num(const engine::Json& n) {
     return 0.0;
 }
 
+/// Whole numbers clamped to the 64-bit range (a stored 1e300 reads as the largest value).
 inline std::int64_t Int(const engine::Json& n) {
-    if (n.is_number_integer()) return n.get<std::int64_t>();
-    return static_cast<std::int64_t>(std::trunc(Num(n)));
+    constexpr auto lo = std::numeric_limits<std::int64_t>::min();
+    constexpr auto hi = std::numeric_limits<std::int64_t>::max();
+    if (n.is_number_integer()) return engine::json::Int64Of(n, lo, hi, 0);
+    return engine::json::Int64Of(engine::Json(std::trunc(Num(n))), lo, hi, 0);
 }
 
-inline int Int32(const engine::Json& n) { return static_cast<int>(Int(n)); }
+inline int Int32(const engine::Json& n) {
+    return static_cast<int>(
+        std::clamp<std::int64_t>(Int(n), std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
 
 inline bool Bool(const engine::Json& n) { return n.is_boolean() ? n.get<bool>() : false; }
 

@@ -24,14 +24,25 @@ UserDataManager::SaveReportHook& ReportHook() {
 // Where the load took its text from; a failure in the load steps keeps a stored text aside.
 bool gLoadedFromStore = false;
 
-void KeepBrokenSave(const std::string& text, const std::string& reason) {
-    engine::Log::Error("save: the stored \"" + UserDataManager::kSaveKey + "\" cannot be used (" + reason +
-                       "); starting from the default document, the old text is kept in \"" +
-                       UserDataManager::kBrokenSaveKey + "\"");
+void KeepAside(const std::string& text) {
     engine::Prefs::SetString(UserDataManager::kBrokenSaveKey, text);
     // Flushed now so the old text survives even if the game dies before the next save point;
     // "Save" itself is left as it is until then.
     engine::Prefs::Save();
+}
+
+void KeepBrokenSave(const std::string& text, const std::string& reason) {
+    engine::Log::Error("save: the stored \"" + UserDataManager::kSaveKey + "\" cannot be used (" + reason +
+                       "); starting from the default document, the old text is kept in \"" +
+                       UserDataManager::kBrokenSaveKey + "\"");
+    KeepAside(text);
+}
+
+// The repairs drop what they replace at the next write; the text as it was stays beside it.
+void KeepRepairedSave(const std::string& text, int mended) {
+    engine::Log::Error("save: " + std::to_string(mended) + " damaged value(s) repaired; the stored text is kept in \"" +
+                       UserDataManager::kBrokenSaveKey + "\"");
+    KeepAside(text);
 }
 
 // Same content as data/UserData/UserData.json: the game must start even when the shipped
@@ -123,21 +134,25 @@ void UserDataManager::InitializeManager() {
 }
 
 void UserDataManager::RunLoadSteps() {
+    const std::string storedText = gLoadedFromStore ? engine::Prefs::GetString(kSaveKey) : std::string();
     auto steps = [] {
-        RepairDocumentShape(false);
+        int mended = RepairDocumentShape(false);
         SaveJson::ObjectIn(UserData, "user")["currentSkinIndex"] = 0;
         InitInstallTime();
         UserDataPatch();
         FillAlienShopIfEmpty();
         auto& stats = SaveJson::ObjectIn(UserData, "userStatistics");
         if (!stats.contains("statistics")) stats["statistics"] = {{"completeUniqueLvl", 0}};
-        RepairDocumentShape(true);
+        mended += RepairDocumentShape(true);
+        mended += RepairLeafValues();
+        return mended;
     };
     try {
-        steps();
+        const int mended = steps();
+        if (mended > 0 && gLoadedFromStore) KeepRepairedSave(storedText, mended);
     } catch (const engine::Json::exception& e) {
         // A document that parses but cannot be walked: keep what was stored and start fresh.
-        if (gLoadedFromStore) KeepBrokenSave(engine::Prefs::GetString(kSaveKey), e.what());
+        if (gLoadedFromStore) KeepBrokenSave(storedText, e.what());
         else engine::Log::Error(std::string("save: the default document cannot be used (") + e.what() + ")");
         gLoadedFromStore = false;
         UserData = BuiltInDefaultDocument();

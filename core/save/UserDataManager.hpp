@@ -117,6 +117,10 @@ public:
     /// Gives every container node that code reads its right kind (object or array), adding
     /// missing ones when `fillMissing`; returns how many were mended (each logged).
     static int RepairDocumentShape(bool fillMissing);
+    /// Gives every stored value that code reads its right type and range (wrong types read as
+    /// 0, false or the empty text; a missing gauge maximum gets the new player's); returns how
+    /// many were mended (each logged).
+    static int RepairLeafValues();
 
     // ---- migration ----------------------------------------------------------------------
     static void UserDataPatch();

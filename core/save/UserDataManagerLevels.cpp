@@ -45,7 +45,7 @@ void UserDataManager::InitLevelUserData(int levelIndex) {
 }
 
 void UserDataManager::InitializeUserDataForLevel() {
-    for (int i = 0; i <= WorldTables::maxLevelIndex; ++i) InitLevelUserData(i);
+    for (int i = 0; i <= WorldTables::kMaxLevelIndex; ++i) InitLevelUserData(i);
 }
 
 Utils::LevelState UserDataManager::GetLevelState(int levelIndex) {

@@ -1,5 +1,6 @@
 #include "core/save/SaveJson.hpp"
 #include "core/save/TutorialStageTable.hpp"
+#include "core/save/TutorialStages.hpp"
 #include "core/save/UserDataManager.hpp"
 #include "engine/Log.hpp"
 
@@ -183,15 +184,15 @@ void UserDataManager::InitDailyQuestSystem() {
     if (UserData.contains("dailyQuestSystem")) return;
     UserData["dailyQuestSystem"] = {{"activityCount", 0}, {"activeChalenge", nullptr}};
     // An older player never meets the stages that introduce the daily quest button.
-    SaveTutorialStageAsComplete(TutorialStageTable::Number("TutorialMoveDailyQuestBtnOnPanel"));
-    SaveTutorialStageAsComplete(TutorialStageTable::Number("TutorialTapToDailyQuestBtn"));
+    SaveTutorialStageAsComplete(TutorialStageTable::Number(TutorialStages::kMoveDailyQuestBtnOnPanel));
+    SaveTutorialStageAsComplete(TutorialStageTable::Number(TutorialStages::kTapToDailyQuestBtn));
 }
 
 void UserDataManager::InitDailyRewardSystem() {
     if (UserData.contains("dailyRewardSystem")) return;
     UserData["dailyRewardSystem"] = {{"activityCount", 0}, {"activeReward", nullptr}};
-    SaveTutorialStageAsComplete(TutorialStageTable::Number("TutorialMoveDailyRewardBtnOnPanel"));
-    SaveTutorialStageAsComplete(TutorialStageTable::Number("TutorialTapToDailyRewardBtn"));
+    SaveTutorialStageAsComplete(TutorialStageTable::Number(TutorialStages::kMoveDailyRewardBtnOnPanel));
+    SaveTutorialStageAsComplete(TutorialStageTable::Number(TutorialStages::kTapToDailyRewardBtn));
 }
 
 void UserDataManager::ReInitLevelSystem() {
@@ -228,7 +229,7 @@ void UserDataManager::ReInitLevelSystem() {
     }
 
     engine::Json chests = engine::Json::array();
-    for (int i = 0; i < WorldTables::chestCount; ++i)
+    for (int i = 0; i < WorldTables::kChestCount; ++i)
         chests.push_back({{"state", ChestRewardLogicEnums::ChestStateNames.Name(ChestState::Lock)}});
 
     // (unlocked levels needed, level whose key counts as found) per chest of the older map.

@@ -64,7 +64,7 @@ WorldTables::Selectors WorldTables::GetSelectorByLevelIndex(int levelIndex) {
 }
 
 int WorldTables::ButtonByLevel(int levelIndex) {
-    if (levelIndex < 1 || levelIndex > maxLevelIndex) return -1;
+    if (levelIndex < 1 || levelIndex > kMaxLevelIndex) return -1;
     int button = levelIndex;
     for (int chest : chestButtons())
         if (chest <= button) ++button;
@@ -72,7 +72,7 @@ int WorldTables::ButtonByLevel(int levelIndex) {
 }
 
 int WorldTables::LevelByButton(int buttonIndex) {
-    if (buttonIndex < 1 || buttonIndex > maxButtonIndex || ChestByButton(buttonIndex) >= 0) return -1;
+    if (buttonIndex < 1 || buttonIndex > kMaxButtonIndex || ChestByButton(buttonIndex) >= 0) return -1;
     int level = buttonIndex;
     for (int chest : chestButtons())
         if (chest < buttonIndex) --level;

@@ -14,11 +14,11 @@ public:
         {"sel_01", "sel_02", "sel_03", "sel_04", "sel_05", "sel_06", "sel_07", "sel_08", "sel_09", "sel_10", "sel_11",
          "sel_12"}};
 
-    static constexpr int maxLevelIndex = 98;
-    static constexpr int maxButtonIndex = 108;
-    static constexpr int originLevelIndex = 58;
-    static constexpr int selectorsLength = 12;
-    static constexpr int chestCount = 10;
+    static constexpr int kMaxLevelIndex = 98;
+    static constexpr int kMaxButtonIndex = 108;
+    static constexpr int kOriginLevelIndex = 58;
+    static constexpr int kSelectorsLength = 12;
+    static constexpr int kChestCount = 10;
 
     /// Button indices on each world's page, in path order (indexed by world number).
     static const std::vector<std::vector<int>>& btnOnSelector();

@@ -163,47 +163,68 @@ void FadeManager::SetCurrentProgress(float progress) {
 }
 
 engine::Routine FadeManager::CoroutineStartProcessLoadScene() {
-    co_await WaitStep();
-
-    if (fadeImageCnvGroup) fadeImageCnvGroup->SetAlpha(1.f);
-    SetCurrentProgress(0.1f);
-    CommonFadeOut();
-    UserDataManager::SaveUserData();
-    ++saveWrites_;
-    SetCurrentProgress(0.2f);
-    co_await WaitStep();
-
-    AudioManager::unloadSoundIsDone = false;
-    if (AudioManager::instance) AudioManager::instance->UnloadSoundInternal();
-    else AudioManager::unloadSoundIsDone = true;
-    co_await PollFlag(&AudioManager::unloadSoundIsDone, soundFlagTimeout, "sound unload");
-    AudioManager::unloadSoundIsDone = false;
-    SetCurrentProgress(0.3f);
-    co_await WaitStep();
-
-    InterstitialChance();
-
-    AudioManager::preloadSoundIsDone = false;
-    if (AudioManager::instance) AudioManager::instance->PreloadSoundFile(sceneId);
-    else AudioManager::preloadSoundIsDone = true;
-    SetCurrentProgress(0.4f);
-    co_await PollFlag(&AudioManager::preloadSoundIsDone, soundFlagTimeout, "sound preload");
-    AudioManager::preloadSoundIsDone = false;
-
-    loadOp_ = engine::SceneManager::LoadSceneAsync(sceneName.at(sceneId));
-    while (!loadOp_->isDone()) {
-        SetCurrentProgress(loadOp_->progress() / 0.9f / 2.5f + 0.4f);
+    // A step that fails (a damaged save met by a screen hook, a scene that cannot be built)
+    // must not leave the switch flag set: every later switch would be refused.
+    bool failed = false;
+    std::string failure;
+    try {
         co_await WaitStep();
+
+        if (fadeImageCnvGroup) fadeImageCnvGroup->SetAlpha(1.f);
+        SetCurrentProgress(0.1f);
+        CommonFadeOut();
+        UserDataManager::SaveUserData();
+        ++saveWrites_;
+        SetCurrentProgress(0.2f);
+        co_await WaitStep();
+
+        AudioManager::unloadSoundIsDone = false;
+        if (AudioManager::instance) AudioManager::instance->UnloadSoundInternal();
+        else AudioManager::unloadSoundIsDone = true;
+        co_await PollFlag(&AudioManager::unloadSoundIsDone, soundFlagTimeout, "sound unload");
+        AudioManager::unloadSoundIsDone = false;
+        SetCurrentProgress(0.3f);
+        co_await WaitStep();
+
+        InterstitialChance();
+
+        AudioManager::preloadSoundIsDone = false;
+        if (AudioManager::instance) AudioManager::instance->PreloadSoundFile(sceneId);
+        else AudioManager::preloadSoundIsDone = true;
+        SetCurrentProgress(0.4f);
+        co_await PollFlag(&AudioManager::preloadSoundIsDone, soundFlagTimeout, "sound preload");
+        AudioManager::preloadSoundIsDone = false;
+
+        loadOp_ = engine::SceneManager::LoadSceneAsync(sceneName.at(sceneId));
+        while (!loadOp_->isDone()) {
+            SetCurrentProgress(loadOp_->progress() / 0.9f / 2.5f + 0.4f);
+            co_await WaitStep();
+        }
+        loadOp_.reset();
+
+        if (UserDataManager::instance) UserDataManager::instance->SetCurrentScreenName(sceneId);
+        SetCurrentProgress(0.9f);
+        CommonFadeIn();
+        co_await WaitStep();
+
+        isInTransition = true;
+        SetCurrentProgress(1.f);
+    } catch (const std::exception& e) {
+        failed = true;
+        failure = e.what();
+    } catch (...) {
+        failed = true;
+        failure = "unknown error";
     }
+    if (failed) ReleaseFailedSwitch(failure);
+}
+
+void FadeManager::ReleaseFailedSwitch(const std::string& reason) {
+    engine::Log::Error("scene switch to " + sceneId + " failed (" + reason + "); the screen is uncovered");
     loadOp_.reset();
-
-    if (UserDataManager::instance) UserDataManager::instance->SetCurrentScreenName(sceneId);
-    SetCurrentProgress(0.9f);
-    CommonFadeIn();
-    co_await WaitStep();
-
+    isShowing = false;
     isInTransition = true;
-    SetCurrentProgress(1.f);
+    transition = std::min(transition, 1.f);
 }
 
 void FadeManager::InterstitialChance() {

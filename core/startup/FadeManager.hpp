@@ -67,6 +67,8 @@ private:
     void StartSwitch(const std::string& scene);
     void MoveFade(float d);
     engine::Routine CoroutineStartProcessLoadScene();
+    /// Fades the cover away after a failed switch; the flag drops when it is gone.
+    void ReleaseFailedSwitch(const std::string& reason);
     void InterstitialChance();
     void SetAlphas(float a);
 

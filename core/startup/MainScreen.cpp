@@ -1,6 +1,7 @@
 #include "core/startup/MainScreen.hpp"
 
 #include "core/audio/AudioManager.hpp"
+#include "core/audio/SoundIds.hpp"
 #include "core/startup/FadeManager.hpp"
 #include "core/dialogs/InfoDialog.hpp"
 #include "core/dialogs/PolicyAcceptDialog.hpp"
@@ -12,7 +13,6 @@
 #include "engine/ui/Text.hpp"
 
 namespace {
-const std::string kTitleMusic = "SelectorMusic_Funny";
 } // namespace
 
 void MainScreen::OnCreate() {
@@ -22,7 +22,7 @@ void MainScreen::OnCreate() {
 
 void MainScreen::Start() {
     UpdateGameVersion();
-    AudioManager::PlayMusic(kTitleMusic);
+    AudioManager::PlayMusic(SoundIds::kSelectorMusic);
     auto* udm = UserDataManager::instance;
     if (udm) udm->SetNewSkinIndex(0);
     if (udm && !udm->IsPrivacyPolicyAccet() && policyAcceptDialogObj) {

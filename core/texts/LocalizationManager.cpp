@@ -99,7 +99,7 @@ void LocalizationManager::LoadLocKitResource() {
     auto text = engine::Resources::LoadText(kLocKitResource);
     if (!text) {
         engine::Log::Error("LocalizationManager: table " + kLocKitResource +
-                           " is missing; every text shows \"" + missingTextString + "\"");
+                           " is missing; every text shows \"" + kMissingTextString + "\"");
         localizedText.clear();
         return;
     }
@@ -180,7 +180,7 @@ std::vector<std::string> LocalizationManager::CorrcetLineArray(const std::vector
 
 std::string LocalizationManager::GetLocalizedValue(const std::string& key) {
     auto it = localizedText.find(key);
-    return it == localizedText.end() ? missingTextString : it->second;
+    return it == localizedText.end() ? kMissingTextString : it->second;
 }
 
 std::string LocalizationManager::GetLocalizedValue(const std::string& key,

@@ -17,7 +17,7 @@ class LocalizationManager : public engine::Component {
     static inline std::string LanguageCode = "En";
     /// Key -> text in the chosen language.
     static inline std::unordered_map<std::string, std::string> localizedText;
-    static inline const std::string missingTextString = "Localized text not found";
+    static inline const std::string kMissingTextString = "Localized text not found";
     static inline const std::string kLocKitResource = "Localization/OrbitrunLockKit";
     /// The language codes the game offers; the table's column 1 (the fallback) is "En".
     static inline const std::vector<std::string> kLanguageCodes = {"En", "Fr", "De", "It", "Ru", "Es"};
@@ -40,7 +40,7 @@ class LocalizationManager : public engine::Component {
     static std::vector<std::string> CorrcetLineArray(const std::vector<std::string>& firstLine,
                                                      const std::vector<std::string>& curLine);
 
-    /// The key's text unchanged (placeholders and marks left in), or `missingTextString`.
+    /// The key's text unchanged (placeholders and marks left in), or `kMissingTextString`.
     static std::string GetLocalizedValue(const std::string& key);
     /// The key's text with its "%s" placeholders filled in order.
     static std::string GetLocalizedValue(const std::string& key, const std::vector<std::string>& args);

@@ -96,4 +96,21 @@ engine::Image& Backdrop(engine::Entity& parent, const std::string& name, float a
     return img;
 }
 
+engine::Entity& StarRow(engine::Entity& parent, const std::string& name, float y, float spacing, float starSize,
+                        std::vector<engine::Ref<engine::Entity>>& emptyStars,
+                        std::vector<engine::Ref<engine::Entity>>& litStars) {
+    auto& row = engine::Entity::Create(name, &parent);
+    row.transform().localPosition = {0, y, 0};
+    for (int i = 0; i < 3; ++i) {
+        const std::string n = std::to_string(i + 1);
+        const engine::Vec2 pos{static_cast<float>(i - 1) * spacing, i == 1 ? 30.f : 0.f};
+        auto& dis = Picture(row, "StarDis" + n, "star_empty", {starSize, starSize}, pos);
+        auto& up = Picture(row, "StarUp" + n, "star_full", {starSize, starSize}, pos);
+        up.entity().SetActive(false);
+        emptyStars.emplace_back(&dis.entity());
+        litStars.emplace_back(&up.entity());
+    }
+    return row;
+}
+
 } // namespace UiFactory

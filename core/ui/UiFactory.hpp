@@ -2,9 +2,11 @@
 
 #include "engine/Entity.hpp"
 #include "engine/Math.hpp"
+#include "engine/Object.hpp"
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace engine {
 class Button;
@@ -41,6 +43,11 @@ engine::Button& MakeBuyButton(engine::Entity& parent, const std::string& name, c
 engine::Button& LocalizedButton(engine::Entity& parent, const std::string& name, const std::string& sprite,
                                 const std::string& key, engine::Vec2 size, engine::Vec2 pos,
                                 std::function<void()> onClick);
+/// A row of three stars under a new object `name` at height y: "StarDis1…3" (empty, shown)
+/// and "StarUp1…3" (lit, hidden) over them, the middle one raised; appends both to the lists.
+engine::Entity& StarRow(engine::Entity& parent, const std::string& name, float y, float spacing, float starSize,
+                        std::vector<engine::Ref<engine::Entity>>& emptyStars,
+                        std::vector<engine::Ref<engine::Entity>>& litStars);
 /// A full-screen dimmed backdrop that swallows taps.
 engine::Image& Backdrop(engine::Entity& parent, const std::string& name, float alpha = 0.6f);
 

@@ -132,14 +132,14 @@ void PhysicsWorld::Impl::SyncBody(PhysicsBodyRecord& br) {
         b2BodyDef def;
         def.type = ToB2(rb.bodyType);
         def.position = ToB2(pos);
-        def.angle = rot * MathUtil::Deg2Rad;
+        def.angle = rot * MathUtil::kDeg2Rad;
         def.allowSleep = false;
         def.fixedRotation = fixedRot;
         def.gravityScale = rb.gravityScale;
         def.linearDamping = std::max(rb.drag, 0.f);
         def.angularDamping = std::max(rb.angularDrag, 0.f);
         def.linearVelocity = ToB2(rb.velocity);
-        def.angularVelocity = rb.angularVelocity * MathUtil::Deg2Rad;
+        def.angularVelocity = rb.angularVelocity * MathUtil::kDeg2Rad;
         def.enabled = rb.simulated;
         br.body = world->CreateBody(&def);
         br.lastPos = pos;
@@ -171,7 +171,7 @@ void PhysicsWorld::Impl::SyncBody(PhysicsBodyRecord& br) {
     b->SetLinearDamping(std::max(rb.drag, 0.f));
     b->SetAngularDamping(std::max(rb.angularDrag, 0.f));
     if (pos != br.lastPos || rot != br.lastRot) {
-        b->SetTransform(ToB2(pos), rot * MathUtil::Deg2Rad);
+        b->SetTransform(ToB2(pos), rot * MathUtil::kDeg2Rad);
         br.lastPos = pos;
         br.lastRot = rot;
     }
@@ -180,7 +180,7 @@ void PhysicsWorld::Impl::SyncBody(PhysicsBodyRecord& br) {
         br.lastVel = rb.velocity;
     }
     if (rb.angularVelocity != br.lastAngVel) {
-        b->SetAngularVelocity(rb.angularVelocity * MathUtil::Deg2Rad);
+        b->SetAngularVelocity(rb.angularVelocity * MathUtil::kDeg2Rad);
         br.lastAngVel = rb.angularVelocity;
     }
 }
@@ -227,12 +227,12 @@ void PhysicsWorld::Impl::SyncCollider(PhysicsColliderRecord& cr) {
             b2BodyDef def;
             def.type = b2_staticBody;
             def.position = ToB2(pos);
-            def.angle = rot * MathUtil::Deg2Rad;
+            def.angle = rot * MathUtil::kDeg2Rad;
             cr.ownBody = world->CreateBody(&def);
             cr.ownPos = pos;
             cr.ownRot = rot;
         } else if (pos != cr.ownPos || rot != cr.ownRot) {
-            cr.ownBody->SetTransform(ToB2(pos), rot * MathUtil::Deg2Rad);
+            cr.ownBody->SetTransform(ToB2(pos), rot * MathUtil::kDeg2Rad);
             cr.ownPos = pos;
             cr.ownRot = rot;
         }
@@ -372,13 +372,13 @@ void PhysicsWorld::Step(float dt) {
         if (rb.bodyType != Body::BodyType::Static) {
             if (rb.hasMoveTarget_ || rb.hasRotationTarget_) {
                 b2Vec2 p = rb.hasMoveTarget_ ? ToB2(rb.moveTarget_) : b->GetPosition();
-                float a = rb.hasRotationTarget_ ? rb.rotationTarget_ * MathUtil::Deg2Rad : b->GetAngle();
+                float a = rb.hasRotationTarget_ ? rb.rotationTarget_ * MathUtil::kDeg2Rad : b->GetAngle();
                 b->SetTransform(p, a);
                 // The transform follows at once so a body at rest still shows the move.
                 Transform& t = rb.transform();
                 Vec2 up = FromB2(p);
                 t.SetPosition({up.x, up.y, t.position().z});
-                if (rb.hasRotationTarget_) t.SetRotationZ(a * MathUtil::Rad2Deg);
+                if (rb.hasRotationTarget_) t.SetRotationZ(a * MathUtil::kRad2Deg);
                 br.lastPos = t.position().xy();
                 br.lastRot = t.rotationZ();
             }
@@ -431,12 +431,12 @@ void PhysicsWorld::Step(float dt) {
         if (p != br.preStepPos || b->GetAngle() != br.preStepAngle) {
             Vec2 up = FromB2(p);
             t.SetPosition({up.x, up.y, t.position().z});
-            if (b->GetAngle() != br.preStepAngle) t.SetRotationZ(b->GetAngle() * MathUtil::Rad2Deg);
+            if (b->GetAngle() != br.preStepAngle) t.SetRotationZ(b->GetAngle() * MathUtil::kRad2Deg);
             br.lastPos = t.position().xy();
             br.lastRot = t.rotationZ();
         }
         rb.velocity = FromB2(v);
-        rb.angularVelocity = b->GetAngularVelocity() * MathUtil::Rad2Deg;
+        rb.angularVelocity = b->GetAngularVelocity() * MathUtil::kRad2Deg;
         br.lastVel = rb.velocity;
         br.lastAngVel = rb.angularVelocity;
     }
@@ -520,14 +520,14 @@ bool PhysicsWorld::GetBodyPose(const Body& rb, Vec2& pos, float& degrees) const 
         return true;
     }
     pos = FromB2(br->body->GetPosition());
-    degrees = br->body->GetAngle() * MathUtil::Rad2Deg;
+    degrees = br->body->GetAngle() * MathUtil::kRad2Deg;
     return true;
 }
 
 void PhysicsWorld::TeleportBody(Body& rb, Vec2 pos, float degrees) {
     PhysicsBodyRecord* br = impl_->FindBody(&rb);
     if (!br || !br->body) return;
-    br->body->SetTransform(ToB2(pos), degrees * MathUtil::Deg2Rad);
+    br->body->SetTransform(ToB2(pos), degrees * MathUtil::kDeg2Rad);
     br->lastPos = rb.transform().position().xy();
     br->lastRot = rb.transform().rotationZ();
 }
@@ -538,7 +538,7 @@ bool PhysicsWorld::ApplyImpulseNow(Body& rb, Vec2 impulse, float angularImpulse)
     br->body->ApplyLinearImpulseToCenter(ToB2(impulse), true);
     br->body->ApplyAngularImpulse(angularImpulse * kToMetres * kToMetres, true);
     rb.velocity = FromB2(br->body->GetLinearVelocity());
-    rb.angularVelocity = br->body->GetAngularVelocity() * MathUtil::Rad2Deg;
+    rb.angularVelocity = br->body->GetAngularVelocity() * MathUtil::kRad2Deg;
     br->lastVel = rb.velocity;
     br->lastAngVel = rb.angularVelocity;
     return true;

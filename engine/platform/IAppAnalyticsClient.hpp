@@ -22,13 +22,13 @@ public:
     };
 
     // The client's standard event and parameter names.
-    static constexpr const char* EventLevelUp = "level_up";
-    static constexpr const char* EventLevelEnd = "level_end";
-    static constexpr const char* EventTutorialComplete = "tutorial_complete";
-    static constexpr const char* EventUnlockAchievement = "unlock_achievement";
-    static constexpr const char* ParamLevelName = "level_name";
-    static constexpr const char* ParamLevel = "level";
-    static constexpr const char* ParamAchievementId = "achievement_id";
+    static constexpr const char* kEventLevelUp = "level_up";
+    static constexpr const char* kEventLevelEnd = "level_end";
+    static constexpr const char* kEventTutorialComplete = "tutorial_complete";
+    static constexpr const char* kEventUnlockAchievement = "unlock_achievement";
+    static constexpr const char* kParamLevelName = "level_name";
+    static constexpr const char* kParamLevel = "level";
+    static constexpr const char* kParamAchievementId = "achievement_id";
 
     virtual ~IAppAnalyticsClient() = default;
 

@@ -113,6 +113,6 @@ Json LocalNotificationScheduler::Document() const {
     return doc;
 }
 
-void LocalNotificationScheduler::Save() const { Files::WriteAtomic(Paths::AppDataFile(FileName), PrettyJson(Document())); }
+void LocalNotificationScheduler::Save() const { Files::WriteAtomic(Paths::AppDataFile(kFileName), PrettyJson(Document())); }
 
 } // namespace engine

@@ -12,7 +12,7 @@ namespace engine {
 /// moves from "scheduled" to "shown" at the next change.
 class LocalNotificationScheduler : public INotificationScheduler {
 public:
-    static constexpr const char* FileName = "notifications.json";
+    static constexpr const char* kFileName = "notifications.json";
 
     void RegisterChannel(const Channel& channel) override;
     int Schedule(const Notification& notification) override;

@@ -42,7 +42,7 @@ void LocalRemoteConfigClient::Fetch(std::int64_t minCacheAgeSeconds, std::functi
             if (done) done(TaskOutcome::Completed);
             return;
         }
-        const std::string path = Paths::AppDataFile(FileName);
+        const std::string path = Paths::AppDataFile(kFileName);
         std::map<std::string, std::string> values;
         bool ok = true;
         if (auto text = Files::ReadText(path)) {
@@ -89,7 +89,7 @@ void LocalRemoteConfigClient::Activate(std::function<void(bool changed)> done) {
 void LocalRemoteConfigClient::LoadActive() const {
     if (activeLoaded_) return;
     activeLoaded_ = true;
-    const std::string path = Paths::AppDataFile(ActiveFileName);
+    const std::string path = Paths::AppDataFile(kActiveFileName);
     auto text = Files::ReadText(path);
     if (!text) return;
     auto j = ParseJson(*text);
@@ -104,7 +104,7 @@ void LocalRemoteConfigClient::LoadActive() const {
 void LocalRemoteConfigClient::SaveActive() const {
     Json j = Json::object();
     for (const auto& [k, v] : active_) j[k] = v;
-    const std::string path = Paths::AppDataFile(ActiveFileName);
+    const std::string path = Paths::AppDataFile(kActiveFileName);
     if (!Files::WriteAtomic(path, j.dump(2))) Log::Warning("remote config: could not write " + path);
 }
 

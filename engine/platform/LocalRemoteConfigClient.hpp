@@ -12,8 +12,8 @@ namespace engine {
 /// beside it and answered from the first read of the next run, before any fetch.
 class LocalRemoteConfigClient : public IRemoteConfigClient {
 public:
-    static constexpr const char* FileName = "remote-config.json";
-    static constexpr const char* ActiveFileName = "remote-config-active.json";
+    static constexpr const char* kFileName = "remote-config.json";
+    static constexpr const char* kActiveFileName = "remote-config-active.json";
 
     LocalRemoteConfigClient();
     ~LocalRemoteConfigClient() override;

@@ -3,6 +3,7 @@
 #include "engine/Log.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <utility>
 
@@ -28,10 +29,15 @@ TTF_Font* Fonts::Get(int px, bool bold) {
     auto& s = S();
     auto key = std::make_pair(px, bold);
     if (auto it = s.open.find(key); it != s.open.end()) return it->second;
-    if (!TTF_WasInit() && TTF_Init() != 0) {
-        if (!s.warned) Log::Error(std::string("fonts: cannot start the font library: ") + TTF_GetError());
-        s.warned = true;
-        return nullptr;
+    if (!TTF_WasInit()) {
+        if (TTF_Init() != 0) {
+            if (!s.warned) Log::Error(std::string("fonts: cannot start the font library: ") + TTF_GetError());
+            s.warned = true;
+            return nullptr;
+        }
+        // Every exit path (the game, the driver, a test binary) closes the fonts and the library.
+        static const bool registered = [] { return std::atexit(Fonts::Shutdown) == 0; }();
+        (void)registered;
     }
     TTF_Font* f = TTF_OpenFont((bold ? s.bold : s.regular).c_str(), px);
     // A missing bold face is no reason to show no text.
@@ -55,6 +61,11 @@ void Fonts::SetPaths(std::string regular, std::string bold) {
 void Fonts::CloseAll() {
     for (auto& [k, f] : S().open) TTF_CloseFont(f);
     S().open.clear();
+}
+
+void Fonts::Shutdown() {
+    CloseAll();
+    if (TTF_WasInit()) TTF_Quit();
 }
 
 } // namespace engine

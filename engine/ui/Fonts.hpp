@@ -15,6 +15,8 @@ public:
     static void SetPaths(std::string regular, std::string bold);
     /// Closes every open font.
     static void CloseAll();
+    /// Closes every font and the font library; runs at exit, and again is harmless.
+    static void Shutdown();
 };
 
 } // namespace engine

@@ -25,7 +25,7 @@ std::vector<Vec2> RadialFan(const UiRect& r, float amount) {
     angles.push_back(end);
     std::vector<Vec2> pts{c};
     for (float deg : angles) {
-        float rad = deg * MathUtil::Deg2Rad;
+        float rad = deg * MathUtil::kDeg2Rad;
         Vec2 d{std::sin(rad), std::cos(rad)};
         float tx = std::fabs(d.x) > 1e-6f ? hw / std::fabs(d.x) : 1e9f;
         float ty = std::fabs(d.y) > 1e-6f ? hh / std::fabs(d.y) : 1e9f;

@@ -1,5 +1,6 @@
 #include "engine/ui/ParticleBurst.hpp"
 
+#include "engine/Entity.hpp"
 #include "engine/GameClock.hpp"
 #include "engine/ui/Renderer.hpp"
 
@@ -7,6 +8,19 @@
 #include <cmath>
 
 namespace engine {
+
+ParticleBurst& ParticleBurst::AddTo(Entity& obj, const BurstLook& look) {
+    auto& b = obj.AddComponent<ParticleBurst>();
+    if (look.count) b.count = *look.count;
+    if (look.speed) b.speed = *look.speed;
+    if (look.lifetime) b.lifetime = *look.lifetime;
+    if (look.size) b.size = *look.size;
+    if (look.color) b.color = *look.color;
+    if (look.endColor) b.endColor = *look.endColor;
+    if (look.loop) b.loop = *look.loop;
+    if (look.playOnActivate) b.playOnActivate = *look.playOnActivate;
+    return b;
+}
 
 float ParticleBurst::Random01() {
     // xorshift: deterministic per seed, so a headless run draws the same every time.
@@ -20,7 +34,7 @@ float ParticleBurst::Random01() {
 void ParticleBurst::Play() {
     particles_.clear();
     for (int i = 0; i < std::max(0, count); ++i) {
-        float ang = Random01() * 2.f * MathUtil::PI;
+        float ang = Random01() * 2.f * MathUtil::kPi;
         float v = speed * (1.f - speedVariance * Random01());
         float life = lifetime * (0.7f + 0.3f * Random01());
         particles_.push_back({{0, 0}, Vec2{std::cos(ang), std::sin(ang)} * v, 0.f, std::max(life, 1e-3f)});

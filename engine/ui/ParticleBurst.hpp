@@ -3,9 +3,24 @@
 #include "engine/ui/Graphic.hpp"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace engine {
+
+class Entity;
+
+/// What an effect's builder sets on a new burst; what it leaves out keeps the burst's default.
+struct BurstLook {
+    std::optional<int> count = std::nullopt;
+    std::optional<float> speed = std::nullopt;
+    std::optional<float> lifetime = std::nullopt;
+    std::optional<float> size = std::nullopt;
+    std::optional<Color> color = std::nullopt;
+    std::optional<Color> endColor = std::nullopt;
+    std::optional<bool> loop = std::nullopt;
+    std::optional<bool> playOnActivate = std::nullopt;
+};
 
 /// A simple effect: Play emits `count` dots from the object's origin in random directions;
 /// they fly, slow down, fade and shrink over `lifetime` seconds of scaled time.
@@ -24,6 +39,8 @@ public:
     std::uint32_t seed = 12345;
 
     ParticleBurst() { raycastTarget = false; }
+    /// Adds a burst with that look to obj.
+    static ParticleBurst& AddTo(Entity& obj, const BurstLook& look);
     void Play();
     void Stop();
     bool isPlaying() const { return !particles_.empty(); }

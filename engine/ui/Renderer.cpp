@@ -297,7 +297,7 @@ void Renderer::FillRoundedRect(const UiRect& r, float radius, Color c) {
                              {r.x + r.w - radius, r.y + radius}};
     for (int q = 0; q < 4; ++q) {
         for (int i = 0; i <= seg; ++i) {
-            float ang = (q * 90.f + 90.f * i / seg) * MathUtil::Deg2Rad;
+            float ang = (q * 90.f + 90.f * i / seg) * MathUtil::kDeg2Rad;
             pts.push_back(centres[q] + Vec2{std::cos(ang), std::sin(ang)} * radius);
         }
     }
@@ -309,7 +309,7 @@ void Renderer::FillEllipse(Vec2 centre, Vec2 radii, Color c) {
     std::vector<Vec2> pts;
     pts.reserve(static_cast<std::size_t>(seg));
     for (int i = 0; i < seg; ++i) {
-        float ang = 2.f * MathUtil::PI * i / seg;
+        float ang = 2.f * MathUtil::kPi * i / seg;
         pts.push_back({centre.x + std::cos(ang) * radii.x, centre.y + std::sin(ang) * radii.y});
     }
     FanLocal(pts, centre, c);
@@ -367,7 +367,7 @@ void Renderer::DrawRing(Vec2 centre, float outerRadius, float innerRadius, Color
     int seg = CircleSegments(outerRadius * PixelsPerUnit());
     std::vector<Vec2> outer, inner;
     for (int i = 0; i < seg; ++i) {
-        float ang = 2.f * MathUtil::PI * i / seg;
+        float ang = 2.f * MathUtil::kPi * i / seg;
         Vec2 d{std::cos(ang), std::sin(ang)};
         outer.push_back(centre + d * outerRadius);
         inner.push_back(centre + d * std::max(0.f, innerRadius));

@@ -252,7 +252,7 @@ PictureSpec Derive(const std::string& name) {
 std::vector<Vec2> StarPoints(Vec2 c, float outer, float inner) {
     std::vector<Vec2> pts;
     for (int i = 0; i < 10; ++i) {
-        float ang = (90.f + 36.f * i) * MathUtil::Deg2Rad;
+        float ang = (90.f + 36.f * i) * MathUtil::kDeg2Rad;
         float r = i % 2 == 0 ? outer : inner;
         pts.push_back(c + Vec2{std::cos(ang), std::sin(ang)} * r);
     }
@@ -328,7 +328,7 @@ void PaintPlanet(Frame& k) {
     p.Circle(c, r * 0.93f, f);
     p.Circle(c + Vec2{-r * 0.3f, r * 0.35f}, r * 0.3f, Lighter(f, 0.25f));
     for (int i = 0; i < 3; ++i) {
-        float ang = ((s.variant >> (i * 3)) % 360 + i * 120) * MathUtil::Deg2Rad;
+        float ang = ((s.variant >> (i * 3)) % 360 + i * 120) * MathUtil::kDeg2Rad;
         float d = r * (0.35f + 0.1f * i);
         p.Circle(c + Vec2{std::cos(ang), std::sin(ang)} * d, r * (0.12f + 0.04f * i), Darker(f, 0.8f));
     }
@@ -469,7 +469,7 @@ void PaintAsteroid(Frame& k) {
     auto& [p, s, W, H, U, c, f, a, glyphPx, glyphAt] = k;
     std::vector<Vec2> rock;
     for (int i = 0; i < 9; ++i) {
-        float ang = i * 40.f * MathUtil::Deg2Rad;
+        float ang = i * 40.f * MathUtil::kDeg2Rad;
         float r = U * (0.36f + 0.1f * (((s.variant >> i) & 3) / 3.f));
         rock.push_back(c + Vec2{std::cos(ang), std::sin(ang)} * r);
     }
@@ -494,7 +494,7 @@ void PaintHeart(Frame& k) {
     auto& [p, s, W, H, U, c, f, a, glyphPx, glyphAt] = k;
     std::vector<Vec2> heart;
     for (int i = 0; i < 48; ++i) {
-        float t = 2.f * MathUtil::PI * i / 48.f;
+        float t = 2.f * MathUtil::kPi * i / 48.f;
         float x = 16 * std::pow(std::sin(t), 3.f);
         float y = 13 * std::cos(t) - 5 * std::cos(2 * t) - 2 * std::cos(3 * t) - std::cos(4 * t);
         heart.push_back({c.x + x * U / 36.f, c.y + (y + 2) * U / 36.f});
@@ -604,8 +604,10 @@ void PaintHand(Frame& k) {
     auto& [p, s, W, H, U, c, f, a, glyphPx, glyphAt] = k;
     // A fist with the index finger out, drawn upright and turned a quarter left, so the
     // fingertip sits in the top-left corner: placed below and right of a button, it points at it.
-    const float turn = 45.f * MathUtil::Deg2Rad, cs = std::cos(turn), sn = std::sin(turn);
-    auto at = [&](float x, float y) { return c + Vec2{(x * cs - y * sn) * U, (x * sn + y * cs) * U}; };
+    const float turn = 45.f * MathUtil::kDeg2Rad, cs = std::cos(turn), sn = std::sin(turn);
+    const Vec2 centre = c; // lambdas may not capture structured bindings
+    const float unit = U;
+    auto at = [&](float x, float y) { return centre + Vec2{(x * cs - y * sn) * unit, (x * sn + y * cs) * unit}; };
     auto palm = [&](float grow) {
         return std::vector<Vec2>{at(-0.2f - grow, -0.42f - grow), at(0.24f + grow, -0.42f - grow),
                                  at(0.24f + grow, 0.1f + grow), at(-0.2f - grow, 0.1f + grow)};

@@ -1,13 +1,18 @@
 #include "tests/app/StartupFixture.hpp"
 
 #include "core/audio/AudioManager.hpp"
+#include "core/startup/ScreenNames.hpp"
 #include "services/AdNetworkManager.hpp"
 
 #include "engine/GameClock.hpp"
+#include "engine/Log.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Sprites.hpp"
 
 #include <algorithm>
+#include <string_view>
+
+#include <stdexcept>
 
 using namespace engine;
 
@@ -76,6 +81,39 @@ TEST_F(SceneSwitch, MapToLevelRecordsScenesAndWritesTheSaveOnce) {
     EXPECT_EQ(loaded.back(), "game");
 }
 
+// A screen hook that throws (a damaged save met on the way out) must not lock every later switch.
+TEST_F(SceneSwitch, AFailingStepReleasesTheSwitchAndTheNextOneRuns) {
+    StartTitle();
+    bool thrown = false;
+    FadeManager::RegisterScreenHooks(
+        ScreenNames::kMainScreenTag,
+        [&] {
+            thrown = true;
+            throw std::runtime_error("type must be boolean");
+        },
+        {});
+    FadeManager::FadeToScene("selector");
+    FinishSwitch();
+    ASSERT_TRUE(thrown);
+    EXPECT_FALSE(FadeManager::instance->IsSwitching()) << "the failed switch let go of its flag";
+
+    FadeManager::RegisterScreenHooks(ScreenNames::kMainScreenTag, {}, {});
+    FadeManager::FadeToScene("selector");
+    FinishSwitch();
+    EXPECT_EQ(SceneManager::activeSceneName(), "selector");
+    EXPECT_FALSE(FadeManager::instance->IsSwitching());
+}
+
+TEST_F(SceneSwitch, ASceneThatFailsToBuildStillEndsTheSwitch) {
+    StartTitle();
+    SceneManager::Register(FadeManager::sceneName.at("selector"), "selector",
+                           [] { throw std::runtime_error("bad map data"); });
+    FadeManager::FadeToScene("selector");
+    FinishSwitch();
+    EXPECT_FALSE(FadeManager::instance->IsSwitching());
+    EXPECT_EQ(SceneManager::activeSceneName(), "selector");
+}
+
 TEST_F(SceneSwitch, ASecondSwitchWhileOneRunsIsIgnored) {
     StartTitle();
     FadeManager::FadeToScene("selector");
@@ -98,14 +136,25 @@ TEST_F(SceneSwitch, CompletesWhileTheClockIsStopped) {
 
 TEST_F(SceneSwitch, AStuckSoundFlagGivesUpInsteadOfHanging) {
     StartTitle();
-    // An audio manager that never reports its unload: the switch must still finish.
-    auto* audio = AudioManager::instance;
-    ASSERT_NE(audio, nullptr);
-    Entity::Destroy(&audio->entity());
-    Frames(1);
+    ASSERT_NE(AudioManager::instance, nullptr);
+    int gaveUp = 0;
+    const int listener = Log::AddListener([&gaveUp](Log::Level, std::string_view m) {
+        gaveUp += m.find("sound unload did not finish in time") != std::string_view::npos;
+    });
     FadeManager::instance->soundFlagTimeout = 0.5f;
     FadeManager::FadeToScene("selector");
-    FinishSwitch(5.f);
+    // The audio manager stays, but its unload never reports: the switch waits out its limit,
+    // says so, and still finishes.
+    const double start = GameClock::realElapsed;
+    double waited = 0;
+    for (float t = 0; t < 5.f && FadeManager::instance && FadeManager::instance->IsSwitching(); t += 1.f / 60.f) {
+        if (AudioManager::instance) AudioManager::instance->StopRoutine("UnloadRoutine");
+        Frames(1);
+        if (gaveUp && waited == 0) waited = GameClock::realElapsed - start;
+    }
+    Log::RemoveListener(listener);
+    EXPECT_EQ(gaveUp, 1);
+    EXPECT_GE(waited, 0.5);
     EXPECT_EQ(SceneManager::activeSceneName(), "selector");
 }
 

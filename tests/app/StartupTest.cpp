@@ -76,7 +76,7 @@ TEST_F(Startup, TitleUpdateCheckUsesTheVersionsAnEarlierRunActivated) {
         {"2", "1.3", -1},                                   {"garbled", "9.x.0", -1},
     };
     for (const auto& c : cases) {
-        Files::WriteAtomic(Paths::AppDataFile(LocalRemoteConfigClient::ActiveFileName),
+        Files::WriteAtomic(Paths::AppDataFile(LocalRemoteConfigClient::kActiveFileName),
                            Json{{"forse_update", c.forced}, {"need_update", c.need}}.dump());
         Clients::SetRemoteConfig(std::make_unique<LocalRemoteConfigClient>());
         World::Get().Clear();

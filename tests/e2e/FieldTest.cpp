@@ -122,6 +122,8 @@ struct FailCase {
     FixtureLevelShape fixture;
     const char* result;
 };
+// Test names and failure messages show the case by its name.
+void PrintTo(const FailCase& c, std::ostream* os) { *os << c.name; }
 
 class FieldFail : public ::testing::TestWithParam<FailCase> {};
 

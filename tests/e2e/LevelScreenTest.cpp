@@ -122,6 +122,8 @@ struct TryCase {
     const char* result;
     double delay;
 };
+// Test names and failure messages show the case by its name.
+void PrintTo(const TryCase& c, std::ostream* os) { *os << c.label; }
 class LevelTry : public ::testing::TestWithParam<TryCase> {};
 
 TEST_P(LevelTry, ReachesItsHandOverAfterTheResultsDelay) {

@@ -32,7 +32,7 @@ TEST(JsonRead, WrongTypesReadAsTheDefaultWithOneLineNamingFileAndKey) {
     };
     const Case cases[] = {
         {"\"five\"", true, false, true}, {"true", true, true, false}, {"[1]", true, true, true},
-        {"{\"a\":1}", true, true, true}, {"7", false, true, true},   {"null", false, false, false},
+        {"{\"a\":1}", true, true, true}, {"7", false, true, true},    {"null", false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
@@ -75,8 +75,10 @@ TEST(JsonRead, NumbersAreFiniteAndClampedToTheRangeAsked) {
     };
     // Range 0..5, default 2.
     const Case cases[] = {
-        {"3", 3},     {"3.9", 3},   {"-3", 0},       {"1e20", 5},     {"1e300", 5}, {"-1e300", 0},
-        {"5", 5},     {"0", 0},     {"18446744073709551615", 5},      {"\"3\"", 2}, {"null", 2},
+        {"3", 3},     {"3.9", 3},   {"-3", 0},
+        {"1e20", 5},  {"1e300", 5}, {"-1e300", 0},
+        {"5", 5},     {"0", 0},     {"18446744073709551615", 5},
+        {"\"3\"", 2}, {"null", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);

@@ -3,6 +3,7 @@
 #include "engine/Json.hpp"
 
 #include <csignal>
+#include <filesystem>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -60,6 +61,47 @@ TEST_F(PrefsStore, KillDuringWriteNeverLeavesATruncatedFile) {
         std::string v = (*j)["Save"].get<std::string>();
         EXPECT_TRUE(v == "old" || v == big);
     }
+}
+
+// A file that exists but fails to read (here: a link to memory that reads as an I/O error).
+TEST_F(PrefsStore, UnreadableFileIsNeverTreatedAsMissingNorWrittenOver) {
+    namespace fs = std::filesystem;
+    fs::create_symlink("/proc/self/mem", Prefs::FilePath());
+    Prefs::Reload();
+    EXPECT_TRUE(Prefs::ReadFailed());
+    EXPECT_FALSE(Prefs::HasKey("Save"));
+    Prefs::SetString("Save", "a new player");
+    EXPECT_FALSE(Prefs::Save());
+    EXPECT_TRUE(fs::is_symlink(Prefs::FilePath()));
+    EXPECT_EQ(fs::read_symlink(Prefs::FilePath()), "/proc/self/mem");
+    EXPECT_FALSE(fs::exists(Prefs::FilePath() + ".tmp"));
+    EXPECT_FALSE(fs::exists(Prefs::FilePath() + ".broken"));
+    // Once the file reads again, so do the writes.
+    fs::remove(Prefs::FilePath());
+    Prefs::Reload();
+    EXPECT_FALSE(Prefs::ReadFailed());
+    EXPECT_TRUE(Prefs::Save());
+}
+
+TEST_F(PrefsStore, FailedWriteKeepsTheOldFileAndRemovesTheTemp) {
+    namespace fs = std::filesystem;
+    Prefs::SetString("Save", "old");
+    ASSERT_TRUE(Prefs::Save());
+    // The temp file lands on a device that is always full.
+    fs::create_symlink("/dev/full", Prefs::FilePath() + ".tmp");
+    Prefs::SetString("Save", "new");
+    EXPECT_FALSE(Prefs::Save());
+    EXPECT_FALSE(fs::exists(fs::symlink_status(Prefs::FilePath() + ".tmp")));
+    Prefs::Reload();
+    EXPECT_EQ(Prefs::GetString("Save"), "old");
+}
+
+TEST(FilesRead, TellsAMissingFileFromAnUnreadableOne) {
+    std::string text, error;
+    EXPECT_EQ(Files::Read("/nonexistent/orbitrun/prefs.json", text, &error), Files::ReadStatus::Missing);
+    EXPECT_EQ(Files::Read("/proc/self/mem", text, &error), Files::ReadStatus::Failed);
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(Files::Read("/", text), Files::ReadStatus::Failed);
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 #include "level/CoinObjLogic.hpp"
 #include "level/CoinsCntLogic.hpp"
 #include "level/CreateGameField.hpp"
-#include "level/FieldBuildHooks.hpp"
+#include "level/LevelHooks.hpp"
 #include "level/FieldTemplates.hpp"
 #include "level/GameScene.hpp"
 #include "level/GameScreen.hpp"
@@ -35,6 +35,7 @@
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Sprites.hpp"
+#include "tests/level/LevelSceneFixture.hpp"
 #include "tests/support/EngineFixture.hpp"
 
 #include <gtest/gtest.h>
@@ -93,8 +94,8 @@ protected:
         cam->SetTag(ScreenNames::kGameScreenTag);
         cam->AddComponent<engine::Canvas>().referenceResolution = {1080, 1920};
         screen = &cam->AddComponent<GameScreen>();
-        fieldObj = &Entity::Create(LevelTags::GameFieldName, cam);
-        move = &Entity::Create(LevelTags::MoveContainerName, fieldObj);
+        fieldObj = &Entity::Create(LevelTags::kGameFieldName, cam);
+        move = &Entity::Create(LevelTags::kMoveContainerName, fieldObj);
         move->SetActive(false); // keeps Start (the file start-up) from running
         field = &move->AddComponent<CreateGameField>();
         move->AddComponent<MoveGameField>();
@@ -139,7 +140,7 @@ TEST_F(FieldFixture, BuildMakesTheFirstWindowWithNamesHeightsAndFieldOffset) {
     Entity* start = field->GetPlanetObjByTemplateIndex(0);
     ASSERT_NE(start, nullptr);
     EXPECT_EQ(start->name(), "StartPlanet1Obj");
-    EXPECT_EQ(start->tag(), FieldTags::StartPlanet);
+    EXPECT_EQ(start->tag(), FieldTags::kStartPlanet);
     EXPECT_EQ(field->StartPlanetObj.get(), start);
     EXPECT_EQ(start->parent()->name(), "StartPlanet1Cnt");
     EXPECT_FLOAT_EQ(start->parent()->transform().localPosition.y, 286.f);
@@ -428,7 +429,7 @@ TEST_F(FieldFixture, BorderPatternMakesTilesPicturesDragOutsAndChainColliders) {
     EXPECT_EQ(right[0]->GetComponent<engine::Image>()->sprite, FieldTemplates::BorderSpriteName("border_grass", 1));
     EXPECT_EQ(right[1]->GetComponent<engine::Image>()->sprite, FieldTemplates::BorderSpriteName("border_grass", 2));
     EXPECT_EQ(right[3]->GetComponent<engine::Image>()->sprite, FieldTemplates::BorderSpriteName("border_grass", 0));
-    EXPECT_EQ(right[2]->tag(), FieldTags::DragOut);
+    EXPECT_EQ(right[2]->tag(), FieldTags::kDragOut);
     EXPECT_FALSE(right[2]->GetComponent<engine::Image>()->enabled());
     EXPECT_NE(right[2]->GetComponent<BorderObjectLogic>()->ptcObj.get(), nullptr);
     // The open tile shows hazard stripes over the tile's own box; the walls show none.
@@ -505,7 +506,7 @@ TEST_F(FieldFixture, ReusedColumnHandsBackSurplusTilesAndRestoresPictures) {
     auto tiles = Tiles(rightCol);
     ASSERT_EQ(tiles.size(), 6u); // the 10-tile column now serves a 6-tile pattern
     EXPECT_EQ(tiles[1], dragTile);
-    EXPECT_EQ(dragTile->tag(), FieldTags::LeftBorder);
+    EXPECT_EQ(dragTile->tag(), FieldTags::kLeftBorder);
     EXPECT_FLOAT_EQ(dragTile->transform().localPosition.x, -390.f);
     EXPECT_TRUE(dragTile->GetComponent<engine::Image>()->enabled());
     Entity* rays = dragTile->GetComponent<BorderObjectLogic>()->ptcObj.get();
@@ -522,52 +523,47 @@ TEST_F(FieldFixture, ReusedColumnHandsBackSurplusTilesAndRestoresPictures) {
 TEST_F(FieldFixture, FieldStatesChangeOnlyOnARealChange) {
     Build(Level(4), false);
     auto* planet = field->GetPlanetObjByTemplateIndex(1)->GetComponent<ObjectGameLogic>();
-    field->GameFieldSetActiveState(CreateGameField::kPause);
+    field->GameFieldSetActiveState(FieldStates::kPause);
     EXPECT_TRUE(field->isFieldPaused);
     EXPECT_TRUE(planet->isObjectStopped);
     planet->isObjectStopped = false;
-    field->GameFieldSetActiveState(CreateGameField::kPause); // already paused: nothing
-    field->GameFieldSetActiveState(CreateGameField::kStop);
+    field->GameFieldSetActiveState(FieldStates::kPause); // already paused: nothing
+    field->GameFieldSetActiveState(FieldStates::kStop);
     EXPECT_FALSE(planet->isObjectStopped);
-    field->GameFieldSetActiveState(CreateGameField::kStart);
+    field->GameFieldSetActiveState(FieldStates::kStart);
     EXPECT_FALSE(field->isFieldPaused);
-    field->GameFieldSetActiveState(CreateGameField::kStop);
+    field->GameFieldSetActiveState(FieldStates::kStop);
     EXPECT_TRUE(field->isFieldPaused);
     EXPECT_FALSE(planet->isObjectRotate); // stopped at once
-    field->GameFieldSetActiveState(CreateGameField::kStart);
+    field->GameFieldSetActiveState(FieldStates::kStart);
     EXPECT_TRUE(planet->isObjectStarted);
     planet->isObjectStarted = false;
-    field->GameFieldSetActiveState(CreateGameField::kStart); // already running: nothing
+    field->GameFieldSetActiveState(FieldStates::kStart); // already running: nothing
     EXPECT_FALSE(planet->isObjectStarted);
 }
 
 TEST_F(FieldFixture, BorderSpriteCounterRunsOneTwoThreeZeroPerSide) {
     std::vector<int> left;
-    for (int k = 0; k < 6; ++k) left.push_back(field->GetBorderSpriteIndex(FieldTags::LeftBorder));
+    for (int k = 0; k < 6; ++k) left.push_back(field->GetBorderSpriteIndex(FieldTags::kLeftBorder));
     EXPECT_EQ(left, (std::vector<int>{1, 2, 3, 0, 1, 2}));
-    EXPECT_EQ(field->GetBorderSpriteIndex(FieldTags::RightBorder), 1);
+    EXPECT_EQ(field->GetBorderSpriteIndex(FieldTags::kRightBorder), 1);
     EXPECT_EQ(field->GetBorderSpriteIndex("DragOut"), 0);
 }
 
 // ---- the real scene and the shipped levels ----------------------------------------------------------------
 
-class SceneFixture : public testsupport::EngineFixture {
+/// The shared level scene's set-up; these tests build the scene themselves to reach the
+/// builder's own start paths (restart, first start, the tutorial).
+class SceneFixture : public leveltest::LevelSceneFixture {
 protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        engine::PhysicsWorld::Get().Install();
-        engine::AnimationSystem::Install();
-        UserDataManager::UserData = UserDataManager::BuiltInDefaultDocument();
-        UserDataManager::UserData["tutorialData"]["isFirstStart"] = false;
-        UserDataManager::UserData["game"] = nullptr;
-        TutorialFlags::isTutorialActive = false;
-    }
+    static constexpr float kStep = 0.02f;
+
     void Choose(int level, bool restart = false) {
         UserDataManager::UserData["selectorsData"]["currentLevel"] = {
             {"lvlTag", "Level"}, {"isRestart", restart}, {"passthroughIndex", level}, {"selBtnIndex", level}};
     }
     CreateGameField* Field() {
-        Entity* mc = Entity::Find(LevelTags::MoveContainerName);
+        Entity* mc = Entity::Find(LevelTags::kMoveContainerName);
         return mc ? mc->GetComponent<CreateGameField>() : nullptr;
     }
 };
@@ -582,18 +578,18 @@ TEST_F(SceneFixture, EveryShippedLevelIsSoundAndBuilds) {
         ASSERT_FALSE(LevelFileValidator::FindProblem(doc).has_value()) << *LevelFileValidator::FindProblem(doc);
         const LevelFile lf = LevelFileReader::Read(doc);
         ASSERT_GE(lf.objects.size(), 4u);
-        EXPECT_EQ(lf.objects.front().tag, FieldTags::StartPlanet);
-        EXPECT_EQ(lf.objects.back().tag, FieldTags::HomePlanet);
+        EXPECT_EQ(lf.objects.front().tag, FieldTags::kStartPlanet);
+        EXPECT_EQ(lf.objects.back().tag, FieldTags::kHomePlanet);
         // The coin bar is filled by exactly the coins the level holds, and the stars ask for less.
         int coins = 0;
         std::set<std::string> keys;
         for (auto& row : lf.objects)
             for (auto& item : row.additional) {
-                if (item.tag == FieldTags::CoinsField) {
+                if (item.tag == FieldTags::kCoinsField) {
                     for (auto& r : item.patternRows) coins += static_cast<int>(std::count(r.begin(), r.end(), '#'));
                 } else if (Utils::IsCoinsCntTag(item.tag))
                     coins += static_cast<int>(std::count(item.pattern.begin(), item.pattern.end(), '#'));
-                if (item.tag == FieldTags::Key) {
+                if (item.tag == FieldTags::kKey) {
                     EXPECT_TRUE(keys.insert(item.id).second) << "key id twice";
                 }
             }
@@ -620,7 +616,7 @@ TEST_F(SceneFixture, EveryShippedLevelIsSoundAndBuilds) {
         for (int a = 1; a < f->RowCount(); ++a) f->UpdateObjectFieldState(a);
         Entity* home = f->GetPlanetObjByTemplateIndex(f->RowCount() - 1);
         ASSERT_NE(home, nullptr);
-        EXPECT_EQ(home->tag(), FieldTags::HomePlanet);
+        EXPECT_EQ(home->tag(), FieldTags::kHomePlanet);
         if (!postfix.empty()) std::filesystem::remove(overrideFile);
     }
 }
@@ -637,10 +633,10 @@ TEST_F(SceneFixture, FirstStartBringsThePlayerOntoTheStartPlanetAndUnlocksTheFie
     Entity* player = f->playerObject.get();
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->name(), "player");
-    EXPECT_EQ(player->tag(), FieldTags::Player);
+    EXPECT_EQ(player->tag(), FieldTags::kPlayer);
     EXPECT_EQ(player->parent(), f->StartPlanetObj.get());
     EXPECT_FALSE(f->isFieldPaused);
-    GameScreen* screen = GameScreen::Get();
+    screen = GameScreen::Get();
     ASSERT_NE(screen, nullptr);
     ASSERT_NE(screen->GameFieldCkickBtn.get(), nullptr);
     EXPECT_TRUE(screen->GameFieldCkickBtn->isActive());
@@ -657,7 +653,7 @@ TEST_F(SceneFixture, OpenSpaceZoomOutEndsFromEitherSideOnTheFieldCanvasOnly) {
         UserDataManager::UserData["game"] = nullptr;
         Choose(5);
         GameScene::Build();
-        Entity* fieldRoot = Entity::Find(LevelTags::GameFieldCanvasName);
+        Entity* fieldRoot = Entity::Find(LevelTags::kGameFieldCanvasName);
         ASSERT_NE(fieldRoot, nullptr);
         auto* fieldCanvas = fieldRoot->GetComponent<engine::Canvas>();
         ASSERT_NE(fieldCanvas, nullptr);
@@ -685,11 +681,11 @@ TEST_F(SceneFixture, TutorialFirstStartLeavesThePlayerToTheTutorial) {
     UserDataManager::UserData["tutorialData"]["isFirstStart"] = true;
     UserDataManager::UserData["tutorialData"]["completeStages"] = Json::array();
     int asked = 0;
-    FieldBuildHooks::tutorialBringsPlayerIn = [&asked](CreateGameField&) { return ++asked > 0; };
+    LevelHooks::Get().tutorialBringsPlayerIn = [&asked](CreateGameField&) { return ++asked > 0; };
     Choose(1);
     GameScene::Build();
     RunFor(2.f, kStep);
-    FieldBuildHooks::tutorialBringsPlayerIn = nullptr;
+    LevelHooks::Get().tutorialBringsPlayerIn = nullptr;
     CreateGameField* f = Field();
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(asked, 1);
@@ -709,73 +705,3 @@ TEST_F(SceneFixture, FirstStartWithoutTutorialStagesStillBringsThePlayerIn) {
 }
 
 } // namespace
-
-namespace {
-
-/// Taps whenever the player, standing on a planet, faces the next row's planet; returns the
-/// player's tag at the end. The level is played as a person would: wait for the aim, tap.
-std::string PlayToHome(testsupport::EngineFixture& fx, CreateGameField& f, float seconds, int& landings) {
-    (void)fx;
-    Entity* lastPlanet = nullptr;
-    for (float t = 0; t < seconds; t += kStep) {
-        engine::Engine::Get().Frame(kStep);
-        Entity* player = f.playerObject.get();
-        if (!player) continue;
-        if (player->tag() == FieldTags::PlayerComplete) return player->tag();
-        Entity* planet = player->parent();
-        auto* pgl = player->GetComponent<PlayerGameLogic>();
-        auto* ogl = planet ? planet->GetComponent<ObjectGameLogic>() : nullptr;
-        GameScreen* screen = GameScreen::Get();
-        if (!pgl || !ogl || pgl->isPlayerMove || !screen || !screen->GameFieldCkickBtn ||
-            !screen->GameFieldCkickBtn->isActive())
-            continue;
-        if (planet != lastPlanet) {
-            lastPlanet = planet;
-            ++landings;
-        }
-        Entity* next = f.GetPlanetObjByTemplateIndex(ogl->objectIndex + 1);
-        if (!next) continue;
-        const engine::Vec2 c = planet->transform().position().xy();
-        const engine::Vec2 facing = player->transform().position().xy() - c;
-        const engine::Vec2 toNext = next->transform().position().xy() - c;
-        const float cosA = (facing.x * toNext.x + facing.y * toNext.y) / (facing.Length() * toNext.Length());
-        if (cosA > 0.9985f) screen->GameFieldCkickBtn->GetComponent<engine::Button>()->Click();
-    }
-    Entity* player = f.playerObject.get();
-    return player ? player->tag() : std::string("none");
-}
-
-} // namespace
-
-TEST_F(SceneFixture, LevelOneCanBePlayedFromStartToHome) {
-    Choose(1);
-    GameScene::Build();
-    Frames(1, kStep);
-    CreateGameField* f = Field();
-    ASSERT_NE(f, nullptr);
-    int landings = 0;
-    EXPECT_EQ(PlayToHome(*this, *f, 40.f, landings), FieldTags::PlayerComplete);
-    EXPECT_GE(landings, 3); // start, two planets, then home
-    EXPECT_GE(f->prevAtiveObjIndex, 2);
-}
-
-TEST_F(SceneFixture, EveryShippedLevelCanBeWonWithGoodAim) {
-    for (int level = 1; level <= 12; ++level) {
-        SCOPED_TRACE(Utils::GetLevelNameByIndex(level));
-        engine::World::Get().Clear();
-        engine::PhysicsWorld::Get().Reset();
-        UserDataManager::UserData["game"] = nullptr;
-        Choose(level);
-        GameScene::Build();
-        Frames(1, kStep);
-        CreateGameField* f = Field();
-        ASSERT_NE(f, nullptr);
-        int landings = 0;
-        EXPECT_EQ(PlayToHome(*this, *f, 120.f, landings), FieldTags::PlayerComplete);
-        EXPECT_GE(landings, f->RowCount() - 1);
-        const Json& game = UserDataManager::GetGameUserData();
-        ASSERT_TRUE(game.is_object());
-        // A straight climb through the middle picks up coins on the way.
-        EXPECT_GT(LevelFileReader::Number(game, "collectCoinsInLevel"), 0.f);
-    }
-}

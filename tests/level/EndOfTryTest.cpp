@@ -1,5 +1,7 @@
 #include "level/GameScreen.hpp"
 
+#include "level/LevelHooks.hpp"
+
 #include "core/ui/EnableObject.hpp"
 #include "core/ui/FieldTags.hpp"
 #include "core/data/TutorialFlags.hpp"
@@ -30,12 +32,12 @@ protected:
     /// Arms the rewind and records what it is started with.
     void ArmRewind() {
         SlowMobiusSkillLogic::isRewindSystemActive = true;
-        EndOfTryHooks::startRewind = [this](float delay, const std::string& type, Entity* cur, Entity* anim) {
+        LevelHooks::Get().startRewind = [this](float delay, const std::string& type, Entity* cur, Entity* anim) {
             rewind.push_back({delay, type, cur, anim});
         };
     }
     void WithRespawnDialog() {
-        EndOfTryHooks::openRespawnDialog = [this](Entity*, const std::string& mode, const std::string& type, Entity* active) {
+        LevelHooks::Get().openRespawnDialog = [this](Entity*, const std::string& mode, const std::string& type, Entity* active) {
             respawn.push_back({mode, type, active, screen->isGameCompleteActivate});
         };
     }
@@ -59,7 +61,7 @@ protected:
 };
 
 TEST_F(EndOfTry, PlayersShowGameCompleteOpensTheResultDialogHalfASecondLater) {
-    player->GetComponent<PlayerGameLogic>()->ShowGameComplete(ResultNames::HomePlanet);
+    player->GetComponent<PlayerGameLogic>()->ShowGameComplete(ResultNames::kHomePlanet);
     RunFor(0.4f, kStep);
     EXPECT_FALSE(ResultDialogOpen());
     RunFor(0.2f, kStep);
@@ -68,7 +70,7 @@ TEST_F(EndOfTry, PlayersShowGameCompleteOpensTheResultDialogHalfASecondLater) {
 
 TEST_F(EndOfTry, WinRunsTheVictorySequenceAndOpensTheResultDialogAfter3_3s) {
     UserDataManager::UserData["game"]["collectKeysInLevel"] = engine::Json::array({"key_1"});
-    End(ResultNames::HomePlanet, true);
+    End(ResultNames::kHomePlanet, true);
     EXPECT_TRUE(screen->isGameCompleteActivate);
     EXPECT_TRUE(screen->IsFirstComplete);
     EXPECT_TRUE(UserDataManager::IsKeyFound(1, "key_1")) << "a win keeps the try's keys";
@@ -97,7 +99,7 @@ TEST_F(EndOfTry, WinRunsTheVictorySequenceAndOpensTheResultDialogAfter3_3s) {
 
 TEST_F(EndOfTry, AFailKeepsNoKeys) {
     UserDataManager::UserData["game"]["collectKeysInLevel"] = engine::Json::array({"key_1"});
-    End(ResultNames::LooseTrigger);
+    End(ResultNames::kLooseTrigger);
     RunFor(1.f, kStep);
     EXPECT_FALSE(UserDataManager::IsKeyFound(1, "key_1"));
 }
@@ -107,6 +109,8 @@ struct FailCase {
     float delay;
     bool playerGoneAtOnce;
 };
+// Test names and failure messages show the case by its name.
+void PrintTo(const FailCase& c, std::ostream* os) { *os << c.name; }
 
 class FailDelays : public EndOfTry, public ::testing::WithParamInterface<FailCase> {};
 
@@ -160,15 +164,15 @@ TEST_F(EndOfTry, ArmedRewindTakesTheFailWithItsFailAnimation) {
     ArmRewind();
     WithRespawnDialog();
     Entity& iceAnim = Entity::Create("IceCube", trap);
-    EndOfTryHooks::failEffects()[ResultNames::IcePlanet] = [&](Entity* cur, Entity* p) {
+    LevelHooks::Get().failEffects[ResultNames::kIcePlanet] = [&](Entity* cur, Entity* p) {
         EXPECT_EQ(cur, curObj);
         EXPECT_EQ(p, player.get());
         return &iceAnim;
     };
-    End(ResultNames::IcePlanet);
+    End(ResultNames::kIcePlanet);
     ASSERT_EQ(rewind.size(), 1u);
     EXPECT_FLOAT_EQ(rewind[0].delay, 1.5f);
-    EXPECT_EQ(rewind[0].type, ResultNames::IcePlanet);
+    EXPECT_EQ(rewind[0].type, ResultNames::kIcePlanet);
     EXPECT_EQ(rewind[0].curObj, curObj);
     EXPECT_EQ(rewind[0].animObj, &iceAnim);
     EXPECT_TRUE(Paused());
@@ -182,6 +186,8 @@ struct AnimCase {
     const char* name;
     int expected; ///< 0 none, 1 curObj, 2 curObj's parent
 };
+// Test names and failure messages show the case by its name.
+void PrintTo(const AnimCase& c, std::ostream* os) { *os << c.name; }
 class FailAnimation : public EndOfTry, public ::testing::WithParamInterface<AnimCase> {};
 
 TEST_P(FailAnimation, IsNamedForTheRewind) {
@@ -200,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(Results, FailAnimation,
 
 TEST_F(EndOfTry, ArmedRewindHidesAFallenPlayerInsteadOfDestroyingIt) {
     ArmRewind();
-    End(ResultNames::LooseTrigger);
+    End(ResultNames::kLooseTrigger);
     Frames(2, kStep);
     ASSERT_NE(player.get(), nullptr);
     auto* e = player->GetComponent<EnableObject>();
@@ -211,8 +217,8 @@ TEST_F(EndOfTry, ArmedRewindHidesAFallenPlayerInsteadOfDestroyingIt) {
 TEST_F(EndOfTry, AfterTheRewindPlayResumes) {
     ArmRewind();
     int badgeHidden = 0;
-    EndOfTryHooks::hideAlienSkillAnimObj = [&] { ++badgeHidden; };
-    End(ResultNames::ObstacleCrystal);
+    LevelHooks::Get().hideAlienSkillAnimObj = [&] { ++badgeHidden; };
+    End(ResultNames::kObstacleCrystal);
     ASSERT_TRUE(Paused());
     screen->isGameCompleteActivate = false; // the rewind's finish clears it
     screen->FinishRewindingLogicCallback();
@@ -231,6 +237,8 @@ struct HintCase {
     const char* triggerName;
     int hintType; ///< -1: the respawn dialog instead
 };
+// Test names and failure messages show the case by its name.
+void PrintTo(const HintCase& c, std::ostream* os) { *os << c.label; }
 class HintLevels : public EndOfTry, public ::testing::WithParamInterface<HintCase> {};
 
 TEST_P(HintLevels, AFallGetsItsHintAndTheRewindWhenClosed) {
@@ -240,14 +248,14 @@ TEST_P(HintLevels, AFallGetsItsHintAndTheRewindWhenClosed) {
     WithRespawnDialog();
     std::vector<int> hints;
     std::function<void()> onClose;
-    EndOfTryHooks::openHintDialog = [&](std::function<void()> close, int type) {
+    LevelHooks::Get().openHintDialog = [&](std::function<void()> close, int type) {
         hints.push_back(type);
         onClose = std::move(close);
     };
     curObj->SetName(c.triggerName);
     screen->isPlayerFall = c.falling;
     screen->isPlayerMove = c.flying;
-    End(ResultNames::LooseTrigger);
+    End(ResultNames::kLooseTrigger);
     RunFor(0.25f, kStep);
     EXPECT_TRUE(hints.empty()) << "the hint waits 0.3 s";
     RunFor(0.3f, kStep);
@@ -282,8 +290,8 @@ TEST_F(EndOfTry, HintLevelsSendEveryOtherResultToTheRespawnDialog) {
     ArmRewind();
     WithRespawnDialog();
     int hints = 0;
-    EndOfTryHooks::openHintDialog = [&](std::function<void()>, int) { ++hints; };
-    End(ResultNames::ObstacleCrystal);
+    LevelHooks::Get().openHintDialog = [&](std::function<void()>, int) { ++hints; };
+    End(ResultNames::kObstacleCrystal);
     RunFor(1.5f, kStep);
     EXPECT_EQ(hints, 0);
     EXPECT_TRUE(rewind.empty());
@@ -295,7 +303,7 @@ TEST_F(EndOfTry, RespawnDialogClosesAnOpenPausePanelWithoutResumingTheField) {
     Pause()->PauseBtnClickHandler();
     RunFor(0.4f, kStep);
     ASSERT_TRUE(Pause()->isPanelOpen);
-    End(ResultNames::LooseTrigger);
+    End(ResultNames::kLooseTrigger);
     RunFor(0.5f, kStep);
     ASSERT_EQ(respawn.size(), 1u);
     RunFor(0.4f, kStep);
@@ -304,9 +312,9 @@ TEST_F(EndOfTry, RespawnDialogClosesAnOpenPausePanelWithoutResumingTheField) {
 }
 
 TEST_F(EndOfTry, ContactsAfterTheEndAreIgnoredAndTheTryEndsOnce) {
-    End(ResultNames::ObstacleTulip);
+    End(ResultNames::kObstacleTulip);
     auto& other = Entity::Create("Late", trap);
-    other.SetTag(FieldTags::ObstacleCrystal);
+    other.SetTag(FieldTags::kObstacleCrystal);
     player->GetComponent<PlayerGameLogic>()->HandleContact(other);
     EXPECT_EQ(Count("result "), 1);
 }

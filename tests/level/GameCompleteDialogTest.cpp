@@ -12,6 +12,7 @@
 #include "level/GameScreen.hpp"
 #include "level/LevelStartDialog.hpp"
 #include "level/StarPanelLogic.hpp"
+#include "level/LevelHooks.hpp"
 #include "services/StatisticsManager.hpp"
 
 #include "engine/ui/Button.hpp"
@@ -44,7 +45,7 @@ protected:
         Entity::Create("StatisticsManager").AddComponent<StatisticsManager>();
         LocalizationManager::LoadLocKitResource();
         GameCompleteDialog::adsLinks = {};
-        GameCompleteDialog::dailyQuestCompleteGoal = [this](DailyQuestManagerEnums::TaskType type, int amount, int level) {
+        LevelHooks::Get().dailyQuestCompleteGoal = [this](DailyQuestManagerEnums::TaskType type, int amount, int level) {
             quests.push_back({type, amount, level});
         };
 
@@ -70,7 +71,7 @@ protected:
     }
     void TearDown() override {
         GameCompleteDialog::adsLinks = {};
-        GameCompleteDialog::dailyQuestCompleteGoal = nullptr;
+        LevelHooks::Get().dailyQuestCompleteGoal = nullptr;
         DataFixture::TearDown();
     }
 
@@ -133,7 +134,7 @@ TEST_F(ResultDialogFixture, AWinCreditsCoinsStarsAndTheSpentEnergyAtOnce) {
     SetTasksDone({true, true, false});
     UserDataManager::GetSelectorsUserData()["currentLevel"][LevelStartDialog::kEnergySpentKey] = true;
     const int starsBefore = SavedStars();
-    EndTry(FieldTags::HomePlanet, 10, 3, true);
+    EndTry(FieldTags::kHomePlanet, 10, 3, true);
     Open();
 
     EXPECT_EQ(SavedCoins(), 513);
@@ -156,7 +157,7 @@ TEST_F(ResultDialogFixture, AWinCreditsCoinsStarsAndTheSpentEnergyAtOnce) {
 }
 
 TEST_F(ResultDialogFixture, ExtraCoinsCountIntoTheCounterAfterAPause) {
-    EndTry(FieldTags::HomePlanet, 10, 3);
+    EndTry(FieldTags::kHomePlanet, 10, 3);
     Open();
     EXPECT_EQ(Counter(), " 10");
     auto* fx = dlg->entity().FindChild(AddetCoinsSummuryLogic::kTemplateName);
@@ -235,7 +236,7 @@ TEST_F(ResultDialogFixture, AFailCreditsCoinsOnlyAndReportsTheRefinedName) {
 
 TEST_F(ResultDialogFixture, KeysMarkShowsOnAWinOnly) {
     screen->KeyFoundArray = engine::Json::array({"key_1"});
-    EndTry(FieldTags::HomePlanet, 1);
+    EndTry(FieldTags::kHomePlanet, 1);
     const float x = dlg->CoinCountLbl->parent()->transform().localPosition.x;
     Open();
     EXPECT_TRUE(dlg->KeysCountCntObj->isActive());
@@ -251,7 +252,7 @@ TEST_F(ResultDialogFixture, KeysMarkShowsOnAWinOnly) {
 
 TEST_F(ResultDialogFixture, NewStarsPlayTheirEffectsInTurn) {
     SetTasksDone({true, true, true});
-    EndTry(FieldTags::HomePlanet, 3);
+    EndTry(FieldTags::kHomePlanet, 3);
     Open();
     struct Step {
         float at;
@@ -273,7 +274,7 @@ TEST_F(ResultDialogFixture, HomeReportsTheLevelFliesTheCoinsAndClearsTheTryOnce)
     SetTasksDone({true, false, false});
     UserDataManager::GetGameUserData()["collectStarsInLevel"] = 1;
     UserDataManager::GetGameUserData()["respawnCount"] = 2;
-    EndTry(FieldTags::HomePlanet, 6, 0, true);
+    EndTry(FieldTags::kHomePlanet, 6, 0, true);
     Open();
     Frames(30);
     ASSERT_TRUE(dlg->SelectorBtnObj->GetComponent<engine::Button>()->Click());
@@ -336,7 +337,7 @@ TEST_F(ResultDialogFixture, TheAdButtonNeedsCoinsOfTheTryAndAReadyAd) {
         TearDown();
         SetUp();
         GameCompleteDialog::adsLinks.isAdsReady = [&c] { return c.ready; };
-        EndTry(FieldTags::HomePlanet, c.coins, c.added);
+        EndTry(FieldTags::kHomePlanet, c.coins, c.added);
         Open();
         EXPECT_EQ(dlg->AddsBtn->isActive(), c.shown);
     }
@@ -348,7 +349,7 @@ TEST_F(ResultDialogFixture, AFinishedAdDoublesTheRewardFliesItAndLeavesForTheMap
     GameCompleteDialog::adsLinks.commonAdsBtnClick = [&](std::function<void(Result)> onResult, std::function<void()>) {
         answer = std::move(onResult);
     };
-    EndTry(FieldTags::HomePlanet, 90, 10);
+    EndTry(FieldTags::kHomePlanet, 90, 10);
     Open();
     Frames(30);
     ASSERT_TRUE(dlg->AddsBtn->GetComponent<engine::Button>()->Click());
@@ -392,7 +393,7 @@ TEST_F(ResultDialogFixture, AFailedOrClosedAdGivesNothingAndReenablesTheButton) 
         GameCompleteDialog::adsLinks.commonAdsBtnClick = [r](std::function<void(Result)> onResult, std::function<void()>) {
             onResult(r);
         };
-        EndTry(FieldTags::HomePlanet, 8);
+        EndTry(FieldTags::kHomePlanet, 8);
         Open();
         Frames(30);
         dlg->AdsBtnX2CoinsClickHandler();
@@ -402,7 +403,7 @@ TEST_F(ResultDialogFixture, AFailedOrClosedAdGivesNothingAndReenablesTheButton) 
 }
 
 TEST_F(ResultDialogFixture, WithoutAnAdsClientTheAdAnswersFailedAFrameLater) {
-    EndTry(FieldTags::HomePlanet, 8);
+    EndTry(FieldTags::kHomePlanet, 8);
     Open();
     Frames(30);
     dlg->AddsBtn->SetActive(true);
@@ -426,7 +427,7 @@ TEST_F(ResultDialogFixture, NewTextsAreInEveryLanguage) {
         LocalizationManager::LoadLocKitResource();
         for (const char* key : {"levelCompleteLbl", "levelFailLbl", "restartBtnLbl", "toMapBtnLbl"}) {
             const std::string v = LocalizationManager::GetLocalizedValue(key);
-            EXPECT_NE(v, LocalizationManager::missingTextString) << code << " " << key;
+            EXPECT_NE(v, LocalizationManager::kMissingTextString) << code << " " << key;
             EXPECT_FALSE(v.empty()) << code << " " << key;
         }
     }

@@ -103,6 +103,8 @@ struct LeaveCase {
     bool restart;
     float delay;
 };
+// Test names and failure messages show the case by its name.
+void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.label; }
 class Leaving : public GameScreenFixture, public ::testing::WithParamInterface<LeaveCase> {};
 
 TEST_P(Leaving, WaitsTheSceneDelayOrTheCoinsDelayAndLeavesOnce) {
@@ -157,6 +159,8 @@ struct StageCase {
     bool helloDone;
     int expectedStage; ///< -1: none
 };
+// Test names and failure messages show the case by its name.
+void PrintTo(const StageCase& c, std::ostream* os) { *os << c.label; }
 class FirstFrameStages : public GameScreenFixture, public ::testing::WithParamInterface<StageCase> {};
 
 TEST_P(FirstFrameStages, StartTheLevelsFirstTutorialStage) {

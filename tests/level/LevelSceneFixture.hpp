@@ -1,12 +1,11 @@
 #pragma once
 
 #include "level/CreateGameField.hpp"
-#include "level/EndOfTryHooks.hpp"
+#include "level/LevelHooks.hpp"
 #include "level/GameScene.hpp"
 #include "level/GameScreen.hpp"
 #include "level/LevelTags.hpp"
 #include "level/PausePanelLogic.hpp"
-#include "level/PlayerContactHooks.hpp"
 #include "level/PlayerGameLogic.hpp"
 #include "level/SlowMobiusSkillLogic.hpp"
 
@@ -38,8 +37,7 @@ protected:
         EngineFixture::SetUp();
         engine::PhysicsWorld::Get().Install();
         engine::AnimationSystem::Install();
-        PlayerContactHooks::Clear();
-        EndOfTryHooks::Clear();
+        LevelHooks::Reset();
         CoreHooks::Get().startTutorialStage = nullptr;
         UserDataManager::UserData = UserDataManager::BuiltInDefaultDocument();
         UserDataManager::UserData["tutorialData"]["isFirstStart"] = false;
@@ -52,7 +50,7 @@ protected:
     }
     void TearDown() override {
         engine::Log::RemoveListener(logId);
-        EndOfTryHooks::Clear();
+        LevelHooks::Reset();
         CoreHooks::Get().startTutorialStage = nullptr;
         SlowMobiusSkillLogic::isRewindSystemActive = false;
         TutorialFlags::isDynamicTutorialActive = false;

@@ -215,7 +215,7 @@ TEST_F(LevelStartFixture, WithoutEnergyTheEnergyDialogsGrantStartsTheLevel) {
 TEST_F(LevelStartFixture, RestartModeSpendsAgainAndStartsTheTryInPlace) {
     MakeScreen(ScreenNames::kGameScreenTag);
     auto& screen = cam->AddComponent<GameScreen>();
-    auto& move = Entity::Create(LevelTags::MoveContainerName, cam);
+    auto& move = Entity::Create(LevelTags::kMoveContainerName, cam);
     move.AddComponent<CreateGameField>().SetEnabled(false);
     screen.MoveFieldCntObj = &move;
     // What the result dialog's restart leaves behind, and the rebuilt level's try.

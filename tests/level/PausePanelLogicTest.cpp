@@ -3,6 +3,7 @@
 #include "core/dialogs/CommonDialog.hpp"
 #include "core/save/SaveJson.hpp"
 #include "core/data/TutorialFlags.hpp"
+#include "core/ui/FieldTags.hpp"
 #include "tests/level/LevelSceneFixture.hpp"
 
 #include "core/dialogs/InfoDialog.hpp"
@@ -119,13 +120,13 @@ TEST_F(PausePanel, AfterTheRespawnClosedThePanelPauseWorksAgain) {
     Pause()->PauseBtnClickHandler();
     Settle();
     ASSERT_TRUE(Pause()->isPanelOpen);
-    field->GameFieldSetActiveState(CreateGameField::kPause, true); // the fail pauses for the respawn
+    field->GameFieldSetActiveState(FieldStates::kPause, true); // the fail pauses for the respawn
     screen->HidePausePanelIfNeed();
     EXPECT_TRUE(Paused()) << "closing for the respawn leaves the field paused";
     Settle();
     EXPECT_FALSE(Pause()->isPanelOpen);
 
-    field->GameFieldSetActiveState(CreateGameField::kStart, false); // the respawn ends
+    field->GameFieldSetActiveState(FieldStates::kStart, false); // the respawn ends
     ASSERT_TRUE(screen->GameFieldUnlock);
     ASSERT_TRUE(Click("PauseBtn"));
     EXPECT_TRUE(Paused());

@@ -8,6 +8,7 @@
 #include "level/PlayerGameLogic.hpp"
 #include "level/TargetPointerLogic.hpp"
 #include "level/TrajectoryLogic.hpp"
+#include "level/LevelHooks.hpp"
 
 #include "core/ui/FieldTags.hpp"
 #include "core/startup/ScreenNames.hpp"
@@ -59,13 +60,13 @@ protected:
         canvas = &cam->AddComponent<engine::Canvas>();
         canvas->referenceResolution = {1080, 1920};
         screen = &cam->AddComponent<GameScreen>();
-        field = &Entity::Create(LevelTags::GameFieldName, cam);
+        field = &Entity::Create(LevelTags::kGameFieldName, cam);
         gameLogic = &field->AddComponent<GameLogic>();
         tapBtn = &Entity::Create("GameFieldClickBtn", field);
         tapBtn->AddComponent<engine::Button>();
         pauseBtn = &Entity::Create("PauseBtn", cam);
         pauseBtn->AddComponent<engine::Button>();
-        moveCnt = &Entity::Create(LevelTags::MoveContainerName, cam);
+        moveCnt = &Entity::Create(LevelTags::kMoveContainerName, cam);
         moveField = &moveCnt->AddComponent<MoveGameField>();
         gameLogic->MoveFieldCntObj = moveCnt;
         screen->GameField = field;
@@ -89,9 +90,9 @@ protected:
         auto& row = Entity::Create("Planet2Cnt", moveCnt);
         row.transform().localPosition = {0, rowY, 0};
         auto& planet = Entity::Create("Planet2Obj", &row);
-        planet.SetTag(FieldTags::Planet);
-        auto& player = Entity::Create(LevelTags::PlayerName, &planet);
-        player.SetTag(FieldTags::Player);
+        planet.SetTag(FieldTags::kPlanet);
+        auto& player = Entity::Create(LevelTags::kPlayerName, &planet);
+        player.SetTag(FieldTags::kPlayer);
         player.AddComponent<engine::CircleShape>().isTrigger = true;
         auto& pgl = player.AddComponent<PlayerGameLogic>();
         player.transform().localPosition = {0, 90, 0};
@@ -116,17 +117,17 @@ protected:
 // ---- field lock and end of a try ---------------------------------------------------------
 
 TEST_F(PlayFixture, LockAndUnlockDriveTapButtonPauseButtonAndPlayerCollider) {
-    auto& player = Entity::Create(LevelTags::PlayerName, moveCnt);
+    auto& player = Entity::Create(LevelTags::kPlayerName, moveCnt);
     auto& col = player.AddComponent<engine::CircleShape>();
 
-    player.SetTag(FieldTags::PlayerCaught);
+    player.SetTag(FieldTags::kPlayerCaught);
     screen->LockGameFieldBtn(&player);
     EXPECT_FALSE(screen->GameFieldUnlock);
     EXPECT_FALSE(tapBtn->isActive());
     EXPECT_FALSE(pauseBtn->GetComponent<engine::Button>()->interactable);
     EXPECT_TRUE(col.enabled()) << "only a steerable player loses its collider";
 
-    player.SetTag(FieldTags::Player);
+    player.SetTag(FieldTags::kPlayer);
     screen->LockGameFieldBtn(&player);
     EXPECT_FALSE(col.enabled());
 
@@ -150,13 +151,13 @@ TEST_F(PlayFixture, EndOfTryRecordsCountsLocksAndLogsOneResultLine) {
                                                      {"collectKeysInLevel", engine::Json::array({"k1"})}};
     UserDataManager::UserData["score"]["coinsCount"] = 150;
     screen->UnlockGameFieldBtn(nullptr);
-    auto& trigger = Entity::Create(FieldTags::UpLooseTrigger, cam);
+    auto& trigger = Entity::Create(FieldTags::kUpLooseTrigger, cam);
 
     std::vector<std::string> lines;
     int id = engine::Log::AddListener([&](engine::Log::Level, std::string_view m) {
         if (m.rfind("result ", 0) == 0) lines.emplace_back(m);
     });
-    screen->StartGameCompleteEffectOnField(ResultNames::LooseTrigger, &trigger, nullptr);
+    screen->StartGameCompleteEffectOnField(ResultNames::kLooseTrigger, &trigger, nullptr);
     engine::Log::RemoveListener(id);
 
     ASSERT_EQ(lines.size(), 1u);
@@ -172,7 +173,7 @@ TEST_F(PlayFixture, EndOfTryRecordsCountsLocksAndLogsOneResultLine) {
 
     // The refined names read the state the player left on the screen.
     screen->isPlayerMove = true;
-    EXPECT_EQ(Utils::GetLooseTrigerCompleteType(), ResultNames::LooseTriggerUp);
+    EXPECT_EQ(Utils::GetLooseTrigerCompleteType(), ResultNames::kLooseTriggerUp);
 }
 
 TEST_F(PlayFixture, PursuitListDropsAPickupOnlyWhileItsPullRuns) {
@@ -181,13 +182,13 @@ TEST_F(PlayFixture, PursuitListDropsAPickupOnlyWhileItsPullRuns) {
     screen->RemoveActivatePursuitObject(&coin);
     EXPECT_EQ(screen->ActivatePursuitObjectList.size(), 1u) << "no pull skill: the entry stays";
     bool pulling = false;
-    GameScreen::isPursuitActive = [&](Entity&) { return pulling; };
+    LevelHooks::Get().isPursuitActive = [&](Entity&) { return pulling; };
     screen->RemoveActivatePursuitObject(&coin);
     EXPECT_EQ(screen->ActivatePursuitObjectList.size(), 1u);
     pulling = true;
     screen->RemoveActivatePursuitObject(&coin);
     EXPECT_TRUE(screen->ActivatePursuitObjectList.empty());
-    GameScreen::isPursuitActive = nullptr;
+    LevelHooks::Get().isPursuitActive = nullptr;
 }
 
 // ---- the scroll ------------------------------------------------------------------------
@@ -201,6 +202,8 @@ struct ScrollCase {
     bool withPlayer, isRespawn, isStartAppear;
     Vec3 expected;       ///< container after the scroll
 };
+// Test names and failure messages show the case by its name.
+void PrintTo(const ScrollCase& c, std::ostream* os) { *os << c.name; }
 
 class ScrollTable : public PlayFixture, public ::testing::WithParamInterface<ScrollCase> {};
 
@@ -208,7 +211,7 @@ TEST_P(ScrollTable, EndsWhereTheLevelTypeSays) {
     const ScrollCase& c = GetParam();
     SetLevelType(c.levelType);
     moveCnt->transform().localPosition = {0, c.startY, 0};
-    auto& player = Entity::Create(LevelTags::PlayerName, moveCnt);
+    auto& player = Entity::Create(LevelTags::kPlayerName, moveCnt);
     moveField->StartMoveField(c.planet, c.tag, c.withPlayer ? &player : nullptr, c.isRespawn, c.isStartAppear);
     RunFor(0.35f);
     if (!(c.expected == Vec3{0, c.startY, 0})) {
@@ -279,11 +282,11 @@ TEST_F(PlayFixture, FromABorderTileThePlayerTurnsAndLeavesAt45Degrees) {
         const std::string& tag;
         float z, localX, expectZ, expectD;
     };
-    for (const Case& c : {Case{FieldTags::LeftBorder, 270, -340, 315, 100000},
-                          Case{FieldTags::RightBorder, 90, 340, 45, -100000}}) {
+    for (const Case& c : {Case{FieldTags::kLeftBorder, 270, -340, 315, 100000},
+                          Case{FieldTags::kRightBorder, 90, 340, 45, -100000}}) {
         auto& tile = Entity::Create(c.tag + "1", moveCnt);
         tile.SetTag(c.tag);
-        auto& player = Entity::Create(LevelTags::PlayerName, moveCnt);
+        auto& player = Entity::Create(LevelTags::kPlayerName, moveCnt);
         player.transform().localPosition = {c.localX, 500, 0};
         player.transform().localRotationZ = c.z;
         Vec3 t = gameLogic->CalculateMoveToPoint(tile, player);
@@ -351,9 +354,9 @@ TEST_F(PlayFixture, AimLineHasFiftyPointsAlongTheFlightAndTiltsOnBorders) {
     EXPECT_NEAR(lr->points[49].Length(), len, len * 1e-3f);
     EXPECT_GT(lr->points[49].y, 0.99f * len);
 
-    tl->SetBorderTrajectory(FieldTags::LeftBorder);
+    tl->SetBorderTrajectory(FieldTags::kLeftBorder);
     EXPECT_FLOAT_EQ(tl->_trajectoryObj->transform().localRotationZ, 35.f);
-    tl->SetBorderTrajectory(FieldTags::RightBorder);
+    tl->SetBorderTrajectory(FieldTags::kRightBorder);
     EXPECT_FLOAT_EQ(tl->_trajectoryObj->transform().localRotationZ, -35.f);
     tl->SetBorderTrajectory("Planet");
     EXPECT_FLOAT_EQ(tl->_trajectoryObj->transform().localRotationZ, -35.f);
@@ -477,7 +480,7 @@ TEST_F(CoinWorld, GroupPlacementTurnAndAsteroidLift) {
     EXPECT_EQ(f.tag(), "CoinsField");
     EXPECT_FLOAT_EQ(f.transform().localRotationZ, 30.f);
     EXPECT_FLOAT_EQ(fl->_coinAngle, -30.f);
-    auto& coin = Coin(f, {40, 0, 0}, FieldTags::Coin, 1, fl->_coinAngle);
+    auto& coin = Coin(f, {40, 0, 0}, FieldTags::kCoin, 1, fl->_coinAngle);
     EXPECT_NEAR(coin.transform().rotationZ(), 0.f, 1e-4f) << "coins of a turned field stay upright";
 
     auto& l = Group(asteroidRow, lineEntry);
@@ -490,8 +493,8 @@ TEST_F(CoinWorld, TwinStaysHiddenUntilItsPairSplits) {
     auto* gl = g.GetComponent<CoinsCntLogic>();
     std::vector<Entity*> coins, twins;
     for (int k = 0; k < 3; ++k) {
-        coins.push_back(&Coin(g, {k * 50.f, 0, 0}, FieldTags::Coin, k, 0).entity());
-        twins.push_back(&Coin(g, {k * 50.f, 0, 0}, LevelTags::AddedCoin, k, 0).entity());
+        coins.push_back(&Coin(g, {k * 50.f, 0, 0}, FieldTags::kCoin, k, 0).entity());
+        twins.push_back(&Coin(g, {k * 50.f, 0, 0}, LevelTags::kAddedCoin, k, 0).entity());
     }
     EXPECT_EQ(coins[0]->name(), "Coin2_0");
     EXPECT_EQ(twins[2]->name(), "AddedCoin2_2");
@@ -526,8 +529,8 @@ TEST_F(CoinWorld, CircleSplitOutwardsOrAlongTheCircle) {
         gl->_coinsCircleOrder = order;
         gl->_radiusCircle = 100;
         gl->_deltaAngle = 90;
-        auto& coin = Coin(g, {0, 100, 0}, FieldTags::Coin, 1, 0);
-        auto& twin = Coin(g, {0, 100, 0}, LevelTags::AddedCoin, 1, 0);
+        auto& coin = Coin(g, {0, 100, 0}, FieldTags::kCoin, 1, 0);
+        auto& twin = Coin(g, {0, 100, 0}, LevelTags::kAddedCoin, 1, 0);
         gl->SetCoinsObjList({&coin.entity()});
         gl->SetAdditionCoinsObjList({&twin.entity()});
         gl->ActivateAdditionCoinsObj();

@@ -7,7 +7,7 @@
 #include "level/MoveGameField.hpp"
 #include "level/ObjectGameLogic.hpp"
 #include "level/PlanetTimerLogic.hpp"
-#include "level/PlayerContactHooks.hpp"
+#include "level/LevelHooks.hpp"
 #include "level/PlayerGameLogic.hpp"
 #include "level/PlayerTemplate.hpp"
 #include "level/SlowMobiusSkillLogic.hpp"
@@ -32,6 +32,7 @@
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
+#include "tests/level/LevelSceneFixture.hpp"
 #include "tests/support/EngineFixture.hpp"
 
 #include <gtest/gtest.h>
@@ -59,7 +60,7 @@ protected:
         EngineFixture::SetUp();
         engine::PhysicsWorld::Get().Install();
         engine::AnimationSystem::Install();
-        PlayerContactHooks::Clear();
+        LevelHooks::Reset();
         UserDataManager::UserData = UserDataManager::BuiltInDefaultDocument();
         UserDataManager::InitializeGameUserData(1);
         TutorialFlags::isTutorialActive = false;
@@ -71,9 +72,9 @@ protected:
         cam->SetTag(ScreenNames::kGameScreenTag);
         cam->AddComponent<engine::Canvas>().referenceResolution = {1080, 1920};
         screen = &cam->AddComponent<GameScreen>();
-        field = &Entity::Create(LevelTags::GameFieldName, cam);
+        field = &Entity::Create(LevelTags::kGameFieldName, cam);
         gameLogic = &field->AddComponent<GameLogic>();
-        moveCnt = &Entity::Create(LevelTags::MoveContainerName, cam);
+        moveCnt = &Entity::Create(LevelTags::kMoveContainerName, cam);
         moveCnt->AddComponent<MoveGameField>();
         gameLogic->MoveFieldCntObj = moveCnt;
         screen->GameField = field;
@@ -83,7 +84,7 @@ protected:
     }
     void TearDown() override {
         Utils::SetLevelDataSource(ScreenNames::kGameScreenTag, {});
-        PlayerContactHooks::Clear();
+        LevelHooks::Reset();
         TutorialFlags::isTutorialActive = false;
         TutorialFlags::isDynamicTutorialActive = false;
         EngineFixture::TearDown();
@@ -146,8 +147,8 @@ protected:
 // ---- flight and landing ---------------------------------------------------------------------
 
 TEST_F(PlayerFixture, TapFliesToNextPlanetAndLandingIsSaved) {
-    Entity& start = MakePlanet(FieldTags::StartPlanet, 1, 0, 286);
-    Entity& next = MakePlanet(FieldTags::Planet, 2, 0, 286 + 576);
+    Entity& start = MakePlanet(FieldTags::kStartPlanet, 1, 0, 286);
+    Entity& next = MakePlanet(FieldTags::kPlanet, 2, 0, 286 + 576);
     PlayerGameLogic& p = MakePlayerOn(start);
     ASSERT_EQ(start.name(), "StartPlanet1Obj");
 
@@ -168,7 +169,7 @@ TEST_F(PlayerFixture, TapFliesToNextPlanetAndLandingIsSaved) {
     EXPECT_EQ(SaveJson::Str(Game()["currentObjectName"]), "Planet2Obj");
     EXPECT_EQ(Game()["lastObject"]["name"], "Planet2Obj");
     EXPECT_EQ(Game()["lastObject"]["cntName"], "Planet2Cnt");
-    EXPECT_EQ(Game()["lastObject"]["tag"], FieldTags::Planet);
+    EXPECT_EQ(Game()["lastObject"]["tag"], FieldTags::kPlanet);
     EXPECT_FLOAT_EQ(Game()["currentPlayerAngle"].get<float>(), p.transform().localRotationZ);
     EXPECT_FLOAT_EQ(Game()["currentPlayerScale"].get<float>(), 1.21f);
     EXPECT_FLOAT_EQ(Game()["currentFieldPosition"]["y"].get<float>(), 286 + 576);
@@ -190,8 +191,8 @@ TEST_F(PlayerFixture, PosesComeFromTheSkinTableAndAreRemembered) {
     // last put, for the T-rex planet to copy.
     UserDataManager::SetNewSkinIndex(3);
     UserSkinManager::curSpriteSkinTbl.clear();
-    Entity& start = MakePlanet(FieldTags::StartPlanet, 1, 0, 286);
-    MakePlanet(FieldTags::Planet, 2, 0, 286 + 576);
+    Entity& start = MakePlanet(FieldTags::kStartPlanet, 1, 0, 286);
+    MakePlanet(FieldTags::kPlanet, 2, 0, 286 + 576);
     PlayerGameLogic& p = MakePlayerOn(start);
     auto* img = p.entity().GetComponent<engine::Image>();
     const auto green = UserSkinManager::GetSkinsSprites(3);
@@ -207,7 +208,7 @@ TEST_F(PlayerFixture, PosesComeFromTheSkinTableAndAreRemembered) {
     EXPECT_EQ(UserSkinManager::curSkinIndex, 1);
 
     // Launched again into an open border tile: the fail pose.
-    auto& dragTile = MakeTrigger("RightBorder4", FieldTags::DragOut, {390, 1200, 0});
+    auto& dragTile = MakeTrigger("RightBorder4", FieldTags::kDragOut, {390, 1200, 0});
     gameLogic->ClickOnField();
     p.HandleContact(dragTile);
     EXPECT_EQ(img->sprite, green[6]);
@@ -215,7 +216,7 @@ TEST_F(PlayerFixture, PosesComeFromTheSkinTableAndAreRemembered) {
 }
 
 TEST_F(PlayerFixture, HiddenByTheRewindAndShownForTheGlideThroughItsShowHideComponent) {
-    Entity& planet = MakePlanet(FieldTags::Planet, 2, 0, 0);
+    Entity& planet = MakePlanet(FieldTags::kPlanet, 2, 0, 0);
     PlayerGameLogic& p = MakePlayerOn(planet, {300, 150, 0});
     auto* show = p.entity().GetComponent<EnableObject>();
     ASSERT_NE(show, nullptr) << "the template carries it";
@@ -235,7 +236,7 @@ TEST_F(PlayerFixture, HiddenByTheRewindAndShownForTheGlideThroughItsShowHideComp
 }
 
 TEST_F(PlayerFixture, LandingAngleByQuadrant) {
-    Entity& planet = MakePlanet(FieldTags::Planet, 2, 0, 0);
+    Entity& planet = MakePlanet(FieldTags::kPlanet, 2, 0, 0);
     PlayerGameLogic& p = MakePlayerOn(planet);
     struct Case {
         const char* moveVector;
@@ -264,17 +265,17 @@ TEST_F(PlayerFixture, LandingAngleByQuadrant) {
 }
 
 TEST_F(PlayerFixture, AppearanceLandsUprightAndMakesPlayerSteerable) {
-    Entity& start = MakePlanet(FieldTags::StartPlanet, 1, 0, 286);
+    Entity& start = MakePlanet(FieldTags::kStartPlanet, 1, 0, 286);
     Entity& player = PlayerTemplate::Build(&start);
     player.transform().localPosition = {0, 220, 0};
-    player.SetTag(FieldTags::PlayerCaught);
+    player.SetTag(FieldTags::kPlayerCaught);
     auto& p = *player.GetComponent<PlayerGameLogic>();
     p.isPlayerAppear = true;
     p.appearObjName = start.name();
     player.GetComponent<engine::Image>()->color.a = 0.f;
     StepUntil([&] { return !p.isPlayerAppear; }, 100);
     ASSERT_FALSE(p.isPlayerAppear);
-    EXPECT_EQ(player.tag(), FieldTags::Player);
+    EXPECT_EQ(player.tag(), FieldTags::kPlayer);
     EXPECT_FLOAT_EQ(player.GetComponent<engine::Image>()->color.a, 1.f);
     EXPECT_NEAR(engine::MathUtil::Repeat360(player.transform().rotationZ()), 0.f, 0.01f);
     EXPECT_FLOAT_EQ(Game()["currentPlayerAngle"].get<float>(), 0.f);
@@ -283,7 +284,7 @@ TEST_F(PlayerFixture, AppearanceLandsUprightAndMakesPlayerSteerable) {
 // ---- fall, drag-out, borders -------------------------------------------------------------------
 
 TEST_F(PlayerFixture, FallStepGrowsToItsCapByBorderStyle) {
-    Entity& planet = MakePlanet(FieldTags::Planet, 2, 0, 0);
+    Entity& planet = MakePlanet(FieldTags::kPlanet, 2, 0, 0);
     PlayerGameLogic& p = MakePlayerOn(planet);
     p.transform().SetParent(&moveCnt->transform(), true);
     p.transform().localPosition = {340, 20000, 0}; // far above anything it could touch
@@ -320,7 +321,7 @@ TEST_F(PlayerFixture, FallStepGrowsToItsCapByBorderStyle) {
 }
 
 TEST_F(PlayerFixture, DragOutPushesSidewaysAndRemovesPlayerAfterOneSecond) {
-    Entity& planet = MakePlanet(FieldTags::Planet, 2, 0, 0);
+    Entity& planet = MakePlanet(FieldTags::kPlanet, 2, 0, 0);
     for (float side : {1.f, -1.f}) {
         PlayerGameLogic& p = MakePlayerOn(planet, {side * 300, 150, 0});
         engine::Ref<Entity> obj = &p.entity();
@@ -338,10 +339,10 @@ TEST_F(PlayerFixture, DragOutPushesSidewaysAndRemovesPlayerAfterOneSecond) {
 }
 
 TEST_F(PlayerFixture, BorderContactPutsPlayerOnBorderAndFlyingOverlapRepeats) {
-    Entity& start = MakePlanet(FieldTags::StartPlanet, 1, 0, 286);
+    Entity& start = MakePlanet(FieldTags::kStartPlanet, 1, 0, 286);
     PlayerGameLogic& p = MakePlayerOn(start, {0, 150, 0}, 90.f); // facing left
     auto& tile = Entity::Create("LeftBorder3", moveCnt);
-    tile.SetTag(FieldTags::LeftBorder);
+    tile.SetTag(FieldTags::kLeftBorder);
     tile.transform().localPosition = {-390, 480, 0};
     tile.AddComponent<engine::Image>().sprite = "border_ice_1";
     auto& box = tile.AddComponent<engine::BoxShape>();
@@ -368,15 +369,15 @@ TEST_F(PlayerFixture, BorderContactPutsPlayerOnBorderAndFlyingOverlapRepeats) {
 }
 
 TEST_F(PlayerFixture, GlideUpFindsThePlanetAlongTheBorderJumpAndBrakeSlowsTheFall) {
-    Entity& planet = MakePlanet(FieldTags::Planet, 2, 0, 1100);
+    Entity& planet = MakePlanet(FieldTags::kPlanet, 2, 0, 1100);
     auto& marker = Entity::Create("TargetObj", &planet);
-    marker.SetTag(LevelTags::TargetObj);
+    marker.SetTag(LevelTags::kTargetObj);
     marker.AddComponent<engine::CircleShape>().isTrigger = true;
     auto& logic = *planet.GetComponent<ObjectGameLogic>();
     logic.TargetObj = &marker;
     logic.ActivateTargetObj(false, false);
 
-    Entity& start = MakePlanet(FieldTags::StartPlanet, 1, 0, 286);
+    Entity& start = MakePlanet(FieldTags::kStartPlanet, 1, 0, 286);
     PlayerGameLogic& p = MakePlayerOn(start);
     p.transform().SetParent(&moveCnt->transform(), true);
     p.transform().localPosition = {-340, 500, 0};
@@ -415,31 +416,50 @@ TEST_F(PlayerFixture, GlideUpFindsThePlanetAlongTheBorderJumpAndBrakeSlowsTheFal
 
 // ---- ends of a try and pickups ---------------------------------------------------------------
 
+// Hands the player a contact in the frame its try ended, while its queued removal is still
+// ahead; the handle says whether the player was really there to receive it.
+struct LateContactProbe : engine::Component {
+    engine::Ref<PlayerGameLogic> player;
+    GameScreen* screen = nullptr;
+    Entity* coin = nullptr;
+    bool delivered = false;
+    void AfterUpdate() override {
+        if (delivered || !screen->isGameCompleteActivate) return;
+        if (PlayerGameLogic* p = player.get()) {
+            p->HandleContact(*coin);
+            delivered = true;
+        }
+    }
+};
+
 TEST_F(PlayerFixture, LooseTriggerEndsTryAndLaterContactsAreIgnored) {
-    Entity& start = MakePlanet(FieldTags::StartPlanet, 1, 0, 286);
+    Entity& start = MakePlanet(FieldTags::kStartPlanet, 1, 0, 286);
     PlayerGameLogic& p = MakePlayerOn(start);
-    Entity& trigger = MakeTrigger(FieldTags::UpLooseTrigger, LevelTags::LooseTrigger, {0, 700, 0}, 40);
-    Entity& coin = MakeTrigger("Coin1_0", FieldTags::Coin, {0, 900, 0});
+    Entity& trigger = MakeTrigger(FieldTags::kUpLooseTrigger, LevelTags::kLooseTrigger, {0, 700, 0}, 40);
+    Entity& coin = MakeTrigger("Coin1_0", FieldTags::kCoin, {0, 900, 0});
+    auto& probe = Entity::Create("LateContact").AddComponent<LateContactProbe>();
+    probe.player = &p;
+    probe.screen = screen;
+    probe.coin = &coin;
     gameLogic->ClickOnField();
     StepUntil([&] { return screen->isGameCompleteActivate; });
-    EXPECT_EQ(screen->CompleteType, ResultNames::LooseTrigger);
+    EXPECT_EQ(screen->CompleteType, ResultNames::kLooseTrigger);
     EXPECT_EQ(screen->ActiveObject.get(), &trigger);
     EXPECT_TRUE(screen->isPlayerMove) << "the player's flags at the fail go to the screen";
-    EXPECT_FALSE(p.isPlayerMove);
-    p.HandleContact(coin);
+    ASSERT_TRUE(probe.delivered) << "the contact reached a live player";
     EXPECT_TRUE(coin.isActive()) << "a contact after the end is ignored";
     EXPECT_EQ(SaveJson::Int32(Game()["collectCoinsInLevel"]), 0);
 }
 
 TEST_F(PlayerFixture, PulledPickupsAreCreditedToAFailedTry) {
-    Entity& start = MakePlanet(FieldTags::StartPlanet, 1, 0, 286);
+    Entity& start = MakePlanet(FieldTags::kStartPlanet, 1, 0, 286);
     PlayerGameLogic& p = MakePlayerOn(start);
-    Entity& trigger = MakeTrigger(FieldTags::UpLooseTrigger, LevelTags::LooseTrigger, {0, 700, 0}, 40);
-    Entity& coin = MakeTrigger("Coin1_0", FieldTags::Coin, {400, 1500, 0});
-    Entity& added = MakeTrigger("Added", LevelTags::AddedCoin, {-400, 1500, 0});
+    Entity& trigger = MakeTrigger(FieldTags::kUpLooseTrigger, LevelTags::kLooseTrigger, {0, 700, 0}, 40);
+    Entity& coin = MakeTrigger("Coin1_0", FieldTags::kCoin, {400, 1500, 0});
+    Entity& added = MakeTrigger("Added", LevelTags::kAddedCoin, {-400, 1500, 0});
     screen->AddActivatePursuitObject(&coin);
     screen->AddActivatePursuitObject(&added);
-    p.StartGameCompleteEffectOnField(ResultNames::LooseTrigger, &trigger, &p.entity());
+    p.StartGameCompleteEffectOnField(ResultNames::kLooseTrigger, &trigger, &p.entity());
     EXPECT_EQ(SaveJson::Int32(Game()["collectCoinsInLevel"]), 1);
     EXPECT_EQ(screen->CoinsCollectInLevelCount, 1) << "the result reads the pulled coin";
     EXPECT_EQ(screen->AddedCoinsCollectInLevelCount, 1);
@@ -448,8 +468,8 @@ TEST_F(PlayerFixture, PulledPickupsAreCreditedToAFailedTry) {
 }
 
 TEST_F(PlayerFixture, CoinsAndKeysAreCollectedInFlight) {
-    Entity& start = MakePlanet(FieldTags::StartPlanet, 1, 0, 286);
-    MakePlanet(FieldTags::Planet, 2, 0, 286 + 576);
+    Entity& start = MakePlanet(FieldTags::kStartPlanet, 1, 0, 286);
+    MakePlanet(FieldTags::kPlanet, 2, 0, 286 + 576);
     PlayerGameLogic& p = MakePlayerOn(start);
     std::vector<int> stages;
     CoreHooks::Get().startTutorialStage = [&](int stage, bool isInitStart) {
@@ -459,9 +479,9 @@ TEST_F(PlayerFixture, CoinsAndKeysAreCollectedInFlight) {
     };
     Utils::GetTutorialUserData()["isFirstStart"] = true;
     std::vector<Entity*> coins;
-    for (int i = 0; i < 4; ++i) coins.push_back(&MakeTrigger("Coin" + std::to_string(i), FieldTags::Coin, {-2.f * i, 500.f + 40 * i, 0}, 10));
-    Entity& added = MakeTrigger("Added", LevelTags::AddedCoin, {-6, 680, 0}, 10);
-    Entity& key = MakeTrigger("Key2Obj", FieldTags::Key, {-7, 700, 0}, 10);
+    for (int i = 0; i < 4; ++i) coins.push_back(&MakeTrigger("Coin" + std::to_string(i), FieldTags::kCoin, {-2.f * i, 500.f + 40 * i, 0}, 10));
+    Entity& added = MakeTrigger("Added", LevelTags::kAddedCoin, {-6, 680, 0}, 10);
+    Entity& key = MakeTrigger("Key2Obj", FieldTags::kKey, {-7, 700, 0}, 10);
     key.AddComponent<KeyObjectLogic>().keyId = "key_a";
     engine::Ref<Entity> keyRef = &key;
 
@@ -491,7 +511,7 @@ TEST_F(PlayerFixture, CoinCountsStartTheirTutorialStageOnlyWhileItIsNotComplete)
         {5, 6, false, true, nullptr},              {5, 10, false, false, "TutorialBorderGlide"},
         {5, 10, false, true, nullptr},             {5, 5, false, false, nullptr},
     };
-    Entity& start = MakePlanet(FieldTags::StartPlanet, 1, 0, 286);
+    Entity& start = MakePlanet(FieldTags::kStartPlanet, 1, 0, 286);
     PlayerGameLogic& p = MakePlayerOn(start);
     std::vector<int> stages;
     CoreHooks::Get().startTutorialStage = [&](int stage, bool) {
@@ -508,7 +528,7 @@ TEST_F(PlayerFixture, CoinCountsStartTheirTutorialStageOnlyWhileItIsNotComplete)
         p.lvlIndex = c.level;
         Game()["collectCoinsInLevel"] = c.coins - 1;
         stages.clear();
-        Entity& coin = MakeTrigger("Coin", FieldTags::Coin, {0, 0, 0});
+        Entity& coin = MakeTrigger("Coin", FieldTags::kCoin, {0, 0, 0});
         p.СaughtCoinObject(coin);
         EXPECT_EQ(SaveJson::Int32(Game()["collectCoinsInLevel"]), c.coins) << label;
         if (c.expect) EXPECT_EQ(stages, std::vector<int>{TutorialStageTable::Number(c.expect)}) << label;
@@ -518,15 +538,15 @@ TEST_F(PlayerFixture, CoinCountsStartTheirTutorialStageOnlyWhileItIsNotComplete)
 
 TEST_F(PlayerFixture, HomePlanetWinsTheLevel) {
     UserDataManager::SetLevelState(1, Utils::LevelState::Open);
-    Entity& start = MakePlanet(FieldTags::StartPlanet, 1, 0, 286);
-    Entity& home = MakePlanet(FieldTags::HomePlanet, 2, 0, 286 + 576);
+    Entity& start = MakePlanet(FieldTags::kStartPlanet, 1, 0, 286);
+    Entity& home = MakePlanet(FieldTags::kHomePlanet, 2, 0, 286 + 576);
     PlayerGameLogic& p = MakePlayerOn(start);
     gameLogic->ClickOnField();
     StepUntil([&] { return screen->isGameCompleteActivate; });
-    EXPECT_EQ(screen->CompleteType, ResultNames::HomePlanet);
+    EXPECT_EQ(screen->CompleteType, ResultNames::kHomePlanet);
     EXPECT_TRUE(screen->IsFirstComplete);
     EXPECT_EQ(UserDataManager::GetLevelState(1), Utils::LevelState::Complete);
-    EXPECT_EQ(p.entity().tag(), FieldTags::PlayerComplete);
+    EXPECT_EQ(p.entity().tag(), FieldTags::kPlayerComplete);
     EXPECT_EQ(SaveJson::Str(Game()["currentObjectName"]), home.name());
     EXPECT_TRUE(home.GetComponent<ObjectGameLogic>()->isObjectRotateToAngle) << "the final turn starts";
     // The home planet turns until the player stands on top.
@@ -537,10 +557,10 @@ TEST_F(PlayerFixture, HomePlanetWinsTheLevel) {
 // ---- planets ------------------------------------------------------------------------------------
 
 TEST_F(PlayerFixture, PlanetSpinsByItsSpeedAndHeldTagsStayStill) {
-    Entity& a = MakePlanet(FieldTags::Planet, 2, 0, 0, 60);
-    Entity& b = MakePlanet(FieldTags::Planet, 3, 0, 600, -60);
-    Entity& c = MakePlanet(FieldTags::Planet, 4, 0, 1200, 0);
-    Entity& home = MakePlanet(FieldTags::HomePlanet, 5, 0, 1800, 60);
+    Entity& a = MakePlanet(FieldTags::kPlanet, 2, 0, 0, 60);
+    Entity& b = MakePlanet(FieldTags::kPlanet, 3, 0, 600, -60);
+    Entity& c = MakePlanet(FieldTags::kPlanet, 4, 0, 1200, 0);
+    Entity& home = MakePlanet(FieldTags::kHomePlanet, 5, 0, 1800, 60);
     RunFor(1.f, kStep);
     EXPECT_NEAR(a.transform().localRotationZ, 60.f, 1.5f);
     EXPECT_NEAR(b.transform().localRotationZ, -60.f, 1.5f);
@@ -551,7 +571,7 @@ TEST_F(PlayerFixture, PlanetSpinsByItsSpeedAndHeldTagsStayStill) {
 }
 
 TEST_F(PlayerFixture, PauseEasesToStopAndStartDuringTheEaseSpinsAgain) {
-    Entity& a = MakePlanet(FieldTags::Planet, 2, 0, 0, 120);
+    Entity& a = MakePlanet(FieldTags::kPlanet, 2, 0, 0, 120);
     auto& logic = *a.GetComponent<ObjectGameLogic>();
     Frames(5, kStep);
 
@@ -592,7 +612,7 @@ TEST_F(PlayerFixture, PauseEasesToStopAndStartDuringTheEaseSpinsAgain) {
 }
 
 TEST_F(PlayerFixture, RespawnStopOfGeyserPlanetHurriesToItsAngleFirst) {
-    Entity& g = MakePlanet(FieldTags::GeyserPlanet, 2, 0, 0, 100);
+    Entity& g = MakePlanet(FieldTags::kGeyserPlanet, 2, 0, 0, 100);
     auto& logic = *g.GetComponent<ObjectGameLogic>();
     logic.PausedRotateObject(10, true);
     Frames(1, kStep);
@@ -610,7 +630,7 @@ TEST_F(PlayerFixture, BigTargetRadiusFollowsScreenRatio) {
 }
 
 TEST_F(PlayerFixture, UnknownPlanetPictureKeepsTemplatePicture) {
-    Entity& a = MakePlanet(FieldTags::Planet, 2, 0, 0);
+    Entity& a = MakePlanet(FieldTags::kPlanet, 2, 0, 0);
     a.GetComponent<ObjectGameLogic>()->SetCurrentSprite("home_planet");
     EXPECT_EQ(a.GetComponent<engine::Image>()->sprite, "home_planet");
     a.GetComponent<ObjectGameLogic>()->SetCurrentSprite("no_such_picture");
@@ -620,9 +640,9 @@ TEST_F(PlayerFixture, UnknownPlanetPictureKeepsTemplatePicture) {
 // ---- countdowns ------------------------------------------------------------------------------
 
 TEST_F(PlayerFixture, BombCountdownFiresWithPlayerOnPlanetAndStopsWhenLeft) {
-    Entity& bomb = MakePlanet(FieldTags::BombPlanet, 2, 0, 0);
+    Entity& bomb = MakePlanet(FieldTags::kBombPlanet, 2, 0, 0);
     auto& timer = PlanetTimerLogic::Create(*bomb.parent());
-    timer.InitCounterObjParam(0, 3, FieldTags::BombPlanet, "2", &bomb);
+    timer.InitCounterObjParam(0, 3, FieldTags::kBombPlanet, "2", &bomb);
     bomb.GetComponent<ObjectGameLogic>()->timerObject = &timer.entity();
     EXPECT_EQ(timer.entity().name(), "BombPlanet2Timer");
     PlayerGameLogic& p = MakePlayerOn(bomb);
@@ -646,14 +666,14 @@ TEST_F(PlayerFixture, BombCountdownFiresWithPlayerOnPlanetAndStopsWhenLeft) {
     EXPECT_FALSE(screen->isGameCompleteActivate);
     RunFor(0.2f, kStep);
     EXPECT_TRUE(screen->isGameCompleteActivate);
-    EXPECT_EQ(screen->CompleteType, ResultNames::BombPlanet);
+    EXPECT_EQ(screen->CompleteType, ResultNames::kBombPlanet);
     (void)p;
 }
 
 TEST_F(PlayerFixture, CountdownGivenBackClimbsOneEveryStep) {
-    Entity& ice = MakePlanet(FieldTags::IcePlanet, 2, 0, 0);
+    Entity& ice = MakePlanet(FieldTags::kIcePlanet, 2, 0, 0);
     auto& timer = PlanetTimerLogic::Create(*ice.parent());
-    timer.InitCounterObjParam(0, 0, FieldTags::IcePlanet, "2", &ice);
+    timer.InitCounterObjParam(0, 0, FieldTags::kIcePlanet, "2", &ice);
     timer.RespawnTimerPlanet(15);
     Frames(1, kStep);
     EXPECT_FLOAT_EQ(timer._timerCount, 1.f) << "the first step comes at once";
@@ -670,7 +690,7 @@ TEST_F(PlayerFixture, CountdownGivenBackClimbsOneEveryStep) {
 // ---- gravity --------------------------------------------------------------------------------------
 
 TEST_F(PlayerFixture, GravityStatesActOnlyWithTheUserParameter) {
-    Entity& start = MakePlanet(FieldTags::StartPlanet, 1, 0, 286);
+    Entity& start = MakePlanet(FieldTags::kStartPlanet, 1, 0, 286);
     PlayerGameLogic& p = MakePlayerOn(start);
     auto* force = p.entity().GetComponent<engine::SteadyForce>();
     p.PlayerGravitySetState("On");
@@ -687,41 +707,34 @@ TEST_F(PlayerFixture, GravityStatesActOnlyWithTheUserParameter) {
 
 /// The level scene as the game builds it, with an auto-player that taps when the player faces
 /// the next planet.
-class LevelPlayFixture : public testsupport::EngineFixture {
+class LevelPlayFixture : public leveltest::LevelSceneFixture {
 protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        engine::PhysicsWorld::Get().Install();
-        engine::AnimationSystem::Install();
-        PlayerContactHooks::Clear();
-        UserDataManager::UserData = UserDataManager::BuiltInDefaultDocument();
-        UserDataManager::UserData["tutorialData"]["isFirstStart"] = false;
-        UserDataManager::UserData["game"] = nullptr;
-        TutorialFlags::isTutorialActive = false;
-        TutorialFlags::isDynamicTutorialActive = false;
-    }
-    void Start(int level) {
-        UserDataManager::UserData["selectorsData"]["currentLevel"] = {
-            {"lvlTag", "Level"}, {"isRestart", false}, {"passthroughIndex", level}, {"selBtnIndex", level}};
-        UserDataManager::SetLevelState(level, Utils::LevelState::Open);
-        GameScene::Build();
-        RunFor(3.5f, kStep); // the appearance
-    }
-    CreateGameField* Field() {
-        Entity* mc = Entity::Find(LevelTags::MoveContainerName);
-        return mc ? mc->GetComponent<CreateGameField>() : nullptr;
+    // The auto-player's aim was tuned at this step.
+    static constexpr float kStep = 0.02f;
+
+    CreateGameField* Field() { return CreateGameField::Get(); }
+    /// Plays until the level ends (or `steps` run out); the names of the planets stood on, in order.
+    std::vector<std::string> PlayToTheEnd(int steps) {
+        std::vector<std::string> stoodOn;
+        GameScreen* s = GameScreen::Get();
+        for (int i = 0; i < steps && s && !s->isGameCompleteActivate; ++i) {
+            PlayStep();
+            const std::string name = SaveJson::Str(UserDataManager::GetGameUserData()["currentObjectName"]);
+            if (!name.empty() && (stoodOn.empty() || stoodOn.back() != name)) stoodOn.push_back(name);
+        }
+        return stoodOn;
     }
     /// One physics step of play; taps when the standing player faces the next planet.
     void PlayStep() {
         CreateGameField* f = Field();
-        GameScreen* screen = GameScreen::Get();
+        screen = GameScreen::Get();
         Entity* player = f ? f->playerObject.get() : nullptr;
         auto* pgl = player ? player->GetComponent<PlayerGameLogic>() : nullptr;
         if (pgl && screen && screen->GameFieldUnlock && !pgl->isPlayerMove && pgl->isPlayerOnObject) {
             Entity* next = f->GetPlanetObjByTemplateIndex(f->activeObjectIndex + 1);
             if (next) {
                 const float a = engine::MathUtil::Repeat360(player->transform().rotationZ()) + 90.f;
-                const engine::Vec2 facing{std::cos(a * engine::MathUtil::Deg2Rad), std::sin(a * engine::MathUtil::Deg2Rad)};
+                const engine::Vec2 facing{std::cos(a * engine::MathUtil::kDeg2Rad), std::sin(a * engine::MathUtil::kDeg2Rad)};
                 const engine::Vec2 to = (next->transform().position() - player->transform().position()).xy();
                 const float off = std::fabs(engine::MathUtil::DeltaAngle(engine::MathUtil::Atan2Deg(facing.y, facing.x),
                                                                       engine::MathUtil::Atan2Deg(to.y, to.x)));
@@ -739,32 +752,38 @@ TEST_F(LevelPlayFixture, LevelOneIsFlownPlanetByPlanetToTheHomePlanet) {
     CreateGameField* f = Field();
     ASSERT_NE(f, nullptr);
     ASSERT_NE(f->playerObject.get(), nullptr);
-    GameScreen* screen = GameScreen::Get();
+    screen = GameScreen::Get();
     ASSERT_NE(screen, nullptr);
-    std::vector<std::string> stoodOn;
-    for (int i = 0; i < 3000 && !screen->isGameCompleteActivate; ++i) {
-        PlayStep();
-        const std::string name = SaveJson::Str(UserDataManager::GetGameUserData()["currentObjectName"]);
-        if (stoodOn.empty() || stoodOn.back() != name) stoodOn.push_back(name);
-    }
-    EXPECT_EQ(screen->CompleteType, ResultNames::HomePlanet);
+    const std::vector<std::string> stoodOn = PlayToTheEnd(3000);
+    EXPECT_EQ(screen->CompleteType, ResultNames::kHomePlanet);
     EXPECT_EQ(stoodOn, (std::vector<std::string>{"StartPlanet1Obj", "Planet2Obj", "Planet3Obj", "HomePlanet4Obj"}));
+    ASSERT_NE(f->playerObject.get(), nullptr);
+    EXPECT_EQ(f->playerObject->tag(), FieldTags::kPlayerComplete);
+    EXPECT_GE(f->prevAtiveObjIndex, 2); // the window followed the player up
     EXPECT_EQ(UserDataManager::GetLevelState(1), Utils::LevelState::Complete);
     EXPECT_GT(SaveJson::Int32(UserDataManager::GetGameUserData()["collectCoinsInLevel"]), 0)
         << "the coin lines lie on the way up";
 }
 
 TEST_F(LevelPlayFixture, EveryShippedLevelIsWonWithGoodAim) {
-    for (int level = 2; level <= 12; ++level) {
+    for (int level = 1; level <= 12; ++level) {
         SCOPED_TRACE(Utils::GetLevelNameByIndex(level));
         TearDown();
         SetUp();
         Start(level);
-        GameScreen* screen = GameScreen::Get();
+        screen = GameScreen::Get();
+        CreateGameField* f = Field();
         ASSERT_NE(screen, nullptr);
-        for (int i = 0; i < 6000 && !screen->isGameCompleteActivate; ++i) PlayStep();
-        EXPECT_EQ(screen->CompleteType, ResultNames::HomePlanet);
+        ASSERT_NE(f, nullptr);
+        const std::vector<std::string> stoodOn = PlayToTheEnd(6000);
+        EXPECT_EQ(screen->CompleteType, ResultNames::kHomePlanet);
+        EXPECT_GE(static_cast<int>(stoodOn.size()), f->RowCount() - 1);
+        if (Entity* player = f->playerObject.get()) {
+            EXPECT_EQ(player->tag(), FieldTags::kPlayerComplete);
+        }
         EXPECT_EQ(UserDataManager::GetLevelState(level), Utils::LevelState::Complete);
+        // A straight climb through the middle picks up coins on the way.
+        EXPECT_GT(SaveJson::Int32(UserDataManager::GetGameUserData()["collectCoinsInLevel"]), 0);
     }
 }
 

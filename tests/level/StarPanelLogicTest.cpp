@@ -4,7 +4,7 @@
 #include "core/save/UserDataManager.hpp"
 #include "level/CreateGameField.hpp"
 #include "level/LevelTags.hpp"
-#include "level/PlayerContactHooks.hpp"
+#include "level/LevelHooks.hpp"
 
 #include "engine/Templates.hpp"
 #include "engine/ui/Image.hpp"
@@ -31,14 +31,14 @@ protected:
         UserDataManager::UserData = UserDataManager::BuiltInDefaultDocument();
         UserDataManager::InitializeGameUserData(kLevel);
         auto& cam = Entity::Create("Camera");
-        auto& move = Entity::Create(LevelTags::MoveContainerName, &cam);
+        auto& move = Entity::Create(LevelTags::kMoveContainerName, &cam);
         field = &move.AddComponent<CreateGameField>();
         // Only the level document is wanted; the builder must not build.
         field->SetEnabled(false);
         panel = &StarPanelLogic::Create(cam);
     }
     void TearDown() override {
-        PlayerContactHooks::Clear();
+        LevelHooks::Reset();
         DataFixture::TearDown();
     }
 
@@ -52,8 +52,8 @@ protected:
         auto& game = UserDataManager::GetGameUserData();
         const char* key = added ? "collectAddedCoinsInLevel" : "collectCoinsInLevel";
         game[key] = SaveJson::Int32(SaveJson::Get(game, key)) + 1;
-        ASSERT_TRUE(PlayerContactHooks::updateStarPanel);
-        PlayerContactHooks::updateStarPanel();
+        ASSERT_TRUE(LevelHooks::Get().updateStarPanel);
+        LevelHooks::Get().updateStarPanel();
     }
     int StarsInTry() { return SaveJson::Int32(UserDataManager::GetGameUserData()["collectStarsInLevel"]); }
     bool Lit(int i) { return panel->starUpObj[i]->isActive() && !panel->starDisObj[i]->isActive(); }
@@ -136,7 +136,7 @@ TEST_F(StarPanelFixture, EveryRefreshAtATasksCountCountsItButLightsItOnce) {
     Init(40, {1, 25, 40});
     Pickup();
     const int bursts = Bursts();
-    PlayerContactHooks::updateStarPanel();
+    LevelHooks::Get().updateStarPanel();
     panel->UpdateStarPanel();
     EXPECT_EQ(StarsInTry(), 3) << "each refresh at exactly the task's count adds one";
     EXPECT_EQ(Bursts(), bursts) << "the star is lit once";

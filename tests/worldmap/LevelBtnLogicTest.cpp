@@ -3,6 +3,7 @@
 #include "worldmap/LevelBtnStarPanelLogic.hpp"
 #include "worldmap/LevelPathLogic.hpp"
 #include "worldmap/SelectorStarPanelLogic.hpp"
+#include "worldmap/MapHooks.hpp"
 
 #include "engine/anim/Animator.hpp"
 #include "engine/ui/Text.hpp"
@@ -102,7 +103,7 @@ TEST_F(MapFixture, OnlyAPlayableLevelWithAFileStarts) {
     EXPECT_TRUE(UserDataManager::UserData["game"].is_null());
     EXPECT_EQ(UserDataManager::GetSelectorsUserData()["activeSelector"], "sel_02");
 
-    LevelBtnLogic::levelFileExists = [](int) { return true; };
+    MapHooks::Get().levelFileExists = [](int) { return true; };
     Button(s, 13).PlayLvlBtnClick();
     EXPECT_EQ(started.size(), 2u);
 }
@@ -113,7 +114,7 @@ TEST_F(MapFixture, StarsWonFlyInOnceAndTheCounterNeverPassesTheBalance) {
     SetStars(2, SS::CollectInLevel, SS::CollectOnSellector, SS::NotCollect);
     UserDataManager::UserData["score"]["starsCount"] = 10;
     int goals = 0;
-    MapHooks::DailyQuestCompleteGoal = [&](DailyQuestManagerEnums::TaskType t, int, int level) {
+    MapHooks::Get().dailyQuestCompleteGoal = [&](DailyQuestManagerEnums::TaskType t, int, int level) {
         if (t == DailyQuestManagerEnums::TaskType::CollectStar && level == 3) ++goals;
     };
     auto& s = BuildMap();

@@ -48,7 +48,7 @@ protected:
         UserDataManager::InitializeUserDataForLevel();
         auto& chests = UserDataManager::UserData["chestReward"];
         chests = engine::Json::array();
-        for (int i = 0; i < WorldTables::chestCount; ++i) chests.push_back({{"state", "Lock"}});
+        for (int i = 0; i < WorldTables::kChestCount; ++i) chests.push_back({{"state", "Lock"}});
         UserDataManager::UserData["tutorialData"]["completeStages"] = engine::Json::array({146, 147, 176, 177});
         UserDataManager::UserData["offers"] = {{"lastActivate", {{"lastOfferId", "StarterPack"}, {"lastOfferStartTime", kNow}}},
                                                {"purchase", engine::Json::object()}};
@@ -57,19 +57,19 @@ protected:
         UserDataManager::isLoaded = true;
         BalanceManager::LoadBalance();
         SelectorPageLayout::Reload();
-        LevelBtnLogic::levelFileExists = {};
+        MapHooks::Get().levelFileExists = {};
         TutorialFlags::isTutorialActive = false;
         MapHooks::ResetToDefaults();
-        MapHooks::LevelStartDialogHook = [this](int level, bool restart) { started.push_back({level, restart}); };
+        MapHooks::Get().levelStartDialogHook = [this](int level, bool restart) { started.push_back({level, restart}); };
         CoreHooks::Get().startTutorialStage = [this](int stage, bool) {
             calls.push_back("stage" + std::to_string(stage));
             return false;
         };
-        MapHooks::OpenSpecialOfferDialogInQueue = [this](OfferType o) {
+        MapHooks::Get().openSpecialOfferDialogInQueue = [this](OfferType o) {
             calls.push_back("offer" + OfferTypeEnums::OfferTypeNames.Name(o));
         };
-        MapHooks::ShowEnergyNeedDialog = [this](bool) { calls.push_back("buyEnergy"); };
-        MapHooks::ShowRequestNotification = [this] { calls.push_back("notification"); };
+        MapHooks::Get().showEnergyNeedDialog = [this](bool) { calls.push_back("buyEnergy"); };
+        MapHooks::Get().showRequestNotification = [this] { calls.push_back("notification"); };
         engine::Entity::Create("DialogManager").AddComponent<DialogManager>();
     }
     void TearDown() override {
@@ -77,7 +77,7 @@ protected:
         engine::Log::SetMinLevel(engine::Log::Level::Info);
         Utils::SetTimeSource({});
         MapHooks::ResetToDefaults();
-        LevelBtnLogic::levelFileExists = {};
+        MapHooks::Get().levelFileExists = {};
         TutorialFlags::isTutorialActive = false;
         UserDataManager::UserData = engine::Json::object();
         UserDataManager::isLoaded = false;

@@ -70,8 +70,8 @@ TEST(SelectorTables, PagesHoldEveryButtonOnceInOrder) {
         EXPECT_EQ(pageChests, w >= 1 && w <= 10 ? 1 : 0) << "world " << w;
         chests += pageChests;
     }
-    EXPECT_EQ(next - 1, SelectorCntLogic::maxButtonIndex);
-    EXPECT_EQ(levels, SelectorCntLogic::maxLevelIndex);
+    EXPECT_EQ(next - 1, SelectorCntLogic::kMaxButtonIndex);
+    EXPECT_EQ(levels, SelectorCntLogic::kMaxLevelIndex);
     EXPECT_EQ(chests, 10);
     EXPECT_EQ(openSpace, 10);
 }
@@ -178,7 +178,7 @@ TEST_F(MapFixture, PageIndexStaysWithinTheWorldsWhateverTheScrollPosition) {
         Frames(1);
         const int active = static_cast<int>(map.activeSelector);
         EXPECT_GE(active, 0);
-        EXPECT_LT(active, WorldTables::selectorsLength);
+        EXPECT_LT(active, WorldTables::kSelectorsLength);
         EXPECT_FALSE(map.visibleSel.empty());
         EXPECT_LE(map.visibleSel.size(), 4u);
     }

@@ -1,5 +1,7 @@
 #include "tests/worldmap/MapTestSupport.hpp"
 
+#include "worldmap/MapHooks.hpp"
+
 #include "core/hud/AddItemCntLogic.hpp"
 #include "core/dialogs/CommonDialog.hpp"
 #include "core/dialogs/InfoDialog.hpp"
@@ -194,7 +196,7 @@ TEST_F(MapFixture, StarFlightToAChestSpendsByWeight) {
         Progress(14);
         auto& s = BuildMap();
         int opened = 0;
-        SelectorsScreen::OpenActiveChestHook = [&](SelBtnObj&) { ++opened; };
+        MapHooks::Get().openActiveChestHook = [&](SelBtnObj&) { ++opened; };
         SelBtnObj* chest = s._selectorCntLogic->GetSelBtnObjByIndex(23);
         ASSERT_NE(chest, nullptr);
         s.StartFlyStarOnButton(c.stars, *chest);
@@ -203,7 +205,7 @@ TEST_F(MapFixture, StarFlightToAChestSpendsByWeight) {
         EXPECT_EQ(opened, 0) << c.stars;
         RunFor(0.2f);
         EXPECT_EQ(opened, 1) << c.stars;
-        SelectorsScreen::OpenActiveChestHook = {};
+        MapHooks::Get().openActiveChestHook = {};
     }
 }
 

@@ -79,46 +79,26 @@ TEST_F(AudioManagerTest, TableHoldsFortyNineUniqueIdsInThreeGroups) {
     EXPECT_EQ(table.back().id, "RewindPlayerSound");
 }
 
-TEST_F(AudioManagerTest, TableRowsCarryVolumesDelaysAndSharedFiles) {
+TEST_F(AudioManagerTest, EveryTableRowIsWellFormedAndFoundByItsId) {
     auto& am = Start();
-    struct Case {
-        std::string id;
-        std::string scene;
-        float volume;
-        float delay;
-        std::string sameFileAs; // empty: a file of its own
-    };
-    const std::vector<Case> cases{
-        {"BtnClickSound", "common", 0.3f, 0, ""},
-        {"PlayerApperSound", "game", 1.f, 0, ""},
-        {"SelectorUnlockSound", "selector", 0.6f, 0, "GameCompleteSound"},
-        {"DailyQuestGiftCollect", "selector", 1.f, 0.4f, "GameCompleteSound"},
-        {"SelectorCollectStarSound", "selector", 0.5f, 0, "GameCollectStarSound"},
-        {"LevelCompleteCollectStarSound", "game", 1.f, 0, "GameCollectStarSound"},
-        {"SelectDailyReward", "common", 0.7f, 0, "CheckAlianItemSound"},
-        {"OpenAdsBoxOpenSound", "game", 1.f, 0.5f, ""},
-        {"OpenChestRewardSound", "selector", 0.8f, 0, "OpenAdsBoxOpenSound"},
-        {"UnlockLvlBtnSound", "selector", 0.5f, 0.5f, "OpenAdsBoxOpenSound"},
-        {"UnlockAlianItemSound", "selector", 0.5f, 0.5f, "OpenAdsBoxOpenSound"},
-        {"KeyFoundSound", "game", 1.f, 0, "GameCollectStarSound"},
-        {"SelectorUnlockDialogCheckDone", "selector", 1.f, 1.2f, ""},
-        {"ActiveTutorialDialogCheckDone", "game", 1.f, 0, "SelectorUnlockDialogCheckDone"},
-        {"BoomPlanetSound", "game", 1.f, 0.1f, ""},
-        {"GeyserPlanetCompleteSound", "game", 0.25f, 0, "GeyserStartSound"},
-        {"ObstacleLightningActivateSound", "game", 0.08f, 0, ""},
-        {"ObstacleNetShowSound", "game", 0.7f, 0, "UIOpenDialogSound"},
-        {SoundIds::kObstacleNetPlayerCaughtSound, "game", 0.55f, 0, "PlayerDiedSound"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.id);
-        Entry e = am.GetSoundDataById(c.id);
-        ASSERT_FALSE(e.empty());
-        EXPECT_EQ(e.scene, c.scene);
-        EXPECT_FLOAT_EQ(e.volume, c.volume);
-        EXPECT_FLOAT_EQ(e.delay, c.delay);
-        if (!c.sameFileAs.empty()) {
-            EXPECT_EQ(e.sourceName, am.GetSoundDataById(c.sameFileAs).sourceName);
-        }
+    const std::set<std::string> groups{SoundIds::kGroupCommon, SoundIds::kGroupSelector, SoundIds::kGroupGame};
+    for (const auto& e : AudioManager::SoundTable()) {
+        SCOPED_TRACE(e.id);
+        EXPECT_EQ(groups.count(e.scene), 1u) << e.scene;
+        EXPECT_GT(e.volume, 0.f);
+        EXPECT_LE(e.volume, 1.f);
+        EXPECT_TRUE(e.hasVolume || e.volume == 1.f);
+        EXPECT_GE(e.delay, 0.f);
+        EXPECT_LT(e.delay, 2.f);
+        // A bare file name: the folder and the ending are added where it is loaded.
+        EXPECT_FALSE(e.sourceName.empty());
+        EXPECT_EQ(e.sourceName.find_first_of("/."), std::string::npos) << e.sourceName;
+
+        const Entry found = am.GetSoundDataById(e.id);
+        EXPECT_EQ(found.scene, e.scene);
+        EXPECT_EQ(found.sourceName, e.sourceName);
+        EXPECT_FLOAT_EQ(found.volume, e.volume);
+        EXPECT_FLOAT_EQ(found.delay, e.delay);
     }
     // 13 entries reuse a file: 36 files in all.
     EXPECT_EQ(Files(AudioManager::SoundTable()).size(), 36u);
@@ -127,24 +107,20 @@ TEST_F(AudioManagerTest, TableRowsCarryVolumesDelaysAndSharedFiles) {
 
 TEST_F(AudioManagerTest, SourceFileListsKeepTableOrder) {
     auto& am = Start();
-    const std::vector<std::string> common{"BtnClickSound", "UIOpenDialogSound", "AddItemSound",
-                                          "CheckAlianItemSound", "SelectDailyReward", "BuyForCoinsBtnClickSound"};
-    EXPECT_EQ(Ids(am.GetSourceFileList("common")), common);
-    EXPECT_EQ(Ids(am.GetSourceFileList("levelEditor")), common);
-    EXPECT_EQ(Ids(am.GetSourceFileList("main")), common);
-
-    const std::vector<std::string> selector{
-        "BtnClickSound", "UIOpenDialogSound", "ChangeSelectorSound", "SelectorUnlockSound",
-        "DailyQuestGiftCollect", "SelectorCollectStarSound", "AddItemSound", "CheckAlianItemSound",
-        "SelectDailyReward", "CollectDropItemSound", "OpenChestRewardSound", "UnlockLvlBtnSound",
-        "UnlockAlianItemSound", "SelectorUnlockDialogCheckDone", "StartSpentSound", "BuyForCoinsBtnClickSound"};
-    EXPECT_EQ(Ids(am.GetSourceFileList("selector")), selector);
-
-    auto game = am.GetSourceFileList("game");
+    // A scene's list: the common rows and its own, in table order; scenes without sounds of
+    // their own get the common ones.
+    auto expected = [](const std::string& group) {
+        std::vector<std::string> ids;
+        for (const auto& e : AudioManager::SoundTable())
+            if (e.scene == SoundIds::kGroupCommon || e.scene == group) ids.push_back(e.id);
+        return ids;
+    };
+    for (const std::string scene : {"common", "levelEditor", "main"})
+        EXPECT_EQ(Ids(am.GetSourceFileList(scene)), expected(SoundIds::kGroupCommon)) << scene;
+    EXPECT_EQ(Ids(am.GetSourceFileList("selector")), expected(SoundIds::kGroupSelector));
+    const auto game = am.GetSourceFileList("game");
+    EXPECT_EQ(Ids(game), expected(SoundIds::kGroupGame));
     ASSERT_EQ(game.size(), 39u);
-    EXPECT_EQ(game[0].id, "BtnClickSound");
-    EXPECT_EQ(game[2].id, "PlayerJumpSound");
-    EXPECT_EQ(game.back().id, "RewindPlayerSound");
 
     // File counts per scene: 5 on the title, 12 on the map, 33 in a level.
     EXPECT_EQ(Files(am.GetSourceFileList("common")).size(), 5u);

@@ -48,8 +48,19 @@ TEST(ResourceManagerComments, StripTable) {
         // The rule is textual: a blank before "//" inside a string is cut as well.
         {"\"see //here\"", "\"see"},
         {"no comment", "no comment"},
+        {"a\r\n  // x\r\nb", "a\r\nb"},
+        {"a  /", "a  /"},
+        {"a //", "a"},
+        {"a / / b", "a / / b"},
     };
     for (const auto& c : cases) EXPECT_EQ(ResourceManager::ClearCommentSymbol(c.in), c.out) << c.in;
+}
+
+TEST(ResourceManagerComments, LongCommentLineAndLongBlankRunsAreStrippedInOnePass) {
+    const std::string longComment = "[1] //" + std::string(200000, 'c') + "\n[2]";
+    EXPECT_EQ(ResourceManager::ClearCommentSymbol(longComment), "[1]\n[2]");
+    const std::string blanks = "[1]" + std::string(200000, ' ') + "x";
+    EXPECT_EQ(ResourceManager::ClearCommentSymbol(blanks), blanks);
 }
 
 TEST_F(ResourceManagerTest, TextResourcesLoseTheirComments) {

@@ -67,7 +67,7 @@ TEST(Utils, TagTests) {
 }
 
 TEST(Utils, CaughtPlayerTagStartsWithCyrillicEs) {
-    const std::string& tag = FieldTags::PlayerCaught;
+    const std::string& tag = FieldTags::kPlayerCaught;
     // "Player" then U+0421 (UTF-8 D0 A1) then "aught".
     ASSERT_EQ(tag.size(), std::string("Player").size() + 2 + std::string("aught").size());
     EXPECT_EQ(tag.substr(0, 6), "Player");

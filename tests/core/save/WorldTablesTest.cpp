@@ -21,8 +21,8 @@ TEST(WorldTables, ButtonsLevelsAndChestsCoverTheMap) {
     }
     EXPECT_EQ(buttons.size(), 108u);
     EXPECT_EQ(*buttons.begin(), 1);
-    EXPECT_EQ(*buttons.rbegin(), WorldTables::maxButtonIndex);
-    EXPECT_EQ(levels, WorldTables::maxLevelIndex);
+    EXPECT_EQ(*buttons.rbegin(), WorldTables::kMaxButtonIndex);
+    EXPECT_EQ(levels, WorldTables::kMaxLevelIndex);
     EXPECT_EQ(WorldTables::chestButtons().size(), 10u);
     EXPECT_TRUE(btn[11].empty());
 }
@@ -38,7 +38,7 @@ TEST(WorldTables, WorldLevelRangesMatchTheMap) {
 }
 
 TEST(WorldTables, LevelAndButtonConvertBothWays) {
-    for (int level = 1; level <= WorldTables::maxLevelIndex; ++level) {
+    for (int level = 1; level <= WorldTables::kMaxLevelIndex; ++level) {
         const int b = WorldTables::ButtonByLevel(level);
         EXPECT_EQ(WorldTables::LevelByButton(b), level);
         EXPECT_EQ(WorldTables::StaticGetSelectorByBtnIndex(b), WorldTables::GetSelectorByLevelIndex(level)) << level;

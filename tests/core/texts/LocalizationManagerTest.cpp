@@ -156,7 +156,7 @@ TEST_F(LocalizationResourceTest, LoadsTheTableWithoutCommentStripping) {
 TEST_F(LocalizationResourceTest, AMissingTableGivesTheMissingTextForEveryKey) {
     engine::Paths::SetDataDir((appData / "nothing").string());
     LocalizationManager::LoadLocKitResource();
-    EXPECT_EQ(LocalizationManager::GetLocalizedValue(LocKeys::exitGameDialog), kMissing);
+    EXPECT_EQ(LocalizationManager::GetLocalizedValue(LocKeys::kExitGameDialog), kMissing);
 }
 
 TEST_F(LocalizationResourceTest, ManagerLoadsAtCreationAndASecondOneStepsAside) {
@@ -211,28 +211,28 @@ TEST(LocalizationTable, ShippedTableIsCompleteInSixLanguages) {
         start = end + 1;
     }
     auto en = LocalizationManager::ParseLocKit(*text, "En");
-    std::vector<std::string> used = {LocKeys::lostProgressIfExit,
-                                     LocKeys::exitGameDialog,
-                                     LocKeys::alienUnlockToLevelInfoDialog,
-                                     LocKeys::alienUnlockToUpdateInfoDialog,
-                                     LocKeys::needUpdateDialog,
-                                     LocKeys::noInternetConnectionInfoDialog,
-                                     LocKeys::policyDialogWelcome,
-                                     LocKeys::policyDialog,
-                                     LocKeys::policyDialogAccept,
-                                     LocKeys::policyDialogTermsOfService,
-                                     LocKeys::exitBtn,
-                                     LocKeys::noBtn,
-                                     LocKeys::okBtn,
-                                     LocKeys::updateBtn,
-                                     LocKeys::rateUsDialogTitle,
-                                     LocKeys::rateUsDialog,
-                                     LocKeys::rateUsLikeBtn,
-                                     LocKeys::rateUsDislikeBtn,
-                                     LocKeys::optionPolicyDialogTitle,
-                                     LocKeys::gdprConsentBtn,
-                                     LocKeys::contactUsBtn,
-                                     LocKeys::termsOfUseBtn,
+    std::vector<std::string> used = {LocKeys::kLostProgressIfExit,
+                                     LocKeys::kExitGameDialog,
+                                     LocKeys::kAlienUnlockToLevelInfoDialog,
+                                     LocKeys::kAlienUnlockToUpdateInfoDialog,
+                                     LocKeys::kNeedUpdateDialog,
+                                     LocKeys::kNoInternetConnectionInfoDialog,
+                                     LocKeys::kPolicyDialogWelcome,
+                                     LocKeys::kPolicyDialog,
+                                     LocKeys::kPolicyDialogAccept,
+                                     LocKeys::kPolicyDialogTermsOfService,
+                                     LocKeys::kExitBtn,
+                                     LocKeys::kNoBtn,
+                                     LocKeys::kOkBtn,
+                                     LocKeys::kUpdateBtn,
+                                     LocKeys::kRateUsDialogTitle,
+                                     LocKeys::kRateUsDialog,
+                                     LocKeys::kRateUsLikeBtn,
+                                     LocKeys::kRateUsDislikeBtn,
+                                     LocKeys::kOptionPolicyDialogTitle,
+                                     LocKeys::kGdprConsentBtn,
+                                     LocKeys::kContactUsBtn,
+                                     LocKeys::kTermsOfUseBtn,
                                      "levelNameLbl",
                                      "needLevelLbl",
                                      "itemAmountLbl",

@@ -108,7 +108,7 @@ TEST_F(PhysicsFixture, PolygonOutlinesAreSplitOrRejected) {
     round.transform().localPosition = {200, 0, 0};
     auto& rp = round.AddComponent<PolygonShape>();
     for (int i = 0; i < 12; ++i) {
-        float a = i * MathUtil::PI * 2.f / 12.f;
+        float a = i * MathUtil::kPi * 2.f / 12.f;
         rp.points.push_back({50.f * std::cos(a), 50.f * std::sin(a)});
     }
     EXPECT_EQ(Physics::OverlapPoint({200, 0}), &rp);
@@ -161,7 +161,7 @@ TEST(PolygonDecompose, PiecesAreConvexSmallAndCoverTheArea) {
     };
     std::vector<Vec2> star;
     for (int i = 0; i < 10; ++i) {
-        float a = i * MathUtil::PI / 5.f, r = (i % 2) ? 20.f : 50.f;
+        float a = i * MathUtil::kPi / 5.f, r = (i % 2) ? 20.f : 50.f;
         star.push_back({r * std::cos(a), r * std::sin(a)});
     }
     const Case cases[] = {

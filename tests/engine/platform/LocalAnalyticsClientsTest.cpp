@@ -60,7 +60,7 @@ TEST_F(LocalAnalyticsTest, AppAnalyticsAnswersLaterAndHonoursTheCollectionSwitch
     EXPECT_EQ(status, engine::IAppAnalyticsClient::DependencyStatus::Available);
 
     c.SetCurrentScreen("MainScreen", "MainScreenClass");
-    c.LogEvent(engine::IAppAnalyticsClient::EventLevelUp, Json{{"level_name", "lvl_005"}, {"level", 5}});
+    c.LogEvent(engine::IAppAnalyticsClient::kEventLevelUp, Json{{"level_name", "lvl_005"}, {"level", 5}});
     c.SetAnalyticsCollectionEnabled(false);
     c.LogEvent("Complete_lvl_005");
     c.SetAnalyticsCollectionEnabled(true);

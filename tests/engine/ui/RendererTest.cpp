@@ -240,7 +240,7 @@ TEST_F(RendererTest, FlippedImageIsTheMirrorOfItsPictureOnScreenAndInReadBacks) 
     EXPECT_GT(differ, 0) << "the picture must not be symmetric, or the test shows nothing";
     // Rotated by 30 degrees: the point that is dx along the rotated x axis of the flipped copy
     // has the colour of -dx on the plain one.
-    const float c = std::cos(30.f * MathUtil::Deg2Rad), s = std::sin(30.f * MathUtil::Deg2Rad);
+    const float c = std::cos(30.f * MathUtil::kDeg2Rad), s = std::sin(30.f * MathUtil::kDeg2Rad);
     for (float dx : {-90.f, -80.f, 80.f, 90.f}) {
         Color plain = PixelAtCanvas(FromCentre({-300 - dx, 400}));
         Color rotated = PixelAtCanvas(FromCentre({300 + dx * c, -400 + dx * s}));
