@@ -475,7 +475,7 @@ void Renderer::DrawTextureTurned(SDL_Texture* tex, const UiRect& dst, Color tint
     }
     const float det = xf_.a * xf_.d - xf_.b * xf_.c;
     const float angle = std::atan2(xf_.b, xf_.a);
-    const float stepRad = 2.f * MathUtil::PI / kTurnSteps;
+    const float stepRad = 2.f * MathUtil::kPi / kTurnSteps;
     int step = static_cast<int>(std::lround(angle / stepRad)) % kTurnSteps;
     if (step < 0) step += kTurnSteps;
     const float w = std::fabs(dst.w) * sx, h = std::fabs(dst.h) * sx;

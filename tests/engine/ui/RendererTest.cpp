@@ -419,7 +419,7 @@ TEST_F(RendererTest, SmallCircleFromItsDiscLooksLikeTheFilledOne) {
         }
         EXPECT_GT(ink, 0);
         // Only the rim may differ, by the fan's corners and the half-pixel placement.
-        EXPECT_LE(differing, static_cast<int>(2.f * MathUtil::PI * c.radiusPx) + 4);
+        EXPECT_LE(differing, static_cast<int>(2.f * MathUtil::kPi * c.radiusPx) + 4);
     }
 }
 
