@@ -139,6 +139,14 @@ bool WaitForFade(GameRuntime& runtime) {
 //   title         0.8 - 2.7           55.7         0.0101          6.631
 //   map           1.2 - 2.1          249.2         0.0591          6.671
 //   level12       0.7 - 2.4          313.7         0.1434          7.663
+//
+// Before and after the turned-picture copies, particle discs, kept UI draw list and hook
+// registries (Release, same busy machine; the lowest of several runs, as load only adds):
+//   scene     update_cpu_ms before/after   sw_draw_cpu_ms before/after
+//   title         0.0009 / 0.0006              1.80 / 1.86
+//   map           0.0030 / 0.0008              2.42 / 2.31
+//   level12       0.0095 / 0.0077              4.07 / 2.43
+// 0 allocations per steady frame in all three, before and after.
 int main() {
     const auto dir = bench::FreshRun("frame");
     GameRuntime runtime;
