@@ -61,7 +61,8 @@ void RegisterAll() {
     // Level files are checked before any field is built from them.
     LevelFileValidator::Install();
     const auto& settings = GameSettings::Get();
-    if (!settings.networkProbeHost.empty()) engine::Network::SetProbe(settings.networkProbeHost, settings.networkProbePort);
+    if (!settings.networkProbeHost.empty())
+        engine::Network::SetProbe(settings.networkProbeHost, settings.networkProbePort);
     // The alerts are drawn by the engine; their buttons sound like the game's own.
     engine::NativeAlert::onButtonPressed = [] {
         if (AudioManager::instance) AudioManager::instance->BtnClickHandler();
@@ -108,18 +109,24 @@ void RegisterAll() {
 
     engine::SceneManager::Register(FadeManager::sceneName.at(ScreenNames::kMainScene), ScreenNames::kMainScene,
                                    CoreScenes::BuildMainScene);
-    engine::SceneManager::Register(FadeManager::sceneName.at(ScreenNames::kSelectorScene),
-                                   ScreenNames::kSelectorScene, WorldMapScene::Build);
+    engine::SceneManager::Register(FadeManager::sceneName.at(ScreenNames::kSelectorScene), ScreenNames::kSelectorScene,
+                                   WorldMapScene::Build);
     engine::SceneManager::Register(FadeManager::sceneName.at(ScreenNames::kGameScene), ScreenNames::kGameScene,
                                    GameScene::Build);
     engine::SceneManager::Register(FadeManager::sceneName.at(ScreenNames::kLevelEditorScene),
                                    ScreenNames::kLevelEditorScene, LevelEditorScene::Build);
 
     FadeManager::RegisterScreenHooks(
-        ScreenNames::kMainScreenTag, [] { if (auto* s = CurrentMainScreen()) s->FadeOut(); },
-        [] { if (auto* s = CurrentMainScreen()) s->FadeIn(); });
-    MainFunction::RegisterBackKeyHandler(ScreenNames::kMainScreenTag,
-                                         [] { if (auto* s = CurrentMainScreen()) s->MainScreenOpenGameExitDialog(); });
+        ScreenNames::kMainScreenTag,
+        [] {
+            if (auto* s = CurrentMainScreen()) s->FadeOut();
+        },
+        [] {
+            if (auto* s = CurrentMainScreen()) s->FadeIn();
+        });
+    MainFunction::RegisterBackKeyHandler(ScreenNames::kMainScreenTag, [] {
+        if (auto* s = CurrentMainScreen()) s->MainScreenOpenGameExitDialog();
+    });
     WorldMapScene::RegisterHooks();
     GameScene::RegisterHooks();
     LevelEditorScene::RegisterHooks();

@@ -29,7 +29,8 @@ std::string LargeOldSave() {
     for (int w = 1; w <= 8; ++w) {
         engine::Json levels = engine::Json::array();
         for (int l = 0; l < 12; ++l)
-            levels.push_back({{"levelIsUnlocked", true}, {"levelIsCompleted", true}, {"tasksState", {true, true, l % 2 == 0}}});
+            levels.push_back(
+                {{"levelIsUnlocked", true}, {"levelIsCompleted", true}, {"tasksState", {true, true, l % 2 == 0}}});
         char name[8];
         std::snprintf(name, sizeof name, "sel_%02d", w);
         worlds[name] = levels;

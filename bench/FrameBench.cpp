@@ -127,7 +127,8 @@ Figures Measure(GameRuntime& runtime, const std::string& scene) {
 }
 
 bool WaitForFade(GameRuntime& runtime) {
-    for (int i = 0; i < 600 && (!FadeManager::instance || FadeManager::instance->IsSwitching()); ++i) runtime.Frame(kStep);
+    for (int i = 0; i < 600 && (!FadeManager::instance || FadeManager::instance->IsSwitching()); ++i)
+        runtime.Frame(kStep);
     return FadeManager::instance && !FadeManager::instance->IsSwitching();
 }
 
@@ -175,7 +176,8 @@ int main() {
     Settle(runtime, 200); // the player appears after about 2.4 s
     all.push_back(Measure(runtime, "level" + std::to_string(level.index)));
 
-    std::printf("%-8s %14s %14s %14s %14s\n", "scene", "game_s/wall_s", "allocs/frame", "update_cpu_ms", "sw_draw_cpu_ms");
+    std::printf("%-8s %14s %14s %14s %14s\n", "scene", "game_s/wall_s", "allocs/frame", "update_cpu_ms",
+                "sw_draw_cpu_ms");
     for (const Figures& f : all)
         std::printf("%-8s %14.1f %14.1f %14.4f %14.3f\n", f.scene.c_str(), f.gameSecondsPerWallSecond,
                     f.allocationsPerFrame, f.updateMs, f.drawMs);

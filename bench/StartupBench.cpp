@@ -33,7 +33,8 @@ int main() {
     auto& doc = UserDataManager::UserData;
     for (int i = 0; i < 2000; ++i) {
         doc["checpointLevels"]["levels"][std::to_string(i)] = std::string(2000, 'x');
-        doc["realTimer"].push_back({{"name", "timer" + std::to_string(i)}, {"checkRealTimerTicks", 0}, {"timeToFinish", 1}});
+        doc["realTimer"].push_back(
+            {{"name", "timer" + std::to_string(i)}, {"checkRealTimerTicks", 0}, {"timeToFinish", 1}});
     }
     const int writes = 10;
     auto t4 = Clock::now();

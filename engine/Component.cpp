@@ -35,9 +35,7 @@ void Component::SetEnabled(bool on) {
     }
 }
 
-bool Component::isEnabledInTree() const {
-    return enabled_ && owner_ && !state_.destroyed && owner_->isActiveInTree();
-}
+bool Component::isEnabledInTree() const { return enabled_ && owner_ && !state_.destroyed && owner_->isActiveInTree(); }
 
 RoutineId Component::StartRoutine(Routine routine, std::string name) {
     if (!owner_ || !owner_->isActiveInTree() || state_.destroyed) {

@@ -45,7 +45,9 @@ public:
     /// Starts a routine owned by this component; it runs at once up to its first wait.
     RoutineId StartRoutine(Routine routine, std::string name = {});
     /// Starts by name (the name is what StopRoutine(name) matches).
-    RoutineId StartRoutine(std::string name, Routine routine) { return StartRoutine(std::move(routine), std::move(name)); }
+    RoutineId StartRoutine(std::string name, Routine routine) {
+        return StartRoutine(std::move(routine), std::move(name));
+    }
     void StopRoutine(const std::string& name);
     void StopRoutine(RoutineId id);
     void StopAllRoutines();

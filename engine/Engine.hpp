@@ -19,7 +19,7 @@ public:
     void Frame(float realDt);
 
     // Subsystems plug in here, so the loop knows nothing of their types.
-    void SetInputHook(Hook h) { inputHook_ = std::move(h); }        ///< UI event dispatch
+    void SetInputHook(Hook h) { inputHook_ = std::move(h); }         ///< UI event dispatch
     void SetPhysicsHook(StepHook h) { physicsHook_ = std::move(h); } ///< one physics step of length dt
     void SetAnimationHook(StepHook h) { animationHook_ = std::move(h); }
     void SetRenderHook(Hook h) { renderHook_ = std::move(h); }

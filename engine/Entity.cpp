@@ -107,7 +107,8 @@ void Entity::PropagateActivation(bool nowActive) {
     std::vector<Ref<Entity>> kids;
     for (auto& ch : children_) kids.emplace_back(ch.get());
     for (auto& k : kids)
-        if (Entity* ch = k.get(); ch && ch->active_ && ch->isActiveInTree() == nowActive) ch->PropagateActivation(nowActive);
+        if (Entity* ch = k.get(); ch && ch->active_ && ch->isActiveInTree() == nowActive)
+            ch->PropagateActivation(nowActive);
 }
 
 Entity* Entity::FindChild(const std::string& path) const {
@@ -159,7 +160,8 @@ void Entity::Reparent(Entity* newParent, int siblingIndex) {
     ORBITRUN_ASSERT(it != from.end(), "an object is in its parent's child list");
     std::unique_ptr<Entity> self = std::move(*it);
     from.erase(it);
-    auto& to = newParent ? newParent->children_ : const_cast<std::vector<std::unique_ptr<Entity>>&>(World::Get().roots());
+    auto& to =
+        newParent ? newParent->children_ : const_cast<std::vector<std::unique_ptr<Entity>>&>(World::Get().roots());
     if (siblingIndex < 0 || siblingIndex > static_cast<int>(to.size())) siblingIndex = static_cast<int>(to.size());
     to.insert(to.begin() + siblingIndex, std::move(self));
     parent_ = newParent;
@@ -179,9 +181,9 @@ std::vector<std::unique_ptr<Entity>>& Entity::mutableChildren() {
 
 void Entity::RemoveDestroyedComponents() {
     World::Get().TreeChanged();
-    components_.erase(std::remove_if(components_.begin(), components_.end(),
-                                     [](auto& c) { return c->state().destroyed; }),
-                      components_.end());
+    components_.erase(
+        std::remove_if(components_.begin(), components_.end(), [](auto& c) { return c->state().destroyed; }),
+        components_.end());
 }
 
 } // namespace engine

@@ -110,7 +110,8 @@ bool Files::WriteAtomic(const std::string& path, const std::string& contents) {
     }
     // Any failure before the rename leaves the old file as it was and no temp file behind.
     auto fail = [&](const char* what, int err) {
-        Log::Error(std::string(what) + " failed for " + tmp + ": " + std::strerror(err) + "; " + path + " left as it was");
+        Log::Error(std::string(what) + " failed for " + tmp + ": " + std::strerror(err) + "; " + path +
+                   " left as it was");
         ::unlink(tmp.c_str());
         return false;
     };

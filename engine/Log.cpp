@@ -53,10 +53,10 @@ void Log::RemoveListener(int id) { Listeners().erase(id); }
 
 const char* Log::LevelName(Level level) {
     switch (level) {
-    case Level::Debug: return "debug";
-    case Level::Info: return "info";
-    case Level::Warning: return "warning";
-    case Level::Error: return "error";
+        case Level::Debug: return "debug";
+        case Level::Info: return "info";
+        case Level::Warning: return "warning";
+        case Level::Error: return "error";
     }
     return "?";
 }

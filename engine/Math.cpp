@@ -5,10 +5,13 @@
 namespace engine {
 
 bool Color::Parse(const std::string& text, Color& out) {
-    static const struct { const char* name; unsigned rgb; } named[] = {
-        {"white", 0xffffff}, {"black", 0x000000}, {"red", 0xff0000}, {"green", 0x00ff00},
-        {"blue", 0x0000ff},  {"yellow", 0xffff00}, {"orange", 0xffa500}, {"grey", 0x808080},
-        {"gray", 0x808080},  {"cyan", 0x00ffff}, {"magenta", 0xff00ff},
+    static const struct {
+        const char* name;
+        unsigned rgb;
+    } named[] = {
+        {"white", 0xffffff}, {"black", 0x000000},  {"red", 0xff0000},     {"green", 0x00ff00},
+        {"blue", 0x0000ff},  {"yellow", 0xffff00}, {"orange", 0xffa500},  {"grey", 0x808080},
+        {"gray", 0x808080},  {"cyan", 0x00ffff},   {"magenta", 0xff00ff},
     };
     for (const auto& n : named) {
         if (text == n.name) {

@@ -27,17 +27,18 @@ void EnsureLoaded() {
     std::string text;
     std::string err;
     switch (Files::Read(Prefs::FilePath(), text, &err)) {
-    case Files::ReadStatus::Missing: return;
-    case Files::ReadStatus::Failed:
-        S().readFailed = true;
-        Log::Error(Prefs::FilePath() + " cannot be read (" + err +
-                   "); playing on defaults, the file is left untouched and not written this session");
-        return;
-    case Files::ReadStatus::Ok: break;
+        case Files::ReadStatus::Missing: return;
+        case Files::ReadStatus::Failed:
+            S().readFailed = true;
+            Log::Error(Prefs::FilePath() + " cannot be read (" + err +
+                       "); playing on defaults, the file is left untouched and not written this session");
+            return;
+        case Files::ReadStatus::Ok: break;
     }
     auto j = ParseJson(text, &err);
     if (!j || !j->is_object()) {
-        Log::Error("prefs.json is not a JSON object (" + err + "); starting with empty preferences, old file kept as prefs.json.broken");
+        Log::Error("prefs.json is not a JSON object (" + err +
+                   "); starting with empty preferences, old file kept as prefs.json.broken");
         Files::WriteAtomic(Prefs::FilePath() + ".broken", text);
         return;
     }

@@ -120,20 +120,20 @@ void Step(Routine::Handle root) {
 
 bool Ready(Routine::promise_type& p, bool fixed) {
     switch (p.kind) {
-    case WaitKind::None: return !fixed;
-    case WaitKind::NextFrame: return !fixed && p.stampFrame != GameClock::frameCount;
-    case WaitKind::Seconds:
-        if (fixed || p.stampFrame == GameClock::frameCount) return false;
-        p.remaining -= GameClock::dt;
-        return p.remaining <= 0.f;
-    case WaitKind::RealSeconds:
-        if (fixed || p.stampFrame == GameClock::frameCount) return false;
-        p.remaining -= GameClock::realDt;
-        return p.remaining <= 0.f;
-    case WaitKind::FixedStep: return fixed && p.stampStep != GameClock::fixedStepCount;
-    case WaitKind::Until: return !fixed && p.condition && p.condition();
-    case WaitKind::UntilFixed: return fixed && p.condition && p.condition();
-    case WaitKind::Child: return false;
+        case WaitKind::None: return !fixed;
+        case WaitKind::NextFrame: return !fixed && p.stampFrame != GameClock::frameCount;
+        case WaitKind::Seconds:
+            if (fixed || p.stampFrame == GameClock::frameCount) return false;
+            p.remaining -= GameClock::dt;
+            return p.remaining <= 0.f;
+        case WaitKind::RealSeconds:
+            if (fixed || p.stampFrame == GameClock::frameCount) return false;
+            p.remaining -= GameClock::realDt;
+            return p.remaining <= 0.f;
+        case WaitKind::FixedStep: return fixed && p.stampStep != GameClock::fixedStepCount;
+        case WaitKind::Until: return !fixed && p.condition && p.condition();
+        case WaitKind::UntilFixed: return fixed && p.condition && p.condition();
+        case WaitKind::Child: return false;
     }
     return false;
 }

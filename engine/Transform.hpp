@@ -49,9 +49,17 @@ public:
     /// Size of this rect in its own units (stretch anchors follow the parent).
     Vec2 RectSize() const;
     /// Sets an explicit rect size that overrides anchors (canvas roots).
-    void SetRootRect(Vec2 size) { rootRect_ = size; hasRootRect_ = true; }
+    void SetRootRect(Vec2 size) {
+        rootRect_ = size;
+        hasRootRect_ = true;
+    }
     /// Stretches to fill the parent rect.
-    void StretchToParent() { anchorMin = {0, 0}; anchorMax = {1, 1}; sizeOffset = {0, 0}; localPosition = {0, 0, localPosition.z}; }
+    void StretchToParent() {
+        anchorMin = {0, 0};
+        anchorMax = {1, 1};
+        sizeOffset = {0, 0};
+        localPosition = {0, 0, localPosition.z};
+    }
 
     Affine2 LocalMatrix() const;
     Affine2 WorldMatrix() const;

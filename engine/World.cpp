@@ -88,9 +88,7 @@ void World::QueueDestroy(Component* c) {
         destroyComponentQueue_.push_back(c);
 }
 
-void World::QueueDestroyDelayed(Entity* obj, float seconds) {
-    delayed_.push_back({obj->LifeToken(), {obj, seconds}});
-}
+void World::QueueDestroyDelayed(Entity* obj, float seconds) { delayed_.push_back({obj->LifeToken(), {obj, seconds}}); }
 
 void World::ComponentGone(Component* c) {
     liveVersion_ = 0;
@@ -118,12 +116,14 @@ const std::vector<Component*>& World::Registered(int kind) {
     if (r.liveStamp == liveBuilds_ && (kind == Component::kStartHook || r.hookStamp == hookVersion_)) {
         // Nothing left the live list; only started components leave the Start pass.
         if (kind == Component::kStartHook)
-            r.list.erase(std::remove_if(r.list.begin(), r.list.end(), [](Component* c) { return c->state().started; }), r.list.end());
+            r.list.erase(std::remove_if(r.list.begin(), r.list.end(), [](Component* c) { return c->state().started; }),
+                         r.list.end());
         return r.list;
     }
     r.list.clear();
     for (Component* c : live) {
-        const bool wanted = kind == Component::kStartHook ? !c->state().started : !(c->state().emptyHooks & (1u << kind));
+        const bool wanted =
+            kind == Component::kStartHook ? !c->state().started : !(c->state().emptyHooks & (1u << kind));
         if (wanted) r.list.push_back(c);
     }
     r.liveStamp = liveBuilds_;

@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     engine::Clients::Reset();
     engine::MainThread::Reset();
     engine::MainThread::Install();
-    engine::Files::WriteAtomic(engine::Paths::AppDataFile(engine::LocalRemoteConfigClient::kFileName), FuzzText(data, size));
+    engine::Files::WriteAtomic(engine::Paths::AppDataFile(engine::LocalRemoteConfigClient::kFileName),
+                               FuzzText(data, size));
     FuzzFreshWorld();
     auto& m = engine::Entity::Create("RemoteConfigManager").AddComponent<RemoteConfigManager>();
     FuzzFrames(2);

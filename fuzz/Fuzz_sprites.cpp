@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto& player = engine::Entity::Create("Player");
     player.AddComponent<engine::Image>();
     UserSkinManager::curSpriteSkinTbl.clear();
-    for (int pose = -1; pose <= UserSkinManager::kPoseCount + 1; ++pose) UserSkinManager::SetNewSkinTypeIndexForUser(pose, player);
+    for (int pose = -1; pose <= UserSkinManager::kPoseCount + 1; ++pose)
+        UserSkinManager::SetNewSkinTypeIndexForUser(pose, player);
     FuzzFrames(1);
     FuzzFreshWorld();
     return 0;

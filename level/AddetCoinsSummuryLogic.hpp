@@ -15,8 +15,8 @@ public:
 
     engine::Ref<engine::Entity> _addedCoinsCounter;   ///< its own "+N" text
     engine::Ref<engine::Entity> _coinsInLevelCounter; ///< the dialog's coin counter (given at start)
-    float animLench = 1.5f;                               ///< seconds the whole count takes
-    float delay = 1.f;                                    ///< seconds per coin once started
+    float animLench = 1.5f;                           ///< seconds the whole count takes
+    float delay = 1.f;                                ///< seconds per coin once started
 
     /// Registers the effect's template (a "+N" label) unless one is registered.
     static void RegisterTemplate();

@@ -16,7 +16,7 @@ class BoxShape;
 /// marked by hazard stripes and a rays effect). Its chain collider is laid by the field builder.
 class BorderObjectLogic : public engine::Component {
 public:
-    std::string particleRaysPref; ///< template name of the rays effect
+    std::string particleRaysPref;              ///< template name of the rays effect
     engine::Ref<engine::BoxShape> boxCollider; ///< the chain collider on this tile, or null
     std::string _tag;
     float borderHeight = 96.f;

@@ -67,13 +67,14 @@ int CountHashes(const std::string& s) { return static_cast<int>(std::count(s.beg
 // afresh rather than built. Leaves `stored` as a one-level document on success.
 bool StoredCheckpointLevelIsSound(Json& stored, int levelIndex) {
     if (!stored.is_object()) {
-        engine::Log::Error("game: checkpoint level " + std::to_string(levelIndex) + " kept in the save is no level object; made afresh");
+        engine::Log::Error("game: checkpoint level " + std::to_string(levelIndex) +
+                           " kept in the save is no level object; made afresh");
         return false;
     }
     stored = Json::array({std::move(stored)});
     if (auto problem = LevelFileValidator::Check(stored)) {
-        engine::Log::Error("game: checkpoint level " + std::to_string(levelIndex) + " kept in the save breaks the level format: " +
-                           *problem + "; made afresh");
+        engine::Log::Error("game: checkpoint level " + std::to_string(levelIndex) +
+                           " kept in the save breaks the level format: " + *problem + "; made afresh");
         return false;
     }
     return true;
@@ -117,8 +118,8 @@ CreateGameField::CreateGameField() {
 void CreateGameField::OnCreate() {
     _transform = &transform();
     const Json& user = UserDataManager::UserData["user"];
-    isGOReuseActivate = user.is_object() && user.contains("isGOReuseActivate") && user["isGOReuseActivate"].is_boolean() &&
-                        user["isGOReuseActivate"].get<bool>();
+    isGOReuseActivate = user.is_object() && user.contains("isGOReuseActivate") &&
+                        user["isGOReuseActivate"].is_boolean() && user["isGOReuseActivate"].get<bool>();
 }
 
 void CreateGameField::Start() { StartUp(); }
@@ -130,7 +131,8 @@ void CreateGameField::StartUp() {
     CurrentPosY = StartPos;
 
     const Json& selectors = UserDataManager::GetSelectorsUserData();
-    const Json& current = selectors.is_object() && selectors.contains("currentLevel") ? selectors["currentLevel"] : Json();
+    const Json& current =
+        selectors.is_object() && selectors.contains("currentLevel") ? selectors["currentLevel"] : Json();
     passthroughIndex = current.is_object() ? LevelFileReader::Int(current, "passthroughIndex") : 0;
     isRestart = current.is_object() && LevelFileReader::Flag(current, "isRestart");
     if (passthroughIndex <= 0) {
@@ -192,33 +194,33 @@ bool CreateGameField::BuildLevel(const Json& levelData) {
     ObjectDataArray = Arr(LevelData, "objects");
     const Utils::LevelType type = Utils::GetLevelType(LevelData);
     switch (type) {
-    case Utils::LevelType::CheckPointLevel: {
-        Json stored;
-        const bool kept = UserDataManager::TryGetCheckpointLevelUserData(passthroughIndex, stored) &&
-                          StoredCheckpointLevelIsSound(stored, passthroughIndex);
-        if (kept) {
-            LevelData = std::move(stored[0]);
-        } else if (!LevelHooks::Get().generateCheckpointLevel ||
-                   !LevelHooks::Get().generateCheckpointLevel(*this, LevelData, passthroughIndex)) {
-            engine::Log::Error("game: checkpoint level " + std::to_string(passthroughIndex) + " cannot be generated");
-            ObjectDataArray = Json::array();
-            return false;
+        case Utils::LevelType::CheckPointLevel: {
+            Json stored;
+            const bool kept = UserDataManager::TryGetCheckpointLevelUserData(passthroughIndex, stored) &&
+                              StoredCheckpointLevelIsSound(stored, passthroughIndex);
+            if (kept) {
+                LevelData = std::move(stored[0]);
+            } else if (!LevelHooks::Get().generateCheckpointLevel ||
+                       !LevelHooks::Get().generateCheckpointLevel(*this, LevelData, passthroughIndex)) {
+                engine::Log::Error("game: checkpoint level " + std::to_string(passthroughIndex) +
+                                   " cannot be generated");
+                ObjectDataArray = Json::array();
+                return false;
+            }
+            ObjectDataArray = Arr(LevelData, "objects");
+            UpdateTemplateHeights();
+            InitPreCachedGamePlayObjSystem();
+            break;
         }
-        ObjectDataArray = Arr(LevelData, "objects");
-        UpdateTemplateHeights();
-        InitPreCachedGamePlayObjSystem();
-        break;
-    }
-    case Utils::LevelType::OpenSpaceLevel:
-        objectAfterActive = objectBeforActive = 30;
-        UpdateTemplateHeights();
-        break;
-    case Utils::LevelType::Level:
-        UpdateTemplateHeights();
-        InitPreCachedGamePlayObjSystem();
-        break;
-    default:
-        return false;
+        case Utils::LevelType::OpenSpaceLevel:
+            objectAfterActive = objectBeforActive = 30;
+            UpdateTemplateHeights();
+            break;
+        case Utils::LevelType::Level:
+            UpdateTemplateHeights();
+            InitPreCachedGamePlayObjSystem();
+            break;
+        default: return false;
     }
 
     for (int i = WindowLo(0); i < WindowHi(0); ++i)
@@ -417,7 +419,9 @@ Entity* CreateGameField::GetPlanetObjByTemplateIndex(int index) const {
 }
 
 int CreateGameField::GetBorderSpriteIndex(const std::string& tag) {
-    int* counter = tag == FieldTags::kLeftBorder ? &leftBorderSprInd : tag == FieldTags::kRightBorder ? &rightBorderSprInd : nullptr;
+    int* counter = tag == FieldTags::kLeftBorder    ? &leftBorderSprInd
+                   : tag == FieldTags::kRightBorder ? &rightBorderSprInd
+                                                    : nullptr;
     if (!counter) return 0;
     *counter = *counter + 1 >= 5 ? 1 : *counter + 1;
     return *counter - 1;

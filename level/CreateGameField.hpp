@@ -41,7 +41,7 @@ public:
     engine::Ref<engine::Entity> StartPlanetObj;
     engine::Json ObjectDataArray = engine::Json::array();
     engine::Ref<TargetPointerLogic> targetPointerObj; ///< scene
-    engine::Ref<engine::Entity> bordersCntObj;    ///< scene: parent of all border columns
+    engine::Ref<engine::Entity> bordersCntObj;        ///< scene: parent of all border columns
     engine::Json LevelData = engine::Json::object();
     engine::Ref<engine::Entity> playerObject;
 
@@ -62,7 +62,7 @@ public:
     engine::Json goTemplateData = engine::Json::array();
     engine::Ref<engine::Entity> instPlanetCntObj, instPlanetObj;
     engine::Ref<EnableObject> _enableObject; ///< the show/hide component of the planet built last
-    int passthroughIndex = 0; ///< the level number being played
+    int passthroughIndex = 0;                ///< the level number being played
     bool isRestart = false;
 
     /// The builder on the scene's "MoveContainer", or null.
@@ -103,17 +103,15 @@ public:
     /// Builds row i (planet rows; an "Asteroid" row through its hook; other tags nothing).
     void BuildRow(int i);
     engine::Entity* CreatePlanet(const engine::Json& row, const std::string& tag, float y, int i,
-                                     const std::string& indexText);
+                                 const std::string& indexText);
     /// The row's border columns under bordersCntObj; returns (left, right), either may be null.
-    std::pair<engine::Entity*, engine::Entity*> CreateBorderCnt(const engine::Json& row,
-                                                                        engine::Entity& container);
+    std::pair<engine::Entity*, engine::Entity*> CreateBorderCnt(const engine::Json& row, engine::Entity& container);
     /// Objects made for the row's additional items.
     std::vector<engine::Entity*> CreateAdditionalObject(const engine::Json& row, engine::Entity& container,
-                                                            engine::Entity* host, const std::string& indexText,
-                                                            float y, int i,
-                                                            std::vector<engine::Ref<engine::Entity>>& pausedList);
-    engine::Entity* CreateCoinsGroup(const engine::Json& row, const engine::Json& item,
-                                         engine::Entity& container, const std::string& indexText);
+                                                        engine::Entity* host, const std::string& indexText, float y,
+                                                        int i, std::vector<engine::Ref<engine::Entity>>& pausedList);
+    engine::Entity* CreateCoinsGroup(const engine::Json& row, const engine::Json& item, engine::Entity& container,
+                                     const std::string& indexText);
     engine::Entity* CreateKeyObject(const engine::Json& row, const engine::Json& item, float y, int i);
 
     // ---- window and pool -----------------------------------------------------------------
@@ -123,7 +121,7 @@ public:
     /// Takes an object of a pool tag (a batch is made when the free list is empty); it comes
     /// back active and under parent.
     engine::Entity* GetCachedObjByTag(const std::string& objectTag, const std::string& templateName,
-                                          engine::Entity* parentObj);
+                                      engine::Entity* parentObj);
     /// Returns an object to its pool: renamed tag + "CahedObj", tagged, inactive, at the front
     /// of the free list. A missing object is skipped.
     void CheckCachedObjAsUnusedByTag(const std::string& objectTag, engine::Entity* curObj,

@@ -21,11 +21,24 @@ namespace FieldBuild {
 /// Pool tags with their first batch size, in the table's order.
 const std::vector<std::pair<std::string, int>>& PoolTable() {
     static const std::vector<std::pair<std::string, int>> t = {
-        {kPlanetCnt, 6},         {kBorderCnt, 12},        {kBorderObj, 100},         {kAsteroidCnt, 1},
-        {kAsteroidObj, 16},      {kTimerObj, 3},          {kIcePiecesCnt, 2},        {kBubblePiecesCnt, 2},
-        {kGeyserPiecesCnt, 2},   {kTrexPiecesCnt, 2},     {FieldTags::kObstacleMrGreen, 4},
-        {FieldTags::kObstacleNet, 4}, {FieldTags::kObstacleLightning, 4}, {kLightningObj, 8},
-        {FieldTags::kObstacleCrystal, 4}, {FieldTags::kObstacleTulip, 2}, {kCoinsCnt, 2}, {kCoinObj, 2},
+        {kPlanetCnt, 6},
+        {kBorderCnt, 12},
+        {kBorderObj, 100},
+        {kAsteroidCnt, 1},
+        {kAsteroidObj, 16},
+        {kTimerObj, 3},
+        {kIcePiecesCnt, 2},
+        {kBubblePiecesCnt, 2},
+        {kGeyserPiecesCnt, 2},
+        {kTrexPiecesCnt, 2},
+        {FieldTags::kObstacleMrGreen, 4},
+        {FieldTags::kObstacleNet, 4},
+        {FieldTags::kObstacleLightning, 4},
+        {kLightningObj, 8},
+        {FieldTags::kObstacleCrystal, 4},
+        {FieldTags::kObstacleTulip, 2},
+        {kCoinsCnt, 2},
+        {kCoinObj, 2},
     };
     return t;
 }
@@ -73,8 +86,7 @@ void CreateGameField::CreateCachedObjBatch(const std::string& tag, const std::st
     entry["curCount"] = cur + c;
 }
 
-Entity* CreateGameField::GetCachedObjByTag(const std::string& tag, const std::string& templateName,
-                                               Entity* parentObj) {
+Entity* CreateGameField::GetCachedObjByTag(const std::string& tag, const std::string& templateName, Entity* parentObj) {
     Entity* batchParent = CachedObjectCnt ? CachedObjectCnt.get() : &entity();
     const bool firstUse = !gamePlayFreeObjCache.count(tag);
     auto& freeList = gamePlayFreeObjCache[tag];
@@ -125,12 +137,14 @@ void CreateGameField::InitPreCachedGamePlayObjSystem() {
             for (const auto& item : Arr(row, "additional")) {
                 const std::string it = Txt(item, "tag");
                 if (Utils::IsObstacleTag(it)) {
-                    if (it == FieldTags::kObstacleLightning) need[kLightningObj] += static_cast<int>(Arr(item, "points").size());
+                    if (it == FieldTags::kObstacleLightning)
+                        need[kLightningObj] += static_cast<int>(Arr(item, "points").size());
                     need[it] += 1;
                 } else if (Utils::IsCoinsCntTag(it)) {
                     int hashes = 0;
                     if (it == FieldTags::kCoinsField)
-                        for (const auto& line : Arr(item, "pattern")) hashes += line.is_string() ? CountHashes(line.get<std::string>()) : 0;
+                        for (const auto& line : Arr(item, "pattern"))
+                            hashes += line.is_string() ? CountHashes(line.get<std::string>()) : 0;
                     else hashes = CountHashes(Txt(item, "pattern"));
                     need[kCoinObj] += hashes * coinFactor;
                     need[kCoinsCnt] += 1;

@@ -34,7 +34,8 @@ namespace {
 bool IsKeyCollectedInTry(const std::string& keyId) {
     const Json& keys = SaveJson::Get(SaveJson::Get(UserDataManager::UserData, "game"), "collectKeysInLevel");
     if (!keys.is_array()) return false;
-    return std::any_of(keys.begin(), keys.end(), [&](const Json& k) { return k.is_string() && k.get_ref<const std::string&>() == keyId; });
+    return std::any_of(keys.begin(), keys.end(),
+                       [&](const Json& k) { return k.is_string() && k.get_ref<const std::string&>() == keyId; });
 }
 
 } // namespace
@@ -56,7 +57,8 @@ void CreateGameField::BuildRow(int i) {
     if (Utils::IsPlanetTag(tag)) {
         container = CreatePlanet(row, tag, y, i, indexText);
         host = instPlanetObj.get();
-        withAdditional = tag != FieldTags::kStartPlanet && tag != FieldTags::kHomePlanet && tag != FieldTags::kCheckPointPlanet;
+        withAdditional =
+            tag != FieldTags::kStartPlanet && tag != FieldTags::kHomePlanet && tag != FieldTags::kCheckPointPlanet;
         // Bubble and geyser planets carry no obstacles of their own.
         if (tag == FieldTags::kBubblePlanet || tag == FieldTags::kGeyserPlanet) host = nullptr;
     } else if (tag == FieldTags::kAsteroid && LevelHooks::Get().buildAsteroidField) {
@@ -81,9 +83,9 @@ void CreateGameField::BuildRow(int i) {
 }
 
 Entity* CreateGameField::CreatePlanet(const Json& row, const std::string& tag, float y, int i,
-                                          const std::string& indexText) {
+                                      const std::string& indexText) {
     Entity* container = isGOReuseActivate ? GetCachedObjByTag(kPlanetCnt, planetCntPref, &entity())
-                                              : engine::Templates::Spawn(planetCntPref, &entity());
+                                          : engine::Templates::Spawn(planetCntPref, &entity());
     if (!container) return nullptr;
     auto* cnt = container->GetComponent<PlanetCntLogic>();
     if (!cnt) return container;
@@ -118,7 +120,7 @@ std::pair<Entity*, Entity*> CreateGameField::CreateBorderCnt(const Json& row, En
     Entity* right = nullptr;
     for (const auto& entry : Arr(row, "borders")) {
         Entity* bc = isGOReuseActivate ? GetCachedObjByTag(kBorderCnt, BorderCntPref, parent)
-                                           : engine::Templates::Spawn(BorderCntPref, parent);
+                                       : engine::Templates::Spawn(BorderCntPref, parent);
         if (!bc) continue;
         auto* logic = bc->GetComponent<BorderCntLogic>();
         if (!logic) continue;
@@ -127,7 +129,7 @@ std::pair<Entity*, Entity*> CreateGameField::CreateBorderCnt(const Json& row, En
         const std::size_t need = Txt(entry, "pattern").size();
         while (logic->BorderList.size() < need) {
             Entity* tile = isGOReuseActivate ? GetCachedObjByTag(kBorderObj, BorderObjPref, bc)
-                                                 : engine::Templates::Spawn(BorderObjPref, bc);
+                                             : engine::Templates::Spawn(BorderObjPref, bc);
             if (!tile) break;
             logic->BorderList.emplace_back(tile);
         }
@@ -139,10 +141,9 @@ std::pair<Entity*, Entity*> CreateGameField::CreateBorderCnt(const Json& row, En
     return {left, right};
 }
 
-std::vector<Entity*> CreateGameField::CreateAdditionalObject(const Json& row, Entity& container,
-                                                                 Entity* host, const std::string& indexText,
-                                                                 float y, int i,
-                                                                 std::vector<Ref<Entity>>& pausedList) {
+std::vector<Entity*> CreateGameField::CreateAdditionalObject(const Json& row, Entity& container, Entity* host,
+                                                             const std::string& indexText, float y, int i,
+                                                             std::vector<Ref<Entity>>& pausedList) {
     std::vector<Entity*> made;
     for (const auto& item : Arr(row, "additional")) {
         const std::string tag = Txt(item, "tag");
@@ -170,10 +171,10 @@ std::vector<Entity*> CreateGameField::CreateAdditionalObject(const Json& row, En
 }
 
 Entity* CreateGameField::CreateCoinsGroup(const Json& row, const Json& item, Entity& container,
-                                              const std::string& indexText) {
+                                          const std::string& indexText) {
     const std::string tag = Txt(item, "tag");
     Entity* group = isGOReuseActivate ? GetCachedObjByTag(kCoinsCnt, CoinsCntPref, &container)
-                                          : engine::Templates::Spawn(CoinsCntPref, &container);
+                                      : engine::Templates::Spawn(CoinsCntPref, &container);
     if (!group) return nullptr;
     auto* logic = group->GetComponent<CoinsCntLogic>();
     if (!logic) return group;
@@ -186,7 +187,7 @@ Entity* CreateGameField::CreateCoinsGroup(const Json& row, const Json& item, Ent
     std::vector<Entity*> coins, added;
     auto makeCoin = [&](engine::Vec3 pos, const std::string& coinTag, int index) -> Entity* {
         Entity* c = isGOReuseActivate ? GetCachedObjByTag(kCoinObj, CoinObjPref, group)
-                                          : engine::Templates::Spawn(CoinObjPref, group);
+                                      : engine::Templates::Spawn(CoinObjPref, group);
         if (!c) return nullptr;
         if (auto* cl = c->GetComponent<CoinObjLogic>()) cl->InitCoinObjParam(pos, coinTag, indexText, index, coinAngle);
         return c;
@@ -235,7 +236,8 @@ Entity* CreateGameField::CreateCoinsGroup(const Json& row, const Json& item, Ent
             for (std::size_t c = 0; c < line.size(); ++c) {
                 if (line[c] != '#') continue;
                 const int index = static_cast<int>(r * line.size() + c);
-                place({dp.x * static_cast<float>(c), -dp.y * static_cast<float>(r), 0}, index, type == FieldTags::kCoin);
+                place({dp.x * static_cast<float>(c), -dp.y * static_cast<float>(r), 0}, index,
+                      type == FieldTags::kCoin);
             }
         }
     }
@@ -252,10 +254,11 @@ void CreateGameField::CreateAdditionalCoinObj(const std::vector<Entity*>& coins,
         if (!coin) continue;
         auto* cl = coin->GetComponent<CoinObjLogic>();
         Entity* twin = isGOReuseActivate ? GetCachedObjByTag(kCoinObj, CoinObjPref, &group)
-                                             : engine::Templates::Spawn(CoinObjPref, &group);
+                                         : engine::Templates::Spawn(CoinObjPref, &group);
         if (!twin) continue;
         if (auto* tl = twin->GetComponent<CoinObjLogic>())
-            tl->InitCoinObjParam(coin->transform().localPosition, LevelTags::kAddedCoin, indexText, cl ? cl->_coinIndex : 0, coinAngle);
+            tl->InitCoinObjParam(coin->transform().localPosition, LevelTags::kAddedCoin, indexText,
+                                 cl ? cl->_coinIndex : 0, coinAngle);
         added.push_back(twin);
     }
     groupLogic.addedCoinsObjList.clear();

@@ -61,7 +61,8 @@ void CreateGameField::ReleaseContainer(Entity& container) {
                 const std::string& ptag = planet->tag();
                 if (ptag == FieldTags::kBombPlanet || ptag == FieldTags::kIcePlanet)
                     CheckCachedObjAsUnusedByTag(kTimerObj, logic->timerObject.get());
-                if (ptag == FieldTags::kIcePlanet) CheckCachedObjAsUnusedByTag(kIcePiecesCnt, logic->icePlanetPiecesCnt.get());
+                if (ptag == FieldTags::kIcePlanet)
+                    CheckCachedObjAsUnusedByTag(kIcePiecesCnt, logic->icePlanetPiecesCnt.get());
                 if (ptag == FieldTags::kBubblePlanet)
                     CheckCachedObjAsUnusedByTag(kBubblePiecesCnt, logic->bubblePlanetPiecesCnt.get());
                 if (ptag == FieldTags::kGeyserPlanet)

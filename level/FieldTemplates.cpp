@@ -23,7 +23,9 @@ namespace FieldTemplates {
 
 std::string PlanetSpriteName(const std::string& levelSprite) { return levelSprite; }
 
-std::string BorderSpriteName(const std::string& style, int variant) { return style + "_" + std::to_string(variant + 1); }
+std::string BorderSpriteName(const std::string& style, int variant) {
+    return style + "_" + std::to_string(variant + 1);
+}
 
 namespace {
 
@@ -115,15 +117,22 @@ Entity& BuildKey(Entity* parent) {
 
 Entity& BuildAppearance(Entity* parent) {
     auto& fx = Entity::Create("PlayerAppearance", parent);
-    engine::ParticleBurst::AddTo(fx, {.count = 24, .speed = 260.f, .lifetime = 0.8f,
-                                      .color = engine::Color::FromHex(0xbfe8ff), .playOnActivate = true});
+    engine::ParticleBurst::AddTo(fx, {.count = 24,
+                                      .speed = 260.f,
+                                      .lifetime = 0.8f,
+                                      .color = engine::Color::FromHex(0xbfe8ff),
+                                      .playOnActivate = true});
     return fx;
 }
 
 Entity& BuildRays(Entity* parent) {
     auto& fx = Entity::Create("ParticleRays", parent);
-    engine::ParticleBurst::AddTo(fx, {.count = 6, .speed = 120.f, .lifetime = 0.7f, .size = 10.f,
-                                      .color = engine::Color::FromHex(0xffb020), .loop = true});
+    engine::ParticleBurst::AddTo(fx, {.count = 6,
+                                      .speed = 120.f,
+                                      .lifetime = 0.7f,
+                                      .size = 10.f,
+                                      .color = engine::Color::FromHex(0xffb020),
+                                      .loop = true});
     return fx;
 }
 

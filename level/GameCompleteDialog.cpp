@@ -93,13 +93,13 @@ void RegisterStarEffectTemplates() {
             auto& o = engine::Entity::Create(n, parent);
             o.transform().sizeOffset = {150, 150};
             o.AddComponent<engine::Image>().sprite = "star_full";
-            engine::ParticleBurst::AddTo(UiFactory::Stretch(o, "Burst"),
-                                         {.count = 22, .color = engine::Color::FromHex(0xffd23a), .playOnActivate = true});
+            engine::ParticleBurst::AddTo(
+                UiFactory::Stretch(o, "Burst"),
+                {.count = 22, .color = engine::Color::FromHex(0xffd23a), .playOnActivate = true});
             return o;
         });
     }
 }
-
 
 } // namespace
 
@@ -132,8 +132,8 @@ GameCompleteDialog& GameCompleteDialog::Create(engine::Entity& parent) {
     auto& images = engine::Entity::Create("CompleteImgCnt", &panel);
     images.transform().localPosition = {0, 420, 0};
     for (std::size_t i = 0; i < kResults.size(); ++i) {
-        auto& img = UiFactory::Picture(images, "CompleteImg_" + *kResults[i].first, kResults[i].second,
-                                       {200, 200}, {0, 0});
+        auto& img =
+            UiFactory::Picture(images, "CompleteImg_" + *kResults[i].first, kResults[i].second, {200, 200}, {0, 0});
         auto& caption = UiFactory::Label(img.entity(), "CaptionLbl", "", 52, {800, 80}, {0, -140});
         caption.bold = true;
         SetLocalizationText::Attach(caption.entity(), i == 0 ? kLevelCompleteKey : kLevelFailKey);
@@ -157,10 +157,9 @@ GameCompleteDialog& GameCompleteDialog::Create(engine::Entity& parent) {
     keys.SetActive(false);
     dlg.KeysCountCntObj = &keys;
 
-    dlg.HomeBtnObj =
-        &UiFactory::LocalizedButton(panel, "HomeBtn", "btn_blue", kToMapBtnKey, {300, 130}, {-170, -420},
-                                    call(&GameCompleteDialog::GameCompleteHomeBtnClickHandler))
-             .entity();
+    dlg.HomeBtnObj = &UiFactory::LocalizedButton(panel, "HomeBtn", "btn_blue", kToMapBtnKey, {300, 130}, {-170, -420},
+                                                 call(&GameCompleteDialog::GameCompleteHomeBtnClickHandler))
+                          .entity();
     dlg.RestartBtnObj =
         &UiFactory::LocalizedButton(panel, "RestartBtn", "btn_green", kRestartBtnKey, {300, 130}, {170, -420},
                                     call(&GameCompleteDialog::GameCompleteRestartBtnClickHandler))
@@ -169,10 +168,10 @@ GameCompleteDialog& GameCompleteDialog::Create(engine::Entity& parent) {
         &UiFactory::LocalizedButton(panel, "SelectorBtn", "btn_green", kToMapBtnKey, {300, 130}, {-170, -420},
                                     call(&GameCompleteDialog::GameCompleteHomeBtnClickHandler))
              .entity();
-    dlg.BlueRestartBtnObj = &UiFactory::LocalizedButton(
-                                 panel, "BlueRestartBtn", "btn_blue", kRestartBtnKey, {300, 130}, {170, -420},
-                                 call(&GameCompleteDialog::GameCompleteRestartBtnClickHandler))
-                                 .entity();
+    dlg.BlueRestartBtnObj =
+        &UiFactory::LocalizedButton(panel, "BlueRestartBtn", "btn_blue", kRestartBtnKey, {300, 130}, {170, -420},
+                                    call(&GameCompleteDialog::GameCompleteRestartBtnClickHandler))
+             .entity();
     // The close button leaves for the map like the map button.
     dlg.CompleteCloseBtn = &UiFactory::MakeButton(panel, "CompleteCloseBtn", "icon_close", "", {110, 110}, {400, 560},
                                                   call(&GameCompleteDialog::GameCompleteHomeBtnClickHandler))
@@ -233,10 +232,8 @@ int GameCompleteDialog::CoinsPerGiftIcon(int total) {
 // ---- opening ---------------------------------------------------------------------------------
 
 void GameCompleteDialog::OpenGameCompleteDialog() {
-    if (auto* cd = entity().GetComponent<CommonDialog>())
-        cd->ShowDialog(kShowSpeed);
-    else
-        entity().SetActive(true);
+    if (auto* cd = entity().GetComponent<CommonDialog>()) cd->ShowDialog(kShowSpeed);
+    else entity().SetActive(true);
 
     if (GameScreen* gs = Screen()) {
         coinsCollectInLevelCount = static_cast<float>(gs->CoinsCollectInLevelCount);
@@ -271,7 +268,7 @@ void GameCompleteDialog::OpenGameCompleteDialog() {
         if (TrySpentEnergy()) UserDataManager::ChangeEnergyAmount(+1);
         if (isFirstComplete && LevelHooks::Get().dailyQuestCompleteGoal)
             LevelHooks::Get().dailyQuestCompleteGoal(DailyQuestManagerEnums::TaskType::CompleteLevel, 1,
-                                   Utils::GetLevelNameForStatistics().levelIndex);
+                                                     Utils::GetLevelNameForStatistics().levelIndex);
     } else {
         std::string refined = completeType;
         if (completeType == ResultNames::kLooseTrigger) refined = Utils::GetLooseTrigerCompleteType();
@@ -297,8 +294,8 @@ void GameCompleteDialog::OpenGameCompleteDialog() {
 }
 
 void GameCompleteDialog::ButtonOnGameCompleteSetActive(bool isActive) {
-    for (auto* r : {&HomeBtnObj, &RestartBtnObj, &BlueRestartBtnObj, &SelectorBtnObj, &AddsBtn, &CompleteCloseBtn,
-                    &BankBtnObj})
+    for (auto* r :
+         {&HomeBtnObj, &RestartBtnObj, &BlueRestartBtnObj, &SelectorBtnObj, &AddsBtn, &CompleteCloseBtn, &BankBtnObj})
         SetButton(*r, isActive);
 }
 
@@ -382,7 +379,8 @@ void GameCompleteDialog::CreateAddedSummutyEffect() {
 void GameCompleteDialog::UpdateRestartBtnState() { SetCorrectStateRestartBtn(completeType == FieldTags::kHomePlanet); }
 
 void GameCompleteDialog::SetCorrectStateRestartBtn(bool /*isLvlComplete*/) {
-    const bool win = Screen() ? Screen()->CompleteType == FieldTags::kHomePlanet : completeType == FieldTags::kHomePlanet;
+    const bool win =
+        Screen() ? Screen()->CompleteType == FieldTags::kHomePlanet : completeType == FieldTags::kHomePlanet;
     Show(HomeBtnObj, !win);
     Show(RestartBtnObj, !win);
     Show(BlueRestartBtnObj, win);
@@ -446,12 +444,13 @@ void GameCompleteDialog::StartMoveCoinInHud() {
     const auto names = Utils::GetLevelNameForStatistics();
     const int stars = SaveJson::Int32(SaveJson::Get(game, "collectStarsInLevel"));
     if (auto* stats = StatisticsManager::instance) {
-        stats->LevelCompleteEvent(names.selName, names.levelName, names.levelIndex, stars,
-                                  SaveJson::Int32(SaveJson::Get(UserDataManager::GetUserStatisticsData(), "totalStarsCount")),
-                                  SaveJson::Int32(SaveJson::Get(game, "collectCoinsInLevel")),
-                                  SaveJson::Int32(SaveJson::Get(Utils::GetCurrentScoreUserData(), "coinsCount")),
-                                  SaveJson::Int32(SaveJson::Get(game, "respawnCount")),
-                                  SaveJson::Str(SaveJson::Get(game, "alianSpent")), completeType, isFirstComplete);
+        stats->LevelCompleteEvent(
+            names.selName, names.levelName, names.levelIndex, stars,
+            SaveJson::Int32(SaveJson::Get(UserDataManager::GetUserStatisticsData(), "totalStarsCount")),
+            SaveJson::Int32(SaveJson::Get(game, "collectCoinsInLevel")),
+            SaveJson::Int32(SaveJson::Get(Utils::GetCurrentScoreUserData(), "coinsCount")),
+            SaveJson::Int32(SaveJson::Get(game, "respawnCount")), SaveJson::Str(SaveJson::Get(game, "alianSpent")),
+            completeType, isFirstComplete);
         stats->ItemAcquiredEvent(kStarCurrency, static_cast<float>(stars), HudNames::kCollectType, kLevelItem, 0);
     }
     UserDataManager::ClearGameUserData();
@@ -535,8 +534,8 @@ engine::Routine GameCompleteDialog::CoroutineStartMoveCoinX2Gift() {
         engine::Entity* finish = engine::Entity::Find(kCoinImgName);
         if (start && finish) {
             auto& item = MoveItemManager::Current().CreateMoveItemObj(
-                HudNames::kCoinIcon, *start, *finish, start->transform().scale.x,
-                finish->transform().scale.x, entity(), kGiftIconOrder, &entity());
+                HudNames::kCoinIcon, *start, *finish, start->transform().scale.x, finish->transform().scale.x, entity(),
+                kGiftIconOrder, &entity());
             if (auto* ads = AddsBtn.get()) item.transform().SetSiblingIndex(ads->transform().GetSiblingIndex());
             if (auto* move = item.GetComponent<MoveItemObject>()) move->InitMoveItemObject({}, true, 1.f);
         }

@@ -36,7 +36,7 @@ public:
 
     // ---- scene references ---------------------------------------------------------------
     std::vector<engine::Ref<engine::Entity>> starUpGCObj;
-    std::vector<engine::Ref<engine::Entity>> starDisGCObj; ///< its length is the number of slots
+    std::vector<engine::Ref<engine::Entity>> starDisGCObj;   ///< its length is the number of slots
     std::vector<engine::Ref<engine::Entity>> CompleteImgObj; ///< one picture per row of completeTypeTbl
     std::string AddStarLAnimObj = kAddStarLTemplate;
     std::string AddStarCAnimObj = kAddStarCTemplate;
@@ -45,14 +45,14 @@ public:
     engine::Ref<engine::Entity> CoinCountLbl;
     engine::Ref<engine::Entity> CoinIconImgObj;
     engine::Ref<engine::Entity> BankBtnObj;
-    engine::Ref<engine::Entity> CoinsPanelObj;   ///< the HUD coins panel (CoinsPanelLogic)
+    engine::Ref<engine::Entity> CoinsPanelObj; ///< the HUD coins panel (CoinsPanelLogic)
     engine::Ref<engine::Entity> LifePanelObj;
-    engine::Ref<engine::Entity> GameScene;       ///< the screen root carrying GameScreen
+    engine::Ref<engine::Entity> GameScene; ///< the screen root carrying GameScreen
     engine::Ref<engine::Entity> KeysCountCntObj;
-    engine::Ref<engine::Entity> KeysCountLblObj; ///< not used by code
-    engine::Ref<engine::Entity> StarPanelLogic;  ///< the level's star panel object
+    engine::Ref<engine::Entity> KeysCountLblObj;    ///< not used by code
+    engine::Ref<engine::Entity> StarPanelLogic;     ///< the level's star panel object
     engine::Ref<engine::Entity> BuyEnergyDialogObj; ///< not used by code
-    engine::Ref<engine::Entity> EnergyPanelObj;  ///< the HUD energy panel (EnergyPanelLogic)
+    engine::Ref<engine::Entity> EnergyPanelObj;     ///< the HUD energy panel (EnergyPanelLogic)
 
     // ---- state -------------------------------------------------------------------------
     float coinsCollectInLevelCount = 0;

@@ -72,8 +72,7 @@ void GameLogic::ClickOnField() {
                 ogl->isObjectFixedStop = false;
                 if (!ogl->isObjectRotate) ogl->StartedRotateObject();
             }
-            if (TutorialFlags::isDynamicTutorialActive && ogl->isObjectFixedStop &&
-                !TutorialFlags::isTutorialActive)
+            if (TutorialFlags::isDynamicTutorialActive && ogl->isObjectFixedStop && !TutorialFlags::isTutorialActive)
                 ogl->isObjectFixedStop = false;
             if (SlowMobiusSkillLogic::isRewindSystemActive) {
                 SlowMobiusSkillLogic::StopClearLongRewidingData();

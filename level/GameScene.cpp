@@ -89,11 +89,19 @@ void Build() {
 
 void RegisterHooks() {
     FadeManager::RegisterScreenHooks(
-        ScreenNames::kGameScreenTag, [] { if (auto* s = Current()) s->FadeOut(); },
-        [] { if (auto* s = Current()) s->FadeIn(); });
-    MainFunction::RegisterBackKeyHandler(ScreenNames::kGameScreenTag,
-                                         [] { if (auto* s = Current()) s->GameScreenOpenLevelExitDialog(); });
-    CoreHooks::Get().onExitLevel = [] { if (auto* s = Current()) s->GotoSelector(); };
+        ScreenNames::kGameScreenTag,
+        [] {
+            if (auto* s = Current()) s->FadeOut();
+        },
+        [] {
+            if (auto* s = Current()) s->FadeIn();
+        });
+    MainFunction::RegisterBackKeyHandler(ScreenNames::kGameScreenTag, [] {
+        if (auto* s = Current()) s->GameScreenOpenLevelExitDialog();
+    });
+    CoreHooks::Get().onExitLevel = [] {
+        if (auto* s = Current()) s->GotoSelector();
+    };
     GameScreen::RegisterHooks();
 }
 

@@ -126,7 +126,8 @@ void GameScreen::Start() {
         return true;
     };
     if (level == 1) {
-        if (firstStart && startIfOpen(TutorialStages::kHelloWorld)) SetButtonInteractable(GameFieldClickerObj.get(), false);
+        if (firstStart && startIfOpen(TutorialStages::kHelloWorld))
+            SetButtonInteractable(GameFieldClickerObj.get(), false);
     } else if (level == 5) {
         startIfOpen(TutorialStages::kBorderShow);
     }
@@ -236,7 +237,8 @@ void GameScreen::GameScreneOpenBankDialog(std::function<void(bool)> callback) {
 void GameScreen::GameScreneOpenEnergyDialogClickHandler() { GameScreneOpenEnergyDialog({}); }
 
 void GameScreen::GameScreneOpenEnergyDialog(std::function<void()> callback) {
-    if (LevelHooks::Get().openEnergyDialog) LevelHooks::Get().openEnergyDialog(BuyEnergyDialogObj.get(), std::move(callback));
+    if (LevelHooks::Get().openEnergyDialog)
+        LevelHooks::Get().openEnergyDialog(BuyEnergyDialogObj.get(), std::move(callback));
     else engine::Log::Warning("GameScreen: no energy dialog in this build");
 }
 
@@ -383,7 +385,7 @@ void GameScreen::FounKeyMoveOnFinishHandler(Entity* moveObj) {
 }
 
 Entity* GameScreen::CreateAddItemAnimObj(Entity& _finishObj, const std::string& _curSpr, int _order,
-                                             float _speedCorrect) {
+                                         float _speedCorrect) {
     Entity* layer = EffectOverSceneObj.get() ? EffectOverSceneObj.get() : &entity();
     Entity& icon = AddItemCntLogic::MakeAddItemAnimObj(*layer, _finishObj, _curSpr, _order, _speedCorrect);
     return &icon;

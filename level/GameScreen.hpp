@@ -39,19 +39,19 @@ public:
     static inline const std::string kDiaryDialogName = "DiaryDialog";
 
     // ---- scene references (set by the scene builder; any may be absent) ----------------
-    engine::Ref<engine::Entity> GameField;          ///< full-screen field object with GameLogic
-    engine::Ref<engine::Entity> MoveFieldCntObj;    ///< "MoveContainer": CreateGameField, MoveGameField
-    engine::Ref<engine::Entity> GameUI;             ///< root of the HUD
-    engine::Ref<engine::Entity> PausePanel;         ///< carries PausePanelLogic
+    engine::Ref<engine::Entity> GameField;       ///< full-screen field object with GameLogic
+    engine::Ref<engine::Entity> MoveFieldCntObj; ///< "MoveContainer": CreateGameField, MoveGameField
+    engine::Ref<engine::Entity> GameUI;          ///< root of the HUD
+    engine::Ref<engine::Entity> PausePanel;      ///< carries PausePanelLogic
     engine::Ref<engine::Entity> TutorialDialogCnt;
-    engine::Ref<engine::Entity> GameComplete;       ///< the result dialog
-    engine::Ref<engine::Entity> GameFieldCkickBtn;  ///< the field's tap button; inactive while locked
-    engine::Ref<engine::Entity> LockBtnObj;         ///< blocker shown while the level is left
+    engine::Ref<engine::Entity> GameComplete;      ///< the result dialog
+    engine::Ref<engine::Entity> GameFieldCkickBtn; ///< the field's tap button; inactive while locked
+    engine::Ref<engine::Entity> LockBtnObj;        ///< blocker shown while the level is left
     engine::Ref<engine::Entity> AddsBtnObj;
     engine::Ref<engine::Entity> RespawnDlgObj;
     engine::Ref<engine::Entity> BankDialogObj;
     engine::Ref<engine::Entity> GameTopHudPanelObj;
-    engine::Ref<engine::Entity> AddItemDialogObj;   ///< AddItemCntLogic
+    engine::Ref<engine::Entity> AddItemDialogObj; ///< AddItemCntLogic
     std::string AddItemAnimPref = "AddItemAnimObj";
     engine::Ref<engine::Entity> LevelStartDialogObj;
     engine::Ref<engine::Entity> BuyEnergyDialogObj;
@@ -66,7 +66,7 @@ public:
     engine::Ref<engine::Entity> LifePanelObj;
     engine::Ref<engine::Entity> AlianSkillCntObj;
     std::string HandPointerAnimPref = "HandPointerAnim";
-    engine::Ref<engine::Entity> KeyItemFoundObj;     ///< HUD key icon lit when a key arrives
+    engine::Ref<engine::Entity> KeyItemFoundObj; ///< HUD key icon lit when a key arrives
     engine::Ref<MoveItemManager> moveItemManager;
 
     // ---- state ------------------------------------------------------------------------
@@ -86,11 +86,11 @@ public:
     engine::Json KeyFoundArray = engine::Json::array();
     std::string CompleteType;
     engine::Ref<engine::Entity> UfoAnimCnt;
-    engine::Ref<engine::Entity> StatrPlanetObj;     ///< star panel holder
+    engine::Ref<engine::Entity> StatrPlanetObj; ///< star panel holder
     engine::Ref<engine::Entity> GameEnergyPanelObj;
     std::string DisappearCoinPtcPref = "DisappearCoinPtc"; ///< template name of the coin burst
-    engine::Ref<engine::Entity> UpUICntObj;         ///< animated up before the result dialog
-    engine::Ref<engine::Entity> ActiveObject;       ///< what ended the try
+    engine::Ref<engine::Entity> UpUICntObj;                ///< animated up before the result dialog
+    engine::Ref<engine::Entity> ActiveObject;              ///< what ended the try
     float deleyRestartLevel = 0.7f;
     float deleyOpenCompleteDialog = 0.5f;
     float deleyFadeOutGameScene = 0.f;
@@ -174,7 +174,7 @@ public:
     void FounKeyMoveOnFinishHandler(engine::Entity* moveObj);
     /// The added-item popup's icon under the effect layer, set up but not started.
     engine::Entity* CreateAddItemAnimObj(engine::Entity& _finishObj, const std::string& _curSpr, int _order,
-                                             float _speedCorrect);
+                                         float _speedCorrect);
 
     // ---- alien skills -----------------------------------------------------------------
     void AddActivatePursuitObject(engine::Entity* pursuitObj);
@@ -228,8 +228,8 @@ private:
     engine::Routine CoroutineStartMoveGameFieldWithDeley();
     void SetFieldState(const std::string& state, bool isRespawn);
     /// The fail effect of a result; sets the delay and says whether the player is gone.
-    engine::Entity* PlayFailEffect(const std::string& completeType, engine::Entity* curObj,
-                                       engine::Entity* playerObj, bool& playerGone);
+    engine::Entity* PlayFailEffect(const std::string& completeType, engine::Entity* curObj, engine::Entity* playerObj,
+                                   bool& playerGone);
     void LogHandOver(const std::string& follower) const;
     bool leaving_ = false;
     double tryEndTime_ = 0.0;

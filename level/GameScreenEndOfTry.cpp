@@ -42,10 +42,12 @@ struct ResultDelay {
     float delay;
 };
 const ResultDelay kResultDelays[] = {
-    {ResultNames::kHomePlanet, 3.3f},       {ResultNames::kObstacleNet, 2.5f},     {ResultNames::kIcePlanet, 1.5f},
-    {ResultNames::kBubblePlanet, 1.5f},     {ResultNames::kBombPlanet, 2.f},       {ResultNames::kTrexPlanetCaught, 2.5f},
-    {ResultNames::kGeyser, 2.5f},           {ResultNames::kObstacleTulip, 2.f},    {ResultNames::kObstacleMrGreen, 2.f},
-    {ResultNames::kObstacleCrystal, 1.4f},  {ResultNames::kObstacleLightning, 2.f}, {ResultNames::kLooseTrigger, 0.4f},
+    {ResultNames::kHomePlanet, 3.3f},       {ResultNames::kObstacleNet, 2.5f},
+    {ResultNames::kIcePlanet, 1.5f},        {ResultNames::kBubblePlanet, 1.5f},
+    {ResultNames::kBombPlanet, 2.f},        {ResultNames::kTrexPlanetCaught, 2.5f},
+    {ResultNames::kGeyser, 2.5f},           {ResultNames::kObstacleTulip, 2.f},
+    {ResultNames::kObstacleMrGreen, 2.f},   {ResultNames::kObstacleCrystal, 1.4f},
+    {ResultNames::kObstacleLightning, 2.f}, {ResultNames::kLooseTrigger, 0.4f},
     {ResultNames::kDragOut, 1.f},
 };
 
@@ -96,8 +98,8 @@ void GameScreen::LogHandOver(const std::string& follower) const {
     engine::Log::Info(buf);
 }
 
-void GameScreen::StartGameCompleteEffectOnField(const std::string& completeType, Entity* curObj,
-                                                Entity* playerObj, bool _isFirstComplete) {
+void GameScreen::StartGameCompleteEffectOnField(const std::string& completeType, Entity* curObj, Entity* playerObj,
+                                                bool _isFirstComplete) {
     PlayerGameLogic* pgl = PlayerLogic(playerObj);
     if (pgl) pgl->DeactivateBorderGlideParticle();
     SlowMobiusSkillLogic::StopClearLongRewidingData();
@@ -121,7 +123,8 @@ void GameScreen::StartGameCompleteEffectOnField(const std::string& completeType,
         // Keys count only on a win; a fail keeps none of them.
         const int level = UserDataManager::GetCurrentLevelIndex();
         for (const auto& id : KeyFoundArray)
-            if (id.is_string()) UserDataManager::SetFoundKey(level, id.get<std::string>(), Utils::StarState::CollectInLevel);
+            if (id.is_string())
+                UserDataManager::SetFoundKey(level, id.get<std::string>(), Utils::StarState::CollectInLevel);
         deleyOpenCompleteDialog = FindDelay(completeType)->delay;
         StartRoutine("CoroutineDelay", CoroutineDelay(kVictoryUnusedDelay));
         ShowFailDialog(deleyOpenCompleteDialog);
@@ -143,8 +146,10 @@ void GameScreen::StartGameCompleteEffectOnField(const std::string& completeType,
         else if (corrected == ResultNames::kLooseTriggerBorder) hintType = kHintLooseTriggerBorder;
         if (hintType >= 0) {
             TutorialFlags::isDynamicTutorialStageActive = true;
-            callbackData = RewindParam{deleyOpenCompleteDialog, completeType, corrected, nullptr, curObj, failAnimObj, hintType};
-            StartRoutine("CoroutineShowDynamicTutorialDialogWithDeley", CoroutineShowDynamicTutorialDialogWithDeley(hintType));
+            callbackData =
+                RewindParam{deleyOpenCompleteDialog, completeType, corrected, nullptr, curObj, failAnimObj, hintType};
+            StartRoutine("CoroutineShowDynamicTutorialDialogWithDeley",
+                         CoroutineShowDynamicTutorialDialogWithDeley(hintType));
             StopRecording();
             SetFieldState(FieldStates::kPause, false);
             return;
@@ -169,7 +174,7 @@ void GameScreen::StartGameCompleteEffectOnField(const std::string& completeType,
 }
 
 Entity* GameScreen::PlayFailEffect(const std::string& completeType, Entity* curObj, Entity* playerObj,
-                                       bool& playerGone) {
+                                   bool& playerGone) {
     if (const ResultDelay* row = FindDelay(completeType)) deleyOpenCompleteDialog = row->delay;
     auto hideOrDestroyPlayer = [&] {
         if (!playerObj) return;
@@ -191,7 +196,8 @@ Entity* GameScreen::PlayFailEffect(const std::string& completeType, Entity* curO
             if (curObj && LevelHooks::Get().netPlayerHolder)
                 if (Entity* holder = LevelHooks::Get().netPlayerHolder(*curObj)) {
                     const engine::Vec3 s = playerObj->transform().scale;
-                    holder->transform().scale = {s.x - kNetHolderShrink, s.y - kNetHolderShrink, s.z - kNetHolderShrink};
+                    holder->transform().scale = {s.x - kNetHolderShrink, s.y - kNetHolderShrink,
+                                                 s.z - kNetHolderShrink};
                 }
         }
         hideOrDestroyPlayer();
@@ -208,7 +214,8 @@ Entity* GameScreen::PlayFailEffect(const std::string& completeType, Entity* curO
     }
     if (completeType == ResultNames::kBombPlanet) {
         if (curObj)
-            if (auto* logic = curObj->GetComponent<ObjectGameLogic>()) return logic->CreateBoomEffect(*curObj, playerObj);
+            if (auto* logic = curObj->GetComponent<ObjectGameLogic>())
+                return logic->CreateBoomEffect(*curObj, playerObj);
         return nullptr;
     }
     if (!FindDelay(completeType)) {
@@ -292,8 +299,8 @@ Entity* GameScreen::CreateVictoryAnimObj() {
 void GameScreen::CloseActiveTutorialDialogCallback() {
     if (!LevelHooks::Get().startRewind) return;
     LogHandOver("rewind");
-    LevelHooks::Get().startRewind(callbackData.deleyOpenCompleteDialog, callbackData.completeType, callbackData.curObj.get(),
-                               callbackData.completeAnimObj.get());
+    LevelHooks::Get().startRewind(callbackData.deleyOpenCompleteDialog, callbackData.completeType,
+                                  callbackData.curObj.get(), callbackData.completeAnimObj.get());
 }
 
 // ---- resumption after a rewind ----------------------------------------------------------------

@@ -51,18 +51,26 @@ GameScreen* CurrentScreen() { return GameScreen::Get(); }
 
 Entity& VictoryAnimBuilder(Entity* parent) {
     auto& fx = Entity::Create("VictoryAnim", parent);
-    engine::ParticleBurst::AddTo(fx, {.count = 40, .speed = 700.f, .lifetime = 1.2f, .size = 18.f,
+    engine::ParticleBurst::AddTo(fx, {.count = 40,
+                                      .speed = 700.f,
+                                      .lifetime = 1.2f,
+                                      .size = 18.f,
                                       .color = engine::Color::FromHex(0xffd23a),
-                                      .endColor = engine::Color::FromHex(0xff6a1a, 0.f), .playOnActivate = true});
+                                      .endColor = engine::Color::FromHex(0xff6a1a, 0.f),
+                                      .playOnActivate = true});
     Entity::Destroy(&fx, 3.f);
     return fx;
 }
 
 Entity& CoinBurstBuilder(Entity* parent) {
     auto& fx = Entity::Create("DisappearCoinPtc", parent);
-    engine::ParticleBurst::AddTo(fx, {.count = 10, .speed = 260.f, .lifetime = 0.5f, .size = 10.f,
+    engine::ParticleBurst::AddTo(fx, {.count = 10,
+                                      .speed = 260.f,
+                                      .lifetime = 0.5f,
+                                      .size = 10.f,
                                       .color = engine::Color::FromHex(0xffc933),
-                                      .endColor = engine::Color::FromHex(0xffc933, 0.f), .playOnActivate = true});
+                                      .endColor = engine::Color::FromHex(0xffc933, 0.f),
+                                      .playOnActivate = true});
     return fx;
 }
 
@@ -103,7 +111,7 @@ void GameScreen::BuildSceneObjects(Entity& cam, GameScreen& screen) {
     engine::Ref<GameScreen> ref(s);
     screen.deleyFadeOutGameScene = kSceneFadeOutDelay;
     screen.moveItemManager = cam.GetComponent<MoveItemManager>() ? cam.GetComponent<MoveItemManager>()
-                                                                  : &cam.AddComponent<MoveItemManager>();
+                                                                 : &cam.AddComponent<MoveItemManager>();
 
     // HUD: the upper strip slides away before the result dialog.
     auto& gameUI = UiFactory::Stretch(cam, "GameUI");
@@ -112,7 +120,8 @@ void GameScreen::BuildSceneObjects(Entity& cam, GameScreen& screen) {
     screen.UpUICntObj = &up;
     auto& upAnim = up.AddComponent<engine::Animator>();
     engine::AnimationClip moveUp(kMoveUpGameUIAnim, kUpMoveLength);
-    moveUp.Curve("GameTopHudPanel", engine::AnimationClip::kPositionY, {{0.f, 860.f}, {kUpMoveLength, 860.f + kUpMoveDistance}});
+    moveUp.Curve("GameTopHudPanel", engine::AnimationClip::kPositionY,
+                 {{0.f, 860.f}, {kUpMoveLength, 860.f + kUpMoveDistance}});
     upAnim.AddClip(std::move(moveUp));
     auto& top = Entity::Create("GameTopHudPanel", &up);
     top.transform().localPosition = {0, 860, 0};
@@ -215,12 +224,12 @@ void GameScreen::RegisterHooks() {
             otherScreens();
         }
     };
-    OptionsPanelLogic::RegisterScreenHooks(ScreenNames::kGameScreenTag,
-                                           {[] {
-                                                if (GameScreen* s = CurrentScreen()) s->GameScreenCancelAllAdviser();
-                                            },
-                                            {},
-                                            {}});
+    OptionsPanelLogic::RegisterScreenHooks(ScreenNames::kGameScreenTag, {[] {
+                                                                             if (GameScreen* s = CurrentScreen())
+                                                                                 s->GameScreenCancelAllAdviser();
+                                                                         },
+                                                                         {},
+                                                                         {}});
     LevelStartDialog::ScreenLinks links;
     links.appointAdviser = [](Entity& target, engine::Vec2 offset) {
         if (GameScreen* s = CurrentScreen()) s->GameScreenAppointAdviserOnBtnObject(&target, offset);

@@ -38,7 +38,7 @@ struct LevelFile {
         float offset_speed = 0;
         Point offset_pos;
         float angle = 0;
-        std::string type;                 ///< crystal "purple"/"green"; coins "Coin"
+        std::string type;                  ///< crystal "purple"/"green"; coins "Coin"
         std::string parent = "LeftBorder"; ///< crystal stand
         int asteroid_index = 0;
         // ObstacleLightning

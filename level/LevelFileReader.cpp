@@ -110,8 +110,7 @@ LevelFile::AdditionalItem LevelFileReader::ReadAdditional(const engine::Json& it
     a.finish_offset = ReadPoint(item, "finish_offset");
     a.delta_pos = ReadPoint(item, "delta_pos");
     if (const engine::Json* pat = Find(item, "pattern")) {
-        if (pat->is_string())
-            a.pattern = pat->get<std::string>();
+        if (pat->is_string()) a.pattern = pat->get<std::string>();
         else if (pat->is_array())
             for (const auto& rowText : *pat)
                 if (rowText.is_string()) a.patternRows.push_back(rowText.get<std::string>());

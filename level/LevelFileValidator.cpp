@@ -22,9 +22,12 @@ const std::vector<std::string> kSectorTags = {FieldTags::kSectorGrass, FieldTags
 const std::vector<std::string> kTulipStands = {FieldTags::kPlanet, FieldTags::kBombPlanet, FieldTags::kIcePlanet,
                                                FieldTags::kTrexPlanet};
 // Rows whose additional items the builder ignores.
-const std::vector<std::string> kNoAdditional = {FieldTags::kStartPlanet, FieldTags::kCheckPointPlanet, FieldTags::kHomePlanet};
+const std::vector<std::string> kNoAdditional = {FieldTags::kStartPlanet, FieldTags::kCheckPointPlanet,
+                                                FieldTags::kHomePlanet};
 
-bool In(const std::vector<std::string>& set, const std::string& s) { return std::find(set.begin(), set.end(), s) != set.end(); }
+bool In(const std::vector<std::string>& set, const std::string& s) {
+    return std::find(set.begin(), set.end(), s) != set.end();
+}
 
 std::string Quote(const std::string& s) { return "\"" + s + "\""; }
 
@@ -50,15 +53,32 @@ constexpr Range kAnyNumber{-LevelFileReader::kMaxMagnitude, LevelFileReader::kMa
 
 Range RangeOf(const std::string& key) {
     static const std::vector<std::pair<std::string, Range>> ranges = {
-        {"x", {-kCoord, kCoord}},         {"y", {-kCoord, kCoord}},           {"coins_in_level", {0, 100000}},
-        {"task_1", {0, 100000}},          {"task_2", {0, 100000}},            {"task_3", {0, 100000}},
-        {"scale_index", {-20, 20}},       {"scale", {-20, 20}},               {"rotate_speed", {-10000, 10000}},
-        {"start_rotate_speed", {-10000, 10000}}, {"arrived_rotate_speed", {-10000, 10000}},
-        {"min", {-10000, 10000}},         {"max", {-10000, 10000}},           {"start_rotate", {-kCoord, kCoord}},
-        {"angle", {-kCoord, kCoord}},     {"timer", {0, 3600}},               {"height_field", {0, kCoord}},
-        {"direction", {-1, 1}},           {"speed", {-1000, 1000}},           {"offset_speed", {-1000, 1000}},
-        {"asteroid_index", {0, kMaxAsteroids}}, {"light_time", {0, 3600}},    {"delay_cycle", {0, 3600}},
-        {"radius_circle", {0, kCoord}},   {"delta_angle", {0, 360}},          {"delta_length", {-kCoord, kCoord}},
+        {"x", {-kCoord, kCoord}},
+        {"y", {-kCoord, kCoord}},
+        {"coins_in_level", {0, 100000}},
+        {"task_1", {0, 100000}},
+        {"task_2", {0, 100000}},
+        {"task_3", {0, 100000}},
+        {"scale_index", {-20, 20}},
+        {"scale", {-20, 20}},
+        {"rotate_speed", {-10000, 10000}},
+        {"start_rotate_speed", {-10000, 10000}},
+        {"arrived_rotate_speed", {-10000, 10000}},
+        {"min", {-10000, 10000}},
+        {"max", {-10000, 10000}},
+        {"start_rotate", {-kCoord, kCoord}},
+        {"angle", {-kCoord, kCoord}},
+        {"timer", {0, 3600}},
+        {"height_field", {0, kCoord}},
+        {"direction", {-1, 1}},
+        {"speed", {-1000, 1000}},
+        {"offset_speed", {-1000, 1000}},
+        {"asteroid_index", {0, kMaxAsteroids}},
+        {"light_time", {0, 3600}},
+        {"delay_cycle", {0, 3600}},
+        {"radius_circle", {0, kCoord}},
+        {"delta_angle", {0, 360}},
+        {"delta_length", {-kCoord, kCoord}},
         {"section_count", {0, 100}},
     };
     for (const auto& [name, range] : ranges)
@@ -140,12 +160,9 @@ Problem CheckBorders(engine::Json& row) {
         if (!b.is_object()) return at + " must be an object";
         if (auto p = CheckTexts(b, {"tag", "pattern", "sprite"})) return at + " " + *p;
         const std::string tag = LevelFileReader::Text(b, "tag");
-        if (tag == FieldTags::kLeftBorder)
-            ++left;
-        else if (tag == FieldTags::kRightBorder)
-            ++right;
-        else
-            return at + " has unknown \"tag\" " + Quote(tag);
+        if (tag == FieldTags::kLeftBorder) ++left;
+        else if (tag == FieldTags::kRightBorder) ++right;
+        else return at + " has unknown \"tag\" " + Quote(tag);
         const engine::Json* pattern = Find(b, "pattern");
         if (!pattern) return at + " (" + tag + ") needs a text \"pattern\"";
         const std::string& text = pattern->get_ref<const std::string&>();
@@ -160,14 +177,16 @@ Problem CheckBorders(engine::Json& row) {
 
 Problem CheckAsteroids(engine::Json& row, bool needsOne) {
     if (auto p = CheckNumbers(row, {"height_field", "start_rotate_speed"})) return p;
-    if (LevelFileReader::Number(row, "start_rotate_speed") == 0.f) return std::string("\"start_rotate_speed\" must not be 0");
+    if (LevelFileReader::Number(row, "start_rotate_speed") == 0.f)
+        return std::string("\"start_rotate_speed\" must not be 0");
     if (engine::Json* range = Find(row, "rotate_speed_range")) {
         if (!range->is_object()) return std::string("\"rotate_speed_range\" must be an object {\"min\", \"max\"}");
         if (auto p = CheckNumbers(*range, {"min", "max"})) return "\"rotate_speed_range\": " + *p;
     }
     engine::Json* asts = Find(row, "asteroids");
     if (asts && !asts->is_array()) return std::string("\"asteroids\" must be an array");
-    if (needsOne && (!asts || asts->empty())) return std::string("an asteroid field after a start or checkpoint planet needs an asteroid");
+    if (needsOne && (!asts || asts->empty()))
+        return std::string("an asteroid field after a start or checkpoint planet needs an asteroid");
     if (!asts) return std::nullopt;
     if (auto p = CheckCount(asts->size(), kMaxAsteroids, "\"asteroids\"")) return p;
     for (std::size_t i = 0; i < asts->size(); ++i) {
@@ -195,10 +214,11 @@ Problem CheckAdditionalItem(engine::Json& item, const engine::Json& row, const s
     const engine::Json* tagNode = Find(item, "tag");
     if (!tagNode || !tagNode->is_string()) return std::string("needs a text \"tag\"");
     const std::string tag = tagNode->get<std::string>();
-    if (auto p = CheckPoints(item, {"offset_dot_1", "offset_dot_2", "offset_pos", "anchor_pos", "finish_offset", "delta_pos", "position"}))
+    if (auto p = CheckPoints(item, {"offset_dot_1", "offset_dot_2", "offset_pos", "anchor_pos", "finish_offset",
+                                    "delta_pos", "position"}))
         return p;
-    if (auto p = CheckNumbers(item, {"speed", "scale", "offset_speed", "angle", "asteroid_index", "light_time", "delay_cycle",
-                                     "radius_circle", "delta_angle", "delta_length"}))
+    if (auto p = CheckNumbers(item, {"speed", "scale", "offset_speed", "angle", "asteroid_index", "light_time",
+                                     "delay_cycle", "radius_circle", "delta_angle", "delta_length"}))
         return p;
     if (auto p = CheckTexts(item, {"type", "parent", "id"})) return p;
     if (const engine::Json* looped = Find(item, "looped"); looped && !looped->is_boolean() && !looped->is_number())
@@ -210,7 +230,8 @@ Problem CheckAdditionalItem(engine::Json& item, const engine::Json& row, const s
         const std::string parent = LevelFileReader::Text(item, "parent", FieldTags::kLeftBorder);
         if (parent == FieldTags::kLeftBorder || parent == FieldTags::kRightBorder) return std::nullopt;
         if (parent == FieldTags::kAsteroid) {
-            if (rowTag != FieldTags::kAsteroid) return std::string("a crystal on an asteroid, but the row is no asteroid field");
+            if (rowTag != FieldTags::kAsteroid)
+                return std::string("a crystal on an asteroid, but the row is no asteroid field");
             const engine::Json* asts = Find(row, "asteroids");
             const int index = LevelFileReader::Int(item, "asteroid_index");
             if (!asts || !asts->is_array() || index < 0 || static_cast<std::size_t>(index) >= asts->size())
@@ -240,7 +261,8 @@ Problem CheckAdditionalItem(engine::Json& item, const engine::Json& row, const s
         const std::size_t slots = static_cast<std::size_t>(360 / delta);
         const std::string& text = pattern->get_ref<const std::string&>();
         if (text.size() < slots)
-            return "the circle pattern has " + std::to_string(text.size()) + " characters for " + std::to_string(slots) + " slots";
+            return "the circle pattern has " + std::to_string(text.size()) + " characters for " +
+                   std::to_string(slots) + " slots";
         // Characters past the slots are never read, so only their number is capped.
         if (auto p = CheckLength(text, kMaxCircleSlots * 4, "pattern")) return p;
     } else if (tag == FieldTags::kCoinsField) {
@@ -251,7 +273,8 @@ Problem CheckAdditionalItem(engine::Json& item, const engine::Json& row, const s
         if (auto p = CheckCount(pattern->size(), kMaxFieldRows, "\"pattern\"")) return p;
         int coins = 0;
         for (const auto& r : *pattern) {
-            if (auto p = CheckLength(r.get_ref<const std::string&>(), kMaxFieldRowLength, "pattern")) return "a row of " + *p;
+            if (auto p = CheckLength(r.get_ref<const std::string&>(), kMaxFieldRowLength, "pattern"))
+                return "a row of " + *p;
             coins += CountHashes(r.get_ref<const std::string&>());
         }
         if (auto p = CheckCoins(coins)) return p;
@@ -271,7 +294,8 @@ struct RowContext {
 Problem CheckRow(engine::Json& row, const RowContext& ctx) {
     if (!row.is_object()) return std::string("is not an object");
     const engine::Json* tagNode = Find(row, "tag");
-    if (!tagNode || !tagNode->is_string() || tagNode->get<std::string>().empty()) return std::string("\"tag\" is missing");
+    if (!tagNode || !tagNode->is_string() || tagNode->get<std::string>().empty())
+        return std::string("\"tag\" is missing");
     const std::string tag = tagNode->get<std::string>();
     const bool sector = In(kSectorTags, tag);
     if (sector) {
@@ -280,7 +304,8 @@ Problem CheckRow(engine::Json& row, const RowContext& ctx) {
     }
     if (!Utils::IsPlanetTag(tag) && tag != FieldTags::kAsteroid) return "unknown \"tag\" " + Quote(tag);
     if (auto p = CheckPoints(row, {"position"})) return p;
-    if (auto p = CheckNumbers(row, {"scale_index", "rotate_speed", "start_rotate", "start_rotate_speed", "arrived_rotate_speed", "timer"}))
+    if (auto p = CheckNumbers(row, {"scale_index", "rotate_speed", "start_rotate", "start_rotate_speed",
+                                    "arrived_rotate_speed", "timer"}))
         return p;
     if (auto p = CheckTexts(row, {"sprite"})) return p;
     if (!ctx.openSpace)
@@ -330,7 +355,8 @@ std::optional<std::string> LevelFileValidator::Check(engine::Json& document) {
     engine::Json& level = document[0];
 
     // The sector template file: one array of complete rows per sector kind, no "objects".
-    if (!level.contains("objects") && std::any_of(kSectorTags.begin(), kSectorTags.end(), [&](const std::string& s) { return level.contains(s); })) {
+    if (!level.contains("objects") &&
+        std::any_of(kSectorTags.begin(), kSectorTags.end(), [&](const std::string& s) { return level.contains(s); })) {
         RowContext ctx;
         ctx.sectorTemplate = true;
         for (const auto& sector : kSectorTags) {

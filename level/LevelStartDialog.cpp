@@ -79,8 +79,8 @@ LevelStartDialog& LevelStartDialog::Create(engine::Entity& parent) {
     // The alien tiles go here once they exist; until then the yellow alien is the only one.
     engine::Entity::Create("AlienItemsCnt", &panel);
 
-    auto& play = UiFactory::LocalizedButton(panel, "PlayLevelBtn", "btn_green", kPlayBtnKey, {420, 150},
-                                            {0, -380}, call(&LevelStartDialog::PlayLevelBtnClickHandler));
+    auto& play = UiFactory::LocalizedButton(panel, "PlayLevelBtn", "btn_green", kPlayBtnKey, {420, 150}, {0, -380},
+                                            call(&LevelStartDialog::PlayLevelBtnClickHandler));
     dlg.PlayLevelBtnObj = &play.entity();
     UiFactory::MakeButton(panel, "CloseBtn", "icon_close", "", {110, 110}, {400, 500},
                           call(&LevelStartDialog::CloseDialogBtnClickHandler));
@@ -131,10 +131,8 @@ void LevelStartDialog::OpenLevelStartDialog(int _passthroughIndex, bool _isResta
     IsRestartLevelMode = _isRestartLevel;
     LevelPassthroughIndex = _passthroughIndex;
     SetCorrectLevelName(_passthroughIndex);
-    if (auto* cd = entity().GetComponent<CommonDialog>())
-        cd->ShowDialog(kShowSpeed);
-    else
-        entity().SetActive(true);
+    if (auto* cd = entity().GetComponent<CommonDialog>()) cd->ShowDialog(kShowSpeed);
+    else entity().SetActive(true);
     if (auto* p = PlayLevelBtnObj.get())
         if (auto* b = p->GetComponent<engine::Button>()) b->interactable = true;
     UpdateStarsBlockState();
@@ -253,18 +251,14 @@ void LevelStartDialog::OpenThisLevelCallbackHandler() {
 
     IsRestartLevelMode = false;
     ScreenLinks* links = CurrentLinks();
-    if (links && links->closeLevelRestartDialog)
-        links->closeLevelRestartDialog();
-    else
-        CloseDialogBtnClickHandler();
+    if (links && links->closeLevelRestartDialog) links->closeLevelRestartDialog();
+    else CloseDialogBtnClickHandler();
     CreateGameField* field = nullptr;
     if (GameScreen* screen = GameScreen::Get(); screen && screen->MoveFieldCntObj)
         field = screen->MoveFieldCntObj->GetComponent<CreateGameField>();
     if (!field) field = CreateGameField::Get();
-    if (field)
-        field->ShowNewPlayerEffect();
-    else
-        engine::Log::Error("LevelStartDialog: restart without a field builder; no player brought in");
+    if (field) field->ShowNewPlayerEffect();
+    else engine::Log::Error("LevelStartDialog: restart without a field builder; no player brought in");
     if (links) {
         if (links->updateAlienSkillsItem) links->updateAlienSkillsItem();
         if (links->initRewind) links->initRewind();

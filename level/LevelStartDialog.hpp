@@ -23,12 +23,12 @@ public:
     engine::Ref<engine::Entity> EnergyPanelObj;     ///< not used by the dialog
     engine::Ref<engine::Entity> BuyEnergyDialogObj; ///< the energy-needed dialog
     engine::Ref<engine::Entity> PlayLevelBtnObj;
-    engine::Ref<engine::Entity> LevelNameObj;       ///< title; carries SetLocalizationText
+    engine::Ref<engine::Entity> LevelNameObj; ///< title; carries SetLocalizationText
     std::vector<engine::Ref<engine::Entity>> StarUpObj;
     std::vector<engine::Ref<engine::Entity>> StarDisObj;
     /// The alien tiles: red, turquoise, green, white. Empty until the tiles exist.
     std::vector<engine::Ref<engine::Entity>> AlienItemCntObj;
-    engine::Ref<engine::Entity> BuyAlienDialogObj;  ///< not used by the dialog
+    engine::Ref<engine::Entity> BuyAlienDialogObj; ///< not used by the dialog
 
     // ---- state -------------------------------------------------------------------------
     bool IsPlayLvlBtnClick = false;
@@ -61,11 +61,11 @@ public:
 
     /// What the dialog needs of an alien tile (AlienItemLogic), until the tiles exist.
     struct AlienItemLinks {
-        std::function<void(engine::Entity& item)> updateState;        ///< UpdateAliatItemSate
-        std::function<bool(engine::Entity& item)> isActivate;         ///< the tile is chosen
-        std::function<void(engine::Entity& item)> clearCheck;         ///< isActivate = false, redraw
-        std::function<void(engine::Entity& item)> spend;              ///< SpentAlienItem
-        std::function<int(engine::Entity& item)> alienIndex;          ///< the tile's alien number
+        std::function<void(engine::Entity& item)> updateState; ///< UpdateAliatItemSate
+        std::function<bool(engine::Entity& item)> isActivate;  ///< the tile is chosen
+        std::function<void(engine::Entity& item)> clearCheck;  ///< isActivate = false, redraw
+        std::function<void(engine::Entity& item)> spend;       ///< SpentAlienItem
+        std::function<int(engine::Entity& item)> alienIndex;   ///< the tile's alien number
     };
     static inline AlienItemLinks alienItemLinks;
 

@@ -29,31 +29,31 @@ void MoveGameField::Start() {
     if (_createGameField) _predictionInd = _createGameField->objectBeforActive;
 }
 
-void MoveGameField::StartMoveField(engine::Vec3 finishPosition, const std::string& planetTag,
-                                   engine::Entity* playerObj, bool isRespawn, bool isStartApper) {
+void MoveGameField::StartMoveField(engine::Vec3 finishPosition, const std::string& planetTag, engine::Entity* playerObj,
+                                   bool isRespawn, bool isStartApper) {
     startPosition = transform().localPosition;
     fieldMoveSpeed = 1.f;
     startTime = static_cast<float>(engine::GameClock::elapsed);
     switch (Utils::GetCurrentLevelType()) {
-    case Utils::LevelType::Level:
-    case Utils::LevelType::CheckPointLevel:
-        // Only upwards (the planet lies above what the field shows), except for a respawn.
-        if (finishPosition.y + kPlanetScreenOffset > -startPosition.y || isRespawn) {
-            endPosition = {startPosition.x, -(finishPosition.y + kPlanetScreenOffset), startPosition.z};
-            isGameFieldMove = true;
-        }
-        break;
-    case Utils::LevelType::OpenSpaceLevel:
-        // The open field centres the planet both ways; the appearance and the respawn's own
-        // call (no player) do not move it.
-        if (playerObj && !isStartApper) {
-            float y = planetTag == FieldTags::kHomePlanet ? -(finishPosition.y + kPlanetScreenOffset) : -finishPosition.y;
-            endPosition = {-finishPosition.x, y, startPosition.z};
-            isGameFieldMove = true;
-        }
-        break;
-    case Utils::LevelType::ChestReward:
-        break;
+        case Utils::LevelType::Level:
+        case Utils::LevelType::CheckPointLevel:
+            // Only upwards (the planet lies above what the field shows), except for a respawn.
+            if (finishPosition.y + kPlanetScreenOffset > -startPosition.y || isRespawn) {
+                endPosition = {startPosition.x, -(finishPosition.y + kPlanetScreenOffset), startPosition.z};
+                isGameFieldMove = true;
+            }
+            break;
+        case Utils::LevelType::OpenSpaceLevel:
+            // The open field centres the planet both ways; the appearance and the respawn's own
+            // call (no player) do not move it.
+            if (playerObj && !isStartApper) {
+                float y =
+                    planetTag == FieldTags::kHomePlanet ? -(finishPosition.y + kPlanetScreenOffset) : -finishPosition.y;
+                endPosition = {-finishPosition.x, y, startPosition.z};
+                isGameFieldMove = true;
+            }
+            break;
+        case Utils::LevelType::ChestReward: break;
     }
 }
 

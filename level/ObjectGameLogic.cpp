@@ -23,10 +23,10 @@ using engine::Entity;
 using engine::MathUtil::DeltaAngle;
 
 namespace {
-constexpr float kSlowSpeed = 20.f;     // below this the ease speeds up
-constexpr float kStoppedSpeed = 1.f;   // below this the planet is at rest
+constexpr float kSlowSpeed = 20.f;   // below this the ease speeds up
+constexpr float kStoppedSpeed = 1.f; // below this the planet is at rest
 constexpr float kMultiplayStep = 5.f;
-constexpr float kRespawnHurry = 1.5f;  // a respawn stop hurries to its angle at 1.5 times the speed
+constexpr float kRespawnHurry = 1.5f; // a respawn stop hurries to its angle at 1.5 times the speed
 constexpr float kHomeTurnGrowth = 0.05f;
 constexpr float kHomeSpeedFactor = 1.5f;
 constexpr float kHomeTurnSpeed = 1.5f;
@@ -54,10 +54,10 @@ float NlerpAngle(float fromDeg, float toDeg, float t) {
 
 const std::map<std::string, int>& ObjectGameLogic::spriteNameToIndex() {
     static const std::map<std::string, int> table = {
-        {"planet_01", 0},      {"planet_02", 1},       {"planet_03", 2},        {"planet_04", 3},
-        {"planet_05", 4},      {"planet_06", 5},       {"planet_07", 6},        {"planet_08", 7},
-        {"planet_09", 8},      {"planet_10", 9},       {"planet_11", 10},       {"boom_planet_01", 11},
-        {"geyser_planet", 12}, {"ice_planet_01", 13},  {"start_planet", 14},    {"home_planet", 15},
+        {"planet_01", 0},      {"planet_02", 1},         {"planet_03", 2},     {"planet_04", 3},
+        {"planet_05", 4},      {"planet_06", 5},         {"planet_07", 6},     {"planet_08", 7},
+        {"planet_09", 8},      {"planet_10", 9},         {"planet_11", 10},    {"boom_planet_01", 11},
+        {"geyser_planet", 12}, {"ice_planet_01", 13},    {"start_planet", 14}, {"home_planet", 15},
         {"null_spr", 16},      {"checkpoint_planet", 17}};
     return table;
 }
@@ -115,7 +115,8 @@ void ObjectGameLogic::SetCurrentSprite(const std::string& spriteName) {
         engine::Log::Warning("planet picture '" + spriteName + "' is unknown; keeping the template picture");
         return;
     }
-    if (auto* img = entity().GetComponent<engine::Image>()) img->sprite = PlanetSpr[static_cast<std::size_t>(it->second)];
+    if (auto* img = entity().GetComponent<engine::Image>())
+        img->sprite = PlanetSpr[static_cast<std::size_t>(it->second)];
 }
 
 bool ObjectGameLogic::IsPlanetOnCurrentAngle(float angle) const {
@@ -282,7 +283,8 @@ void ObjectGameLogic::ActivateTargetObj(bool isActive, bool isBigTarget) {
     if (!marker) return;
     marker->SetActive(isActive);
     if (auto* circle = marker->GetComponent<engine::CircleShape>())
-        circle->radius = isActive && isBigTarget ? BigTargetRadius(Utils::GetScreneRatio()) : FieldTuning::kTargetObjSmallRadius;
+        circle->radius =
+            isActive && isBigTarget ? BigTargetRadius(Utils::GetScreneRatio()) : FieldTuning::kTargetObjSmallRadius;
 }
 
 void ObjectGameLogic::PausedTimePlanetObj(bool isPaused) {
@@ -364,5 +366,6 @@ void ObjectGameLogic::RespawnBombPlanet(int resetTimer) {
 void ObjectGameLogic::RewindBombPlanet() {
     if (isBombPlanetActivate) return;
     if (Entity* t = timerObject.get())
-        if (auto* timer = t->GetComponent<PlanetTimerLogic>()) timer->RespawnTimerPlanet(static_cast<int>(kBombRespawnCount));
+        if (auto* timer = t->GetComponent<PlanetTimerLogic>())
+            timer->RespawnTimerPlanet(static_cast<int>(kBombRespawnCount));
 }

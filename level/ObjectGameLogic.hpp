@@ -32,8 +32,7 @@ public:
     float startRotateSpeed = 0.f, arrivedRotateSpeed = 0.f, defaultRotateSpeed = 0.f;
     std::vector<engine::Ref<engine::Entity>> linkedAdditionalObj;
     engine::Ref<engine::Entity> timerObject;
-    engine::Ref<engine::Entity> bubblePlanetPiecesCnt, icePlanetPiecesCnt, geyserPlanetPiecesCnt,
-        trexPlanetPiecesCnt;
+    engine::Ref<engine::Entity> bubblePlanetPiecesCnt, icePlanetPiecesCnt, geyserPlanetPiecesCnt, trexPlanetPiecesCnt;
     float rotateSpeed = 0.f;
     float deltaRotateSpeed = 0.f;
     float multiplay = kDefaultMultiplay;

@@ -46,8 +46,8 @@ engine::AnimationClip PanelClip(const std::string& name, bool opening) {
 }
 
 engine::Entity& LocalizedButton(engine::Entity& parent, const std::string& name, const std::string& sprite,
-                                    const std::string& key, engine::Vec2 size, engine::Vec2 pos,
-                                    std::function<void()> onClick) {
+                                const std::string& key, engine::Vec2 size, engine::Vec2 pos,
+                                std::function<void()> onClick) {
     auto& button = UiFactory::MakeButton(parent, name, sprite, " ", size, pos, std::move(onClick));
     if (auto* label = button.entity().FindChild("Label")) SetLocalizationText::Attach(*label, key);
     return button.entity();

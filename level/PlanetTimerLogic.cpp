@@ -118,7 +118,8 @@ engine::Routine PlanetTimerLogic::TimerCoroutine() {
         GameScreen* screen = GameScreen::Get();
         Entity* player = Entity::FindWithTag(FieldTags::kPlayer);
         if (_planetTag == FieldTags::kBombPlanet) {
-            if (screen) screen->StartGameCompleteEffectOnField(ResultNames::kBombPlanet, _curPlantObj.get(), player, false);
+            if (screen)
+                screen->StartGameCompleteEffectOnField(ResultNames::kBombPlanet, _curPlantObj.get(), player, false);
             AudioManager::PlaySound(SoundIds::kBoomPlanetSound);
         } else if (_planetTag == FieldTags::kIcePlanet) {
             if (LevelHooks::Get().iceTimerFiredHook) {

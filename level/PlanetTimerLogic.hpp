@@ -11,7 +11,7 @@
 namespace engine {
 class Image;
 class Text;
-}
+} // namespace engine
 
 /// The countdown of a bomb or ice planet, shown as a number beside it: it counts while the
 /// player stands on the planet and, at zero with the player still there, ends the try.

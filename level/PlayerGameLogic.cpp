@@ -136,8 +136,8 @@ void PlayerGameLogic::PhysicsStep() {
 void PlayerGameLogic::StepFlightOrFall(float dt, bool& stop) {
     if (isPlayerMove) {
         PlayerGravitySetState(gravityState[0]);
-        _transform->localPosition =
-            StepTowards(_transform->localPosition, EndPosition, SpeedScaleIndex * dt * static_cast<float>(multiplaySpeed));
+        _transform->localPosition = StepTowards(_transform->localPosition, EndPosition,
+                                                SpeedScaleIndex * dt * static_cast<float>(multiplaySpeed));
         isPlayerFall = false;
         fallAccelerationCount = 1.f;
         return;
@@ -233,7 +233,6 @@ void PlayerGameLogic::StepArrive(float dt) {
 
 // ---- gravity ------------------------------------------------------------------------------
 
-
 void PlayerGameLogic::PlayerGravitySetState(const std::string& state) {
     // Asked every physics step: a key made once keeps the look-up free of allocation.
     static const std::string kGravityKey = "isGravetyActivate";
@@ -277,7 +276,8 @@ std::pair<bool, Entity*> PlayerGameLogic::ShowPlayerTargetRayCast(bool isMoveUp)
     if (!isMoveUp) {
         const Vec2 from = P + Vec2{ScreenX(P) >= 0 ? kDragOutProbeX : -kDragOutProbeX, 0};
         for (auto& hit : engine::Physics::RaycastAll(from, {0, -1}))
-            if (auto* c = hit.collider.get(); c && c->entity().CompareTag(FieldTags::kDragOut) && hit.distance < kDragOutNear)
+            if (auto* c = hit.collider.get();
+                c && c->entity().CompareTag(FieldTags::kDragOut) && hit.distance < kDragOutNear)
                 nearDragOut = true;
     }
 
@@ -321,11 +321,13 @@ double PlayerGameLogic::CalculateAngleRotate(Entity& planet, Entity& player) {
     const Vec3 A = planet.transform().localPosition;
     const Vec3 C = A + player.transform().localPosition;
     if (MoveVector == "(0,0,0)") MoveVector = "MoveUp";
-    const Vec3 B = MoveVector == "MoveDown" ? A + Vec3{0, static_cast<float>(h / 2), 0} : A - Vec3{0, static_cast<float>(h / 2), 0};
+    const Vec3 B = MoveVector == "MoveDown" ? A + Vec3{0, static_cast<float>(h / 2), 0}
+                                            : A - Vec3{0, static_cast<float>(h / 2), 0};
     const double ux = B.x - A.x, uy = B.y - A.y, vx = C.x - A.x, vy = C.y - A.y;
     const double lengths = std::sqrt(ux * ux + uy * uy) * std::sqrt(vx * vx + vy * vy);
     double theta = 0.0;
-    if (lengths > 0.0) theta = std::acos(std::clamp((ux * vx + uy * vy) / lengths, -1.0, 1.0)) * 180.0 / 3.14159265358979323846;
+    if (lengths > 0.0)
+        theta = std::acos(std::clamp((ux * vx + uy * vy) / lengths, -1.0, 1.0)) * 180.0 / 3.14159265358979323846;
     // Halves go to the even neighbour (the default rounding mode).
     return std::nearbyint(CorrectAngleByKvadrant(C, A, theta));
 }
@@ -384,9 +386,9 @@ void PlayerGameLogic::DeactivateBorderGlideParticle() {
 
 void PlayerGameLogic::ActivateBorderGlideParticle(Entity& borderGameObj, bool isActive) {
     borderType = Utils::GetBorderType(borderGameObj);
-    const std::string side = borderGameObj.tag() == FieldTags::kRightBorder ? FieldTags::kRightBorder
+    const std::string side = borderGameObj.tag() == FieldTags::kRightBorder  ? FieldTags::kRightBorder
                              : borderGameObj.tag() == FieldTags::kLeftBorder ? FieldTags::kLeftBorder
-                                                                           : GetCurrentBorderTag();
+                                                                             : GetCurrentBorderTag();
     for (auto& ref : glidePtcTbl) {
         Entity* o = ref.get();
         if (!o) continue;
@@ -401,7 +403,8 @@ void PlayerGameLogic::ActivateBorderGlideParticle(Entity& borderGameObj, bool is
         o->transform().localRotationZ = g.ownRotation + g.shapeRotation;
         if (g.movesParent) o->transform().localPosition = {g.parentPosition.x, g.parentPosition.y, 0};
         SetEmission(*o, isActive);
-        if (borderType == BorderStyles::kVolcano && !o->children().empty()) SetEmission(*o->children().front(), isActive);
+        if (borderType == BorderStyles::kVolcano && !o->children().empty())
+            SetEmission(*o->children().front(), isActive);
     }
     isBorderGlideActive = isActive;
 }

@@ -39,7 +39,7 @@ public:
     static constexpr float kBorderLocalX = 340.f;
 
     // ---- flight targets and modes -----------------------------------------------------
-    engine::Vec3 EndPosition{};    ///< flight target, local to the field container
+    engine::Vec3 EndPosition{};     ///< flight target, local to the field container
     engine::Vec3 DragOutPosition{}; ///< drag-out target, world
     engine::Vec3 PlanetPosition{};  ///< arrive target, world
     float DragOutAngle = 0.f;       ///< degrees per second during the drag-out
@@ -51,17 +51,17 @@ public:
     bool isPlayerDragOut = false;
     bool isPlayerArriveToPlanet = false;
     bool isPlayerAppear = false;
-    bool isStartAppear = false;     ///< the running appearance is the level's first
-    bool isPlayerOnObject = false;  ///< landed on the try's "currentObjectName"
-    bool isStopedFall = false;      ///< brake of the fall (tutorial)
+    bool isStartAppear = false;    ///< the running appearance is the level's first
+    bool isPlayerOnObject = false; ///< landed on the try's "currentObjectName"
+    bool isStopedFall = false;     ///< brake of the fall (tutorial)
     bool isPlayerRewindTime = false;
-    bool isPaused = false;          ///< written by the field states
+    bool isPaused = false; ///< written by the field states
     int multiplaySpeed = 900;
     int multiplayDragOutSpeed = 100;
     int multiplayArriveSpeed = kArriveSpeed;
     int multiplayFallSpeed = 210;
     int multiplayDisapperSpeed = 100;
-    engine::Ref<engine::Entity> playerObject;       ///< the player itself
+    engine::Ref<engine::Entity> playerObject; ///< the player itself
     engine::Ref<engine::Entity> magnittoPtcObj;
     engine::Ref<engine::Entity> obstacleKillerOtcObj;
     std::vector<engine::Ref<engine::Entity>> glidePtcTbl; ///< one per border style, named by it

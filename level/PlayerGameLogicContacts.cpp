@@ -77,7 +77,8 @@ void PlayerGameLogic::OnOverlapStay(engine::Shape& other) {
     // A flying player that still overlaps a border tile whose contact began earlier (it left
     // a border and touched the next tile of the same chain) is put on it now.
     const std::string& tag = other.entity().tag();
-    if ((tag == FieldTags::kLeftBorder || tag == FieldTags::kRightBorder) && isPlayerMove) HandleContact(other.entity());
+    if ((tag == FieldTags::kLeftBorder || tag == FieldTags::kRightBorder) && isPlayerMove)
+        HandleContact(other.entity());
 }
 
 void PlayerGameLogic::HandleContact(Entity& other) {
@@ -93,7 +94,8 @@ void PlayerGameLogic::HandleContact(Entity& other) {
         tag != FieldTags::kKey && tag != LevelTags::kMagnittoSkill)
         return Utils::Print("contact ignored: appearing");
     const engine::Json& game = UserDataManager::GetGameUserData();
-    if (other.name() == SaveJson::Str(SaveJson::Get(game, "currentObjectName")) && isPlayerOnObject && !isPlayerRewindTime)
+    if (other.name() == SaveJson::Str(SaveJson::Get(game, "currentObjectName")) && isPlayerOnObject &&
+        !isPlayerRewindTime)
         return Utils::Print("contact ignored: landed already");
 
     const int skin = UserDataManager::GetCurrentSkinIndex();
@@ -106,7 +108,8 @@ void PlayerGameLogic::HandleContact(Entity& other) {
         if (tag == FieldTags::kHomePlanet) {
             SetTrajectory(*this, false);
         } else {
-            const bool tutorialStart = tag == FieldTags::kStartPlanet && lvlIndex == 1 && TutorialFlags::isTutorialActive;
+            const bool tutorialStart =
+                tag == FieldTags::kStartPlanet && lvlIndex == 1 && TutorialFlags::isTutorialActive;
             if (!tutorialStart) SetTrajectory(*this, true);
             if (Utils::IsBorderTag(tag))
                 if (auto* t = trajectoryLogic.get()) t->SetBorderTrajectory(tag);
@@ -238,11 +241,14 @@ void PlayerGameLogic::WinOnHomePlanet(Entity& planet, float newAngle, Vec3 endPo
     GameScreen* screen = GameScreen::Get();
     if (screen) screen->LockGameFieldBtn(&entity());
     if (auto* logic = planet.GetComponent<ObjectGameLogic>()) logic->StartCompleteEffect(&entity());
-    if (screen) screen->StartGameCompleteEffectOnField(ResultNames::kHomePlanet, &entity(), playerObject.get(), isFirstComplete);
+    if (screen)
+        screen->StartGameCompleteEffectOnField(ResultNames::kHomePlanet, &entity(), playerObject.get(),
+                                               isFirstComplete);
 }
 
 void PlayerGameLogic::ChangeObjectRotateSpeed(Entity& go) {
-    if (auto* logic = go.GetComponent<ObjectGameLogic>()) logic->rotateSpeed = logic->defaultRotateSpeed = logic->arrivedRotateSpeed;
+    if (auto* logic = go.GetComponent<ObjectGameLogic>())
+        logic->rotateSpeed = logic->defaultRotateSpeed = logic->arrivedRotateSpeed;
 }
 
 void PlayerGameLogic::SerelizeGameData(Entity& planet, float newAngle, Vec3 endPosition) {

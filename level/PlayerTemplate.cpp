@@ -28,14 +28,16 @@ struct GlideStyle {
     unsigned colour;
 };
 const GlideStyle kGlideStyles[] = {
-    {BorderStyles::kGrass, 0x7ed957}, {BorderStyles::kIce, 0xc8f4ff}, {BorderStyles::kSand, 0xf0d28a},
+    {BorderStyles::kGrass, 0x7ed957},   {BorderStyles::kIce, 0xc8f4ff},   {BorderStyles::kSand, 0xf0d28a},
     {BorderStyles::kVolcano, 0xff7a2a}, {BorderStyles::kStone, 0xb0b5bd},
 };
 
 engine::Entity& Effect(engine::Entity& parent, const char* name, unsigned colour) {
     auto& o = engine::Entity::Create(name, &parent);
-    engine::ParticleBurst::AddTo(o, {.count = FieldTuning::kGlideParticleCount, .speed = 160.f,
-                                     .lifetime = FieldTuning::kGlideParticleLifetime, .size = 9.f,
+    engine::ParticleBurst::AddTo(o, {.count = FieldTuning::kGlideParticleCount,
+                                     .speed = 160.f,
+                                     .lifetime = FieldTuning::kGlideParticleLifetime,
+                                     .size = 9.f,
                                      .color = engine::Color::FromHex(colour),
                                      .endColor = engine::Color::FromHex(colour, 0.f)});
     o.SetActive(false);

@@ -47,8 +47,11 @@ void RegisterBurstTemplate() {
     engine::Templates::Register(StarPanelLogic::kAddStarPtcTemplate, [](engine::Entity* parent) -> engine::Entity& {
         auto& o = engine::Entity::Create(StarPanelLogic::kAddStarPtcTemplate, parent);
         o.transform().sizeOffset = {120, 120};
-        engine::ParticleBurst::AddTo(o, {.count = 18, .speed = 260.f, .lifetime = 0.7f,
-                                         .color = engine::Color::FromHex(0xffd23a), .playOnActivate = true});
+        engine::ParticleBurst::AddTo(o, {.count = 18,
+                                         .speed = 260.f,
+                                         .lifetime = 0.7f,
+                                         .color = engine::Color::FromHex(0xffd23a),
+                                         .playOnActivate = true});
         return o;
     });
 }

@@ -7,7 +7,6 @@
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Viewport.hpp"
 
-
 TargetPointerLogic& TargetPointerLogic::Create(engine::Entity& parent) {
     auto& obj = engine::Entity::Create("TargetPointer", &parent);
     obj.transform().sizeOffset = {80, 80};

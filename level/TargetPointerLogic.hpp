@@ -15,7 +15,7 @@ public:
     static constexpr float kNearDistance = 160.f;
     static constexpr float kEdgeFactor = 0.8f;
 
-    engine::Ref<engine::Entity> target;          ///< the key; null once collected
+    engine::Ref<engine::Entity> target;         ///< the key; null once collected
     engine::Ref<EnableObject> pointerEnableObj; ///< shows and hides the picture (the object stays active)
     engine::Ref<engine::Entity> arrow;
     engine::Ref<KeyObjectLogic> keyObjectLogic;

@@ -11,7 +11,7 @@ class GameLogic;
 namespace engine {
 class Image;
 class LineRenderer;
-}
+} // namespace engine
 
 /// The aim line. Put it on the player (F2's template) with CreateOn: it makes the child line
 /// object "Trajectory" (an Image and a LineRenderer) and draws the coming flight there every

@@ -22,8 +22,13 @@ void Build() {
 
 void RegisterHooks() {
     FadeManager::RegisterScreenHooks(
-        ScreenNames::kLevelEditorScreenTag, [] { if (auto* s = Current()) s->FadeOut(); },
-        [] { if (auto* s = Current()) s->FadeIn(); });
+        ScreenNames::kLevelEditorScreenTag,
+        [] {
+            if (auto* s = Current()) s->FadeOut();
+        },
+        [] {
+            if (auto* s = Current()) s->FadeIn();
+        });
 }
 
 } // namespace LevelEditorScene

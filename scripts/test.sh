@@ -7,6 +7,7 @@ jobs=$(nproc)
 
 # Includes and links point down the layers; checked before the long builds.
 bash scripts/check-layers.sh
+bash scripts/check-format.sh
 
 # Every loader of outside text under libFuzzer, briefly, seeded with the shipped data: each
 # target runs what it loads through the code that uses it. A crash, a hang, a sanitizer report

@@ -6,17 +6,17 @@
 
 const char* AdNetworkManager::PlacementIdName(PlacementId id) {
     switch (id) {
-    case PlacementId::LevelComplete: return "LevelComplete";
-    case PlacementId::Respawn: return "Respawn";
-    case PlacementId::AddItem: return "AddItem";
+        case PlacementId::LevelComplete: return "LevelComplete";
+        case PlacementId::Respawn: return "Respawn";
+        case PlacementId::AddItem: return "AddItem";
     }
     return "LevelComplete";
 }
 
 const char* AdNetworkManager::PlacementTypeName(PlacementType type) {
-    static const char* names[] = {"none", "oneEnergy", "redAlienCharge", "turquoiseAlienCharge", "greenAlienCharge",
-                                  "whiteAlienCharge", "coinsX2", "respawn", "bankFreeCoins",
-                                  "gameCompleteInterstitial", "dailyReward"};
+    static const char* names[] = {
+        "none",    "oneEnergy", "redAlienCharge", "turquoiseAlienCharge",     "greenAlienCharge", "whiteAlienCharge",
+        "coinsX2", "respawn",   "bankFreeCoins",  "gameCompleteInterstitial", "dailyReward"};
     int i = static_cast<int>(type);
     return i >= 0 && i <= 10 ? names[i] : "none";
 }
@@ -30,5 +30,6 @@ void AdNetworkManager::CheckCreateAndLoadAdsPlacement(PlacementId id) {
 
 void AdNetworkManager::ShowInterstitialAdsPlacement(PlacementId id, PlacementType type) {
     ++interstitialRequests_;
-    engine::Log::Info(std::string("ads: interstitial requested ") + PlacementIdName(id) + " " + PlacementTypeName(type));
+    engine::Log::Info(std::string("ads: interstitial requested ") + PlacementIdName(id) + " " +
+                      PlacementTypeName(type));
 }

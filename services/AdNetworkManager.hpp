@@ -9,8 +9,17 @@ class AdNetworkManager : public engine::Component {
 public:
     enum class PlacementId { LevelComplete = 0, Respawn = 1, AddItem = 2 };
     enum class PlacementType {
-        none = 0, oneEnergy, redAlienCharge, turquoiseAlienCharge, greenAlienCharge, whiteAlienCharge,
-        coinsX2, respawn, bankFreeCoins, gameCompleteInterstitial, dailyReward
+        none = 0,
+        oneEnergy,
+        redAlienCharge,
+        turquoiseAlienCharge,
+        greenAlienCharge,
+        whiteAlienCharge,
+        coinsX2,
+        respawn,
+        bankFreeCoins,
+        gameCompleteInterstitial,
+        dailyReward
     };
     enum class ShowResult { Finished = 0, Closed = 1, Failed = 2, FailedLoad = 3 };
 

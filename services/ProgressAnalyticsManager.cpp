@@ -31,7 +31,7 @@ void ProgressAnalyticsManager::NewResourceEvent(Client::ResourceFlow flow, const
     Channel().NewResourceEvent(flow, currency, amount, itemType, itemId);
 }
 
-void ProgressAnalyticsManager::NewAdEvent(Client::AdAction action, Client::AdType adType,
-                                          const std::string& adSdkName, const std::string& placement) {
+void ProgressAnalyticsManager::NewAdEvent(Client::AdAction action, Client::AdType adType, const std::string& adSdkName,
+                                          const std::string& placement) {
     Channel().NewAdEvent(action, adType, adSdkName, placement);
 }

@@ -65,9 +65,8 @@ engine::Json RemoteConfigManager::DefaultDynamicData() {
 
 void RemoteConfigManager::InitializeManager() {
     dynamicData = DefaultDynamicData();
-    defaults_ = {{kNeedUpdateKey, kDefaultVersion},
-                 {kForseUpdateKey, kDefaultVersion},
-                 {kDynamicDataKey, dynamicData.dump()}};
+    defaults_ = {
+        {kNeedUpdateKey, kDefaultVersion}, {kForseUpdateKey, kDefaultVersion}, {kDynamicDataKey, dynamicData.dump()}};
     RemoteClient().SetDefaults(defaults_);
     // The client takes the defaults a frame later; until then it answers nothing, or what an
     // earlier run activated, and the parse keeps the defaults for whatever is missing.
@@ -123,33 +122,33 @@ std::shared_ptr<const RemoteConfigManager::FetchTask> RemoteConfigManager::Fetch
 
 void RemoteConfigManager::ApplayRemoteConfigRuntime(Client::TaskOutcome outcome) {
     switch (outcome) {
-    case Client::TaskOutcome::Canceled: Utils::PrintRelease("Fetch canceled."); break;
-    case Client::TaskOutcome::Faulted: Utils::PrintRelease("Fetch encountered an error."); break;
-    case Client::TaskOutcome::Completed: Utils::PrintRelease("Fetch completed successfully!"); break;
+        case Client::TaskOutcome::Canceled: Utils::PrintRelease("Fetch canceled."); break;
+        case Client::TaskOutcome::Faulted: Utils::PrintRelease("Fetch encountered an error."); break;
+        case Client::TaskOutcome::Completed: Utils::PrintRelease("Fetch completed successfully!"); break;
     }
     const Client::FetchInfo info = RemoteClient().Info();
     switch (info.lastFetchStatus) {
-    case Client::LastFetchStatus::Success: {
-        // Activation completes later; parse again then, so the new values reach the getters
-        // whether the client activates at once or a frame later.
-        engine::Ref<RemoteConfigManager> self(this);
-        RemoteClient().Activate([self](bool) {
-            if (auto* s = self.get()) s->UpdateDynamicData();
-        });
-        Utils::PrintRelease("Remote data loaded and ready (last fetch time ", FormatTime(info.fetchTime), ").");
-        UpdateDynamicData();
-        break;
-    }
-    case Client::LastFetchStatus::Failure:
-        switch (info.lastFetchFailureReason) {
-        case Client::FetchFailureReason::Throttled:
-            Utils::PrintRelease("Fetch throttled until ", FormatTime(info.throttledEndTime));
+        case Client::LastFetchStatus::Success: {
+            // Activation completes later; parse again then, so the new values reach the getters
+            // whether the client activates at once or a frame later.
+            engine::Ref<RemoteConfigManager> self(this);
+            RemoteClient().Activate([self](bool) {
+                if (auto* s = self.get()) s->UpdateDynamicData();
+            });
+            Utils::PrintRelease("Remote data loaded and ready (last fetch time ", FormatTime(info.fetchTime), ").");
+            UpdateDynamicData();
             break;
-        case Client::FetchFailureReason::Error: Utils::PrintRelease("Fetch failed for unknown reason"); break;
-        case Client::FetchFailureReason::Invalid: break;
         }
-        break;
-    case Client::LastFetchStatus::Pending: Utils::PrintRelease("Latest Fetch call still pending."); break;
+        case Client::LastFetchStatus::Failure:
+            switch (info.lastFetchFailureReason) {
+                case Client::FetchFailureReason::Throttled:
+                    Utils::PrintRelease("Fetch throttled until ", FormatTime(info.throttledEndTime));
+                    break;
+                case Client::FetchFailureReason::Error: Utils::PrintRelease("Fetch failed for unknown reason"); break;
+                case Client::FetchFailureReason::Invalid: break;
+            }
+            break;
+        case Client::LastFetchStatus::Pending: Utils::PrintRelease("Latest Fetch call still pending."); break;
     }
 }
 

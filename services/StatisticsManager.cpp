@@ -168,10 +168,8 @@ void StatisticsManager::CalledAfterAppAnalyticsInit(DependencyStatus status) {
 
 engine::Routine StatisticsManager::CoroutineStartFetchRemoteConfig() {
     co_await engine::WaitSeconds(0.5f);
-    if (RemoteConfigManager::instance)
-        RemoteConfigManager::instance->FetchDataAsync();
-    else
-        engine::Log::Warning("statistics: no remote configuration manager to fetch with");
+    if (RemoteConfigManager::instance) RemoteConfigManager::instance->FetchDataAsync();
+    else engine::Log::Warning("statistics: no remote configuration manager to fetch with");
 }
 
 // ---- bookkeeping ----------------------------------------------------------------------------------
@@ -216,8 +214,8 @@ std::pair<std::string, std::string> RewriteResource(const std::string& currency,
 
 // ---- gated operations -----------------------------------------------------------------------------
 
-void StatisticsManager::ItemAcquiredEvent(const std::string& resourceCurrency, float amount, const std::string& itemType,
-                                          const std::string& itemId, int cost) {
+void StatisticsManager::ItemAcquiredEvent(const std::string& resourceCurrency, float amount,
+                                          const std::string& itemType, const std::string& itemId, int cost) {
     if (!PassGate() || amount == 0) return;
     Record("ItemAcquiredEvent", {{"resourceCurrency", resourceCurrency},
                                  {"amount", amount},
@@ -250,8 +248,8 @@ void StatisticsManager::LevelStartEvent(const std::string& selName, const std::s
 }
 
 void StatisticsManager::LevelCompleteEvent(const std::string& selName, const std::string& levelName, int levelIndex,
-                                           int starCollect, int totalStarsCount, int coinsCollect, int totalCoinsCollect,
-                                           int respawnCount, const std::string& alianSpent,
+                                           int starCollect, int totalStarsCount, int coinsCollect,
+                                           int totalCoinsCollect, int respawnCount, const std::string& alianSpent,
                                            const std::string& completeType, bool isFirstComplete) {
     if (!PassGate()) return;
     Record("LevelCompleteEvent", {{"selName", selName},
@@ -265,10 +263,14 @@ void StatisticsManager::LevelCompleteEvent(const std::string& selName, const std
                                   {"alianSpent", alianSpent},
                                   {"completeType", completeType},
                                   {"isFirstComplete", isFirstComplete}});
-    const engine::Json params = {{"level_index", levelIndex},         {"starCollect", starCollect},
-                                 {"totalStarsCount", totalStarsCount}, {"coinsCollect", coinsCollect},
-                                 {"totalCoinsCollect", totalCoinsCollect}, {"respawnCount", respawnCount},
-                                 {"alianSpent", alianSpent},          {"completeType", completeType}};
+    const engine::Json params = {{"level_index", levelIndex},
+                                 {"starCollect", starCollect},
+                                 {"totalStarsCount", totalStarsCount},
+                                 {"coinsCollect", coinsCollect},
+                                 {"totalCoinsCollect", totalCoinsCollect},
+                                 {"respawnCount", respawnCount},
+                                 {"alianSpent", alianSpent},
+                                 {"completeType", completeType}};
     const std::vector<std::string> logArgs = {levelName,
                                               std::to_string(starCollect),
                                               std::to_string(totalStarsCount),
@@ -412,7 +414,8 @@ void StatisticsManager::ChestOpenEvent(const std::string& chestId) {
 }
 
 void StatisticsManager::LogCharacterFreeCoins() {
-    if (freeCharacterCoins != 0) ItemAcquiredEvent("Coins", static_cast<float>(freeCharacterCoins), "Free", "character", 0);
+    if (freeCharacterCoins != 0)
+        ItemAcquiredEvent("Coins", static_cast<float>(freeCharacterCoins), "Free", "character", 0);
     ClearCharacterFreeCoins();
 }
 
@@ -581,8 +584,7 @@ void StatisticsManager::EngineAnalytics_SendAdStartEvent(bool rewarded, const st
 }
 
 void StatisticsManager::EngineAnalytics_SendItemAcquiredEvent(const std::string& currency, float amount,
-                                                              const std::string& itemType,
-                                                              const std::string& itemId) {
+                                                              const std::string& itemType, const std::string& itemId) {
     const std::string levelName = Utils::GetLevelNameForStatistics().levelName;
     Record(__func__, {{"currency", currency}, {"amount", amount}, {"itemType", itemType}, {"itemId", itemId}});
     const auto r = ChannelD().ItemAcquired(EngineA::AcquisitionType::Soft, itemType, amount, itemId,

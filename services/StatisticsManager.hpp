@@ -131,8 +131,8 @@ public:
 
     // ---- channel sends the game does not call (not gated) -------------------------------------
     /// A resource Source, or Sink for ItemSpent, skipped when the amount is 0.
-    void ProgressAnalytics_SendItemAcquiredEvent(const std::string& currency, float amount,
-                                                 const std::string& itemType, const std::string& itemId);
+    void ProgressAnalytics_SendItemAcquiredEvent(const std::string& currency, float amount, const std::string& itemType,
+                                                 const std::string& itemId);
     void ProgressAnalytics_SendItemSpentEvent(const std::string& currency, float amount, const std::string& itemType,
                                               const std::string& itemId);
     /// A progression Start (no score), Complete or Fail (the coins as score).
@@ -148,8 +148,8 @@ public:
     void EngineAnalytics_SendAdStartEvent(bool rewarded, const std::string& adsType,
                                           const std::string& respawnCompleteType);
     /// D item acquired / spent in soft currency, with the current level name.
-    void EngineAnalytics_SendItemAcquiredEvent(const std::string& currency, float amount,
-                                               const std::string& itemType, const std::string& itemId);
+    void EngineAnalytics_SendItemAcquiredEvent(const std::string& currency, float amount, const std::string& itemType,
+                                               const std::string& itemId);
     void EngineAnalytics_SendItemSpentEvent(const std::string& currency, float amount, const std::string& itemType,
                                             const std::string& itemId);
 
@@ -184,8 +184,7 @@ private:
                      PlacementType placementType);
     static void Record(const std::string& name, engine::Json params);
     /// Records and sends one design event to channel A.
-    static void SendDesign(const char* method, const std::string& eventId,
-                           std::optional<double> value = std::nullopt);
+    static void SendDesign(const char* method, const std::string& eventId, std::optional<double> value = std::nullopt);
 
     bool socialInitPending_ = false;
 };

@@ -104,9 +104,11 @@ void LevelBtnLogic::PlayLvlBtnClick() {
     // level in the save before the page shows it again.
     const Utils::LevelState saved = UserDataManager::GetLevelState(_levelindex);
     if (_levelindex < 1 || (saved != Utils::LevelState::Open && saved != Utils::LevelState::Complete)) return;
-    const bool exists = MapHooks::Get().levelFileExists ? MapHooks::Get().levelFileExists(_levelindex) : DefaultLevelFileExists(_levelindex);
+    const bool exists = MapHooks::Get().levelFileExists ? MapHooks::Get().levelFileExists(_levelindex)
+                                                        : DefaultLevelFileExists(_levelindex);
     if (!exists) {
-        engine::Log::Warning("map: " + Utils::GetLevelNameByIndex(_levelindex) + " has no level file; the button opens nothing");
+        engine::Log::Warning("map: " + Utils::GetLevelNameByIndex(_levelindex) +
+                             " has no level file; the button opens nothing");
         return;
     }
     SelBtnObj* slot = _selBtnObj.get();
@@ -116,8 +118,7 @@ void LevelBtnLogic::PlayLvlBtnClick() {
                            {"passthroughIndex", _levelindex},
                            {"selBtnIndex", slot ? slot->_buttonIndex : WorldTables::ButtonByLevel(_levelindex)}};
     UserDataManager::UserData["game"] = nullptr;
-    if (auto* screen = Utils::GetSelectorScreenObj<SelectorsScreen>().second)
-        screen->SelectorScreenCancelAllAdviser();
+    if (auto* screen = Utils::GetSelectorScreenObj<SelectorsScreen>().second) screen->SelectorScreenCancelAllAdviser();
     MapHooks::EnsureDefaults();
     MapHooks::Get().levelStartDialogHook(_levelindex, false);
     if (auto* container = ContainerOf(slot)) UserDataManager::SetActiveSelector(container->activeSelector);
@@ -141,7 +142,7 @@ engine::Routine LevelBtnLogic::CoroutineEffectOpenedLvlBtn(std::function<void(in
     if (auto* anim = _levelBtnAnimator.get()) {
         anim->SetEnabled(true);
         anim->Play(_levelType == Utils::LevelType::OpenSpaceLevel ? MapNames::kBossButtonUnlockAnim
-                                                                   : MapNames::kLvlButtonUnlockAnim);
+                                                                  : MapNames::kLvlButtonUnlockAnim);
     }
     // The path piece's animator is switched on; its show clip is not played here.
     if (auto* piece = _levelPathLogic.get())

@@ -30,25 +30,24 @@ void LevelBtnStarPanelLogic::UpdateStarPanel(int lvlIndex, Utils::LevelState lev
             continue;
         }
         switch (UserDataManager::GetLevelStarState(lvlIndex, i)) {
-        case Utils::StarState::CollectOnSellector:
-            Show(lvlBtnUpStar[k], true);
-            Show(lvlBtnEmptyStar[k], false);
-            break;
-        case Utils::StarState::CollectOnComplete:
-            // Saved as shown at once, so the fly-in plays once however the visit ends.
-            Show(lvlBtnEmptyStar[k], true);
-            UserDataManager::SetLevelStarState(lvlIndex, i, Utils::StarState::CollectOnSellector);
-            MapHooks::EnsureDefaults();
-            MapHooks::Get().dailyQuestCompleteGoal(DailyQuestManagerEnums::TaskType::CollectStar, 1, lvlIndex);
-            StartRoutine(MapNames::kStartEffectAddStar, CoroutineStartEffectAddStar(i));
-            ++starAddEffectCount;
-            break;
-        case Utils::StarState::NotCollect:
-            Show(lvlBtnUpStar[k], false);
-            Show(lvlBtnEmptyStar[k], true);
-            break;
-        case Utils::StarState::CollectInLevel:
-            break;
+            case Utils::StarState::CollectOnSellector:
+                Show(lvlBtnUpStar[k], true);
+                Show(lvlBtnEmptyStar[k], false);
+                break;
+            case Utils::StarState::CollectOnComplete:
+                // Saved as shown at once, so the fly-in plays once however the visit ends.
+                Show(lvlBtnEmptyStar[k], true);
+                UserDataManager::SetLevelStarState(lvlIndex, i, Utils::StarState::CollectOnSellector);
+                MapHooks::EnsureDefaults();
+                MapHooks::Get().dailyQuestCompleteGoal(DailyQuestManagerEnums::TaskType::CollectStar, 1, lvlIndex);
+                StartRoutine(MapNames::kStartEffectAddStar, CoroutineStartEffectAddStar(i));
+                ++starAddEffectCount;
+                break;
+            case Utils::StarState::NotCollect:
+                Show(lvlBtnUpStar[k], false);
+                Show(lvlBtnEmptyStar[k], true);
+                break;
+            case Utils::StarState::CollectInLevel: break;
         }
     }
 }

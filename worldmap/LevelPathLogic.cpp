@@ -8,16 +8,14 @@
 void LevelPathLogic::UpdateLevelPathState(Utils::LevelState state) {
     auto* line = _lineRendererObj.get();
     switch (state) {
-    case Utils::LevelState::Open:
-    case Utils::LevelState::Complete:
-        if (line) line->color.a = kOpenAlpha;
-        break;
-    case Utils::LevelState::Lock:
-        if (line) line->color.a = kLockAlpha;
-        break;
-    case Utils::LevelState::Opened:
-        ShowLevelPath();
-        break;
+        case Utils::LevelState::Open:
+        case Utils::LevelState::Complete:
+            if (line) line->color.a = kOpenAlpha;
+            break;
+        case Utils::LevelState::Lock:
+            if (line) line->color.a = kLockAlpha;
+            break;
+        case Utils::LevelState::Opened: ShowLevelPath(); break;
     }
 }
 

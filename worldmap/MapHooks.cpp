@@ -37,7 +37,8 @@ void DefaultChestClick(SelBtnObj& slot) {
     const int stars = SaveJson::Int32(SaveJson::Get(score, "starsCount"));
     const int keysHeld = SaveJson::Int32(SaveJson::Get(score, "keysCount"));
     const bool reached = slot._selBtnObjState == Utils::LevelState::Open;
-    const bool closed = slot._chestState != SelBtnObj::ChestState::Open && slot._chestState != SelBtnObj::ChestState::Opened;
+    const bool closed =
+        slot._chestState != SelBtnObj::ChestState::Open && slot._chestState != SelBtnObj::ChestState::Opened;
     if (!reached || !closed || stars < need.first || keysHeld < keys.first) return;
     if (auto* screen = Utils::GetSelectorScreenObj<SelectorsScreen>().second)
         screen->StartFlyStarOnButton(need.first, slot);
@@ -51,23 +52,42 @@ void Fill(F& hook, D&& stand_in, bool replace) {
 void Install(bool replace) {
     Fill(MapHooks::Get().levelStartDialogHook, DefaultLevelStart, replace);
     Fill(MapHooks::Get().isTutorialStageComplete, DefaultStageComplete, replace);
-    Fill(MapHooks::Get().openSpecialOfferDialogInQueue, [](OfferType offer) {
-        engine::Log::Info("map: offer " + OfferTypeEnums::OfferTypeNames.Name(offer) + " is due");
-    }, replace);
-    Fill(MapHooks::Get().showEnergyNeedDialog, [](bool) { engine::Log::Info("map: buy-energy dialog requested"); }, replace);
-    Fill(MapHooks::Get().showRequestNotification, [] {}, replace);
-    Fill(MapHooks::Get().dailyQuestCompletedLevels, [] { return std::vector<int>{}; }, replace);
-    Fill(MapHooks::Get().clearDailyQuestCompletedLevels, [] {}, replace);
-    Fill(MapHooks::Get().startNewDailyChalenge, [] { engine::Log::Info("map: new daily challenge requested"); }, replace);
-    Fill(MapHooks::Get().startNewDailyReward, [] { engine::Log::Info("map: new daily reward requested"); }, replace);
-    Fill(MapHooks::Get().dailyQuestCompleteGoal, [](DailyQuestManagerEnums::TaskType, int, int) {}, replace);
-    Fill(MapHooks::Get().openDailyQuestDialog, [] { engine::Log::Info("map: daily-quest dialog requested"); }, replace);
-    Fill(MapHooks::Get().openDailyRewardDialog, [] { engine::Log::Info("map: daily-reward dialog requested"); }, replace);
-    Fill(MapHooks::Get().openDiaryDialog, [] { engine::Log::Info("map: diary requested"); }, replace);
-    Fill(MapHooks::Get().openBankDialog, [](std::function<void(bool)> callback, bool) {
-        engine::Log::Info("map: bank requested");
-        if (callback) callback(false);
-    }, replace);
+    Fill(
+        MapHooks::Get().openSpecialOfferDialogInQueue,
+        [](OfferType offer) {
+            engine::Log::Info("map: offer " + OfferTypeEnums::OfferTypeNames.Name(offer) + " is due");
+        },
+        replace);
+    Fill(
+        MapHooks::Get().showEnergyNeedDialog, [](bool) { engine::Log::Info("map: buy-energy dialog requested"); },
+        replace);
+    Fill(
+        MapHooks::Get().showRequestNotification, [] {}, replace);
+    Fill(
+        MapHooks::Get().dailyQuestCompletedLevels, [] { return std::vector<int>{}; }, replace);
+    Fill(
+        MapHooks::Get().clearDailyQuestCompletedLevels, [] {}, replace);
+    Fill(
+        MapHooks::Get().startNewDailyChalenge, [] { engine::Log::Info("map: new daily challenge requested"); },
+        replace);
+    Fill(
+        MapHooks::Get().startNewDailyReward, [] { engine::Log::Info("map: new daily reward requested"); }, replace);
+    Fill(
+        MapHooks::Get().dailyQuestCompleteGoal, [](DailyQuestManagerEnums::TaskType, int, int) {}, replace);
+    Fill(
+        MapHooks::Get().openDailyQuestDialog, [] { engine::Log::Info("map: daily-quest dialog requested"); }, replace);
+    Fill(
+        MapHooks::Get().openDailyRewardDialog, [] { engine::Log::Info("map: daily-reward dialog requested"); },
+        replace);
+    Fill(
+        MapHooks::Get().openDiaryDialog, [] { engine::Log::Info("map: diary requested"); }, replace);
+    Fill(
+        MapHooks::Get().openBankDialog,
+        [](std::function<void(bool)> callback, bool) {
+            engine::Log::Info("map: bank requested");
+            if (callback) callback(false);
+        },
+        replace);
     Fill(MapHooks::Get().chestClick, DefaultChestClick, replace);
 }
 

@@ -40,8 +40,7 @@ struct MapHooks {
     std::function<void()> startNewDailyChalenge;
     std::function<void()> startNewDailyReward;
     /// Reported when a star is shown as collected on the map (type, amount, level).
-    std::function<void(DailyQuestManagerEnums::TaskType type, int amount, int levelIndex)>
-        dailyQuestCompleteGoal;
+    std::function<void(DailyQuestManagerEnums::TaskType type, int amount, int levelIndex)> dailyQuestCompleteGoal;
 
     // ---- dialogs opened from the map ----------------------------------------------------
     std::function<void()> openDailyQuestDialog;

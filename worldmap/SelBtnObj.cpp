@@ -53,17 +53,18 @@ void SelBtnObj::StartUnlockEffect(std::function<void(int)> callback, bool isChea
     if (IsLevelSlot()) {
         if (auto* btn = _levelBtnLogic.get()) btn->StartUnlockEffect(std::move(callback), isCheat);
     } else if (IsChestSlot()) {
-        StartRoutine(MapNames::kEffectUnlockChestBtn, CoroutineEffectUnlockChestRewardBtn(std::move(callback), isCheat));
+        StartRoutine(MapNames::kEffectUnlockChestBtn,
+                     CoroutineEffectUnlockChestRewardBtn(std::move(callback), isCheat));
     }
 }
 
 Utils::LevelState SelBtnObj::ChestSlotState(ChestState state) {
     switch (state) {
-    case ChestState::Lock: return Utils::LevelState::Lock;
-    case ChestState::Close:
-    case ChestState::NeedOpen: return Utils::LevelState::Open;
-    case ChestState::Opened:
-    case ChestState::Open: return Utils::LevelState::Complete;
+        case ChestState::Lock: return Utils::LevelState::Lock;
+        case ChestState::Close:
+        case ChestState::NeedOpen: return Utils::LevelState::Open;
+        case ChestState::Opened:
+        case ChestState::Open: return Utils::LevelState::Complete;
     }
     return Utils::LevelState::Lock;
 }

@@ -59,14 +59,16 @@ int LastWorldWithButtons() {
 void SelectorCntLogic::InitSelectorCnt() {
     // Level 1 is always playable, also for a save whose first start never reached the play
     // button: a first try that fails must still be able to start it again from the map.
-    if (UserDataManager::GetLevelState(1) == Utils::LevelState::Lock) UserDataManager::SetLevelState(1, Utils::LevelState::Open);
+    if (UserDataManager::GetLevelState(1) == Utils::LevelState::Lock)
+        UserDataManager::SetLevelState(1, Utils::LevelState::Open);
     if (UserDataManager::GetActiveSelBtnObjIndex() < 1) UserDataManager::UpdateActiveSelBtnObjIndex(1);
 
     activeSelector = UserDataManager::GetActiveSelector();
     activeSelector = GetSelectorByBtnIndex(GetLastActiveSelBtnObjIndex());
     selectorsLength = WorldTables::kSelectorsLength;
     if (selectorTemplates.empty())
-        for (const auto& page : SelectorPageLayout::Pages()) selectorTemplates.push_back(SelectorPageLayout::TemplateName(page.world));
+        for (const auto& page : SelectorPageLayout::Pages())
+            selectorTemplates.push_back(SelectorPageLayout::TemplateName(page.world));
     InitSelBtnObjindexList();
 
     engine::Entity* content = selectorCnt.get();
@@ -102,7 +104,8 @@ std::vector<SelectorCntLogic::Selectors> SelectorCntLogic::GetVisibleSelectorObj
     if (active <= 0) first = 0;
     if (active >= selectorsLength - 1) first = std::max(0, selectorsLength - 3);
     std::vector<Selectors> window;
-    for (int w = first; w < first + maxSelectorVisible && w < selectorsLength; ++w) window.push_back(static_cast<Selectors>(w));
+    for (int w = first; w < first + maxSelectorVisible && w < selectorsLength; ++w)
+        window.push_back(static_cast<Selectors>(w));
     return window;
 }
 
@@ -144,7 +147,8 @@ void SelectorCntLogic::CreateAndInitSelectorObj(Selectors sel, int position) {
     }
     obj->transform().localPosition = {selObjWidth * static_cast<float>(w), 0, 0};
     const auto at = std::min(static_cast<std::size_t>(position), showSelectorObj.size());
-    showSelectorObj.insert(showSelectorObj.begin() + static_cast<std::ptrdiff_t>(at), engine::Ref<SelectorObjLogic>(page));
+    showSelectorObj.insert(showSelectorObj.begin() + static_cast<std::ptrdiff_t>(at),
+                           engine::Ref<SelectorObjLogic>(page));
     page->InitSelectorObj(*this, levelOnSelector[w]);
 }
 
@@ -230,7 +234,8 @@ std::vector<SelBtnObj*> ByIndexDescending(const std::vector<engine::Ref<SelBtnOb
     std::vector<SelBtnObj*> slots;
     for (const auto& ref : list)
         if (auto* s = ref.get()) slots.push_back(s);
-    std::stable_sort(slots.begin(), slots.end(), [](SelBtnObj* a, SelBtnObj* b) { return a->_buttonIndex > b->_buttonIndex; });
+    std::stable_sort(slots.begin(), slots.end(),
+                     [](SelBtnObj* a, SelBtnObj* b) { return a->_buttonIndex > b->_buttonIndex; });
     return slots;
 }
 } // namespace
@@ -390,10 +395,11 @@ void SelectorCntLogic::OpenNextSelBtnObjIfNeed() {
     if (!slot || slot->_selBtnObjState != Utils::LevelState::Complete) return;
     SelBtnObj* next = GetSelBtnObjByIndex(slot->_buttonIndex + 1);
     if (!next) return;
-    const bool locked = next->IsChestSlot()
-                            ? next->_chestId >= 0 && UserDataManager::GetChestRewardState(next->_chestId) ==
-                                                         ChestRewardLogicEnums::ChestState::Lock
-                            : next->IsLevelSlot() && UserDataManager::GetLevelState(next->_levelIndex) == Utils::LevelState::Lock;
+    const bool locked =
+        next->IsChestSlot()
+            ? next->_chestId >= 0 &&
+                  UserDataManager::GetChestRewardState(next->_chestId) == ChestRewardLogicEnums::ChestState::Lock
+            : next->IsLevelSlot() && UserDataManager::GetLevelState(next->_levelIndex) == Utils::LevelState::Lock;
     if (!locked) return;
     auto* screen = _selectorScreen.get();
     if (screen) {
@@ -401,7 +407,9 @@ void SelectorCntLogic::OpenNextSelBtnObjIfNeed() {
         screen->LockInput();
     }
     engine::Ref<SelectorsScreen> screenRef(screen);
-    next->StartUnlockEffect([screenRef](int count) {
-        if (auto* s = screenRef.get()) s->OnFinishAnimOnSelectorCallback(count);
-    }, true);
+    next->StartUnlockEffect(
+        [screenRef](int count) {
+            if (auto* s = screenRef.get()) s->OnFinishAnimOnSelectorCallback(count);
+        },
+        true);
 }

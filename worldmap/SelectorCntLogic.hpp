@@ -94,7 +94,9 @@ public:
     /// The index registered for the slot's object name; -1 when it has none.
     int GetSelBtnObjIndex(const SelBtnObj& slot) const;
     Selectors GetSelectorByBtnIndex(int btnIndex) const { return StaticGetSelectorByBtnIndex(btnIndex); }
-    static Selectors StaticGetSelectorByBtnIndex(int btnIndex) { return WorldTables::StaticGetSelectorByBtnIndex(btnIndex); }
+    static Selectors StaticGetSelectorByBtnIndex(int btnIndex) {
+        return WorldTables::StaticGetSelectorByBtnIndex(btnIndex);
+    }
     Selectors GetSelectorByLevelIndex(int levelIndex) const;
     Utils::LevelType GetLevelTypeByLevelIndex(int levelIndex) const;
     /// The live chest slot collected keys fly to: the first at or after the furthest button

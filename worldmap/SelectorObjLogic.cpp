@@ -24,7 +24,8 @@ void SelectorObjLogic::InstanceUpdateSelectorLevelState() {
             continue;
         }
         if (j >= _levelList.size()) {
-            engine::Log::Error("map: page " + WorldTables::SelectorsNames.Name(curSelId) + " has more level buttons than levels");
+            engine::Log::Error("map: page " + WorldTables::SelectorsNames.Name(curSelId) +
+                               " has more level buttons than levels");
             break;
         }
         slot->InitSelBtnObj(button, slot->_levelType, *this, piece, _levelList[j++]);

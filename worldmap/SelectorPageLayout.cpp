@@ -81,12 +81,12 @@ void RegisterPictures() {
         const float x = 1.f - std::fabs(std::fmod(hue, 2.f) - 1.f);
         float r = 0, g = 0, b = 0;
         switch (static_cast<int>(hue)) {
-        case 0: r = 1, g = x; break;
-        case 1: r = x, g = 1; break;
-        case 2: g = 1, b = x; break;
-        case 3: g = x, b = 1; break;
-        case 4: r = x, b = 1; break;
-        default: r = 1, b = x; break;
+            case 0: r = 1, g = x; break;
+            case 1: r = x, g = 1; break;
+            case 2: g = 1, b = x; break;
+            case 3: g = x, b = 1; break;
+            case 4: r = x, b = 1; break;
+            default: r = 1, b = x; break;
         }
         bg.fill = {0.08f + 0.14f * r, 0.08f + 0.14f * g, 0.14f + 0.14f * b, 1.f};
         bg.naturalSize = {SelectorPageLayout::kPageWidth, SelectorPageLayout::kPageHeight};
@@ -153,8 +153,8 @@ void BuildLevelButton(engine::Entity& slotObj, SelBtnObj& slot, const SelectorPa
     slot._levelBtnLogic = &btn;
     const bool boss = s.type == Utils::LevelType::OpenSpaceLevel;
 
-    auto& picture = UiFactory::Picture(slotObj, "LevelBtnImg", boss ? MapNames::kBossBtnSprite : MapNames::kLevelBtnSprite,
-                                       kLevelBtnSize);
+    auto& picture = UiFactory::Picture(slotObj, "LevelBtnImg",
+                                       boss ? MapNames::kBossBtnSprite : MapNames::kLevelBtnSprite, kLevelBtnSize);
     btn._levelBtnObj = &picture.entity();
     auto& num = UiFactory::Label(picture.entity(), "LevelNumLbl", "", 46, kLevelBtnSize);
     num.bold = true;
@@ -168,7 +168,8 @@ void BuildLevelButton(engine::Entity& slotObj, SelBtnObj& slot, const SelectorPa
     btn._levelBtnStarPanelLogic = &panel;
     for (int i = 0; i < 3; ++i) {
         const engine::Vec2 at{-40.f + 40.f * static_cast<float>(i), i == 1 ? -8.f : 0.f};
-        auto& empty = UiFactory::Picture(stars, "EmptyStar" + std::to_string(i), MapNames::kStarEmptySprite, {38, 38}, at);
+        auto& empty =
+            UiFactory::Picture(stars, "EmptyStar" + std::to_string(i), MapNames::kStarEmptySprite, {38, 38}, at);
         auto& up = UiFactory::Picture(stars, "UpStar" + std::to_string(i), MapNames::kStarSprite, {38, 38}, at);
         empty.raycastTarget = up.raycastTarget = false;
         up.entity().SetActive(false);
@@ -194,8 +195,8 @@ void BuildLevelButton(engine::Entity& slotObj, SelBtnObj& slot, const SelectorPa
 void BuildChest(engine::Entity& slotObj, SelBtnObj& slot) {
     auto& body = UiFactory::Picture(slotObj, MapNames::kChestDownObj, MapNames::kChestSprite, kChestSize);
     slot.ChestDownObj = &body.entity();
-    auto& closed = UiFactory::Picture(body.entity(), "ChestCloseUp", "", {kChestSize.x, 18}, {0, 20},
-                                      {0.35f, 0.2f, 0.1f, 0.9f});
+    auto& closed =
+        UiFactory::Picture(body.entity(), "ChestCloseUp", "", {kChestSize.x, 18}, {0, 20}, {0.35f, 0.2f, 0.1f, 0.9f});
     auto& open = UiFactory::Picture(body.entity(), "ChestOpenUp", "", {kChestSize.x * 0.8f, 26}, {0, 70},
                                     {1.f, 0.85f, 0.3f, 0.95f});
     auto& lock = UiFactory::Picture(slotObj, "ChestLockImg", MapNames::kLockSprite, {56, 68}, {0, -8});
@@ -291,8 +292,8 @@ std::vector<SelectorPageLayout::Page> SelectorPageLayout::BuiltIn() {
         std::vector<engine::Vec2> row;
         const auto n = buttons[w].size();
         for (std::size_t i = 0; i < n; ++i)
-            row.push_back({60.f + 648.f * (static_cast<float>(i) + 0.5f) / static_cast<float>(n),
-                           heights[(i + w * 3) % 6]});
+            row.push_back(
+                {60.f + 648.f * (static_cast<float>(i) + 0.5f) / static_cast<float>(n), heights[(i + w * 3) % 6]});
         places.push_back(row);
         backs.push_back(DefaultBackground(w));
     }
@@ -313,7 +314,8 @@ std::vector<SelectorPageLayout::Page> SelectorPageLayout::FromTable(const engine
     for (std::size_t w = 0; w < rows.size(); ++w) {
         const engine::Json& row = rows[w];
         const std::string id = WorldTables::SelectorsNames.Name(static_cast<Selectors>(w));
-        if (!row.is_object() || !row.contains("id") || row["id"] != id) return fail("row " + std::to_string(w) + " is not " + id);
+        if (!row.is_object() || !row.contains("id") || row["id"] != id)
+            return fail("row " + std::to_string(w) + " is not " + id);
         const engine::Json* path = row.contains("path") ? &row["path"] : nullptr;
         if (!path || !path->is_array() || path->size() != buttons[w].size())
             return fail(id + " needs " + std::to_string(buttons[w].size()) + " places in \"path\"");
@@ -322,12 +324,14 @@ std::vector<SelectorPageLayout::Page> SelectorPageLayout::FromTable(const engine
             if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
                 return fail(id + " has a place that is not [x, y]");
             const float x = p[0].get<float>(), y = p[1].get<float>();
-            if (x < 0.f || x > kPageWidth || std::fabs(y) > kPageHeight * 0.5f) return fail(id + " has a place outside its page");
+            if (x < 0.f || x > kPageWidth || std::fabs(y) > kPageHeight * 0.5f)
+                return fail(id + " has a place outside its page");
             pts.push_back({x, y});
         }
         places.push_back(pts);
-        backs.push_back(row.contains("background") && row["background"].is_string() ? row["background"].get<std::string>()
-                                                                                    : DefaultBackground(w));
+        backs.push_back(row.contains("background") && row["background"].is_string()
+                            ? row["background"].get<std::string>()
+                            : DefaultBackground(w));
     }
     return PagesFromPlaces(places, backs);
 }

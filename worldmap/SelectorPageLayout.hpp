@@ -15,12 +15,12 @@
 class SelectorPageLayout {
 public:
     struct Slot {
-        std::string name;  ///< unique over all pages
+        std::string name; ///< unique over all pages
         int buttonIndex = -1;
         int levelIndex = -1; ///< -1 for the chest
         Utils::LevelType type = Utils::LevelType::Level;
         int chestId = -1;
-        engine::Vec2 pos;  ///< x from the page's left edge, y from its middle
+        engine::Vec2 pos; ///< x from the page's left edge, y from its middle
     };
     struct Page {
         WorldTables::Selectors world = WorldTables::Selectors::sel_01;

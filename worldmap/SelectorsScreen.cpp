@@ -99,7 +99,8 @@ void SelectorsScreen::RunStartStep() {
         if (auto* panel = lives->GetLifePanelLogic()) panel->InitLivePanel();
     }
     auto& td = Utils::GetTutorialUserData();
-    if (td.is_object() && td.contains("isFirstStart") && td["isFirstStart"].is_boolean() && td["isFirstStart"].get<bool>())
+    if (td.is_object() && td.contains("isFirstStart") && td["isFirstStart"].is_boolean() &&
+        td["isFirstStart"].get<bool>())
         td["isFirstStart"] = false;
     UpdateDiaryBtnState();
     UpdateDailyQuestSystemUI();
@@ -158,7 +159,9 @@ void SelectorsScreen::FadeOut() {
     if (StatisticsManager::instance) StatisticsManager::instance->LogCharacterFreeCoins();
 }
 
-std::string SelectorsScreen::PrevSceneId() { return FadeManager::instance ? FadeManager::instance->prevSceneId : std::string(); }
+std::string SelectorsScreen::PrevSceneId() {
+    return FadeManager::instance ? FadeManager::instance->prevSceneId : std::string();
+}
 
 void SelectorsScreen::LockInput() {
     if (auto* lock = _sceneLockUiDialog.get()) lock->OpenSceneLockUiDialog();
@@ -187,8 +190,8 @@ void SelectorsScreen::CheckCollectKeyItem() {
             SelBtnObj* chest = cnt ? cnt->GetNextChestRewardLogic() : nullptr;
             // A chest already being opened (or open) cannot take the key; it counts all the
             // same and flies to the inventory.
-            if (chest && (chest->_chestId < 0 ||
-                          UserDataManager::GetChestRewardState(chest->_chestId) > ChestRewardLogicEnums::ChestState::Close))
+            if (chest && (chest->_chestId < 0 || UserDataManager::GetChestRewardState(chest->_chestId) >
+                                                     ChestRewardLogicEnums::ChestState::Close))
                 chest = nullptr;
             UserDataManager::SetFoundKey(level, keyId, Utils::StarState::CollectOnSellector);
             UserDataManager::AddKeyItemCount();
@@ -222,10 +225,13 @@ void SelectorsScreen::AddKeyItemOnSelector(SelBtnObj* chest) {
     panel->OpenAddItemDialog();
     panel->defaultScale = 1.5f;
     engine::Ref<SelectorsScreen> self(this);
-    panel->InitializeAddItemDialog(*target, picture, [self](engine::Entity& moveObj) {
-        if (auto* s = self.get()) s->MoveKeyItemObjOnFinishHandler(moveObj);
-        else engine::Entity::Destroy(&moveObj);
-    }, 0.7f, 20, true);
+    panel->InitializeAddItemDialog(
+        *target, picture,
+        [self](engine::Entity& moveObj) {
+            if (auto* s = self.get()) s->MoveKeyItemObjOnFinishHandler(moveObj);
+            else engine::Entity::Destroy(&moveObj);
+        },
+        0.7f, 20, true);
     panel->InitItemCountLbl(1);
     AudioManager::PlaySound(SoundIds::kAddItemSound);
 }
@@ -254,9 +260,12 @@ bool SelectorsScreen::SelectorScreneOpenSpecialOfferDialog() {
     const double elapsed = last.ElapsedSeconds();
     const std::string lastName = OfferTypeEnums::OfferTypeNames.Name(last.offerId);
     double wait = BalanceManager::GetOffersDelayTimeBalance();
-    if (!UserDataManager::GetPurchaseStateOffer(last.offerId)) wait += BalanceManager::GetOffersDurationBalance(lastName);
+    if (!UserDataManager::GetPurchaseStateOffer(last.offerId))
+        wait += BalanceManager::GetOffersDurationBalance(lastName);
     if (elapsed <= wait) return false;
-    if (UserDataManager::GetPurchaseStateOffer(OfferType::StarterPack) && UserDataManager::GetPurchaseStateOffer(OfferType::NoAds)) return false;
+    if (UserDataManager::GetPurchaseStateOffer(OfferType::StarterPack) &&
+        UserDataManager::GetPurchaseStateOffer(OfferType::NoAds))
+        return false;
     if (last.offerId != OfferType::StarterPack && last.offerId != OfferType::NoAds) return false;
     const OfferType next = last.offerId == OfferType::StarterPack ? OfferType::NoAds : OfferType::StarterPack;
     if (UserDataManager::GetPurchaseStateOffer(next)) {
@@ -277,7 +286,8 @@ void SelectorsScreen::StartFlyStarOnButton(int starCount, SelBtnObj& chest) {
     spentStarData.deleyCloseDialog = 0.f;
     spentStarData.weightIndex = starCount > 27 ? 3 : (starCount >= 16 ? 2 : 1);
     spentStarData.chestRewardLogic = &chest;
-    if (auto* stars = _selectorStarPanelLogic.get()) stars->InitSelStarPanelForRemoved(starCount, spentStarData.weightIndex);
+    if (auto* stars = _selectorStarPanelLogic.get())
+        stars->InitSelStarPanelForRemoved(starCount, spentStarData.weightIndex);
     const int n = starCount / spentStarData.weightIndex;
     for (int i = 1; i <= n; ++i) StartRoutine(MapNames::kStartEffectAddStar, CoroutineStartSpentStar(i));
     spentStarData.deleyCloseDialog += spentStarData.deleyStartNextStarEffect * static_cast<float>(n);
@@ -317,8 +327,8 @@ void SelectorsScreen::StartFlyStarOnPanel(engine::Entity& startGameObj) {
     engine::Entity* target = engine::Entity::Find(MapNames::kStarIconObj);
     if (target) {
         MoveItemManager& mgr = _moveItemManager ? *_moveItemManager : MoveItemManager::Current();
-        auto& item = mgr.CreateMoveItemObj(HudNames::kStarIcon, startGameObj, *target, 0.65f, 1.2f, entity(), 0,
-                                           &entity());
+        auto& item =
+            mgr.CreateMoveItemObj(HudNames::kStarIcon, startGameObj, *target, 0.65f, 1.2f, entity(), 0, &entity());
         if (auto* move = item.GetComponent<MoveItemObject>()) {
             move->speedCorrect = 0.9f;
             move->InitMoveItemObject(nullptr, true, 0.9f);
@@ -339,10 +349,12 @@ engine::Routine SelectorsScreen::CoroutineStartEffectGoalComplete(int lastLevelI
     if (auto* move = item.GetComponent<MoveItemObject>()) {
         engine::Ref<SelectorsScreen> self(this);
         move->speedCorrect = 0.8f;
-        move->InitMoveItemObject([self](engine::Entity& o) {
-            if (auto* s = self.get()) s->OnFinishMoveItemObj(o);
-            else engine::Entity::Destroy(&o);
-        }, true, 0.8f);
+        move->InitMoveItemObject(
+            [self](engine::Entity& o) {
+                if (auto* s = self.get()) s->OnFinishMoveItemObj(o);
+                else engine::Entity::Destroy(&o);
+            },
+            true, 0.8f);
         move->OnFlyEffect(true);
     }
 }
@@ -403,7 +415,7 @@ void SelectorsScreen::SelectorChangeCompleteCallback() {
 // ---- created objects ---------------------------------------------------------------------------------
 
 engine::Entity* SelectorsScreen::CreateAddItemAnimObj(engine::Entity& _finishObj, const std::string& _curSpr,
-                                                          int _order, float _speedCorrect) {
+                                                      int _order, float _speedCorrect) {
     engine::Entity* layer = _effectLayerTrm ? _effectLayerTrm.get() : &entity();
     return &AddItemCntLogic::MakeAddItemAnimObj(*layer, _finishObj, _curSpr, _order, _speedCorrect);
 }

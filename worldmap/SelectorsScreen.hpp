@@ -123,9 +123,9 @@ public:
 
     // ---- created objects ---------------------------------------------------------------------
     engine::Entity* CreateAddItemAnimObj(engine::Entity& _finishObj, const std::string& _curSpr, int _order,
-                                             float _speedCorrect);
-    void CreateDropItem(MoveItemManager::DropItemType _type, engine::Vec3 pos, MoveItemManager::DropDirection _direction,
-                        int order);
+                                         float _speedCorrect);
+    void CreateDropItem(MoveItemManager::DropItemType _type, engine::Vec3 pos,
+                        MoveItemManager::DropDirection _direction, int order);
     void OnFinishAnimOnSelectorCallback(int count);
     void OnFinishMoveItemObj(engine::Entity& moveObj);
 

@@ -121,12 +121,14 @@ void MakeOptionsButton(engine::Entity& top) {
     panel.AddComponent<CommonDialog>();
     UiFactory::Picture(panel, "OptionPanelBack", "panel_hud", {170, 330}).raycastTarget = true;
     engine::Ref<OptionsPanelLogic> ref(&logic);
-    logic.SoundBtnObj = &UiFactory::MakeButton(panel, "SoundBtn", logic.SoundOnBtnSprite, "", {120, 120}, {0, 75}, [ref] {
-                             if (auto* l = ref.get()) l->SoundBtnClickHandler();
-                         }).entity();
-    logic.MusicBtnObj = &UiFactory::MakeButton(panel, "MusicBtn", logic.MusicOnBtnSprite, "", {120, 120}, {0, -75}, [ref] {
-                             if (auto* l = ref.get()) l->MusicBtnClickHandler();
-                         }).entity();
+    logic.SoundBtnObj =
+        &UiFactory::MakeButton(panel, "SoundBtn", logic.SoundOnBtnSprite, "", {120, 120}, {0, 75}, [ref] {
+             if (auto* l = ref.get()) l->SoundBtnClickHandler();
+         }).entity();
+    logic.MusicBtnObj =
+        &UiFactory::MakeButton(panel, "MusicBtn", logic.MusicOnBtnSprite, "", {120, 120}, {0, -75}, [ref] {
+             if (auto* l = ref.get()) l->MusicBtnClickHandler();
+         }).entity();
     logic.OptionDialogObj = &panel;
     panel.SetActive(false);
 
@@ -157,7 +159,8 @@ void MakeTopHud(engine::Entity& cam, SelectorsScreen& screen, engine::Entity& ef
     auto& starPanel = engine::Entity::Create("SelectorStarPanel", &top);
     starPanel.transform().localPosition = {-380, -120, 0};
     starPanel.transform().sizeOffset = {240, 90};
-    auto& back = UiFactory::Picture(starPanel, "StarPanelBack", "panel_hud", {240, 84}, {}, engine::Color::FromHex(0x22307a));
+    auto& back =
+        UiFactory::Picture(starPanel, "StarPanelBack", "panel_hud", {240, 84}, {}, engine::Color::FromHex(0x22307a));
     back.raycastTarget = false;
     auto& icon = UiFactory::Picture(starPanel, MapNames::kStarIconObj, MapNames::kStarSprite, {76, 76}, {-78, 0});
     icon.raycastTarget = false;
@@ -234,10 +237,16 @@ void Build() {
 
 void RegisterHooks() {
     FadeManager::RegisterScreenHooks(
-        ScreenNames::kSelectorScreenTag, [] { if (auto* s = Current()) s->FadeOut(); },
-        [] { if (auto* s = Current()) s->FadeIn(); });
-    MainFunction::RegisterBackKeyHandler(ScreenNames::kSelectorScreenTag,
-                                         [] { if (auto* s = Current()) s->SelectorScreenOpenGameExitDialog(); });
+        ScreenNames::kSelectorScreenTag,
+        [] {
+            if (auto* s = Current()) s->FadeOut();
+        },
+        [] {
+            if (auto* s = Current()) s->FadeIn();
+        });
+    MainFunction::RegisterBackKeyHandler(ScreenNames::kSelectorScreenTag, [] {
+        if (auto* s = Current()) s->SelectorScreenOpenGameExitDialog();
+    });
     // A level button opens the level-start dialog, which reaches the map's hand pointers here.
     MapHooks::Get().levelStartDialogHook = [](int level, bool isRestart) {
         LevelStartDialog::OpenLevelStartDialogClickHandler(level, isRestart);
@@ -253,19 +262,20 @@ void RegisterHooks() {
         if (auto* s = Current()) s->SelectorScreenCancelAllAdviser();
     };
     LevelStartDialog::SetScreenLinks(ScreenNames::kSelectorScreenTag, std::move(links));
-    OptionsPanelLogic::RegisterScreenHooks(
-        ScreenNames::kSelectorScreenTag,
-        {[] { if (auto* s = Current()) s->SelectorScreenCancelAllAdviser(); },
-         []() -> engine::Canvas* {
-             auto* s = Current();
-             auto* p = s ? s->_energyPanelLogic.get() : nullptr;
-             return p ? p->entity().GetComponent<engine::Canvas>() : nullptr;
-         },
-         []() -> engine::Canvas* {
-             auto* s = Current();
-             auto* p = s ? s->_coinsPanelLogic.get() : nullptr;
-             return p ? p->entity().GetComponent<engine::Canvas>() : nullptr;
-         }});
+    OptionsPanelLogic::RegisterScreenHooks(ScreenNames::kSelectorScreenTag,
+                                           {[] {
+                                                if (auto* s = Current()) s->SelectorScreenCancelAllAdviser();
+                                            },
+                                            []() -> engine::Canvas* {
+                                                auto* s = Current();
+                                                auto* p = s ? s->_energyPanelLogic.get() : nullptr;
+                                                return p ? p->entity().GetComponent<engine::Canvas>() : nullptr;
+                                            },
+                                            []() -> engine::Canvas* {
+                                                auto* s = Current();
+                                                auto* p = s ? s->_coinsPanelLogic.get() : nullptr;
+                                                return p ? p->entity().GetComponent<engine::Canvas>() : nullptr;
+                                            }});
     MapHooks::EnsureDefaults();
 }
 

@@ -25,8 +25,8 @@ AudioManager::PlayObserver& Observer() {
     return o;
 }
 
-AudioManager::SoundEntry Row(const std::string& id, const std::string& scene, std::optional<float> volume,
-                             float delay, const std::string& sourceName) {
+AudioManager::SoundEntry Row(const std::string& id, const std::string& scene, std::optional<float> volume, float delay,
+                             const std::string& sourceName) {
     AudioManager::SoundEntry e;
     e.id = id;
     e.scene = scene;

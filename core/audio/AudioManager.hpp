@@ -29,15 +29,15 @@ public:
         std::string sourceName; ///< the sound file, data/Sounds/<sourceName>.ogg
         float volume = 1.f;     ///< 0…1; 1 when the table gives none
         bool hasVolume = false;
-        float delay = 0.f;      ///< seconds on the scaled clock between request and sound
+        float delay = 0.f; ///< seconds on the scaled clock between request and sound
         bool empty() const { return id.empty(); }
     };
     /// One preloaded id.
     struct PreloadedClip {
         engine::AudioClip clip; ///< none on the sound-pool path
         int level = 1;
-        int soundIndex = 0;     ///< the pool id of the entry's file
-        float volume = 0.f;     ///< entry volume × kDefaultSoundVolume
+        int soundIndex = 0; ///< the pool id of the entry's file
+        float volume = 0.f; ///< entry volume × kDefaultSoundVolume
         SoundEntry soundData;
     };
     /// What reached the pool (observers: the headless driver's log, tests).

@@ -51,10 +51,11 @@ const char* kDefaultBalanceText = R"([{
 }])";
 
 const std::vector<std::string> kAliens = {"redAlien", "turquoiseAlien", "greenAlien", "whiteAlien"};
-const std::vector<std::string> kAlienShopKeys = {"recoveryTime", "coinPrice", "packAmount", "levelUnlock", "initAmount"};
-const std::vector<std::string> kAdsKeys = {"oneEnergy", "redAlienCharge", "turquoiseAlienCharge", "greenAlienCharge",
-                                           "whiteAlienCharge", "coinsX2", "respawn", "bankFreeCoins",
-                                           "gameCompleteInterstitial", "dailyReward"};
+const std::vector<std::string> kAlienShopKeys = {"recoveryTime", "coinPrice", "packAmount", "levelUnlock",
+                                                 "initAmount"};
+const std::vector<std::string> kAdsKeys = {
+    "oneEnergy", "redAlienCharge", "turquoiseAlienCharge", "greenAlienCharge",         "whiteAlienCharge",
+    "coinsX2",   "respawn",        "bankFreeCoins",        "gameCompleteInterstitial", "dailyReward"};
 const std::vector<std::string> kRewardLevels = {"LowReward", "MidleReward", "HighReward"};
 
 enum class Kind { Number, String, Array, Object };
@@ -72,7 +73,9 @@ struct Rule {
 
 std::vector<Rule> BuildRules() {
     std::vector<Rule> r;
-    auto req = [&](std::string path, Kind k, engine::Json fb = nullptr) { r.push_back({std::move(path), k, false, std::move(fb)}); };
+    auto req = [&](std::string path, Kind k, engine::Json fb = nullptr) {
+        r.push_back({std::move(path), k, false, std::move(fb)});
+    };
     auto opt = [&](std::string path, Kind k) { r.push_back({std::move(path), k, true, nullptr}); };
     req("revision", Kind::String, "0");
     req("energy", Kind::Object);
@@ -152,13 +155,11 @@ std::vector<std::string> Split(const std::string& path) {
 const engine::Json* DefaultAt(const std::string& concretePath) {
     const engine::Json* node = &BalanceManager::DefaultBalance();
     for (const auto& seg : Split(concretePath)) {
-        if (node->is_object() && node->contains(seg))
-            node = &(*node)[seg];
+        if (node->is_object() && node->contains(seg)) node = &(*node)[seg];
         else if (node->is_array() && !seg.empty() && std::isdigit(static_cast<unsigned char>(seg[0])) &&
                  std::stoul(seg) < node->size())
             node = &(*node)[std::stoul(seg)];
-        else
-            return nullptr;
+        else return nullptr;
     }
     return node;
 }
@@ -180,8 +181,8 @@ void Apply(engine::Json& node, const std::vector<std::string>& segs, std::size_t
                 if (last) {
                     if (paths) paths->push_back(childPath);
                     if (!HasKind(node[k], rule.kind)) {
-                        engine::Log::Warning("Balance: \"" + childPath + "\" is not " + KindName(rule.kind) + "; using " +
-                                             rule.fallback.dump());
+                        engine::Log::Warning("Balance: \"" + childPath + "\" is not " + KindName(rule.kind) +
+                                             "; using " + rule.fallback.dump());
                         node[k] = rule.fallback;
                         ++replaced;
                     }
@@ -214,12 +215,14 @@ void Apply(engine::Json& node, const std::vector<std::string>& segs, std::size_t
     }
     const engine::Json* def = DefaultAt(childPath);
     engine::Json value = def && HasKind(*def, rule.kind) ? *def : rule.fallback;
-    if (value.is_null()) value = rule.kind == Kind::Object ? engine::Json::object()
-                                 : rule.kind == Kind::Array ? engine::Json::array()
-                                 : rule.kind == Kind::String ? engine::Json("")
-                                                             : engine::Json(0);
-    engine::Log::Warning("Balance: \"" + childPath + "\" " + (present ? std::string("is not ") + KindName(rule.kind) : "is missing") +
-                         "; using " + value.dump());
+    if (value.is_null())
+        value = rule.kind == Kind::Object   ? engine::Json::object()
+                : rule.kind == Kind::Array  ? engine::Json::array()
+                : rule.kind == Kind::String ? engine::Json("")
+                                            : engine::Json(0);
+    engine::Log::Warning("Balance: \"" + childPath + "\" " +
+                         (present ? std::string("is not ") + KindName(rule.kind) : "is missing") + "; using " +
+                         value.dump());
     node[seg] = std::move(value);
     ++replaced;
 }
@@ -312,8 +315,7 @@ engine::Json BalanceManager::LoadBalanceDataTbl() {
             engine::Log::Error("Balance: " + kResourcePath + " is not JSON (" + error + "); using the built-in table");
         else if (!parsed->is_array() || parsed->empty() || !(*parsed)[0].is_object())
             engine::Log::Error("Balance: " + kResourcePath + " holds no table object; using the built-in table");
-        else
-            table = std::move((*parsed)[0]);
+        else table = std::move((*parsed)[0]);
     } else {
         engine::Log::Error("Balance: " + kResourcePath + " is missing; using the built-in table");
     }
@@ -384,7 +386,8 @@ BalanceManager::RewardMap BalanceManager::BuildRewardMap(const engine::Json& ent
     if (!entry.is_object()) return map;
     for (std::size_t i = 0; i < kDropItemNames.size(); ++i) {
         auto it = entry.find(kDropItemNames[i]);
-        if (it != entry.end() && it->is_number()) map.push_back({static_cast<int>(i), kDropItemNames[i], it->get<int>()});
+        if (it != entry.end() && it->is_number())
+            map.push_back({static_cast<int>(i), kDropItemNames[i], it->get<int>()});
     }
     return map;
 }
@@ -412,7 +415,8 @@ BalanceManager::RewardMap BalanceManager::GetActiveDailyQuestReward(int taskInde
 
 Utils::AlienType BalanceManager::GetAlienAdviserForLevel(int curSelBtnObjIndex) {
     const engine::Json& advisor = Node("levelAlienAdvisor");
-    if (curSelBtnObjIndex < 0 || static_cast<std::size_t>(curSelBtnObjIndex) >= advisor.size()) return Utils::AlienType::yellowAlien;
+    if (curSelBtnObjIndex < 0 || static_cast<std::size_t>(curSelBtnObjIndex) >= advisor.size())
+        return Utils::AlienType::yellowAlien;
     return Utils::ParseEnum<Utils::AlienType>(advisor[static_cast<std::size_t>(curSelBtnObjIndex)]);
 }
 
@@ -425,7 +429,8 @@ int BalanceManager::GetOffersStartLevelBalance() { return Int(Node("offers"), "o
 float BalanceManager::GetOffersDelayTimeBalance() { return Number(Node("offers"), "offerDelay"); }
 
 float BalanceManager::GetOffersDurationBalance(const std::string& offerTypeName) {
-    const engine::Json& durations = Node("offers").contains("offerDuration") ? Node("offers")["offerDuration"] : EmptyObject();
+    const engine::Json& durations =
+        Node("offers").contains("offerDuration") ? Node("offers")["offerDuration"] : EmptyObject();
     auto it = durations.find(offerTypeName);
     if (it == durations.end() || !it->is_number()) {
         WarnOnce("no \"offers\".\"offerDuration\" for " + offerTypeName);

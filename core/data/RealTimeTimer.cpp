@@ -83,7 +83,8 @@ void RealTimeTimer::RealTimeTimerLastCallModeOn(std::function<void()> onLastCall
 void RealTimeTimer::AttachProgressbarObject(engine::Entity* progressbarImgObj) {
     progressbarObj = progressbarImgObj;
     if (!isActive || !progressbarImgObj) return;
-    if (auto* img = progressbarImgObj->GetComponent<engine::Image>()) img->fillAmount = static_cast<float>(timeToFinish) * fillAmount;
+    if (auto* img = progressbarImgObj->GetComponent<engine::Image>())
+        img->fillAmount = static_cast<float>(timeToFinish) * fillAmount;
 }
 
 // ---- run state -------------------------------------------------------------------------------
@@ -198,7 +199,8 @@ engine::Routine RealTimeTimer::CoroutineRealTimeTimer() {
             if (lastCallCallback) lastCallCallback();
         }
         if (auto* bar = progressbarObj.get())
-            if (auto* img = bar->GetComponent<engine::Image>()) img->fillAmount = static_cast<float>(timeToFinish) * fillAmount;
+            if (auto* img = bar->GetComponent<engine::Image>())
+                img->fillAmount = static_cast<float>(timeToFinish) * fillAmount;
         // The label ticks on game time; the catch-up on resume and init squares it with the
         // wall clock, so a paused game only holds the label, never the stored entry.
         co_await engine::WaitSeconds(1.f);
@@ -228,8 +230,6 @@ void RealTimeTimer::UpdateTimerLabel() {
 void RealTimeTimer::ActivateLastCallView(bool isActiveView) {
     isLastCallActivate = isActiveView;
     if (auto* text = _text.get()) text->color = isActiveView ? kLastCallTextColor : kNormalTextColor;
-    if (isActiveView)
-        outlineColor = kLastCallOutlineColor;
-    else if (hasOutline)
-        outlineColor = kNormalOutlineColor;
+    if (isActiveView) outlineColor = kLastCallOutlineColor;
+    else if (hasOutline) outlineColor = kNormalOutlineColor;
 }

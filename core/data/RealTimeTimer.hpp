@@ -56,8 +56,8 @@ public:
 
     /// Shows a localized time label on `obj` (key "offersTimeFormatLbl", args h, m, s); returns
     /// false when the object has no localized-text component. Installed by the localization.
-    using LocalizedLabelHook = std::function<bool(engine::Entity& obj, const std::string& key,
-                                                  const std::vector<std::string>& args)>;
+    using LocalizedLabelHook =
+        std::function<bool(engine::Entity& obj, const std::string& key, const std::vector<std::string>& args)>;
     static void SetLocalizedLabelHook(LocalizedLabelHook hook);
     static inline const std::string kTimeFormatKey = "offersTimeFormatLbl";
 
@@ -75,7 +75,9 @@ public:
     /// Last-call mode on, threshold from the balance "offers"."lastCallDuration".
     void RealTimeTimerLastCallModeOn(std::function<void()> onLastCallCallback = {});
     void AttachProgressbarObject(engine::Entity* progressbarImgObj);
-    void AttachCallback(std::function<void(int)> TimerOnComplete) { callbackOnCompleteTimer = std::move(TimerOnComplete); }
+    void AttachCallback(std::function<void(int)> TimerOnComplete) {
+        callbackOnCompleteTimer = std::move(TimerOnComplete);
+    }
     void DebugRealTimeTimer(int /*stage*/) {}
 
     /// Takes the run state from the stored entry (not running when there is none).

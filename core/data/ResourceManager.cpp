@@ -68,16 +68,17 @@ class StoreReviewClient : public ReviewFlowClient {
 public:
     explicit StoreReviewClient(engine::IReviewClient& client) : client_(client) {}
     void RequestReviewFlow(std::function<void(bool, std::string)> done) override {
-        client_.RequestReviewFlow(
-            [done = std::move(done)](engine::IReviewClient::ReviewErrorCode code, std::optional<engine::IReviewClient::ReviewInfo> info) {
-                const bool ok = code == engine::IReviewClient::ReviewErrorCode::NoError && info.has_value();
-                done(ok, ok ? info->token : std::string());
-            });
+        client_.RequestReviewFlow([done = std::move(done)](engine::IReviewClient::ReviewErrorCode code,
+                                                           std::optional<engine::IReviewClient::ReviewInfo> info) {
+            const bool ok = code == engine::IReviewClient::ReviewErrorCode::NoError && info.has_value();
+            done(ok, ok ? info->token : std::string());
+        });
     }
     void LaunchReviewFlow(const std::string& info, std::function<void(bool)> done) override {
-        client_.LaunchReviewFlow(engine::IReviewClient::ReviewInfo{info}, [done = std::move(done)](engine::IReviewClient::ReviewErrorCode code) {
-            done(code == engine::IReviewClient::ReviewErrorCode::NoError);
-        });
+        client_.LaunchReviewFlow(engine::IReviewClient::ReviewInfo{info},
+                                 [done = std::move(done)](engine::IReviewClient::ReviewErrorCode code) {
+                                     done(code == engine::IReviewClient::ReviewErrorCode::NoError);
+                                 });
     }
 
 private:
@@ -287,8 +288,6 @@ engine::Routine ResourceManager::ShowReviewFlow() {
 
 void ResourceManager::OpenStorePage() {
     const std::string url = storeLink.empty() ? GameSettings::Get().storeLink : storeLink;
-    if (const auto& open = OpenUrlSlot())
-        open(url);
-    else
-        engine::Shell::OpenUrl(url);
+    if (const auto& open = OpenUrlSlot()) open(url);
+    else engine::Shell::OpenUrl(url);
 }

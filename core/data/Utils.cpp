@@ -26,14 +26,16 @@
 
 namespace {
 
-constexpr EnumNameTable<Utils::LevelType, 4> kLevelTypeNames{{"Level", "OpenSpaceLevel", "ChestReward", "CheckPointLevel"}};
+constexpr EnumNameTable<Utils::LevelType, 4> kLevelTypeNames{
+    {"Level", "OpenSpaceLevel", "ChestReward", "CheckPointLevel"}};
 constexpr EnumNameTable<Utils::LevelState, 4> kLevelStateNames{{"Lock", "Opened", "Open", "Complete"}};
 constexpr EnumNameTable<Utils::StarState, 4> kStarStateNames{
     {"NotCollect", "CollectInLevel", "CollectOnComplete", "CollectOnSellector"}};
 constexpr EnumNameTable<Utils::AlienType, 5> kAlienTypeNames{
     {"yellowAlien", "redAlien", "turquoiseAlien", "greenAlien", "whiteAlien"}};
-constexpr EnumNameTable<Utils::Chests, 11> kChestNames{{"Chest_01", "Chest_02", "Chest_03", "Chest_04", "Chest_05", "Chest_06",
-                                                        "Chest_07", "Chest_08", "Chest_09", "Chest_10", "Chest_11"}};
+constexpr EnumNameTable<Utils::Chests, 11> kChestNames{{"Chest_01", "Chest_02", "Chest_03", "Chest_04", "Chest_05",
+                                                        "Chest_06", "Chest_07", "Chest_08", "Chest_09", "Chest_10",
+                                                        "Chest_11"}};
 
 bool Contains(const std::vector<std::string>& set, const std::string& tag) {
     return std::find(set.begin(), set.end(), tag) != set.end();
@@ -148,9 +150,10 @@ bool Utils::TryParse(std::string_view name, Chests& out) { return kChestNames.Tr
 
 std::int64_t Utils::CivilTicks(const DateTime& dt) {
     using namespace std::chrono;
-    const sys_days day = year{dt.year} / month{static_cast<unsigned>(dt.month)} / std::chrono::day{static_cast<unsigned>(dt.day)};
-    const std::int64_t seconds = static_cast<std::int64_t>(day.time_since_epoch().count()) * 86'400 +
-                                 dt.hour * 3600 + dt.minute * 60 + dt.second;
+    const sys_days day =
+        year{dt.year} / month{static_cast<unsigned>(dt.month)} / std::chrono::day{static_cast<unsigned>(dt.day)};
+    const std::int64_t seconds = static_cast<std::int64_t>(day.time_since_epoch().count()) * 86'400 + dt.hour * 3600 +
+                                 dt.minute * 60 + dt.second;
     return seconds * TicksPerSecond;
 }
 
@@ -194,10 +197,8 @@ bool Utils::IsWidescreenDevice() {
 }
 
 void Utils::SetLevelDataSource(const std::string& screenTag, LevelDataSource source) {
-    if (source)
-        LevelDataSources()[screenTag] = std::move(source);
-    else
-        LevelDataSources().erase(screenTag);
+    if (source) LevelDataSources()[screenTag] = std::move(source);
+    else LevelDataSources().erase(screenTag);
 }
 
 Utils::LevelType Utils::GetLevelType(const engine::Json& level) {
@@ -266,9 +267,7 @@ int Utils::LevelGetPassthroughIndex(int selIndex, int LevelIndex, const engine::
     return index;
 }
 
-std::string Utils::GetCurrentSelectorName() {
-    return JsonText(SaveNode("selectorsData"), "activeSelector");
-}
+std::string Utils::GetCurrentSelectorName() { return JsonText(SaveNode("selectorsData"), "activeSelector"); }
 
 Utils::LevelNameForStatistics Utils::GetLevelNameForStatistics() {
     LevelNameForStatistics r{"sel_00", "lvl_000", 0};
@@ -429,9 +428,7 @@ std::pair<int, int> Utils::GetKeyRequirement(Chests chest) {
 
 // ---- geometry and patterns -----------------------------------------------------------------
 
-float Utils::GetPlanetRadiusWithScale(const engine::Entity& planetObj) {
-    return planetObj.transform().scale.x * 256.f;
-}
+float Utils::GetPlanetRadiusWithScale(const engine::Entity& planetObj) { return planetObj.transform().scale.x * 256.f; }
 
 engine::Vec3 Utils::GetObstaclePositionOnPlanet(const engine::Entity& planetObj, const engine::Entity& obstacleObj) {
     const float r = GetPlanetRadiusWithScale(planetObj);
@@ -481,7 +478,9 @@ float Utils::GetYScaleIndexForCanvasScaler(const engine::Entity& canvasScalerObj
 }
 
 float Utils::GetScreneRatio() {
-    return engine::Screen::height > 0 ? static_cast<float>(engine::Screen::width) / static_cast<float>(engine::Screen::height) : 0.f;
+    return engine::Screen::height > 0
+               ? static_cast<float>(engine::Screen::width) / static_cast<float>(engine::Screen::height)
+               : 0.f;
 }
 
 double Utils::RoundToFraction(double value, double fraction) {
@@ -563,7 +562,8 @@ void Utils::PrintRelease(std::initializer_list<std::string_view> parts) {
 
 void Utils::DebugCheckTime(const std::string& mes, bool isStart) {
     const std::int64_t now = GetCorrectTime();
-    engine::Log::Info(mes + std::to_string(now - prevTiks) + " " + std::to_string(prevTiks) + " " + std::to_string(now));
+    engine::Log::Info(mes + std::to_string(now - prevTiks) + " " + std::to_string(prevTiks) + " " +
+                      std::to_string(now));
     prevTiks = isStart ? now : 0;
 }
 

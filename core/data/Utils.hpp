@@ -28,8 +28,17 @@ public:
     enum class StarState { NotCollect = 0, CollectInLevel = 1, CollectOnComplete = 2, CollectOnSellector = 3 };
     enum class AlienType { yellowAlien = 0, redAlien = 1, turquoiseAlien = 2, greenAlien = 3, whiteAlien = 4 };
     enum class Chests {
-        Chest_01 = 0, Chest_02, Chest_03, Chest_04, Chest_05, Chest_06,
-        Chest_07, Chest_08, Chest_09, Chest_10, Chest_11
+        Chest_01 = 0,
+        Chest_02,
+        Chest_03,
+        Chest_04,
+        Chest_05,
+        Chest_06,
+        Chest_07,
+        Chest_08,
+        Chest_09,
+        Chest_10,
+        Chest_11
     };
 
     // ---- enumeration names -------------------------------------------------------------
@@ -69,24 +78,26 @@ public:
     static inline std::int64_t prevTiks = 0;
     static inline bool isNamingActivate = true;
     static inline const std::vector<std::string> planetTag = {
-        FieldTags::kStartPlanet, FieldTags::kPlanet, FieldTags::kHomePlanet,
-        FieldTags::kCheckPointPlanet, FieldTags::kIcePlanet, FieldTags::kGeyserPlanet,
-        FieldTags::kBombPlanet, FieldTags::kBubblePlanet, FieldTags::kTrexPlanet};
+        FieldTags::kStartPlanet,      FieldTags::kPlanet,       FieldTags::kHomePlanet,
+        FieldTags::kCheckPointPlanet, FieldTags::kIcePlanet,    FieldTags::kGeyserPlanet,
+        FieldTags::kBombPlanet,       FieldTags::kBubblePlanet, FieldTags::kTrexPlanet};
     static inline const std::vector<std::string> borderTag = {FieldTags::kLeftBorder, FieldTags::kRightBorder};
     static inline const std::vector<std::string> piecesCntPlanetTag = {
         FieldTags::kIcePlanet, FieldTags::kGeyserPlanet, FieldTags::kBubblePlanet, FieldTags::kTrexPlanet};
     static inline const std::vector<std::string> pausedObjTag = {
-        FieldTags::kStartPlanet, FieldTags::kPlanet, FieldTags::kHomePlanet,
-        FieldTags::kCheckPointPlanet, FieldTags::kIcePlanet, FieldTags::kGeyserPlanet,
-        FieldTags::kBombPlanet, FieldTags::kBubblePlanet, FieldTags::kTrexPlanet, FieldTags::kAsteroid};
-    static inline const std::vector<std::string> disappearPlanetTag = {FieldTags::kBombPlanet, FieldTags::kBubblePlanet};
-    static inline const std::vector<std::string> obstacleTag = {
-        FieldTags::kObstacleMrGreen, FieldTags::kObstacleNet, FieldTags::kObstacleLightning,
-        FieldTags::kObstacleCrystal, FieldTags::kObstacleTulip};
+        FieldTags::kStartPlanet, FieldTags::kPlanet,       FieldTags::kHomePlanet, FieldTags::kCheckPointPlanet,
+        FieldTags::kIcePlanet,   FieldTags::kGeyserPlanet, FieldTags::kBombPlanet, FieldTags::kBubblePlanet,
+        FieldTags::kTrexPlanet,  FieldTags::kAsteroid};
+    static inline const std::vector<std::string> disappearPlanetTag = {FieldTags::kBombPlanet,
+                                                                       FieldTags::kBubblePlanet};
+    static inline const std::vector<std::string> obstacleTag = {FieldTags::kObstacleMrGreen, FieldTags::kObstacleNet,
+                                                                FieldTags::kObstacleLightning,
+                                                                FieldTags::kObstacleCrystal, FieldTags::kObstacleTulip};
     static inline const std::vector<std::string> timerPlanetTag = {FieldTags::kBombPlanet, FieldTags::kIcePlanet};
-    static inline const std::vector<std::string> coinsCntTag = {FieldTags::kCoinsLine, FieldTags::kCoinsCircle, FieldTags::kCoinsField};
-    static inline const std::vector<std::string> excludePlanetTag = {
-        FieldTags::kStartPlanet, FieldTags::kHomePlanet, FieldTags::kCheckPointPlanet};
+    static inline const std::vector<std::string> coinsCntTag = {FieldTags::kCoinsLine, FieldTags::kCoinsCircle,
+                                                                FieldTags::kCoinsField};
+    static inline const std::vector<std::string> excludePlanetTag = {FieldTags::kStartPlanet, FieldTags::kHomePlanet,
+                                                                     FieldTags::kCheckPointPlanet};
 
     // ---- time base ---------------------------------------------------------------------
     static constexpr std::int64_t TicksPerSecond = 10'000'000;
@@ -226,7 +237,9 @@ public:
     /// floor("height_field" / 2) for an "Asteroid" record, else 0.
     static int GetDeltaForAsteroidField(const engine::Json& personObject);
     static int GetCoinsCountByPattern(const std::string& coinsPattern);
-    static int GetCoinsCountByPattern(const char* coinsPattern) { return GetCoinsCountByPattern(std::string(coinsPattern)); }
+    static int GetCoinsCountByPattern(const char* coinsPattern) {
+        return GetCoinsCountByPattern(std::string(coinsPattern));
+    }
     static int GetCoinsCountByPattern(const engine::Json& coinsPattern);
     /// The border picture set from the border image's sprite name ("border_grass" by default).
     static std::string GetBorderType(const engine::Entity& borderObj);

@@ -15,13 +15,10 @@ engine::Canvas& CommonDialog::MakeDialogLayer(engine::Entity& root, int order) {
     return *canvas;
 }
 
-void CommonDialog::OnCreate() {
-    Group();
-}
+void CommonDialog::OnCreate() { Group(); }
 
 engine::FadeGroup& CommonDialog::Group() {
-    if (auto* g = _dlgCanvasGroup.get())
-        return *g;
+    if (auto* g = _dlgCanvasGroup.get()) return *g;
     auto* g = entity().GetComponent<engine::FadeGroup>();
     if (!g) {
         // Every dialog template carries one; a bare object still fades instead of failing.
@@ -34,21 +31,18 @@ engine::FadeGroup& CommonDialog::Group() {
 
 float CommonDialog::alpha() const {
     auto* g = _dlgCanvasGroup.get();
-    if (!g)
-        g = entity().GetComponent<engine::FadeGroup>();
+    if (!g) g = entity().GetComponent<engine::FadeGroup>();
     return g ? g->alpha : 1.f;
 }
 
 void CommonDialog::ShowDialog(float newSpeedShow) {
-    if (state != DialogState::Close)
-        return;
+    if (state != DialogState::Close) return;
     speedShow = newSpeedShow;
     SetState(DialogState::Show);
 }
 
 void CommonDialog::HideDialog(bool isNeedDestroyObj, float newSpeedHide) {
-    if (state != DialogState::Open)
-        return;
+    if (state != DialogState::Open) return;
     speedHide = newSpeedHide;
     _isNeedDestroyObj = isNeedDestroyObj;
     SetState(DialogState::Hide);
@@ -74,48 +68,41 @@ bool CommonDialog::ShowDialogInQueue(DialogQueueCallback callback, DialogQueuePa
 void CommonDialog::SetState(DialogState newState) {
     state = newState;
     switch (newState) {
-    case DialogState::Show:
-        entity().SetActive(true);
-        Group().SetAlpha(0.f);
-        break;
-    case DialogState::Hide:
-        entity().SetActive(true);
-        Group().SetAlpha(1.f);
-        break;
-    case DialogState::Open:
-        break;
-    case DialogState::Close:
-        if (isQueueDialog && DialogManager::inst)
-            DialogManager::inst->OpenPrevuisDialog();
-        if (_isNeedDestroyObj)
-            engine::Entity::Destroy(&entity());
-        else
-            entity().SetActive(false);
-        break;
+        case DialogState::Show:
+            entity().SetActive(true);
+            Group().SetAlpha(0.f);
+            break;
+        case DialogState::Hide:
+            entity().SetActive(true);
+            Group().SetAlpha(1.f);
+            break;
+        case DialogState::Open: break;
+        case DialogState::Close:
+            if (isQueueDialog && DialogManager::inst) DialogManager::inst->OpenPrevuisDialog();
+            if (_isNeedDestroyObj) engine::Entity::Destroy(&entity());
+            else entity().SetActive(false);
+            break;
     }
 }
 
 void CommonDialog::Update() {
     const float d = engine::GameClock::dt;
     switch (state) {
-    case DialogState::Show: {
-        newAlpha = engine::MathUtil::StepTowards(startAlpha, 1.f, d * speedShow);
-        auto& g = Group();
-        g.SetAlpha(g.alpha + newAlpha);
-        if (g.alpha == 1.f)
-            state = DialogState::Open;
-        break;
-    }
-    case DialogState::Hide: {
-        newAlpha = engine::MathUtil::StepTowards(startAlpha, 1.f, d * speedHide);
-        auto& g = Group();
-        g.SetAlpha(g.alpha - newAlpha);
-        if (g.alpha == 0.f)
-            SetState(DialogState::Close);
-        break;
-    }
-    case DialogState::Open:
-    case DialogState::Close:
-        break;
+        case DialogState::Show: {
+            newAlpha = engine::MathUtil::StepTowards(startAlpha, 1.f, d * speedShow);
+            auto& g = Group();
+            g.SetAlpha(g.alpha + newAlpha);
+            if (g.alpha == 1.f) state = DialogState::Open;
+            break;
+        }
+        case DialogState::Hide: {
+            newAlpha = engine::MathUtil::StepTowards(startAlpha, 1.f, d * speedHide);
+            auto& g = Group();
+            g.SetAlpha(g.alpha - newAlpha);
+            if (g.alpha == 0.f) SetState(DialogState::Close);
+            break;
+        }
+        case DialogState::Open:
+        case DialogState::Close: break;
     }
 }

@@ -14,7 +14,7 @@ class FadeGroup;
 /// The fading base of every dialog and panel, on the dialog's root beside a canvas group whose
 /// alpha is the dialog's visibility. Fades run on the scaled frame time.
 class CommonDialog : public engine::Component {
-  public:
+public:
     enum class DialogState { Show = 0, Open = 1, Hide = 2, Close = 3 };
 
     /// Draw order of the dialogs: above the HUD panels, the options panel and the open pause

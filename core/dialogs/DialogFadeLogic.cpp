@@ -21,27 +21,20 @@ DialogFadeLogic& DialogFadeLogic::CreateStillBackdrop(engine::Entity& root) {
 
 void DialogFadeLogic::OnActivate() {
     if (!blurmodeActive) {
-        if (rawRenderObj)
-            rawRenderObj->SetActive(false);
+        if (rawRenderObj) rawRenderObj->SetActive(false);
         return;
     }
-    if (rawRenderObj)
-        rawRenderObj->SetActive(true);
+    if (rawRenderObj) rawRenderObj->SetActive(true);
     SetupBackdrop();
 }
 
 // A hidden dialog keeps no full-screen picture: one per open dialog would pile up otherwise.
-void DialogFadeLogic::OnDeactivate() {
-    ReleaseBackdrop();
-}
-void DialogFadeLogic::OnDestroy() {
-    ReleaseBackdrop();
-}
+void DialogFadeLogic::OnDeactivate() { ReleaseBackdrop(); }
+void DialogFadeLogic::OnDestroy() { ReleaseBackdrop(); }
 
 void DialogFadeLogic::ReleaseBackdrop() {
     if (rawRenderObj)
-        if (auto* img = rawRenderObj->GetComponent<RawImage>())
-            img->SetPicture(nullptr);
+        if (auto* img = rawRenderObj->GetComponent<RawImage>()) img->SetPicture(nullptr);
     newTexture.reset();
 }
 
@@ -56,11 +49,9 @@ void DialogFadeLogic::SetupBackdrop() {
     // otherwise appear in its own backdrop: its group is silenced while the screen is drawn.
     engine::FadeGroup* group = entity().GetComponentAbove<engine::FadeGroup>();
     const float keep = group ? group->alpha : 1.f;
-    if (group)
-        group->alpha = 0.f;
+    if (group) group->alpha = 0.f;
     engine::SurfacePtr shot = r->RenderToSurface(engine::Screen::width, engine::Screen::height);
-    if (group)
-        group->alpha = keep;
+    if (group) group->alpha = keep;
     if (!shot) {
         engine::Log::Warning("DialogFadeLogic: could not take the backdrop picture");
         return;
@@ -68,8 +59,7 @@ void DialogFadeLogic::SetupBackdrop() {
     newTexture = std::shared_ptr<SDL_Surface>(shot.release(), engine::SurfaceDeleter{});
     if (rawRenderObj) {
         auto* img = rawRenderObj->GetComponent<RawImage>();
-        if (!img)
-            img = &rawRenderObj->AddComponent<RawImage>();
+        if (!img) img = &rawRenderObj->AddComponent<RawImage>();
         img->SetPicture(newTexture);
     }
 }

@@ -11,7 +11,7 @@ struct SDL_Surface;
 /// Gives a dialog a still picture of the screen behind it as its backdrop. The picture is
 /// taken each time the backdrop becomes active and let go when it is hidden or replaced.
 class DialogFadeLogic : public engine::Component {
-  public:
+public:
     /// The backdrop picture is used; otherwise `rawRenderObj` stays hidden.
     bool blurmodeActive = false;
     /// Carries the RawImage that shows the picture.

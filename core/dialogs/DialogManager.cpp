@@ -6,18 +6,13 @@
 #include "engine/Entity.hpp"
 #include "engine/Log.hpp"
 
-void DialogManager::OnCreate() {
-    RegisterManagerInstance(this, inst);
-}
-void DialogManager::OnDestroy() {
-    UnregisterManagerInstance(this, inst);
-}
+void DialogManager::OnCreate() { RegisterManagerInstance(this, inst); }
+void DialogManager::OnDestroy() { UnregisterManagerInstance(this, inst); }
 
 CommonDialog* DialogManager::ActiveDialog() const {
     CommonDialog* d = activeDialogInQueue.get();
     // A dialog queued for destruction is as good as gone: nothing will ever close it.
-    if (!d || d->entity().isDestroyed())
-        return nullptr;
+    if (!d || d->entity().isDestroyed()) return nullptr;
     return d;
 }
 
@@ -27,21 +22,17 @@ void DialogManager::AddDialogInQueue(DialogQueueCallback callback, DialogQueuePa
 }
 
 void DialogManager::RemoveDialogInQueue() {
-    if (dialogQueue.empty())
-        return;
+    if (dialogQueue.empty()) return;
     dialogQueue.pop_front();
     callbackQueue.pop_front();
 }
 
 std::pair<DialogQueueCallback, DialogQueueParam> DialogManager::GetPreviusDialogInQueue() const {
-    if (dialogQueue.empty())
-        return {DialogQueueCallback{}, DialogQueueParam::array()};
+    if (dialogQueue.empty()) return {DialogQueueCallback{}, DialogQueueParam::array()};
     return {callbackQueue.front(), dialogQueue.front()};
 }
 
-void DialogManager::OpenPrevuisDialog() {
-    StartRoutine("OpenPrevuisDialog", HandOver());
-}
+void DialogManager::OpenPrevuisDialog() { StartRoutine("OpenPrevuisDialog", HandOver()); }
 
 void DialogManager::ClearDialogQueue(engine::Entity* /*curDialog*/) {
     dialogQueue.clear();

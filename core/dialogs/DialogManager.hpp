@@ -30,8 +30,7 @@ struct DialogQueueCallback {
     static DialogQueueCallback Bind(T& dialog, void (T::*openOp)(const DialogQueueParam&)) {
         engine::Ref<T> self(&dialog);
         return {engine::Ref<engine::Component>(&dialog), [self, openOp](const DialogQueueParam& p) {
-                    if (T* d = self.get())
-                        (d->*openOp)(p);
+                    if (T* d = self.get()) (d->*openOp)(p);
                 }};
     }
 };
@@ -40,7 +39,7 @@ struct DialogQueueCallback {
 /// active and otherwise waits; the next one opens one physics step after the active one closed.
 /// Created at start-up, survives scene changes.
 class DialogManager : public engine::Component {
-  public:
+public:
     static inline DialogManager* inst = nullptr;
 
     /// The queued dialog on screen; null when none is, or when its object has gone.
@@ -67,6 +66,6 @@ class DialogManager : public engine::Component {
     /// True when fewer than two entries wait.
     bool IsLastDialogInQueue() const { return dialogQueue.size() < 2; }
 
-  private:
+private:
     engine::Routine HandOver();
 };

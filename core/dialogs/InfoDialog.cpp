@@ -52,27 +52,25 @@ InfoDialog& InfoDialog::Create(engine::Entity& parent) {
     engine::Ref<InfoDialog> self(&dlg);
     auto call = [self](void (InfoDialog::*fn)()) {
         return [self, fn] {
-            if (InfoDialog* d = self.get())
-                (d->*fn)();
+            if (InfoDialog* d = self.get()) (d->*fn)();
         };
     };
-    dlg.PlayerImgObj =
-        &UiFactory::Picture(panel, "PlayerImg", "alien_yellow", {200, 200}, {0, 200}).entity();
+    dlg.PlayerImgObj = &UiFactory::Picture(panel, "PlayerImg", "alien_yellow", {200, 200}, {0, 200}).entity();
     auto& body = UiFactory::Label(panel, "BodyLbl", "", 44, {780, 260}, {0, -20});
     body.entity().AddComponent<SetLocalizationText>();
     dlg.BodyLblObj = &body.entity();
     dlg.ExitBtnObj = &UiFactory::LocalizedButton(panel, "ExitBtn", "btn_green", LocKeys::kExitBtn, {300, 120},
                                                  {-180, -250}, call(&InfoDialog::ExitBtnClickHandler))
                           .entity();
-    dlg.NoBtnObj = &UiFactory::LocalizedButton(panel, "NoBtn", "btn_red", LocKeys::kNoBtn, {300, 120},
-                                               {180, -250}, call(&InfoDialog::NoBtnClickHandler))
+    dlg.NoBtnObj = &UiFactory::LocalizedButton(panel, "NoBtn", "btn_red", LocKeys::kNoBtn, {300, 120}, {180, -250},
+                                               call(&InfoDialog::NoBtnClickHandler))
                         .entity();
-    dlg.OkBtnObj = &UiFactory::LocalizedButton(panel, "OkBtn", "btn_green", LocKeys::kOkBtn, {300, 120},
-                                               {0, -250}, call(&InfoDialog::OkBtnClickHandler))
+    dlg.OkBtnObj = &UiFactory::LocalizedButton(panel, "OkBtn", "btn_green", LocKeys::kOkBtn, {300, 120}, {0, -250},
+                                               call(&InfoDialog::OkBtnClickHandler))
                         .entity();
     dlg.CheckUpdateBtnObj =
-        &UiFactory::LocalizedButton(panel, "CheckUpdateBtn", "btn_green", LocKeys::kUpdateBtn, {360, 120},
-                                    {0, -250}, call(&InfoDialog::CheckUpdateBtnClickHandler))
+        &UiFactory::LocalizedButton(panel, "CheckUpdateBtn", "btn_green", LocKeys::kUpdateBtn, {360, 120}, {0, -250},
+                                    call(&InfoDialog::CheckUpdateBtnClickHandler))
              .entity();
     dlg.CloseBtnObj = &UiFactory::MakeButton(panel, "CloseBtn", "icon_close", "", {110, 110}, {400, 300},
                                              call(&InfoDialog::CloseInfoDialog))
@@ -81,24 +79,18 @@ InfoDialog& InfoDialog::Create(engine::Entity& parent) {
     return dlg;
 }
 
-CommonDialog* InfoDialog::commonDialog() const {
-    return entity().GetComponent<CommonDialog>();
-}
+CommonDialog* InfoDialog::commonDialog() const { return entity().GetComponent<CommonDialog>(); }
 
 bool InfoDialog::OnGameScreen() {
     auto* screen = Utils::GetCurrentScreenObj();
     return screen && screen->CompareTag(ScreenNames::kGameScreenTag);
 }
 
-bool InfoDialog::PausePanelOpen() {
-    return CoreHooks::Get().isPausePanelOpen && CoreHooks::Get().isPausePanelOpen();
-}
+bool InfoDialog::PausePanelOpen() { return CoreHooks::Get().isPausePanelOpen && CoreHooks::Get().isPausePanelOpen(); }
 
 void InfoDialog::SetFieldState(const std::string& state) {
-    if (CoreHooks::Get().onSetGameFieldState)
-        CoreHooks::Get().onSetGameFieldState(state, false);
-    else
-        engine::Log::Warning("InfoDialog: the level set no field-state hook; field left " + state);
+    if (CoreHooks::Get().onSetGameFieldState) CoreHooks::Get().onSetGameFieldState(state, false);
+    else engine::Log::Warning("InfoDialog: the level set no field-state hook; field left " + state);
 }
 
 void InfoDialog::OpenInfoDialog(const std::string& kind, int needLevel) {
@@ -111,25 +103,20 @@ void InfoDialog::OpenInfoDialog(const std::string& kind, int needLevel) {
 }
 
 void InfoDialog::OpenInfoDialog(int type, int needLevel) {
-    if (IsShown())
-        return;
+    if (IsShown()) return;
     needLevelToUnlockAlien = needLevel;
     entity().transform().SetAsLastSibling();
-    if (CommonDialog* cd = commonDialog())
-        cd->ShowDialog(kShowSpeed);
-    else
-        entity().SetActive(true);
+    if (CommonDialog* cd = commonDialog()) cd->ShowDialog(kShowSpeed);
+    else entity().SetActive(true);
     SetInfoDialogState(type);
 }
 
 void InfoDialog::SetInfoDialogState(int dialogViewType) {
     сurDialogType = dialogViewType;
-    if (dialogViewType < 0 || dialogViewType >= static_cast<int>(kKindViews.size()))
-        return;
+    if (dialogViewType < 0 || dialogViewType >= static_cast<int>(kKindViews.size())) return;
     const KindView& v = kKindViews[static_cast<std::size_t>(dialogViewType)];
     auto show = [](const engine::Ref<engine::Entity>& o, bool on) {
-        if (o)
-            o->SetActive(on);
+        if (o) o->SetActive(on);
     };
     show(ExitBtnObj, v.exit);
     show(NoBtnObj, v.no);
@@ -139,8 +126,7 @@ void InfoDialog::SetInfoDialogState(int dialogViewType) {
     if (BodyLblObj) {
         if (auto* loc = BodyLblObj->GetComponent<SetLocalizationText>()) {
             std::vector<std::string> args{v.bodyKey};
-            if (dialogViewType == AlienUnlockToLevelInfoDialog)
-                args.push_back(std::to_string(needLevelToUnlockAlien));
+            if (dialogViewType == AlienUnlockToLevelInfoDialog) args.push_back(std::to_string(needLevelToUnlockAlien));
             loc->SetNewLocalizationText(args);
         }
     }
@@ -153,26 +139,20 @@ void InfoDialog::SetInfoDialogState(int dialogViewType) {
 }
 
 void InfoDialog::SetPose(int pose) {
-    if (PlayerImgObj)
-        UserSkinManager::SetNewSkinTypeIndexForUser(pose, *PlayerImgObj);
+    if (PlayerImgObj) UserSkinManager::SetNewSkinTypeIndexForUser(pose, *PlayerImgObj);
 }
 
 void InfoDialog::CloseInfoDialog() {
     CommonDialog* cd = commonDialog();
-    if (cd && cd->state == CommonDialog::DialogState::Hide)
-        return;
-    if (cd)
-        cd->HideDialog(false, kHideSpeed);
-    else
-        entity().SetActive(false);
+    if (cd && cd->state == CommonDialog::DialogState::Hide) return;
+    if (cd) cd->HideDialog(false, kHideSpeed);
+    else entity().SetActive(false);
     // A dialog still fading in ignores the hide and stays up; the field must stay stopped
     // behind it, or the level would run under an open question.
-    if (cd && cd->state != CommonDialog::DialogState::Hide)
-        return;
+    if (cd && cd->state != CommonDialog::DialogState::Hide) return;
     const bool stopped = _stoppedField;
     _stoppedField = false;
-    if (!OnGameScreen() || PausePanelOpen())
-        return;
+    if (!OnGameScreen() || PausePanelOpen()) return;
     // Whoever stopped the field starts it again: the level's exit question always, the game's
     // exit question when it was the one that stopped it.
     if (сurDialogType == ExitLevelDialog || (сurDialogType == ExitGameDialog && stopped))
@@ -181,46 +161,34 @@ void InfoDialog::CloseInfoDialog() {
 
 void InfoDialog::ExitBtnClickHandler() {
     switch (сurDialogType) {
-    case ExitLevelDialog:
-        if (CoreHooks::Get().onExitLevel)
-            CoreHooks::Get().onExitLevel();
-        else
-            engine::Log::Warning("InfoDialog: the level set no exit hook");
-        break;
-    case ExitGameDialog:
-        engine::Log::Info("InfoDialog: exit game");
-        engine::Engine::Get().RequestQuit();
-        break;
-    case AlienUnlockToLevelInfoDialog:
-    case AlienUnlockToUpdateInfoDialog:
-        CloseInfoDialog();
-        break;
-    default:
-        break;
+        case ExitLevelDialog:
+            if (CoreHooks::Get().onExitLevel) CoreHooks::Get().onExitLevel();
+            else engine::Log::Warning("InfoDialog: the level set no exit hook");
+            break;
+        case ExitGameDialog:
+            engine::Log::Info("InfoDialog: exit game");
+            engine::Engine::Get().RequestQuit();
+            break;
+        case AlienUnlockToLevelInfoDialog:
+        case AlienUnlockToUpdateInfoDialog: CloseInfoDialog(); break;
+        default: break;
     }
 }
 
 void InfoDialog::NoBtnClickHandler() {
-    if (сurDialogType == ExitLevelDialog || сurDialogType == ExitGameDialog)
-        CloseInfoDialog();
+    if (сurDialogType == ExitLevelDialog || сurDialogType == ExitGameDialog) CloseInfoDialog();
 }
 
 void InfoDialog::OkBtnClickHandler() {
     switch (сurDialogType) {
-    case AlienUnlockToLevelInfoDialog:
-    case AlienUnlockToUpdateInfoDialog:
-        CloseInfoDialog();
-        break;
-    case NoInternetConnection:
-        if (CoreHooks::Get().onCloseBank)
-            CoreHooks::Get().onCloseBank();
-        CloseInfoDialog();
-        break;
-    default:
-        break;
+        case AlienUnlockToLevelInfoDialog:
+        case AlienUnlockToUpdateInfoDialog: CloseInfoDialog(); break;
+        case NoInternetConnection:
+            if (CoreHooks::Get().onCloseBank) CoreHooks::Get().onCloseBank();
+            CloseInfoDialog();
+            break;
+        default: break;
     }
 }
 
-void InfoDialog::CheckUpdateBtnClickHandler() {
-    engine::Shell::OpenUrl(GameSettings::Get().storeLink);
-}
+void InfoDialog::CheckUpdateBtnClickHandler() { engine::Shell::OpenUrl(GameSettings::Get().storeLink); }

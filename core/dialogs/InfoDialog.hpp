@@ -14,7 +14,7 @@ class CommonDialog;
 /// The yes/no/ok dialog of seven kinds that the title, the map and the level each hold. It
 /// fades through the CommonDialog on its own object and is only hidden, never destroyed.
 class InfoDialog : public engine::Component {
-  public:
+public:
     enum Kind : int {
         ExitLevelDialog = 0,
         ExitGameDialog = 1,
@@ -56,7 +56,6 @@ class InfoDialog : public engine::Component {
         {"NoInternetConnection", NoInternetConnection},
     };
 
-
     /// Builds the dialog object (hidden) under `parent`; the template every screen uses.
     static InfoDialog& Create(engine::Entity& parent);
 
@@ -77,7 +76,7 @@ class InfoDialog : public engine::Component {
 
     CommonDialog* commonDialog() const;
 
-  private:
+private:
     static bool OnGameScreen();
     static bool PausePanelOpen();
     static void SetFieldState(const std::string& state);

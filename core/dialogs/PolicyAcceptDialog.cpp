@@ -41,15 +41,12 @@ PolicyAcceptDialog& PolicyAcceptDialog::CreateOptionPolicyDialog(engine::Entity&
     engine::Ref<PolicyAcceptDialog> self(&dlg);
     auto call = [self](void (PolicyAcceptDialog::*fn)()) {
         return [self, fn] {
-            if (PolicyAcceptDialog* d = self.get())
-                (d->*fn)();
+            if (PolicyAcceptDialog* d = self.get()) (d->*fn)();
         };
     };
-    SetLocalizationText::Attach(
-        UiFactory::Label(panel, "TitleLbl", "", 56, {780, 120}, {0, 330}).entity(),
-        LocKeys::kOptionPolicyDialogTitle);
-    auto button = [&](const std::string& name, const std::string& key, float y,
-                      void (PolicyAcceptDialog::*fn)()) {
+    SetLocalizationText::Attach(UiFactory::Label(panel, "TitleLbl", "", 56, {780, 120}, {0, 330}).entity(),
+                                LocKeys::kOptionPolicyDialogTitle);
+    auto button = [&](const std::string& name, const std::string& key, float y, void (PolicyAcceptDialog::*fn)()) {
         UiFactory::LocalizedButton(panel, name, "btn_green", key, {600, 130}, {0, y}, call(fn));
     };
     button("TermsOfUseBtn", LocKeys::kTermsOfUseBtn, 130, &PolicyAcceptDialog::TermsOfServiceClickHandler);
@@ -66,14 +63,12 @@ void PolicyAcceptDialog::OpenPolicyAcceptDialog() {
     engine::NativeAlert::Show(L(LocKeys::kPolicyDialogWelcome), L(LocKeys::kPolicyDialog),
                               {{L(LocKeys::kPolicyDialogAccept),
                                 [self] {
-                                    if (self)
-                                        self->AcceptHandler();
+                                    if (self) self->AcceptHandler();
                                 },
                                 kNeutralButton},
                                {L(LocKeys::kPolicyDialogTermsOfService),
                                 [self] {
-                                    if (self)
-                                        self->TermsOfServiceClickHandler();
+                                    if (self) self->TermsOfServiceClickHandler();
                                 },
                                 kPositiveButton}});
 }
@@ -86,41 +81,31 @@ void PolicyAcceptDialog::AcceptHandler() {
 void PolicyAcceptDialog::TermsOfServiceClickHandler() {
     engine::Shell::OpenUrl(GameSettings::Get().termOfUseLink);
     // The player cannot leave the alert without accepting.
-    if (!UserDataManager::IsPrivacyPolicyAccet())
-        OpenPolicyAcceptDialog();
+    if (!UserDataManager::IsPrivacyPolicyAccet()) OpenPolicyAcceptDialog();
 }
 
 void PolicyAcceptDialog::OpenOptionPolicyDialog() {
-    if (entity().isActive())
-        return;
-    if (auto* cd = entity().GetComponent<CommonDialog>())
-        cd->ShowDialog(kShowSpeed);
-    else
-        entity().SetActive(true);
+    if (entity().isActive()) return;
+    if (auto* cd = entity().GetComponent<CommonDialog>()) cd->ShowDialog(kShowSpeed);
+    else entity().SetActive(true);
 }
 
 void PolicyAcceptDialog::CloseOptionPolicyDialog() {
-    if (auto* cd = entity().GetComponent<CommonDialog>())
-        cd->HideDialog(false, kHideSpeed);
-    else
-        entity().SetActive(false);
+    if (auto* cd = entity().GetComponent<CommonDialog>()) cd->HideDialog(false, kHideSpeed);
+    else entity().SetActive(false);
 }
 
 void PolicyAcceptDialog::GDPRConsentClickHandler() {
     engine::Ref<PolicyAcceptDialog> self(this);
     engine::Clients::EngineAnalytics().RequestDataUrl(
         [self](const std::string& url) {
-            if (self)
-                self->OnURLReceived(url);
+            if (self) self->OnURLReceived(url);
         },
-        [](const std::string& error) {
-            engine::Log::Info("PolicyAcceptDialog: no personal-data page: " + error);
-        });
+        [](const std::string& error) { engine::Log::Info("PolicyAcceptDialog: no personal-data page: " + error); });
 }
 
 void PolicyAcceptDialog::OnURLReceived(const std::string& urlWithToken) {
-    if (urlWithToken.empty())
-        return;
+    if (urlWithToken.empty()) return;
     engine::Shell::OpenUrl(urlWithToken);
 }
 

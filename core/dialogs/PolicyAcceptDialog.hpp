@@ -8,7 +8,7 @@
 /// Asks a new player to accept the privacy policy in a native alert; in its second form the
 /// policy and contact page of the options menu, fading through the CommonDialog on its object.
 class PolicyAcceptDialog : public engine::Component {
-  public:
+public:
     static constexpr int kNeutralButton = -3;
     static constexpr int kPositiveButton = -1;
 

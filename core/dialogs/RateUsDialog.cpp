@@ -37,13 +37,11 @@ RateUsDialog& RateUsDialog::Create(engine::Entity& parent) {
     engine::Ref<RateUsDialog> self(&dlg);
     auto call = [self](void (RateUsDialog::*fn)()) {
         return [self, fn] {
-            if (RateUsDialog* d = self.get())
-                (d->*fn)();
+            if (RateUsDialog* d = self.get()) (d->*fn)();
         };
     };
-    SetLocalizationText::Attach(
-        UiFactory::Label(panel, "TitleLbl", "", 60, {780, 120}, {0, 270}).entity(),
-        LocKeys::kRateUsDialogTitle);
+    SetLocalizationText::Attach(UiFactory::Label(panel, "TitleLbl", "", 60, {780, 120}, {0, 270}).entity(),
+                                LocKeys::kRateUsDialogTitle);
     SetLocalizationText::Attach(UiFactory::Label(panel, "BodyLbl", "", 44, {780, 240}, {0, 60}).entity(),
                                 LocKeys::kRateUsDialog);
     UiFactory::Picture(panel, "StarsImg", "star_full", {360, 110}, {0, -110});
@@ -60,19 +58,14 @@ RateUsDialog& RateUsDialog::Create(engine::Entity& parent) {
 }
 
 void RateUsDialog::InitReviewClient() {
-    if (ResourceManager::instance)
-        ResourceManager::instance->InitReviewClient();
-    else
-        engine::Log::Warning("RateUsDialog: no ResourceManager to prepare the review client");
+    if (ResourceManager::instance) ResourceManager::instance->InitReviewClient();
+    else engine::Log::Warning("RateUsDialog: no ResourceManager to prepare the review client");
 }
 
-void RateUsDialog::OpenRateUsDialog() {
-    OpenRateUsDialog(SerealizeDialogQueueParam());
-}
+void RateUsDialog::OpenRateUsDialog() { OpenRateUsDialog(SerealizeDialogQueueParam()); }
 
 void RateUsDialog::OpenRateUsDialog(const DialogQueueParam& serealizeParam) {
-    if (!_commonDialog)
-        return;
+    if (!_commonDialog) return;
     DeserealizeDialogQueueParam(serealizeParam);
     if (!_commonDialog->ShowDialogInQueue(DialogQueueCallback::Bind(*this, &RateUsDialog::OpenRateUsDialog),
                                           serealizeParam))
@@ -84,8 +77,7 @@ void RateUsDialog::OpenRateUsDialog(const DialogQueueParam& serealizeParam) {
 }
 
 void RateUsDialog::CloseRateUsDialog() {
-    if (_commonDialog)
-        _commonDialog->HideDialog(false, kHideSpeed);
+    if (_commonDialog) _commonDialog->HideDialog(false, kHideSpeed);
 }
 
 void RateUsDialog::LikeBtnCkickHandker() {
@@ -96,10 +88,8 @@ void RateUsDialog::LikeBtnCkickHandker() {
 
 void RateUsDialog::ShowAppRateLogic() {
     // The flow runs on the resource manager, which outlives the map scene and this dialog.
-    if (ResourceManager::instance)
-        ResourceManager::instance->ShowAppRateLogic();
-    else
-        engine::Log::Warning("RateUsDialog: no ResourceManager for the review flow");
+    if (ResourceManager::instance) ResourceManager::instance->ShowAppRateLogic();
+    else engine::Log::Warning("RateUsDialog: no ResourceManager for the review flow");
     CloseRateUsDialog();
 }
 

@@ -10,7 +10,7 @@ class CommonDialog;
 
 /// The queued rate-us prompt of the world map; a like starts the store's review flow.
 class RateUsDialog : public engine::Component {
-  public:
+public:
     engine::Ref<CommonDialog> _commonDialog;
     /// Its only queue parameter; reset by InitDialogParam, not read.
     bool _param = false;

@@ -21,22 +21,19 @@ SceneLockUiDialog& SceneLockUiDialog::Create(engine::Entity& parent) {
 }
 
 void SceneLockUiDialog::OpenSceneLockUiDialog() {
-    if (entity().isActive())
-        return;
+    if (entity().isActive()) return;
     ShowSceneLockUiDialog(SerealizeDialogQueueParam());
 }
 
 void SceneLockUiDialog::ShowSceneLockUiDialog(const DialogQueueParam& serealizeParam) {
-    if (!_commonDialog)
-        return;
+    if (!_commonDialog) return;
     DeserealizeDialogQueueParam(serealizeParam);
-    if (_commonDialog->ShowDialogInQueue(
-            DialogQueueCallback::Bind(*this, &SceneLockUiDialog::ShowSceneLockUiDialog), serealizeParam))
+    if (_commonDialog->ShowDialogInQueue(DialogQueueCallback::Bind(*this, &SceneLockUiDialog::ShowSceneLockUiDialog),
+                                         serealizeParam))
         InitDialogParam();
 }
 
 void SceneLockUiDialog::CloseSceneLockUiDialog() {
-    if (!_commonDialog || _commonDialog->state == CommonDialog::DialogState::Hide)
-        return;
+    if (!_commonDialog || _commonDialog->state == CommonDialog::DialogState::Hide) return;
     _commonDialog->HideDialog(false, 5.f);
 }

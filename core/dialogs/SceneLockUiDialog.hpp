@@ -11,7 +11,7 @@ class CommonDialog;
 /// The full-screen blocker the world map raises around its animations; the simplest queued
 /// dialog.
 class SceneLockUiDialog : public engine::Component {
-  public:
+public:
     engine::Ref<CommonDialog> _commonDialog;
     /// Its only queue parameter; cleared when the blocker shows, not read otherwise.
     bool _param = false;

@@ -76,7 +76,7 @@ void AddItemCntLogic::RegisterTemplates() {
 }
 
 engine::Entity& AddItemCntLogic::MakeAddItemAnimObj(engine::Entity& effectLayer, engine::Entity& finishObj,
-                                                        const std::string& curSpr, int order, float speedCorrect) {
+                                                    const std::string& curSpr, int order, float speedCorrect) {
     RegisterTemplates();
     engine::Entity* obj = engine::Templates::Spawn(HudNames::kAddItemAnimTemplate, &effectLayer);
     if (!obj || !obj->GetComponent<MoveItemObject>()) {

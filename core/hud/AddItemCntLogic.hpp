@@ -29,7 +29,6 @@ public:
     /// Which sound opens the popup.
     bool itemSound = true;
 
-
     /// Builds the popup (hidden) under `parent`.
     static AddItemCntLogic& Create(engine::Entity& parent);
     /// Registers the built-in "AddItemAnimObj" icon template and its glow picture.
@@ -38,7 +37,7 @@ public:
     /// from (0, 0, 10) at scale 2 to `finishObj`'s position (in the layer's coordinates) and
     /// local scale, draw order `order`, speed factor `speedCorrect`; not started.
     static engine::Entity& MakeAddItemAnimObj(engine::Entity& effectLayer, engine::Entity& finishObj,
-                                                  const std::string& curSpr, int order, float speedCorrect);
+                                              const std::string& curSpr, int order, float speedCorrect);
 
     /// Shows the popup and plays its sound.
     void OpenAddItemDialog();

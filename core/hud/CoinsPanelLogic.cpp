@@ -47,8 +47,8 @@ CoinsPanelLogic& CoinsPanelLogic::Create(engine::Entity& parent, engine::Entity*
     auto& counter = UiFactory::Label(root, "CoinsCounter", "0", 44, {200, 70}, {40, 0});
     counter.bold = true;
     panel.CoinsCounterObj = &counter;
-    auto& sticker = UiFactory::Picture(root, "SaleStiker", "sale_sticker", {90, 50}, {120, 40},
-                                       engine::Color::FromHex(0xff3a6a));
+    auto& sticker =
+        UiFactory::Picture(root, "SaleStiker", "sale_sticker", {90, 50}, {120, 40}, engine::Color::FromHex(0xff3a6a));
     UiFactory::Label(sticker.entity(), "SaleLbl", "SALE", 26, {90, 50});
     auto& anim = sticker.entity().AddComponent<engine::Animator>();
     anim.AddClip(StikerLoopClip());

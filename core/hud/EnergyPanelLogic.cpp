@@ -48,8 +48,13 @@ EnergyPanelLogic& EnergyPanelLogic::Create(engine::Entity& parent, engine::Entit
     panel.EffectOverSceneObj = effectLayer ? effectLayer : &parent;
 
     // The plate hangs below the panel and hides behind it when closed, so it comes first.
-    auto& plate = TimerPlate::Create(root, {"EnergyTimer", {170, 44}, -50.f, 30.f, panel.timePanelStartPosY,
-                                            panel.timePanelFinishPosY, engine::Color::FromHex(0x1c2a6e)});
+    auto& plate = TimerPlate::Create(root, {"EnergyTimer",
+                                            {170, 44},
+                                            -50.f,
+                                            30.f,
+                                            panel.timePanelStartPosY,
+                                            panel.timePanelFinishPosY,
+                                            engine::Color::FromHex(0x1c2a6e)});
     panel.EnergyTimerObj = &plate.entity();
     auto& timerLbl = UiFactory::Label(plate.entity(), "EnergyRealTimeTimer", "", 30, {160, 40});
     panel.EnergyRealTimeTimerObj = &timerLbl.entity();
@@ -65,9 +70,9 @@ EnergyPanelLogic& EnergyPanelLogic::Create(engine::Entity& parent, engine::Entit
     fuel.fillMethod = engine::Image::FillMethod::Horizontal;
     panel.EnergyPartsFuelObj = &fuel;
     for (int i = 0; i < kGaugeParts; ++i) {
-        auto& sep = UiFactory::Picture(parts, "PartSeparate" + std::to_string(i), "", {4, 36},
-                                       {40.f - 100.f + 40.f * static_cast<float>(i + 1), 0},
-                                       engine::Color::FromHex(0x0d1333));
+        auto& sep =
+            UiFactory::Picture(parts, "PartSeparate" + std::to_string(i), "", {4, 36},
+                               {40.f - 100.f + 40.f * static_cast<float>(i + 1), 0}, engine::Color::FromHex(0x0d1333));
         panel.partSeparateObj.push_back(&sep.entity());
     }
 
@@ -84,8 +89,8 @@ EnergyPanelLogic& EnergyPanelLogic::Create(engine::Entity& parent, engine::Entit
     auto& count = UiFactory::Label(icon.entity(), "EnergyContLbl", "0", 40, {90, 60});
     count.bold = true;
     panel.EnergyContLbl = &count;
-    auto& extra = UiFactory::Label(root, "ExtraEnergyCountLbl", "", 30, {90, 40}, {-80, 38},
-                                   engine::Color::FromHex(0xffe14a));
+    auto& extra =
+        UiFactory::Label(root, "ExtraEnergyCountLbl", "", 30, {90, 40}, {-80, 38}, engine::Color::FromHex(0xffe14a));
     extra.bold = true;
     panel.ExtraEnergyCountLbl = &extra;
     extra.entity().SetActive(false);
@@ -104,7 +109,9 @@ EnergyPanelLogic& EnergyPanelLogic::Create(engine::Entity& parent, engine::Entit
 // ---- counts ----------------------------------------------------------------------------------
 
 int EnergyPanelLogic::EnergyCount() { return SaveJson::Int32(UserDataManager::GetEnergyCount()); }
-int EnergyPanelLogic::EnergyMaxCount() { return SaveJson::Int32(UserDataManager::GetEnergyUserData()["energyMaxCount"]); }
+int EnergyPanelLogic::EnergyMaxCount() {
+    return SaveJson::Int32(UserDataManager::GetEnergyUserData()["energyMaxCount"]);
+}
 
 void EnergyPanelLogic::UpdateEnergyPanelParts(int energyAmount) {
     shownCount_ = energyAmount;
@@ -132,7 +139,9 @@ void EnergyPanelLogic::InstantUpdateEnergyCount() {
     }
 }
 
-void EnergyPanelLogic::SilentUpdateEnergyPanel() { UpdateEnergyPanelParts(EnergyCount() + flyObjectAmount + queuedFlyAmount); }
+void EnergyPanelLogic::SilentUpdateEnergyPanel() {
+    UpdateEnergyPanelParts(EnergyCount() + flyObjectAmount + queuedFlyAmount);
+}
 
 void EnergyPanelLogic::ShowCountNow() {
     // While icons are due to fly the label keeps its offset; otherwise the saved count.
@@ -182,8 +191,8 @@ void EnergyPanelLogic::InitUnlimMode() {
         engine::Log::Warning("EnergyPanelLogic: no unlimited-energy timer on '" + entity().name() + "'");
         return;
     }
-    const std::string packId =
-        SaveJson::Str(SaveJson::Get(SaveJson::Get(UserDataManager::GetEnergyUserData(), "unlimEnergy"), "unlimEnergyType"));
+    const std::string packId = SaveJson::Str(
+        SaveJson::Get(SaveJson::Get(UserDataManager::GetEnergyUserData(), "unlimEnergy"), "unlimEnergyType"));
     const float actionTime =
         static_cast<float>(SaveJson::Num(SaveJson::Get(BalanceManager::GetPackItemBalance(packId), "actionTime")));
     if (actionTime <= 0)
@@ -248,9 +257,9 @@ void EnergyPanelLogic::PhysicsStep() {
     if (!plate) return;
     switch (TimerPlate::Slide(*plate, showingTimePanel, closingTimePanel, timePanelStartPosY, timePanelFinishPosY,
                               multiplayShowSpeed, multiplayHideSpeed, engine::GameClock::fixedStep)) {
-    case TimerPlate::Step::Opened: isTimerPanelOpen = true; break;
-    case TimerPlate::Step::Closed: isTimerPanelOpen = false; break;
-    default: break;
+        case TimerPlate::Step::Opened: isTimerPanelOpen = true; break;
+        case TimerPlate::Step::Closed: isTimerPanelOpen = false; break;
+        default: break;
     }
 }
 
@@ -271,8 +280,7 @@ void EnergyPanelLogic::EnergyRealTimerCallbackHandler(int energyCount) {
 void EnergyPanelLogic::AddEnergyItemByTimer(int count) {
     UserDataManager::ChangeEnergyAmount(count);
     if (auto& event = CoreHooks::Get().itemAcquiredEvent)
-        event(HudNames::kEnergyCurrency, static_cast<float>(count), HudNames::kCollectType,
-                             HudNames::kEnergyItemId, 0);
+        event(HudNames::kEnergyCurrency, static_cast<float>(count), HudNames::kCollectType, HudNames::kEnergyItemId, 0);
     ShowCountNow();
     StartEnergyTimerIfNeed();
 }
@@ -289,8 +297,8 @@ engine::Routine EnergyPanelLogic::CoroutineAnimateSpentEnergy(int n) {
     co_await engine::WaitSeconds(0.5f);
     SetShown(SpentEnergyObj, true);
     if (!partSeparateObj.empty()) {
-        const std::size_t i = std::min<std::size_t>(static_cast<std::size_t>(std::min(std::max(n, 0), 4)),
-                                                    partSeparateObj.size() - 1);
+        const std::size_t i =
+            std::min<std::size_t>(static_cast<std::size_t>(std::min(std::max(n, 0), 4)), partSeparateObj.size() - 1);
         auto* sep = partSeparateObj[i].get();
         if (auto* cnt = SpentEnergyCnt.get(); sep && cnt)
             cnt->transform().localPosition = sep->transform().localPosition + engine::Vec3{kSpentMarkerOffsetX, 0, 0};
@@ -303,8 +311,8 @@ engine::Routine EnergyPanelLogic::CoroutineAnimateSpentEnergy(int n) {
 
 void EnergyPanelLogic::AnimateChangeEnergy(int changeEnergyCount, float delayFlyEnergy, engine::Entity* secondObj,
                                            Callback callback, CycleCallback cycleCallback, int order) {
-    if (!flights_.Add({changeEnergyCount, delayFlyEnergy, secondObj, std::move(callback), std::move(cycleCallback),
-                       order})) {
+    if (!flights_.Add(
+            {changeEnergyCount, delayFlyEnergy, secondObj, std::move(callback), std::move(cycleCallback), order})) {
         // Queued behind the running flight: its units are saved already, so hold them back
         // on the label until their own icons launch.
         SilentUpdateEnergyPanel();

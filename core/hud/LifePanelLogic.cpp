@@ -33,8 +33,13 @@ LifePanelLogic& LifePanelLogic::Create(engine::Entity& parent, int slots, engine
     panel.EffectOverSceneObj = effectLayer ? effectLayer : &parent;
 
     // The plate hangs below the row and tucks behind it when closed, so it comes first.
-    auto& plate = TimerPlate::Create(root, {"LifeTimer", {170, 44}, -50.f, 0.f, panel.timePanelStartPosY,
-                                            panel.timePanelFinishPosY, engine::Color::FromHex(0x6e1c2a)});
+    auto& plate = TimerPlate::Create(root, {"LifeTimer",
+                                            {170, 44},
+                                            -50.f,
+                                            0.f,
+                                            panel.timePanelStartPosY,
+                                            panel.timePanelFinishPosY,
+                                            engine::Color::FromHex(0x6e1c2a)});
     panel.lifeTimerObj = &plate.entity();
     // Closed until the lives are known: a charging state opens it, full lives keep it shut.
     plate.entity().SetActive(false);
@@ -48,11 +53,11 @@ LifePanelLogic& LifePanelLogic::Create(engine::Entity& parent, int slots, engine
         slot.transform().sizeOffset = {76, 76};
         slot.transform().localPosition = {x0 + kSlotSpacing * static_cast<float>(i), 0, 0};
         auto& part = slot.AddComponent<LifePartLogic>();
-        part.lifePartBackImg = &UiFactory::Picture(slot, "LifePartBack", "heart_slot", {76, 76}, {},
-                                                   engine::Color{0.2f, 0.2f, 0.3f, 1.f});
+        part.lifePartBackImg =
+            &UiFactory::Picture(slot, "LifePartBack", "heart_slot", {76, 76}, {}, engine::Color{0.2f, 0.2f, 0.3f, 1.f});
         part.lifePartImg = &UiFactory::Picture(slot, "LifePartImg", HudNames::kHeartIcon, {70, 70});
-        auto& extra = UiFactory::Label(slot, "LifePartExtraLbl", "", 28, {70, 36}, {26, 28},
-                                       engine::Color::FromHex(0xffe14a));
+        auto& extra =
+            UiFactory::Label(slot, "LifePartExtraLbl", "", 28, {70, 36}, {26, 28}, engine::Color::FromHex(0xffe14a));
         extra.bold = true;
         extra.entity().SetActive(false);
         part.lifePartExtraLbl = &extra;
@@ -151,8 +156,7 @@ void LifePanelLogic::LifePanelRealTimerCallbackHandler(int _count) {
         const int n = std::min(_count, need);
         UserDataManager::AddActiveLifeCount(n);
         if (auto& event = CoreHooks::Get().itemAcquiredEvent)
-            event(HudNames::kLifeCurrency, static_cast<float>(n), HudNames::kCollectType,
-                                 HudNames::kLifeItemId, 0);
+            event(HudNames::kLifeCurrency, static_cast<float>(n), HudNames::kCollectType, HudNames::kLifeItemId, 0);
         CheckNeedLifeState();
     }
     UpdateLifePratsState();
@@ -171,11 +175,12 @@ void LifePanelLogic::AnimateChangeLife(int changeEnergyCount, float delayFlyReso
                                        engine::Entity* secondObj, Callback callback, ArrivalCallback cycleCallback,
                                        int order) {
     StartRoutine("CoroutineAnimateChangeLife",
-                   CoroutineAnimateChangeLife(changeEnergyCount, delayFlyResource, firstObj, secondObj,
-                                              std::move(callback), std::move(cycleCallback), order));
+                 CoroutineAnimateChangeLife(changeEnergyCount, delayFlyResource, firstObj, secondObj,
+                                            std::move(callback), std::move(cycleCallback), order));
 }
 
-engine::Routine LifePanelLogic::CoroutineAnimateChangeLife(int change, float delay, engine::Ref<engine::Entity> firstObj,
+engine::Routine LifePanelLogic::CoroutineAnimateChangeLife(int change, float delay,
+                                                           engine::Ref<engine::Entity> firstObj,
                                                            engine::Ref<engine::Entity> secondObj, Callback callback,
                                                            ArrivalCallback cycleCallback, int order) {
     const int icons = std::abs(change);

@@ -16,9 +16,9 @@ void LifePartLogic::SetState(LifePartState newState) {
     _prevState = _state;
     _state = newState;
     switch (newState) {
-    case LifePartState::Fill: SetFillState(); break;
-    case LifePartState::Spent: CheckExtraLife(); break;
-    case LifePartState::Empty: SetEmptyState(); break;
+        case LifePartState::Fill: SetFillState(); break;
+        case LifePartState::Spent: CheckExtraLife(); break;
+        case LifePartState::Empty: SetEmptyState(); break;
     }
 }
 

@@ -23,8 +23,8 @@ engine::Entity& BuildMoveItem(engine::Entity* parent) {
     auto& item = o.AddComponent<MoveItemObject>();
 
     auto& trail = engine::Entity::Create("FlyEffect", &o);
-    engine::ParticleBurst::AddTo(trail, {.count = 6, .speed = 120.f, .lifetime = 0.4f, .size = 10.f, .loop = true,
-                                         .playOnActivate = true});
+    engine::ParticleBurst::AddTo(
+        trail, {.count = 6, .speed = 120.f, .lifetime = 0.4f, .size = 10.f, .loop = true, .playOnActivate = true});
     trail.SetActive(false);
     item.particleEffectObj = &trail;
 
@@ -47,8 +47,8 @@ engine::Entity& BuildMoveItem(engine::Entity* parent) {
 
 std::array<std::string, 7> MoveItemManager::DefaultMoveItemSpr() {
     std::array<std::string, 7> spr{HudNames::kCoinIcon, HudNames::kHeartIcon, HudNames::kEnergyIcon};
-    for (DropItemType alien : {DropItemType::redAlien, DropItemType::turquoiseAlien, DropItemType::greenAlien,
-                               DropItemType::whiteAlien}) {
+    for (DropItemType alien :
+         {DropItemType::redAlien, DropItemType::turquoiseAlien, DropItemType::greenAlien, DropItemType::whiteAlien}) {
         const int number = UserSkinManager::GetAlienTypeByName(ToString(alien));
         const auto table = UserSkinManager::DefaultPictureTable(number);
         spr[static_cast<std::size_t>(alien)] = table.empty() ? std::string() : table.front();
@@ -76,9 +76,8 @@ engine::Vec3 MoveItemManager::PositionIn(engine::Entity& obj, engine::Entity& in
     return {local.x, local.y, world.z - inversPosObj.transform().position().z};
 }
 
-void MoveItemManager::InitMoveItemObj(MoveItemObject& moveItemObject, engine::Entity& startObj,
-                                      engine::Entity& finObj, float scaleStart, float scalefinish,
-                                      engine::Entity& inversPosObj, int order) {
+void MoveItemManager::InitMoveItemObj(MoveItemObject& moveItemObject, engine::Entity& startObj, engine::Entity& finObj,
+                                      float scaleStart, float scalefinish, engine::Entity& inversPosObj, int order) {
     moveItemObject.StartPosition = PositionIn(startObj, inversPosObj);
     moveItemObject.FinishPosition = PositionIn(finObj, inversPosObj);
     moveItemObject.StartScale = {scaleStart, scaleStart, scaleStart};
@@ -87,9 +86,8 @@ void MoveItemManager::InitMoveItemObj(MoveItemObject& moveItemObject, engine::En
 }
 
 engine::Entity& MoveItemManager::CreateMoveItemObj(const std::string& spriteName, engine::Entity& startObj,
-                                                       engine::Entity& finObj, float scaleStart, float scalefinish,
-                                                       engine::Entity& inversPosObj, int order,
-                                                       engine::Entity* parent) {
+                                                   engine::Entity& finObj, float scaleStart, float scalefinish,
+                                                   engine::Entity& inversPosObj, int order, engine::Entity* parent) {
     return CreateMoveItemObjWithSprite(ResourceManager::LoadTexture(HudNames::kHudSpritePath + spriteName), startObj,
                                        finObj, scaleStart, scalefinish, inversPosObj, order, parent);
 }
@@ -100,26 +98,27 @@ void MoveItemManager::LaunchPanelIcon(const std::string& spriteName, engine::Ent
     if (!layer || !panelIcon || !other) return;
     engine::Entity& from = change < 0 ? *panelIcon : *other;
     engine::Entity& to = change < 0 ? *other : *panelIcon;
-    auto& item = CreateMoveItemObj(spriteName, from, to, from.transform().scale.x, to.transform().scale.x, *layer, order,
-                                   layer);
+    auto& item =
+        CreateMoveItemObj(spriteName, from, to, from.transform().scale.x, to.transform().scale.x, *layer, order, layer);
     item.GetComponent<MoveItemObject>()->InitMoveItemObject(std::move(onArrive), true, 1.f);
 }
 
-engine::Entity& MoveItemManager::CreateMoveItemObjWithSprite(const std::string& itemSpr,
-                                                                 engine::Entity& startObj,
-                                                                 engine::Entity& finObj, float scaleStart,
-                                                                 float scalefinish, engine::Entity& inversPosObj,
-                                                                 int order, engine::Entity* parent) {
+engine::Entity& MoveItemManager::CreateMoveItemObjWithSprite(const std::string& itemSpr, engine::Entity& startObj,
+                                                             engine::Entity& finObj, float scaleStart,
+                                                             float scalefinish, engine::Entity& inversPosObj, int order,
+                                                             engine::Entity* parent) {
     RegisterTemplates();
     engine::Entity* obj = engine::Templates::Spawn(MoveItemObj, parent);
     if (!obj || !obj->GetComponent<MoveItemObject>()) {
-        engine::Log::Warning("MoveItemManager: template '" + MoveItemObj + "' gave no flying item; using the built-in one");
+        engine::Log::Warning("MoveItemManager: template '" + MoveItemObj +
+                             "' gave no flying item; using the built-in one");
         if (obj) engine::Entity::Destroy(obj);
         obj = &BuildMoveItem(parent);
     }
     obj->transform().localPosition = {0, 0, 0};
     obj->transform().localRotationZ = 0;
     if (auto* img = obj->GetComponent<engine::Image>()) img->sprite = itemSpr;
-    InitMoveItemObj(*obj->GetComponent<MoveItemObject>(), startObj, finObj, scaleStart, scalefinish, inversPosObj, order);
+    InitMoveItemObj(*obj->GetComponent<MoveItemObject>(), startObj, finObj, scaleStart, scalefinish, inversPosObj,
+                    order);
     return *obj;
 }

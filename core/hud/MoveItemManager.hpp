@@ -19,7 +19,15 @@ class MoveItemObject;
 class MoveItemManager : public engine::Component {
 public:
     /// Kinds of item that fly or drop; the member names key the reward tables.
-    enum class DropItemType { Coin = 0, Life = 1, Energy = 2, redAlien = 3, turquoiseAlien = 4, greenAlien = 5, whiteAlien = 6 };
+    enum class DropItemType {
+        Coin = 0,
+        Life = 1,
+        Energy = 2,
+        redAlien = 3,
+        turquoiseAlien = 4,
+        greenAlien = 5,
+        whiteAlien = 6
+    };
     /// Launch side of an item dropped on the map.
     enum class DropDirection { Left = 0, Right = 1, Random = 2 };
     static inline const EnumNameTable<DropItemType, 7> kDropItemTypeNames{
@@ -49,15 +57,14 @@ public:
     /// (world positions expressed in `inversPosObj`'s coordinates), scales `scaleStart` to
     /// `scalefinish` on all axes, draw order `order`. Built under `parent` (a scene root when
     /// null) and not started: the caller calls InitMoveItemObject.
-    engine::Entity& CreateMoveItemObj(const std::string& spriteName, engine::Entity& startObj,
-                                          engine::Entity& finObj, float scaleStart, float scalefinish,
-                                          engine::Entity& inversPosObj, int order,
-                                          engine::Entity* parent = nullptr);
+    engine::Entity& CreateMoveItemObj(const std::string& spriteName, engine::Entity& startObj, engine::Entity& finObj,
+                                      float scaleStart, float scalefinish, engine::Entity& inversPosObj, int order,
+                                      engine::Entity* parent = nullptr);
     /// The same with a sprite name used as it is.
     engine::Entity& CreateMoveItemObjWithSprite(const std::string& itemSpr, engine::Entity& startObj,
-                                                    engine::Entity& finObj, float scaleStart, float scalefinish,
-                                                    engine::Entity& inversPosObj, int order,
-                                                    engine::Entity* parent = nullptr);
+                                                engine::Entity& finObj, float scaleStart, float scalefinish,
+                                                engine::Entity& inversPosObj, int order,
+                                                engine::Entity* parent = nullptr);
     /// A HUD panel's flight: one icon from the panel's icon to `other` when `change` is
     /// negative, the other way otherwise, laid out on `layer` and started at once (onArrive on
     /// landing). Nothing when any of the three objects is gone.

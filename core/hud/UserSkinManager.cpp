@@ -91,11 +91,11 @@ const UserSkinManager::SpriteTable* UserSkinManager::PictureTable(int alienIndex
     if (!InTable(alienIndex, kSkillAlienCount)) return nullptr;
     if (instance) {
         switch (alienIndex) {
-        case 0: return &instance->yellowAlienSpr;
-        case 1: return &instance->redAlienSpr;
-        case 2: return &instance->turquoiseAlienSpr;
-        case 3: return &instance->greenAlienSpr;
-        default: return &instance->whiteAlienSpr;
+            case 0: return &instance->yellowAlienSpr;
+            case 1: return &instance->redAlienSpr;
+            case 2: return &instance->turquoiseAlienSpr;
+            case 3: return &instance->greenAlienSpr;
+            default: return &instance->whiteAlienSpr;
         }
     }
     static const SpriteTable builtIn[kSkillAlienCount] = {DefaultPictureTable(0), DefaultPictureTable(1),
@@ -141,8 +141,9 @@ bool UserSkinManager::SetNewSkinTypeIndexForUser(int skinIndex, engine::Entity& 
         curSkinTableAlien = alien;
     }
     if (!InTable(skinIndex, curSpriteSkinTbl.size())) {
-        engine::Log::Warning("UserSkinManager: pose " + std::to_string(skinIndex) + " is outside the picture table of " +
-                             std::to_string(curSpriteSkinTbl.size()) + " on '" + curObj.name() + "'; picture kept");
+        engine::Log::Warning("UserSkinManager: pose " + std::to_string(skinIndex) +
+                             " is outside the picture table of " + std::to_string(curSpriteSkinTbl.size()) + " on '" +
+                             curObj.name() + "'; picture kept");
         return false;
     }
     curSkinIndex = skinIndex;

@@ -81,21 +81,36 @@ struct ShapeRule {
     bool isArray;
 };
 const ShapeRule kShape[] = {
-    {"/gameVersion", false},         {"/gameVersion/usedDataPath", true},
-    {"/user", false},                {"/score", false},
-    {"/userStatistics", false},      {"/userStatistics/statistics", false},
-    {"/selectorsData", false},       {"/levelData", false},
-    {"/levelData/levels", true},     {"/checpointLevels", false},
-    {"/checpointLevels/levels", false}, {"/options", false},
-    {"/tutorialData", false},        {"/tutorialData/completeStages", true},
-    {"/energy", false},              {"/life", false},
-    {"/alienShop", true},            {"/realTimer", true},
-    {"/ads", false},                 {"/offers", false},
-    {"/offers/lastActivate", false}, {"/characterDailyGift", false},
-    {"/chestReward", true},          {"/dailyQuestSystem", false},
-    {"/dailyRewardSystem", false},   {"/diaryData", false},
-    {"/diaryData/openPages", true},  {"/diaryData/checkNewPages", true},
-    {"/diaryData/lastActivePageOnTabs", false}, {"/rateUsData", false},
+    {"/gameVersion", false},
+    {"/gameVersion/usedDataPath", true},
+    {"/user", false},
+    {"/score", false},
+    {"/userStatistics", false},
+    {"/userStatistics/statistics", false},
+    {"/selectorsData", false},
+    {"/levelData", false},
+    {"/levelData/levels", true},
+    {"/checpointLevels", false},
+    {"/checpointLevels/levels", false},
+    {"/options", false},
+    {"/tutorialData", false},
+    {"/tutorialData/completeStages", true},
+    {"/energy", false},
+    {"/life", false},
+    {"/alienShop", true},
+    {"/realTimer", true},
+    {"/ads", false},
+    {"/offers", false},
+    {"/offers/lastActivate", false},
+    {"/characterDailyGift", false},
+    {"/chestReward", true},
+    {"/dailyQuestSystem", false},
+    {"/dailyRewardSystem", false},
+    {"/diaryData", false},
+    {"/diaryData/openPages", true},
+    {"/diaryData/checkNewPages", true},
+    {"/diaryData/lastActivePageOnTabs", false},
+    {"/rateUsData", false},
     {"/crashlog", false},
 };
 
@@ -263,7 +278,9 @@ void UserDataManager::LoadUserDataInFile() {
         UserData = std::move(*doc);
         UserDataString = *text;
     } else {
-        if (text) engine::Log::Error("save: \"" + kSaveFileName + "\" is unreadable (" + err + "); using the default document");
+        if (text)
+            engine::Log::Error("save: \"" + kSaveFileName + "\" is unreadable (" + err +
+                               "); using the default document");
         UserData = LoadDefaultDocument();
     }
     isLoaded = true;
@@ -324,12 +341,23 @@ UserDataManager::DeviceInfo& UserDataManager::deviceInfo() {
 std::string UserDataManager::BuildSaveReportCaption(const std::string& placement) {
     const DeviceInfo& d = deviceInfo();
     return "\xF0\x9F\x97\x82\n"
-           "Date: " + LocalDateTimeText() + "\n"
-           "Region: " + d.systemLanguage + "\n"
-           "Project: " + gameData.productName + " v." + gameData.gameVersion + "\n"
-           "Platform: " + d.operatingSystem + "\n"
-           "Device: " + d.deviceName + " model:" + d.deviceModel + "\n\n"
-           "Placement: " + placement;
+           "Date: " +
+           LocalDateTimeText() +
+           "\n"
+           "Region: " +
+           d.systemLanguage +
+           "\n"
+           "Project: " +
+           gameData.productName + " v." + gameData.gameVersion +
+           "\n"
+           "Platform: " +
+           d.operatingSystem +
+           "\n"
+           "Device: " +
+           d.deviceName + " model:" + d.deviceModel +
+           "\n\n"
+           "Placement: " +
+           placement;
 }
 
 void UserDataManager::SendSaveToTelegramm(const std::string& placement) {

@@ -64,8 +64,8 @@ public:
     static inline bool isLoaded = false;
 
     /// Receives a save report: caption, file name and file contents. Empty: only logged.
-    using SaveReportHook = std::function<void(const std::string& caption, const std::string& fileName,
-                                              const std::string& fileBytes)>;
+    using SaveReportHook =
+        std::function<void(const std::string& caption, const std::string& fileName, const std::string& fileBytes)>;
     static void SetSaveReportHook(SaveReportHook hook);
     /// Device facts for the report caption (the platform layer may fill them in).
     struct DeviceInfo {

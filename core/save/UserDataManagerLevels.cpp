@@ -11,7 +11,8 @@ using SaveJson::ObjectIn;
 namespace {
 
 engine::Json& LevelEntry(int levelIndex) {
-    return SaveJson::ObjectAt(UserDataManager::GetLevelsUserDataArr(), static_cast<std::size_t>(std::max(levelIndex, 0)));
+    return SaveJson::ObjectAt(UserDataManager::GetLevelsUserDataArr(),
+                              static_cast<std::size_t>(std::max(levelIndex, 0)));
 }
 
 engine::Json& StarArray(int lvlIndex) {
@@ -192,7 +193,8 @@ int UserDataManager::GetLastActiveBtnIndex() {
 void UserDataManager::ClearLastActiveLevelData() { GetSelectorsUserData()["currentLevel"] = nullptr; }
 
 bool UserDataManager::IsSelectorUnlocked(const std::string& selName) {
-    return SaveJson::Bool(SaveJson::Get(SaveJson::Get(SaveJson::Get(GetSelectorsUserData(), "selectorsState"), selName), "isUnlock"));
+    return SaveJson::Bool(
+        SaveJson::Get(SaveJson::Get(SaveJson::Get(GetSelectorsUserData(), "selectorsState"), selName), "isUnlock"));
 }
 
 std::pair<bool, int> UserDataManager::IsPrevSelectorNeedStarComplete(const std::string& selName) {
@@ -215,7 +217,8 @@ std::pair<bool, int> UserDataManager::IsPrevSelectorNeedKeyComplete(const std::s
     for (std::size_t i = 0; i < records.size(); ++i) {
         const auto& r = records[i];
         if (!SaveJson::Bool(SaveJson::Get(r, "levelIsUnlocked"))) continue;
-        if (r.contains("isNeedAddKeysEffect") && !SaveJson::Bool(r["isNeedAddKeysEffect"])) return {true, static_cast<int>(i)};
+        if (r.contains("isNeedAddKeysEffect") && !SaveJson::Bool(r["isNeedAddKeysEffect"]))
+            return {true, static_cast<int>(i)};
     }
     return {false, static_cast<int>(records.size()) - 1};
 }

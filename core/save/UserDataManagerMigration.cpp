@@ -47,13 +47,15 @@ bool UserDataManager::IsVersionLow(const std::string& oldVersion, const std::str
     // Reading "1.2" as "1.2.0" or a garbled text as "0.0.0" would run every patch on a
     // current save or open an update dialog for a broken remote value.
     if (!IsValidVersion(oldVersion) || !IsValidVersion(newVersion)) {
-        engine::Log::Warning("Version compare skipped, not a version: \"" + oldVersion + "\" or \"" + newVersion + "\"");
+        engine::Log::Warning("Version compare skipped, not a version: \"" + oldVersion + "\" or \"" + newVersion +
+                             "\"");
         return false;
     }
     const auto o = GetVersionParts(oldVersion);
     const auto n = GetVersionParts(newVersion);
     if (o[0] != n[0]) {
-        if (n[0] < o[0]) engine::Log::Warning("Atention! Downgrade save. curVer:" + oldVersion + ", to newVer:" + newVersion);
+        if (n[0] < o[0])
+            engine::Log::Warning("Atention! Downgrade save. curVer:" + oldVersion + ", to newVer:" + newVersion);
         return o[0] < n[0];
     }
     if (o[1] != n[1]) return o[1] < n[1];
@@ -74,7 +76,8 @@ bool UserDataManager::IsNeedPatch(const std::string& patchVersion) {
 
 void UserDataManager::UserDataPatchApplayVersion(const std::string& patchVersion) {
     auto& gv = GetUserDataPatch();
-    engine::Log::Info("Applay user data path! oldVer:" + SaveJson::Str(gv["curVersion"]) + ", to newVer:" + patchVersion);
+    engine::Log::Info("Applay user data path! oldVer:" + SaveJson::Str(gv["curVersion"]) +
+                      ", to newVer:" + patchVersion);
     ArrayIn(gv, "usedDataPath").push_back(patchVersion);
     gv["curVersion"] = patchVersion;
 }
@@ -133,7 +136,8 @@ void UserDataManager::InitLifePanel() {
 
 void UserDataManager::InitCharacterFreeBonus() {
     if (!UserData.contains("characterDailyGift"))
-        UserData["characterDailyGift"] = {{"lastGiftTiks", kFixedPastTime}, {"cointGiftCollect", 0}, {"lifeGiftCollect", 0}};
+        UserData["characterDailyGift"] = {
+            {"lastGiftTiks", kFixedPastTime}, {"cointGiftCollect", 0}, {"lifeGiftCollect", 0}};
 }
 
 void UserDataManager::InitChestReward() {

@@ -21,10 +21,13 @@ engine::Json& Quest() { return ObjectIn(UserDataManager::UserData, "dailyQuestSy
 engine::Json& Reward() { return ObjectIn(UserDataManager::UserData, "dailyRewardSystem"); }
 engine::Json& Gift() { return ObjectIn(UserDataManager::UserData, "characterDailyGift"); }
 
-void AddInt(engine::Json& node, const std::string& key, std::int64_t delta) { node[key] = SaveJson::Int(node[key]) + delta; }
+void AddInt(engine::Json& node, const std::string& key, std::int64_t delta) {
+    node[key] = SaveJson::Int(node[key]) + delta;
+}
 
 engine::Json& AlienEntry(int alianIndex) {
-    return SaveJson::ObjectAt(UserDataManager::GetAlienShopUserData(), static_cast<std::size_t>(std::max(alianIndex, 0)));
+    return SaveJson::ObjectAt(UserDataManager::GetAlienShopUserData(),
+                              static_cast<std::size_t>(std::max(alianIndex, 0)));
 }
 
 // The running challenge; null when none runs.
@@ -38,14 +41,16 @@ engine::Json& EmptyArray() {
 }
 
 const engine::Json& TaskRead(int taskIndex) {
-    return SaveJson::At(SaveJson::Get(SaveJson::Get(Quest(), "activeChalenge"), "task"), static_cast<std::size_t>(std::max(taskIndex, 0)));
+    return SaveJson::At(SaveJson::Get(SaveJson::Get(Quest(), "activeChalenge"), "task"),
+                        static_cast<std::size_t>(std::max(taskIndex, 0)));
 }
 
 // A task to change; null (logged) when no challenge runs or the index is outside the list.
 engine::Json* TaskWrite(int taskIndex) {
     auto& c = Challenge();
     auto* tasks = c.is_object() && c.contains("task") && c["task"].is_array() ? &c["task"] : nullptr;
-    if (!tasks || taskIndex < 0 || static_cast<std::size_t>(taskIndex) >= tasks->size() || !(*tasks)[taskIndex].is_object()) {
+    if (!tasks || taskIndex < 0 || static_cast<std::size_t>(taskIndex) >= tasks->size() ||
+        !(*tasks)[taskIndex].is_object()) {
         engine::Log::Error("save: daily quest task " + std::to_string(taskIndex) + " does not exist; change ignored");
         return nullptr;
     }
@@ -76,7 +81,9 @@ engine::Json& UserDataManager::GetEnergyUserData() { return Energy(); }
 
 engine::Json& UserDataManager::GetEnergyCount() { return Energy()["energyCount"]; }
 
-bool UserDataManager::CheckAvalibleNeedEnergyAmount(int needCount) { return needCount <= SaveJson::Int(GetEnergyCount()); }
+bool UserDataManager::CheckAvalibleNeedEnergyAmount(int needCount) {
+    return needCount <= SaveJson::Int(GetEnergyCount());
+}
 
 int UserDataManager::GetNeedEnergyCount() {
     return SaveJson::Int32(Energy()["energyMaxCount"]) - SaveJson::Int32(Energy()["energyCount"]);
@@ -104,7 +111,8 @@ void UserDataManager::SetActiveUnlimEnergyUserData(bool needActivate, const std:
         Energy()["unlimEnergy"] = nullptr;
     } else if (active && needActivate) {
         // A second pack extends the running period.
-        const double add = SaveJson::Num(SaveJson::Get(BalanceManager::GetPackItemBalance(unlimEnergyPackId), "actionTime"));
+        const double add =
+            SaveJson::Num(SaveJson::Get(BalanceManager::GetPackItemBalance(unlimEnergyPackId), "actionTime"));
         engine::Json* timer = RealTimerGetUserData("energyUnlimRealTimer");
         if (!timer) {
             // Without an entry nothing would ever end the spell: the pack starts a new period.
@@ -146,13 +154,14 @@ int UserDataManager::GetAlienItemAmount(int alianIndex) {
 void UserDataManager::AddAlienItemUserData(int alianIndex, int addAmount, const std::string& cahgeType) {
     AddInt(AlienEntry(alianIndex), "amount", addAmount);
     if (auto& event = CoreHooks::Get().itemAcquiredEvent)
-        event("AlianItem", static_cast<float>(addAmount), cahgeType,
-                             UserSkinManager::GetAlienNameByType(alianIndex), 0);
+        event("AlianItem", static_cast<float>(addAmount), cahgeType, UserSkinManager::GetAlienNameByType(alianIndex),
+              0);
 }
 
 void UserDataManager::SpentAlienItemUserData(int alianIndex, const std::string& cahgeType, int spentAmount) {
     AddInt(AlienEntry(alianIndex), "amount", -spentAmount);
-    if (auto& event = CoreHooks::Get().itemSpentEvent) event("AlianItem", static_cast<float>(spentAmount), cahgeType, UserSkinManager::GetAlienNameByType(alianIndex));
+    if (auto& event = CoreHooks::Get().itemSpentEvent)
+        event("AlianItem", static_cast<float>(spentAmount), cahgeType, UserSkinManager::GetAlienNameByType(alianIndex));
 }
 
 void UserDataManager::UpgradeShopItemLevel(int curIndex) { AddInt(AlienEntry(curIndex), "upgrade", 1); }
@@ -241,11 +250,11 @@ namespace {
 // The purchase flags are kept per base offer: a last call sells the same pack.
 std::string PurchaseKey(OfferType offerType) {
     switch (offerType) {
-    case OfferType::StarterPack:
-    case OfferType::StarterPackLastCall: return OfferTypeEnums::OfferTypeNames.Name(OfferType::StarterPack);
-    case OfferType::NoAds:
-    case OfferType::NoAdsLastCall: return OfferTypeEnums::OfferTypeNames.Name(OfferType::NoAds);
-    default: return {};
+        case OfferType::StarterPack:
+        case OfferType::StarterPackLastCall: return OfferTypeEnums::OfferTypeNames.Name(OfferType::StarterPack);
+        case OfferType::NoAds:
+        case OfferType::NoAdsLastCall: return OfferTypeEnums::OfferTypeNames.Name(OfferType::NoAds);
+        default: return {};
     }
 }
 } // namespace
@@ -309,7 +318,8 @@ engine::Json& UserDataManager::GetDailyQuestActiveChalengeTasks() {
 }
 
 UserDataManager::QuestRewardLevel UserDataManager::GetDailyQuestActiveChalengeRewardLevel() {
-    return DailyQuestManagerEnums::RewardLevelNames.Parse(SaveJson::Get(SaveJson::Get(Quest(), "activeChalenge"), "rewardLevel"));
+    return DailyQuestManagerEnums::RewardLevelNames.Parse(
+        SaveJson::Get(SaveJson::Get(Quest(), "activeChalenge"), "rewardLevel"));
 }
 
 UserDataManager::QuestUIState UserDataManager::GetDailyQuestTaskState(int taskIndex) {
@@ -365,7 +375,8 @@ UserDataManager::QuestUIState UserDataManager::GetDailyQuestGiftState(int giftIn
 
 void UserDataManager::SetDailyQuestGiftState(int index, QuestUIState curState) {
     if (!Challenge().is_object() || index < 0) {
-        engine::Log::Error("save: daily quest gift " + std::to_string(index) + " without a running challenge; change ignored");
+        engine::Log::Error("save: daily quest gift " + std::to_string(index) +
+                           " without a running challenge; change ignored");
         return;
     }
     auto& gifts = GetDailyQuestActiveChalengeGifts();
@@ -438,7 +449,9 @@ int UserDataManager::GetDailyRewardItemValue(int rewardIndex, RewardMode mode) {
 
 // ---- the map character's gift ---------------------------------------------------------------------------------------
 
-std::int64_t UserDataManager::CharacerGiftGetSpendTime() { return Utils::GetCorrectTime() - SaveJson::Int(Gift()["lastGiftTiks"]); }
+std::int64_t UserDataManager::CharacerGiftGetSpendTime() {
+    return Utils::GetCorrectTime() - SaveJson::Int(Gift()["lastGiftTiks"]);
+}
 int UserDataManager::GetCollectCharacterGiftCoinsCount() { return SaveJson::Int32(Gift()["cointGiftCollect"]); }
 int UserDataManager::GetCollectCharacterGiftLifeCount() { return SaveJson::Int32(Gift()["lifeGiftCollect"]); }
 void UserDataManager::AddCollectCoinGiftCount() { AddInt(Gift(), "cointGiftCollect", 1); }

@@ -58,8 +58,7 @@ WorldTables::Selectors WorldTables::StaticGetSelectorByBtnIndex(int activeBtnInd
 WorldTables::Selectors WorldTables::GetSelectorByLevelIndex(int levelIndex) {
     const auto& table = levelOnSelector();
     for (std::size_t w = 0; w < table.size(); ++w)
-        if (std::find(table[w].begin(), table[w].end(), levelIndex) != table[w].end())
-            return static_cast<Selectors>(w);
+        if (std::find(table[w].begin(), table[w].end(), levelIndex) != table[w].end()) return static_cast<Selectors>(w);
     return Selectors::sel_01;
 }
 

@@ -9,10 +9,23 @@
 /// Buttons run 1..108 over all worlds, levels 1..98; every world from sel_02 on has one chest.
 class WorldTables {
 public:
-    enum class Selectors { sel_01, sel_02, sel_03, sel_04, sel_05, sel_06, sel_07, sel_08, sel_09, sel_10, sel_11, sel_12 };
-    static constexpr EnumNameTable<Selectors, 12> SelectorsNames{
-        {"sel_01", "sel_02", "sel_03", "sel_04", "sel_05", "sel_06", "sel_07", "sel_08", "sel_09", "sel_10", "sel_11",
-         "sel_12"}};
+    enum class Selectors {
+        sel_01,
+        sel_02,
+        sel_03,
+        sel_04,
+        sel_05,
+        sel_06,
+        sel_07,
+        sel_08,
+        sel_09,
+        sel_10,
+        sel_11,
+        sel_12
+    };
+    static constexpr EnumNameTable<Selectors, 12> SelectorsNames{{"sel_01", "sel_02", "sel_03", "sel_04", "sel_05",
+                                                                  "sel_06", "sel_07", "sel_08", "sel_09", "sel_10",
+                                                                  "sel_11", "sel_12"}};
 
     static constexpr int kMaxLevelIndex = 98;
     static constexpr int kMaxButtonIndex = 108;

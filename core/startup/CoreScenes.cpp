@@ -30,14 +30,16 @@ void BuildMainScene() {
 
     auto& menu = UiFactory::Stretch(cam, "MainMenuPanel");
     UiFactory::Picture(menu, "TitleLogo", "title_logo", {860, 450}, {0, 560});
-    UiFactory::Label(menu, "TitleLbl", "Orbitrun", 130, {900, 170}, {0, 250}, engine::Color::FromHex(0xfff4c2)).bold = true;
+    UiFactory::Label(menu, "TitleLbl", "Orbitrun", 130, {900, 170}, {0, 250}, engine::Color::FromHex(0xfff4c2)).bold =
+        true;
     UiFactory::Picture(menu, "TitlePlanet", "planet_start", {380, 380}, {0, -150});
     UiFactory::Picture(menu, "TitleAlien", "alien_yellow", {150, 150}, {0, 95});
     auto& play = UiFactory::MakeButton(menu, "PlayBtn", "btn_green", "Play", {520, 180}, {0, -560},
                                        [s] { s->StartGameBtnClick(); });
     if (auto* label = play.entity().FindChild("Label")) SetLocalizationText::Attach(*label, "playBtnLbl");
 
-    auto& version = UiFactory::Label(cam, "GameVersionLbl", "v.", 40, {320, 80}, {0, 0}, engine::Color::FromHex(0xcfd8ff));
+    auto& version =
+        UiFactory::Label(cam, "GameVersionLbl", "v.", 40, {320, 80}, {0, 0}, engine::Color::FromHex(0xcfd8ff));
     version.transform().anchorMin = version.transform().anchorMax = {0.f, 0.f};
     version.transform().pivot = {0.f, 0.f};
     version.transform().localPosition = {30, 30, 0};
@@ -71,7 +73,8 @@ void RegisterTemplates() {
         fm.progressBarCnt = &bar;
         fm.progressBarCnvGroup = &bar.AddComponent<engine::FadeGroup>();
         auto& back = UiFactory::Picture(bar, "ProgressBack", "loading_01", {760, 60}, {}, {0.3f, 0.3f, 0.45f, 1});
-        auto& fill = UiFactory::Picture(bar, "ProgressFill", "loading_01", {760, 60}, {}, engine::Color::FromHex(0x7cf0ff));
+        auto& fill =
+            UiFactory::Picture(bar, "ProgressFill", "loading_01", {760, 60}, {}, engine::Color::FromHex(0x7cf0ff));
         fill.filled = true;
         fill.fillMethod = engine::Image::FillMethod::Horizontal;
         fill.fillAmount = 0.f;

@@ -232,8 +232,8 @@ void FadeManager::InterstitialChance() {
     const std::string leaving = UserDataManager::instance->GetCurrentScreenName();
     const bool noAds = UserDataManager::instance->GetNOAdsModeState();
     const bool init = UserDataManager::instance->IsInitInterstitialGameComplete();
-    const bool ask = !noAds && ((leaving == ScreenNames::kGameScene && !init) ||
-                                (leaving == ScreenNames::kSelectorScene && init));
+    const bool ask =
+        !noAds && ((leaving == ScreenNames::kGameScene && !init) || (leaving == ScreenNames::kSelectorScene && init));
     if (ask && CoreHooks::Get().showLevelCompleteInterstitial) CoreHooks::Get().showLevelCompleteInterstitial();
 }
 

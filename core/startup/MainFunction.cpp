@@ -29,9 +29,9 @@ void MainFunction::RegisterBackKeyHandler(const std::string& screenTag, std::fun
 }
 
 std::vector<std::string> MainFunction::ManagerCreationOrder() const {
-    return {resourceManagerPref,     progressAnalyticsPref, statisticsManagerPref, balanceManagerPref,
-            remoteConfigManagerPref, userDataManagerPref,   userSkinManagerPref,   localizationManagerPref,
-            audioManagerPref,        tutorialManagerPref,   adNetworkManagerPref,  notificationManagerPref,
+    return {resourceManagerPref,     progressAnalyticsPref, statisticsManagerPref,  balanceManagerPref,
+            remoteConfigManagerPref, userDataManagerPref,   userSkinManagerPref,    localizationManagerPref,
+            audioManagerPref,        tutorialManagerPref,   adNetworkManagerPref,   notificationManagerPref,
             fadeManagerPref,         dailyQuestManagerPref, dailyRewardManagerPref, dialogManagerPref};
 }
 

@@ -12,8 +12,7 @@
 
 #include "engine/ui/Text.hpp"
 
-namespace {
-} // namespace
+namespace {} // namespace
 
 void MainScreen::OnCreate() {
     if (MainMenuPanel) MainMenuPanel->SetActive(true);
@@ -68,17 +67,21 @@ void MainScreen::StartGameBtnClick() {
     auto* udm = UserDataManager::instance;
     auto& data = UserDataManager::UserData;
     data["game"] = nullptr;
-    const bool firstStart = data["tutorialData"]["isFirstStart"].is_boolean() && data["tutorialData"]["isFirstStart"].get<bool>();
+    const bool firstStart =
+        data["tutorialData"]["isFirstStart"].is_boolean() && data["tutorialData"]["isFirstStart"].get<bool>();
     if (!firstStart) {
         if (udm) udm->ClearLastActiveLevelData();
         FadeManager::FadeToScene(ScreenNames::kSelectorScene);
         return;
     }
-    data["selectorsData"]["currentLevel"] = {{"lvlTag", "Level"}, {"isRestart", false}, {"passthroughIndex", 1}, {"selBtnIndex", 1}};
+    data["selectorsData"]["currentLevel"] = {
+        {"lvlTag", "Level"}, {"isRestart", false}, {"passthroughIndex", 1}, {"selBtnIndex", 1}};
     // Level 1 is played before the map has ever opened it; as "Open" its first win counts as the
     // first completion, as it does for every later level.
-    if (UserDataManager::GetLevelState(1) == Utils::LevelState::Lock) UserDataManager::SetLevelState(1, Utils::LevelState::Open);
-    const bool granted = data["tutorialData"]["initResource"].is_boolean() && data["tutorialData"]["initResource"].get<bool>();
+    if (UserDataManager::GetLevelState(1) == Utils::LevelState::Lock)
+        UserDataManager::SetLevelState(1, Utils::LevelState::Open);
+    const bool granted =
+        data["tutorialData"]["initResource"].is_boolean() && data["tutorialData"]["initResource"].get<bool>();
     if (!granted && udm) {
         data["tutorialData"]["initResource"] = true;
         const auto& hooks = CoreHooks::Get();

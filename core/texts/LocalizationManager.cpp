@@ -15,10 +15,8 @@ constexpr char kQuote = '"';
 
 std::string TrimCr(std::string s) {
     std::size_t b = 0, e = s.size();
-    while (b < e && s[b] == '\r')
-        ++b;
-    while (e > b && s[e - 1] == '\r')
-        --e;
+    while (b < e && s[b] == '\r') ++b;
+    while (e > b && s[e - 1] == '\r') --e;
     return s.substr(b, e - b);
 }
 
@@ -36,31 +34,24 @@ std::vector<std::string> Split(const std::string& s, char sep) {
     }
 }
 
-bool HasQuote(const std::string& s) {
-    return s.find(kQuote) != std::string::npos;
-}
+bool HasQuote(const std::string& s) { return s.find(kQuote) != std::string::npos; }
 
 // The exporter wraps a text in one pair of quotes; doubled quotes inside are the text's own
 // and are turned back into one by the text element.
 std::string StripOuterQuotes(std::string s) {
-    if (!s.empty() && s.front() == kQuote)
-        s.erase(0, 1);
-    if (!s.empty() && s.back() == kQuote)
-        s.pop_back();
+    if (!s.empty() && s.front() == kQuote) s.erase(0, 1);
+    if (!s.empty() && s.back() == kQuote) s.pop_back();
     return s;
 }
 
 } // namespace
 
 void LocalizationManager::OnCreate() {
-    if (!RegisterManagerInstance(this, instance))
-        return;
+    if (!RegisterManagerInstance(this, instance)) return;
     InitializeManager();
 }
 
-void LocalizationManager::OnDestroy() {
-    UnregisterManagerInstance(this, instance);
-}
+void LocalizationManager::OnDestroy() { UnregisterManagerInstance(this, instance); }
 
 void LocalizationManager::InitializeManager() {
     InitLanguageCode();
@@ -70,20 +61,13 @@ void LocalizationManager::InitializeManager() {
 std::string LocalizationManager::CodeForSystemLanguage(engine::SystemInfo::SystemLanguage language) {
     using L = engine::SystemInfo::SystemLanguage;
     switch (language) {
-    case L::English:
-        return "En";
-    case L::French:
-        return "Fr";
-    case L::German:
-        return "De";
-    case L::Italian:
-        return "It";
-    case L::Russian:
-        return "Ru";
-    case L::Spanish:
-        return "Es";
-    default:
-        return "En";
+        case L::English: return "En";
+        case L::French: return "Fr";
+        case L::German: return "De";
+        case L::Italian: return "It";
+        case L::Russian: return "Ru";
+        case L::Spanish: return "Es";
+        default: return "En";
     }
 }
 
@@ -98,20 +82,19 @@ void LocalizationManager::LoadLocKitResource() {
     // stripping would cut off together with the rest of the row.
     auto text = engine::Resources::LoadText(kLocKitResource);
     if (!text) {
-        engine::Log::Error("LocalizationManager: table " + kLocKitResource +
-                           " is missing; every text shows \"" + kMissingTextString + "\"");
+        engine::Log::Error("LocalizationManager: table " + kLocKitResource + " is missing; every text shows \"" +
+                           kMissingTextString + "\"");
         localizedText.clear();
         return;
     }
     localizedText = ParseLocKit(*text, LanguageCode);
 }
 
-std::unordered_map<std::string, std::string>
-LocalizationManager::ParseLocKit(const std::string& table, const std::string& languageCode) {
+std::unordered_map<std::string, std::string> LocalizationManager::ParseLocKit(const std::string& table,
+                                                                              const std::string& languageCode) {
     std::unordered_map<std::string, std::string> out;
     const std::vector<std::string> lines = Split(table, kLineSeparator);
-    if (lines.empty())
-        return out;
+    if (lines.empty()) return out;
     const std::vector<std::string> header = Split(TrimCr(lines[0]), kCellSeparator);
     std::size_t column = 1;
     for (std::size_t k = 1; k < header.size(); ++k) {
@@ -120,22 +103,18 @@ LocalizationManager::ParseLocKit(const std::string& table, const std::string& la
             break;
         }
     }
-    if (header.size() < 2)
-        engine::Log::Warning("LocalizationManager: the table's header names no language");
+    if (header.size() < 2) engine::Log::Warning("LocalizationManager: the table's header names no language");
     out.reserve(lines.size());
     for (std::size_t n = 1; n < lines.size(); ++n) {
         std::vector<std::string> cells = Split(TrimCr(lines[n]), kCellSeparator);
-        if (cells.size() != header.size())
-            cells = CorrcetLineArray(header, cells);
+        if (cells.size() != header.size()) cells = CorrcetLineArray(header, cells);
         const std::string& key = cells[0];
-        if (key.empty())
-            continue;
+        if (key.empty()) continue;
         std::string text = column < cells.size() ? cells[column] : std::string();
-        if (text.empty() && cells.size() > 1)
-            text = cells[1];
+        if (text.empty() && cells.size() > 1) text = cells[1];
         if (!out.emplace(key, std::move(text)).second)
-            engine::Log::Warning("LocalizationManager: key \"" + key + "\" repeats on line " +
-                                 std::to_string(n + 1) + "; the first one is kept");
+            engine::Log::Warning("LocalizationManager: key \"" + key + "\" repeats on line " + std::to_string(n + 1) +
+                                 "; the first one is kept");
     }
     return out;
 }
@@ -164,8 +143,8 @@ std::vector<std::string> LocalizationManager::CorrcetLineArray(const std::vector
         }
     }
     if (inRun) {
-        engine::Log::Warning("LocalizationManager: unclosed quote in row \"" +
-                             (curLine.empty() ? "" : curLine[0]) + "\"");
+        engine::Log::Warning("LocalizationManager: unclosed quote in row \"" + (curLine.empty() ? "" : curLine[0]) +
+                             "\"");
         out.push_back(joined.substr(0, joined.size() - 1));
     }
     if (out.size() > width)
@@ -173,8 +152,7 @@ std::vector<std::string> LocalizationManager::CorrcetLineArray(const std::vector
                              " cells for " + std::to_string(width) + " columns; the extra ones are dropped");
     out.resize(width);
     for (std::string& cell : out)
-        if (HasQuote(cell))
-            cell = StripOuterQuotes(std::move(cell));
+        if (HasQuote(cell)) cell = StripOuterQuotes(std::move(cell));
     return out;
 }
 
@@ -183,8 +161,7 @@ std::string LocalizationManager::GetLocalizedValue(const std::string& key) {
     return it == localizedText.end() ? kMissingTextString : it->second;
 }
 
-std::string LocalizationManager::GetLocalizedValue(const std::string& key,
-                                                   const std::vector<std::string>& args) {
+std::string LocalizationManager::GetLocalizedValue(const std::string& key, const std::vector<std::string>& args) {
     return FillPlaceholders(GetLocalizedValue(key), args);
 }
 
@@ -192,8 +169,7 @@ std::string LocalizationManager::FillPlaceholders(std::string text, const std::v
     // Each argument takes the first "%s" of the text as filled so far, searched from its start.
     for (const auto& a : args) {
         const std::size_t pos = text.find("%s");
-        if (pos == std::string::npos)
-            break;
+        if (pos == std::string::npos) break;
         text.replace(pos, 2, a);
     }
     return text;

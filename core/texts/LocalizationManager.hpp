@@ -11,7 +11,7 @@
 /// "Localization/OrbitrunLockKit" (LF lines, TAB cells, a header row of language codes).
 /// Created at start-up, survives scene changes.
 class LocalizationManager : public engine::Component {
-  public:
+public:
     static inline LocalizationManager* instance = nullptr;
     /// The chosen language's code; "En" until the choice.
     static inline std::string LanguageCode = "En";

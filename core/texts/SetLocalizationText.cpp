@@ -23,8 +23,7 @@ std::size_t Utf8Prefix(const std::string& s, std::size_t count) {
 std::size_t Utf8Length(const std::string& s) {
     std::size_t n = 0;
     for (unsigned char c : s)
-        if ((c & 0xC0) != 0x80)
-            ++n;
+        if ((c & 0xC0) != 0x80) ++n;
     return n;
 }
 
@@ -34,8 +33,7 @@ std::string ReplaceAll(const std::string& text, const std::string& from, const s
     std::size_t pos = 0;
     for (;;) {
         std::size_t at = text.find(from, pos);
-        if (at == std::string::npos)
-            break;
+        if (at == std::string::npos) break;
         out.append(text, pos, at - pos);
         out += to;
         pos = at + from.size();
@@ -55,15 +53,13 @@ SetLocalizationText& SetLocalizationText::Attach(engine::Entity& textObj, const 
 }
 
 void SetLocalizationText::Start() {
-    if (TextId.empty())
-        return;
+    if (TextId.empty()) return;
     TextValue = LocalizationManager::GetLocalizedValue(TextId);
     SetText(TextValue);
 }
 
 void SetLocalizationText::SetNewLocalizationText(const std::vector<std::string>& arguments) {
-    if (arguments.empty())
-        return;
+    if (arguments.empty()) return;
     TextValue = LocalizationManager::GetLocalizedValue(arguments[0]);
     SetText(LocalizationManager::FillPlaceholders(TextValue, {arguments.begin() + 1, arguments.end()}));
 }
@@ -82,24 +78,17 @@ void SetLocalizationText::SetText(const std::string& text) {
         // A routine cannot run on a hidden object; the text is simply there when it shows.
         Show(t);
         isTextTypingActive = false;
-        if (_callback)
-            _callback();
+        if (_callback) _callback();
         return;
     }
     StartRoutine(kTypingRoutine, TypingRun(t));
 }
 
-std::string SetLocalizationText::ChangeNewLineSymbol(const std::string& text) {
-    return ReplaceAll(text, "\\n", "\n");
-}
+std::string SetLocalizationText::ChangeNewLineSymbol(const std::string& text) { return ReplaceAll(text, "\\n", "\n"); }
 
-std::string SetLocalizationText::ChangeQuotesSymbol(const std::string& text) {
-    return ReplaceAll(text, "\"\"", "\"");
-}
+std::string SetLocalizationText::ChangeQuotesSymbol(const std::string& text) { return ReplaceAll(text, "\"\"", "\""); }
 
-void SetLocalizationText::Cleartext() {
-    Show(std::string());
-}
+void SetLocalizationText::Cleartext() { Show(std::string()); }
 
 std::string SetLocalizationText::shownText() const {
     auto* t = entity().GetComponent<engine::Text>();
@@ -107,8 +96,7 @@ std::string SetLocalizationText::shownText() const {
 }
 
 void SetLocalizationText::Show(const std::string& text) {
-    if (auto* t = entity().GetComponent<engine::Text>())
-        t->text = text;
+    if (auto* t = entity().GetComponent<engine::Text>()) t->text = text;
 }
 
 engine::Routine SetLocalizationText::TypingRun(std::string text) {
@@ -116,17 +104,14 @@ engine::Routine SetLocalizationText::TypingRun(std::string text) {
     const std::size_t length = Utf8Length(text);
     for (std::size_t c = 0; c < length && isTextTypingActive; c += 2) {
         co_await engine::WaitSeconds(pauseBetweenDrop);
-        if (!isTextTypingActive)
-            break;
+        if (!isTextTypingActive) break;
         const std::size_t cut = Utf8Prefix(text, c + 1);
         std::string shown = text.substr(0, cut);
         // The rest drawn transparent keeps the finished text's line breaks from the start.
-        if (!isTextEx)
-            shown += kInvisibleOpen + text.substr(cut) + kInvisibleClose;
+        if (!isTextEx) shown += kInvisibleOpen + text.substr(cut) + kInvisibleClose;
         Show(shown);
     }
     Show(text);
     isTextTypingActive = false;
-    if (_callback)
-        _callback();
+    if (_callback) _callback();
 }

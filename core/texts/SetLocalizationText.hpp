@@ -15,7 +15,7 @@ class Text;
 /// turns the table's marks (backslash-n, doubled quotes) into characters and can type the
 /// text out two characters at a time behind an invisible remainder.
 class SetLocalizationText : public engine::Component {
-  public:
+public:
     /// The key shown at the first frame; empty shows nothing then.
     std::string TextId;
     /// The text last looked up, before its placeholders were filled.
@@ -54,7 +54,7 @@ class SetLocalizationText : public engine::Component {
     /// What the text element shows now.
     std::string shownText() const;
 
-  private:
+private:
     engine::Routine TypingRun(std::string text);
     void Show(const std::string& text);
     std::function<void()> _callback;

@@ -6,7 +6,7 @@
 class MaskObjectLogic : public engine::Component {
 public:
     bool isMaskRotate = false;
-    float finAngle = 0.f;    ///< the bound of the turn counter
+    float finAngle = 0.f; ///< the bound of the turn counter
     float rotateSpeed = 1.f;
     float totalRotate = 0.f; ///< the turn counter
 

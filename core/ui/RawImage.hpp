@@ -11,7 +11,7 @@ struct SDL_Texture;
 /// A picture taken at run time (a captured screen) drawn over its rect. Holds the picture
 /// until it is replaced or cleared; the texture is made on the first draw.
 class RawImage : public engine::Graphic {
-  public:
+public:
     RawImage() { raycastTarget = false; }
     ~RawImage() override;
 
@@ -21,7 +21,7 @@ class RawImage : public engine::Graphic {
 
     void Draw(engine::Renderer& r, float alpha) override;
 
-  private:
+private:
     void ReleaseTexture();
     std::shared_ptr<SDL_Surface> picture_;
     SDL_Texture* tex_ = nullptr;

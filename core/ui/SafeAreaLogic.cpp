@@ -33,6 +33,6 @@ void SafeAreaLogic::Start() {
     auto& t = transform();
     t.anchorMin = {safe.x / w, safe.y / h};
     t.anchorMax = {(safe.x + safe.width) / w, (safe.y + safe.height) / h};
-    engine::Log::Info("SafeAreaLogic " + entity().name() + ": safe area (" + Num(safe.x) + ", " + Num(safe.y) +
-                      ", " + Num(safe.width) + ", " + Num(safe.height) + ") on screen " + Num(w) + " x " + Num(h));
+    engine::Log::Info("SafeAreaLogic " + entity().name() + ": safe area (" + Num(safe.x) + ", " + Num(safe.y) + ", " +
+                      Num(safe.width) + ", " + Num(safe.height) + ") on screen " + Num(w) + " x " + Num(h));
 }

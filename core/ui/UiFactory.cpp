@@ -24,8 +24,8 @@ engine::Entity& Stretch(engine::Entity& parent, const std::string& name) {
     return o;
 }
 
-engine::Image& Picture(engine::Entity& parent, const std::string& name, const std::string& sprite,
-                       engine::Vec2 size, engine::Vec2 pos, engine::Color color) {
+engine::Image& Picture(engine::Entity& parent, const std::string& name, const std::string& sprite, engine::Vec2 size,
+                       engine::Vec2 pos, engine::Color color) {
     auto& o = engine::Entity::Create(name, &parent);
     o.transform().sizeOffset = size;
     o.transform().localPosition = {pos.x, pos.y, 0};

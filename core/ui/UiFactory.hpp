@@ -22,8 +22,8 @@ namespace UiFactory {
 engine::Canvas& MakeCanvas(engine::Entity& obj, int sortingOrder = 0);
 /// An object that fills its parent.
 engine::Entity& Stretch(engine::Entity& parent, const std::string& name);
-engine::Image& Picture(engine::Entity& parent, const std::string& name, const std::string& sprite,
-                       engine::Vec2 size, engine::Vec2 pos = {}, engine::Color color = {});
+engine::Image& Picture(engine::Entity& parent, const std::string& name, const std::string& sprite, engine::Vec2 size,
+                       engine::Vec2 pos = {}, engine::Color color = {});
 engine::Text& Label(engine::Entity& parent, const std::string& name, const std::string& text, int fontSize,
                     engine::Vec2 size, engine::Vec2 pos = {}, engine::Color color = {});
 /// What a button plays when it is pressed.

@@ -42,29 +42,27 @@ void ApplyFloat(Entity& target, AnimationTrack::Property p, float v) {
     Transform& t = target.transform();
     using P = AnimationTrack::Property;
     switch (p) {
-    case P::PositionX: t.localPosition.x = v; break;
-    case P::PositionY: t.localPosition.y = v; break;
-    case P::Rotation: t.localRotationZ = v; break;
-    case P::Scale: t.scale.x = t.scale.y = v; break;
-    case P::ScaleX: t.scale.x = v; break;
-    case P::ScaleY: t.scale.y = v; break;
-    case P::Alpha:
-        if (auto* g = target.GetComponent<FadeGroup>()) g->SetAlpha(v);
-        else if (auto* gr = target.GetComponent<Graphic>()) gr->color.a = v;
-        break;
-    case P::ColorR:
-        if (auto* gr = target.GetComponent<Graphic>()) gr->color.r = v;
-        break;
-    case P::ColorG:
-        if (auto* gr = target.GetComponent<Graphic>()) gr->color.g = v;
-        break;
-    case P::ColorB:
-        if (auto* gr = target.GetComponent<Graphic>()) gr->color.b = v;
-        break;
-    case P::Active:
-        target.SetActive(v >= 0.5f);
-        break;
-    case P::Sprite: break;
+        case P::PositionX: t.localPosition.x = v; break;
+        case P::PositionY: t.localPosition.y = v; break;
+        case P::Rotation: t.localRotationZ = v; break;
+        case P::Scale: t.scale.x = t.scale.y = v; break;
+        case P::ScaleX: t.scale.x = v; break;
+        case P::ScaleY: t.scale.y = v; break;
+        case P::Alpha:
+            if (auto* g = target.GetComponent<FadeGroup>()) g->SetAlpha(v);
+            else if (auto* gr = target.GetComponent<Graphic>()) gr->color.a = v;
+            break;
+        case P::ColorR:
+            if (auto* gr = target.GetComponent<Graphic>()) gr->color.r = v;
+            break;
+        case P::ColorG:
+            if (auto* gr = target.GetComponent<Graphic>()) gr->color.g = v;
+            break;
+        case P::ColorB:
+            if (auto* gr = target.GetComponent<Graphic>()) gr->color.b = v;
+            break;
+        case P::Active: target.SetActive(v >= 0.5f); break;
+        case P::Sprite: break;
     }
 }
 

@@ -29,7 +29,20 @@ struct SpriteKeyframe {
 
 /// One animated property of one object, found by its path below the animated object.
 struct AnimationTrack {
-    enum class Property { PositionX, PositionY, Rotation, Scale, ScaleX, ScaleY, Alpha, ColorR, ColorG, ColorB, Sprite, Active };
+    enum class Property {
+        PositionX,
+        PositionY,
+        Rotation,
+        Scale,
+        ScaleX,
+        ScaleY,
+        Alpha,
+        ColorR,
+        ColorG,
+        ColorB,
+        Sprite,
+        Active
+    };
 
     std::string path; ///< "" is the animated object itself; "a/b" a descendant
     Property property = Property::PositionX;

@@ -15,7 +15,9 @@ std::map<std::string, AnimatorController>& Controllers() {
 }
 } // namespace
 
-void AnimationLibrary::Register(AnimationClip clip) { Register(std::make_shared<const AnimationClip>(std::move(clip))); }
+void AnimationLibrary::Register(AnimationClip clip) {
+    Register(std::make_shared<const AnimationClip>(std::move(clip)));
+}
 
 void AnimationLibrary::Register(std::shared_ptr<const AnimationClip> clip) {
     if (!clip) return;

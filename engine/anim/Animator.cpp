@@ -23,7 +23,8 @@ int Animator::AddEventListener(std::function<void(const AnimationEvent&)> fn) {
 }
 
 void Animator::RemoveEventListener(int id) {
-    listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(), [&](auto& l) { return l.first == id; }), listeners_.end());
+    listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(), [&](auto& l) { return l.first == id; }),
+                     listeners_.end());
 }
 
 void Animator::AddParameter(std::string name, AnimatorParameter::Type type, float defaultValue) {
@@ -116,7 +117,8 @@ bool Animator::PlayBackwards(const std::string& clipOrState) {
     int idx = StateIndex(clipOrState);
     if (idx < 0) {
         if (!FindClip(clipOrState)) {
-            Log::Warning("Animator on '" + entity().name() + "': no state or clip '" + clipOrState + "' to play backwards");
+            Log::Warning("Animator on '" + entity().name() + "': no state or clip '" + clipOrState +
+                         "' to play backwards");
             return false;
         }
         controller.AddState(clipOrState, clipOrState);
@@ -240,12 +242,24 @@ bool Animator::ConditionsHold(const AnimatorTransition& t) const {
         if (!HasParameter(c.parameter)) return false;
         float v = GetParam(c.parameter);
         switch (c.mode) {
-        case AnimatorCondition::Mode::If: if (v == 0.f) return false; break;
-        case AnimatorCondition::Mode::IfNot: if (v != 0.f) return false; break;
-        case AnimatorCondition::Mode::Greater: if (!(v > c.threshold)) return false; break;
-        case AnimatorCondition::Mode::Less: if (!(v < c.threshold)) return false; break;
-        case AnimatorCondition::Mode::Equals: if (v != c.threshold) return false; break;
-        case AnimatorCondition::Mode::NotEqual: if (v == c.threshold) return false; break;
+            case AnimatorCondition::Mode::If:
+                if (v == 0.f) return false;
+                break;
+            case AnimatorCondition::Mode::IfNot:
+                if (v != 0.f) return false;
+                break;
+            case AnimatorCondition::Mode::Greater:
+                if (!(v > c.threshold)) return false;
+                break;
+            case AnimatorCondition::Mode::Less:
+                if (!(v < c.threshold)) return false;
+                break;
+            case AnimatorCondition::Mode::Equals:
+                if (v != c.threshold) return false;
+                break;
+            case AnimatorCondition::Mode::NotEqual:
+                if (v == c.threshold) return false;
+                break;
         }
     }
     if (t.hasExitTime) {
@@ -261,7 +275,8 @@ bool Animator::TryTransition() {
     const AnimatorTransition* pick = nullptr;
     // Any-state transitions are looked at first.
     for (auto& t : controller.transitions)
-        if (t.from == AnimatorController::kAnyState && (t.to != current || t.canTransitionToSelf) && ConditionsHold(t)) {
+        if (t.from == AnimatorController::kAnyState && (t.to != current || t.canTransitionToSelf) &&
+            ConditionsHold(t)) {
             pick = &t;
             break;
         }

@@ -37,8 +37,12 @@ public:
     void RemoveEventListener(int id);
 
     // Set-up (also possible through `controller` directly).
-    AnimatorState& AddState(std::string name, std::string clip, float stateSpeed = 1.f) { return controller.AddState(std::move(name), std::move(clip), stateSpeed); }
-    AnimatorTransition& AddTransition(std::string from, std::string to) { return controller.AddTransition(std::move(from), std::move(to)); }
+    AnimatorState& AddState(std::string name, std::string clip, float stateSpeed = 1.f) {
+        return controller.AddState(std::move(name), std::move(clip), stateSpeed);
+    }
+    AnimatorTransition& AddTransition(std::string from, std::string to) {
+        return controller.AddTransition(std::move(from), std::move(to));
+    }
     void AddParameter(std::string name, AnimatorParameter::Type type, float defaultValue = 0.f);
     /// A clip only this animator knows (looked up before the library).
     void AddClip(AnimationClip clip);
@@ -68,7 +72,9 @@ public:
     const AnimationClip* currentClip() const { return clip_.get(); }
 
     void SetBool(const std::string& name, bool v) { SetParam(name, AnimatorParameter::Type::Bool, v ? 1.f : 0.f); }
-    void SetInteger(const std::string& name, int v) { SetParam(name, AnimatorParameter::Type::Int, static_cast<float>(v)); }
+    void SetInteger(const std::string& name, int v) {
+        SetParam(name, AnimatorParameter::Type::Int, static_cast<float>(v));
+    }
     void SetFloat(const std::string& name, float v) { SetParam(name, AnimatorParameter::Type::Float, v); }
     void SetTrigger(const std::string& name) { SetParam(name, AnimatorParameter::Type::Trigger, 1.f); }
     void ResetTrigger(const std::string& name) { SetParam(name, AnimatorParameter::Type::Trigger, 0.f); }

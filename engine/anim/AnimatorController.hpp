@@ -24,7 +24,8 @@ struct AnimatorTransition {
     float exitTime = 1.f;
     bool canTransitionToSelf = false; ///< any-state transitions only
 
-    AnimatorTransition& When(std::string param, AnimatorCondition::Mode mode = AnimatorCondition::Mode::If, float threshold = 0.f) {
+    AnimatorTransition& When(std::string param, AnimatorCondition::Mode mode = AnimatorCondition::Mode::If,
+                             float threshold = 0.f) {
         conditions.push_back({std::move(param), mode, threshold});
         return *this;
     }

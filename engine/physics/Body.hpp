@@ -25,13 +25,13 @@ public:
 
     BodyType bodyType = BodyType::Dynamic;
     float gravityScale = 1.f;
-    float mass = 1.f;             ///< Dynamic only; kept at least 0.0001
-    Vec2 velocity{};              ///< canvas units per second
-    float angularVelocity = 0.f;  ///< degrees per second
-    float drag = 0.f;             ///< linear damping
+    float mass = 1.f;            ///< Dynamic only; kept at least 0.0001
+    Vec2 velocity{};             ///< canvas units per second
+    float angularVelocity = 0.f; ///< degrees per second
+    float drag = 0.f;            ///< linear damping
     float angularDrag = 0.05f;
-    unsigned constraints = None;  ///< a mask of Constraints
-    bool simulated = true;        ///< false: no motion and its colliders take no part
+    unsigned constraints = None; ///< a mask of Constraints
+    bool simulated = true;       ///< false: no motion and its colliders take no part
 
     ~Body() override;
 
@@ -50,7 +50,9 @@ public:
     void AddForce(Vec2 force, ForceMode mode = ForceMode::Force);
     void AddTorque(float torque, ForceMode mode = ForceMode::Force);
 
-    void SetConstraint(Constraints c, bool on) { constraints = on ? (constraints | c) : (constraints & ~static_cast<unsigned>(c)); }
+    void SetConstraint(Constraints c, bool on) {
+        constraints = on ? (constraints | c) : (constraints & ~static_cast<unsigned>(c));
+    }
     bool HasConstraint(Constraints c) const { return (constraints & c) == static_cast<unsigned>(c); }
     bool isKinematic() const { return bodyType == BodyType::Kinematic; }
 

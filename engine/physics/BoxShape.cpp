@@ -8,7 +8,8 @@ std::size_t BoxShape::GetLocalShapes(std::vector<ColliderShape>& out) const {
     Vec2 h = size * 0.5f;
     ColliderShape& s = PieceAt(out, 0);
     s.kind = ColliderShape::Kind::Polygon;
-    s.points.assign({offset + Vec2{-h.x, -h.y}, offset + Vec2{h.x, -h.y}, offset + Vec2{h.x, h.y}, offset + Vec2{-h.x, h.y}});
+    s.points.assign(
+        {offset + Vec2{-h.x, -h.y}, offset + Vec2{h.x, -h.y}, offset + Vec2{h.x, h.y}, offset + Vec2{-h.x, h.y}});
     return 1;
 }
 

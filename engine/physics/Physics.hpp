@@ -38,7 +38,8 @@ public:
     /// The nearest hit along the ray (direction need not be unit length), or an empty hit.
     static RayHit Raycast(Vec2 origin, Vec2 direction, float distance = kInfinity, bool includeTriggers = true);
     /// Every collider the ray touches, nearest first, one hit per collider.
-    static std::vector<RayHit> RaycastAll(Vec2 origin, Vec2 direction, float distance = kInfinity, bool includeTriggers = true);
+    static std::vector<RayHit> RaycastAll(Vec2 origin, Vec2 direction, float distance = kInfinity,
+                                          bool includeTriggers = true);
     /// A collider containing the point (the earliest created), or null.
     static Shape* OverlapPoint(Vec2 point, bool includeTriggers = true);
     static std::vector<Shape*> OverlapPointAll(Vec2 point, bool includeTriggers = true);

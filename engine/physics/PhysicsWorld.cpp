@@ -30,9 +30,9 @@ bool g_alive = false;
 
 b2BodyType ToB2(Body::BodyType t) {
     switch (t) {
-    case Body::BodyType::Dynamic: return b2_dynamicBody;
-    case Body::BodyType::Kinematic: return b2_kinematicBody;
-    case Body::BodyType::Static: break;
+        case Body::BodyType::Dynamic: return b2_dynamicBody;
+        case Body::BodyType::Kinematic: return b2_kinematicBody;
+        case Body::BodyType::Static: break;
     }
     return b2_staticBody;
 }
@@ -114,7 +114,8 @@ void PhysicsWorld::Impl::DropBody(PhysicsBodyRecord& br) {
 void PhysicsWorld::Impl::PurgeDead() {
     for (auto& c : colliders)
         if (!c->ref) DropCollider(*c);
-    colliders.erase(std::remove_if(colliders.begin(), colliders.end(), [](auto& c) { return !c->ref; }), colliders.end());
+    colliders.erase(std::remove_if(colliders.begin(), colliders.end(), [](auto& c) { return !c->ref; }),
+                    colliders.end());
     for (auto& b : bodies)
         if (!b->ref) DropBody(*b);
     bodies.erase(std::remove_if(bodies.begin(), bodies.end(), [](auto& b) { return !b->ref; }), bodies.end());
@@ -205,8 +206,7 @@ void PhysicsWorld::Impl::SyncCollider(PhysicsColliderRecord& cr) {
     Shape& c = *cr.raw;
     Body* rb = c.attachedBody();
     PhysicsBodyRecord* br = rb ? FindBody(rb) : nullptr;
-    bool part = c.isEnabledInTree() &&
-                (!rb || (br && br->body && rb->isEnabledInTree() && rb->simulated));
+    bool part = c.isEnabledInTree() && (!rb || (br && br->body && rb->isEnabledInTree() && rb->simulated));
     if (!part) {
         DropCollider(cr);
         return;
@@ -388,7 +388,8 @@ void PhysicsWorld::Step(float dt) {
             if (rb.pendingForce_ != Vec2{}) b->ApplyForceToCenter(ToB2(rb.pendingForce_), true);
             if (rb.pendingImpulse_ != Vec2{}) b->ApplyLinearImpulseToCenter(ToB2(rb.pendingImpulse_), true);
             if (rb.pendingTorque_ != 0.f) b->ApplyTorque(rb.pendingTorque_ * kToMetres * kToMetres, true);
-            if (rb.pendingAngularImpulse_ != 0.f) b->ApplyAngularImpulse(rb.pendingAngularImpulse_ * kToMetres * kToMetres, true);
+            if (rb.pendingAngularImpulse_ != 0.f)
+                b->ApplyAngularImpulse(rb.pendingAngularImpulse_ * kToMetres * kToMetres, true);
         }
         rb.pendingForce_ = rb.pendingImpulse_ = Vec2{};
         rb.pendingTorque_ = rb.pendingAngularImpulse_ = 0.f;
@@ -421,8 +422,16 @@ void PhysicsWorld::Step(float dt) {
         b2Vec2 p = b->GetPosition();
         b2Vec2 v = b->GetLinearVelocity();
         bool fix = false;
-        if (rb.constraints & Body::FreezePositionX) { p.x = br.preStepPos.x; v.x = 0.f; fix = true; }
-        if (rb.constraints & Body::FreezePositionY) { p.y = br.preStepPos.y; v.y = 0.f; fix = true; }
+        if (rb.constraints & Body::FreezePositionX) {
+            p.x = br.preStepPos.x;
+            v.x = 0.f;
+            fix = true;
+        }
+        if (rb.constraints & Body::FreezePositionY) {
+            p.y = br.preStepPos.y;
+            v.y = 0.f;
+            fix = true;
+        }
         if (fix) {
             b->SetTransform(p, b->GetAngle());
             b->SetLinearVelocity(v);

@@ -58,8 +58,8 @@ struct PhysicsColliderRecord {
     Ref<Shape> ref;
     Shape* raw = nullptr;
     std::uint64_t serial = 0;
-    b2Body* ownBody = nullptr;   // the still body of a collider without Body
-    b2Body* body = nullptr;      // where the fixtures live
+    b2Body* ownBody = nullptr; // the still body of a collider without Body
+    b2Body* body = nullptr;    // where the fixtures live
     PhysicsBodyRecord* bodyRec = nullptr;
     std::vector<b2Fixture*> fixtures;
     std::vector<float> shapeKey;
@@ -84,7 +84,8 @@ struct PhysicsWorld::Impl {
     struct PairTable {
         std::vector<std::pair<PairKey, Pair>> items;
         auto Find(const PairKey& k) {
-            auto it = std::lower_bound(items.begin(), items.end(), k, [](auto& e, const PairKey& key) { return e.first < key; });
+            auto it = std::lower_bound(items.begin(), items.end(), k,
+                                       [](auto& e, const PairKey& key) { return e.first < key; });
             return it != items.end() && it->first == k ? it : items.end();
         }
         bool count(const PairKey& k) { return Find(k) != items.end(); }

@@ -43,8 +43,8 @@ std::vector<RayHit> PhysicsWorld::RaycastAll(Vec2 origin, Vec2 direction, float 
         b2AABB box;
         if (!m.WorldExtent(box)) return out;
         float far = 0.f;
-        Vec2 corners[4] = {FromB2(box.lowerBound), FromB2(box.upperBound),
-                           FromB2({box.lowerBound.x, box.upperBound.y}), FromB2({box.upperBound.x, box.lowerBound.y})};
+        Vec2 corners[4] = {FromB2(box.lowerBound), FromB2(box.upperBound), FromB2({box.lowerBound.x, box.upperBound.y}),
+                           FromB2({box.upperBound.x, box.lowerBound.y})};
         for (Vec2 c : corners) far = std::max(far, Vec2::Distance(origin, c));
         length = std::min(far + 1.f, kMaxRayUnits);
     }

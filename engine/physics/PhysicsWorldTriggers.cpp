@@ -39,7 +39,9 @@ void PhysicsWorld::Impl::FindPairs() {
                 if (!cr.raw->isTrigger && !other->raw->isTrigger) continue;
                 const PairKey serials = std::minmax(cr.serial, other->serial);
                 if (std::any_of(found.begin(), found.end(), [&](auto& e) { return e.first == serials; })) continue;
-                if (!b2TestOverlap(f->GetShape(), 0, g->GetShape(), 0, cr.body->GetTransform(), other->body->GetTransform())) continue;
+                if (!b2TestOverlap(f->GetShape(), 0, g->GetShape(), 0, cr.body->GetTransform(),
+                                   other->body->GetTransform()))
+                    continue;
                 bool crFirst = cr.serial < other->serial;
                 found.items.push_back({serials, Pair{crFirst ? cr.ref : other->ref, crFirst ? other->ref : cr.ref}});
             }
@@ -93,8 +95,7 @@ void PhysicsWorld::Impl::DeliverOverlaps() {
             }
         }
         deliver(e.kind, *a, *b);
-        if ((a = e.a.get()) && (b = e.b.get()) && (e.kind == 0 || b->isEnabledInTree()))
-            deliver(e.kind, *b, *a);
+        if ((a = e.a.get()) && (b = e.b.get()) && (e.kind == 0 || b->isEnabledInTree())) deliver(e.kind, *b, *a);
     }
     due.clear();
     calls.clear();

@@ -77,7 +77,8 @@ std::vector<Vec2> Join(const std::vector<Vec2>& P, const std::vector<Vec2>& Q) {
 
 } // namespace
 
-bool PolygonShape::Decompose(const std::vector<Vec2>& outline, int maxVertices, std::vector<std::vector<Vec2>>& pieces) {
+bool PolygonShape::Decompose(const std::vector<Vec2>& outline, int maxVertices,
+                             std::vector<std::vector<Vec2>>& pieces) {
     pieces.clear();
     std::vector<Vec2> p;
     for (Vec2 v : outline)
@@ -129,8 +130,8 @@ std::size_t PolygonShape::GetLocalShapes(std::vector<ColliderShape>& out) const 
             cachedPieces_.clear();
             if (!warned_ && !points.empty()) {
                 warned_ = true;
-                Log::Warning("PolygonShape on '" + entity().name() + "': outline of " +
-                             std::to_string(points.size()) + " points is not a usable polygon; it takes no part");
+                Log::Warning("PolygonShape on '" + entity().name() + "': outline of " + std::to_string(points.size()) +
+                             " points is not a usable polygon; it takes no part");
             }
         } else if (points.size() > static_cast<std::size_t>(kMaxPieceVertices) || cachedPieces_.size() > 1) {
             if (!warned_) {

@@ -15,9 +15,9 @@ struct PhysicsColliderRecord;
 struct ColliderShape {
     enum class Kind { Circle, Polygon };
     Kind kind = Kind::Circle;
-    Vec2 center{};              ///< circle centre
-    float radius = 0.f;         ///< circle radius
-    std::vector<Vec2> points;   ///< polygon corners
+    Vec2 center{};            ///< circle centre
+    float radius = 0.f;       ///< circle radius
+    std::vector<Vec2> points; ///< polygon corners
 };
 
 /// An axis-aligned box in canvas units.

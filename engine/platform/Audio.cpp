@@ -217,9 +217,11 @@ void Audio::FadeOutMusic(float seconds) {
         s.musicPlaying = false;
         return;
     }
-    MainThread::PostDelayed([gen] {
-        if (S().musicGeneration == gen) S().musicPlaying = false;
-    }, seconds);
+    MainThread::PostDelayed(
+        [gen] {
+            if (S().musicGeneration == gen) S().musicPlaying = false;
+        },
+        seconds);
 }
 
 void Audio::SetMusicVolume(float volume) {

@@ -59,8 +59,8 @@ State& S() {
 }
 
 bool Unreserved(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-           c == '.' || c == '_' || c == '~';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+           c == '_' || c == '~';
 }
 
 std::string Encode(const std::string& s) {
@@ -123,10 +123,8 @@ void Finish(std::unique_ptr<Request> r, CURLcode code) {
     } else {
         result.body = std::move(r->body);
     }
-    if (!result.error.empty())
-        Log::Warning("http " + r->method + " " + r->logName + " failed: " + result.error);
-    else
-        Log::Info("http " + r->method + " " + r->logName + " -> " + std::to_string(result.status));
+    if (!result.error.empty()) Log::Warning("http " + r->method + " " + r->logName + " failed: " + result.error);
+    else Log::Info("http " + r->method + " " + r->logName + " -> " + std::to_string(result.status));
     Deliver(std::move(r->callback), std::move(result));
 }
 
@@ -204,10 +202,12 @@ std::string Http::RedactUrl(const std::string& url) {
     std::string scheme = schemeEnd == std::string::npos ? "" : url.substr(0, schemeEnd + 3);
     std::size_t hostStart = schemeEnd == std::string::npos ? 0 : schemeEnd + 3;
     std::size_t pathStart = url.find_first_of("/?#", hostStart);
-    std::string host = url.substr(hostStart, pathStart == std::string::npos ? std::string::npos : pathStart - hostStart);
+    std::string host =
+        url.substr(hostStart, pathStart == std::string::npos ? std::string::npos : pathStart - hostStart);
     if (std::size_t at = host.rfind('@'); at != std::string::npos) host = host.substr(at + 1); // user:password@
     std::string out = scheme + host;
-    if (pathStart == std::string::npos || url[pathStart] != '/') return out + (pathStart == std::string::npos ? "" : "/?***");
+    if (pathStart == std::string::npos || url[pathStart] != '/')
+        return out + (pathStart == std::string::npos ? "" : "/?***");
     std::size_t pathEnd = url.find_first_of("?#", pathStart);
     std::string path = url.substr(pathStart, pathEnd == std::string::npos ? std::string::npos : pathEnd - pathStart);
     std::size_t lastSlash = path.rfind('/');

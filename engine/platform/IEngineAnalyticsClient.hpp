@@ -36,12 +36,10 @@ public:
     virtual AnalyticsResult GameStart(const Json& params = Json::object()) = 0;
     virtual AnalyticsResult AdStart(bool rewarded, const std::string& network, const std::string& placementId,
                                     const Json& params = Json::object()) = 0;
-    virtual AnalyticsResult ItemAcquired(AcquisitionType currency, const std::string& transactionContext,
-                                         float amount, const std::string& itemId,
-                                         const Json& params = Json::object()) = 0;
-    virtual AnalyticsResult ItemSpent(AcquisitionType currency, const std::string& transactionContext,
-                                      float amount, const std::string& itemId,
-                                      const Json& params = Json::object()) = 0;
+    virtual AnalyticsResult ItemAcquired(AcquisitionType currency, const std::string& transactionContext, float amount,
+                                         const std::string& itemId, const Json& params = Json::object()) = 0;
+    virtual AnalyticsResult ItemSpent(AcquisitionType currency, const std::string& transactionContext, float amount,
+                                      const std::string& itemId, const Json& params = Json::object()) = 0;
     virtual AnalyticsResult CustomEvent(const std::string& name, const Json& params = Json::object()) = 0;
     /// The address of the player's personal-data page, or an error, on the main thread later.
     virtual void RequestDataUrl(std::function<void(const std::string& url)> onSuccess,

@@ -23,8 +23,7 @@ void LocalAppEventsClient::ActivateApp() {
     file_.Append("fb_mobile_activate_app");
 }
 
-void LocalAppEventsClient::LogAppEvent(const std::string& name, std::optional<float> valueToSum,
-                                       const Json& params) {
+void LocalAppEventsClient::LogAppEvent(const std::string& name, std::optional<float> valueToSum, const Json& params) {
     if (!initialized_) return;
     Json p = params.is_object() ? params : Json::object();
     if (valueToSum) p["_valueToSum"] = *valueToSum;

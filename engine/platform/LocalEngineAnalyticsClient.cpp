@@ -45,9 +45,8 @@ IEngineAnalyticsClient::AnalyticsResult LocalEngineAnalyticsClient::TutorialStar
                                                                                   const Json& params) {
     return Record("tutorial_start", Json{{"tutorial_id", tutorialId}}, params);
 }
-IEngineAnalyticsClient::AnalyticsResult LocalEngineAnalyticsClient::TutorialStep(int stepIndex,
-                                                                                 const std::string& tutorialId,
-                                                                                 const Json& params) {
+IEngineAnalyticsClient::AnalyticsResult
+LocalEngineAnalyticsClient::TutorialStep(int stepIndex, const std::string& tutorialId, const Json& params) {
     return Record("tutorial_step", Json{{"step_index", stepIndex}, {"tutorial_id", tutorialId}}, params);
 }
 IEngineAnalyticsClient::AnalyticsResult LocalEngineAnalyticsClient::StoreOpened(StoreType type, const Json& params) {
@@ -62,14 +61,14 @@ IEngineAnalyticsClient::AnalyticsResult LocalEngineAnalyticsClient::AdStart(bool
     return Record("ad_start", Json{{"rewarded", rewarded}, {"network", network}, {"placement_id", placementId}},
                   params);
 }
-IEngineAnalyticsClient::AnalyticsResult LocalEngineAnalyticsClient::ItemAcquired(AcquisitionType currency,
-                                                                                 const std::string& transactionContext,
-                                                                                 float amount,
-                                                                                 const std::string& itemId,
-                                                                                 const Json& params) {
+IEngineAnalyticsClient::AnalyticsResult
+LocalEngineAnalyticsClient::ItemAcquired(AcquisitionType currency, const std::string& transactionContext, float amount,
+                                         const std::string& itemId, const Json& params) {
     return Record("item_acquired",
-                  Json{{"currency_type", Currency(currency)}, {"transaction_context", transactionContext},
-                       {"amount", amount}, {"item_id", itemId}},
+                  Json{{"currency_type", Currency(currency)},
+                       {"transaction_context", transactionContext},
+                       {"amount", amount},
+                       {"item_id", itemId}},
                   params);
 }
 IEngineAnalyticsClient::AnalyticsResult LocalEngineAnalyticsClient::ItemSpent(AcquisitionType currency,
@@ -77,8 +76,10 @@ IEngineAnalyticsClient::AnalyticsResult LocalEngineAnalyticsClient::ItemSpent(Ac
                                                                               float amount, const std::string& itemId,
                                                                               const Json& params) {
     return Record("item_spent",
-                  Json{{"currency_type", Currency(currency)}, {"transaction_context", transactionContext},
-                       {"amount", amount}, {"item_id", itemId}},
+                  Json{{"currency_type", Currency(currency)},
+                       {"transaction_context", transactionContext},
+                       {"amount", amount},
+                       {"item_id", itemId}},
                   params);
 }
 IEngineAnalyticsClient::AnalyticsResult LocalEngineAnalyticsClient::CustomEvent(const std::string& name,

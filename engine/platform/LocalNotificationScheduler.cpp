@@ -10,18 +10,18 @@ namespace {
 
 const char* Name(INotificationScheduler::Importance i) {
     switch (i) {
-    case INotificationScheduler::Importance::Low: return "Low";
-    case INotificationScheduler::Importance::Default: return "Default";
-    case INotificationScheduler::Importance::High: return "High";
+        case INotificationScheduler::Importance::Low: return "Low";
+        case INotificationScheduler::Importance::Default: return "Default";
+        case INotificationScheduler::Importance::High: return "High";
     }
     return "?";
 }
 
 const char* Name(INotificationScheduler::LockScreenVisibility v) {
     switch (v) {
-    case INotificationScheduler::LockScreenVisibility::Secret: return "Secret";
-    case INotificationScheduler::LockScreenVisibility::Private: return "Private";
-    case INotificationScheduler::LockScreenVisibility::Public: return "Public";
+        case INotificationScheduler::LockScreenVisibility::Secret: return "Secret";
+        case INotificationScheduler::LockScreenVisibility::Private: return "Private";
+        case INotificationScheduler::LockScreenVisibility::Public: return "Public";
     }
     return "?";
 }
@@ -36,14 +36,15 @@ std::string LocalIso(std::chrono::system_clock::time_point t) {
 }
 
 Json EntryJson(int id, const INotificationScheduler::Notification& n) {
-    return Json{{"id", id},
-                {"title", n.title},
-                {"text", n.text},
-                {"fireTime", LocalIso(n.fireTime)},
-                {"fireTimeUnix", std::chrono::duration_cast<std::chrono::seconds>(n.fireTime.time_since_epoch()).count()},
-                {"channel", n.channelId},
-                {"smallIcon", n.smallIcon},
-                {"largeIcon", n.largeIcon}};
+    return Json{
+        {"id", id},
+        {"title", n.title},
+        {"text", n.text},
+        {"fireTime", LocalIso(n.fireTime)},
+        {"fireTimeUnix", std::chrono::duration_cast<std::chrono::seconds>(n.fireTime.time_since_epoch()).count()},
+        {"channel", n.channelId},
+        {"smallIcon", n.smallIcon},
+        {"largeIcon", n.largeIcon}};
 }
 
 } // namespace
@@ -113,6 +114,8 @@ Json LocalNotificationScheduler::Document() const {
     return doc;
 }
 
-void LocalNotificationScheduler::Save() const { Files::WriteAtomic(Paths::AppDataFile(kFileName), PrettyJson(Document())); }
+void LocalNotificationScheduler::Save() const {
+    Files::WriteAtomic(Paths::AppDataFile(kFileName), PrettyJson(Document()));
+}
 
 } // namespace engine

@@ -31,24 +31,29 @@ void LocalProgressAnalyticsClient::NewDesignEvent(const std::string& eventId, st
 }
 
 void LocalProgressAnalyticsClient::NewProgressionEvent(ProgressionStatus status, const std::string& progression01,
-                                                   std::optional<int> score) {
+                                                       std::optional<int> score) {
     Json p = Json{{"kind", "progression"}, {"status", Name(status)}, {"progression01", progression01}};
     if (score) p["score"] = *score;
     file_.Append(std::string("progression:") + Name(status), p);
 }
 
 void LocalProgressAnalyticsClient::NewResourceEvent(ResourceFlow flow, const std::string& currency, float amount,
-                                                const std::string& itemType, const std::string& itemId) {
-    file_.Append(std::string("resource:") + Name(flow),
-                 Json{{"kind", "resource"}, {"flow", Name(flow)}, {"currency", currency}, {"amount", amount},
-                      {"itemType", itemType}, {"itemId", itemId}});
+                                                    const std::string& itemType, const std::string& itemId) {
+    file_.Append(std::string("resource:") + Name(flow), Json{{"kind", "resource"},
+                                                             {"flow", Name(flow)},
+                                                             {"currency", currency},
+                                                             {"amount", amount},
+                                                             {"itemType", itemType},
+                                                             {"itemId", itemId}});
 }
 
 void LocalProgressAnalyticsClient::NewAdEvent(AdAction action, AdType adType, const std::string& adSdkName,
-                                          const std::string& adPlacement) {
-    file_.Append(std::string("ad:") + Name(action),
-                 Json{{"kind", "ad"}, {"action", Name(action)}, {"adType", Name(adType)}, {"adSdkName", adSdkName},
-                      {"adPlacement", adPlacement}});
+                                              const std::string& adPlacement) {
+    file_.Append(std::string("ad:") + Name(action), Json{{"kind", "ad"},
+                                                         {"action", Name(action)},
+                                                         {"adType", Name(adType)},
+                                                         {"adSdkName", adSdkName},
+                                                         {"adPlacement", adPlacement}});
 }
 
 } // namespace engine

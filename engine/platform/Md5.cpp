@@ -11,8 +11,7 @@ std::string Md5::Hex(std::string_view bytes) {
     unsigned int len = 0;
     EVP_MD_CTX* ctx = EVP_MD_CTX_new();
     bool ok = ctx && EVP_DigestInit_ex(ctx, EVP_md5(), nullptr) == 1 &&
-              EVP_DigestUpdate(ctx, bytes.data(), bytes.size()) == 1 &&
-              EVP_DigestFinal_ex(ctx, digest, &len) == 1;
+              EVP_DigestUpdate(ctx, bytes.data(), bytes.size()) == 1 && EVP_DigestFinal_ex(ctx, digest, &len) == 1;
     EVP_MD_CTX_free(ctx);
     if (!ok) {
         // Only a crypto library without MD5 (a FIPS-only build) gets here.

@@ -26,7 +26,7 @@ struct Probe {
     bool haveResult = false;
     bool reachable = false;
     Clock::time_point resultTime;
-    int fd = -1;            // a connect in progress
+    int fd = -1; // a connect in progress
     Clock::time_point started;
     int ticker = 0;
 };
@@ -108,8 +108,8 @@ Network::NetworkReachability Network::Reachability() {
     Probe& p = P();
     if (p.host.empty()) return NetworkReachability::NotReachable;
     EnsureTicker();
-    const bool stale = !p.haveResult ||
-                       std::chrono::duration<float>(Clock::now() - p.resultTime).count() >= p.cacheSeconds;
+    const bool stale =
+        !p.haveResult || std::chrono::duration<float>(Clock::now() - p.resultTime).count() >= p.cacheSeconds;
     if (stale && p.fd < 0) {
         if (!StartConnect()) {
             Log::Warning("network: probe address is not a numeric address; reporting offline");

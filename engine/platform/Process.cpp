@@ -52,8 +52,7 @@ Process::Result Process::Run(const std::vector<std::string>& argv, const std::st
     }
     close(fds[0]);
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     if (WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
     return r;
 }

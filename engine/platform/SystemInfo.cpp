@@ -71,9 +71,7 @@ SystemInfo::SystemLanguage SystemInfo::ParseLocale(std::string_view locale) {
     return SystemLanguage::Unknown;
 }
 
-SystemInfo::SystemLanguage SystemInfo::Language() {
-    return ParseLocale(Ov().locale ? *Ov().locale : EnvLocale());
-}
+SystemInfo::SystemLanguage SystemInfo::Language() { return ParseLocale(Ov().locale ? *Ov().locale : EnvLocale()); }
 
 std::string SystemInfo::LanguageCode() { return IsoCode(Language()); }
 

@@ -42,7 +42,7 @@ public:
     static std::string OperatingSystem(); ///< e.g. "Linux 6.1.0 x86_64 (Debian GNU/Linux 12)"
     static std::string ProductName();     ///< "Orbitrun" unless set
     static void SetProductName(std::string name);
-    static std::string PlatformName();    ///< "Linux"
+    static std::string PlatformName(); ///< "Linux"
 
     /// Test overrides; an unset field reads the real value.
     struct Override {

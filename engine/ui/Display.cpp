@@ -81,7 +81,8 @@ Display::PictureSize Display::FitPicture(int windowW, int windowH) {
     // The largest 9:16 picture inside the window: one scale for both axes, so nothing is
     // stretched; the renderer letterboxes what is left (bars at the sides of a wide window,
     // above and below a tall one).
-    if (w * kAspectH > h * kAspectW) return {static_cast<int>(std::max(1L, h * kAspectW / kAspectH)), static_cast<int>(h)};
+    if (w * kAspectH > h * kAspectW)
+        return {static_cast<int>(std::max(1L, h * kAspectW / kAspectH)), static_cast<int>(h)};
     return {static_cast<int>(w), static_cast<int>(std::max(1L, w * kAspectH / kAspectW))};
 }
 
@@ -102,44 +103,47 @@ void Display::HandleEvent(const SDL_Event& e) {
     // Mouse coordinates arrive in the renderer's logical size; the engine counts from the bottom.
     auto toScreen = [](int x, int y) { return Vec2{static_cast<float>(x), static_cast<float>(Screen::height - y)}; };
     switch (e.type) {
-    case SDL_QUIT: Engine::Get().RequestQuit(); break;
-    case SDL_MOUSEBUTTONDOWN:
-        if (e.button.button == SDL_BUTTON_LEFT) Input::PushPointer(Input::PointerPhase::Down, toScreen(e.button.x, e.button.y));
-        break;
-    case SDL_MOUSEBUTTONUP:
-        if (e.button.button == SDL_BUTTON_LEFT) Input::PushPointer(Input::PointerPhase::Up, toScreen(e.button.x, e.button.y));
-        break;
-    case SDL_MOUSEMOTION:
-        if (e.motion.state & SDL_BUTTON_LMASK) Input::PushPointer(Input::PointerPhase::Move, toScreen(e.motion.x, e.motion.y));
-        break;
-    case SDL_KEYDOWN:
-        if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) Input::SetBackKey(true);
-        if (e.key.keysym.sym == SDLK_SPACE) Input::SetSpaceKey(true);
-        break;
-    case SDL_KEYUP:
-        if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) Input::SetBackKey(false);
-        if (e.key.keysym.sym == SDLK_SPACE) Input::SetSpaceKey(false);
-        break;
-    case SDL_APP_WILLENTERBACKGROUND: World::Get().BroadcastPause(true); break;
-    case SDL_APP_DIDENTERFOREGROUND: World::Get().BroadcastPause(false); break;
-    case SDL_WINDOWEVENT:
-        switch (e.window.event) {
-        case SDL_WINDOWEVENT_SIZE_CHANGED: ApplyWindowSize(e.window.data1, e.window.data2); break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: World::Get().BroadcastFocus(true); break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: World::Get().BroadcastFocus(false); break;
-        case SDL_WINDOWEVENT_MINIMIZED:
-            if (!minimised_) World::Get().BroadcastPause(true);
-            minimised_ = true;
+        case SDL_QUIT: Engine::Get().RequestQuit(); break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT)
+                Input::PushPointer(Input::PointerPhase::Down, toScreen(e.button.x, e.button.y));
             break;
-        case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_MAXIMIZED:
-            if (minimised_) World::Get().BroadcastPause(false);
-            minimised_ = false;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT)
+                Input::PushPointer(Input::PointerPhase::Up, toScreen(e.button.x, e.button.y));
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.state & SDL_BUTTON_LMASK)
+                Input::PushPointer(Input::PointerPhase::Move, toScreen(e.motion.x, e.motion.y));
+            break;
+        case SDL_KEYDOWN:
+            if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) Input::SetBackKey(true);
+            if (e.key.keysym.sym == SDLK_SPACE) Input::SetSpaceKey(true);
+            break;
+        case SDL_KEYUP:
+            if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) Input::SetBackKey(false);
+            if (e.key.keysym.sym == SDLK_SPACE) Input::SetSpaceKey(false);
+            break;
+        case SDL_APP_WILLENTERBACKGROUND: World::Get().BroadcastPause(true); break;
+        case SDL_APP_DIDENTERFOREGROUND: World::Get().BroadcastPause(false); break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED: ApplyWindowSize(e.window.data1, e.window.data2); break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED: World::Get().BroadcastFocus(true); break;
+                case SDL_WINDOWEVENT_FOCUS_LOST: World::Get().BroadcastFocus(false); break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    if (!minimised_) World::Get().BroadcastPause(true);
+                    minimised_ = true;
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    if (minimised_) World::Get().BroadcastPause(false);
+                    minimised_ = false;
+                    break;
+                default: break;
+            }
             break;
         default: break;
-        }
-        break;
-    default: break;
     }
 }
 

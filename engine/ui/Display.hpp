@@ -11,7 +11,7 @@ namespace engine {
 class Display {
 public:
     struct Options {
-        int width = 540;   ///< window or surface size in pixels
+        int width = 540; ///< window or surface size in pixels
         int height = 960;
         bool headless = false;
         bool resizable = true;

@@ -73,23 +73,23 @@ void Image::Draw(Renderer& r, float alpha) {
         return;
     }
     switch (fillMethod) {
-    case FillMethod::Horizontal:
-        r.DrawTexture(tex, {rect.x, rect.y, rect.w * amount, rect.h}, c, {0, 0, amount, 1}, flipX);
-        break;
-    case FillMethod::Vertical:
-        r.DrawTexture(tex, {rect.x, rect.y, rect.w, rect.h * amount}, c, {0, 1 - amount, 1, amount}, flipX);
-        break;
-    case FillMethod::Radial360: {
-        auto pts = RadialFan(rect, amount);
-        std::vector<Vec2> uvs;
-        uvs.reserve(pts.size());
-        for (Vec2 p : pts) {
-            float u = (p.x - rect.x) / rect.w;
-            uvs.push_back({flipX ? 1.f - u : u, 1.f - (p.y - rect.y) / rect.h});
+        case FillMethod::Horizontal:
+            r.DrawTexture(tex, {rect.x, rect.y, rect.w * amount, rect.h}, c, {0, 0, amount, 1}, flipX);
+            break;
+        case FillMethod::Vertical:
+            r.DrawTexture(tex, {rect.x, rect.y, rect.w, rect.h * amount}, c, {0, 1 - amount, 1, amount}, flipX);
+            break;
+        case FillMethod::Radial360: {
+            auto pts = RadialFan(rect, amount);
+            std::vector<Vec2> uvs;
+            uvs.reserve(pts.size());
+            for (Vec2 p : pts) {
+                float u = (p.x - rect.x) / rect.w;
+                uvs.push_back({flipX ? 1.f - u : u, 1.f - (p.y - rect.y) / rect.h});
+            }
+            r.DrawTexturePolygon(tex, pts, uvs, c);
+            break;
         }
-        r.DrawTexturePolygon(tex, pts, uvs, c);
-        break;
-    }
     }
 }
 

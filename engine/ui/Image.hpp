@@ -14,10 +14,10 @@ public:
 
     std::string sprite;
     FillMethod fillMethod = FillMethod::Horizontal;
-    bool filled = false;      ///< draw only fillAmount of the picture
-    float fillAmount = 1.f;   ///< 0…1
+    bool filled = false;    ///< draw only fillAmount of the picture
+    float fillAmount = 1.f; ///< 0…1
     bool preserveAspect = false;
-    bool flipX = false;       ///< the picture is mirrored left to right inside its rect
+    bool flipX = false; ///< the picture is mirrored left to right inside its rect
     /// Sets the rect size to the picture's natural size.
     void SetNativeSize();
 

@@ -63,7 +63,8 @@ void NativeAlert::Show(const std::string& title, const std::string& message, std
         probe.bold = bold;
         return probe.PreferredSize(kInner * kMeasureSlack).y + size * 0.3f;
     };
-    const float messageH = std::clamp(wrappedHeight(message, kMessageSize, false), static_cast<float>(kMessageSize), 1100.f);
+    const float messageH =
+        std::clamp(wrappedHeight(message, kMessageSize, false), static_cast<float>(kMessageSize), 1100.f);
     const float titleH = title.empty() ? 0.f : wrappedHeight(title, kTitleSize, true) + kTitleSize * 0.6f;
     const int n = static_cast<int>(buttons.size());
     // Side by side while every label fits its share of the row at full size, one word a line
@@ -90,9 +91,11 @@ void NativeAlert::Show(const std::string& title, const std::string& message, std
 
     float top = panelH * 0.5f - 60.f;
     // Shrinking is the last resort, for a text longer than the whole screen.
-    if (!title.empty()) Label(panel, "Title", title, kTitleSize, true, {kInner, titleH}, {0, top - titleH * 0.5f}).bestFit = true;
+    if (!title.empty())
+        Label(panel, "Title", title, kTitleSize, true, {kInner, titleH}, {0, top - titleH * 0.5f}).bestFit = true;
     top -= titleH;
-    Label(panel, "Message", message, kMessageSize, false, {kInner, messageH}, {0, top - messageH * 0.5f}).bestFit = true;
+    Label(panel, "Message", message, kMessageSize, false, {kInner, messageH}, {0, top - messageH * 0.5f}).bestFit =
+        true;
     top -= messageH + 50.f;
 
     auto& alert = root.AddComponent<NativeAlert>();
@@ -143,7 +146,9 @@ void NativeAlert::Choose(int index) {
     AlertButton chosen = buttons_[static_cast<std::size_t>(index)];
     lastCode_ = chosen.code;
     auto& open = Open();
-    open.erase(std::remove_if(open.begin(), open.end(), [this](const Ref<NativeAlert>& r) { return !r || r.get() == this; }), open.end());
+    open.erase(
+        std::remove_if(open.begin(), open.end(), [this](const Ref<NativeAlert>& r) { return !r || r.get() == this; }),
+        open.end());
     Entity::Destroy(&entity());
     if (chosen.handler) chosen.handler();
 }

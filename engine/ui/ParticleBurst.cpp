@@ -57,8 +57,9 @@ void ParticleBurst::Update() {
         p.vel *= keep;
         p.pos += p.vel * dt;
     }
-    particles_.erase(std::remove_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.age >= p.life; }),
-                     particles_.end());
+    particles_.erase(
+        std::remove_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.age >= p.life; }),
+        particles_.end());
     if (particles_.empty() && loop) Play();
 }
 

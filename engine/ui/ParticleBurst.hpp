@@ -27,15 +27,15 @@ struct BurstLook {
 class ParticleBurst : public Graphic {
 public:
     int count = 16;
-    float speed = 400.f;         ///< canvas units per second
-    float speedVariance = 0.5f;  ///< 0…1, fraction of speed
-    float lifetime = 0.6f;       ///< seconds
-    float size = 14.f;           ///< dot diameter, canvas units
-    float gravity = 0.f;         ///< canvas units per second², downwards
-    float drag = 1.5f;           ///< velocity lost per second (fraction)
+    float speed = 400.f;        ///< canvas units per second
+    float speedVariance = 0.5f; ///< 0…1, fraction of speed
+    float lifetime = 0.6f;      ///< seconds
+    float size = 14.f;          ///< dot diameter, canvas units
+    float gravity = 0.f;        ///< canvas units per second², downwards
+    float drag = 1.5f;          ///< velocity lost per second (fraction)
     Color endColor{1, 1, 1, 0};
     bool playOnActivate = false;
-    bool loop = false;           ///< emit again when a burst ends
+    bool loop = false; ///< emit again when a burst ends
     std::uint32_t seed = 12345;
 
     ParticleBurst() { raycastTarget = false; }

@@ -24,7 +24,8 @@ bool FontHasAll(TTF_Font* f, const std::string& s) {
         int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
         if (len == 0 || i + static_cast<std::size_t>(len) > s.size()) return false;
         cp = len == 1 ? c : (c & (0x7f >> len));
-        for (int k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]) & 0x3f);
+        for (int k = 1; k < len; ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]) & 0x3f);
         if (!TTF_GlyphIsProvided32(f, cp)) return false;
         i += static_cast<std::size_t>(len);
     }
@@ -63,49 +64,54 @@ void PicturePainter::Fill(float x0, float y0, float x1, float y1, Sdf sdf, Color
 }
 
 void PicturePainter::Circle(Vec2 c, float r, Color col) {
-    Fill(c.x - r, c.y - r, c.x + r, c.y + r, [&](Vec2 p) { return (p - c).Length() - r; }, col);
+    Fill(
+        c.x - r, c.y - r, c.x + r, c.y + r, [&](Vec2 p) { return (p - c).Length() - r; }, col);
 }
 
 void PicturePainter::Ellipse(Vec2 c, Vec2 radii, Color col) {
     float rm = std::max(std::min(radii.x, radii.y), 1e-3f);
-    Fill(c.x - radii.x, c.y - radii.y, c.x + radii.x, c.y + radii.y,
-         [&](Vec2 p) {
-             Vec2 q{(p.x - c.x) / std::max(radii.x, 1e-3f), (p.y - c.y) / std::max(radii.y, 1e-3f)};
-             return (q.Length() - 1.f) * rm;
-         },
-         col);
+    Fill(
+        c.x - radii.x, c.y - radii.y, c.x + radii.x, c.y + radii.y,
+        [&](Vec2 p) {
+            Vec2 q{(p.x - c.x) / std::max(radii.x, 1e-3f), (p.y - c.y) / std::max(radii.y, 1e-3f)};
+            return (q.Length() - 1.f) * rm;
+        },
+        col);
 }
 
 void PicturePainter::Ring(Vec2 c, float r, float t, Color col) {
-    Fill(c.x - r - t, c.y - r - t, c.x + r + t, c.y + r + t,
-         [&](Vec2 p) { return std::fabs((p - c).Length() - r) - t * 0.5f; }, col);
+    Fill(
+        c.x - r - t, c.y - r - t, c.x + r + t, c.y + r + t,
+        [&](Vec2 p) { return std::fabs((p - c).Length() - r) - t * 0.5f; }, col);
 }
 
 void PicturePainter::RoundedRect(float x0, float y0, float x1, float y1, float radius, Color col) {
     Vec2 c{(x0 + x1) * 0.5f, (y0 + y1) * 0.5f};
     Vec2 half{std::fabs(x1 - x0) * 0.5f, std::fabs(y1 - y0) * 0.5f};
     radius = std::clamp(radius, 0.f, std::min(half.x, half.y));
-    Fill(x0, y0, x1, y1,
-         [&](Vec2 p) {
-             Vec2 q{std::fabs(p.x - c.x) - half.x + radius, std::fabs(p.y - c.y) - half.y + radius};
-             Vec2 qp{std::max(q.x, 0.f), std::max(q.y, 0.f)};
-             return qp.Length() + std::min(std::max(q.x, q.y), 0.f) - radius;
-         },
-         col);
+    Fill(
+        x0, y0, x1, y1,
+        [&](Vec2 p) {
+            Vec2 q{std::fabs(p.x - c.x) - half.x + radius, std::fabs(p.y - c.y) - half.y + radius};
+            Vec2 qp{std::max(q.x, 0.f), std::max(q.y, 0.f)};
+            return qp.Length() + std::min(std::max(q.x, q.y), 0.f) - radius;
+        },
+        col);
 }
 
 void PicturePainter::RoundedRectOutline(float x0, float y0, float x1, float y1, float radius, float t, Color col) {
     Vec2 c{(x0 + x1) * 0.5f, (y0 + y1) * 0.5f};
     Vec2 half{std::fabs(x1 - x0) * 0.5f, std::fabs(y1 - y0) * 0.5f};
     radius = std::clamp(radius, 0.f, std::min(half.x, half.y));
-    Fill(x0, y0, x1, y1,
-         [&](Vec2 p) {
-             Vec2 q{std::fabs(p.x - c.x) - half.x + radius, std::fabs(p.y - c.y) - half.y + radius};
-             Vec2 qp{std::max(q.x, 0.f), std::max(q.y, 0.f)};
-             float d = qp.Length() + std::min(std::max(q.x, q.y), 0.f) - radius;
-             return std::max(d, -d - t);
-         },
-         col);
+    Fill(
+        x0, y0, x1, y1,
+        [&](Vec2 p) {
+            Vec2 q{std::fabs(p.x - c.x) - half.x + radius, std::fabs(p.y - c.y) - half.y + radius};
+            Vec2 qp{std::max(q.x, 0.f), std::max(q.y, 0.f)};
+            float d = qp.Length() + std::min(std::max(q.x, q.y), 0.f) - radius;
+            return std::max(d, -d - t);
+        },
+        col);
 }
 
 void PicturePainter::Polygon(const std::vector<Vec2>& pts, Color col) {
@@ -118,27 +124,30 @@ void PicturePainter::Polygon(const std::vector<Vec2>& pts, Color col) {
         y1 = std::max(y1, p.y);
     }
     const std::size_t n = pts.size();
-    Fill(x0, y0, x1, y1,
-         [&](Vec2 p) {
-             float d = 1e9f;
-             bool inside = false;
-             for (std::size_t i = 0, j = n - 1; i < n; j = i++) {
-                 Vec2 a = pts[i], b = pts[j];
-                 d = std::min(d, SegmentDistance(p, a, b));
-                 if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) inside = !inside;
-             }
-             return inside ? -d : d;
-         },
-         col);
+    Fill(
+        x0, y0, x1, y1,
+        [&](Vec2 p) {
+            float d = 1e9f;
+            bool inside = false;
+            for (std::size_t i = 0, j = n - 1; i < n; j = i++) {
+                Vec2 a = pts[i], b = pts[j];
+                d = std::min(d, SegmentDistance(p, a, b));
+                if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) inside = !inside;
+            }
+            return inside ? -d : d;
+        },
+        col);
 }
 
 void PicturePainter::Line(Vec2 a, Vec2 b, float width, Color col) {
     float r = width * 0.5f;
-    Fill(std::min(a.x, b.x) - r, std::min(a.y, b.y) - r, std::max(a.x, b.x) + r, std::max(a.y, b.y) + r,
-         [&](Vec2 p) { return SegmentDistance(p, a, b) - r; }, col);
+    Fill(
+        std::min(a.x, b.x) - r, std::min(a.y, b.y) - r, std::max(a.x, b.x) + r, std::max(a.y, b.y) + r,
+        [&](Vec2 p) { return SegmentDistance(p, a, b) - r; }, col);
 }
 
-void PicturePainter::Glyph(const std::string& utf8, Vec2 c, float px, Color col, bool bold, const std::string& fallback) {
+void PicturePainter::Glyph(const std::string& utf8, Vec2 c, float px, Color col, bool bold,
+                           const std::string& fallback) {
     if (utf8.empty() || px < 3) return;
     TTF_Font* f = Fonts::Get(static_cast<int>(std::lround(px)), bold);
     if (!f) return;
@@ -189,7 +198,9 @@ SurfacePtr PicturePainter::ToSurface() const {
         for (int x = 0; x < w_; ++x) {
             const float* p = &px_[static_cast<std::size_t>((y * w_ + x) * 4)];
             float a = p[3];
-            auto ch = [&](float v) { return static_cast<Uint32>(std::lround(MathUtil::Clamp01(a > 0 ? v / a : 0.f) * 255.f)); };
+            auto ch = [&](float v) {
+                return static_cast<Uint32>(std::lround(MathUtil::Clamp01(a > 0 ? v / a : 0.f) * 255.f));
+            };
             Uint32 A = static_cast<Uint32>(std::lround(MathUtil::Clamp01(a) * 255.f));
             row[x] = (A << 24) | (ch(p[0]) << 16) | (ch(p[1]) << 8) | ch(p[2]);
         }

@@ -28,7 +28,8 @@ public:
     void Polygon(const std::vector<Vec2>& pts, Color col);
     void Line(Vec2 a, Vec2 b, float width, Color col);
     /// Text centred on `c`, `px` high; `fallback` is drawn when the font lacks a glyph of `utf8`.
-    void Glyph(const std::string& utf8, Vec2 c, float px, Color col, bool bold = true, const std::string& fallback = "");
+    void Glyph(const std::string& utf8, Vec2 c, float px, Color col, bool bold = true,
+               const std::string& fallback = "");
 
     /// The picture as an ARGB surface (straight alpha).
     SurfacePtr ToSurface() const;

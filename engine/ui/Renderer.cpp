@@ -24,9 +24,7 @@ SDL_Color ToSdl(Color c) {
 }
 
 // Segments per full circle, from the radius in pixels: smooth enough, never wasteful.
-int CircleSegments(float radiusPx) {
-    return std::clamp(static_cast<int>(radiusPx * 0.8f), 12, 96);
-}
+int CircleSegments(float radiusPx) { return std::clamp(static_cast<int>(radiusPx * 0.8f), 12, 96); }
 
 // Marks a texture with no see-through pixel (its user data); drawn at full alpha it needs no blending.
 char g_opaqueMark = 0;
@@ -171,9 +169,7 @@ void Renderer::Shutdown() {
     width_ = height_ = 0;
 }
 
-float Renderer::PixelsPerUnit() const {
-    return std::sqrt(std::fabs(xf_.a * xf_.d - xf_.b * xf_.c));
-}
+float Renderer::PixelsPerUnit() const { return std::sqrt(std::fabs(xf_.a * xf_.d - xf_.b * xf_.c)); }
 
 void Renderer::SetClip(std::optional<PixelRect> r) {
     if (!renderer_) return;
@@ -208,9 +204,7 @@ SDL_FPoint Renderer::Map(Vec2 p) const {
     return {q.x, q.y};
 }
 
-bool Renderer::AxisAligned() const {
-    return std::fabs(xf_.b) < 1e-5f && std::fabs(xf_.c) < 1e-5f;
-}
+bool Renderer::AxisAligned() const { return std::fabs(xf_.b) < 1e-5f && std::fabs(xf_.c) < 1e-5f; }
 
 void Renderer::Geometry(const SDL_Vertex* v, int n, const int* idx, int ni, SDL_Texture* tex) {
     if (!renderer_ || n <= 0) return;
@@ -316,7 +310,8 @@ void Renderer::FillEllipse(Vec2 centre, Vec2 radii, Color c) {
 }
 
 SDL_Texture* Renderer::Disc(int halfPixels) {
-    if (static_cast<std::size_t>(halfPixels) >= discs_.size()) discs_.resize(static_cast<std::size_t>(halfPixels) + 1, nullptr);
+    if (static_cast<std::size_t>(halfPixels) >= discs_.size())
+        discs_.resize(static_cast<std::size_t>(halfPixels) + 1, nullptr);
     SDL_Texture*& slot = discs_[static_cast<std::size_t>(halfPixels)];
     if (slot) return slot;
     // Hard-edged like the filled fan: a pixel is in when its centre is.
@@ -356,7 +351,8 @@ void Renderer::FillSmallCircle(Vec2 centre, float radius, Color c) {
     int side = 0;
     SDL_QueryTexture(disc, nullptr, nullptr, &side, nullptr);
     const SDL_FPoint p = Map(centre);
-    const SDL_Rect out{static_cast<int>(std::lround(p.x - side * 0.5f)), static_cast<int>(std::lround(p.y - side * 0.5f)), side, side};
+    const SDL_Rect out{static_cast<int>(std::lround(p.x - side * 0.5f)),
+                       static_cast<int>(std::lround(p.y - side * 0.5f)), side, side};
     const SDL_Color s = ToSdl(c);
     SDL_SetTextureColorMod(disc, s.r, s.g, s.b);
     SDL_SetTextureAlphaMod(disc, s.a);
@@ -443,8 +439,8 @@ void Renderer::DrawTexture(SDL_Texture* tex, const UiRect& dst, Color tint, UiRe
             // pixel: the software path then blits instead of stretching.
             if (std::fabs(fr.w - src.w) < 1.f && std::fabs(fr.h - src.h) < 1.f) {
                 const float cx = fr.x + fr.w * 0.5f, cy = fr.y + fr.h * 0.5f;
-                SDL_Rect plain{static_cast<int>(std::lround(cx - src.w * 0.5f)), static_cast<int>(std::lround(cy - src.h * 0.5f)),
-                               src.w, src.h};
+                SDL_Rect plain{static_cast<int>(std::lround(cx - src.w * 0.5f)),
+                               static_cast<int>(std::lround(cy - src.h * 0.5f)), src.w, src.h};
                 SDL_RenderCopy(renderer_, tex, &src, &plain);
             } else {
                 SDL_RenderCopyF(renderer_, tex, &src, &fr);
@@ -454,7 +450,8 @@ void Renderer::DrawTexture(SDL_Texture* tex, const UiRect& dst, Color tint, UiRe
         SDL_RenderCopyExF(renderer_, tex, &src, &fr, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
         return;
     }
-    std::vector<Vec2> pts = {{dst.x, dst.y}, {dst.x, dst.y + dst.h}, {dst.x + dst.w, dst.y + dst.h}, {dst.x + dst.w, dst.y}};
+    std::vector<Vec2> pts = {
+        {dst.x, dst.y}, {dst.x, dst.y + dst.h}, {dst.x + dst.w, dst.y + dst.h}, {dst.x + dst.w, dst.y}};
     std::vector<Vec2> uvs = {{uv.x, uv.y + uv.h}, {uv.x, uv.y}, {uv.x + uv.w, uv.y}, {uv.x + uv.w, uv.y + uv.h}};
     if (mirrorX)
         for (Vec2& t : uvs) t.x = 1.f - t.x;
@@ -548,15 +545,16 @@ void Renderer::DrawTextureTurned(SDL_Texture* tex, const UiRect& dst, Color tint
     }
     const TurnedCopy& copy = it->second;
     const SDL_FPoint c = Map({dst.x + dst.w * 0.5f, dst.y + dst.h * 0.5f});
-    const SDL_Rect out{static_cast<int>(std::lround(c.x - copy.w * 0.5f)), static_cast<int>(std::lround(c.y - copy.h * 0.5f)), copy.w,
-                       copy.h};
+    const SDL_Rect out{static_cast<int>(std::lround(c.x - copy.w * 0.5f)),
+                       static_cast<int>(std::lround(c.y - copy.h * 0.5f)), copy.w, copy.h};
     const SDL_Color s = ToSdl(tint);
     SDL_SetTextureColorMod(copy.tex, s.r, s.g, s.b);
     SDL_SetTextureAlphaMod(copy.tex, s.a);
     SDL_RenderCopy(renderer_, copy.tex, nullptr, &out);
 }
 
-void Renderer::DrawTexturePolygon(SDL_Texture* tex, const std::vector<Vec2>& points, const std::vector<Vec2>& uvs, Color tint) {
+void Renderer::DrawTexturePolygon(SDL_Texture* tex, const std::vector<Vec2>& points, const std::vector<Vec2>& uvs,
+                                  Color tint) {
     if (!renderer_ || !tex || points.size() < 3 || points.size() != uvs.size() || tint.a <= 0.f) return;
     SDL_SetTextureColorMod(tex, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex, 255);
@@ -598,7 +596,8 @@ Color Renderer::ReadPixel(int x, int y) {
         if (stale_ && redraw_) redraw_();
         SDL_RenderFlush(renderer_);
         SDL_LockSurface(surface_);
-        const Uint32 raw = *reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface_->pixels) + y * surface_->pitch + x * 4);
+        const Uint32 raw =
+            *reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface_->pixels) + y * surface_->pitch + x * 4);
         SDL_UnlockSurface(surface_);
         Uint8 cr = 0, cg = 0, cb = 0, ca = 0;
         SDL_GetRGBA(raw, surface_->format, &cr, &cg, &cb, &ca);

@@ -95,7 +95,8 @@ public:
     /// Drops the turned copies of `tex` (of every texture when null); call before destroying it.
     static void ForgetTurned(SDL_Texture* tex);
     /// A textured fan: `points` in local units, `uvs` per point (0..1, v down).
-    void DrawTexturePolygon(SDL_Texture* tex, const std::vector<Vec2>& points, const std::vector<Vec2>& uvs, Color tint);
+    void DrawTexturePolygon(SDL_Texture* tex, const std::vector<Vec2>& points, const std::vector<Vec2>& uvs,
+                            Color tint);
 
     // --- textures ---
     /// A texture from a surface (the surface stays the caller's); null on failure.

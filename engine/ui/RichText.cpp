@@ -12,13 +12,17 @@ std::string Lower(std::string s) {
 }
 
 bool ParseColour(std::string v, Color& out) {
-    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+        v = v.substr(1, v.size() - 2);
     v = Lower(v);
     if (Color::Parse(v, out)) return true;
-    static const struct { const char* name; unsigned rgb; } more[] = {
-        {"lime", 0x00ff00},   {"purple", 0x800080}, {"brown", 0xa52a2a},  {"aqua", 0x00ffff},
-        {"silver", 0xc0c0c0}, {"maroon", 0x800000}, {"navy", 0x000080},   {"olive", 0x808000},
-        {"teal", 0x008080},   {"pink", 0xffc0cb},   {"violet", 0xee82ee}, {"gold", 0xffd700},
+    static const struct {
+        const char* name;
+        unsigned rgb;
+    } more[] = {
+        {"lime", 0x00ff00},     {"purple", 0x800080},    {"brown", 0xa52a2a},   {"aqua", 0x00ffff},
+        {"silver", 0xc0c0c0},   {"maroon", 0x800000},    {"navy", 0x000080},    {"olive", 0x808000},
+        {"teal", 0x008080},     {"pink", 0xffc0cb},      {"violet", 0xee82ee},  {"gold", 0xffd700},
         {"darkblue", 0x0000a0}, {"lightblue", 0xadd8e6}, {"fuchsia", 0xff00ff},
     };
     for (const auto& m : more)
@@ -27,8 +31,11 @@ bool ParseColour(std::string v, Color& out) {
             return true;
         }
     // Short form #rgb.
-    if (v.size() == 4 && v[0] == '#' && std::all_of(v.begin() + 1, v.end(), [](unsigned char c) { return std::isxdigit(c); })) {
-        auto nib = [](char c) { return static_cast<unsigned>(std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : c - 'a' + 10); };
+    if (v.size() == 4 && v[0] == '#' &&
+        std::all_of(v.begin() + 1, v.end(), [](unsigned char c) { return std::isxdigit(c); })) {
+        auto nib = [](char c) {
+            return static_cast<unsigned>(std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : c - 'a' + 10);
+        };
         unsigned r = nib(v[1]), g = nib(v[2]), b = nib(v[3]);
         out = Color::FromHex((r * 17) << 16 | (g * 17) << 8 | (b * 17));
         return true;
@@ -78,11 +85,13 @@ std::vector<TextRun> RichText::Parse(const std::string& text, Color base, bool b
             if (t != Tag::None) {
                 flush();
                 switch (t) {
-                case Tag::ColorOpen: colours.push_back(c); break;
-                case Tag::ColorClose: if (colours.size() > 1) colours.pop_back(); break;
-                case Tag::BoldOpen: ++boldDepth; break;
-                case Tag::BoldClose: boldDepth = std::max(0, boldDepth - 1); break;
-                default: break;
+                    case Tag::ColorOpen: colours.push_back(c); break;
+                    case Tag::ColorClose:
+                        if (colours.size() > 1) colours.pop_back();
+                        break;
+                    case Tag::BoldOpen: ++boldDepth; break;
+                    case Tag::BoldClose: boldDepth = std::max(0, boldDepth - 1); break;
+                    default: break;
                 }
                 i = end;
                 continue;
@@ -106,9 +115,14 @@ std::string RichText::SanitiseUtf8(const std::string& s) {
     static const char kReplacement[] = "\xef\xbf\xbd";
     for (std::size_t i = 0; i < s.size();) {
         unsigned char c = static_cast<unsigned char>(s[i]);
-        int len = c < 0x80 ? 1 : (c >= 0xc2 && c <= 0xdf) ? 2 : (c >= 0xe0 && c <= 0xef) ? 3 : (c >= 0xf0 && c <= 0xf4) ? 4 : 0;
+        int len = c < 0x80                   ? 1
+                  : (c >= 0xc2 && c <= 0xdf) ? 2
+                  : (c >= 0xe0 && c <= 0xef) ? 3
+                  : (c >= 0xf0 && c <= 0xf4) ? 4
+                                             : 0;
         bool ok = len > 0 && i + static_cast<std::size_t>(len) <= s.size();
-        for (int k = 1; ok && k < len; ++k) ok = (static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]) & 0xc0) == 0x80;
+        for (int k = 1; ok && k < len; ++k)
+            ok = (static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]) & 0xc0) == 0x80;
         if (ok && len == 3) {
             unsigned char c1 = static_cast<unsigned char>(s[i + 1]);
             ok = !(c == 0xe0 && c1 < 0xa0) && !(c == 0xed && c1 >= 0xa0); // overlong, surrogates

@@ -54,12 +54,12 @@ Color Hsv(float h, float s, float v, float a = 1) {
     int i = static_cast<int>(h) % 6;
     float f = h - std::floor(h), p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
     switch (i) {
-    case 0: return {v, t, p, a};
-    case 1: return {q, v, p, a};
-    case 2: return {p, v, t, a};
-    case 3: return {p, q, v, a};
-    case 4: return {t, p, v, a};
-    default: return {v, p, q, a};
+        case 0: return {v, t, p, a};
+        case 1: return {q, v, p, a};
+        case 2: return {p, v, t, a};
+        case 3: return {p, q, v, a};
+        case 4: return {t, p, v, a};
+        default: return {v, p, q, a};
     }
 }
 
@@ -68,7 +68,10 @@ Color Lighter(Color c, float k) { return {c.r + (1 - c.r) * k, c.g + (1 - c.g) *
 
 // A colour word in the name (buttons, aliens); false when there is none.
 bool NamedColour(const std::string& n, Color& out) {
-    static const struct { const char* word; unsigned rgb; } table[] = {
+    static const struct {
+        const char* word;
+        unsigned rgb;
+    } table[] = {
         {"turquoise", 0x2ee6d6}, {"yellow", 0xffd62e}, {"violet", 0x9b5cf0}, {"purple", 0x9b5cf0},
         {"orange", 0xff9330},    {"green", 0x4cd45a},  {"white", 0xf4f4f8},  {"pink", 0xff7ac8},
         {"blue", 0x3d8bff},      {"red", 0xf0443a},    {"grey", 0x9aa0a8},   {"gray", 0x9aa0a8},
@@ -108,7 +111,8 @@ PictureSpec Derive(const std::string& name) {
     PictureSpec p;
     p.variant = static_cast<int>(h & 0xffff);
 
-    if (n.empty() || HasAny(n, "null_spr", "transparent", "invisible", "empty_spr")) return Make(Shape::Blank, 0, {100, 100});
+    if (n.empty() || HasAny(n, "null_spr", "transparent", "invisible", "empty_spr"))
+        return Make(Shape::Blank, 0, {100, 100});
 
     if (HasAny(n, "alien", "player", "skin", "character", "hero")) {
         static const unsigned byIndex[] = {0xffd62e, 0xf0443a, 0x2ee6d6, 0x4cd45a, 0xf4f4f8, 0xff7ac8, 0x9b5cf0};
@@ -134,7 +138,7 @@ PictureSpec Derive(const std::string& name) {
 
     if (Has(n, "planet")) {
         if (Has(n, "bubble")) return Make(Shape::Bubble, 0x8fd8ff, {220, 220});
-        if (Has(n, "start")) p = Make(Shape::Planet, 0x49c25a, {220, 220}, "\xe2\x9a\x91", 0x2a7a33); // flag
+        if (Has(n, "start")) p = Make(Shape::Planet, 0x49c25a, {220, 220}, "\xe2\x9a\x91", 0x2a7a33);     // flag
         else if (Has(n, "home")) p = Make(Shape::Planet, 0xffc533, {240, 240}, "\xe2\x8c\x82", 0xb5811a); // house
         else if (Has(n, "checkpoint")) p = Make(Shape::Planet, 0x3d8bff, {220, 220}, "\xe2\x9c\x93", 0x1f4f9e);
         else if (Has(n, "ice")) p = Make(Shape::Planet, 0xbdf2ff, {220, 220}, "\xe2\x9d\x84", 0x6fc6e0); // snowflake
@@ -149,7 +153,8 @@ PictureSpec Derive(const std::string& name) {
             p.accent = Hsv(hue, 0.6f, 0.55f);
         }
         p.variant = static_cast<int>(h & 0xffff);
-        if (!p.glyph.empty()) p.glyphColor = Has(n, "boom") || Has(n, "bomb") ? Color::FromHex(0xffe14a) : Color{1, 1, 1, 0.95f};
+        if (!p.glyph.empty())
+            p.glyphColor = Has(n, "boom") || Has(n, "bomb") ? Color::FromHex(0xffe14a) : Color{1, 1, 1, 0.95f};
         if (Has(n, "start")) p.glyphFallback = "S";
         if (Has(n, "home")) p.glyphFallback = "H";
         if (Has(n, "ice")) p.glyphFallback = "*";
@@ -186,7 +191,8 @@ PictureSpec Derive(const std::string& name) {
     if (Has(n, "lock")) return Make(Shape::Lock, 0x9aa0a8, {90, 110}, {}, 0x5a5f68);
     if (Has(n, "net")) return Make(Shape::Net, 0xe8f0ff, {200, 200}, {}, 0x8090b0);
 
-    if (HasAny(n, "background", "_bg", "bg_") || n == "bg") return Make(Shape::Rect, 0x1a2344, {1080, 1920}, {}, 0x0e1428);
+    if (HasAny(n, "background", "_bg", "bg_") || n == "bg")
+        return Make(Shape::Rect, 0x1a2344, {1080, 1920}, {}, 0x0e1428);
 
     // Icons: a round badge with a symbol (a pill when the rect is wide).
     if (Has(n, "sound")) {
@@ -204,7 +210,8 @@ PictureSpec Derive(const std::string& name) {
     if (Has(n, "pause")) return icon(0x2f7dff, "II", "II");
     if (HasAny(n, "close", "cross", "exit", "cancel")) return icon(0xf0443a, "\xe2\x9c\x95", "X");
     if (HasAny(n, "back", "return", "prev")) return icon(0x2f7dff, "\xe2\x97\x80", "<");
-    if (HasAny(n, "ads", "_ad", "ad_", "video", "rewarded")) return Make(Shape::Ads, 0x8a3cff, {200, 120}, "\xe2\x96\xb6 AD");
+    if (HasAny(n, "ads", "_ad", "ad_", "video", "rewarded"))
+        return Make(Shape::Ads, 0x8a3cff, {200, 120}, "\xe2\x96\xb6 AD");
     if (HasAny(n, "play", "next")) return icon(0x3fbf3f, "\xe2\x96\xb6", ">");
     if (HasAny(n, "settings", "options", "gear")) return icon(0x6a7080, "\xe2\x9a\x99", "*");
     if (Has(n, "info")) return icon(0x2f7dff, "i", "i");
@@ -235,8 +242,10 @@ PictureSpec Derive(const std::string& name) {
     }
     if (HasAny(n, "panel", "dialog", "window", "popup", "frame", "plate", "board", "toast", "alert"))
         return Make(Shape::Panel, 0x253060, {900, 1000}, {}, 0x8fa8ff);
-    if (HasAny(n, "bar", "progress", "slider", "fill")) return Make(Shape::RoundedRect, 0x4cd45a, {400, 40}, {}, 0x1f6f24);
-    if (HasAny(n, "mask", "white", "pixel", "square", "solid", "rect", "shadow", "fade")) return Make(Shape::Rect, 0xffffff, {100, 100});
+    if (HasAny(n, "bar", "progress", "slider", "fill"))
+        return Make(Shape::RoundedRect, 0x4cd45a, {400, 40}, {}, 0x1f6f24);
+    if (HasAny(n, "mask", "white", "pixel", "square", "solid", "rect", "shadow", "fade"))
+        return Make(Shape::Rect, 0xffffff, {100, 100});
 
     // Unknown names still differ from each other: a colour from the name and its first letters.
     p = Make(Shape::RoundedRect, 0, {100, 100});
@@ -244,7 +253,8 @@ PictureSpec Derive(const std::string& name) {
     p.accent = Darker(p.fill, 0.5f);
     p.fallback = true;
     for (char c : name)
-        if (std::isalnum(static_cast<unsigned char>(c)) && p.glyph.size() < 2) p.glyph += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (std::isalnum(static_cast<unsigned char>(c)) && p.glyph.size() < 2)
+            p.glyph += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return p;
 }
 
@@ -264,7 +274,9 @@ void Eyes(PicturePainter& p, Vec2 c, float size, bool angry) {
         Vec2 e{c.x + s * size * 0.9f, c.y};
         p.Circle(e, size * 0.7f, {1, 1, 1, 1});
         p.Circle(e + Vec2{size * 0.12f, -size * 0.05f}, size * 0.35f, {0.05f, 0.05f, 0.1f, 1});
-        if (angry) p.Line(e + Vec2{-s * size * 0.8f, size * 0.9f}, e + Vec2{s * size * 0.6f, size * 0.5f}, size * 0.25f, {0.05f, 0.05f, 0.1f, 1});
+        if (angry)
+            p.Line(e + Vec2{-s * size * 0.8f, size * 0.9f}, e + Vec2{s * size * 0.6f, size * 0.5f}, size * 0.25f,
+                   {0.05f, 0.05f, 0.1f, 1});
     }
 }
 
@@ -318,7 +330,9 @@ void PaintLogo(Frame& k) {
     p.Circle(pc + Vec2{-r * 0.3f, r * 0.3f}, r * 0.35f, Lighter(f, 0.35f));
     p.Ellipse(pc + Vec2{0, -r * 0.1f}, {std::min(W * 0.44f, r * 2.4f), r * 0.3f}, Lighter(a, 0.3f));
     p.Circle(pc + Vec2{std::min(W * 0.4f, r * 2.1f), r * 0.2f}, r * 0.18f, {1, 1, 1, 1});
-    for (int i = 0; i < 3; ++i) p.Polygon(StarPoints({W * (0.12f + 0.38f * i), H * (0.85f - 0.3f * (i % 2))}, U * 0.06f, U * 0.025f), {1, 1, 1, 0.9f});
+    for (int i = 0; i < 3; ++i)
+        p.Polygon(StarPoints({W * (0.12f + 0.38f * i), H * (0.85f - 0.3f * (i % 2))}, U * 0.06f, U * 0.025f),
+                  {1, 1, 1, 0.9f});
 }
 
 void PaintPlanet(Frame& k) {
@@ -333,19 +347,25 @@ void PaintPlanet(Frame& k) {
         p.Circle(c + Vec2{std::cos(ang), std::sin(ang)} * d, r * (0.12f + 0.04f * i), Darker(f, 0.8f));
     }
     if (s.accent == Color::FromHex(0x3aa8ff)) { // geyser: a jet from the top
-        p.Polygon({{c.x - r * 0.15f, c.y + r * 0.8f}, {c.x + r * 0.15f, c.y + r * 0.8f}, {c.x + r * 0.35f, H}, {c.x - r * 0.35f, H}}, a);
+        p.Polygon({{c.x - r * 0.15f, c.y + r * 0.8f},
+                   {c.x + r * 0.15f, c.y + r * 0.8f},
+                   {c.x + r * 0.35f, H},
+                   {c.x - r * 0.35f, H}},
+                  a);
         p.Circle({c.x, c.y + r * 0.8f}, r * 0.2f, a);
     }
     if (s.accent == Color::FromHex(0xffffff)) { // trex: a row of teeth
         for (int i = -3; i <= 3; ++i) {
             float x = c.x + i * r * 0.22f;
-            p.Polygon({{x - r * 0.1f, c.y - r * 0.1f}, {x + r * 0.1f, c.y - r * 0.1f}, {x, c.y - r * 0.38f}}, {1, 1, 1, 1});
+            p.Polygon({{x - r * 0.1f, c.y - r * 0.1f}, {x + r * 0.1f, c.y - r * 0.1f}, {x, c.y - r * 0.38f}},
+                      {1, 1, 1, 1});
         }
         Eyes(p, c + Vec2{0, r * 0.3f}, r * 0.16f, true);
     }
     if (s.accent == Color::FromHex(0xff3a2a)) { // bomb: a fuse with a spark
         p.Line(c + Vec2{r * 0.5f, r * 0.7f}, c + Vec2{r * 0.75f, r * 0.98f}, r * 0.1f, {0.8f, 0.7f, 0.5f, 1});
-        p.Polygon(StarPoints(c + Vec2{r * 0.8f, r * 1.0f}, std::min(r * 0.2f, H - (c.y + r)), r * 0.08f), {1, 0.6f, 0.1f, 1});
+        p.Polygon(StarPoints(c + Vec2{r * 0.8f, r * 1.0f}, std::min(r * 0.2f, H - (c.y + r)), r * 0.08f),
+                  {1, 0.6f, 0.1f, 1});
     }
     glyphPx = r * 0.9f;
 }
@@ -390,7 +410,8 @@ void PaintStar(Frame& k) {
     auto inner = StarPoints({c.x, c.y - U * 0.03f}, U * 0.38f, U * 0.16f);
     p.Polygon(outer, a);
     p.Polygon(inner, s.outlineOnly ? Color{0.2f, 0.22f, 0.28f, 0.6f} : f);
-    if (!s.outlineOnly) p.Polygon(StarPoints({c.x - U * 0.05f, c.y + U * 0.06f}, U * 0.12f, U * 0.05f), Lighter(f, 0.5f));
+    if (!s.outlineOnly)
+        p.Polygon(StarPoints({c.x - U * 0.05f, c.y + U * 0.06f}, U * 0.12f, U * 0.05f), Lighter(f, 0.5f));
 }
 
 void PaintKey(Frame& k) {
@@ -421,13 +442,17 @@ void PaintMonster(Frame& k) {
     p.RoundedRect(U * 0.04f, U * 0.04f, W - U * 0.04f, H - U * 0.04f, U * 0.18f, a);
     p.RoundedRect(U * 0.09f, U * 0.09f, W - U * 0.09f, H - U * 0.09f, U * 0.14f, f);
     Eyes(p, {c.x, H * 0.6f}, U * 0.12f, true);
-    p.Polygon({{c.x - U * 0.25f, H * 0.3f}, {c.x + U * 0.25f, H * 0.3f}, {c.x + U * 0.15f, H * 0.2f}, {c.x - U * 0.15f, H * 0.2f}}, {0.05f, 0.1f, 0.05f, 1});
+    p.Polygon({{c.x - U * 0.25f, H * 0.3f},
+               {c.x + U * 0.25f, H * 0.3f},
+               {c.x + U * 0.15f, H * 0.2f},
+               {c.x - U * 0.15f, H * 0.2f}},
+              {0.05f, 0.1f, 0.05f, 1});
 }
 
 void PaintBolt(Frame& k) {
     auto& [p, s, W, H, U, c, f, a, glyphPx, glyphAt] = k;
     std::vector<Vec2> bolt = {{W * 0.62f, H}, {W * 0.1f, H * 0.45f}, {W * 0.48f, H * 0.45f},
-                              {W * 0.3f, 0}, {W * 0.9f, H * 0.58f}, {W * 0.52f, H * 0.58f}};
+                              {W * 0.3f, 0},  {W * 0.9f, H * 0.58f}, {W * 0.52f, H * 0.58f}};
     p.Polygon(bolt, a);
     std::vector<Vec2> in;
     Vec2 m;
@@ -439,7 +464,8 @@ void PaintBolt(Frame& k) {
 
 void PaintCrystal(Frame& k) {
     auto& [p, s, W, H, U, c, f, a, glyphPx, glyphAt] = k;
-    std::vector<Vec2> gem = {{c.x, H}, {W * 0.95f, H * 0.65f}, {W * 0.8f, H * 0.1f}, {c.x, 0}, {W * 0.2f, H * 0.1f}, {W * 0.05f, H * 0.65f}};
+    std::vector<Vec2> gem = {{c.x, H}, {W * 0.95f, H * 0.65f}, {W * 0.8f, H * 0.1f},
+                             {c.x, 0}, {W * 0.2f, H * 0.1f},   {W * 0.05f, H * 0.65f}};
     p.Polygon(gem, a);
     p.Polygon({{c.x, H * 0.95f}, {W * 0.88f, H * 0.64f}, {c.x, H * 0.05f}, {W * 0.12f, H * 0.64f}}, f);
     p.Polygon({{c.x, H * 0.95f}, {W * 0.88f, H * 0.64f}, {c.x, H * 0.5f}}, Lighter(f, 0.5f));
@@ -461,8 +487,15 @@ void PaintTulip(Frame& k) {
     auto& [p, s, W, H, U, c, f, a, glyphPx, glyphAt] = k;
     p.Line({c.x, 0}, {c.x, H * 0.55f}, U * 0.1f, a);
     p.Ellipse({c.x + U * 0.18f, H * 0.22f}, {U * 0.18f, U * 0.07f}, a);
-    p.Polygon({{W * 0.15f, H * 0.95f}, {W * 0.32f, H * 0.8f}, {c.x, H * 0.97f}, {W * 0.68f, H * 0.8f},
-               {W * 0.85f, H * 0.95f}, {W * 0.8f, H * 0.62f}, {c.x, H * 0.5f}, {W * 0.2f, H * 0.62f}}, f);
+    p.Polygon({{W * 0.15f, H * 0.95f},
+               {W * 0.32f, H * 0.8f},
+               {c.x, H * 0.97f},
+               {W * 0.68f, H * 0.8f},
+               {W * 0.85f, H * 0.95f},
+               {W * 0.8f, H * 0.62f},
+               {c.x, H * 0.5f},
+               {W * 0.2f, H * 0.62f}},
+              f);
 }
 
 void PaintAsteroid(Frame& k) {
@@ -486,8 +519,13 @@ void PaintEnergy(Frame& k) {
     float r = U * 0.46f;
     p.Circle(c, r, Darker(f, 0.6f));
     p.Circle(c, r * 0.88f, f);
-    p.Polygon({{c.x + r * 0.15f, c.y + r * 0.7f}, {c.x - r * 0.4f, c.y - r * 0.05f}, {c.x - r * 0.02f, c.y - r * 0.05f},
-               {c.x - r * 0.15f, c.y - r * 0.7f}, {c.x + r * 0.4f, c.y + r * 0.1f}, {c.x + r * 0.02f, c.y + r * 0.1f}}, a);
+    p.Polygon({{c.x + r * 0.15f, c.y + r * 0.7f},
+               {c.x - r * 0.4f, c.y - r * 0.05f},
+               {c.x - r * 0.02f, c.y - r * 0.05f},
+               {c.x - r * 0.15f, c.y - r * 0.7f},
+               {c.x + r * 0.4f, c.y + r * 0.1f},
+               {c.x + r * 0.02f, c.y + r * 0.1f}},
+              a);
 }
 
 void PaintHeart(Frame& k) {
@@ -542,10 +580,18 @@ void PaintIcon(Frame& k) {
         Vec2 o = c + Vec2{-r * 0.15f, 0};
         p.Ring(o, r * 0.32f, r * 0.08f, w);
         p.Ring(o, r * 0.55f, r * 0.08f, w);
-        p.Polygon({{o.x + r * 0.08f, o.y}, {o.x, o.y + r * 0.64f}, {o.x - r * 0.64f, o.y + r * 0.64f},
-                   {o.x - r * 0.64f, o.y - r * 0.64f}, {o.x, o.y - r * 0.64f}}, f);
+        p.Polygon({{o.x + r * 0.08f, o.y},
+                   {o.x, o.y + r * 0.64f},
+                   {o.x - r * 0.64f, o.y + r * 0.64f},
+                   {o.x - r * 0.64f, o.y - r * 0.64f},
+                   {o.x, o.y - r * 0.64f}},
+                  f);
         p.RoundedRect(o.x - r * 0.55f, o.y - r * 0.16f, o.x - r * 0.32f, o.y + r * 0.16f, r * 0.03f, w);
-        p.Polygon({{o.x - r * 0.36f, o.y - r * 0.16f}, {o.x + r * 0.02f, o.y - r * 0.42f}, {o.x + r * 0.02f, o.y + r * 0.42f}, {o.x - r * 0.36f, o.y + r * 0.16f}}, w);
+        p.Polygon({{o.x - r * 0.36f, o.y - r * 0.16f},
+                   {o.x + r * 0.02f, o.y - r * 0.42f},
+                   {o.x + r * 0.02f, o.y + r * 0.42f},
+                   {o.x - r * 0.36f, o.y + r * 0.16f}},
+                  w);
     }
     glyphPx = W > H * 1.4f ? H * 0.45f : r * 0.95f;
 }
@@ -574,10 +620,22 @@ void PaintDot(Frame& k) {
 
 void PaintArrow(Frame& k) {
     auto& [p, s, W, H, U, c, f, a, glyphPx, glyphAt] = k;
-    p.Polygon({{c.x, H * 0.02f}, {W * 0.95f, H * 0.5f}, {W * 0.66f, H * 0.5f}, {W * 0.66f, H * 0.98f},
-               {W * 0.34f, H * 0.98f}, {W * 0.34f, H * 0.5f}, {W * 0.05f, H * 0.5f}}, a);
-    p.Polygon({{c.x, H * 0.1f}, {W * 0.85f, H * 0.55f}, {W * 0.6f, H * 0.55f}, {W * 0.6f, H * 0.93f},
-               {W * 0.4f, H * 0.93f}, {W * 0.4f, H * 0.55f}, {W * 0.15f, H * 0.55f}}, f);
+    p.Polygon({{c.x, H * 0.02f},
+               {W * 0.95f, H * 0.5f},
+               {W * 0.66f, H * 0.5f},
+               {W * 0.66f, H * 0.98f},
+               {W * 0.34f, H * 0.98f},
+               {W * 0.34f, H * 0.5f},
+               {W * 0.05f, H * 0.5f}},
+              a);
+    p.Polygon({{c.x, H * 0.1f},
+               {W * 0.85f, H * 0.55f},
+               {W * 0.6f, H * 0.55f},
+               {W * 0.6f, H * 0.93f},
+               {W * 0.4f, H * 0.93f},
+               {W * 0.4f, H * 0.55f},
+               {W * 0.15f, H * 0.55f}},
+              f);
 }
 
 void PaintUfo(Frame& k) {
@@ -589,9 +647,13 @@ void PaintUfo(Frame& k) {
     p.Ellipse(hull + Vec2{-hw * 0.12f, hh * 1.6f}, {hw * 0.1f, H * 0.08f}, {1, 1, 1, 0.6f});
     p.Ellipse(hull, {hw, hh}, Darker(f, 0.6f));
     p.Ellipse(hull + Vec2{0, hh * 0.1f}, {hw * 0.94f, hh * 0.8f}, f);
-    for (int i = -2; i <= 2; ++i) p.Circle(hull + Vec2{i * hw * 0.36f, -hh * 0.05f}, std::min(hh * 0.22f, U * 0.05f), Color::FromHex(0xffe14a));
-    p.Polygon({{hull.x - hw * 0.3f, hull.y - hh * 0.8f}, {hull.x + hw * 0.3f, hull.y - hh * 0.8f},
-               {hull.x + hw * 0.5f, 0}, {hull.x - hw * 0.5f, 0}}, {a.r, a.g, a.b, 0.25f});
+    for (int i = -2; i <= 2; ++i)
+        p.Circle(hull + Vec2{i * hw * 0.36f, -hh * 0.05f}, std::min(hh * 0.22f, U * 0.05f), Color::FromHex(0xffe14a));
+    p.Polygon({{hull.x - hw * 0.3f, hull.y - hh * 0.8f},
+               {hull.x + hw * 0.3f, hull.y - hh * 0.8f},
+               {hull.x + hw * 0.5f, 0},
+               {hull.x - hw * 0.5f, 0}},
+              {a.r, a.g, a.b, 0.25f});
 }
 
 void PaintAimDot(Frame& k) {
@@ -654,41 +716,18 @@ struct Painter {
     PaintFn paint;
 };
 constexpr Painter kPainters[] = {
-    {Shape::Blank, PaintBlank},
-    {Shape::Rect, PaintRect},
-    {Shape::RoundedRect, PaintRoundedRect},
-    {Shape::Panel, PaintPanel},
-    {Shape::Button, PaintButton},
-    {Shape::Logo, PaintLogo},
-    {Shape::Planet, PaintPlanet},
-    {Shape::Bubble, PaintBubble},
-    {Shape::Border, PaintBorder},
-    {Shape::Coin, PaintCoin},
-    {Shape::Star, PaintStar},
-    {Shape::Key, PaintKey},
-    {Shape::Alien, PaintAlien},
-    {Shape::Monster, PaintMonster},
-    {Shape::Bolt, PaintBolt},
-    {Shape::Crystal, PaintCrystal},
-    {Shape::Net, PaintNet},
-    {Shape::Tulip, PaintTulip},
-    {Shape::Asteroid, PaintAsteroid},
-    {Shape::Energy, PaintEnergy},
-    {Shape::Heart, PaintHeart},
-    {Shape::Chest, PaintChest},
-    {Shape::Lock, PaintLock},
-    {Shape::Icon, PaintIcon},
-    {Shape::Speaker, PaintIcon},
-    {Shape::Ads, PaintAds},
-    {Shape::Speech, PaintSpeech},
-    {Shape::Dot, PaintDot},
-    {Shape::Arrow, PaintArrow},
-    {Shape::Ufo, PaintUfo},
-    {Shape::AimDot, PaintAimDot},
-    {Shape::Hand, PaintHand},
-    {Shape::LoadingBar, PaintLoadingBar},
-    {Shape::Glow, PaintGlow},
-    {Shape::Timer, PaintTimer},
+    {Shape::Blank, PaintBlank},       {Shape::Rect, PaintRect},       {Shape::RoundedRect, PaintRoundedRect},
+    {Shape::Panel, PaintPanel},       {Shape::Button, PaintButton},   {Shape::Logo, PaintLogo},
+    {Shape::Planet, PaintPlanet},     {Shape::Bubble, PaintBubble},   {Shape::Border, PaintBorder},
+    {Shape::Coin, PaintCoin},         {Shape::Star, PaintStar},       {Shape::Key, PaintKey},
+    {Shape::Alien, PaintAlien},       {Shape::Monster, PaintMonster}, {Shape::Bolt, PaintBolt},
+    {Shape::Crystal, PaintCrystal},   {Shape::Net, PaintNet},         {Shape::Tulip, PaintTulip},
+    {Shape::Asteroid, PaintAsteroid}, {Shape::Energy, PaintEnergy},   {Shape::Heart, PaintHeart},
+    {Shape::Chest, PaintChest},       {Shape::Lock, PaintLock},       {Shape::Icon, PaintIcon},
+    {Shape::Speaker, PaintIcon},      {Shape::Ads, PaintAds},         {Shape::Speech, PaintSpeech},
+    {Shape::Dot, PaintDot},           {Shape::Arrow, PaintArrow},     {Shape::Ufo, PaintUfo},
+    {Shape::AimDot, PaintAimDot},     {Shape::Hand, PaintHand},       {Shape::LoadingBar, PaintLoadingBar},
+    {Shape::Glow, PaintGlow},         {Shape::Timer, PaintTimer},
 };
 
 constexpr bool InShapeOrder() {
@@ -709,7 +748,8 @@ void Paint(PicturePainter& p, const PictureSpec& s) {
     const Vec2 glyphAt = k.glyphAt;
     if (s.eyes && s.shape != Shape::Alien && s.shape != Shape::Monster) Eyes(p, c, U * 0.1f, false);
     if (!s.glyph.empty()) {
-        p.Glyph(s.glyph, glyphAt + Vec2{U * 0.01f, -U * 0.01f}, glyphPx, {0, 0, 0, 0.35f * s.glyphColor.a}, true, s.glyphFallback);
+        p.Glyph(s.glyph, glyphAt + Vec2{U * 0.01f, -U * 0.01f}, glyphPx, {0, 0, 0, 0.35f * s.glyphColor.a}, true,
+                s.glyphFallback);
         p.Glyph(s.glyph, glyphAt, glyphPx, s.glyphColor, true, s.glyphFallback);
     }
     if (s.crossed) p.Line({W * 0.2f, H * 0.2f}, {W * 0.8f, H * 0.8f}, U * 0.1f, {0.95f, 0.15f, 0.15f, 1});
@@ -785,7 +825,8 @@ SDL_Texture* Sprites::Texture(Renderer& r, const std::string& name, int w, int h
     // the renderer copies pixel for pixel. A size seen once (a scale animation passing through)
     // shares the picture of its bucket.
     auto exact = std::make_tuple(name, w, h);
-    if (auto it = cache.find(exact); it != cache.end() && it->second.generation == r.generation()) return it->second.tex;
+    if (auto it = cache.find(exact); it != cache.end() && it->second.generation == r.generation())
+        return it->second.tex;
     if (w <= 1024 && h <= 1024) {
         if (S().asked.size() > 4000) S().asked.clear();
         if (!S().asked.insert(exact).second) return make(w, h);

@@ -11,11 +11,41 @@ namespace engine {
 /// How a picture is drawn: a shape, its colours, an optional glyph and eyes.
 struct PictureSpec {
     enum class Shape {
-        Blank, Rect, RoundedRect, Panel, Button, Logo,
-        Planet, Bubble, Border, Coin, Star, Key, Alien, Monster,
-        Bolt, Crystal, Net, Tulip, Asteroid, Energy, Heart, Chest, Lock,
-        Icon, Speaker, Ads, Speech, Dot, Arrow,
-        Ufo, AimDot, Hand, LoadingBar, Glow, Timer,
+        Blank,
+        Rect,
+        RoundedRect,
+        Panel,
+        Button,
+        Logo,
+        Planet,
+        Bubble,
+        Border,
+        Coin,
+        Star,
+        Key,
+        Alien,
+        Monster,
+        Bolt,
+        Crystal,
+        Net,
+        Tulip,
+        Asteroid,
+        Energy,
+        Heart,
+        Chest,
+        Lock,
+        Icon,
+        Speaker,
+        Ads,
+        Speech,
+        Dot,
+        Arrow,
+        Ufo,
+        AimDot,
+        Hand,
+        LoadingBar,
+        Glow,
+        Timer,
     };
     Shape shape = Shape::RoundedRect;
     Color fill{1, 1, 1, 1};
@@ -24,9 +54,9 @@ struct PictureSpec {
     std::string glyphFallback;          ///< drawn instead when the font lacks the glyph
     Color glyphColor{1, 1, 1, 1};
     bool eyes = false;
-    bool crossed = false; ///< a red slash over it ("off" icons)
+    bool crossed = false;     ///< a red slash over it ("off" icons)
     bool outlineOnly = false; ///< stars: the empty one
-    int variant = 0;      ///< per-name seed for small differences (craters, rocks)
+    int variant = 0;          ///< per-name seed for small differences (craters, rocks)
     Vec2 naturalSize{100, 100};
     /// No kind matched the name: a generic tile with its first letters stands in.
     bool fallback = false;

@@ -243,8 +243,9 @@ void Text::Draw(Renderer& r, float alpha) {
     if (!wrap && !bestFit) key.boxW = key.boxH = 0; // the box does not change the picture then
     if (!bestFit) key.boxH = 0;
     bool same = cache_.generation == key.generation && cache_.text == key.text && cache_.px == key.px &&
-                cache_.bold == key.bold && cache_.rgb == key.rgb && cache_.boxW == key.boxW && cache_.boxH == key.boxH &&
-                cache_.alignment == key.alignment && cache_.wrap == key.wrap && cache_.bestFit == key.bestFit;
+                cache_.bold == key.bold && cache_.rgb == key.rgb && cache_.boxW == key.boxW &&
+                cache_.boxH == key.boxH && cache_.alignment == key.alignment && cache_.wrap == key.wrap &&
+                cache_.bestFit == key.bestFit;
     if (!same) Rebuild(r, key);
     if (!cache_.tex) return;
 

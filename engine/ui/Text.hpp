@@ -13,10 +13,20 @@ namespace engine {
 /// and dropped if unsupported). Font: DejaVu Sans from the system fonts.
 class Text : public Graphic {
 public:
-    enum class Align { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+    enum class Align {
+        UpperLeft,
+        UpperCenter,
+        UpperRight,
+        MiddleLeft,
+        MiddleCenter,
+        MiddleRight,
+        LowerLeft,
+        LowerCenter,
+        LowerRight
+    };
 
     std::string text;
-    int fontSize = 40;  ///< canvas units
+    int fontSize = 40; ///< canvas units
     bool bold = false;
     Align alignment = Align::MiddleCenter;
     bool wrap = true;

@@ -82,7 +82,8 @@ PixelRect ScreenBox(const Transform& t, float scale, int screenH, float padding)
     }
     x0 -= padding, y0 -= padding, x1 += padding, y1 += padding;
     int px0 = static_cast<int>(std::floor(x0 * scale)), px1 = static_cast<int>(std::ceil(x1 * scale));
-    int top = static_cast<int>(std::floor(screenH - y1 * scale)), bottom = static_cast<int>(std::ceil(screenH - y0 * scale));
+    int top = static_cast<int>(std::floor(screenH - y1 * scale)),
+        bottom = static_cast<int>(std::ceil(screenH - y0 * scale));
     return {px0, top, px1 - px0, bottom - top};
 }
 
@@ -221,10 +222,13 @@ public:
                     ctx.blocks = ctx.blocks && n.fade->blocksTaps;
                 }
             }
-            if (n.mask) ctx.clip = Intersect(ctx.clip, ScreenBox(n.mask->transform(), layers_[n.layer].scale, screenH, n.mask->padding));
+            if (n.mask)
+                ctx.clip = Intersect(ctx.clip,
+                                     ScreenBox(n.mask->transform(), layers_[n.layer].scale, screenH, n.mask->padding));
             n.value = ctx;
         }
-        std::stable_sort(sorted_.begin(), sorted_.end(), [](const KeptLayer* a, const KeptLayer* b) { return a->order < b->order; });
+        std::stable_sort(sorted_.begin(), sorted_.end(),
+                         [](const KeptLayer* a, const KeptLayer* b) { return a->order < b->order; });
         return sorted_;
     }
 
@@ -318,7 +322,8 @@ bool Hits(const Item& it, const Layer& l, Vec2 screenPx, int screenH, Vec2& worl
     if (it.graphic && !it.graphic->raycastTarget) return false;
     if (it.clip) {
         float sx = screenPx.x, sy = screenH - screenPx.y;
-        if (sx < it.clip->x || sx > it.clip->x + it.clip->w || sy < it.clip->y || sy > it.clip->y + it.clip->h) return false;
+        if (sx < it.clip->x || sx > it.clip->x + it.clip->w || sy < it.clip->y || sy > it.clip->y + it.clip->h)
+            return false;
     }
     world = screenPx / l.scale;
     return it.object->transform().ContainsWorldPoint(world);
@@ -336,7 +341,8 @@ FullHit RaycastFull(Vec2 screenPx) {
         const Layer& l = **li;
         for (auto it = l.items.rbegin(); it != l.items.rend(); ++it) {
             Vec2 world;
-            if (Hits(*it, l, screenPx, Screen::height, world)) return {{it->object, it->graphic, l.canvas, world}, l.scale};
+            if (Hits(*it, l, screenPx, Screen::height, world))
+                return {{it->object, it->graphic, l.canvas, world}, l.scale};
         }
     }
     return {};
@@ -397,53 +403,53 @@ void UiSystem::DispatchInput() {
     const auto events = Input::pointerEvents();
     for (const auto& ev : events) {
         switch (ev.phase) {
-        case Input::PointerPhase::Down: {
-            p = PointerState{};
-            p.down = true;
-            p.pressScreen = p.lastScreen = ev.screen;
-            FullHit h = RaycastFull(ev.screen);
-            if (h.hit) {
-                p.button = h.hit.object->GetComponentAbove<Button>();
-                PointerHandler* ph = h.hit.object->GetComponentAbove<PointerHandler>();
-                if (ph && ph->isEnabledInTree()) {
-                    p.handler = ph;
-                    p.handlerScale = h.scale;
-                    if (ph->onPointerDown) ph->onPointerDown(EventData(ev.screen));
-                }
-            }
-            break;
-        }
-        case Input::PointerPhase::Move: {
-            if (!p.down) break;
-            if (PointerHandler* ph = p.handler.get()) {
-                if (!p.dragging && Vec2::Distance(ev.screen, p.pressScreen) >= ph->dragThreshold) {
-                    p.dragging = true;
-                    if (ph->onBeginDrag) ph->onBeginDrag(EventData(ev.screen));
-                }
-                ph = p.handler.get(); // a callback may have destroyed it
-                if (p.dragging && ph && ph->onDrag) ph->onDrag(EventData(ev.screen));
-            }
-            p.lastScreen = ev.screen;
-            break;
-        }
-        case Input::PointerPhase::Up: {
-            if (!p.down) break;
-            PointerState was = p;
-            p = PointerState{};
-            if (PointerHandler* ph = was.handler.get()) {
-                S().pointer = was; // callbacks see the press position
-                if (was.dragging && ph->onEndDrag) ph->onEndDrag(EventData(ev.screen));
-                ph = was.handler.get();
-                if (ph && ph->onPointerUp) ph->onPointerUp(EventData(ev.screen));
-                S().pointer = PointerState{};
-            }
-            // A tap: down and up on the same button, and not the end of a drag.
-            if (Button* b = was.button.get(); b && !(was.dragging && was.handler)) {
+            case Input::PointerPhase::Down: {
+                p = PointerState{};
+                p.down = true;
+                p.pressScreen = p.lastScreen = ev.screen;
                 FullHit h = RaycastFull(ev.screen);
-                if (h.hit && h.hit.object->GetComponentAbove<Button>() == b) b->Click();
+                if (h.hit) {
+                    p.button = h.hit.object->GetComponentAbove<Button>();
+                    PointerHandler* ph = h.hit.object->GetComponentAbove<PointerHandler>();
+                    if (ph && ph->isEnabledInTree()) {
+                        p.handler = ph;
+                        p.handlerScale = h.scale;
+                        if (ph->onPointerDown) ph->onPointerDown(EventData(ev.screen));
+                    }
+                }
+                break;
             }
-            break;
-        }
+            case Input::PointerPhase::Move: {
+                if (!p.down) break;
+                if (PointerHandler* ph = p.handler.get()) {
+                    if (!p.dragging && Vec2::Distance(ev.screen, p.pressScreen) >= ph->dragThreshold) {
+                        p.dragging = true;
+                        if (ph->onBeginDrag) ph->onBeginDrag(EventData(ev.screen));
+                    }
+                    ph = p.handler.get(); // a callback may have destroyed it
+                    if (p.dragging && ph && ph->onDrag) ph->onDrag(EventData(ev.screen));
+                }
+                p.lastScreen = ev.screen;
+                break;
+            }
+            case Input::PointerPhase::Up: {
+                if (!p.down) break;
+                PointerState was = p;
+                p = PointerState{};
+                if (PointerHandler* ph = was.handler.get()) {
+                    S().pointer = was; // callbacks see the press position
+                    if (was.dragging && ph->onEndDrag) ph->onEndDrag(EventData(ev.screen));
+                    ph = was.handler.get();
+                    if (ph && ph->onPointerUp) ph->onPointerUp(EventData(ev.screen));
+                    S().pointer = PointerState{};
+                }
+                // A tap: down and up on the same button, and not the end of a drag.
+                if (Button* b = was.button.get(); b && !(was.dragging && was.handler)) {
+                    FullHit h = RaycastFull(ev.screen);
+                    if (h.hit && h.hit.object->GetComponentAbove<Button>() == b) b->Click();
+                }
+                break;
+            }
         }
     }
 }

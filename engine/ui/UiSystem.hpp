@@ -15,9 +15,10 @@ class Renderer;
 /// What a ray through a screen point hit: the topmost raycast target.
 struct UiHit {
     Entity* object = nullptr;
-    Graphic* graphic = nullptr; ///< null when the object takes taps by its rect (a Button or PointerHandler without a picture)
-    Canvas* canvas = nullptr;   ///< the canvas layer it is drawn in
-    Vec2 world;                 ///< the point in world canvas units
+    Graphic* graphic =
+        nullptr; ///< null when the object takes taps by its rect (a Button or PointerHandler without a picture)
+    Canvas* canvas = nullptr; ///< the canvas layer it is drawn in
+    Vec2 world;               ///< the point in world canvas units
     explicit operator bool() const { return object != nullptr; }
 };
 

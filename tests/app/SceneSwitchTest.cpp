@@ -85,13 +85,12 @@ TEST_F(SceneSwitch, MapToLevelRecordsScenesAndWritesTheSaveOnce) {
 TEST_F(SceneSwitch, AFailingStepReleasesTheSwitchAndTheNextOneRuns) {
     StartTitle();
     bool thrown = false;
-    FadeManager::RegisterScreenHooks(
-        ScreenNames::kMainScreenTag,
-        [&] {
-            thrown = true;
-            throw std::runtime_error("type must be boolean");
-        },
-        {});
+    FadeManager::RegisterScreenHooks(ScreenNames::kMainScreenTag,
+                                     [&] {
+                                         thrown = true;
+                                         throw std::runtime_error("type must be boolean");
+                                     },
+                                     {});
     FadeManager::FadeToScene("selector");
     FinishSwitch();
     ASSERT_TRUE(thrown);
@@ -179,7 +178,8 @@ TEST_F(SceneSwitch, InterstitialIsAskedOnlyWhereTheRulesSay) {
         UserDataManager::UserData["user"]["previusScreen"] = c.from;
         FadeManager::FadeToScene("main");
         FinishSwitch();
-        EXPECT_EQ(ads->interstitialRequests() - before, c.asked) << c.from << " noAds=" << c.noAds << " init=" << c.init;
+        EXPECT_EQ(ads->interstitialRequests() - before, c.asked)
+            << c.from << " noAds=" << c.noAds << " init=" << c.init;
     }
 }
 

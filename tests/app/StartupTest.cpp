@@ -71,9 +71,12 @@ TEST_F(Startup, TitleUpdateCheckUsesTheVersionsAnEarlierRunActivated) {
         const char* need;
         int kind;
     } cases[] = {
-        {"1.3.0", "1.4.0", InfoDialog::ForcedUpdateDialog}, {"1.2.0", "1.2.1", InfoDialog::NeedUpdateDialog},
-        {"1.2.0", "1.2.0", -1},                             {"1.1.9", "1.0.0", -1},
-        {"2", "1.3", -1},                                   {"garbled", "9.x.0", -1},
+        {"1.3.0", "1.4.0", InfoDialog::ForcedUpdateDialog},
+        {"1.2.0", "1.2.1", InfoDialog::NeedUpdateDialog},
+        {"1.2.0", "1.2.0", -1},
+        {"1.1.9", "1.0.0", -1},
+        {"2", "1.3", -1},
+        {"garbled", "9.x.0", -1},
     };
     for (const auto& c : cases) {
         Files::WriteAtomic(Paths::AppDataFile(LocalRemoteConfigClient::kActiveFileName),

@@ -68,8 +68,7 @@ TEST(SaveData, ATimerCatchesUpThePeriodsThatRanOutWhileClosed) {
     std::ofstream(dir / "prefs.json") << prefs.dump(2);
 
     // Second run, a little over two recovery periods (900 s each) later.
-    auto second =
-        HeadlessRun::Run(dir, "wait 1\nclick PlayBtn\nwait 5\ndump save.json\nquit\n", "--clock-offset 2000");
+    auto second = HeadlessRun::Run(dir, "wait 1\nclick PlayBtn\nwait 5\ndump save.json\nquit\n", "--clock-offset 2000");
     ASSERT_EQ(second.exitCode, 0) << second.output;
     auto save = *engine::ParseJson(second.ReadFile("save.json"));
     EXPECT_EQ(save["energy"]["energyCount"], 3) << save["energy"].dump() << save["realTimer"].dump();

@@ -52,22 +52,22 @@ engine::Json Borders(const std::string& left, const std::string& right) {
 }
 
 engine::Json Row(const std::string& tag, const std::string& sprite, float y, float startRotate, engine::Json borders) {
-    return {{"tag", tag},           {"position", {{"x", 0}, {"y", y}}}, {"sprite", sprite},
-            {"scale_index", 1.0},   {"rotate_speed", 0},               {"start_rotate", startRotate},
-            {"borders", borders}};
+    return {{"tag", tag},        {"position", {{"x", 0}, {"y", y}}}, {"sprite", sprite},  {"scale_index", 1.0},
+            {"rotate_speed", 0}, {"start_rotate", startRotate},      {"borders", borders}};
 }
 
 struct FixtureLevelShape {
-    float startRotate = 0;                    ///< the start planet's angle; 0 aims straight up
-    std::string startRight = "##########";    ///< right border of the start row
-    bool secondIsHome = false;                ///< the planet above is the goal itself
+    float startRotate = 0;                 ///< the start planet's angle; 0 aims straight up
+    std::string startRight = "##########"; ///< right border of the start row
+    bool secondIsHome = false;             ///< the planet above is the goal itself
 };
 
 // A start planet at the bottom, a planet above it (with two coins on the way up) and the
 // home planet on top; nothing spins, so where the player flies depends only on the start angle.
 engine::Json FixtureLevel(const FixtureLevelShape& fixture) {
     engine::Json objects = engine::Json::array();
-    objects.push_back(Row("StartPlanet", "start_planet", 286, fixture.startRotate, Borders("##########", fixture.startRight)));
+    objects.push_back(
+        Row("StartPlanet", "start_planet", 286, fixture.startRotate, Borders("##########", fixture.startRight)));
     if (fixture.secondIsHome) {
         objects.push_back(Row("HomePlanet", "home_planet", 862, 0, Borders("######", "######")));
     } else {

@@ -67,7 +67,8 @@ TEST(FirstStart, ReturningPlayerGoesToTheMap) {
     auto prefs = ReadJson(first, "prefs.json");
     auto doc = *engine::ParseJson(prefs["Save"].get<std::string>());
     doc[0]["tutorialData"]["isFirstStart"] = false;
-    doc[0]["selectorsData"]["currentLevel"] = {{"lvlTag", "Level"}, {"isRestart", false}, {"passthroughIndex", 4}, {"selBtnIndex", 4}};
+    doc[0]["selectorsData"]["currentLevel"] = {
+        {"lvlTag", "Level"}, {"isRestart", false}, {"passthroughIndex", 4}, {"selBtnIndex", 4}};
     prefs["Save"] = doc.dump(2);
     std::ofstream(dir / "prefs.json") << prefs.dump(2);
     auto run = HeadlessRun::Run(dir, "wait 1\nclick PlayBtn\nwait 3\ndump save.json\nquit\n");

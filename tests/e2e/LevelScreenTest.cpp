@@ -37,12 +37,17 @@ std::filesystem::path SeededDir(const std::string& name, Player kind) {
 /// the home planet straight above, a tap wins; moved aside, the player flies off the top.
 void WriteLevelOne(const std::filesystem::path& dir, float homeX) {
     auto borders = [](int n) {
-        return engine::Json::array({{{"tag", "LeftBorder"}, {"pattern", std::string(n, '#')}, {"sprite", "border_grass"}},
-                                    {{"tag", "RightBorder"}, {"pattern", std::string(n, '#')}, {"sprite", "border_grass"}}});
+        return engine::Json::array(
+            {{{"tag", "LeftBorder"}, {"pattern", std::string(n, '#')}, {"sprite", "border_grass"}},
+             {{"tag", "RightBorder"}, {"pattern", std::string(n, '#')}, {"sprite", "border_grass"}}});
     };
     auto planet = [&](const char* tag, const char* sprite, float x, float y, int tiles) {
-        return engine::Json{{"tag", tag},         {"position", {{"x", x}, {"y", y}}}, {"sprite", sprite},
-                            {"scale_index", 1.0}, {"rotate_speed", 0},               {"start_rotate", 0},
+        return engine::Json{{"tag", tag},
+                            {"position", {{"x", x}, {"y", y}}},
+                            {"sprite", sprite},
+                            {"scale_index", 1.0},
+                            {"rotate_speed", 0},
+                            {"start_rotate", 0},
                             {"borders", borders(tiles)}};
     };
     engine::Json level = {{"level_type", "Level"},
@@ -101,7 +106,8 @@ TEST(LevelScreen, BackKeyInALevelAsksToLeaveTheLevel) {
 
 TEST(LevelScreen, NoOnTheLevelsExitQuestionLetsPlayGoOn) {
     auto dir = SeededDir("ls-back-level-no", Player::InLevelOne);
-    auto run = HeadlessRun::Run(dir, kIntoLevel + "back\nwait 0.5\nclick NoBtn\nwait 0.5\nclick GameFieldCkickBtn\nwait 1\n");
+    auto run =
+        HeadlessRun::Run(dir, kIntoLevel + "back\nwait 0.5\nclick NoBtn\nwait 0.5\nclick GameFieldCkickBtn\nwait 1\n");
     EXPECT_EQ(run.exitCode, 0) << "the field takes taps again\n" << run.output;
 }
 
@@ -112,7 +118,9 @@ TEST(LevelScreen, PauseLocksTheFieldAndResumeUnlocksIt) {
     EXPECT_NE(paused.output.find("no active button named GameFieldCkickBtn"), std::string::npos) << paused.output;
 
     auto resumed = HeadlessRun::Run(
-        dir, kIntoLevel + "click PauseBtn\nwait 0.5\nclick SoundBtn\nclick ResumeBtn\nwait 0.5\nclick GameFieldCkickBtn\nwait 1\n");
+        dir,
+        kIntoLevel +
+            "click PauseBtn\nwait 0.5\nclick SoundBtn\nclick ResumeBtn\nwait 0.5\nclick GameFieldCkickBtn\nwait 1\n");
     EXPECT_EQ(resumed.exitCode, 0) << resumed.output;
 }
 
@@ -139,7 +147,8 @@ TEST_P(LevelTry, ReachesItsHandOverAfterTheResultsDelay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Level, LevelTry,
-                         ::testing::Values(TryCase{"win", 0.f, "HomePlanet", 3.3}, TryCase{"fall", 380.f, "LooseTrigger", 0.4}),
+                         ::testing::Values(TryCase{"win", 0.f, "HomePlanet", 3.3},
+                                           TryCase{"fall", 380.f, "LooseTrigger", 0.4}),
                          [](const auto& param) { return std::string(param.param.label); });
 
 } // namespace

@@ -63,7 +63,9 @@ Json Borders(const std::string& left, const std::string& right, const std::strin
 Json Row(const std::string& tag, int i, float x = 0) {
     return Json{{"tag", tag},
                 {"position", {{"x", x}, {"y", 286 + 576 * i}}},
-                {"sprite", tag == "StartPlanet" ? "start_planet" : tag == "HomePlanet" ? "home_planet" : "planet_02"},
+                {"sprite", tag == "StartPlanet"  ? "start_planet"
+                           : tag == "HomePlanet" ? "home_planet"
+                                                 : "planet_02"},
                 {"scale_index", 1},
                 {"rotate_speed", 60},
                 {"borders", Borders(i == 0 ? "##########" : "######", i == 0 ? "##########" : "######")}};
@@ -72,7 +74,8 @@ Json Row(const std::string& tag, int i, float x = 0) {
 /// A level of n rows: start, n − 2 plain planets, home.
 Json Level(int n) {
     Json objects = Json::array();
-    for (int i = 0; i < n; ++i) objects.push_back(Row(i == 0 ? "StartPlanet" : i == n - 1 ? "HomePlanet" : "Planet", i));
+    for (int i = 0; i < n; ++i)
+        objects.push_back(Row(i == 0 ? "StartPlanet" : i == n - 1 ? "HomePlanet" : "Planet", i));
     return Json{{"level_type", "Level"}, {"coins_in_level", 10}, {"objects", objects}};
 }
 
@@ -180,8 +183,10 @@ TEST_F(FieldFixture, ChestRewardBuildsNothing) {
 
 TEST_F(FieldFixture, KeysAreBuiltUnlessFoundAndOutliveTheirRowWithoutReuse) {
     Json level = Level(8);
-    level["objects"][1]["additional"] = Json::array({Json{{"tag", "Key"}, {"id", "k1"}, {"position", {{"x", 100}, {"y", 200}}}}});
-    level["objects"][2]["additional"] = Json::array({Json{{"tag", "Key"}, {"id", "k2"}, {"position", {{"x", 0}, {"y", 0}}}}});
+    level["objects"][1]["additional"] =
+        Json::array({Json{{"tag", "Key"}, {"id", "k1"}, {"position", {{"x", 100}, {"y", 200}}}}});
+    level["objects"][2]["additional"] =
+        Json::array({Json{{"tag", "Key"}, {"id", "k2"}, {"position", {{"x", 0}, {"y", 0}}}}});
     UserDataManager::SetFoundKey(1, "k2", Utils::StarState::CollectInLevel);
     Build(level, false);
 
@@ -202,8 +207,10 @@ TEST_F(FieldFixture, KeysAreBuiltUnlessFoundAndOutliveTheirRowWithoutReuse) {
 
 TEST_F(FieldFixture, RebuiltRowOffersNoKeyTakenInThisTry) {
     Json level = Level(10);
-    level["objects"][1]["additional"] = Json::array({Json{{"tag", "Key"}, {"id", "k1"}, {"position", {{"x", 0}, {"y", 0}}}}});
-    level["objects"][2]["additional"] = Json::array({Json{{"tag", "Key"}, {"id", "k2"}, {"position", {{"x", 0}, {"y", 0}}}}});
+    level["objects"][1]["additional"] =
+        Json::array({Json{{"tag", "Key"}, {"id", "k1"}, {"position", {{"x", 0}, {"y", 0}}}}});
+    level["objects"][2]["additional"] =
+        Json::array({Json{{"tag", "Key"}, {"id", "k2"}, {"position", {{"x", 0}, {"y", 0}}}}});
     Build(level, true);
     auto liveKeys = [&](const std::string& name) {
         int n = 0;
@@ -232,14 +239,28 @@ TEST_F(FieldFixture, RebuiltRowOffersNoKeyTakenInThisTry) {
 TEST_F(FieldFixture, CoinGroupsPlaceTheirCoinsByPattern) {
     Json level = Level(4);
     level["objects"][1]["additional"] = Json::array({
-        Json{{"tag", "CoinsLine"}, {"type", "Coin"}, {"anchor_pos", {{"x", 0}, {"y", 100}}},
-             {"finish_offset", {{"x", 0}, {"y", 400}}}, {"pattern", "#-##"}},
-        Json{{"tag", "CoinsCircle"}, {"type", "Coin"}, {"anchor_pos", {{"x", 0}, {"y", 0}}}, {"radius_circle", 130},
-             {"delta_angle", 90}, {"pattern", "#-#-"}},
-        Json{{"tag", "CoinsField"}, {"type", "Coin"}, {"anchor_pos", {{"x", -100}, {"y", 300}}}, {"angle", 30},
-             {"delta_pos", {{"x", 70}, {"y", 60}}}, {"pattern", Json::array({"##", "-#"})}},
-        Json{{"tag", "CoinsLine"}, {"type", "Coin"}, {"anchor_pos", {{"x", 50}, {"y", 50}}},
-             {"finish_offset", {{"x", 90}, {"y", 90}}}, {"pattern", "#"}},
+        Json{{"tag", "CoinsLine"},
+             {"type", "Coin"},
+             {"anchor_pos", {{"x", 0}, {"y", 100}}},
+             {"finish_offset", {{"x", 0}, {"y", 400}}},
+             {"pattern", "#-##"}},
+        Json{{"tag", "CoinsCircle"},
+             {"type", "Coin"},
+             {"anchor_pos", {{"x", 0}, {"y", 0}}},
+             {"radius_circle", 130},
+             {"delta_angle", 90},
+             {"pattern", "#-#-"}},
+        Json{{"tag", "CoinsField"},
+             {"type", "Coin"},
+             {"anchor_pos", {{"x", -100}, {"y", 300}}},
+             {"angle", 30},
+             {"delta_pos", {{"x", 70}, {"y", 60}}},
+             {"pattern", Json::array({"##", "-#"})}},
+        Json{{"tag", "CoinsLine"},
+             {"type", "Coin"},
+             {"anchor_pos", {{"x", 50}, {"y", 50}}},
+             {"finish_offset", {{"x", 90}, {"y", 90}}},
+             {"pattern", "#"}},
     });
     Build(level, false);
     auto* cnt = field->activeGoTemplate[1]->GetComponent<PlanetCntLogic>();
@@ -280,12 +301,16 @@ TEST_F(FieldFixture, GreenAlienGivesEveryCoinAHiddenTwinAndDoublesTheAdvanceCoun
     ASSERT_GE(green, 0);
     UserDataManager::UserData["user"]["currentSkinIndex"] = green;
     Json level = Level(6);
-    level["objects"][1]["additional"] = Json::array({Json{{"tag", "CoinsLine"}, {"type", "Coin"},
+    level["objects"][1]["additional"] = Json::array({Json{{"tag", "CoinsLine"},
+                                                          {"type", "Coin"},
                                                           {"anchor_pos", {{"x", 0}, {"y", 100}}},
-                                                          {"finish_offset", {{"x", 0}, {"y", 300}}}, {"pattern", "#-#"}}});
-    level["objects"][2]["additional"] = Json::array({Json{{"tag", "CoinsLine"}, {"type", "Coin"},
+                                                          {"finish_offset", {{"x", 0}, {"y", 300}}},
+                                                          {"pattern", "#-#"}}});
+    level["objects"][2]["additional"] = Json::array({Json{{"tag", "CoinsLine"},
+                                                          {"type", "Coin"},
                                                           {"anchor_pos", {{"x", 0}, {"y", 100}}},
-                                                          {"finish_offset", {{"x", 0}, {"y", 300}}}, {"pattern", "###"}}});
+                                                          {"finish_offset", {{"x", 0}, {"y", 300}}},
+                                                          {"pattern", "###"}}});
     Build(level, true);
     auto* group = field->activeGoTemplate[1]->GetComponent<PlanetCntLogic>()->GetAdditionalObjList()[0];
     auto* logic = group->GetComponent<CoinsCntLogic>();

@@ -37,7 +37,8 @@ protected:
         };
     }
     void WithRespawnDialog() {
-        LevelHooks::Get().openRespawnDialog = [this](Entity*, const std::string& mode, const std::string& type, Entity* active) {
+        LevelHooks::Get().openRespawnDialog = [this](Entity*, const std::string& mode, const std::string& type,
+                                                     Entity* active) {
             respawn.push_back({mode, type, active, screen->isGameCompleteActivate});
         };
     }
@@ -149,16 +150,17 @@ TEST_P(FailDelays, RespawnDialogFollowsAfterTheResultsDelay) {
     EXPECT_FALSE(ResultDialogOpen());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Results, FailDelays,
-    ::testing::Values(FailCase{"LooseTrigger", 0.4f, true}, FailCase{"DragOut", 1.f, false},
-                      FailCase{"ObstacleNet", 2.5f, true}, FailCase{"IcePlanet", 1.5f, false},
-                      FailCase{"BubblePlanet", 1.5f, false}, FailCase{"BombPlanet", 2.f, false},
-                      FailCase{"TrexPlanetCaught", 2.5f, false}, FailCase{"Geyser", 2.5f, false},
-                      FailCase{"ObstacleTulip", 2.f, false}, FailCase{"ObstacleMrGreen", 2.f, false},
-                      FailCase{"ObstacleCrystal", 1.4f, false}, FailCase{"ObstacleLightning", 2.f, false},
-                      FailCase{"SomethingNew", 0.5f, false}),
-    [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Results, FailDelays,
+                         ::testing::Values(FailCase{"LooseTrigger", 0.4f, true}, FailCase{"DragOut", 1.f, false},
+                                           FailCase{"ObstacleNet", 2.5f, true}, FailCase{"IcePlanet", 1.5f, false},
+                                           FailCase{"BubblePlanet", 1.5f, false}, FailCase{"BombPlanet", 2.f, false},
+                                           FailCase{"TrexPlanetCaught", 2.5f, false}, FailCase{"Geyser", 2.5f, false},
+                                           FailCase{"ObstacleTulip", 2.f, false},
+                                           FailCase{"ObstacleMrGreen", 2.f, false},
+                                           FailCase{"ObstacleCrystal", 1.4f, false},
+                                           FailCase{"ObstacleLightning", 2.f, false},
+                                           FailCase{"SomethingNew", 0.5f, false}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(EndOfTry, ArmedRewindTakesTheFailWithItsFailAnimation) {
     ArmRewind();

@@ -45,7 +45,8 @@ protected:
         Entity::Create("StatisticsManager").AddComponent<StatisticsManager>();
         LocalizationManager::LoadLocKitResource();
         GameCompleteDialog::adsLinks = {};
-        LevelHooks::Get().dailyQuestCompleteGoal = [this](DailyQuestManagerEnums::TaskType type, int amount, int level) {
+        LevelHooks::Get().dailyQuestCompleteGoal = [this](DailyQuestManagerEnums::TaskType type, int amount,
+                                                          int level) {
             quests.push_back({type, amount, level});
         };
 
@@ -87,9 +88,7 @@ protected:
         screen->CompleteType = result;
         screen->IsFirstComplete = first;
     }
-    void Open() {
-        dlg->OpenGameCompleteDialog();
-    }
+    void Open() { dlg->OpenGameCompleteDialog(); }
     long long SavedCoins() { return SaveJson::Int(UserDataManager::UserData["score"]["coinsCount"]); }
     int Energy() { return SaveJson::Int32(UserDataManager::GetEnergyUserData()["energyCount"]); }
     int SavedStars() { return SaveJson::Int32(UserDataManager::UserData["score"]["starsCount"]); }
@@ -202,8 +201,7 @@ TEST_F(ResultDialogFixture, EnergyOnTheResult) {
         SetUp();
         if (c.spentMark)
             UserDataManager::GetSelectorsUserData()["currentLevel"][LevelStartDialog::kEnergySpentKey] = *c.spentMark;
-        if (c.unlimited)
-            UserDataManager::GetEnergyUserData()["unlimEnergy"] = {{"unlimEnergyType", "unlimEnergy1h"}};
+        if (c.unlimited) UserDataManager::GetEnergyUserData()["unlimEnergy"] = {{"unlimEnergyType", "unlimEnergy1h"}};
         EndTry(c.result, 4);
         Open();
         EXPECT_EQ(Energy(), c.energyAfter);
@@ -390,9 +388,8 @@ TEST_F(ResultDialogFixture, AFailedOrClosedAdGivesNothingAndReenablesTheButton) 
         TearDown();
         SetUp();
         GameCompleteDialog::adsLinks.isAdsReady = [] { return true; };
-        GameCompleteDialog::adsLinks.commonAdsBtnClick = [r](std::function<void(Result)> onResult, std::function<void()>) {
-            onResult(r);
-        };
+        GameCompleteDialog::adsLinks.commonAdsBtnClick = [r](std::function<void(Result)> onResult,
+                                                             std::function<void()>) { onResult(r); };
         EndTry(FieldTags::kHomePlanet, 8);
         Open();
         Frames(30);
@@ -415,9 +412,9 @@ TEST_F(ResultDialogFixture, WithoutAnAdsClientTheAdAnswersFailedAFrameLater) {
 }
 
 TEST(GameCompleteDialogTable, CoinsPerGiftIcon) {
-    const std::vector<std::pair<int, int>> table = {{1, 1},   {16, 1},  {17, 2},  {32, 2},  {33, 4},  {64, 4},
-                                                    {65, 8},  {100, 8}, {120, 8}, {121, 15}, {160, 15}, {161, 20},
-                                                    {200, 20}};
+    const std::vector<std::pair<int, int>> table = {{1, 1},    {16, 1},   {17, 2},  {32, 2},  {33, 4},
+                                                    {64, 4},   {65, 8},   {100, 8}, {120, 8}, {121, 15},
+                                                    {160, 15}, {161, 20}, {200, 20}};
     for (auto [total, per] : table) EXPECT_EQ(GameCompleteDialog::CoinsPerGiftIcon(total), per) << total;
 }
 

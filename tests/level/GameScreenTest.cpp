@@ -24,8 +24,8 @@ TEST_F(GameScreenFixture, SceneStartsWithHudShownAndTheWaitingDialogsHidden) {
     Start(1, false);
     ASSERT_NE(screen, nullptr);
     EXPECT_TRUE(screen->GameUI->isActive());
-    for (Entity* o : {screen->GameComplete.get(), screen->LevelStartDialogObj.get(),
-                          screen->GameSceneUIPanelCnt.get(), screen->LockBtnObj.get()}) {
+    for (Entity* o : {screen->GameComplete.get(), screen->LevelStartDialogObj.get(), screen->GameSceneUIPanelCnt.get(),
+                      screen->LockBtnObj.get()}) {
         ASSERT_NE(o, nullptr);
         EXPECT_FALSE(o->isActive()) << o->name();
     }
@@ -142,7 +142,8 @@ TEST_F(GameScreenFixture, RestartRecordsTheRestartOfTheSameLevel) {
     screen->RestartThisLevel();
     RunFor(0.5f, kStep);
     const auto& cur = UserDataManager::UserData["selectorsData"]["currentLevel"];
-    EXPECT_EQ(cur, (engine::Json{{"lvlTag", "Level"}, {"isRestart", true}, {"passthroughIndex", 2}, {"selBtnIndex", 3}}));
+    EXPECT_EQ(cur,
+              (engine::Json{{"lvlTag", "Level"}, {"isRestart", true}, {"passthroughIndex", 2}, {"selBtnIndex", 3}}));
 }
 
 TEST_F(GameScreenFixture, LeavingResetsTheSkin) {
@@ -172,7 +173,8 @@ TEST_P(FirstFrameStages, StartTheLevelsFirstTutorialStage) {
         return true;
     };
     UserDataManager::UserData["tutorialData"]["isFirstStart"] = c.firstStart;
-    UserDataManager::UserData["tutorialData"]["completeStages"] = c.helloDone ? engine::Json::array({10}) : engine::Json::array();
+    UserDataManager::UserData["tutorialData"]["completeStages"] =
+        c.helloDone ? engine::Json::array({10}) : engine::Json::array();
     Start(c.level, false);
     Frames(2, kStep);
     if (c.expectedStage < 0) {

@@ -113,10 +113,25 @@ TEST_F(LevelFileTest, NumericTextReadsAsItsNumberAndNothingElseDoes) {
         std::optional<double> expect;
     };
     const Case cases[] = {
-        {12, 12.0},        {-3.5, -3.5},      {"12", 12.0},       {" -3.5 ", -3.5},      {"+4", 4.0},
-        {".5", 0.5},       {"1e3", 1000.0},   {"nan", {}},        {"NaN", {}},           {"inf", {}},
-        {"-inf", {}},      {"infinity", {}},  {"1e400", {}},      {"12abc", {}},         {"", {}},
-        {" ", {}},         {"0x10", {}},     {true, {}},         {engine::Json::array(), {}},
+        {12, 12.0},
+        {-3.5, -3.5},
+        {"12", 12.0},
+        {" -3.5 ", -3.5},
+        {"+4", 4.0},
+        {".5", 0.5},
+        {"1e3", 1000.0},
+        {"nan", {}},
+        {"NaN", {}},
+        {"inf", {}},
+        {"-inf", {}},
+        {"infinity", {}},
+        {"1e400", {}},
+        {"12abc", {}},
+        {"", {}},
+        {" ", {}},
+        {"0x10", {}},
+        {true, {}},
+        {engine::Json::array(), {}},
         {engine::Json::object(), {}},
     };
     for (const auto& c : cases) {
@@ -155,39 +170,62 @@ TEST_F(LevelFileTest, BrokenLevelsAreRefusedWithOneLineNamingFileAndRow) {
     const Case cases[] = {
         {"unknown tag", [&](engine::Json& d) { objects(d)[1]["tag"] = "Planett"; }, "row 1 (Planett): unknown \"tag\""},
         {"missing tag", [&](engine::Json& d) { objects(d)[2].erase("tag"); }, "row 2: \"tag\" is missing"},
-        {"missing border side", [&](engine::Json& d) { objects(d)[1]["borders"].erase(1); }, "row 1 (Planet): the RightBorder side is missing"},
-        {"no borders", [&](engine::Json& d) { objects(d)[3].erase("borders"); }, "row 3 (HomePlanet): \"borders\" is missing"},
-        {"two left borders", [&](engine::Json& d) { objects(d)[0]["borders"][1]["tag"] = "LeftBorder"; }, "row 0 (StartPlanet): more than one LeftBorder"},
-        {"solid tiles without sprite", [&](engine::Json& d) { objects(d)[1]["borders"][0].erase("sprite"); }, "row 1 (Planet): border 0 (LeftBorder)"},
+        {"missing border side", [&](engine::Json& d) { objects(d)[1]["borders"].erase(1); },
+         "row 1 (Planet): the RightBorder side is missing"},
+        {"no borders", [&](engine::Json& d) { objects(d)[3].erase("borders"); },
+         "row 3 (HomePlanet): \"borders\" is missing"},
+        {"two left borders", [&](engine::Json& d) { objects(d)[0]["borders"][1]["tag"] = "LeftBorder"; },
+         "row 0 (StartPlanet): more than one LeftBorder"},
+        {"solid tiles without sprite", [&](engine::Json& d) { objects(d)[1]["borders"][0].erase("sprite"); },
+         "row 1 (Planet): border 0 (LeftBorder)"},
         {"coins_in_level 0", [](engine::Json& d) { d[0]["coins_in_level"] = 0; }, "\"coins_in_level\" must be above 0"},
-        {"coins_in_level missing", [](engine::Json& d) { d[0].erase("coins_in_level"); }, "\"coins_in_level\" must be above 0"},
+        {"coins_in_level missing", [](engine::Json& d) { d[0].erase("coins_in_level"); },
+         "\"coins_in_level\" must be above 0"},
         {"asteroid direction 0", [&](engine::Json& d) { objects(d)[2]["asteroids"][1]["direction"] = 0; },
          "row 2 (Asteroid): asteroid 1 \"direction\" must be 1 or -1"},
         {"asteroid without direction", [&](engine::Json& d) { objects(d)[2]["asteroids"][0].erase("direction"); },
          "row 2 (Asteroid): asteroid 0"},
-        {"field without spin", [&](engine::Json& d) { objects(d)[2]["start_rotate_speed"] = 0; }, "row 2 (Asteroid): \"start_rotate_speed\" must not be 0"},
+        {"field without spin", [&](engine::Json& d) { objects(d)[2]["start_rotate_speed"] = 0; },
+         "row 2 (Asteroid): \"start_rotate_speed\" must not be 0"},
         {"short circle pattern", [&](engine::Json& d) { objects(d)[1]["additional"][4]["pattern"] = "###"; },
          "row 1 (Planet): additional 4 (CoinsCircle): the circle pattern has 3 characters for 4 slots"},
-        {"circle without delta", [&](engine::Json& d) { objects(d)[1]["additional"][4].erase("delta_angle"); }, "additional 4 (CoinsCircle)"},
-        {"tulip on a bubble", [&](engine::Json& d) { objects(d)[1]["tag"] = "BubblePlanet"; }, "row 1 (BubblePlanet): additional 0 (ObstacleTulip): a tulip has nothing to sit on"},
-        {"tulip on an asteroid field", [&](engine::Json& d) { objects(d)[2]["additional"].push_back({{"tag", "ObstacleTulip"}}); },
+        {"circle without delta", [&](engine::Json& d) { objects(d)[1]["additional"][4].erase("delta_angle"); },
+         "additional 4 (CoinsCircle)"},
+        {"tulip on a bubble", [&](engine::Json& d) { objects(d)[1]["tag"] = "BubblePlanet"; },
+         "row 1 (BubblePlanet): additional 0 (ObstacleTulip): a tulip has nothing to sit on"},
+        {"tulip on an asteroid field",
+         [&](engine::Json& d) {
+             objects(d)[2]["additional"].push_back({{"tag", "ObstacleTulip"}});
+         },
          "row 2 (Asteroid): additional 1 (ObstacleTulip)"},
-        {"crystal on a geyser", [&](engine::Json& d) {
+        {"crystal on a geyser",
+         [&](engine::Json& d) {
              objects(d)[1]["tag"] = "GeyserPlanet";
              objects(d)[1]["additional"].erase(0);
-         }, "row 1 (GeyserPlanet): additional 0 (ObstacleCrystal): a crystal has nothing to sit on"},
-        {"crystal on a missing asteroid", [&](engine::Json& d) { objects(d)[2]["additional"][0]["asteroid_index"] = 5; },
+         },
+         "row 1 (GeyserPlanet): additional 0 (ObstacleCrystal): a crystal has nothing to sit on"},
+        {"crystal on a missing asteroid",
+         [&](engine::Json& d) { objects(d)[2]["additional"][0]["asteroid_index"] = 5; },
          "row 2 (Asteroid): additional 0 (ObstacleCrystal): a crystal on asteroid 5"},
-        {"crystal on another planet's tag", [&](engine::Json& d) { objects(d)[1]["additional"][1]["parent"] = "BombPlanet"; },
+        {"crystal on another planet's tag",
+         [&](engine::Json& d) { objects(d)[1]["additional"][1]["parent"] = "BombPlanet"; },
          "row 1 (Planet): additional 1 (ObstacleCrystal)"},
-        {"key without id", [&](engine::Json& d) { objects(d)[1]["additional"][6].erase("id"); }, "additional 6 (Key): a key needs an \"id\""},
-        {"coin field pattern not rows", [&](engine::Json& d) { objects(d)[1]["additional"][5]["pattern"] = "##"; }, "additional 5 (CoinsField)"},
-        {"text where a number goes", [&](engine::Json& d) { objects(d)[1]["scale_index"] = "big"; }, "row 1 (Planet): \"scale_index\" must be a finite number"},
-        {"position not a point", [&](engine::Json& d) { objects(d)[1]["position"] = 5; }, "row 1 (Planet): \"position\""},
+        {"key without id", [&](engine::Json& d) { objects(d)[1]["additional"][6].erase("id"); },
+         "additional 6 (Key): a key needs an \"id\""},
+        {"coin field pattern not rows", [&](engine::Json& d) { objects(d)[1]["additional"][5]["pattern"] = "##"; },
+         "additional 5 (CoinsField)"},
+        {"text where a number goes", [&](engine::Json& d) { objects(d)[1]["scale_index"] = "big"; },
+         "row 1 (Planet): \"scale_index\" must be a finite number"},
+        {"position not a point", [&](engine::Json& d) { objects(d)[1]["position"] = 5; },
+         "row 1 (Planet): \"position\""},
         {"objects not an array", [](engine::Json& d) { d[0]["objects"] = "none"; }, "\"objects\" must be an array"},
-        {"sector row outside a checkpoint level", [&](engine::Json& d) { objects(d)[1] = {{"tag", "SectorIce"}, {"section_count", 2}}; },
+        {"sector row outside a checkpoint level",
+         [&](engine::Json& d) {
+             objects(d)[1] = {{"tag", "SectorIce"}, {"section_count", 2}};
+         },
          "row 1 (SectorIce): sector row"},
-        {"not a level document", [](engine::Json& d) { d = engine::Json::object(); }, "is not an array with the level object first"},
+        {"not a level document", [](engine::Json& d) { d = engine::Json::object(); },
+         "is not an array with the level object first"},
     };
     for (const auto& c : cases) {
         engine::Json doc = Valid();
@@ -206,8 +244,8 @@ TEST_F(LevelFileTest, CheckpointLevelsAndSectorTemplates) {
     doc[0]["objects"][1] = {{"tag", "SectorGrass"}, {"section_count", 3}};
     EXPECT_EQ(LevelFileValidator::FindProblem(doc), std::nullopt);
 
-    engine::Json base = engine::Json::array({{{"SectorGrass", engine::Json::array({Valid()[0]["objects"][1]})},
-                                             {"SectorIce", engine::Json::array()}}});
+    engine::Json base = engine::Json::array(
+        {{{"SectorGrass", engine::Json::array({Valid()[0]["objects"][1]})}, {"SectorIce", engine::Json::array()}}});
     EXPECT_EQ(LevelFileValidator::FindProblem(base), std::nullopt);
     base[0]["SectorGrass"][0]["additional"][4]["pattern"] = "#";
     auto problem = LevelFileValidator::FindProblem(base);

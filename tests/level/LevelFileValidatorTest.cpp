@@ -62,53 +62,90 @@ TEST_F(LevelOverrideFixture, WrongTypesAndAbsurdNumbersAreRefusedWithOneLineAndT
         const char* expect; ///< names the key in the one log line
     };
     const Case cases[] = {
-        {"border sprite a number", [](Json& d) { Objects(d)[1]["borders"][0]["sprite"] = 5; }, "border 0 \"sprite\" must be a text"},
-        {"open border sprite a number", [](Json& d) { Objects(d)[1]["borders"][1] = {{"tag", "RightBorder"}, {"pattern", "--"}, {"sprite", 5}}; },
+        {"border sprite a number", [](Json& d) { Objects(d)[1]["borders"][0]["sprite"] = 5; },
+         "border 0 \"sprite\" must be a text"},
+        {"open border sprite a number",
+         [](Json& d) {
+             Objects(d)[1]["borders"][1] = {{"tag", "RightBorder"}, {"pattern", "--"}, {"sprite", 5}};
+         },
          "border 1 \"sprite\" must be a text"},
-        {"border tag a number", [](Json& d) { Objects(d)[1]["borders"][0]["tag"] = 1; }, "border 0 \"tag\" must be a text"},
-        {"planet sprite an object", [](Json& d) { Objects(d)[1]["sprite"] = Json::object(); }, "row 1 (Planet): \"sprite\" must be a text"},
+        {"border tag a number", [](Json& d) { Objects(d)[1]["borders"][0]["tag"] = 1; },
+         "border 0 \"tag\" must be a text"},
+        {"planet sprite an object", [](Json& d) { Objects(d)[1]["sprite"] = Json::object(); },
+         "row 1 (Planet): \"sprite\" must be a text"},
         {"level_type a number", [](Json& d) { d[0]["level_type"] = 3; }, "\"level_type\" must be a text"},
-        {"scale as nan text", [](Json& d) { Objects(d)[1]["scale_index"] = "nan"; }, "\"scale_index\" must be a finite number"},
-        {"spin as inf text", [](Json& d) { Objects(d)[1]["rotate_speed"] = "-inf"; }, "\"rotate_speed\" must be a finite number"},
+        {"scale as nan text", [](Json& d) { Objects(d)[1]["scale_index"] = "nan"; },
+         "\"scale_index\" must be a finite number"},
+        {"spin as inf text", [](Json& d) { Objects(d)[1]["rotate_speed"] = "-inf"; },
+         "\"rotate_speed\" must be a finite number"},
         {"spin 1e308", [](Json& d) { Objects(d)[1]["rotate_speed"] = 1e308; }, "\"rotate_speed\" is "},
-        {"angle as text with words", [](Json& d) { Objects(d)[1]["start_rotate"] = "12 degrees"; }, "\"start_rotate\" must be a finite number"},
-        {"position far away", [](Json& d) { Objects(d)[2]["position"]["x"] = 1e30; }, "row 2 (Planet): \"position\": \"x\" is "},
-        {"anchor as words", [](Json& d) { Additional(d)[0]["anchor_pos"]["y"] = "up"; }, "\"anchor_pos\": \"y\" must be a finite number"},
+        {"angle as text with words", [](Json& d) { Objects(d)[1]["start_rotate"] = "12 degrees"; },
+         "\"start_rotate\" must be a finite number"},
+        {"position far away", [](Json& d) { Objects(d)[2]["position"]["x"] = 1e30; },
+         "row 2 (Planet): \"position\": \"x\" is "},
+        {"anchor as words", [](Json& d) { Additional(d)[0]["anchor_pos"]["y"] = "up"; },
+         "\"anchor_pos\": \"y\" must be a finite number"},
         {"negative timer", [](Json& d) { Objects(d)[1]["timer"] = -5; }, "\"timer\" is -5, outside 0 .. 3600"},
         {"coins_in_level huge text", [](Json& d) { d[0]["coins_in_level"] = "1e308"; }, "\"coins_in_level\" is "},
-        {"tasks an array", [](Json& d) { d[0]["tasks"] = Json::array({1, 2, 3}); }, "\"tasks\" must be an object"},
+        {"tasks an array",
+         [](Json& d) {
+             d[0]["tasks"] = Json::array({1, 2, 3});
+         },
+         "\"tasks\" must be an object"},
         {"player a number", [](Json& d) { d[0]["player"] = 0; }, "\"player\" must be an object"},
-        {"additional an object", [](Json& d) { Objects(d)[1]["additional"] = Json::object(); }, "\"additional\" must be an array"},
+        {"additional an object", [](Json& d) { Objects(d)[1]["additional"] = Json::object(); },
+         "\"additional\" must be an array"},
         {"coin type a number", [](Json& d) { Additional(d)[0]["type"] = 1; }, "\"type\" must be a text"},
-        {"coin pattern a number", [](Json& d) { Additional(d)[0]["pattern"] = 101; }, "a coin line needs a text \"pattern\""},
-        {"looped as words", [](Json& d) { Additional(d).push_back({{"tag", "ObstacleLightning"}, {"looped", "yes"}}); }, "\"looped\" must be a flag"},
-        {"300 x 300 coin field", [](Json& d) {
+        {"coin pattern a number", [](Json& d) { Additional(d)[0]["pattern"] = 101; },
+         "a coin line needs a text \"pattern\""},
+        {"looped as words",
+         [](Json& d) {
+             Additional(d).push_back({{"tag", "ObstacleLightning"}, {"looped", "yes"}});
+         },
+         "\"looped\" must be a flag"},
+        {"300 x 300 coin field",
+         [](Json& d) {
              Additional(d).push_back({{"tag", "CoinsField"}, {"type", "Coin"}, {"pattern", Json::array()}});
              for (int r = 0; r < 300; ++r) Additional(d).back()["pattern"].push_back(std::string(300, '#'));
-         }, "(CoinsField): \"pattern\" has 300 entries, more than 64"},
-        {"wide coin field row", [](Json& d) {
+         },
+         "(CoinsField): \"pattern\" has 300 entries, more than 64"},
+        {"wide coin field row",
+         [](Json& d) {
              Additional(d).push_back({{"tag", "CoinsField"}, {"pattern", Json::array({std::string(300, '#')})}});
-         }, "a row of \"pattern\" has 300 characters"},
-        {"coin field of too many coins", [](Json& d) {
+         },
+         "a row of \"pattern\" has 300 characters"},
+        {"coin field of too many coins",
+         [](Json& d) {
              Additional(d).push_back({{"tag", "CoinsField"}, {"pattern", Json::array()}});
              for (int r = 0; r < 60; ++r) Additional(d).back()["pattern"].push_back(std::string(60, '#'));
-         }, "\"pattern\" has 3600 coins, more than 500"},
-        {"long coin line", [](Json& d) { Additional(d)[0]["pattern"] = std::string(5000, '#'); }, "\"pattern\" has 5000 characters"},
-        {"long border", [](Json& d) { Objects(d)[1]["borders"][0]["pattern"] = std::string(20000, '#'); }, "\"pattern\" has 20000 characters"},
-        {"many lightning points", [](Json& d) {
+         },
+         "\"pattern\" has 3600 coins, more than 500"},
+        {"long coin line", [](Json& d) { Additional(d)[0]["pattern"] = std::string(5000, '#'); },
+         "\"pattern\" has 5000 characters"},
+        {"long border", [](Json& d) { Objects(d)[1]["borders"][0]["pattern"] = std::string(20000, '#'); },
+         "\"pattern\" has 20000 characters"},
+        {"many lightning points",
+         [](Json& d) {
              Additional(d).push_back({{"tag", "ObstacleLightning"}, {"points", Json::array()}});
              for (int i = 0; i < 1000; ++i) Additional(d).back()["points"].push_back({{"x", i}, {"y", 0}});
-         }, "\"points\" has 1000 entries, more than 64"},
-        {"many items", [](Json& d) {
+         },
+         "\"points\" has 1000 entries, more than 64"},
+        {"many items",
+         [](Json& d) {
              for (int i = 0; i < 1000; ++i) Additional(d).push_back({{"tag", "Nothing"}});
-         }, "\"additional\" has 1001 entries"},
-        {"many rows", [](Json& d) {
+         },
+         "\"additional\" has 1001 entries"},
+        {"many rows",
+         [](Json& d) {
              const Json row = Objects(d)[1];
              for (int i = 0; i < 2000; ++i) Objects(d).insert(Objects(d).begin() + 1, row);
-         }, "\"objects\" has 2004 entries, more than 1000"},
-        {"circle slots below one degree", [](Json& d) {
+         },
+         "\"objects\" has 2004 entries, more than 1000"},
+        {"circle slots below one degree",
+         [](Json& d) {
              Additional(d).push_back({{"tag", "CoinsCircle"}, {"delta_angle", 0.5}, {"pattern", "#"}});
-         }, "a coin circle needs a \"delta_angle\" above 0"},
+         },
+         "a coin circle needs a \"delta_angle\" above 0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -150,12 +187,13 @@ TEST_F(LevelOverrideFixture, NumericTextReadsAsTheNumberEverywhere) {
 
 TEST_F(LevelOverrideFixture, ReaderTemplateHeightsAgreeWithTheBuilderAfterAnAsteroidField) {
     Json doc = shipped;
-    Json asteroids = {{"tag", "Asteroid"},
-                  {"position", {{"x", 0}, {"y", 1438}}},
-                  {"height_field", 300},
-                  {"start_rotate_speed", 20},
-                  {"asteroids", Json::array({{{"offset", {{"x", 0}, {"y", 0}}}, {"scale_index", 1}, {"direction", 1}}})},
-                  {"borders", Objects(doc)[1]["borders"]}};
+    Json asteroids = {
+        {"tag", "Asteroid"},
+        {"position", {{"x", 0}, {"y", 1438}}},
+        {"height_field", 300},
+        {"start_rotate_speed", 20},
+        {"asteroids", Json::array({{{"offset", {{"x", 0}, {"y", 0}}}, {"scale_index", 1}, {"direction", 1}}})},
+        {"borders", Objects(doc)[1]["borders"]}};
     Objects(doc).insert(Objects(doc).begin() + 2, asteroids);
     WriteOverride(doc);
     CreateGameField* built = Play();
@@ -179,7 +217,8 @@ TEST_F(LevelOverrideFixture, ABrokenCheckpointLevelKeptInTheSaveIsNotBuilt) {
     errors.clear();
     Play();
     ASSERT_FALSE(errors.empty());
-    EXPECT_NE(errors[0].find("checkpoint level 1 kept in the save breaks the level format"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("checkpoint level 1 kept in the save breaks the level format"), std::string::npos)
+        << errors[0];
     EXPECT_NE(errors[0].find("\"sprite\" must be a text"), std::string::npos) << errors[0];
 }
 

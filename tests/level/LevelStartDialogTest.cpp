@@ -62,7 +62,8 @@ protected:
         energyRetry = nullptr;
         LevelStartDialog::ScreenLinks links;
         links.appointAdviser = [this](Entity& target, engine::Vec2 offset) {
-            advisers.push_back(target.name() + " " + std::to_string(int(offset.x)) + "," + std::to_string(int(offset.y)));
+            advisers.push_back(target.name() + " " + std::to_string(int(offset.x)) + "," +
+                               std::to_string(int(offset.y)));
         };
         links.showAdviser = [this](Entity&) { ++shownAdvisers; };
         links.cancelAllAdviser = [this] { ++cancels; };
@@ -84,7 +85,9 @@ protected:
     }
     void SetEnergy(int n) { UserDataManager::GetEnergyUserData()["energyCount"] = n; }
     int Energy() { return SaveJson::Int32(UserDataManager::GetEnergyUserData()["energyCount"]); }
-    void SetUnlimited() { UserDataManager::GetEnergyUserData()["unlimEnergy"] = {{"unlimEnergyType", "unlimEnergy1h"}}; }
+    void SetUnlimited() {
+        UserDataManager::GetEnergyUserData()["unlimEnergy"] = {{"unlimEnergyType", "unlimEnergy1h"}};
+    }
     std::string RequestedScene() { return FadeManager::instance->IsSwitching() ? FadeManager::instance->sceneId : ""; }
     const engine::Json& CurrentLevel() { return UserDataManager::GetSelectorsUserData()["currentLevel"]; }
     int Count(const std::string& event) {

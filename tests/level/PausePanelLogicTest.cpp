@@ -62,7 +62,8 @@ engine::Entity* PressedAt(engine::Entity& target) {
     const engine::Vec2 mid = (c[0] + c[2]) * 0.5f;
     float scale = 1.f;
     for (engine::Entity* o = &target; o; o = o->parent())
-        if (auto* canvas = o->GetComponent<engine::Canvas>(); canvas && canvas->isRootCanvas()) scale = canvas->scaleFactor();
+        if (auto* canvas = o->GetComponent<engine::Canvas>(); canvas && canvas->isRootCanvas())
+            scale = canvas->scaleFactor();
     engine::UiHit hit = engine::UiSystem::Raycast(mid * scale);
     return hit ? hit.object : nullptr;
 }
@@ -86,7 +87,8 @@ TEST_F(PausePanel, TheExitQuestionOpensAboveThePanelAndNothingBehindItCanBePress
     engine::Entity& question = Info()->entity();
     ASSERT_TRUE(question.isActive());
     // The panel's buttons lie under the question's dim or its panel: a press lands on the question.
-    for (engine::Entity* behind : {resume, exitBtn, engine::Entity::Find("SoundBtn"), engine::Entity::Find("PauseBtn")}) {
+    for (engine::Entity* behind :
+         {resume, exitBtn, engine::Entity::Find("SoundBtn"), engine::Entity::Find("PauseBtn")}) {
         ASSERT_NE(behind, nullptr);
         EXPECT_TRUE(Inside(PressedAt(*behind), question)) << behind->name() << " can be pressed through the question";
     }

@@ -196,11 +196,11 @@ TEST_F(PlayFixture, PursuitListDropsAPickupOnlyWhileItsPullRuns) {
 struct ScrollCase {
     const char* name;
     const char* levelType;
-    float startY;        ///< container's local y before the landing
-    Vec3 planet;         ///< planet's level-file position
+    float startY; ///< container's local y before the landing
+    Vec3 planet;  ///< planet's level-file position
     const char* tag;
     bool withPlayer, isRespawn, isStartAppear;
-    Vec3 expected;       ///< container after the scroll
+    Vec3 expected; ///< container after the scroll
 };
 // Test names and failure messages show the case by its name.
 void PrintTo(const ScrollCase& c, std::ostream* os) { *os << c.name; }
@@ -229,12 +229,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ScrollCase{"up", "Level", -576, {120, 1000, 0}, "Planet", true, false, false, {0, -1250, 0}},
         ScrollCase{"lower planet stays", "Level", -1250, {0, 862, 0}, "Planet", true, false, false, {0, -1250, 0}},
-        ScrollCase{"respawn scrolls down", "Level", -1250, {0, 286, 0}, "StartPlanet", false, true, false, {0, -536, 0}},
-        ScrollCase{"checkpoint like level", "CheckPointLevel", -576, {0, 862, 0}, "Planet", true, false, false, {0, -1112, 0}},
-        ScrollCase{"open centres", "OpenSpaceLevel", -576, {200, 900, 0}, "Planet", true, false, false, {-200, -900, 0}},
-        ScrollCase{"open home", "OpenSpaceLevel", -576, {200, 900, 0}, "HomePlanet", true, false, false, {-200, -1150, 0}},
-        ScrollCase{"open appearance", "OpenSpaceLevel", -576, {200, 900, 0}, "StartPlanet", true, false, true, {0, -576, 0}},
-        ScrollCase{"open respawn call", "OpenSpaceLevel", -576, {200, 900, 0}, "Planet", false, true, false, {0, -576, 0}},
+        ScrollCase{
+            "respawn scrolls down", "Level", -1250, {0, 286, 0}, "StartPlanet", false, true, false, {0, -536, 0}},
+        ScrollCase{
+            "checkpoint like level", "CheckPointLevel", -576, {0, 862, 0}, "Planet", true, false, false, {0, -1112, 0}},
+        ScrollCase{
+            "open centres", "OpenSpaceLevel", -576, {200, 900, 0}, "Planet", true, false, false, {-200, -900, 0}},
+        ScrollCase{
+            "open home", "OpenSpaceLevel", -576, {200, 900, 0}, "HomePlanet", true, false, false, {-200, -1150, 0}},
+        ScrollCase{
+            "open appearance", "OpenSpaceLevel", -576, {200, 900, 0}, "StartPlanet", true, false, true, {0, -576, 0}},
+        ScrollCase{
+            "open respawn call", "OpenSpaceLevel", -576, {200, 900, 0}, "Planet", false, true, false, {0, -576, 0}},
         ScrollCase{"chest reward", "ChestReward", -576, {0, 2000, 0}, "Planet", true, false, false, {0, -576, 0}}),
     [](const ::testing::TestParamInfo<ScrollCase>& param) {
         std::string n = param.param.name;
@@ -282,8 +288,8 @@ TEST_F(PlayFixture, FromABorderTileThePlayerTurnsAndLeavesAt45Degrees) {
         const std::string& tag;
         float z, localX, expectZ, expectD;
     };
-    for (const Case& c : {Case{FieldTags::kLeftBorder, 270, -340, 315, 100000},
-                          Case{FieldTags::kRightBorder, 90, 340, 45, -100000}}) {
+    for (const Case& c :
+         {Case{FieldTags::kLeftBorder, 270, -340, 315, 100000}, Case{FieldTags::kRightBorder, 90, 340, 45, -100000}}) {
         auto& tile = Entity::Create(c.tag + "1", moveCnt);
         tile.SetTag(c.tag);
         auto& player = Entity::Create(LevelTags::kPlayerName, moveCnt);
@@ -334,9 +340,7 @@ TEST_F(PlayFixture, TapInTheFrameOfASpaceKeyPressIsIgnored) {
     engine::Input::SetSpaceKey(false);
 }
 
-TEST_F(PlayFixture, TapWithoutPlayerDoesNothing) {
-    EXPECT_NO_FATAL_FAILURE(gameLogic->ClickOnField());
-}
+TEST_F(PlayFixture, TapWithoutPlayerDoesNothing) { EXPECT_NO_FATAL_FAILURE(gameLogic->ClickOnField()); }
 
 // ---- the aim line --------------------------------------------------------------------------
 

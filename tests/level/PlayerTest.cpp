@@ -99,8 +99,9 @@ protected:
         planet.AddComponent<engine::Image>();
         planet.AddComponent<engine::CircleShape>().radius = 110.f;
         auto& logic = planet.AddComponent<ObjectGameLogic>();
-        engine::Json data = {{"tag", tag},           {"sprite", "planet_01"}, {"scale_index", 1},
-                             {"rotate_speed", speed}, {"start_rotate", 0},     {"position", {{"x", x}, {"y", rowY}}}};
+        engine::Json data = {{"tag", tag},        {"sprite", "planet_01"},
+                             {"scale_index", 1},  {"rotate_speed", speed},
+                             {"start_rotate", 0}, {"position", {{"x", x}, {"y", rowY}}}};
         logic.InitObjParam(data, rowY, 286.f, std::to_string(index));
         logic.objectIndex = index - 1;
         return planet;
@@ -244,14 +245,14 @@ TEST_F(PlayerFixture, LandingAngleByQuadrant) {
         double expected;
     };
     const Case cases[] = {
-        {"MoveUp", {-100, -100, 0}, 135},  // lower left, coming up: 180 - 45
-        {"MoveUp", {100, -100, 0}, 225},   // lower right: 180 + 45
-        {"MoveUp", {0, -150, 0}, 0},       // exactly under the centre's x
-        {"MoveUp", {150, 0, 0}, 0},        // straight beside the centre
-        {"MoveDown", {-100, 100, 0}, 45},  // upper left, coming down
-        {"MoveDown", {100, 100, 0}, -45},  // upper right
-        {"", {100, -100, 0}, 0},           // no vertical sense
-        {"(0,0,0)", {100, -100, 0}, 225},  // read as "MoveUp"
+        {"MoveUp", {-100, -100, 0}, 135}, // lower left, coming up: 180 - 45
+        {"MoveUp", {100, -100, 0}, 225},  // lower right: 180 + 45
+        {"MoveUp", {0, -150, 0}, 0},      // exactly under the centre's x
+        {"MoveUp", {150, 0, 0}, 0},       // straight beside the centre
+        {"MoveDown", {-100, 100, 0}, 45}, // upper left, coming down
+        {"MoveDown", {100, 100, 0}, -45}, // upper right
+        {"", {100, -100, 0}, 0},          // no vertical sense
+        {"(0,0,0)", {100, -100, 0}, 225}, // read as "MoveUp"
     };
     for (const auto& c : cases) {
         p.MoveVector = c.moveVector;
@@ -294,7 +295,9 @@ TEST_F(PlayerFixture, FallStepGrowsToItsCapByBorderStyle) {
         float cap;
         int capStep; // counted from 0: the first step whose fall length is the cap
     };
-    const Case cases[] = {{"border_grass", 1, 5.f, 58}, {"border_stone", 3, 5.f, 58}, {"border_ice", 3, 7.5f, 48},
+    const Case cases[] = {{"border_grass", 1, 5.f, 58},
+                          {"border_stone", 3, 5.f, 58},
+                          {"border_ice", 3, 7.5f, 48},
                           {"border_ice", 2, 5.f, 58}};
     for (const auto& c : cases) {
         p.borderType = c.style;
@@ -479,7 +482,8 @@ TEST_F(PlayerFixture, CoinsAndKeysAreCollectedInFlight) {
     };
     Utils::GetTutorialUserData()["isFirstStart"] = true;
     std::vector<Entity*> coins;
-    for (int i = 0; i < 4; ++i) coins.push_back(&MakeTrigger("Coin" + std::to_string(i), FieldTags::kCoin, {-2.f * i, 500.f + 40 * i, 0}, 10));
+    for (int i = 0; i < 4; ++i)
+        coins.push_back(&MakeTrigger("Coin" + std::to_string(i), FieldTags::kCoin, {-2.f * i, 500.f + 40 * i, 0}, 10));
     Entity& added = MakeTrigger("Added", LevelTags::kAddedCoin, {-6, 680, 0}, 10);
     Entity& key = MakeTrigger("Key2Obj", FieldTags::kKey, {-7, 700, 0}, 10);
     key.AddComponent<KeyObjectLogic>().keyId = "key_a";
@@ -494,7 +498,8 @@ TEST_F(PlayerFixture, CoinsAndKeysAreCollectedInFlight) {
     for (auto* c : coins) EXPECT_FALSE(c->isActive());
     EXPECT_FALSE(added.isActive());
     EXPECT_FALSE(keyRef) << "a collected key is destroyed";
-    EXPECT_EQ(stages, std::vector<int>{TutorialStageTable::Number("TutorialSecondTap")}) << "the 4th coin of level 1 on a first start";
+    EXPECT_EQ(stages, std::vector<int>{TutorialStageTable::Number("TutorialSecondTap")})
+        << "the 4th coin of level 1 on a first start";
 }
 
 TEST_F(PlayerFixture, CoinCountsStartTheirTutorialStageOnlyWhileItIsNotComplete) {
@@ -506,10 +511,14 @@ TEST_F(PlayerFixture, CoinCountsStartTheirTutorialStageOnlyWhileItIsNotComplete)
         const char* expect; ///< the stage started by the last coin, or null
     };
     const Case cases[] = {
-        {1, 4, true, false, "TutorialSecondTap"},  {1, 4, true, true, nullptr},
-        {1, 4, false, false, nullptr},             {5, 6, false, false, "TutorialBorderAiming"},
-        {5, 6, false, true, nullptr},              {5, 10, false, false, "TutorialBorderGlide"},
-        {5, 10, false, true, nullptr},             {5, 5, false, false, nullptr},
+        {1, 4, true, false, "TutorialSecondTap"},
+        {1, 4, true, true, nullptr},
+        {1, 4, false, false, nullptr},
+        {5, 6, false, false, "TutorialBorderAiming"},
+        {5, 6, false, true, nullptr},
+        {5, 10, false, false, "TutorialBorderGlide"},
+        {5, 10, false, true, nullptr},
+        {5, 5, false, false, nullptr},
     };
     Entity& start = MakePlanet(FieldTags::kStartPlanet, 1, 0, 286);
     PlayerGameLogic& p = MakePlayerOn(start);
@@ -519,7 +528,8 @@ TEST_F(PlayerFixture, CoinCountsStartTheirTutorialStageOnlyWhileItIsNotComplete)
         return true;
     };
     for (const Case& c : cases) {
-        const std::string label = std::to_string(c.level) + "/" + std::to_string(c.coins) + (c.complete ? " complete" : "");
+        const std::string label =
+            std::to_string(c.level) + "/" + std::to_string(c.coins) + (c.complete ? " complete" : "");
         UserDataManager::UserData = UserDataManager::BuiltInDefaultDocument();
         UserDataManager::InitializeGameUserData(c.level);
         Utils::GetTutorialUserData()["isFirstStart"] = c.firstStart;
@@ -734,10 +744,11 @@ protected:
             Entity* next = f->GetPlanetObjByTemplateIndex(f->activeObjectIndex + 1);
             if (next) {
                 const float a = engine::MathUtil::Repeat360(player->transform().rotationZ()) + 90.f;
-                const engine::Vec2 facing{std::cos(a * engine::MathUtil::kDeg2Rad), std::sin(a * engine::MathUtil::kDeg2Rad)};
+                const engine::Vec2 facing{std::cos(a * engine::MathUtil::kDeg2Rad),
+                                          std::sin(a * engine::MathUtil::kDeg2Rad)};
                 const engine::Vec2 to = (next->transform().position() - player->transform().position()).xy();
                 const float off = std::fabs(engine::MathUtil::DeltaAngle(engine::MathUtil::Atan2Deg(facing.y, facing.x),
-                                                                      engine::MathUtil::Atan2Deg(to.y, to.x)));
+                                                                         engine::MathUtil::Atan2Deg(to.y, to.x)));
                 if (off < 3.f)
                     if (auto* logic = screen->GameField ? screen->GameField->GetComponent<GameLogic>() : nullptr)
                         logic->ClickOnField();

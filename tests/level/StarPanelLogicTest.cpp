@@ -91,8 +91,8 @@ TEST_F(StarPanelFixture, LightsEachStarAtItsTaskAndCountsItOnce) {
         int starsInTry;
     };
     const std::vector<Step> table = {
-        {9, {false, false, false}, 0},  {10, {true, false, false}, 1}, {24, {true, false, false}, 1},
-        {25, {true, true, false}, 2},   {39, {true, true, false}, 2},  {40, {true, true, true}, 3},
+        {9, {false, false, false}, 0}, {10, {true, false, false}, 1}, {24, {true, false, false}, 1},
+        {25, {true, true, false}, 2},  {39, {true, true, false}, 2},  {40, {true, true, true}, 3},
     };
     int coins = 0;
     for (const auto& step : table) {

@@ -235,16 +235,31 @@ TEST_F(RemoteConfigTest, FetchCompletionWritesTheLinesOfItsOutcomeAndStatus) {
     using S = Client::LastFetchStatus;
     using R = Client::FetchFailureReason;
     const CompletionCase cases[] = {
-        {"success", O::Completed, S::Success, R::Invalid,
+        {"success",
+         O::Completed,
+         S::Success,
+         R::Invalid,
          {"Fetch completed successfully!", "Remote data loaded and ready (last fetch time 2/13/2021 12:00:00 AM)."},
          true},
-        {"throttled", O::Faulted, S::Failure, R::Throttled,
-         {"Fetch encountered an error.", "Fetch throttled until 2/13/2021 1:30:00 PM"}, false},
-        {"error", O::Faulted, S::Failure, R::Error,
-         {"Fetch encountered an error.", "Fetch failed for unknown reason"}, false},
+        {"throttled",
+         O::Faulted,
+         S::Failure,
+         R::Throttled,
+         {"Fetch encountered an error.", "Fetch throttled until 2/13/2021 1:30:00 PM"},
+         false},
+        {"error",
+         O::Faulted,
+         S::Failure,
+         R::Error,
+         {"Fetch encountered an error.", "Fetch failed for unknown reason"},
+         false},
         {"other failure", O::Canceled, S::Failure, R::Invalid, {"Fetch canceled."}, false},
-        {"pending", O::Completed, S::Pending, R::Invalid,
-         {"Fetch completed successfully!", "Latest Fetch call still pending."}, false},
+        {"pending",
+         O::Completed,
+         S::Pending,
+         R::Invalid,
+         {"Fetch completed successfully!", "Latest Fetch call still pending."},
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -44,8 +44,9 @@ TEST_F(StatisticsManagerTest, EventsAreRecordedAndAppendedAsJsonLines) {
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0]["event"], "FirstPlayBtnClickEvent");
     EXPECT_EQ(lines[1]["params"]["itemId"], "EnergyFullTank");
-    EXPECT_EQ(lines[2]["params"], (engine::Json{{"selName", "sel_01"}, {"levelName", "lvl_001"}, {"levelIndex", 1},
-                                                {"alianSpent", "yellowAlien"}}));
+    EXPECT_EQ(lines[2]["params"],
+              (engine::Json{
+                  {"selName", "sel_01"}, {"levelName", "lvl_001"}, {"levelIndex", 1}, {"alianSpent", "yellowAlien"}}));
 }
 
 TEST_F(StatisticsManagerTest, ZeroAmountIsCountedButNotSent) {

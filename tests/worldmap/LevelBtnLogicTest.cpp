@@ -35,8 +35,14 @@ void SetStars(int level, SS a, SS b, SS c) {
 } // namespace
 
 TEST_F(MapFixture, ButtonLookFollowsTheSavedState) {
-    struct Case { int level; LS state; bool lock, button; };
-    const Case cases[] = {{2, LS::Lock, true, false}, {3, LS::Opened, true, false}, {4, LS::Open, false, true},
+    struct Case {
+        int level;
+        LS state;
+        bool lock, button;
+    };
+    const Case cases[] = {{2, LS::Lock, true, false},
+                          {3, LS::Opened, true, false},
+                          {4, LS::Open, false, true},
                           {5, LS::Complete, false, true}};
     Progress(1);
     for (const auto& c : cases) UserDataManager::SetLevelState(c.level, c.state);
@@ -63,9 +69,12 @@ TEST_F(MapFixture, ButtonLookFollowsTheSavedState) {
 
 TEST_F(MapFixture, OpenSpaceButtonShowsTheKeyNotTheNumber) {
     Progress(9);
-    struct Case { const char* keyState; bool found; };
-    const Case cases[] = {{"CollectInLevel", true}, {"CollectOnSellector", true}, {"NotCollect", false},
-                          {"CollectOnComplete", false}};
+    struct Case {
+        const char* keyState;
+        bool found;
+    };
+    const Case cases[] = {
+        {"CollectInLevel", true}, {"CollectOnSellector", true}, {"NotCollect", false}, {"CollectOnComplete", false}};
     for (const auto& c : cases) {
         engine::World::Get().Clear();
         engine::Entity::Create("DialogManager").AddComponent<DialogManager>();
@@ -175,7 +184,9 @@ TEST_F(MapFixture, ScrollingAwayMidFlightStillLetsTheCounterReachTheBalance) {
 }
 
 TEST(SelectorStarPanel, SpendingCountsDownByTheWeight) {
-    struct Case { int stars, weight, expectedAfterAll; };
+    struct Case {
+        int stars, weight, expectedAfterAll;
+    };
     const Case cases[] = {{1, 1, 0}, {20, 2, -20}};
     for (const auto& c : cases) {
         SelectorStarPanelLogic panel;

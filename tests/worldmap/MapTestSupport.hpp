@@ -50,8 +50,9 @@ protected:
         chests = engine::Json::array();
         for (int i = 0; i < WorldTables::kChestCount; ++i) chests.push_back({{"state", "Lock"}});
         UserDataManager::UserData["tutorialData"]["completeStages"] = engine::Json::array({146, 147, 176, 177});
-        UserDataManager::UserData["offers"] = {{"lastActivate", {{"lastOfferId", "StarterPack"}, {"lastOfferStartTime", kNow}}},
-                                               {"purchase", engine::Json::object()}};
+        UserDataManager::UserData["offers"] = {
+            {"lastActivate", {{"lastOfferId", "StarterPack"}, {"lastOfferStartTime", kNow}}},
+            {"purchase", engine::Json::object()}};
         UserDataManager::UserData["energy"]["energyCount"] = 5;
         UserDataManager::UserData["game"] = nullptr;
         UserDataManager::isLoaded = true;
@@ -86,11 +87,13 @@ protected:
     /// Levels before `furthestBtn` complete, the furthest button reached saved.
     static void Progress(int furthestBtn) {
         for (int b = 1; b < furthestBtn; ++b) {
-            if (int l = WorldTables::LevelByButton(b); l > 0) UserDataManager::SetLevelState(l, Utils::LevelState::Complete);
+            if (int l = WorldTables::LevelByButton(b); l > 0)
+                UserDataManager::SetLevelState(l, Utils::LevelState::Complete);
             if (int c = WorldTables::ChestByButton(b); c >= 0)
                 UserDataManager::SetChestRewardState(c, ChestRewardLogicEnums::ChestState::Open);
         }
-        if (int l = WorldTables::LevelByButton(furthestBtn); l > 0) UserDataManager::SetLevelState(l, Utils::LevelState::Open);
+        if (int l = WorldTables::LevelByButton(furthestBtn); l > 0)
+            UserDataManager::SetLevelState(l, Utils::LevelState::Open);
         UserDataManager::UpdateActiveSelBtnObjIndex(furthestBtn);
     }
     /// The level last started from the map.

@@ -31,13 +31,17 @@ int LivePageObjects(const SelectorCntLogic& cnt) {
 } // namespace
 
 TEST(SelectorTables, ButtonToWorldAndLevelToButton) {
-    struct Case { int button; Selectors world; int level; };
+    struct Case {
+        int button;
+        Selectors world;
+        int level;
+    };
     const Case cases[] = {
-        {1, Selectors::sel_01, 1},    {6, Selectors::sel_01, 6},     {7, Selectors::sel_02, 7},
-        {10, Selectors::sel_02, -1},  {11, Selectors::sel_02, 10},   {16, Selectors::sel_02, 15},
-        {17, Selectors::sel_03, 16},  {25, Selectors::sel_03, 23},   {26, Selectors::sel_04, 24},
-        {97, Selectors::sel_10, -1},  {98, Selectors::sel_11, 89},   {107, Selectors::sel_11, 98},
-        {108, Selectors::sel_11, -1}, {0, Selectors::sel_01, -1},    {109, Selectors::sel_01, -1},
+        {1, Selectors::sel_01, 1},    {6, Selectors::sel_01, 6},   {7, Selectors::sel_02, 7},
+        {10, Selectors::sel_02, -1},  {11, Selectors::sel_02, 10}, {16, Selectors::sel_02, 15},
+        {17, Selectors::sel_03, 16},  {25, Selectors::sel_03, 23}, {26, Selectors::sel_04, 24},
+        {97, Selectors::sel_10, -1},  {98, Selectors::sel_11, 89}, {107, Selectors::sel_11, 98},
+        {108, Selectors::sel_11, -1}, {0, Selectors::sel_01, -1},  {109, Selectors::sel_01, -1},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(SelectorCntLogic::StaticGetSelectorByBtnIndex(c.button), c.world) << "button " << c.button;
@@ -87,7 +91,11 @@ TEST(SelectorTables, ABadPageTableFallsBackToTheBuiltInLayout) {
 }
 
 TEST_F(MapFixture, ReturnButtonIsThePlayedOneOnlyWhenFarBehind) {
-    struct Case { int played; int furthest; int expected; };
+    struct Case {
+        int played;
+        int furthest;
+        int expected;
+    };
     const Case cases[] = {{49, 52, 49}, {50, 52, 52}, {-1, 52, 52}, {52, 52, 52}};
     SelectorCntLogic cnt;
     for (const auto& c : cases) {
@@ -99,7 +107,10 @@ TEST_F(MapFixture, ReturnButtonIsThePlayedOneOnlyWhenFarBehind) {
 }
 
 TEST_F(MapFixture, LiveWindowAroundTheButtonShown) {
-    struct Case { int furthest; std::vector<Selectors> window; };
+    struct Case {
+        int furthest;
+        std::vector<Selectors> window;
+    };
     const Case cases[] = {
         {1, {Selectors::sel_01, Selectors::sel_02, Selectors::sel_03, Selectors::sel_04}},
         {40, {Selectors::sel_04, Selectors::sel_05, Selectors::sel_06, Selectors::sel_07}},
@@ -165,9 +176,12 @@ TEST_F(MapFixture, StartAndScrollTargetAreTheSlotItselfNearTheEndsToo) {
 
 TEST_F(MapFixture, PageIndexStaysWithinTheWorldsWhateverTheScrollPosition) {
     SelectorCntLogic cnt;
-    struct Case { float x; int page; };
-    const Case cases[] = {{5000.f, 0}, {1.f, 0}, {0.f, 0}, {-767.f, 0}, {-768.f, 1}, {-8448.f, 11},
-                          {-1.0e6f, 11}, {std::numeric_limits<float>::quiet_NaN(), 0}};
+    struct Case {
+        float x;
+        int page;
+    };
+    const Case cases[] = {{5000.f, 0}, {1.f, 0},      {0.f, 0},      {-767.f, 0},
+                          {-768.f, 1}, {-8448.f, 11}, {-1.0e6f, 11}, {std::numeric_limits<float>::quiet_NaN(), 0}};
     for (const auto& c : cases) EXPECT_EQ(cnt.PageIndexForContentX(c.x), c.page) << c.x;
 
     Progress(20);

@@ -18,8 +18,7 @@ int Keys() { return static_cast<int>(UserDataManager::UserData["score"]["keysCou
 
 void OfferDue() {
     const std::int64_t long_ago = (86400 + 172800 + 10) * Utils::TicksPerSecond;
-    UserDataManager::UserData["offers"]["lastActivate"]["lastOfferStartTime"] =
-        Utils::GetCorrectTime() - long_ago;
+    UserDataManager::UserData["offers"]["lastActivate"]["lastOfferStartTime"] = Utils::GetCorrectTime() - long_ago;
 }
 
 } // namespace
@@ -87,7 +86,10 @@ TEST_F(MapFixture, FirstEverVisitOpensLevelOneAndOnlyScrolls) {
 }
 
 TEST_F(MapFixture, DailyButtonsComeInAfterButtonsSixAndSeven) {
-    struct Case { int furthest; bool quest, reward; };
+    struct Case {
+        int furthest;
+        bool quest, reward;
+    };
     for (const auto& c : {Case{5, false, false}, Case{6, true, false}, Case{7, true, true}}) {
         engine::World::Get().Clear();
         engine::Entity::Create("DialogManager").AddComponent<DialogManager>();
@@ -122,7 +124,8 @@ TEST_F(MapFixture, AFoundKeyCountsWhicheverLevelWasStartedLast) {
 TEST_F(MapFixture, AKeyWithNoChestToTakeItStillCountsAndFliesToTheInventory) {
     Progress(14);
     Played(7);
-    for (int chest : {1, 2, 3}) UserDataManager::SetChestRewardState(chest, ChestRewardLogicEnums::ChestState::NeedOpen);
+    for (int chest : {1, 2, 3})
+        UserDataManager::SetChestRewardState(chest, ChestRewardLogicEnums::ChestState::NeedOpen);
     UserDataManager::GetLevelKeysData(7) = {{"key_1", "CollectInLevel"}};
     UserDataManager::UserData["score"]["keysCount"] = 2;
     auto& s = BuildMap("game");
@@ -143,7 +146,10 @@ TEST_F(MapFixture, AKeyBeyondTheChestRequirementMakesTheChestReady) {
     Played(7);
     const int need = Utils::GetKeyRequirement(Utils::Chests::Chest_02).first;
     UserDataManager::SetChestRewardState(1, ChestRewardLogicEnums::ChestState::Close);
-    struct Case { int before; ChestRewardLogicEnums::ChestState after; };
+    struct Case {
+        int before;
+        ChestRewardLogicEnums::ChestState after;
+    };
     for (const auto& c : {Case{need - 1, ChestRewardLogicEnums::ChestState::Close},
                           Case{need, ChestRewardLogicEnums::ChestState::NeedOpen}}) {
         engine::World::Get().Clear();
@@ -189,7 +195,9 @@ TEST_F(MapFixture, TheMapLinksTheLevelStartDialogThatALevelButtonOpens) {
 }
 
 TEST_F(MapFixture, StarFlightToAChestSpendsByWeight) {
-    struct Case { int stars, icons; };
+    struct Case {
+        int stars, icons;
+    };
     for (const auto& c : {Case{15, 15}, Case{16, 8}, Case{27, 13}, Case{28, 9}}) {
         engine::World::Get().Clear();
         engine::Entity::Create("DialogManager").AddComponent<DialogManager>();
@@ -228,7 +236,8 @@ TEST_F(MapFixture, AReachedChestOpensWhenItsPriceIsMet) {
         ASSERT_NE(chest, nullptr);
         chest->SelBtnClickHandler();
         RunFor(4.f);
-        const bool open = UserDataManager::GetChestRewardState(chest->_chestId) == ChestRewardLogicEnums::ChestState::Open;
+        const bool open =
+            UserDataManager::GetChestRewardState(chest->_chestId) == ChestRewardLogicEnums::ChestState::Open;
         EXPECT_EQ(open, c.opens) << c.stars << " stars, " << c.keys << " keys";
         if (c.opens) {
             EXPECT_EQ(UserDataManager::UserData["score"]["starsCount"], c.stars - 6);

@@ -54,9 +54,7 @@ protected:
         AudioManager::isSoundOn = true;
         engine::Audio::SetMasterVolume(1.f);
     }
-    AudioManager& Start() {
-        return engine::Entity::Create("AudioManager").AddComponent<AudioManager>();
-    }
+    AudioManager& Start() { return engine::Entity::Create("AudioManager").AddComponent<AudioManager>(); }
     std::vector<AudioManager::PlayRecord> played;
 };
 
@@ -73,7 +71,8 @@ TEST_F(AudioManagerTest, TableHoldsFortyNineUniqueIdsInThreeGroups) {
     }
     EXPECT_EQ(groups, (std::map<std::string, int>{{"common", 6}, {"selector", 10}, {"game", 33}}));
     // The net-caught id carries a Cyrillic capital Es (U+0421, bytes D0 A1) before "aught".
-    EXPECT_EQ(table[47].id, "ObstacleNetPlayer\xD0\xA1" "aughtSound");
+    EXPECT_EQ(table[47].id, "ObstacleNetPlayer\xD0\xA1"
+                            "aughtSound");
     EXPECT_EQ(SoundIds::kObstacleNetPlayerCaughtSound, table[47].id);
     EXPECT_EQ(table.front().id, "BtnClickSound");
     EXPECT_EQ(table.back().id, "RewindPlayerSound");

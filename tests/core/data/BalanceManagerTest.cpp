@@ -64,15 +64,29 @@ TEST_F(DataFixture, ShippedBalanceHoldsEveryKeyWithItsType) {
     // Every key a reader of the table relies on.
     const Key keys[] = {
         {"revision", T::Text},
-        {"energy/recoveryTime", T::Num}, {"energy/fullTankCost", T::Num},
-        {"life/lifeRecoveryTime", T::Num}, {"life/lifePackCost", T::Num},
-        {"respawn/respawnCost", T::Num}, {"respawn/respawnTimer", T::Num}, {"respawn/respawnFreeLimit", T::Num},
-        {"packItem", T::Obj}, {"bank", T::Arr}, {"chestCost", T::Arr}, {"chestReward", T::Arr},
-        {"dailyQyestReward/LowReward", T::Arr}, {"dailyQyestReward/MidleReward", T::Arr}, {"dailyQyestReward/HighReward", T::Arr},
-        {"characterDailyGift/coinGiftMaxCount", T::Num}, {"characterDailyGift/lifeGiftMaxCount", T::Num},
-        {"offers/lastCallDuration", T::Num}, {"offers/offerStartLevel", T::Num}, {"offers/offerDelay", T::Num},
-        {"offers/offerDuration/StarterPack", T::Num}, {"offers/offerDuration/NoAds", T::Num},
-        {"rateUs/checkNotification", T::Num}, {"levelAlienAdvisor", T::Arr},
+        {"energy/recoveryTime", T::Num},
+        {"energy/fullTankCost", T::Num},
+        {"life/lifeRecoveryTime", T::Num},
+        {"life/lifePackCost", T::Num},
+        {"respawn/respawnCost", T::Num},
+        {"respawn/respawnTimer", T::Num},
+        {"respawn/respawnFreeLimit", T::Num},
+        {"packItem", T::Obj},
+        {"bank", T::Arr},
+        {"chestCost", T::Arr},
+        {"chestReward", T::Arr},
+        {"dailyQyestReward/LowReward", T::Arr},
+        {"dailyQyestReward/MidleReward", T::Arr},
+        {"dailyQyestReward/HighReward", T::Arr},
+        {"characterDailyGift/coinGiftMaxCount", T::Num},
+        {"characterDailyGift/lifeGiftMaxCount", T::Num},
+        {"offers/lastCallDuration", T::Num},
+        {"offers/offerStartLevel", T::Num},
+        {"offers/offerDelay", T::Num},
+        {"offers/offerDuration/StarterPack", T::Num},
+        {"offers/offerDuration/NoAds", T::Num},
+        {"rateUs/checkNotification", T::Num},
+        {"levelAlienAdvisor", T::Arr},
     };
     for (const auto& k : keys) {
         const engine::Json* v = At(table, k.path);
@@ -86,8 +100,8 @@ TEST_F(DataFixture, ShippedBalanceHoldsEveryKeyWithItsType) {
             for (const char* key : {"recoveryTime", "coinPrice", "packAmount", "levelUnlock", "initAmount"})
                 EXPECT_TRUE(level.contains(key) && level[key].is_number()) << alien << " " << key;
     }
-    for (const char* placement : {"oneEnergy", "redAlienCharge", "turquoiseAlienCharge", "greenAlienCharge", "whiteAlienCharge",
-                                  "coinsX2", "respawn", "bankFreeCoins", "dailyReward"})
+    for (const char* placement : {"oneEnergy", "redAlienCharge", "turquoiseAlienCharge", "greenAlienCharge",
+                                  "whiteAlienCharge", "coinsX2", "respawn", "bankFreeCoins", "dailyReward"})
         EXPECT_TRUE(table["ads"].contains(placement) && table["ads"][placement].is_number()) << placement;
     EXPECT_EQ(table["chestCost"].size(), 11u);
     EXPECT_EQ(table["chestReward"].size(), 11u);
@@ -96,7 +110,8 @@ TEST_F(DataFixture, ShippedBalanceHoldsEveryKeyWithItsType) {
         EXPECT_TRUE(pack["id"].is_string());
         EXPECT_TRUE(pack["coinsAmount"].is_number());
         EXPECT_TRUE(pack["itemPacksId"].is_array());
-        for (const auto& item : pack["itemPacksId"]) EXPECT_TRUE(table["packItem"].contains(item.get<std::string>())) << item;
+        for (const auto& item : pack["itemPacksId"])
+            EXPECT_TRUE(table["packItem"].contains(item.get<std::string>())) << item;
     }
     for (const auto& name : table["levelAlienAdvisor"]) EXPECT_TRUE(name.is_string());
 
@@ -107,7 +122,8 @@ TEST_F(DataFixture, ShippedBalanceHoldsEveryKeyWithItsType) {
 }
 
 TEST_F(DataFixture, EveryPathTheGettersReadIsPresentAfterLoad) {
-    for (const auto& path : BalanceManager::RequiredKeyPaths()) EXPECT_NE(At(BalanceManager::balance, path), nullptr) << path;
+    for (const auto& path : BalanceManager::RequiredKeyPaths())
+        EXPECT_NE(At(BalanceManager::balance, path), nullptr) << path;
     EXPECT_NE(BalanceManager::balanceRevision, "0");
 }
 

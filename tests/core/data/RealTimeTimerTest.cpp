@@ -173,11 +173,12 @@ TEST_F(RealTimeTimerTest, LastCallTurnsRedOnce) {
 
 TEST_F(RealTimeTimerTest, LocalizedLabelGetsTheThreeArguments) {
     std::vector<std::string> args;
-    RealTimeTimer::SetLocalizedLabelHook([&](engine::Entity&, const std::string& key, const std::vector<std::string>& a) {
-        EXPECT_EQ(key, "offersTimeFormatLbl");
-        args = a;
-        return true;
-    });
+    RealTimeTimer::SetLocalizedLabelHook(
+        [&](engine::Entity&, const std::string& key, const std::vector<std::string>& a) {
+            EXPECT_EQ(key, "offersTimeFormatLbl");
+            args = a;
+            return true;
+        });
     auto& timer = MakeTimer();
     timer.timeToFinish = 3725;
     timer.UpdateTimerLabel();

@@ -124,7 +124,8 @@ TEST_F(ResourceManagerTest, LevelFileListFiltersNames) {
     Ship("Levels/lvl_002", "[{}]");
     Ship("Levels/lvl_003_tutorial", "[{}]");
     Ship("Levels/level_template", "[{}]");
-    EXPECT_EQ(ResourceManager::GetLevelFileName({}), (std::vector<std::string>{"lvl_001", "lvl_002", "lvl_003_tutorial"}));
+    EXPECT_EQ(ResourceManager::GetLevelFileName({}),
+              (std::vector<std::string>{"lvl_001", "lvl_002", "lvl_003_tutorial"}));
     EXPECT_EQ(ResourceManager::GetLevelFileName({"tutorial", "("}), (std::vector<std::string>{"lvl_001", "lvl_002"}));
 }
 

@@ -35,15 +35,16 @@ TEST(Utils, EnumNameParsingGivesMemberZeroForUnknownNames) {
         int alien;
     };
     const Case cases[] = {
-        {"Level", 0, 0},         {"OpenSpaceLevel", 1, 0}, {"CheckPointLevel", 3, 0}, {"ChestReward", 2, 0},
-        {"whiteAlien", 0, 4},    {"redAlien", 0, 1},       {"openspacelevel", 0, 0},  {"", 0, 0},
+        {"Level", 0, 0},           {"OpenSpaceLevel", 1, 0}, {"CheckPointLevel", 3, 0}, {"ChestReward", 2, 0},
+        {"whiteAlien", 0, 4},      {"redAlien", 0, 1},       {"openspacelevel", 0, 0},  {"", 0, 0},
         {"OpenSpaceLevel ", 0, 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(static_cast<int>(Utils::ParseEnum<LevelType>(c.name)), c.levelType) << c.name;
         EXPECT_EQ(static_cast<int>(Utils::ParseEnum<Utils::AlienType>(c.name)), c.alien) << c.name;
     }
-    EXPECT_EQ(Utils::ParseEnum<Utils::StarState>(engine::Json("CollectOnSellector")), Utils::StarState::CollectOnSellector);
+    EXPECT_EQ(Utils::ParseEnum<Utils::StarState>(engine::Json("CollectOnSellector")),
+              Utils::StarState::CollectOnSellector);
     EXPECT_EQ(Utils::ParseEnum<Utils::LevelState>(engine::Json(3)), Utils::LevelState::Lock);
     EXPECT_EQ(Utils::ParseEnum<Utils::Chests>("Chest_11"), Utils::Chests::Chest_11);
     EXPECT_EQ(Utils::ToString(Utils::LevelState::Complete), "Complete");
@@ -74,7 +75,8 @@ TEST(Utils, CaughtPlayerTagStartsWithCyrillicEs) {
     EXPECT_EQ(static_cast<unsigned char>(tag[6]), 0xD0);
     EXPECT_EQ(static_cast<unsigned char>(tag[7]), 0xA1);
     EXPECT_NE(tag, "PlayerCaught");
-    EXPECT_EQ(tag, "Player\xD0\xA1" "aught");
+    EXPECT_EQ(tag, "Player\xD0\xA1"
+                   "aught");
 }
 
 TEST(Utils, PatternsAndRounding) {
@@ -159,8 +161,8 @@ TEST_F(DataFixture, RateUsCheckTable) {
         int secondAfter;
     };
     const Step steps[] = {
-        {9, false, false, 0, 0},   {9, true, true, 0, 0},     {10, false, true, 10, 0},  {10, false, false, 10, 0},
-        {20, true, true, 10, 0},   {21, false, true, 10, 21}, {21, false, false, 10, 21}, {20, true, false, 10, 21},
+        {9, false, false, 0, 0},    {9, true, true, 0, 0},      {10, false, true, 10, 0},   {10, false, false, 10, 0},
+        {20, true, true, 10, 0},    {21, false, true, 10, 21},  {21, false, false, 10, 21}, {20, true, false, 10, 21},
         {32, false, false, 10, 21}, {22, false, false, 10, 21},
     };
     UserDataManager::UserData["rateUsData"] = {{"rateUsComplete", false}, {"rateUsDialogShowLevel", 0}};
@@ -224,12 +226,16 @@ TEST_F(DataFixture, ScreenLookupsAndLevelType) {
 
 TEST_F(DataFixture, DiaryNavigation) {
     const engine::Json diary = engine::Json::array({
-        {{"id", "tabA"}, {"contains", engine::Json::array({{{"id", "p1"}, {"contains", engine::Json::array({1})}},
-                                                           {{"id", "p2"}, {"contains", engine::Json::array({2})}}})}},
+        {{"id", "tabA"},
+         {"contains", engine::Json::array({{{"id", "p1"}, {"contains", engine::Json::array({1})}},
+                                           {{"id", "p2"}, {"contains", engine::Json::array({2})}}})}},
         {{"id", "tabB"}},
     });
-    UserDataManager::UserData["diaryData"] = {{"activeTab", "tabA"}, {"activePage", "p2"}, {"openPages", engine::Json::array()},
-                                              {"checkNewPages", engine::Json::array()}, {"lastActivePageOnTabs", engine::Json::object()}};
+    UserDataManager::UserData["diaryData"] = {{"activeTab", "tabA"},
+                                              {"activePage", "p2"},
+                                              {"openPages", engine::Json::array()},
+                                              {"checkNewPages", engine::Json::array()},
+                                              {"lastActivePageOnTabs", engine::Json::object()}};
     EXPECT_EQ(Utils::DiaryGetContainsCurrentPage(diary), engine::Json::array({2}));
     EXPECT_EQ(Utils::GetCurrentTabIndex(diary), 0);
     EXPECT_EQ(Utils::GetCurrentPageIndex(diary), 1);

@@ -63,18 +63,13 @@ TEST_F(CommonDialogTest, CallsOutOfTurnAreIgnored) {
     };
     for (const auto& c : cases) {
         auto& d = MakeDialog(c.what, false);
-        if (c.from != State::Close)
-            d.ShowDialog(8.f);
-        if (c.from == State::Open || c.from == State::Hide)
-            Frames(10);
-        if (c.from == State::Hide)
-            d.HideDialog(false, 5.f);
+        if (c.from != State::Close) d.ShowDialog(8.f);
+        if (c.from == State::Open || c.from == State::Hide) Frames(10);
+        if (c.from == State::Hide) d.HideDialog(false, 5.f);
         ASSERT_EQ(d.state, c.from) << c.what;
         const float speedShow = d.speedShow, speedHide = d.speedHide;
-        if (c.show)
-            d.ShowDialog(2.f);
-        else
-            d.HideDialog(true, 2.f);
+        if (c.show) d.ShowDialog(2.f);
+        else d.HideDialog(true, 2.f);
         EXPECT_EQ(d.state, c.after) << c.what;
         EXPECT_EQ(d.speedShow, speedShow) << c.what;
         EXPECT_EQ(d.speedHide, speedHide) << c.what;
@@ -86,8 +81,7 @@ TEST_F(CommonDialogTest, HideWithDestroyRemovesTheObjectOtherwiseItCanShowAgain)
     auto& kept = MakeDialog("Kept", false);
     auto& gone = MakeDialog("Gone", false);
     engine::Ref<engine::Entity> goneObj(&gone.entity());
-    for (auto* d : {&kept, &gone})
-        d->ShowDialog(8.f);
+    for (auto* d : {&kept, &gone}) d->ShowDialog(8.f);
     Frames(10);
     kept.HideDialog(false, 5.f);
     gone.HideDialog(true, 5.f);
@@ -117,16 +111,14 @@ struct QueuedProbe : engine::Component {
     bool Ask() { return Open(DialogQueueParam::array({param})); }
     void OpenFromQueue(const DialogQueueParam& p) { Open(p); }
     bool Open(const DialogQueueParam& p) {
-        const bool now =
-            dialog->ShowDialogInQueue(DialogQueueCallback::Bind(*this, &QueuedProbe::OpenFromQueue), p);
-        if (now)
-            opened->push_back(entity().name() + ":" + std::to_string(p.at(0).get<int>()));
+        const bool now = dialog->ShowDialogInQueue(DialogQueueCallback::Bind(*this, &QueuedProbe::OpenFromQueue), p);
+        if (now) opened->push_back(entity().name() + ":" + std::to_string(p.at(0).get<int>()));
         return now;
     }
 };
 
 class DialogQueueTest : public dialogtest::DialogFixture {
-  protected:
+protected:
     QueuedProbe& Probe(const std::string& name, int param = 0) {
         auto& d = MakeDialog(name, true);
         auto& p = d.entity().AddComponent<QueuedProbe>();
@@ -180,11 +172,9 @@ TEST_F(DialogQueueTest, QueueBookkeeping) {
     EXPECT_TRUE(emptyParam.empty());
     manager->RemoveDialogInQueue();
     auto& a = Probe("A");
-    manager->AddDialogInQueue(DialogQueueCallback::Bind(a, &QueuedProbe::OpenFromQueue),
-                              DialogQueueParam::array({7}));
+    manager->AddDialogInQueue(DialogQueueCallback::Bind(a, &QueuedProbe::OpenFromQueue), DialogQueueParam::array({7}));
     EXPECT_TRUE(manager->IsLastDialogInQueue());
-    manager->AddDialogInQueue(DialogQueueCallback::Bind(a, &QueuedProbe::OpenFromQueue),
-                              DialogQueueParam::array({8}));
+    manager->AddDialogInQueue(DialogQueueCallback::Bind(a, &QueuedProbe::OpenFromQueue), DialogQueueParam::array({8}));
     EXPECT_FALSE(manager->IsLastDialogInQueue());
     EXPECT_EQ(manager->GetPreviusDialogInQueue().second.at(0), 7);
     manager->RemoveDialogInQueue();

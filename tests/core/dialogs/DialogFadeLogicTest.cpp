@@ -14,7 +14,7 @@ namespace {
 using State = CommonDialog::DialogState;
 
 class DialogFadeLogicTest : public testsupport::UiFixture {
-  protected:
+protected:
     void SetUp() override {
         UiFixture::SetUp();
         UiFactory::Stretch(*canvasObj, "Background").AddComponent<engine::Image>().color = {1, 0, 0, 1};

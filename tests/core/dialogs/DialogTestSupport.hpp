@@ -18,7 +18,7 @@ namespace dialogtest {
 /// A fresh tree with the dialog queue's manager and the shipped English texts; the dialog
 /// hooks and the text table are reset around every test.
 class DialogFixture : public testsupport::EngineFixture {
-  protected:
+protected:
     void SetUp() override {
         EngineFixture::SetUp();
         ResetStatics();
@@ -37,8 +37,7 @@ class DialogFixture : public testsupport::EngineFixture {
         LocalizationManager::LanguageCode = "En";
     }
     /// A bare dialog: an active-less object with a canvas group and a CommonDialog.
-    static CommonDialog& MakeDialog(const std::string& name, bool queued,
-                                    engine::Entity* parent = nullptr) {
+    static CommonDialog& MakeDialog(const std::string& name, bool queued, engine::Entity* parent = nullptr) {
         auto& o = engine::Entity::Create(name, parent);
         o.AddComponent<engine::FadeGroup>();
         auto& d = o.AddComponent<CommonDialog>();
@@ -47,7 +46,8 @@ class DialogFixture : public testsupport::EngineFixture {
         return d;
     }
     /// Frames until `done` holds, at most `limit`; returns the frames run.
-    template <class F> int FramesUntil(F done, int limit = 600) {
+    template <class F>
+    int FramesUntil(F done, int limit = 600) {
         int n = 0;
         while (!done() && n < limit) {
             Frames(1);

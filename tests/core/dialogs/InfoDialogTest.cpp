@@ -16,7 +16,7 @@ namespace {
 using State = CommonDialog::DialogState;
 
 class InfoDialogTest : public dialogtest::DialogFixture {
-  protected:
+protected:
     void SetUp() override {
         DialogFixture::SetUp();
         CoreHooks::Get().isPausePanelOpen = [this] { return pausePanelOpen; };
@@ -37,9 +37,7 @@ class InfoDialogTest : public dialogtest::DialogFixture {
     }
     bool Shown(const engine::Ref<engine::Entity>& o) const { return o && o->isActive(); }
     std::string Body() const { return dlg->BodyLblObj->GetComponent<engine::Text>()->text; }
-    engine::Button* ButtonOf(const engine::Ref<engine::Entity>& o) const {
-        return o->GetComponent<engine::Button>();
-    }
+    engine::Button* ButtonOf(const engine::Ref<engine::Entity>& o) const { return o->GetComponent<engine::Button>(); }
 
     InfoDialog* dlg = nullptr;
     bool pausePanelOpen = false;
@@ -58,10 +56,8 @@ TEST_F(InfoDialogTest, EachKindShowsItsButtonsTextAndPose) {
     const Case cases[] = {
         {"ExitLevelDialog", true, true, false, false, true, "lostProgressIfExitLbl", 5},
         {"ExitGameDialog", true, true, false, false, true, "exitGameDialogLbl", 5},
-        {"AlienUnlockToLevelInfoDialog", false, false, true, false, true, "alienUnlockToLevelInfoDialogLbl",
-         2},
-        {"AlienUnlockToUpdateInfoDialog", false, false, true, false, true, "alienUnlockToUpdateInfoDialogLbl",
-         2},
+        {"AlienUnlockToLevelInfoDialog", false, false, true, false, true, "alienUnlockToLevelInfoDialogLbl", 2},
+        {"AlienUnlockToUpdateInfoDialog", false, false, true, false, true, "alienUnlockToUpdateInfoDialogLbl", 2},
         {"NeedUpdateDialog", false, false, false, true, true, "needUpdateDialogLbl", 0},
         {"ForcedUpdateDialog", false, false, false, true, false, "needUpdateDialogLbl", 0},
         {"NoInternetConnection", false, false, true, false, false, "noInternetConnectionInfoDialogLbl", 5},
@@ -131,24 +127,9 @@ TEST_F(InfoDialogTest, ExitQuestionsStopAndRestartTheLevelField) {
          false,
          false,
          {"Stop", "Start"}},
-        {"game exit over the pause panel leaves the field alone",
-         "GameScreen",
-         "ExitGameDialog",
-         true,
-         true,
-         {}},
-        {"level exit, pause closed: No restarts the field",
-         "GameScreen",
-         "ExitLevelDialog",
-         false,
-         true,
-         {"Start"}},
-        {"level exit over the pause panel leaves the field alone",
-         "GameScreen",
-         "ExitLevelDialog",
-         true,
-         true,
-         {}},
+        {"game exit over the pause panel leaves the field alone", "GameScreen", "ExitGameDialog", true, true, {}},
+        {"level exit, pause closed: No restarts the field", "GameScreen", "ExitLevelDialog", false, true, {"Start"}},
+        {"level exit over the pause panel leaves the field alone", "GameScreen", "ExitLevelDialog", true, true, {}},
         {"game exit on the map never touches a field", "SelectorScreen", "ExitGameDialog", false, true, {}},
         {"level exit elsewhere never touches a field", "MainScreen", "ExitLevelDialog", false, false, {}},
     };
@@ -157,10 +138,8 @@ TEST_F(InfoDialogTest, ExitQuestionsStopAndRestartTheLevelField) {
         pausePanelOpen = c.pauseOpen;
         fieldCalls.clear();
         OpenFully(c.kind);
-        if (c.pressNo)
-            ButtonOf(dlg->NoBtnObj)->Click();
-        else
-            ButtonOf(dlg->CloseBtnObj)->Click();
+        if (c.pressNo) ButtonOf(dlg->NoBtnObj)->Click();
+        else ButtonOf(dlg->CloseBtnObj)->Click();
         EXPECT_EQ(dlg->commonDialog()->state, State::Hide) << c.what;
         EXPECT_EQ(fieldCalls, c.calls) << c.what;
         FramesUntil([&] { return dlg->commonDialog()->state == State::Close; });

@@ -12,7 +12,7 @@ namespace {
 using State = CommonDialog::DialogState;
 
 class RateUsDialogTest : public dialogtest::DialogFixture {
-  protected:
+protected:
     void SetUp() override {
         DialogFixture::SetUp();
         UserDataManager::UserData = engine::Json::object();
@@ -83,7 +83,7 @@ TEST_F(RateUsDialogTest, ButtonsCloseAndOnlyALikeEndsThePromptForGood) {
 }
 
 class PolicyAcceptDialogTest : public dialogtest::DialogFixture {
-  protected:
+protected:
     void SetUp() override {
         DialogFixture::SetUp();
         UserDataManager::UserData = engine::Json::object();

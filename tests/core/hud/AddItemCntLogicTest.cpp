@@ -38,8 +38,8 @@ TEST_F(AddItemCntLogicTest, FlyModeSendsTheIconToItsPanel) {
     auto& target = Marker("EnergyIcon", {-300, 800}, 0.8f);
     engine::Entity* landedIcon = nullptr;
     popup->OpenAddItemDialog();
-    popup->InitializeAddItemDialog(target, "energy_icon", [&](engine::Entity& icon) { landedIcon = &icon; }, 1.f, 20,
-                                   true);
+    popup->InitializeAddItemDialog(
+        target, "energy_icon", [&](engine::Entity& icon) { landedIcon = &icon; }, 1.f, 20, true);
     popup->InitItemCountLbl(3);
     ASSERT_EQ(hookCalls, 1);
     auto* icon = popup->addItemAnimObj.get();
@@ -64,7 +64,8 @@ TEST_F(AddItemCntLogicTest, VanishModeHandsTheIconBack) {
     auto& target = Marker("TileImg", {200, 0});
     int calls = 0;
     popup->OpenAddItemDialog();
-    popup->InitializeAddItemDialog(target, "alien_red_pose0", [&](engine::Entity&) { ++calls; }, 0.3f, 20, false);
+    popup->InitializeAddItemDialog(
+        target, "alien_red_pose0", [&](engine::Entity&) { ++calls; }, 0.3f, 20, false);
     RunFor(1.6f);
     EXPECT_EQ(calls, 0);
     RunFor(0.2f);
@@ -76,7 +77,8 @@ TEST_F(AddItemCntLogicTest, WithoutTheScreensHookTheIconIsStillMade) {
     auto& target = Marker("Key", {0, 600});
     bool landed = false;
     popup->OpenAddItemDialog();
-    popup->InitializeAddItemDialog(target, "key_icon", [&](engine::Entity&) { landed = true; }, 1.f, 0, true);
+    popup->InitializeAddItemDialog(
+        target, "key_icon", [&](engine::Entity&) { landed = true; }, 1.f, 0, true);
     ASSERT_NE(popup->addItemAnimObj.get(), nullptr);
     RunFor(3.f);
     EXPECT_TRUE(landed);

@@ -21,7 +21,7 @@ TEST(CoinsPanelBatches, CoinsPerIconAndIconCount) {
     struct Case {
         int change, batch, icons;
     };
-    const Case cases[] = {{1, 1, 1},    {7, 1, 7},     {8, 1, 8},      {9, 2, 5},     {30, 4, 8},
+    const Case cases[] = {{1, 1, 1},    {7, 1, 7},      {8, 1, 8},      {9, 2, 5},      {30, 4, 8},
                           {100, 16, 7}, {2048, 256, 8}, {2049, 512, 5}, {3000, 512, 6}, {100000, 512, 196}};
     for (const auto& c : cases) {
         const int batch = CoinsPanelLogic::CoinsBatch(c.change);
@@ -51,10 +51,12 @@ TEST_F(CoinsPanelLogicTest, NineCoinsFlyAsFivePairs) {
     std::vector<int> steps;
     std::vector<std::string> counters;
     int done = 0;
-    panel->AnimateChangeCoins(9, 0.05f, &chest, [&] { ++done; }, [&](int fly) {
-        steps.push_back(fly);
-        counters.push_back(Counter());
-    });
+    panel->AnimateChangeCoins(
+        9, 0.05f, &chest, [&] { ++done; },
+        [&](int fly) {
+            steps.push_back(fly);
+            counters.push_back(Counter());
+        });
     RunFor(1.f);
     EXPECT_EQ(steps, (std::vector<int>{-7, -5, -3, -1, 0}));
     EXPECT_EQ(counters, (std::vector<std::string>{"102", "104", "106", "108", "109"}));

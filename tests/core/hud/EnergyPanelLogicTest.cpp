@@ -120,10 +120,12 @@ TEST_F(EnergyPanelLogicTest, GainedEnergyFliesInPairsAndTheLabelStepsAtEachLaunc
     std::vector<int> steps;
     std::vector<std::string> labels;
     int done = 0;
-    panel->AnimateChangeEnergy(12, 0.1f, &source, [&] { ++done; }, [&](int fly) {
-        steps.push_back(fly);
-        labels.push_back(Label());
-    });
+    panel->AnimateChangeEnergy(
+        12, 0.1f, &source, [&] { ++done; },
+        [&](int fly) {
+            steps.push_back(fly);
+            labels.push_back(Label());
+        });
     EXPECT_EQ(Label(), "2");
     RunFor(0.15f);
     EXPECT_EQ(FlyingItems().size(), 1u);

@@ -102,11 +102,13 @@ TEST_F(LifePanelLogicTest, SpentLifeFliesOneHeart) {
     auto& dialog = Marker("RespawnBtn", {0, -500});
     int landed = 0;
     bool done = false;
-    panel->AnimateChangeLife(-1, 0.5f, &heartSlot, &dialog, [&] { done = true; }, [&](engine::Entity& heart) {
-        ++landed;
-        EXPECT_EQ(heart.transform().localPosition, (engine::Vec3{0, -500, 0}));
-        engine::Entity::Destroy(&heart);
-    });
+    panel->AnimateChangeLife(
+        -1, 0.5f, &heartSlot, &dialog, [&] { done = true; },
+        [&](engine::Entity& heart) {
+            ++landed;
+            EXPECT_EQ(heart.transform().localPosition, (engine::Vec3{0, -500, 0}));
+            engine::Entity::Destroy(&heart);
+        });
     Frames(1);
     ASSERT_EQ(FlyingItems().size(), 1u);
     EXPECT_EQ(FlyingItems()[0]->StartPosition, (engine::Vec3{-100, 0, 0}));

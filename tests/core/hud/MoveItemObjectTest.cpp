@@ -18,7 +18,8 @@ protected:
     MoveItemObject& Fly(engine::Vec2 from, engine::Vec2 to, float scaleFrom = 1.f, float scaleTo = 1.f) {
         auto& a = Marker("From", from);
         auto& b = Marker("To", to);
-        auto& obj = MoveItemManager::Current().CreateMoveItemObj("coin_icon", a, b, scaleFrom, scaleTo, *effects, 0, effects);
+        auto& obj =
+            MoveItemManager::Current().CreateMoveItemObj("coin_icon", a, b, scaleFrom, scaleTo, *effects, 0, effects);
         return *obj.GetComponent<MoveItemObject>();
     }
     int arrivals = 0;
@@ -43,7 +44,12 @@ TEST_F(MoveItemObjectTest, EveryPathFliesItsCurveToTheFinish) {
         auto& item = Fly(c.from, c.to);
         engine::Ref<engine::Entity> obj(item.entity());
         engine::Vec3 landed{};
-        item.InitMoveItemObject([&](engine::Entity& o) { ++arrivals; landed = o.transform().localPosition; }, true);
+        item.InitMoveItemObject(
+            [&](engine::Entity& o) {
+                ++arrivals;
+                landed = o.transform().localPosition;
+            },
+            true);
         const float expected = engine::Vec2::Distance(c.from, c.to) / 1800.f;
         EXPECT_NEAR(item.flightTime, expected, 1e-4f);
 

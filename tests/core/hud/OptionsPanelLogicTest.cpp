@@ -181,7 +181,7 @@ TEST_F(OptionsPanelLogicTest, PlainPanelShowsSavedFacesAndFlipsOnlyTheSave) {
     EXPECT_EQ(UserDataManager::UserData["options"]["soundOn"], true);
     EXPECT_EQ(UserDataManager::UserData["options"]["musicOn"], false);
     EXPECT_FALSE(panel.SoundBtn->isActive()); // faces stay
-    EXPECT_TRUE(AudioManager::isSoundOn);       // audio untouched until applied
+    EXPECT_TRUE(AudioManager::isSoundOn);     // audio untouched until applied
     EXPECT_FLOAT_EQ(engine::Audio::MasterVolume(), 1.f);
 }
 

@@ -25,9 +25,10 @@ TEST(UserSkinManagerTable, NumbersNamesAndSkills) {
         const char* name;
         const char* skill;
     };
-    const Row rows[] = {{0, "yellowAlien", "default"},   {1, "redAlien", "warrior"},  {2, "turquoiseAlien", "magnitto"},
-                        {3, "greenAlien", "alchemist"},  {4, "whiteAlien", "slowmobius"},
-                        {5, "pinkAlien", "pinkAlien"},   {6, "violetAlien", "violetAlien"}};
+    const Row rows[] = {{0, "yellowAlien", "default"},     {1, "redAlien", "warrior"},
+                        {2, "turquoiseAlien", "magnitto"}, {3, "greenAlien", "alchemist"},
+                        {4, "whiteAlien", "slowmobius"},   {5, "pinkAlien", "pinkAlien"},
+                        {6, "violetAlien", "violetAlien"}};
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
         EXPECT_EQ(UserSkinManager::GetAlienNameByType(r.number), r.name);
@@ -140,9 +141,13 @@ TEST_F(UserSkinManagerTest, RespawnKillsOnlyObstacles) {
         const char* tag;
         const char* container; // "" when nothing happens
     };
-    const Case cases[] = {{"ObstacleMrGreen", "Row"}, {"ObstacleCrystal", "Row"}, {"ObstacleNet", "Obstacle"},
-                          {"ObstacleTulip", "Obstacle"}, {"ObstacleLightning", "Obstacle"},
-                          {"Planet", ""}, {"LeftBorder", ""}};
+    const Case cases[] = {{"ObstacleMrGreen", "Row"},
+                          {"ObstacleCrystal", "Row"},
+                          {"ObstacleNet", "Obstacle"},
+                          {"ObstacleTulip", "Obstacle"},
+                          {"ObstacleLightning", "Obstacle"},
+                          {"Planet", ""},
+                          {"LeftBorder", ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tag);
         kills.clear();

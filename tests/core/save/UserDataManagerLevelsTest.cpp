@@ -130,8 +130,10 @@ TEST_F(UserDataManagerLevelsTest, AddKeyCountsAndReports) {
     EXPECT_EQ(UserDataManager::UserData["score"]["keysCount"], 1);
     auto got = EventsNamed("ItemAcquiredEvent");
     ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(got[0].params, (engine::Json{{"resourceCurrency", "Key"}, {"amount", 1}, {"itemType", "Collect"},
-                                           {"itemId", "Level"}, {"cost", 0}}));
+    EXPECT_EQ(
+        got[0].params,
+        (engine::Json{
+            {"resourceCurrency", "Key"}, {"amount", 1}, {"itemType", "Collect"}, {"itemId", "Level"}, {"cost", 0}}));
 }
 
 TEST_F(UserDataManagerLevelsTest, StarsAddToTotalAndSpendWithoutBound) {
@@ -146,8 +148,8 @@ struct CoinCase {
     double count;
     const char* type;
     const char* itemId;
-    const char* event;   // "" for the character counter
-    const char* total;   // "" for none
+    const char* event; // "" for the character counter
+    const char* total; // "" for none
     friend void PrintTo(const CoinCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -184,7 +186,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CoinCase{"AdsReward", 75.5, "Ads", "bankFreePack", "ItemAcquiredEvent", "totalAdsCoinsCount"},
                       CoinCase{"InAppBuy", 500, "InAppBuy", "coinsPack1", "ItemAcquiredEvent", "totalSpentCoinsCount"},
                       CoinCase{"InitNoTotal", 1000, "Init", "initCoinPack", "ItemAcquiredEvent", ""},
-                      CoinCase{"SpendMoreThanHeld", -250, "Buy", "RespawnPack", "ItemSpentEvent", "totalSpentCoinsCount"}),
+                      CoinCase{"SpendMoreThanHeld", -250, "Buy", "RespawnPack", "ItemSpentEvent",
+                               "totalSpentCoinsCount"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(UserDataManagerLevelsTest, MapPositionAndCurrentLevel) {
@@ -208,10 +211,11 @@ TEST_F(UserDataManagerLevelsTest, MapPositionAndCurrentLevel) {
 TEST_F(UserDataManagerLevelsTest, OlderLayoutQueries) {
     auto& sel = UserDataManager::UserData["selectorsData"];
     sel["selectorsState"] = {{"sel_02", {{"isUnlock", true}}}};
-    sel["selectors"] = {{"sel_02",
-                         {{{"levelIsUnlocked", true}, {"tasksState", {true, true, true}}, {"isNeedAddKeysEffect", true}},
-                          {{"levelIsUnlocked", true}, {"tasksState", {true, false, true}}, {"isNeedAddKeysEffect", false}},
-                          {{"levelIsUnlocked", false}, {"tasksState", {false, false, false}}}}}};
+    sel["selectors"] = {
+        {"sel_02",
+         {{{"levelIsUnlocked", true}, {"tasksState", {true, true, true}}, {"isNeedAddKeysEffect", true}},
+          {{"levelIsUnlocked", true}, {"tasksState", {true, false, true}}, {"isNeedAddKeysEffect", false}},
+          {{"levelIsUnlocked", false}, {"tasksState", {false, false, false}}}}}};
     EXPECT_TRUE(UserDataManager::IsSelectorUnlocked("sel_02"));
     EXPECT_FALSE(UserDataManager::IsSelectorUnlocked("sel_03"));
     EXPECT_EQ(UserDataManager::IsPrevSelectorNeedStarComplete("sel_02"), std::make_pair(true, 1));

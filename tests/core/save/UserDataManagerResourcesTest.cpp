@@ -239,7 +239,8 @@ TEST_P(DailyChallengeLevelTest, RewardLevelFollowsTheMapPosition) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DailyChallengeLevelTest,
-                         ::testing::Values(RewardLevelCase{0, RewardLevel::LowReward}, RewardLevelCase{9, RewardLevel::LowReward},
+                         ::testing::Values(RewardLevelCase{0, RewardLevel::LowReward},
+                                           RewardLevelCase{9, RewardLevel::LowReward},
                                            RewardLevelCase{10, RewardLevel::MidleReward},
                                            RewardLevelCase{19, RewardLevel::MidleReward},
                                            RewardLevelCase{20, RewardLevel::HighReward}));
@@ -256,7 +257,8 @@ TEST_F(UserDataManagerResourcesTest, DailyChallengeTasksAndGifts) {
         {Task("CompleteLevel", 2, 5), Task("SpentAlien", 0, 1), Task("CollectStar", 3, 3, "Done")});
     EXPECT_TRUE(UserDataManager::IsCurrentDailyChalengeActive());
     EXPECT_EQ(UserDataManager::GetDailyQuestActivityCount(), 1);
-    EXPECT_EQ(UserDataManager::GetDailyQuestActiveChalengeGifts(), (engine::Json{"Available", "Available", "Available"}));
+    EXPECT_EQ(UserDataManager::GetDailyQuestActiveChalengeGifts(),
+              (engine::Json{"Available", "Available", "Available"}));
 
     auto [type, value, goal] = UserDataManager::GetDailyQuestTaskData(1);
     EXPECT_EQ(type, DailyQuestManagerEnums::TaskType::SpentAlien);
@@ -289,9 +291,11 @@ TEST_F(UserDataManagerResourcesTest, DailyChallengeTasksAndGifts) {
 
 TEST_F(UserDataManagerResourcesTest, DailyRewardWithoutActiveRewardGivesDefaults) {
     EXPECT_FALSE(UserDataManager::IsCurrentDailyRewardActive());
-    EXPECT_EQ(UserDataManager::GetDailyRewardItemType(0, RewardMode::Guaranteed), DailyRewardManagerEnums::RewardType::Coins);
+    EXPECT_EQ(UserDataManager::GetDailyRewardItemType(0, RewardMode::Guaranteed),
+              DailyRewardManagerEnums::RewardType::Coins);
     EXPECT_EQ(UserDataManager::GetDailyRewardItemValue(0, RewardMode::Random), 1);
-    EXPECT_EQ(UserDataManager::GetDailyRewardItemState(0, RewardMode::Guaranteed), DailyRewardManagerEnums::RewardState::None);
+    EXPECT_EQ(UserDataManager::GetDailyRewardItemState(0, RewardMode::Guaranteed),
+              DailyRewardManagerEnums::RewardState::None);
     EXPECT_EQ(UserDataManager::GetActiveGuaranteedRewardIndex(), 0);
     EXPECT_EQ(UserDataManager::GetActiveRandomRewardIndex(), 0);
     EXPECT_TRUE(UserDataManager::GetCurrentRewardItemData(0, RewardMode::Random).is_null());
@@ -301,20 +305,25 @@ TEST_F(UserDataManagerResourcesTest, DailyRewardWithoutActiveRewardGivesDefaults
 }
 
 TEST_F(UserDataManagerResourcesTest, DailyRewardItems) {
-    engine::Json reward = {
-        {"activeGuaranteedRewardIndex", 3},
-        {"activeRandomRewardIndex", 0},
-        {"guaranteedRewardArray", {{{"state", "Available"}, {"type", "Energy"}, {"count", 2}}}},
-        {"randomRewardArray", {{{"state", "NeedCollect"}, {"type", "whiteAlien"}, {"count", 1}}, {{"state", "?"}, {"type", "Gems"}, {"count", 9}}}}};
+    engine::Json reward = {{"activeGuaranteedRewardIndex", 3},
+                           {"activeRandomRewardIndex", 0},
+                           {"guaranteedRewardArray", {{{"state", "Available"}, {"type", "Energy"}, {"count", 2}}}},
+                           {"randomRewardArray",
+                            {{{"state", "NeedCollect"}, {"type", "whiteAlien"}, {"count", 1}},
+                             {{"state", "?"}, {"type", "Gems"}, {"count", 9}}}}};
     UserDataManager::InitNewDailyReward(reward);
     EXPECT_TRUE(UserDataManager::IsCurrentDailyRewardActive());
     EXPECT_EQ(UserDataManager::GetDailyRewardActivityCount(), 1);
-    EXPECT_EQ(UserDataManager::GetDailyRewardItemType(0, RewardMode::Guaranteed), DailyRewardManagerEnums::RewardType::Energy);
+    EXPECT_EQ(UserDataManager::GetDailyRewardItemType(0, RewardMode::Guaranteed),
+              DailyRewardManagerEnums::RewardType::Energy);
     EXPECT_EQ(UserDataManager::GetDailyRewardItemValue(0, RewardMode::Guaranteed), 2);
-    EXPECT_EQ(UserDataManager::GetDailyRewardItemType(0, RewardMode::Random), DailyRewardManagerEnums::RewardType::whiteAlien);
+    EXPECT_EQ(UserDataManager::GetDailyRewardItemType(0, RewardMode::Random),
+              DailyRewardManagerEnums::RewardType::whiteAlien);
     // Unknown names read as value 0.
-    EXPECT_EQ(UserDataManager::GetDailyRewardItemType(1, RewardMode::Random), DailyRewardManagerEnums::RewardType::None);
-    EXPECT_EQ(UserDataManager::GetDailyRewardItemState(1, RewardMode::Random), DailyRewardManagerEnums::RewardState::None);
+    EXPECT_EQ(UserDataManager::GetDailyRewardItemType(1, RewardMode::Random),
+              DailyRewardManagerEnums::RewardType::None);
+    EXPECT_EQ(UserDataManager::GetDailyRewardItemState(1, RewardMode::Random),
+              DailyRewardManagerEnums::RewardState::None);
 
     UserDataManager::SetDailyRewardItemState(0, RewardMode::Random, DailyRewardManagerEnums::RewardState::Collect);
     EXPECT_EQ(UserDataManager::GetCurrentRewardItemData(0, RewardMode::Random)["state"], "Collect");

@@ -203,8 +203,7 @@ TEST_P(BrokenSaveTest, StartsFromDefaultAndKeepsTheText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BrokenSaveTest,
-                         ::testing::Values(BrokenSaveCase{"NotJson", "[{\"user\": {"},
-                                           BrokenSaveCase{"Empty", ""},
+                         ::testing::Values(BrokenSaveCase{"NotJson", "[{\"user\": {"}, BrokenSaveCase{"Empty", ""},
                                            BrokenSaveCase{"Object", "{\"user\": {}}"},
                                            BrokenSaveCase{"EmptyArray", "[]"},
                                            BrokenSaveCase{"TwoElements", "[{}, {}]"},

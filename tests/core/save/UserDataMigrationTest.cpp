@@ -37,8 +37,11 @@ engine::Json OldLayout(int unlocked, int completed) {
         worlds["sel_0" + std::to_string(w + 1)] = records;
     }
     doc["selectorsData"]["selectors"] = worlds;
-    doc["selectorsData"]["currentLevel"] = {{"lvlTag", "Level"}, {"isRestart", false}, {"passthroughIndex", 3}, {"selBtnIndex", 3}};
-    doc["gameVersion"] = {{"curVersion", "1.1.9"}, {"usedDataPath", Versions({"1.0.0", "1.1.0", "1.1.1", "1.1.2", "1.1.4", "1.1.5", "1.1.6", "1.1.7", "1.1.8", "1.1.9"})}};
+    doc["selectorsData"]["currentLevel"] = {
+        {"lvlTag", "Level"}, {"isRestart", false}, {"passthroughIndex", 3}, {"selBtnIndex", 3}};
+    doc["gameVersion"] = {{"curVersion", "1.1.9"},
+                          {"usedDataPath", Versions({"1.0.0", "1.1.0", "1.1.1", "1.1.2", "1.1.4", "1.1.5", "1.1.6",
+                                                     "1.1.7", "1.1.8", "1.1.9"})}};
     doc["chestReward"] = {{{"state", "Close"}}, {{"state", "Lock"}}};
     return doc;
 }
@@ -60,7 +63,8 @@ class IsVersionLowTest : public SaveFixture, public ::testing::WithParamInterfac
 
 TEST_P(IsVersionLowTest, ComparesPartByPart) {
     const auto& c = GetParam();
-    EXPECT_EQ(UserDataManager::IsVersionLow(c.oldVersion, c.newVersion), c.low) << c.oldVersion << " vs " << c.newVersion;
+    EXPECT_EQ(UserDataManager::IsVersionLow(c.oldVersion, c.newVersion), c.low)
+        << c.oldVersion << " vs " << c.newVersion;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, IsVersionLowTest,
@@ -81,7 +85,8 @@ TEST_F(UserDataMigrationTest, VersionPartsReadMissingOrNonNumericAsZero) {
 }
 
 TEST_F(UserDataMigrationTest, OnlyThreeNumericPartsMakeAVersion) {
-    for (const char* v : {"1.2.0", "0.0.0", "10.20.30", "1.2.3.4"}) EXPECT_TRUE(UserDataManager::IsValidVersion(v)) << v;
+    for (const char* v : {"1.2.0", "0.0.0", "10.20.30", "1.2.3.4"})
+        EXPECT_TRUE(UserDataManager::IsValidVersion(v)) << v;
     for (const char* v : {"", "1.2", "garbled", "1..2", "1.2.", "1.2.x", "1.2.-3", "a.b.c", "1.2.99999999999"})
         EXPECT_FALSE(UserDataManager::IsValidVersion(v)) << v;
 }
@@ -119,20 +124,23 @@ TEST_P(PatchRunTest, RunsExactlyTheDuePatchesInOrder) {
     EXPECT_EQ(UserDataManager::UserData["gameVersion"]["usedDataPath"], expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PatchRunTest,
-    ::testing::Values(
-        PatchRunCase{"From115",
-                     "1.1.5",
-                     {"1.0.0", "1.1.0", "1.1.1", "1.1.2", "1.1.4", "1.1.5"},
-                     {"1.0.0", "1.1.0", "1.1.1", "1.1.2", "1.1.4", "1.1.5", "1.1.6", "1.1.7", "1.1.8", "1.1.9", "1.2.0"}},
-        PatchRunCase{"Current120Unrecorded", "1.2.0", {}, {"1.2.0"}},
-        PatchRunCase{"From100", "1.0.0", {}, {"1.0.0", "1.1.0", "1.1.1", "1.1.2", "1.1.4", "1.1.5", "1.1.6", "1.1.7", "1.1.8", "1.1.9", "1.2.0"}},
-        PatchRunCase{"NewerSave", "1.3.0", {}, {}},
-        PatchRunCase{"ShortVersion", "1.2", {}, {}},
-        PatchRunCase{"GarbledVersion", "garbled", {}, {}},
-        PatchRunCase{"HigherMajor", "2.0.0", {"2.0.0"}, {"2.0.0"}}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, PatchRunTest,
+                         ::testing::Values(PatchRunCase{"From115",
+                                                        "1.1.5",
+                                                        {"1.0.0", "1.1.0", "1.1.1", "1.1.2", "1.1.4", "1.1.5"},
+                                                        {"1.0.0", "1.1.0", "1.1.1", "1.1.2", "1.1.4", "1.1.5", "1.1.6",
+                                                         "1.1.7", "1.1.8", "1.1.9", "1.2.0"}},
+                                           PatchRunCase{"Current120Unrecorded", "1.2.0", {}, {"1.2.0"}},
+                                           PatchRunCase{"From100",
+                                                        "1.0.0",
+                                                        {},
+                                                        {"1.0.0", "1.1.0", "1.1.1", "1.1.2", "1.1.4", "1.1.5", "1.1.6",
+                                                         "1.1.7", "1.1.8", "1.1.9", "1.2.0"}},
+                                           PatchRunCase{"NewerSave", "1.3.0", {}, {}},
+                                           PatchRunCase{"ShortVersion", "1.2", {}, {}},
+                                           PatchRunCase{"GarbledVersion", "garbled", {}, {}},
+                                           PatchRunCase{"HigherMajor", "2.0.0", {"2.0.0"}, {"2.0.0"}}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(UserDataMigrationTest, CurVersionFollowsTheLastPatchAndEachIsLogged) {
     StartManager();
@@ -194,8 +202,9 @@ INSTANTIATE_TEST_SUITE_P(
                   [](engine::Json& d) {
                       for (const char* k : {"ads", "offers", "life", "characterDailyGift", "chestReward"}) d.erase(k);
                       d["selectorsData"].erase("selectors");
-                      d["selectorsData"]["selectorsState"] = {{"sel_01", {{"isUnlock", true}, {"needKeysFound", false}}},
-                                                              {"sel_02", {{"isUnlock", true}, {"needKeysFound", true}}}};
+                      d["selectorsData"]["selectorsState"] = {
+                          {"sel_01", {{"isUnlock", true}, {"needKeysFound", false}}},
+                          {"sel_02", {{"isUnlock", true}, {"needKeysFound", true}}}};
                   },
                   [](const engine::Json& d) {
                       EXPECT_EQ(d["ads"]["gameSceneInterstitial"], 0);
@@ -225,40 +234,48 @@ INSTANTIATE_TEST_SUITE_P(
         PatchCase{"Patch114Keeps", "1.1.2", [](engine::Json&) {},
                   [](const engine::Json& d) { EXPECT_EQ(d["ads"]["isInitInterstitial"], true); }},
         PatchCase{"Patch115ConvertsOldKeys", "1.1.4",
-                  [](engine::Json& d) { d["offers"]["lastActivate"] = {{"lastActionId", "StarterPack"}, {"lastActionStartTime", 5}}; },
+                  [](engine::Json& d) {
+                      d["offers"]["lastActivate"] = {{"lastActionId", "StarterPack"}, {"lastActionStartTime", 5}};
+                  },
                   [](const engine::Json& d) {
                       EXPECT_EQ(d["offers"]["lastActivate"],
-                                (engine::Json{{"lastOfferId", "NoAds"}, {"lastOfferStartTime", UserDataManager::kFixedPastTime}}));
+                                (engine::Json{{"lastOfferId", "NoAds"},
+                                              {"lastOfferStartTime", UserDataManager::kFixedPastTime}}));
                   }},
         PatchCase{"Patch115MakesMissing", "1.1.4", [](engine::Json& d) { d.erase("offers"); },
                   [](const engine::Json& d) { EXPECT_EQ(d["offers"]["lastActivate"]["lastOfferId"], "NoAds"); }},
-        PatchCase{"Patch118KeepsInstallTime", "1.1.7", [](engine::Json& d) { d["userStatistics"]["installTs"] = 123.5; },
-                  [](const engine::Json& d) { EXPECT_DOUBLE_EQ(d["userStatistics"]["installTs"].get<double>(), 123.5); }},
-        PatchCase{"Patch120", "1.1.9",
-                  [](engine::Json& d) {
-                      d["selectorsData"].erase("selectors");
-                      d["tutorialData"]["completeStages"] = {10, 146};
-                  },
-                  [](const engine::Json& d) {
-                      EXPECT_EQ(d["dailyQuestSystem"], (engine::Json{{"activityCount", 0}, {"activeChalenge", nullptr}}));
-                      EXPECT_EQ(d["dailyRewardSystem"], (engine::Json{{"activityCount", 0}, {"activeReward", nullptr}}));
-                      EXPECT_EQ(d["tutorialData"]["completeStages"], (engine::Json{10, 146, 147, 176, 177}));
-                      ASSERT_EQ(d["levelData"]["levels"].size(), 99u);
-                      EXPECT_EQ(d["levelData"]["levels"][98]["state"], "Lock");
-                      EXPECT_EQ(d["levelData"]["levels"][98]["starState"], (engine::Json{"NotCollect", "NotCollect", "NotCollect"}));
-                      EXPECT_EQ(d["levelData"]["levels"][98]["keyState"], engine::Json::object());
-                      // Without the older layout the chests stay as they were.
-                      EXPECT_EQ(d["chestReward"].size(), 1u);
-                  }}),
+        PatchCase{
+            "Patch118KeepsInstallTime", "1.1.7", [](engine::Json& d) { d["userStatistics"]["installTs"] = 123.5; },
+            [](const engine::Json& d) { EXPECT_DOUBLE_EQ(d["userStatistics"]["installTs"].get<double>(), 123.5); }},
+        PatchCase{
+            "Patch120", "1.1.9",
+            [](engine::Json& d) {
+                d["selectorsData"].erase("selectors");
+                d["tutorialData"]["completeStages"] = {10, 146};
+            },
+            [](const engine::Json& d) {
+                EXPECT_EQ(d["dailyQuestSystem"], (engine::Json{{"activityCount", 0}, {"activeChalenge", nullptr}}));
+                EXPECT_EQ(d["dailyRewardSystem"], (engine::Json{{"activityCount", 0}, {"activeReward", nullptr}}));
+                EXPECT_EQ(d["tutorialData"]["completeStages"], (engine::Json{10, 146, 147, 176, 177}));
+                ASSERT_EQ(d["levelData"]["levels"].size(), 99u);
+                EXPECT_EQ(d["levelData"]["levels"][98]["state"], "Lock");
+                EXPECT_EQ(d["levelData"]["levels"][98]["starState"],
+                          (engine::Json{"NotCollect", "NotCollect", "NotCollect"}));
+                EXPECT_EQ(d["levelData"]["levels"][98]["keyState"], engine::Json::object());
+                // Without the older layout the chests stay as they were.
+                EXPECT_EQ(d["chestReward"].size(), 1u);
+            }}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(UserDataMigrationTest, InstallTimeStepAddsOnlyWhenMissing) {
     UserDataManager::UserData = {{"userStatistics", engine::Json::object()}};
     UserDataManager::InitInstallTime();
-    EXPECT_DOUBLE_EQ(UserDataManager::UserData["userStatistics"]["installTs"].get<double>(), Utils::TicksToSeconds(kNow));
+    EXPECT_DOUBLE_EQ(UserDataManager::UserData["userStatistics"]["installTs"].get<double>(),
+                     Utils::TicksToSeconds(kNow));
     SetNow(kNow * 2);
     UserDataManager::InitInstallTime();
-    EXPECT_DOUBLE_EQ(UserDataManager::UserData["userStatistics"]["installTs"].get<double>(), Utils::TicksToSeconds(kNow));
+    EXPECT_DOUBLE_EQ(UserDataManager::UserData["userStatistics"]["installTs"].get<double>(),
+                     Utils::TicksToSeconds(kNow));
 }
 
 TEST_F(UserDataMigrationTest, CheckpointNodeIsMadeWhenMissing) {
@@ -316,8 +333,9 @@ TEST_F(UserDataMigrationTest, OldLayoutSkipsLockedRecordsWithoutCountingThem) {
     auto doc = OldLayout(0, 0);
     // Unlocked records in two worlds with a locked one between them.
     doc["selectorsData"]["selectors"] = {
-        {"sel_01", {{{"levelIsUnlocked", true}, {"levelIsCompleted", true}, {"tasksState", {true, true, true}}},
-                    {{"levelIsUnlocked", false}, {"levelIsCompleted", false}, {"tasksState", {false, false, false}}}}},
+        {"sel_01",
+         {{{"levelIsUnlocked", true}, {"levelIsCompleted", true}, {"tasksState", {true, true, true}}},
+          {{"levelIsUnlocked", false}, {"levelIsCompleted", false}, {"tasksState", {false, false, false}}}}},
         {"sel_02", {{{"levelIsUnlocked", true}, {"levelIsCompleted", false}, {"tasksState", {false, true, false}}}}}};
     StartWith(doc);
     EXPECT_EQ(UserDataManager::GetLevelState(1), Utils::LevelState::Complete);

@@ -29,8 +29,8 @@ TEST(WorldTables, ButtonsLevelsAndChestsCoverTheMap) {
 
 TEST(WorldTables, WorldLevelRangesMatchTheMap) {
     const auto& lvl = WorldTables::levelOnSelector();
-    const std::pair<int, int> ranges[] = {{1, 6},   {7, 15},  {16, 23}, {24, 32}, {33, 41},
-                                          {42, 50}, {51, 59}, {60, 69}, {70, 79}, {80, 88}, {89, 98}};
+    const std::pair<int, int> ranges[] = {{1, 6},   {7, 15},  {16, 23}, {24, 32}, {33, 41}, {42, 50},
+                                          {51, 59}, {60, 69}, {70, 79}, {80, 88}, {89, 98}};
     for (std::size_t w = 0; w < 11; ++w) {
         EXPECT_EQ(lvl[w].front(), ranges[w].first) << w;
         EXPECT_EQ(lvl[w].back(), ranges[w].second) << w;

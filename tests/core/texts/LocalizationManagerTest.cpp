@@ -22,8 +22,7 @@ const std::string kMissing = "Localized text not found";
 // Header: key column, then En Fr De; rows are built per case.
 std::string Table(std::initializer_list<std::string> rows, const std::string& header = "Key\tEn\tFr\tDe") {
     std::string t = header;
-    for (const auto& r : rows)
-        t += "\n" + r;
+    for (const auto& r : rows) t += "\n" + r;
     return t;
 }
 
@@ -39,19 +38,18 @@ TEST(LocalizationManager, ParsesTheTableForALanguage) {
         {"plain row, chosen column", Table({"hi\tHello\tBonjour\tHallo"}), "Fr", "hi", "Bonjour"},
         {"empty cell falls back to English", Table({"hi\tHello\t\tHallo"}), "Fr", "hi", "Hello"},
         {"language missing from the header", Table({"hi\tHello\tBonjour\tHallo"}), "Ru", "hi", "Hello"},
-        {"CR trimmed at both ends of a line", "\rKey\tEn\tFr\tDe\r\r\n\rhi\tHello\tBonjour\tHallo\r\n", "De",
-         "hi", "Hallo"},
-        {"CR of the header does not hide the last code", "Key\tEn\tDe\r\nhi\tHello\tHallo\r\n", "De", "hi",
+        {"CR trimmed at both ends of a line", "\rKey\tEn\tFr\tDe\r\r\n\rhi\tHello\tBonjour\tHallo\r\n", "De", "hi",
          "Hallo"},
-        {"quoted text keeps its TAB and loses its quotes", Table({"hi\t\"Hello\tworld\"\tBonjour\tHallo"}),
-         "En", "hi", "Hello\tworld"},
-        {"cells after a re-joined text keep their columns", Table({"hi\t\"Hello\tworld\"\tBonjour\tHallo"}),
-         "De", "hi", "Hallo"},
+        {"CR of the header does not hide the last code", "Key\tEn\tDe\r\nhi\tHello\tHallo\r\n", "De", "hi", "Hallo"},
+        {"quoted text keeps its TAB and loses its quotes", Table({"hi\t\"Hello\tworld\"\tBonjour\tHallo"}), "En", "hi",
+         "Hello\tworld"},
+        {"cells after a re-joined text keep their columns", Table({"hi\t\"Hello\tworld\"\tBonjour\tHallo"}), "De", "hi",
+         "Hallo"},
         {"a TAB in a later column", Table({"hi\tHello\t\"Bon\tjour\"\tHallo"}), "Fr", "hi", "Bon\tjour"},
         // In a row that needs re-joining, a cell quoted whole opens a run like any quoted cell:
         // the run ends at the next cell with a quote.
-        {"a quoted text without TAB beside a re-joined one",
-         Table({"hi\t\"Say \"\"hi\"\"\"\t\"a\tb\"\tHallo"}), "En", "hi", "Say \"\"hi\"\"\"\t\"a"},
+        {"a quoted text without TAB beside a re-joined one", Table({"hi\t\"Say \"\"hi\"\"\"\t\"a\tb\"\tHallo"}), "En",
+         "hi", "Say \"\"hi\"\"\"\t\"a"},
         {"short row falls back to English", Table({"hi\tHello"}), "De", "hi", "Hello"},
         {"placeholders are left for the caller", Table({"lvl\tLevel %s\tNiveau %s\tLevel %s"}), "Fr", "lvl",
          "Niveau %s"},
@@ -68,8 +66,8 @@ TEST(LocalizationManager, ParsesTheTableForALanguage) {
 }
 
 TEST(LocalizationManager, SkipsEmptyKeysAndKeepsTheFirstOfARepeatedKey) {
-    auto texts = LocalizationManager::ParseLocKit(
-        Table({"\tOrphan\tx\ty", "", "a\tFirst\tx\ty", "a\tSecond\tx\ty"}), "En");
+    auto texts =
+        LocalizationManager::ParseLocKit(Table({"\tOrphan\tx\ty", "", "a\tFirst\tx\ty", "a\tSecond\tx\ty"}), "En");
     EXPECT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts.at("a"), "First");
     EXPECT_TRUE(LocalizationManager::ParseLocKit("", "En").empty());
@@ -108,8 +106,7 @@ TEST(LocalizationManager, FillsPlaceholdersInOrder) {
         // the first one the next argument finds.
         {"%s and %s", {"%s", "x"}, "x and %s"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(LocalizationManager::FillPlaceholders(c.text, c.args), c.expected) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(LocalizationManager::FillPlaceholders(c.text, c.args), c.expected) << c.text;
 }
 
 TEST(LocalizationManager, ChoosesTheDeviceLanguageOrEnglish) {
@@ -131,7 +128,7 @@ TEST(LocalizationManager, ChoosesTheDeviceLanguageOrEnglish) {
 }
 
 class LocalizationResourceTest : public testsupport::EngineFixture {
-  protected:
+protected:
     void TearDown() override {
         LocalizationManager::localizedText.clear();
         LocalizationManager::LanguageCode = "En";
@@ -184,8 +181,7 @@ TEST(LocalizationTable, ShippedTableIsCompleteInSixLanguages) {
     EXPECT_EQ(firstLine, "Key\tEn\tFr\tDe\tIt\tRu\tEs");
     auto count = [](const std::string& s) {
         std::size_t n = 0;
-        for (std::size_t p = s.find("%s"); p != std::string::npos; p = s.find("%s", p + 2))
-            ++n;
+        for (std::size_t p = s.find("%s"); p != std::string::npos; p = s.find("%s", p + 2)) ++n;
         return n;
     };
     std::map<std::string, std::size_t> placeholders;
@@ -206,8 +202,7 @@ TEST(LocalizationTable, ShippedTableIsCompleteInSixLanguages) {
         if (!line.empty()) {
             EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 6) << line;
         }
-        if (end == std::string::npos)
-            break;
+        if (end == std::string::npos) break;
         start = end + 1;
     }
     auto en = LocalizationManager::ParseLocKit(*text, "En");
@@ -245,10 +240,8 @@ TEST(LocalizationTable, ShippedTableIsCompleteInSixLanguages) {
                                      "notificationBodyEnergyFullTank",
                                      "notificationTitleDailyReward",
                                      "notificationDailyReward"};
-    for (const auto& v : InfoDialog::kKindViews)
-        used.emplace_back(v.bodyKey);
-    for (const auto& key : used)
-        EXPECT_TRUE(en.count(key)) << key;
+    for (const auto& v : InfoDialog::kKindViews) used.emplace_back(v.bodyKey);
+    for (const auto& key : used) EXPECT_TRUE(en.count(key)) << key;
     EXPECT_EQ(count(en.at("alienUnlockToLevelInfoDialogLbl")), 1u);
     EXPECT_EQ(count(en.at("offersTimeFormatLbl")), 3u);
 }

@@ -8,13 +8,11 @@
 namespace {
 
 class SetLocalizationTextTest : public dialogtest::DialogFixture {
-  protected:
+protected:
     void SetUp() override {
         DialogFixture::SetUp();
-        LocalizationManager::localizedText = {{"two", "%s of %s"},
-                                              {"marks", "Line\\nnext \"\"quoted\"\""},
-                                              {"hello", "Hello"},
-                                              {"ru", "Привет"}};
+        LocalizationManager::localizedText = {
+            {"two", "%s of %s"}, {"marks", "Line\\nnext \"\"quoted\"\""}, {"hello", "Hello"}, {"ru", "Привет"}};
         auto& o = engine::Entity::Create("Lbl");
         text = &o.AddComponent<engine::Text>();
         loc = &o.AddComponent<SetLocalizationText>();
@@ -24,8 +22,7 @@ class SetLocalizationTextTest : public dialogtest::DialogFixture {
         std::vector<std::string> seen;
         for (int i = 0; i < limit && (loc->isTextTypingActive || seen.empty()); ++i) {
             Frames(1);
-            if (seen.empty() || seen.back() != text->text)
-                seen.push_back(text->text);
+            if (seen.empty() || seen.back() != text->text) seen.push_back(text->text);
         }
         return seen;
     }
@@ -67,8 +64,8 @@ TEST_F(SetLocalizationTextTest, TypesTwoCharactersAStepBehindAnInvisibleRest) {
     loc->SetText("Hello");
     const auto seen = TypeOut();
     // The last step reaches the end of the text and shows it whole in the same frame.
-    const std::vector<std::string> expected = {"", "H<color=#00000000>ello</color>",
-                                               "Hel<color=#00000000>lo</color>", "Hello"};
+    const std::vector<std::string> expected = {"", "H<color=#00000000>ello</color>", "Hel<color=#00000000>lo</color>",
+                                               "Hello"};
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(loc->isTextTypingActive);

@@ -63,7 +63,7 @@ TEST_F(EnableObjectTest, HidesTheTreeWithoutDeactivatingIt) {
     EXPECT_FALSE(image->enabled());
     EXPECT_FALSE(button->enabled());
     EXPECT_FALSE(text->enabled());
-    EXPECT_TRUE(CollidersOff()); // the inactive child's collider too
+    EXPECT_TRUE(CollidersOff());        // the inactive child's collider too
     EXPECT_TRUE(spareImage->enabled()); // an inactive child's picture keeps its state
     EXPECT_TRUE(root->isActiveInTree());
     EXPECT_FALSE(button->CanBeTapped());

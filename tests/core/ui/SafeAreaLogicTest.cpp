@@ -16,10 +16,10 @@ TEST_F(SafeAreaLogicTest, AnchorsFollowTheSafeArea) {
         engine::Vec2 min, max;
     };
     const std::vector<Case> cases{
-        {0, 0, 1080, 1920, {0, 0}, {1, 1}},                         // the whole screen
-        {0, 96, 1080, 1728, {0, 0.05f}, {1, 0.95f}},                // notch and home bar
-        {54, 0, 972, 1920, {0.05f, 0}, {0.95f, 1}},                 // side cut-outs
-        {0, 0, 0, 0, {0, 0}, {1, 1}},                               // none reported
+        {0, 0, 1080, 1920, {0, 0}, {1, 1}},          // the whole screen
+        {0, 96, 1080, 1728, {0, 0.05f}, {1, 0.95f}}, // notch and home bar
+        {54, 0, 972, 1920, {0.05f, 0}, {0.95f, 1}},  // side cut-outs
+        {0, 0, 0, 0, {0, 0}, {1, 1}},                // none reported
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y << "," << c.w << "," << c.h);

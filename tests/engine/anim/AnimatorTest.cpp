@@ -55,7 +55,8 @@ TEST_F(AnimFixture, PositionTrackInterpolatesLinearly) {
     struct Case {
         float t, x, y;
     };
-    const Case cases[] = {{0.f, 0.f, 10.f}, {0.25f, 25.f, 10.f}, {1.f, 100.f, 10.f}, {1.5f, 75.f, 10.f}, {3.f, 50.f, 10.f}};
+    const Case cases[] = {
+        {0.f, 0.f, 10.f}, {0.25f, 25.f, 10.f}, {1.f, 100.f, 10.f}, {1.5f, 75.f, 10.f}, {3.f, 50.f, 10.f}};
     auto& o = Entity::Create("o");
     for (const auto& k : cases) {
         c.Sample(o, k.t);
@@ -179,7 +180,9 @@ TEST_F(AnimFixture, ConditionsOnParametersAndAnyState) {
     a.AddClip(AnimationClip("Other", 1.f, true));
     a.AddState("Fast", "Other");
     a.AddState("Caught", "Other");
-    a.AddTransition("S", "Fast").When("speed", AnimatorCondition::Mode::Greater, 2.f).When("grounded", AnimatorCondition::Mode::IfNot);
+    a.AddTransition("S", "Fast")
+        .When("speed", AnimatorCondition::Mode::Greater, 2.f)
+        .When("grounded", AnimatorCondition::Mode::IfNot);
     a.AddTransition(AnimatorController::kAnyState, "Caught").When("caught");
     a.Advance(0.1f);
     a.SetFloat("speed", 2.f);

@@ -49,7 +49,7 @@ void ExpectOnePass(const std::vector<std::string>& log, const std::string& other
 struct MoverCase {
     const char* name;
     Body::BodyType type;
-    std::function<void(Scene&)> setup;  // once
+    std::function<void(Scene&)> setup;      // once
     std::function<void(Scene&)> beforeStep; // before every step
 };
 
@@ -57,14 +57,24 @@ struct MoverCase {
 
 TEST_F(PhysicsFixture, TriggerEnterStayExitOncePerPassForEachWayOfMoving) {
     const MoverCase cases[] = {
-        {"dynamic velocity", Body::BodyType::Dynamic, [](Scene& s) { s.body->velocity = {500, 0}; }, nullptr},
-        {"kinematic velocity", Body::BodyType::Kinematic, [](Scene& s) { s.body->velocity = {500, 0}; }, nullptr},
+        {"dynamic velocity", Body::BodyType::Dynamic,
+         [](Scene& s) {
+             s.body->velocity = {500, 0};
+         },
+         nullptr},
+        {"kinematic velocity", Body::BodyType::Kinematic,
+         [](Scene& s) {
+             s.body->velocity = {500, 0};
+         },
+         nullptr},
         {"transform moved by game code", Body::BodyType::Dynamic, nullptr,
          [](Scene& s) { s.player->transform().localPosition.x += 10.f; }},
         {"kinematic transform moved", Body::BodyType::Kinematic, nullptr,
          [](Scene& s) { s.player->transform().localPosition.x += 10.f; }},
         {"MovePosition", Body::BodyType::Kinematic, nullptr,
-         [](Scene& s) { s.body->MovePosition(s.body->position() + Vec2{10, 0}); }},
+         [](Scene& s) {
+             s.body->MovePosition(s.body->position() + Vec2{10, 0});
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

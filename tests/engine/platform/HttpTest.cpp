@@ -50,7 +50,8 @@ TEST_F(HttpTest, PostCarriesQueryFormFieldsAndFilePartIntact) {
     auto reqs = server.requests();
     ASSERT_EQ(reqs.size(), 1u);
     const std::string& req = reqs[0];
-    EXPECT_EQ(req.rfind(std::string("POST /bot") + kToken + "/sendDocument?text=a%26b%20%23c%3D%D0%B4 HTTP/1.1\r\n", 0), 0u)
+    EXPECT_EQ(req.rfind(std::string("POST /bot") + kToken + "/sendDocument?text=a%26b%20%23c%3D%D0%B4 HTTP/1.1\r\n", 0),
+              0u)
         << req.substr(0, 120);
     EXPECT_NE(req.find("multipart/form-data; boundary="), std::string::npos);
     EXPECT_NE(req.find("name=\"chat_id\"\r\n\r\n-100123\r\n"), std::string::npos);
@@ -115,7 +116,8 @@ TEST_F(HttpTest, RedactsEverythingButHostAndMethod) {
         const char* url;
         const char* logged;
     } cases[] = {
-        {"https://api.example.org/bot123:abc/sendMessage?chat_id=1&text=x", "https://api.example.org/***/sendMessage?***"},
+        {"https://api.example.org/bot123:abc/sendMessage?chat_id=1&text=x",
+         "https://api.example.org/***/sendMessage?***"},
         {"https://api.example.org/bot1234567890:AAbbCCddEEffGGhhIIjjKKllMMnnOOppQQr", "https://api.example.org/***"},
         {"https://user:pw@host:8443/a/b/c", "https://host:8443/***/c"},
         {"http://host", "http://host"},

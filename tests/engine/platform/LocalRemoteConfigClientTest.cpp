@@ -18,9 +18,7 @@ protected:
         Frames(1);
         EXPECT_TRUE(set);
     }
-    void TearDown() override {
-        MainThreadFixture::TearDown();
-    }
+    void TearDown() override { MainThreadFixture::TearDown(); }
     RC::TaskOutcome FetchAndActivate() {
         std::optional<RC::TaskOutcome> outcome;
         client.Fetch(0, [&](RC::TaskOutcome o) { outcome = o; });

@@ -84,8 +84,9 @@ private:
             std::lock_guard lock(mutex_);
             requests_.push_back(req);
         }
-        std::string reply = "HTTP/1.1 " + std::to_string(status_) + " X\r\nContent-Length: " +
-                            std::to_string(replyBody_.size()) + "\r\nConnection: close\r\n\r\n" + replyBody_;
+        std::string reply = "HTTP/1.1 " + std::to_string(status_) +
+                            " X\r\nContent-Length: " + std::to_string(replyBody_.size()) +
+                            "\r\nConnection: close\r\n\r\n" + replyBody_;
         (void)!write(c, reply.data(), reply.size());
     }
 

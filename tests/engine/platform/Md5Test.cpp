@@ -25,6 +25,4 @@ TEST(Md5, KnownVectors) {
     }
 }
 
-TEST(Md5, HashesEmbeddedZeroBytes) {
-    EXPECT_NE(engine::Md5::Hex(std::string_view("a\0b", 3)), engine::Md5::Hex("a"));
-}
+TEST(Md5, HashesEmbeddedZeroBytes) { EXPECT_NE(engine::Md5::Hex(std::string_view("a\0b", 3)), engine::Md5::Hex("a")); }

@@ -14,20 +14,13 @@ TEST(SystemInfo, MapsLocaleValues) {
         const char* name;
         const char* iso;
     } cases[] = {
-        {"ru_RU.UTF-8", Lang::Russian, "Russian", "ru"},
-        {"en_US.UTF-8", Lang::English, "English", "en"},
-        {"en_GB", Lang::English, "English", "en"},
-        {"fr_FR.UTF-8", Lang::French, "French", "fr"},
-        {"de_DE@euro", Lang::German, "German", "de"},
-        {"it", Lang::Italian, "Italian", "it"},
-        {"es_MX.UTF-8", Lang::Spanish, "Spanish", "es"},
-        {"pt-BR", Lang::Portuguese, "Portuguese", "pt"},
-        {"C", Lang::English, "English", "en"},
-        {"C.UTF-8", Lang::English, "English", "en"},
-        {"POSIX", Lang::English, "English", "en"},
-        {"RU_ru", Lang::Russian, "Russian", "ru"},
-        {"xx_YY", Lang::Unknown, "Unknown", ""},
-        {"", Lang::Unknown, "Unknown", ""},
+        {"ru_RU.UTF-8", Lang::Russian, "Russian", "ru"}, {"en_US.UTF-8", Lang::English, "English", "en"},
+        {"en_GB", Lang::English, "English", "en"},       {"fr_FR.UTF-8", Lang::French, "French", "fr"},
+        {"de_DE@euro", Lang::German, "German", "de"},    {"it", Lang::Italian, "Italian", "it"},
+        {"es_MX.UTF-8", Lang::Spanish, "Spanish", "es"}, {"pt-BR", Lang::Portuguese, "Portuguese", "pt"},
+        {"C", Lang::English, "English", "en"},           {"C.UTF-8", Lang::English, "English", "en"},
+        {"POSIX", Lang::English, "English", "en"},       {"RU_ru", Lang::Russian, "Russian", "ru"},
+        {"xx_YY", Lang::Unknown, "Unknown", ""},         {"", Lang::Unknown, "Unknown", ""},
     };
     for (const auto& c : cases) {
         Lang l = SystemInfo::ParseLocale(c.locale);

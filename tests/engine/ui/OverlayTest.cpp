@@ -144,7 +144,8 @@ TEST_F(OverlayTest, AlertTextsWrapToTheirBoxesBeforeTheyShrinkAndNeverOverlap) {
         // Drawn at the screen's scale, the texts keep their full size in their boxes.
         UiSystem::DrawCanvases(renderer);
         EXPECT_EQ(t->renderedFontSize(), t->fontSize) << c.title;
-        EXPECT_EQ(message->GetComponent<Text>()->renderedFontSize(), message->GetComponent<Text>()->fontSize) << c.title;
+        EXPECT_EQ(message->GetComponent<Text>()->renderedFontSize(), message->GetComponent<Text>()->fontSize)
+            << c.title;
         for (const char* name : {"AlertButton0", "AlertButton1"}) {
             Entity* label = Entity::Find(name) ? Entity::Find(name)->FindChild("Text") : nullptr;
             ASSERT_NE(label, nullptr) << name;

@@ -370,10 +370,8 @@ TEST_F(RendererTest, TurnedPictureFromItsCopyLooksLikeTheTurnedFill) {
             renderer.Clear({0.2f, 0.3f, 0.4f, 1});
             renderer.SetTransform(xf);
             for (int i = 0; i < 2; ++i) { // the second draw comes from the cached copy
-                if (turned)
-                    renderer.DrawTextureTurned(tex, {-30, -15, 60, 30}, {1, 1, 1, c.tint}, c.mirror);
-                else
-                    renderer.DrawTexture(tex, {-30, -15, 60, 30}, {1, 1, 1, c.tint}, {0, 0, 1, 1}, c.mirror);
+                if (turned) renderer.DrawTextureTurned(tex, {-30, -15, 60, 30}, {1, 1, 1, c.tint}, c.mirror);
+                else renderer.DrawTexture(tex, {-30, -15, 60, 30}, {1, 1, 1, c.tint}, {0, 0, 1, 1}, c.mirror);
             }
             renderer.SetTransform(Affine2{});
             return CentrePixels(renderer);
@@ -397,17 +395,19 @@ TEST_F(RendererTest, SmallCircleFromItsDiscLooksLikeTheFilledOne) {
     struct Case {
         float radiusPx;
         Color c;
-    } cases[] = {{1.5f, {1, 1, 1, 1}}, {3.f, {1, 0.5f, 0, 1}}, {8.f, {0, 1, 0, 0.5f}}, {20.f, {1, 0, 1, 1}}, {31.f, {1, 1, 0, 1}}};
+    } cases[] = {{1.5f, {1, 1, 1, 1}},
+                 {3.f, {1, 0.5f, 0, 1}},
+                 {8.f, {0, 1, 0, 0.5f}},
+                 {20.f, {1, 0, 1, 1}},
+                 {31.f, {1, 1, 0, 1}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.radiusPx);
         auto draw = [&](bool disc) {
             renderer.Clear({0.2f, 0.3f, 0.4f, 1});
             renderer.SetTransform(Affine2{2, 0, 0, -2, 0, 960}); // two pixels a unit, y up
             const Vec2 centre{135, 240};
-            if (disc)
-                renderer.FillSmallCircle(centre, c.radiusPx * 0.5f, c.c);
-            else
-                renderer.FillCircle(centre, c.radiusPx * 0.5f, c.c);
+            if (disc) renderer.FillSmallCircle(centre, c.radiusPx * 0.5f, c.c);
+            else renderer.FillCircle(centre, c.radiusPx * 0.5f, c.c);
             renderer.SetTransform(Affine2{});
             return CentrePixels(renderer);
         };

@@ -51,7 +51,10 @@ TEST(RichText, ParsesColourTags) {
 TEST(RichText, StripAndSanitise) {
     EXPECT_EQ(RichText::Strip("<color=#ffffff>10</color>/20"), "10/20");
     EXPECT_EQ(RichText::SanitiseUtf8("ok Ж 😀"), "ok Ж 😀");
-    EXPECT_EQ(RichText::SanitiseUtf8("a\xff" "b"), "a\xef\xbf\xbd" "b");
+    EXPECT_EQ(RichText::SanitiseUtf8("a\xff"
+                                     "b"),
+              "a\xef\xbf\xbd"
+              "b");
     EXPECT_EQ(RichText::SanitiseUtf8("cut \xe2\x82"), "cut \xef\xbf\xbd\xef\xbf\xbd");
     EXPECT_EQ(RichText::SanitiseUtf8(std::string("a\0b", 3)), "ab");
 }

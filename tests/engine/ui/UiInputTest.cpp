@@ -128,7 +128,10 @@ TEST_F(UiInputTest, DragEventsReachThePointerHandler) {
     Vec2 lastDrag;
     h.onPointerDown = [&](const PointerEventData&) { events.push_back("down"); };
     h.onBeginDrag = [&](const PointerEventData&) { events.push_back("begin"); };
-    h.onDrag = [&](const PointerEventData& e) { events.push_back("drag"); lastDrag = e.position; };
+    h.onDrag = [&](const PointerEventData& e) {
+        events.push_back("drag");
+        lastDrag = e.position;
+    };
     h.onEndDrag = [&](const PointerEventData&) { events.push_back("end"); };
     h.onPointerUp = [&](const PointerEventData&) { events.push_back("up"); };
 
@@ -161,7 +164,10 @@ TEST_F(UiInputTest, AHandlerThatDestroysItsButtonIsSafe) {
     o.AddComponent<Image>();
     auto& b = o.AddComponent<Button>();
     int calls = 0;
-    b.AddListener([&] { ++calls; Entity::Destroy(&o); });
+    b.AddListener([&] {
+        ++calls;
+        Entity::Destroy(&o);
+    });
     b.AddListener([&] { ++calls; });
     TapCanvas(FromCentre({0, 0}));
     Frames(1);
