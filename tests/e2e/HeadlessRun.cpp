@@ -7,8 +7,26 @@
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
+#include <vector>
 
 namespace e2e {
+namespace {
+
+// The folders this process made; removed when it ends, so test runs leave nothing behind.
+struct MadeDirs {
+    std::vector<std::filesystem::path> dirs;
+    ~MadeDirs() {
+        std::error_code ec;
+        for (const auto& d : dirs) std::filesystem::remove_all(d, ec);
+    }
+};
+
+MadeDirs& Made() {
+    static MadeDirs made;
+    return made;
+}
+
+} // namespace
 
 std::filesystem::path HeadlessRun::FreshDir(const std::string& name) {
     // The process id keeps runs of other checkouts on this machine out of each other's folders.
@@ -16,6 +34,7 @@ std::filesystem::path HeadlessRun::FreshDir(const std::string& name) {
                ("orbitrun-e2e-" + name + "-" + std::to_string(static_cast<long>(::getpid())));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
+    Made().dirs.push_back(dir);
     return dir;
 }
 
