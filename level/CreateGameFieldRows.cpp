@@ -84,10 +84,7 @@ Entity* CreateGameField::CreatePlanet(const Json& row, const std::string& tag, f
             logic->isRespawn = false;
         }
         // A planet from the pool may come back hidden or disarmed (bubble, bomb).
-        EnableObject& shown = EnableObject::Of(*planet);
-        _enableObject = &shown;
-        shown.Enable(true);
-        shown.EnableCollider(true);
+        _enableObject = &EnableObject::ShowArmed(*planet);
         if (tag == FieldTags::StartPlanet) StartPlanetObj = planet;
         if (IsSpecialPlanetTag(tag) && FieldBuildHooks::buildPlanetExtras)
             FieldBuildHooks::buildPlanetExtras(*this, row, *container, *planet, indexText);
