@@ -1,19 +1,68 @@
 #pragma once
 
+#include "engine/Engine.hpp"
 #include "engine/Files.hpp"
+#include "engine/GameClock.hpp"
+#include "engine/Input.hpp"
 #include "engine/Log.hpp"
+#include "engine/Prefs.hpp"
+#include "engine/Resources.hpp"
+#include "engine/World.hpp"
+#include "engine/anim/AnimationSystem.hpp"
+#include "engine/physics/PhysicsWorld.hpp"
 
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <string>
 
-// Logs are expected for bad input; keep the fuzzer's output readable.
+// Logs are expected for bad input; keep the fuzzer's output readable. Each run gets its own
+// app-data folder and its own copy of the shipped data, so a target can put its input in place
+// of one resource and the game's real loader reads it from there.
 inline void FuzzQuietOnce() {
     static bool done = [] {
         engine::Log::SetMinLevel(engine::Log::Level::Error);
         engine::Log::SetSink([](engine::Log::Level, std::string_view) {});
-        auto dir = std::filesystem::temp_directory_path() / "orbitrun-fuzz";
-        engine::Paths::SetAppDataDir(dir.string());
-        engine::Paths::SetDataDir(ORBITRUN_FUZZ_DATA_DIR);
+        const std::string run = std::to_string(::getpid());
+        const auto tmp = std::filesystem::temp_directory_path();
+        const auto appData = tmp / ("orbitrun-fuzz-" + run);
+        const auto data = tmp / ("orbitrun-fuzz-data-" + run);
+        std::filesystem::remove_all(appData);
+        std::filesystem::remove_all(data);
+        std::filesystem::copy(ORBITRUN_FUZZ_DATA_DIR, data, std::filesystem::copy_options::recursive);
+        engine::Paths::SetAppDataDir(appData.string());
+        engine::Paths::SetDataDir(data.string());
+        engine::Prefs::Reload();
+        engine::PhysicsWorld::Get().Install();
+        engine::AnimationSystem::Install();
         return true;
     }();
     (void)done;
+}
+
+inline std::string FuzzText(const std::uint8_t* data, std::size_t size) {
+    return std::string(reinterpret_cast<const char*>(data), size);
+}
+
+/// Puts `text` where the resource `resourcePath` is read from (its shipped file, or a new
+/// ".json" one).
+inline void FuzzPutResource(const std::string& resourcePath, const std::string& text) {
+    std::string file = engine::Resources::Resolve(resourcePath);
+    if (file.empty()) file = engine::Paths::DataDir() + "/" + resourcePath + ".json";
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    engine::Files::WriteAtomic(file, text);
+}
+
+/// An empty object tree and a fresh clock, as before a scene load.
+inline void FuzzFreshWorld() {
+    engine::World::Get().Clear();
+    engine::GameClock::Reset();
+    engine::Engine::Get().ResetClock();
+    engine::Input::Reset();
+}
+
+inline void FuzzFrames(int n) {
+    for (int i = 0; i < n; ++i) engine::Engine::Get().Frame(1.f / 60.f);
 }

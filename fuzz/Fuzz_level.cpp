@@ -1,20 +1,20 @@
-// A level file of any shape: the validator refuses or the reader reads, never a crash.
-#include "fuzz/FuzzQuiet.hpp"
+// A level file of any shape: the loader refuses it with a log line, or the field builder builds
+// it and the field runs a few frames; never a crash, a hang or a throw.
+#include "fuzz/FuzzLevel.hpp"
 
-#include "engine/Json.hpp"
 #include "level/LevelFileReader.hpp"
 #include "level/LevelFileValidator.hpp"
 
-#include <cstddef>
-#include <cstdint>
-#include <string>
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzQuietOnce();
-    auto doc = engine::ParseJson(std::string(reinterpret_cast<const char*>(data), size));
-    if (!doc) return 0;
-    if (!LevelFileValidator::Validate(*doc, "fuzz.json")) return 0;
-    auto level = LevelFileReader::Read(*doc);
-    (void)LevelFileReader::TemplateHeights(level);
+    const std::string text = FuzzText(data, size);
+    auto doc = engine::ParseJson(text);
+    if (!doc || LevelFileValidator::Check(*doc)) return 0; // refused, with its log line
+    (void)LevelFileReader::TemplateHeights(LevelFileReader::Read(*doc));
+    // Level 1 as an override in the app-data folder, the way the level editor's files are read.
+    LevelFileValidator::Install();
+    engine::Files::WriteAtomic(engine::Paths::AppDataFile("lvl_001.json"), text);
+    FuzzChooseLevelOne();
+    FuzzPlayChosenLevel();
     return 0;
 }

@@ -1,21 +1,16 @@
-// A stored "Save" text of any shape: parse, repair and migrate must never crash.
-#include "fuzz/FuzzQuiet.hpp"
-
-#include "core/save/UserDataManager.hpp"
-
-#include <cstddef>
-#include <cstdint>
-#include <string>
+// A stored "Save" text of any shape: parse, repair and migrate, then the accessors and a map
+// start read it; never a crash, a hang or a throw.
+#include "fuzz/FuzzSave.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzQuietOnce();
-    std::string text(reinterpret_cast<const char*>(data), size);
-    auto doc = UserDataManager::ParseSaveText(text);
+    auto doc = UserDataManager::ParseSaveText(FuzzText(data, size));
     if (!doc) return 0;
     UserDataManager::UserData = *doc;
     UserDataManager::RepairDocumentShape(false);
     UserDataManager::UserDataPatch();
     UserDataManager::RepairDocumentShape(true);
     (void)UserDataManager::SerializeUserData();
+    FuzzUseTheSave();
     return 0;
 }

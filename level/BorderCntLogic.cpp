@@ -3,6 +3,7 @@
 #include "core/ui/FieldTags.hpp"
 #include "level/BorderObjectLogic.hpp"
 #include "level/CreateGameField.hpp"
+#include "level/LevelFileReader.hpp"
 
 using engine::Entity;
 
@@ -27,9 +28,9 @@ const BorderCntLogic::SpriteSet* BorderCntLogic::SpriteSetByStyle(const std::str
 }
 
 void BorderCntLogic::InitBordersObject(const engine::Json& personBorderObj, CreateGameField& createGameField) {
-    const std::string pattern = personBorderObj.value("pattern", std::string());
-    const std::string tag = personBorderObj.value("tag", std::string());
-    const SpriteSet* set = SpriteSetByStyle(personBorderObj.value("sprite", std::string()));
+    const std::string pattern = LevelFileReader::Text(personBorderObj, "pattern");
+    const std::string tag = LevelFileReader::Text(personBorderObj, "tag");
+    const SpriteSet* set = SpriteSetByStyle(LevelFileReader::Text(personBorderObj, "sprite"));
 
     std::vector<engine::Ref<Entity>> kept;
     for (std::size_t i = 0; i < BorderList.size(); ++i) {

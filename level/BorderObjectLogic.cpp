@@ -5,6 +5,7 @@
 #include "engine/physics/BoxShape.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/ParticleBurst.hpp"
+#include "level/LevelFileReader.hpp"
 
 using engine::Entity;
 
@@ -12,7 +13,7 @@ void BorderObjectLogic::OnCreate() { _image = entity().GetComponent<engine::Imag
 
 void BorderObjectLogic::InitBorderObj(const engine::Json& personBorderObj, int index, const std::string& borderSpr) {
     if (!_image) _image = entity().GetComponent<engine::Image>();
-    _tag = personBorderObj.value("tag", std::string());
+    _tag = LevelFileReader::Text(personBorderObj, "tag");
     const bool left = _tag == FieldTags::LeftBorder;
     const float x = left ? -borderOffset : borderOffset;
     _uiFlip = !left;

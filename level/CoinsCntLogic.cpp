@@ -4,14 +4,13 @@
 #include "core/data/Utils.hpp"
 #include "level/CoinObjLogic.hpp"
 #include "level/CreateGameField.hpp"
+#include "level/LevelFileReader.hpp"
 
 #include <cmath>
 
 namespace {
 
-float Num(const engine::Json& node, const char* key) {
-    return node.is_object() && node.contains(key) && node[key].is_number() ? node[key].get<float>() : 0.f;
-}
+float Num(const engine::Json& node, const char* key) { return LevelFileReader::Number(node, key); }
 
 std::vector<engine::Entity*> Live(const std::vector<engine::Ref<engine::Entity>>& refs) {
     std::vector<engine::Entity*> out;
@@ -31,9 +30,7 @@ void CoinsCntLogic::InitCntParam(const engine::Json& personObject, const engine:
                                  const std::string& tagObject, const std::string& objIndexStr,
                                  CreateGameField* createGameField) {
     (void)tagObject; // the group's tag comes from its own entry
-    _tag = obstacleData.is_object() && obstacleData.contains("tag") && obstacleData["tag"].is_string()
-               ? obstacleData["tag"].get<std::string>()
-               : std::string();
+    _tag = LevelFileReader::Text(obstacleData, "tag");
     entity().SetTag(_tag);
     _createGameField = createGameField;
     _objIndexStr = objIndexStr;

@@ -20,6 +20,7 @@
 #include "level/FieldTuning.hpp"
 #include "level/GameScreen.hpp"
 #include "level/LevelFileReader.hpp"
+#include "level/LevelFileValidator.hpp"
 #include "level/LevelTags.hpp"
 #include "level/ObjectGameLogic.hpp"
 #include "level/PlanetCntLogic.hpp"
@@ -60,6 +61,22 @@ bool IsSpecialPlanetTag(const std::string& tag) {
 }
 
 int CountHashes(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '#')); }
+
+// The save keeps generated levels as text; one that no longer reads as a sound level is made
+// afresh rather than built. Leaves `stored` as a one-level document on success.
+bool StoredCheckpointLevelIsSound(Json& stored, int levelIndex) {
+    if (!stored.is_object()) {
+        engine::Log::Error("game: checkpoint level " + std::to_string(levelIndex) + " kept in the save is no level object; made afresh");
+        return false;
+    }
+    stored = Json::array({std::move(stored)});
+    if (auto problem = LevelFileValidator::Check(stored)) {
+        engine::Log::Error("game: checkpoint level " + std::to_string(levelIndex) + " kept in the save breaks the level format: " +
+                           *problem + "; made afresh");
+        return false;
+    }
+    return true;
+}
 
 bool IsGreenAlienSkin() {
     int green = -1;
@@ -176,8 +193,10 @@ bool CreateGameField::BuildLevel(const Json& levelData) {
     switch (type) {
     case Utils::LevelType::CheckPointLevel: {
         Json stored;
-        if (UserDataManager::TryGetCheckpointLevelUserData(passthroughIndex, stored) && stored.is_object()) {
-            LevelData = stored;
+        const bool kept = UserDataManager::TryGetCheckpointLevelUserData(passthroughIndex, stored) &&
+                          StoredCheckpointLevelIsSound(stored, passthroughIndex);
+        if (kept) {
+            LevelData = std::move(stored[0]);
         } else if (!FieldBuildHooks::generateCheckpointLevel ||
                    !FieldBuildHooks::generateCheckpointLevel(*this, LevelData, passthroughIndex)) {
             engine::Log::Error("game: checkpoint level " + std::to_string(passthroughIndex) + " cannot be generated");
@@ -216,10 +235,7 @@ void CreateGameField::UpdateTemplateHeights() {
     goTemplateData = Json::array();
     float y = 0.f;
     for (const auto& row : ObjectDataArray) {
-        const std::string tag = Txt(row, "tag");
-        if (tag == FieldTags::StartPlanet) y = StartPos;
-        else if (Utils::IsPlanetTag(tag)) y += DeltaPos;
-        else if (tag == FieldTags::Asteroid) y += Num(row, "height_field") + DeltaPos;
+        y = LevelFileReader::NextTemplateHeight(y, Txt(row, "tag"), Num(row, "height_field"));
         const Json* pos = row.is_object() && row.contains("position") ? &row["position"] : nullptr;
         goTemplateData.push_back({{"x", pos ? Num(*pos, "x") : 0.f}, {"y", y}});
     }

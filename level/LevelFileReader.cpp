@@ -3,13 +3,20 @@
 #include "core/ui/FieldTags.hpp"
 #include "core/data/ResourceManager.hpp"
 #include "level/LevelFileValidator.hpp"
+#include "engine/JsonRead.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <string_view>
 
 namespace {
 
+// A null value counts as absent, as the format reads it.
 const engine::Json* Find(const engine::Json& node, const char* key) {
-    if (!node.is_object()) return nullptr;
-    auto it = node.find(key);
-    return it == node.end() || it->is_null() ? nullptr : &*it;
+    const engine::Json* v = engine::json::Find(node, key);
+    return v && !v->is_null() ? v : nullptr;
 }
 
 const engine::Json& Element0(const engine::Json& document) {
@@ -20,42 +27,57 @@ const engine::Json& Element0(const engine::Json& document) {
 
 } // namespace
 
-bool LevelFileReader::IsNumber(const engine::Json& v) {
-    if (v.is_number()) return true;
-    if (!v.is_string()) return false;
-    const std::string& s = v.get_ref<const std::string&>();
-    return !s.empty() && (Utils::ConvertStringToFloat(s) != 0.f || s.find_first_not_of(" +-0.") == std::string::npos);
+std::optional<double> LevelFileReader::NumberValue(const engine::Json& v) {
+    double d = 0;
+    if (v.is_number()) {
+        d = v.get<double>();
+    } else if (v.is_string()) {
+        // Numeric text reads as its number; "nan", "inf" and trailing words are no numbers.
+        std::string_view s = v.get_ref<const std::string&>();
+        while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+        while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+        if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+        if (s.empty() || !(std::isdigit(static_cast<unsigned char>(s.front())) || s.front() == '-' || s.front() == '.'))
+            return std::nullopt;
+        auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), d);
+        if (ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
+    } else {
+        return std::nullopt;
+    }
+    if (!std::isfinite(d)) return std::nullopt;
+    return d;
 }
+
+bool LevelFileReader::IsNumber(const engine::Json& v) { return NumberValue(v).has_value(); }
 
 float LevelFileReader::Number(const engine::Json& node, const char* key, float fallback) {
     const engine::Json* v = Find(node, key);
     if (!v) return fallback;
-    if (v->is_number()) return v->get<float>();
-    if (v->is_string()) return Utils::ConvertStringToFloat(v->get<std::string>());
     if (v->is_boolean()) return v->get<bool>() ? 1.f : 0.f;
-    return fallback;
+    // The validator refuses numbers this large; the clamp keeps a reader used without it finite.
+    const auto hi = static_cast<float>(kMaxMagnitude);
+    if (!v->is_string()) return engine::json::GetFloatIn(node, key, -hi, hi, fallback);
+    const auto d = NumberValue(*v);
+    return d ? static_cast<float>(std::clamp(*d, -kMaxMagnitude, kMaxMagnitude)) : fallback;
 }
 
 int LevelFileReader::Int(const engine::Json& node, const char* key, int fallback) {
     const engine::Json* v = Find(node, key);
     if (!v) return fallback;
-    if (v->is_number_integer()) return v->get<int>();
-    if (v->is_number()) return static_cast<int>(v->get<double>());
-    if (v->is_string()) return static_cast<int>(Utils::ConvertStringToFloat(v->get<std::string>()));
-    return fallback;
+    const auto hi = static_cast<int>(kMaxMagnitude);
+    if (!v->is_string()) return engine::json::GetIntIn(node, key, -hi, hi, fallback);
+    const auto d = NumberValue(*v);
+    return d ? static_cast<int>(std::clamp(*d, -kMaxMagnitude, kMaxMagnitude)) : fallback;
 }
 
 std::string LevelFileReader::Text(const engine::Json& node, const char* key, const std::string& fallback) {
-    const engine::Json* v = Find(node, key);
-    return v && v->is_string() ? v->get<std::string>() : fallback;
+    return engine::json::GetString(node, key, fallback);
 }
 
 bool LevelFileReader::Flag(const engine::Json& node, const char* key) {
     const engine::Json* v = Find(node, key);
-    if (!v) return false;
-    if (v->is_boolean()) return v->get<bool>();
-    if (v->is_number()) return v->get<double>() != 0;
-    return false;
+    if (v && v->is_number()) return v->get<double>() != 0;
+    return engine::json::GetBool(node, key, false);
 }
 
 LevelFile::Point LevelFileReader::ReadPoint(const engine::Json& node, const char* key) {
@@ -158,18 +180,19 @@ std::optional<LevelFile> LevelFileReader::Load(const std::string& levelName, con
     return Read(doc);
 }
 
+float LevelFileReader::NextTemplateHeight(float y, const std::string& tag, float heightField) {
+    // The field's own height goes below the next row, so the field fits between the two.
+    if (tag == FieldTags::StartPlanet) return kStartPos;
+    if (Utils::IsPlanetTag(tag)) return y + kDeltaPos;
+    if (tag == FieldTags::Asteroid) return y + heightField + kDeltaPos;
+    return y;
+}
+
 std::vector<float> LevelFileReader::TemplateHeights(const LevelFile& level) {
-    // An asteroid field is a row like a planet, and the row after it stands its
-    // "height_field" higher still, so the field fits between the two.
     std::vector<float> heights;
-    float y = kStartPos;
-    for (std::size_t i = 0; i < level.objects.size(); ++i) {
-        const auto& row = level.objects[i];
-        if (i > 0) {
-            const auto& prev = level.objects[i - 1];
-            if (Utils::IsPlanetTag(row.tag) || row.tag == FieldTags::Asteroid) y += kDeltaPos;
-            if (prev.tag == FieldTags::Asteroid) y += prev.height_field;
-        }
+    float y = 0.f;
+    for (const auto& row : level.objects) {
+        y = NextTemplateHeight(y, row.tag, row.height_field);
         heights.push_back(y);
     }
     return heights;

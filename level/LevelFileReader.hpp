@@ -26,8 +26,16 @@ public:
     /// The template height of each row, derived from spacing alone: the start planet at 286,
     /// each later planet row 576 higher, an asteroid row its "height_field" + 576 higher.
     static std::vector<float> TemplateHeights(const LevelFile& level);
+    /// One step of TemplateHeights: the height of a row with `tag` after a row at `y`.
+    static float NextTemplateHeight(float y, const std::string& tag, float heightField);
 
-    // Lenient scalar readers shared with the validator.
+    /// No number read from a level is larger than this.
+    static constexpr double kMaxMagnitude = 1e6;
+
+    // Lenient scalar readers shared with the validator and the field's components; none of
+    // them throws, whatever the node holds.
+    /// A finite JSON number or numeric text; nullopt for anything else ("nan", "inf", words).
+    static std::optional<double> NumberValue(const engine::Json& v);
     static bool IsNumber(const engine::Json& v);
     static float Number(const engine::Json& node, const char* key, float fallback = 0.f);
     static int Int(const engine::Json& node, const char* key, int fallback = 0);

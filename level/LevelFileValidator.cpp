@@ -7,6 +7,8 @@
 #include "level/LevelFileReader.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -26,22 +28,82 @@ bool In(const std::vector<std::string>& set, const std::string& s) { return std:
 
 std::string Quote(const std::string& s) { return "\"" + s + "\""; }
 
+// Counts and sizes beyond which a level is no level but a load on the physics and the pools.
+constexpr std::size_t kMaxRows = 1000;
+constexpr std::size_t kMaxItems = 100;         // additional items of one row
+constexpr std::size_t kMaxAsteroids = 100;     // asteroids of one field
+constexpr std::size_t kMaxPoints = 64;         // lightning points
+constexpr std::size_t kMaxBorderTiles = 1000;  // characters of one border pattern
+constexpr std::size_t kMaxLinePattern = 200;   // slots of a coin line
+constexpr std::size_t kMaxCircleSlots = 360;   // slots of a coin circle
+constexpr std::size_t kMaxFieldRows = 64;      // rows of a coin field
+constexpr std::size_t kMaxFieldRowLength = 64; // slots of one coin field row
+constexpr int kMaxCoinsPerGroup = 500;
+
+// The range of each numeric key, wherever it stands; a key not listed takes kAnyNumber.
+struct Range {
+    double lo, hi;
+};
+constexpr double kCoord = 100000;
+constexpr Range kAnyNumber{-LevelFileReader::kMaxMagnitude, LevelFileReader::kMaxMagnitude};
+
+Range RangeOf(const std::string& key) {
+    static const std::vector<std::pair<std::string, Range>> ranges = {
+        {"x", {-kCoord, kCoord}},         {"y", {-kCoord, kCoord}},           {"coins_in_level", {0, 100000}},
+        {"task_1", {0, 100000}},          {"task_2", {0, 100000}},            {"task_3", {0, 100000}},
+        {"scale_index", {-20, 20}},       {"scale", {-20, 20}},               {"rotate_speed", {-10000, 10000}},
+        {"start_rotate_speed", {-10000, 10000}}, {"arrived_rotate_speed", {-10000, 10000}},
+        {"min", {-10000, 10000}},         {"max", {-10000, 10000}},           {"start_rotate", {-kCoord, kCoord}},
+        {"angle", {-kCoord, kCoord}},     {"timer", {0, 3600}},               {"height_field", {0, kCoord}},
+        {"direction", {-1, 1}},           {"speed", {-1000, 1000}},           {"offset_speed", {-1000, 1000}},
+        {"asteroid_index", {0, kMaxAsteroids}}, {"light_time", {0, 3600}},    {"delay_cycle", {0, 3600}},
+        {"radius_circle", {0, kCoord}},   {"delta_angle", {0, 360}},          {"delta_length", {-kCoord, kCoord}},
+        {"section_count", {0, 100}},
+    };
+    for (const auto& [name, range] : ranges)
+        if (name == key) return range;
+    return kAnyNumber;
+}
+
+engine::Json* Find(engine::Json& node, const char* key) {
+    auto it = node.find(key);
+    return it == node.end() || it->is_null() ? nullptr : &*it;
+}
+
 const engine::Json* Find(const engine::Json& node, const char* key) {
     auto it = node.find(key);
     return it == node.end() || it->is_null() ? nullptr : &*it;
 }
 
-// A present scalar must read as a number; an absent one reads as 0.
-Problem CheckNumbers(const engine::Json& node, std::initializer_list<const char*> keys) {
-    for (const char* key : keys)
-        if (const engine::Json* v = Find(node, key); v && !LevelFileReader::IsNumber(*v))
-            return Quote(key) + " must be a number";
+std::string NumberText(double d) {
+    std::string s = std::to_string(d);
+    s.erase(s.find_last_not_of('0') + 1);
+    if (!s.empty() && s.back() == '.') s.pop_back();
+    return s;
+}
+
+// A present scalar must be a finite number (or numeric text) in its key's range; an absent one
+// reads as 0. Numeric text is written back as the number, so every later reader sees a number.
+Problem CheckNumbers(engine::Json& node, std::initializer_list<const char*> keys) {
+    for (const char* key : keys) {
+        engine::Json* v = Find(node, key);
+        if (!v) continue;
+        const auto d = LevelFileReader::NumberValue(*v);
+        if (!d) return Quote(key) + " must be a finite number";
+        const Range r = RangeOf(key);
+        if (*d < r.lo || *d > r.hi)
+            return Quote(key) + " is " + NumberText(*d) + ", outside " + NumberText(r.lo) + " .. " + NumberText(r.hi);
+        if (v->is_string()) {
+            if (*d == std::floor(*d)) *v = static_cast<std::int64_t>(*d);
+            else *v = *d;
+        }
+    }
     return std::nullopt;
 }
 
-Problem CheckPoints(const engine::Json& node, std::initializer_list<const char*> keys) {
+Problem CheckPoints(engine::Json& node, std::initializer_list<const char*> keys) {
     for (const char* key : keys) {
-        const engine::Json* v = Find(node, key);
+        engine::Json* v = Find(node, key);
         if (!v) continue;
         if (!v->is_object()) return Quote(key) + " must be an object {\"x\", \"y\"}";
         if (auto p = CheckNumbers(*v, {"x", "y"})) return Quote(key) + ": " + *p;
@@ -49,8 +111,25 @@ Problem CheckPoints(const engine::Json& node, std::initializer_list<const char*>
     return std::nullopt;
 }
 
-Problem CheckBorders(const engine::Json& row) {
-    const engine::Json* borders = Find(row, "borders");
+// A present key must hold text; an absent one reads as empty text.
+Problem CheckTexts(const engine::Json& node, std::initializer_list<const char*> keys) {
+    for (const char* key : keys)
+        if (const engine::Json* v = Find(node, key); v && !v->is_string()) return Quote(key) + " must be a text";
+    return std::nullopt;
+}
+
+Problem CheckCount(std::size_t count, std::size_t cap, const std::string& what) {
+    if (count <= cap) return std::nullopt;
+    return what + " has " + std::to_string(count) + " entries, more than " + std::to_string(cap);
+}
+
+Problem CheckLength(const std::string& text, std::size_t cap, const char* key) {
+    if (text.size() <= cap) return std::nullopt;
+    return Quote(key) + " has " + std::to_string(text.size()) + " characters, more than " + std::to_string(cap);
+}
+
+Problem CheckBorders(engine::Json& row) {
+    engine::Json* borders = Find(row, "borders");
     if (!borders) return std::string("\"borders\" is missing");
     if (!borders->is_array()) return std::string("\"borders\" must be an array");
     int left = 0, right = 0;
@@ -58,6 +137,7 @@ Problem CheckBorders(const engine::Json& row) {
         const engine::Json& b = (*borders)[i];
         const std::string at = "border " + std::to_string(i);
         if (!b.is_object()) return at + " must be an object";
+        if (auto p = CheckTexts(b, {"tag", "pattern", "sprite"})) return at + " " + *p;
         const std::string tag = LevelFileReader::Text(b, "tag");
         if (tag == FieldTags::LeftBorder)
             ++left;
@@ -66,9 +146,10 @@ Problem CheckBorders(const engine::Json& row) {
         else
             return at + " has unknown \"tag\" " + Quote(tag);
         const engine::Json* pattern = Find(b, "pattern");
-        if (!pattern || !pattern->is_string()) return at + " (" + tag + ") needs a text \"pattern\"";
-        if (pattern->get<std::string>().find('#') != std::string::npos &&
-            !In(kBorderSprites, LevelFileReader::Text(b, "sprite")))
+        if (!pattern) return at + " (" + tag + ") needs a text \"pattern\"";
+        const std::string& text = pattern->get_ref<const std::string&>();
+        if (auto p = CheckLength(text, kMaxBorderTiles, "pattern")) return at + " (" + tag + ") " + *p;
+        if (text.find('#') != std::string::npos && !In(kBorderSprites, LevelFileReader::Text(b, "sprite")))
             return at + " (" + tag + ") has solid tiles but no known \"sprite\"";
     }
     if (left != 1) return std::string(left ? "more than one LeftBorder" : "the LeftBorder side is missing");
@@ -76,30 +157,39 @@ Problem CheckBorders(const engine::Json& row) {
     return std::nullopt;
 }
 
-Problem CheckAsteroids(const engine::Json& row, bool needsOne) {
+Problem CheckAsteroids(engine::Json& row, bool needsOne) {
     if (auto p = CheckNumbers(row, {"height_field", "start_rotate_speed"})) return p;
     if (LevelFileReader::Number(row, "start_rotate_speed") == 0.f) return std::string("\"start_rotate_speed\" must not be 0");
-    if (const engine::Json* range = Find(row, "rotate_speed_range")) {
+    if (engine::Json* range = Find(row, "rotate_speed_range")) {
         if (!range->is_object()) return std::string("\"rotate_speed_range\" must be an object {\"min\", \"max\"}");
         if (auto p = CheckNumbers(*range, {"min", "max"})) return "\"rotate_speed_range\": " + *p;
     }
-    const engine::Json* asts = Find(row, "asteroids");
+    engine::Json* asts = Find(row, "asteroids");
     if (asts && !asts->is_array()) return std::string("\"asteroids\" must be an array");
     if (needsOne && (!asts || asts->empty())) return std::string("an asteroid field after a start or checkpoint planet needs an asteroid");
     if (!asts) return std::nullopt;
+    if (auto p = CheckCount(asts->size(), kMaxAsteroids, "\"asteroids\"")) return p;
     for (std::size_t i = 0; i < asts->size(); ++i) {
-        const engine::Json& a = (*asts)[i];
+        engine::Json& a = (*asts)[i];
         const std::string at = "asteroid " + std::to_string(i);
         if (!a.is_object()) return at + " must be an object";
         if (auto p = CheckPoints(a, {"offset"})) return at + " " + *p;
         if (auto p = CheckNumbers(a, {"scale_index", "angle", "direction"})) return at + " " + *p;
+        if (auto p = CheckTexts(a, {"type"})) return at + " " + *p;
         const int direction = LevelFileReader::Int(a, "direction");
         if (direction != 1 && direction != -1) return at + " \"direction\" must be 1 or -1";
     }
     return std::nullopt;
 }
 
-Problem CheckAdditionalItem(const engine::Json& item, const engine::Json& row, const std::string& rowTag) {
+int CountHashes(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '#')); }
+
+Problem CheckCoins(int coins) {
+    if (coins <= kMaxCoinsPerGroup) return std::nullopt;
+    return "\"pattern\" has " + std::to_string(coins) + " coins, more than " + std::to_string(kMaxCoinsPerGroup);
+}
+
+Problem CheckAdditionalItem(engine::Json& item, const engine::Json& row, const std::string& rowTag) {
     if (!item.is_object()) return std::string("must be an object");
     const engine::Json* tagNode = Find(item, "tag");
     if (!tagNode || !tagNode->is_string()) return std::string("needs a text \"tag\"");
@@ -109,6 +199,9 @@ Problem CheckAdditionalItem(const engine::Json& item, const engine::Json& row, c
     if (auto p = CheckNumbers(item, {"speed", "scale", "offset_speed", "angle", "asteroid_index", "light_time", "delay_cycle",
                                      "radius_circle", "delta_angle", "delta_length"}))
         return p;
+    if (auto p = CheckTexts(item, {"type", "parent", "id"})) return p;
+    if (const engine::Json* looped = Find(item, "looped"); looped && !looped->is_boolean() && !looped->is_number())
+        return std::string("\"looped\" must be a flag");
 
     if (tag == FieldTags::ObstacleTulip) {
         if (!In(kTulipStands, rowTag)) return "a tulip has nothing to sit on (" + rowTag + ")";
@@ -127,28 +220,40 @@ Problem CheckAdditionalItem(const engine::Json& item, const engine::Json& row, c
             !Utils::IsPlanetTag(rowTag))
             return "a crystal has nothing to sit on (parent " + Quote(parent) + " on a " + rowTag + " row)";
     } else if (tag == FieldTags::ObstacleLightning) {
-        if (const engine::Json* pts = Find(item, "points")) {
+        if (engine::Json* pts = Find(item, "points")) {
             if (!pts->is_array()) return std::string("\"points\" must be an array");
-            for (const auto& p : *pts)
-                if (!p.is_object() || CheckNumbers(p, {"x", "y"})) return std::string("\"points\" must hold {\"x\", \"y\"} objects");
+            if (auto p = CheckCount(pts->size(), kMaxPoints, "\"points\"")) return p;
+            for (auto& p : *pts)
+                if (!p.is_object() || CheckNumbers(p, {"x", "y"}))
+                    return std::string("\"points\" must hold {\"x\", \"y\"} objects of finite numbers in range");
         }
     } else if (tag == FieldTags::CoinsLine) {
         const engine::Json* pattern = Find(item, "pattern");
         if (!pattern || !pattern->is_string()) return std::string("a coin line needs a text \"pattern\"");
+        if (auto p = CheckLength(pattern->get_ref<const std::string&>(), kMaxLinePattern, "pattern")) return p;
     } else if (tag == FieldTags::CoinsCircle) {
         const engine::Json* pattern = Find(item, "pattern");
         if (!pattern || !pattern->is_string()) return std::string("a coin circle needs a text \"pattern\"");
         const int delta = LevelFileReader::Int(item, "delta_angle");
         if (delta <= 0) return std::string("a coin circle needs a \"delta_angle\" above 0");
         const std::size_t slots = static_cast<std::size_t>(360 / delta);
-        if (pattern->get<std::string>().size() < slots)
-            return "the circle pattern has " + std::to_string(pattern->get<std::string>().size()) + " characters for " +
-                   std::to_string(slots) + " slots";
+        const std::string& text = pattern->get_ref<const std::string&>();
+        if (text.size() < slots)
+            return "the circle pattern has " + std::to_string(text.size()) + " characters for " + std::to_string(slots) + " slots";
+        // Characters past the slots are never read, so only their number is capped.
+        if (auto p = CheckLength(text, kMaxCircleSlots * 4, "pattern")) return p;
     } else if (tag == FieldTags::CoinsField) {
         const engine::Json* pattern = Find(item, "pattern");
         if (!pattern || !pattern->is_array() ||
             !std::all_of(pattern->begin(), pattern->end(), [](const engine::Json& r) { return r.is_string(); }))
             return std::string("a coin field needs a \"pattern\" array of texts");
+        if (auto p = CheckCount(pattern->size(), kMaxFieldRows, "\"pattern\"")) return p;
+        int coins = 0;
+        for (const auto& r : *pattern) {
+            if (auto p = CheckLength(r.get_ref<const std::string&>(), kMaxFieldRowLength, "pattern")) return "a row of " + *p;
+            coins += CountHashes(r.get_ref<const std::string&>());
+        }
+        if (auto p = CheckCoins(coins)) return p;
     } else if (tag == FieldTags::Key) {
         if (LevelFileReader::Text(item, "id").empty()) return std::string("a key needs an \"id\"");
     }
@@ -162,7 +267,7 @@ struct RowContext {
     std::string prevTag;
 };
 
-Problem CheckRow(const engine::Json& row, const RowContext& ctx) {
+Problem CheckRow(engine::Json& row, const RowContext& ctx) {
     if (!row.is_object()) return std::string("is not an object");
     const engine::Json* tagNode = Find(row, "tag");
     if (!tagNode || !tagNode->is_string() || tagNode->get<std::string>().empty()) return std::string("\"tag\" is missing");
@@ -170,15 +275,13 @@ Problem CheckRow(const engine::Json& row, const RowContext& ctx) {
     const bool sector = In(kSectorTags, tag);
     if (sector) {
         if (!ctx.checkpointLevel) return "sector row " + Quote(tag) + " outside a checkpoint level";
-        if (auto p = CheckNumbers(row, {"section_count"})) return p;
-        if (LevelFileReader::Int(row, "section_count") < 0) return std::string("\"section_count\" must not be negative");
-        return std::nullopt;
+        return CheckNumbers(row, {"section_count"});
     }
     if (!Utils::IsPlanetTag(tag) && tag != FieldTags::Asteroid) return "unknown \"tag\" " + Quote(tag);
     if (auto p = CheckPoints(row, {"position"})) return p;
     if (auto p = CheckNumbers(row, {"scale_index", "rotate_speed", "start_rotate", "start_rotate_speed", "arrived_rotate_speed", "timer"}))
         return p;
-    if (const engine::Json* sprite = Find(row, "sprite"); sprite && !sprite->is_string()) return std::string("\"sprite\" must be a text");
+    if (auto p = CheckTexts(row, {"sprite"})) return p;
     if (!ctx.openSpace)
         if (auto p = CheckBorders(row)) return p;
     if (tag == FieldTags::Asteroid) {
@@ -186,11 +289,12 @@ Problem CheckRow(const engine::Json& row, const RowContext& ctx) {
                               (ctx.prevTag == FieldTags::StartPlanet || ctx.prevTag == FieldTags::CheckPointPlanet);
         if (auto p = CheckAsteroids(row, needsOne)) return p;
     }
-    const engine::Json* add = Find(row, "additional");
+    engine::Json* add = Find(row, "additional");
     if (!add || In(kNoAdditional, tag)) return std::nullopt;
     if (!add->is_array()) return std::string("\"additional\" must be an array");
+    if (auto p = CheckCount(add->size(), kMaxItems, "\"additional\"")) return p;
     for (std::size_t i = 0; i < add->size(); ++i) {
-        const engine::Json& item = (*add)[i];
+        engine::Json& item = (*add)[i];
         if (auto p = CheckAdditionalItem(item, row, tag)) {
             const std::string itemTag = item.is_object() ? LevelFileReader::Text(item, "tag") : std::string();
             return "additional " + std::to_string(i) + (itemTag.empty() ? "" : " (" + itemTag + ")") + ": " + *p;
@@ -199,14 +303,15 @@ Problem CheckRow(const engine::Json& row, const RowContext& ctx) {
     return std::nullopt;
 }
 
-Problem CheckRows(const engine::Json& rows, RowContext ctx, const std::string& where) {
+Problem CheckRows(engine::Json& rows, RowContext ctx, const std::string& where) {
+    if (auto p = CheckCount(rows.size(), kMaxRows, where.empty() ? std::string("\"objects\"") : where)) return p;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const engine::Json& row = rows[i];
+        engine::Json& row = rows[i];
         if (auto p = CheckRow(row, ctx)) {
             const std::string tag = row.is_object() ? LevelFileReader::Text(row, "tag") : std::string();
             return where + "row " + std::to_string(i) + (tag.empty() ? "" : " (" + tag + ")") + ": " + *p;
         }
-        ctx.prevTag = row.is_object() ? LevelFileReader::Text(row, "tag") : std::string();
+        ctx.prevTag = LevelFileReader::Text(row, "tag");
     }
     return std::nullopt;
 }
@@ -214,16 +319,21 @@ Problem CheckRows(const engine::Json& rows, RowContext ctx, const std::string& w
 } // namespace
 
 std::optional<std::string> LevelFileValidator::FindProblem(const engine::Json& document) {
+    engine::Json copy = document;
+    return Check(copy);
+}
+
+std::optional<std::string> LevelFileValidator::Check(engine::Json& document) {
     if (!document.is_array() || document.empty() || !document[0].is_object())
         return std::string("is not an array with the level object first");
-    const engine::Json& level = document[0];
+    engine::Json& level = document[0];
 
     // The sector template file: one array of complete rows per sector kind, no "objects".
     if (!level.contains("objects") && std::any_of(kSectorTags.begin(), kSectorTags.end(), [&](const std::string& s) { return level.contains(s); })) {
         RowContext ctx;
         ctx.sectorTemplate = true;
         for (const auto& sector : kSectorTags) {
-            const engine::Json* rows = Find(level, sector.c_str());
+            engine::Json* rows = Find(level, sector.c_str());
             if (!rows) continue;
             if (!rows->is_array()) return Quote(sector) + " must be an array of rows";
             if (auto p = CheckRows(*rows, ctx, sector + " ")) return p;
@@ -231,17 +341,20 @@ std::optional<std::string> LevelFileValidator::FindProblem(const engine::Json& d
         return std::nullopt;
     }
 
-    if (const engine::Json* type = Find(level, "level_type"); type && !type->is_string())
-        return std::string("\"level_type\" must be a text");
+    if (auto p = CheckTexts(level, {"level_type"})) return p;
     const Utils::LevelType type = Utils::GetLevelType(level);
     if (auto p = CheckNumbers(level, {"coins_in_level"})) return p;
     if (type != Utils::LevelType::ChestReward && LevelFileReader::Int(level, "coins_in_level") <= 0)
         return std::string("\"coins_in_level\" must be above 0");
-    if (const engine::Json* tasks = Find(level, "tasks")) {
+    if (engine::Json* tasks = Find(level, "tasks")) {
         if (!tasks->is_object()) return std::string("\"tasks\" must be an object");
         if (auto p = CheckNumbers(*tasks, {"task_1", "task_2", "task_3"})) return "\"tasks\": " + *p;
     }
-    const engine::Json* objects = Find(level, "objects");
+    if (engine::Json* player = Find(level, "player")) {
+        if (!player->is_object()) return std::string("\"player\" must be an object");
+        if (auto p = CheckNumbers(*player, {"start_rotate"})) return "\"player\": " + *p;
+    }
+    engine::Json* objects = Find(level, "objects");
     if (!objects) return std::nullopt;
     if (!objects->is_array()) return std::string("\"objects\" must be an array");
     RowContext ctx;
@@ -257,4 +370,4 @@ bool LevelFileValidator::Validate(const engine::Json& document, const std::strin
     return false;
 }
 
-void LevelFileValidator::Install() { ResourceManager::SetLevelValidator(&LevelFileValidator::Validate); }
+void LevelFileValidator::Install() { ResourceManager::SetLevelValidator(&LevelFileValidator::Check); }

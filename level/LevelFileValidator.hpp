@@ -13,6 +13,9 @@ public:
     /// nullopt when the document is sound. Sector template files ("level_data_base") are
     /// checked row by row per sector kind.
     static std::optional<std::string> FindProblem(const engine::Json& document);
+    /// FindProblem on the document itself; a sound document leaves with its numeric texts
+    /// written as numbers, so every later reader of its rows sees plain numbers.
+    static std::optional<std::string> Check(engine::Json& document);
     /// True when sound; otherwise logs "Level <fileName>: <problem>" once and returns false.
     static bool Validate(const engine::Json& document, const std::string& fileName);
     /// Makes ResourceManager::LoadLevel refuse unsound files (the override then falls back to

@@ -8,24 +8,38 @@ jobs=$(nproc)
 # Includes and links point down the layers; checked before the long builds.
 bash scripts/check-layers.sh
 
-# Every loader of outside text under libFuzzer, briefly, seeded with the shipped data:
-# a crash or a hang fails the run.
+# Every loader of outside text under libFuzzer, briefly, seeded with the shipped data: each
+# target runs what it loads through the code that uses it. A crash, a hang, a sanitizer report
+# or an uncaught throw fails the run. Inputs may grow well past the seeds.
+fuzz_targets="save defaultsave prefs level checkpoint balance selectors localization remote sprites"
+fuzz_seconds=${ORBITRUN_FUZZ_SECONDS:-12}
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORBITRUN_FUZZ=ON -DORBITRUN_TESTS=OFF >/dev/null
-cmake --build build-fuzz -j"$jobs" --target fuzz_save fuzz_level fuzz_balance
+# shellcheck disable=SC2086
+cmake --build build-fuzz -j"$jobs" --target $(printf 'fuzz_%s ' $fuzz_targets)
 seed() {
   local dir; dir=$(mktemp -d)
   for f in "$@"; do [ -f "$f" ] && cp "$f" "$dir/"; done
   echo "$dir"
 }
-for target in save level balance; do
+for target in $fuzz_targets; do
   case $target in
     save) corpus=$(seed data/UserData/*.json) ;;
+    defaultsave) corpus=$(seed data/UserData/UserData.json) ;;
+    prefs) corpus=$(seed fuzz/seeds/prefs.json) ;;
     level) corpus=$(seed data/Levels/*.json) ;;
+    checkpoint) corpus=$(seed fuzz/seeds/checkpoint.json) ;;
     balance) corpus=$(seed data/JsonData/balance.json) ;;
+    selectors) corpus=$(seed data/JsonData/selectors.json) ;;
+    localization) corpus=$(seed data/Localization/*.tsv) ;;
+    remote) corpus=$(seed fuzz/seeds/remote-config.json) ;;
+    sprites) corpus=$(seed fuzz/seeds/skin.sheet) ;;
   esac
-  echo "fuzz_$target (20 s)"
-  "build-fuzz/fuzz/fuzz_$target" -max_total_time=20 -timeout=10 -rss_limit_mb=2048 "$corpus" 2>&1 | tail -n 1
+  echo "fuzz_$target (${fuzz_seconds} s)"
+  "build-fuzz/fuzz/fuzz_$target" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 -max_len=131072 \
+    "$corpus" 2>&1 | tail -n 1
+  status=${PIPESTATUS[0]}
   rm -rf "$corpus"
+  if [ "$status" -ne 0 ]; then echo "fuzz_$target failed"; exit "$status"; fi
 done
 
 werror=OFF
@@ -35,3 +49,14 @@ cmake --build build-test -j"$jobs"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 cd build-test
 ctest --output-on-failure -j"$jobs" --timeout 300
+cd ..
+
+# The unit tests once more under the address and undefined-behaviour sanitizers, in their own
+# build folder; optimised lightly so the build stays short. Leak checking is off: this run is
+# about memory errors and undefined behaviour.
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DORBITRUN_SANITIZE=ON \
+  -DORBITRUN_WERROR=$werror >/dev/null
+cmake --build build-sanitize -j"$jobs"
+cd build-sanitize
+ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --output-on-failure -j"$jobs" --timeout 600

@@ -1,5 +1,6 @@
 #include "worldmap/MapHooks.hpp"
 
+#include "core/save/SaveJson.hpp"
 #include "core/startup/FadeManager.hpp"
 #include "core/startup/ScreenNames.hpp"
 #include "core/save/UserDataManager.hpp"
@@ -33,8 +34,8 @@ void DefaultChestClick(SelBtnObj& slot) {
     // Until the chest dialog exists: a reached chest whose price is met spends its stars and
     // opens, so the road goes on behind it.
     const auto& score = UserDataManager::UserData["score"];
-    const int stars = score.value("starsCount", 0);
-    const int keysHeld = score.value("keysCount", 0);
+    const int stars = SaveJson::Int32(SaveJson::Get(score, "starsCount"));
+    const int keysHeld = SaveJson::Int32(SaveJson::Get(score, "keysCount"));
     const bool reached = slot._selBtnObjState == Utils::LevelState::Open;
     const bool closed = slot._chestState != SelBtnObj::ChestState::Open && slot._chestState != SelBtnObj::ChestState::Opened;
     if (!reached || !closed || stars < need.first || keysHeld < keys.first) return;

@@ -41,7 +41,7 @@ bool IsPlainName(const std::string& name) {
 
 // Parses a level text and checks what every reader relies on: an array whose element 0 is the
 // level object. The level layer's validator (when installed) then checks the rows.
-bool ParseLevel(const std::string& text, const std::string& fileName, engine::Json& out, std::string& why) {
+bool ParseLevel(const std::string& text, engine::Json& out, std::string& why) {
     std::string error;
     auto parsed = engine::ParseJson(text, &error);
     if (!parsed) {
@@ -52,9 +52,11 @@ bool ParseLevel(const std::string& text, const std::string& fileName, engine::Js
         why = "is not an array with the level object first";
         return false;
     }
-    if (const auto& validate = ValidatorSlot(); validate && !validate(*parsed, fileName)) {
-        why = "breaks the level format";
-        return false;
+    if (const auto& validate = ValidatorSlot()) {
+        if (auto problem = validate(*parsed)) {
+            why = "breaks the level format: " + *problem;
+            return false;
+        }
     }
     out = std::move(*parsed);
     return true;
@@ -152,7 +154,7 @@ engine::Json ResourceManager::LoadLevel(const std::string& levelName, const std:
     const std::string overridePath = engine::Paths::AppDataFile(name + ".json");
     if (engine::Files::Exists(overridePath)) {
         auto text = engine::Files::ReadText(overridePath);
-        if (text && ParseLevel(*text, overridePath, level, why)) return level;
+        if (text && ParseLevel(*text, level, why)) return level;
         engine::Log::Error("ResourceManager: level override " + overridePath + " " +
                            (text ? why : std::string("cannot be read")) + "; using the shipped level");
     }
@@ -163,7 +165,7 @@ engine::Json ResourceManager::LoadLevel(const std::string& levelName, const std:
         engine::Log::Error("ResourceManager: level " + resource + " is missing");
         return engine::Json::array();
     }
-    if (ParseLevel(ClearCommentSymbol(*shipped), resource, level, why)) return level;
+    if (ParseLevel(ClearCommentSymbol(*shipped), level, why)) return level;
     engine::Log::Error("ResourceManager: level " + resource + " " + why);
     return engine::Json::array();
 }

@@ -67,9 +67,10 @@ public:
     /// the shipped "Levels/<name><postfix>". A bad or missing file is logged; an empty array
     /// when neither can be used.
     static engine::Json LoadLevel(const std::string& levelName, const std::string& lvlPostfix = "");
-    /// Checks a level document beyond being a JSON array with an object first; returns false
-    /// (after its own log line) to refuse it. Installed by the level layer.
-    using LevelValidator = std::function<bool(const engine::Json& level, const std::string& fileName)>;
+    /// Checks a level document beyond being a JSON array with an object first: the problem to
+    /// refuse it (LoadLevel logs it in its one line naming the file), nullopt to accept it. It
+    /// may tidy the document it accepts. Installed by the level layer.
+    using LevelValidator = std::function<std::optional<std::string>(engine::Json& level)>;
     static void SetLevelValidator(LevelValidator validator);
     /// Names of the shipped level files matching "lvl_.._?" and none of the exclude patterns.
     static std::vector<std::string> GetLevelFileName(const std::vector<std::string>& excludePattern);

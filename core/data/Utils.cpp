@@ -4,6 +4,7 @@
 #include "core/data/EnumNameTable.hpp"
 #include "core/startup/MainFunction.hpp"
 #include "core/data/ResourceManager.hpp"
+#include "core/save/SaveJson.hpp"
 #include "core/save/UserDataManager.hpp"
 #include "engine/Input.hpp"
 #include "engine/platform/Http.hpp"
@@ -528,7 +529,7 @@ std::string Utils::GetDagOutCompleteType() {
 bool Utils::CheckNeedOpenRateUsDialog(bool checkInLevel) {
     engine::Json& rate = UserDataManager::UserData["rateUsData"];
     if (!rate.is_object()) rate = engine::Json::object();
-    if (rate.value("rateUsComplete", false) == true) return false;
+    if (SaveJson::Bool(SaveJson::Get(rate, "rateUsComplete"))) return false;
 
     int p = JsonInt(SaveNode("selectorsData"), "activeSelBtnObj");
     if (checkInLevel) p += 1;

@@ -104,7 +104,29 @@ TEST_F(LevelFileTest, ValidLevelReadsWithDefaults) {
     EXPECT_FALSE(home.hasPosition);
     EXPECT_FLOAT_EQ(home.position.x, 0);
 
-    EXPECT_EQ(LevelFileReader::TemplateHeights(level), (std::vector<float>{286, 862, 1438, 2021}));
+    EXPECT_EQ(LevelFileReader::TemplateHeights(level), (std::vector<float>{286, 862, 1445, 2021}));
+}
+
+TEST_F(LevelFileTest, NumericTextReadsAsItsNumberAndNothingElseDoes) {
+    struct Case {
+        engine::Json value;
+        std::optional<double> expect;
+    };
+    const Case cases[] = {
+        {12, 12.0},        {-3.5, -3.5},      {"12", 12.0},       {" -3.5 ", -3.5},      {"+4", 4.0},
+        {".5", 0.5},       {"1e3", 1000.0},   {"nan", {}},        {"NaN", {}},           {"inf", {}},
+        {"-inf", {}},      {"infinity", {}},  {"1e400", {}},      {"12abc", {}},         {"", {}},
+        {" ", {}},         {"0x10", {}},     {true, {}},         {engine::Json::array(), {}},
+        {engine::Json::object(), {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LevelFileReader::NumberValue(c.value), c.expect) << c.value.dump();
+    }
+    // Readers used without the validator still hand on nothing but finite, bounded numbers.
+    const engine::Json node = {{"a", 1e300}, {"b", "nan"}, {"c", -1e300}};
+    EXPECT_FLOAT_EQ(LevelFileReader::Number(node, "a"), static_cast<float>(LevelFileReader::kMaxMagnitude));
+    EXPECT_FLOAT_EQ(LevelFileReader::Number(node, "b", 7.f), 7.f);
+    EXPECT_EQ(LevelFileReader::Int(node, "c"), -static_cast<int>(LevelFileReader::kMaxMagnitude));
 }
 
 TEST_F(LevelFileTest, MissingOrUnknownLevelTypeIsAnOrdinaryLevel) {
@@ -160,7 +182,7 @@ TEST_F(LevelFileTest, BrokenLevelsAreRefusedWithOneLineNamingFileAndRow) {
          "row 1 (Planet): additional 1 (ObstacleCrystal)"},
         {"key without id", [&](engine::Json& d) { objects(d)[1]["additional"][6].erase("id"); }, "additional 6 (Key): a key needs an \"id\""},
         {"coin field pattern not rows", [&](engine::Json& d) { objects(d)[1]["additional"][5]["pattern"] = "##"; }, "additional 5 (CoinsField)"},
-        {"text where a number goes", [&](engine::Json& d) { objects(d)[1]["scale_index"] = "big"; }, "row 1 (Planet): \"scale_index\" must be a number"},
+        {"text where a number goes", [&](engine::Json& d) { objects(d)[1]["scale_index"] = "big"; }, "row 1 (Planet): \"scale_index\" must be a finite number"},
         {"position not a point", [&](engine::Json& d) { objects(d)[1]["position"] = 5; }, "row 1 (Planet): \"position\""},
         {"objects not an array", [](engine::Json& d) { d[0]["objects"] = "none"; }, "\"objects\" must be an array"},
         {"sector row outside a checkpoint level", [&](engine::Json& d) { objects(d)[1] = {{"tag", "SectorIce"}, {"section_count", 2}}; },

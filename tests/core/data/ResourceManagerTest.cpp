@@ -89,10 +89,13 @@ TEST_F(ResourceManagerTest, MalformedOverrideFallsBackToShippedLevel) {
 TEST_F(ResourceManagerTest, OverrideRefusedByTheValidatorFallsBack) {
     Ship("Levels/lvl_008", R"([{"coins_in_level": 10}])");
     Override("lvl_008.json", R"([{"coins_in_level": 0}])");
-    ResourceManager::SetLevelValidator([](const engine::Json& doc, const std::string&) {
-        return doc[0].value("coins_in_level", 0) > 0;
+    ResourceManager::SetLevelValidator([](engine::Json& doc) -> std::optional<std::string> {
+        if (doc[0]["coins_in_level"] == 0) return std::string("\"coins_in_level\" must be above 0");
+        return std::nullopt;
     });
     EXPECT_EQ(ResourceManager::LoadLevel("lvl_008")[0]["coins_in_level"], 10);
+    EXPECT_EQ(CountLines(engine::Log::Level::Error, "lvl_008.json breaks the level format: \"coins_in_level\""), 1)
+        << "one line names the file and the key";
 }
 
 TEST_F(ResourceManagerTest, MissingOrBrokenLevelIsAnEmptyArrayWithALogLine) {

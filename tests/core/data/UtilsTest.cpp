@@ -170,6 +170,9 @@ TEST_F(DataFixture, RateUsCheckTable) {
     UserDataManager::UserData["rateUsData"]["rateUsComplete"] = true;
     UserDataManager::UserData["selectorsData"]["activeSelBtnObj"] = 21;
     EXPECT_FALSE(Utils::CheckNeedOpenRateUsDialog(false));
+    // A damaged save: a text where the flag goes reads as not done, and nothing throws.
+    UserDataManager::UserData["rateUsData"]["rateUsComplete"] = "yes";
+    EXPECT_NO_THROW(Utils::CheckNeedOpenRateUsDialog(false));
 }
 
 TEST_F(DataFixture, LevelNameForStatistics) {
