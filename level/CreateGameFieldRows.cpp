@@ -100,10 +100,7 @@ Entity* CreateGameField::CreatePlanet(const Json& row, const std::string& tag, f
             logic->isRespawn = false;
         }
         // A planet from the pool may come back hidden or disarmed (bubble, bomb).
-        EnableObject& shown = EnableObject::Of(*planet);
-        _enableObject = &shown;
-        shown.Enable(true);
-        shown.EnableCollider(true);
+        _enableObject = &EnableObject::ShowArmed(*planet);
         if (tag == FieldTags::kStartPlanet) StartPlanetObj = planet;
         if (IsSpecialPlanetTag(tag) && LevelHooks::Get().buildPlanetExtras)
             LevelHooks::Get().buildPlanetExtras(*this, row, *container, *planet, indexText);

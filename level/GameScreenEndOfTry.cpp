@@ -319,11 +319,11 @@ engine::Routine GameScreen::CoroutineStartMoveGameFieldWithDeley() {
 
     if (plainHint && player->parent() && player->parent()->name() == kBordersCntName) {
         // The replay left the player on a border: it glides on from there.
-        EnableObject::Of(*player).Enable(true);
+        EnableObject::ShowArmed(*player);
         pgl->isPlayerFall = false;
         HideSkillBadge();
     } else if (plainHint) {
-        EnableObject::Of(*player).Enable(true);
+        EnableObject::ShowArmed(*player);
         SetTrajectory(pgl, false);
         Entity* planet = pgl->currentGameObj.get();
         ObjectGameLogic* planetLogic = planet ? planet->GetComponent<ObjectGameLogic>() : nullptr;

@@ -309,7 +309,7 @@ void PlayerGameLogic::StartMoveUpOnBorder(std::function<void(Entity*)> callback)
     _playerMoveUpCallback = std::move(callback);
     isBorderGlideUpActive = true;
     isPlayerFall = false;
-    EnableObject::Of(entity()).Enable(true);
+    EnableObject::ShowArmed(entity());
 }
 
 std::string PlayerGameLogic::GetCurrentBorderTag() const {

@@ -26,6 +26,15 @@ EnableObject& EnableObject::Of(engine::Entity& obj) {
     return obj.AddComponent<EnableObject>();
 }
 
+EnableObject& EnableObject::ShowArmed(engine::Entity& obj) {
+    // Showing alone leaves a collider flag that EnableCollider(false) once cleared: the next
+    // disarm would then do nothing.
+    EnableObject& e = Of(obj);
+    e.Enable(true);
+    e.EnableCollider(true);
+    return e;
+}
+
 void EnableObject::Enable(bool isEnable) {
     if (isEnable == isEnabled) return;
     isEnabled = isEnable;

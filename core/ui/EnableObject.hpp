@@ -24,6 +24,9 @@ public:
 
     /// The object's show/hide component; added when its template carries none.
     static EnableObject& Of(engine::Entity& obj);
+    /// Shows `obj` and arms its colliders with the collider flag in step (Enable(true), then
+    /// EnableCollider(true)); returns its component.
+    static EnableObject& ShowArmed(engine::Entity& obj);
 
     /// One operation per part kind; `includeInactive` also reaches inactive descendants.
     static void ChangeButtonComponent(engine::Entity& root, bool isEnable, bool includeInactive = false);

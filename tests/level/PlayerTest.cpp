@@ -230,10 +230,16 @@ TEST_F(PlayerFixture, HiddenByTheRewindAndShownForTheGlideThroughItsShowHideComp
     EXPECT_FALSE(p.entity().GetComponent<engine::Image>()->enabled());
     EXPECT_FALSE(p.entity().GetComponent<engine::CircleShape>()->enabled());
 
+    // The end of a drag-out try had disarmed it through the collider flag; the glide arms it
+    // again with the flag, so a later disarm works.
+    show->EnableCollider(false);
     p.StartMoveUpOnBorder([](Entity*) {});
     EXPECT_TRUE(show->isEnabled);
+    EXPECT_TRUE(show->isEnabledCollaider);
     EXPECT_TRUE(p.entity().GetComponent<engine::Image>()->enabled());
     EXPECT_TRUE(p.entity().GetComponent<engine::CircleShape>()->enabled());
+    show->EnableCollider(false);
+    EXPECT_FALSE(p.entity().GetComponent<engine::CircleShape>()->enabled());
 }
 
 TEST_F(PlayerFixture, LandingAngleByQuadrant) {

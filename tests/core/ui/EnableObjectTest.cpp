@@ -93,6 +93,31 @@ TEST_F(EnableObjectTest, HiddenTreeKeepsCollidersOffWhenTheColliderFlagIsStillOn
     EXPECT_TRUE(CollidersOff());
 }
 
+TEST_F(EnableObjectTest, ShowArmedKeepsTheColliderFlagInStepForTheNextDisarm) {
+    // Disarmed, hidden, then shown: Enable alone turns the colliders on but leaves the flag
+    // off, so a second disarm would do nothing.
+    enabler->EnableCollider(false);
+    enabler->Enable(false);
+    enabler->Enable(true);
+    EXPECT_TRUE(CollidersOn());
+    EXPECT_FALSE(enabler->isEnabledCollaider);
+    enabler->EnableCollider(false);
+    EXPECT_TRUE(CollidersOn()) << "the unkept flag swallows the disarm";
+
+    enabler->Enable(false);
+    EXPECT_EQ(&EnableObject::ShowArmed(*root), enabler);
+    EXPECT_TRUE(enabler->isEnabled);
+    EXPECT_TRUE(enabler->isEnabledCollaider);
+    EXPECT_TRUE(CollidersOn());
+    enabler->EnableCollider(false);
+    EXPECT_TRUE(CollidersOff());
+
+    // On an object without the component, it is added.
+    auto& bare = engine::Entity::Create("bare");
+    EnableObject& added = EnableObject::ShowArmed(bare);
+    EXPECT_EQ(bare.GetComponent<EnableObject>(), &added);
+}
+
 TEST_F(EnableObjectTest, ColliderSwitchLeavesPicturesAlone) {
     enabler->EnableCollider(false);
     EXPECT_FALSE(enabler->isEnabledCollaider);
