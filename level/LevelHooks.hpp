@@ -133,6 +133,10 @@ struct LevelHooks {
     std::function<void(Obj& pieces, bool paused)> pausePiecesHook;
     /// Obstacle kill effect used when linked obstacles go; empty: the obstacle is destroyed.
     std::function<void(Obj& obstacle)> killLinkedObstacleHook;
+    /// The respawn's reset of a special planet by its tag ("BombPlanet", "IcePlanet", "BubblePlanet",
+    /// "GeyserPlanet", "TrexPlanet"); isLast: the planet the player comes back on, else another
+    /// planet of the window. Empty: that planet kind is not in the game and keeps its state.
+    std::function<void(Obj& planetCnt, Obj& planet, const std::string& tag, bool isLast)> respawnSpecialPlanet;
     /// What the countdown at zero does with the player on its planet; the ice planet's part
     /// installs its own (empty: the try ends with the tag's result).
     std::function<void(PlanetTimerLogic&)> iceTimerFiredHook;
