@@ -1,0 +1,4 @@
+# tests of level/aliens: list(APPEND LEVEL_TESTS ...)
+list(APPEND LEVEL_TESTS
+  AlienItemLogicTest.cpp
+)
