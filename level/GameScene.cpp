@@ -14,6 +14,7 @@
 #include "level/LevelTags.hpp"
 #include "level/MoveGameField.hpp"
 #include "level/PlayerTemplate.hpp"
+#include "level/SlowMobiusSkillLogic.hpp"
 #include "level/TargetPointerLogic.hpp"
 
 #include "engine/physics/BoxShape.hpp"
@@ -85,6 +86,8 @@ void Build() {
     // The screen's own objects: HUD with the pause button, pause panel, UI panel, popups.
     GameScreen::BuildSceneObjects(cam, screen);
     screen.InfoDialogObj = &InfoDialog::Create(cam).entity();
+    // The rewind's manager: armed at once for the skin this try was started with.
+    Entity::Create("SlowMobiusSkill", &cam).AddComponent<SlowMobiusSkillLogic>();
 }
 
 void RegisterHooks() {
@@ -103,6 +106,7 @@ void RegisterHooks() {
         if (auto* s = Current()) s->GotoSelector();
     };
     GameScreen::RegisterHooks();
+    SlowMobiusSkillLogic::InstallHooks();
 }
 
 } // namespace GameScene

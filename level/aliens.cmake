@@ -3,4 +3,7 @@ list(APPEND LEVEL_SOURCES
   AlienItemLogic.cpp
   AlienItemSetActualType.cpp
   AddFreeAlienAnimLogic.cpp
+  AlienSkillLogic.cpp
+  TimeBody.cpp
+  SlowMobiusSkillLogic.cpp
 )
