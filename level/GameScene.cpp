@@ -15,6 +15,8 @@
 #include "level/MoveGameField.hpp"
 #include "level/PlayerTemplate.hpp"
 #include "level/SlowMobiusSkillLogic.hpp"
+#include "level/MagnittoSkillLogic.hpp"
+#include "level/AlchemistSkillLogic.hpp"
 #include "level/TargetPointerLogic.hpp"
 
 #include "engine/physics/BoxShape.hpp"
@@ -107,6 +109,8 @@ void RegisterHooks() {
     };
     GameScreen::RegisterHooks();
     SlowMobiusSkillLogic::InstallHooks();
+    MagnittoSkillLogic::InstallHooks();
+    AlchemistSkillLogic::InstallHooks();
 }
 
 } // namespace GameScene

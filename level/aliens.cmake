@@ -6,4 +6,6 @@ list(APPEND LEVEL_SOURCES
   AlienSkillLogic.cpp
   TimeBody.cpp
   SlowMobiusSkillLogic.cpp
+  MagnittoSkillLogic.cpp
+  AlchemistSkillLogic.cpp
 )
