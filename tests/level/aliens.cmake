@@ -2,4 +2,5 @@
 list(APPEND LEVEL_TESTS
   AlienItemLogicTest.cpp
   RewindTest.cpp
+  AlienSkillsTest.cpp
 )
