@@ -239,3 +239,23 @@ TEST_F(RewindLevel, AFailAnimationThatEndsAndHasARewindStateIsPlayedBack) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RewindLevel, AnObstacleDestroyedByTheRedAlienLeavesTheRecording) {
+    UserDataManager::SetNewSkinIndex(1);
+    Entity& crystalCnt = Entity::Create("CrystalCnt", field->bordersCntObj.get());
+    Entity& crystal = Entity::Create("Crystal", &crystalCnt);
+    crystal.SetTag(FieldTags::kObstacleCrystal);
+    SlowMobiusSkillLogic::ReInitRiwindingObj(&crystal);
+    ASSERT_TRUE(SlowMobiusSkillLogic::IsRewindObjAdd(&crystal));
+    std::vector<Entity*> killed;
+    LevelHooks::Get().isKillable = [](Entity&) { return true; };
+    LevelHooks::Get().killObstacle = [&](Entity& obstacle, Entity*, Entity*) { killed.push_back(&obstacle); };
+    Player()->GetComponent<PlayerGameLogic>()->HandleContact(crystal);
+    ASSERT_EQ(killed.size(), 1u);
+    EXPECT_FALSE(SlowMobiusSkillLogic::IsRewindObjAdd(&crystal));
+    EXPECT_FALSE(crystal.GetComponent<TimeBody>()->isRecording);
+}
+
+} // namespace
