@@ -107,6 +107,9 @@ TEST(AlienItems, ALockedTileIsNotPicked) {
     auto run = HeadlessRun::Run(dir, kToLevelOneDialog + "click redAlienItemReady\n");
     EXPECT_NE(run.exitCode, 0);
     EXPECT_TRUE(run.Printed("script error: line 6: no active button named redAlienItemReady")) << run.output;
+    // Its locked face tells from which level it comes.
+    auto notice = HeadlessRun::Run(dir, kToLevelOneDialog + "click redAlienItemLock\nwait 0.5\nclick OkBtn\n");
+    EXPECT_EQ(notice.exitCode, 0) << notice.output;
 }
 
 } // namespace

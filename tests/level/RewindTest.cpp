@@ -169,6 +169,8 @@ TEST_F(RewindLevel, AFallIsTurnedBackToTheLaunchPlanetAndPlayGoesOn) {
     for (int i = 0; i < 600 && Count("result ") == 0; ++i) Frames(1, kStep);
     ASSERT_EQ(Count("result LooseTrigger"), 1);
     EXPECT_FALSE(Unlocked());
+    RunFor(0.8f, kStep); // past the fall's delay: the badge shows
+    EXPECT_NE(Entity::Find("AlienSlowmobiusSkillAnim"), nullptr);
     RunFor(6.f, kStep);
     EXPECT_EQ(Count("rewind: finished"), 1);
     ASSERT_NE(Player(), nullptr) << "hidden, never destroyed, while the rewind is armed";
@@ -184,6 +186,7 @@ TEST_F(RewindLevel, AFallIsTurnedBackToTheLaunchPlanetAndPlayGoesOn) {
     EXPECT_FALSE(screen->isGameCompleteActivate);
     EXPECT_TRUE(Unlocked());
     EXPECT_TRUE(screen->AlianSkillCntObj->isActive() == false) << "the skill panel stays hidden after a rewind";
+    EXPECT_EQ(Entity::Find("AlienSlowmobiusSkillAnim"), nullptr) << "the rewind's badge faded out and went";
 
     // The second fail of the try is not rewound.
     ASSERT_TRUE(Click("GameFieldCkickBtn"));
