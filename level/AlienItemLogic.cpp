@@ -46,6 +46,7 @@ constexpr int kMaxInitAmount = 99;
 constexpr float kUnlockDelay = 0.1f;
 constexpr float kAddAnimLife = 1.2f;
 
+const std::string kCountBadgeSprite = "alien_count_badge";
 const std::array<std::string, 4> kPanelSuffix = {"Lock", "Update", "Ready", "Charging"};
 
 const std::string& AlienStage(int alienIndex) {
@@ -113,6 +114,10 @@ void AlienItemLogic::RegisterContent() {
         const char* glyph;
         const char* fallback;
     };
+    engine::PictureSpec badge = engine::Sprites::Recipe("badge_dot");
+    badge.glyph.clear();
+    badge.glyphFallback.clear();
+    engine::Sprites::Register(kCountBadgeSprite, badge);
     static const Skill skills[5] = {{"", ""}, {"\xe2\x9a\x94", "!"}, {"U", "U"}, {"x2", "x2"}, {"\xe2\x9f\xb2", "<"}};
     for (int alien = 1; alien <= 4; ++alien) {
         const engine::PictureSpec open =
@@ -181,7 +186,7 @@ AlienItemLogic& AlienItemLogic::Create(Entity& parent, int alienIndex, engine::V
     tile.alienItemActiveImgObj = &active.entity();
     auto& check = UiFactory::Picture(readyPanel, "CheckMark", "icon_check", {70, 70}, {60, -90});
     tile.alienItemCheckObj = &check.entity();
-    auto& badge = UiFactory::Picture(readyPanel, "CountBadge", "badge_dot", {70, 70}, {60, -90});
+    auto& badge = UiFactory::Picture(readyPanel, "CountBadge", kCountBadgeSprite, {70, 70}, {60, -90});
     tile.alienItemCountObj = &badge.entity();
     auto& count = UiFactory::Label(badge.entity(), "CountLbl", "0", 36, {70, 60});
     tile.alienCountObj = &count.entity();
@@ -433,6 +438,10 @@ void AlienItemLogic::CheckNeedToChargeAlienItem() {
     if (curState == kReadyToUse) {
         AlienItemSetState(kCharging);
         if (timer) timer->StartTimer(RecoveryTime());
+    } else if (curState == kCharging && timer && !timer->isActive) {
+        // Charging with no timer (its entry was lost): it would never charge; start one.
+        engine::Log::Warning("AlienItemLogic: " + AlienName() + " was charging without its timer; timer started");
+        timer->StartTimer(RecoveryTime());
     }
 }
 

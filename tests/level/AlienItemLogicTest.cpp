@@ -138,6 +138,7 @@ TEST_F(AlienItemFixture, RefreshMovesEachStateAsTheSaveSays) {
         {"ready with none left", 4, 0, false, 0, 5, 0, 3, true},
         {"charging, stock bought meanwhile", 5, 3, true, 0, 4, 3, 2, false},
         {"charging, still empty", 5, 0, true, 0, 5, 0, 3, true},
+        {"charging, its timer lost", 5, 0, false, 0, 5, 0, 3, true},
         {"comes with an update", 3, 0, false, 0, 3, 0, 1, false},
         {"unknown state number", 9, 0, false, 0, 9, 0, -1, false},
     };
