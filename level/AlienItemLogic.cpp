@@ -290,6 +290,13 @@ LevelStartDialog* AlienItemLogic::Dialog() const {
 
 RealTimeTimer* AlienItemLogic::Timer() const { return alienItemRealTimeTimer.get(); }
 
+std::function<void(int)> AlienItemLogic::Handler(void (AlienItemLogic::*fn)(int)) {
+    engine::Ref<AlienItemLogic> self(this);
+    return [self, fn](int count) {
+        if (AlienItemLogic* t = self.get()) (t->*fn)(count);
+    };
+}
+
 // ---- drawing ---------------------------------------------------------------------------------
 
 void AlienItemLogic::ShowPanel(int panel) {
@@ -385,19 +392,13 @@ void AlienItemLogic::UpdateAliatItemSate() {
     AlienItemUpdateState(-1);
     const LevelStartDialog* dlg = Dialog();
     CheckNeedOpenedAlienItem(dlg ? dlg->LevelPassthroughIndex : 0);
-    engine::Ref<AlienItemLogic> self(this);
-    AlienItemInitRealTimeTimer([self](int count) {
-        if (AlienItemLogic* t = self.get()) t->AlienItemRealTimerOnFinishHandler(count);
-    });
+    AlienItemInitRealTimeTimer(Handler(&AlienItemLogic::AlienItemRealTimerOnFinishHandler));
     CheckNeedToChargeAlienItem();
 }
 
 void AlienItemLogic::UpdateAliatItemSateForInfoTile() {
     AlienItemUpdateState(-1);
-    engine::Ref<AlienItemLogic> self(this);
-    AlienItemInitRealTimeTimer([self](int count) {
-        if (AlienItemLogic* t = self.get()) t->AlienItemInfoTileRealTimerOnFinishHandler(count);
-    });
+    AlienItemInitRealTimeTimer(Handler(&AlienItemLogic::AlienItemInfoTileRealTimerOnFinishHandler));
     Show(alienItemAddObj, false);
     SetAnimatorOn(entity(), false);
     if (Entity* p = alienItemStateObj[kPanelCharging].get())

@@ -115,4 +115,6 @@ private:
     void SetPanelPicture(int panel, int picture);
     LevelStartDialog* Dialog() const;
     RealTimeTimer* Timer() const;
+    /// A timer handler that calls `fn` while this tile lives.
+    std::function<void(int)> Handler(void (AlienItemLogic::*fn)(int));
 };

@@ -104,21 +104,33 @@ void AlienSkillLogic::PanelAlienSkillsUpdate(bool isActive, int curPlayerSkin) {
     if (Entity* i = SkillPanelItemObj.get()) i->SetActive(isActive);
 }
 
-Entity* AlienSkillLogic::CreateAlienItemSkillObj(Entity* inversPosObj, int order, float speedCorrect) {
+Entity* AlienSkillLogic::SpawnBadge(const std::string& pref, int skin, int order) {
     RegisterTemplates();
-    const int skin = UserDataManager::GetCurrentSkinIndex();
-    const bool white = skin == static_cast<int>(Utils::AlienType::whiteAlien);
-    Entity* badge = engine::Templates::Spawn(white ? AlienSlowmobiusSkillAnimPref : AlienSkillAnimPref, nullptr);
+    Entity* badge = engine::Templates::Spawn(pref, nullptr);
     if (!badge) {
-        engine::Log::Warning("AlienSkillLogic: no badge template for skin " + std::to_string(skin));
+        engine::Log::Warning("AlienSkillLogic: no badge template '" + pref + "' for skin " + std::to_string(skin));
         return nullptr;
     }
     badge->transform().localPosition = {0, 0, 0};
     badge->transform().localRotationZ = 0;
-    if (white)
-        if (auto* a = badge->GetComponent<engine::Animator>()) a->Play(kSlowmobiusBadgeAnim);
     if (auto* m = badge->GetComponent<AlienSkillMoveObj>())
         m->SetCurrentSkillIcon(ResourceManager::LoadTexture(kBadgePath + UserSkinManager::GetAlienSkillByType(skin)));
+    if (order != 0) {
+        auto* canvas = badge->GetComponent<engine::Canvas>();
+        if (!canvas) canvas = &badge->AddComponent<engine::Canvas>();
+        canvas->overrideSorting = true;
+        canvas->sortingOrder = order;
+    }
+    return badge;
+}
+
+Entity* AlienSkillLogic::CreateAlienItemSkillObj(Entity* inversPosObj, int order, float speedCorrect) {
+    const int skin = UserDataManager::GetCurrentSkinIndex();
+    const bool white = skin == static_cast<int>(Utils::AlienType::whiteAlien);
+    Entity* badge = SpawnBadge(white ? AlienSlowmobiusSkillAnimPref : AlienSkillAnimPref, skin, order);
+    if (!badge) return nullptr;
+    if (white)
+        if (auto* a = badge->GetComponent<engine::Animator>()) a->Play(kSlowmobiusBadgeAnim);
     if (auto* fly = badge->GetComponent<MoveItemObject>()) {
         fly->StartPosition = kBadgeStart;
         fly->StartScale = {kBadgeStartScale, kBadgeStartScale, kBadgeStartScale};
@@ -129,12 +141,6 @@ Entity* AlienSkillLogic::CreateAlienItemSkillObj(Entity* inversPosObj, int order
         }
         fly->order = order;
         fly->speedCorrect = speedCorrect;
-    }
-    if (order != 0) {
-        auto* canvas = badge->GetComponent<engine::Canvas>();
-        if (!canvas) canvas = &badge->AddComponent<engine::Canvas>();
-        canvas->overrideSorting = true;
-        canvas->sortingOrder = order;
     }
     return badge;
 }

@@ -33,6 +33,9 @@ public:
     engine::Entity* CreateAlienItemSkillObj(engine::Entity* inversPosObj, int order, float speedCorrect);
     void AlienSkillOnFinishMoveCallbackHandler(engine::Entity& flyObj);
 
+    /// A badge of template `pref` at the origin showing the skill picture of `skin`, drawn at
+    /// `order`; null (logged) when the template gives nothing.
+    static engine::Entity* SpawnBadge(const std::string& pref, int skin, int order);
     /// Builds the panel and its landing place under the skill container.
     static AlienSkillLogic& Build(engine::Entity& skillCnt);
     /// Registers the two badge templates and their clips.

@@ -2,7 +2,6 @@
 
 #include "core/audio/AudioManager.hpp"
 #include "core/audio/SoundIds.hpp"
-#include "core/data/ResourceManager.hpp"
 #include "core/data/TutorialFlags.hpp"
 #include "core/data/Utils.hpp"
 #include "core/dialogs/CommonDialog.hpp"
@@ -23,10 +22,8 @@
 
 #include "engine/GameClock.hpp"
 #include "engine/Log.hpp"
-#include "engine/Templates.hpp"
 #include "engine/anim/Animator.hpp"
 #include "engine/physics/CircleShape.hpp"
-#include "engine/ui/Canvas.hpp"
 #include "engine/ui/FadeGroup.hpp"
 
 #include <algorithm>
@@ -351,19 +348,9 @@ void SlowMobiusSkillLogic::SetRewindFailAnimNeedStart(const std::string& /*compl
 
 Entity* SlowMobiusSkillLogic::CreateSlowMobiusSkillAnimObj(Entity* inversPosObj, int order, float speedCorrect) {
     AlienSkillLogic* skills = AlienSkillLogic::Current();
-    AlienSkillLogic::RegisterTemplates();
     const std::string pref = skills ? skills->AlienSlowmobiusSkillAnimPref : AlienSkillLogic::kSlowmobiusBadgeTemplate;
-    Entity* badge = engine::Templates::Spawn(pref, nullptr);
-    if (!badge) {
-        engine::Log::Warning("SlowMobiusSkillLogic: no badge template '" + pref + "'");
-        return nullptr;
-    }
-    badge->transform().localPosition = {0, 0, 0};
-    badge->transform().localRotationZ = 0;
-    if (auto* m = badge->GetComponent<AlienSkillMoveObj>())
-        m->SetCurrentSkillIcon(ResourceManager::LoadTexture(
-            AlienSkillLogic::kBadgePath +
-            UserSkinManager::GetAlienSkillByType(static_cast<int>(Utils::AlienType::whiteAlien))));
+    Entity* badge = AlienSkillLogic::SpawnBadge(pref, static_cast<int>(Utils::AlienType::whiteAlien), order);
+    if (!badge) return nullptr;
     if (auto* fly = badge->GetComponent<MoveItemObject>()) {
         Entity* land = skills ? skills->AlienSkillMoveTemplateObj.get() : nullptr;
         if (land && inversPosObj) {
@@ -377,10 +364,6 @@ Entity* SlowMobiusSkillLogic::CreateSlowMobiusSkillAnimObj(Entity* inversPosObj,
         badge->transform().localPosition = fly->StartPosition;
         badge->transform().scale = fly->StartScale;
     }
-    auto* canvas = badge->GetComponent<engine::Canvas>();
-    if (!canvas) canvas = &badge->AddComponent<engine::Canvas>();
-    canvas->overrideSorting = true;
-    canvas->sortingOrder = order;
     if (auto* g = badge->GetComponent<engine::FadeGroup>()) g->SetAlpha(1.f);
     return badge;
 }

@@ -15,20 +15,19 @@ constexpr int kWhite = 4;
 
 /// A returning player on the map with one white alien ready to use.
 std::filesystem::path WithOneWhiteAlien(const std::string& name) {
-    auto dir = HeadlessRun::FreshDir(name);
-    auto first = HeadlessRun::Run(dir, "wait 1\nquit\n");
-    EXPECT_EQ(first.exitCode, 0) << first.output;
-    auto prefs = *engine::ParseJson(first.ReadFile("prefs.json"));
-    auto doc = *engine::ParseJson(prefs["Save"].get<std::string>());
-    auto& save = doc[0];
-    save["user"]["privacyPolicyAccept"] = true;
-    save["tutorialData"]["isFirstStart"] = false;
-    save["tutorialData"]["initResource"] = true;
-    save["tutorialData"]["completeStages"] = engine::Json::array({10});
-    save["alienShop"][kWhite]["state"] = 4;
-    save["alienShop"][kWhite]["amount"] = 1;
-    prefs["Save"] = doc.dump(2);
-    std::ofstream(dir / "prefs.json") << prefs.dump(2);
+    bool ok = false;
+    auto dir = HeadlessRun::SeededSave(
+        name,
+        [](engine::Json& save) {
+            save["user"]["privacyPolicyAccept"] = true;
+            save["tutorialData"]["isFirstStart"] = false;
+            save["tutorialData"]["initResource"] = true;
+            save["tutorialData"]["completeStages"] = engine::Json::array({10});
+            save["alienShop"][kWhite]["state"] = 4;
+            save["alienShop"][kWhite]["amount"] = 1;
+        },
+        &ok);
+    EXPECT_TRUE(ok) << "the first run made no save";
     return dir;
 }
 
