@@ -262,3 +262,82 @@ TEST_F(RewindLevel, AnObstacleDestroyedByTheRedAlienLeavesTheRecording) {
 }
 
 } // namespace
+
+namespace {
+
+// What the finish does with the object that ended the try, by its tag: obstacles come back
+// armed and the destroyable ones go with the kill effect; a geyser's or a caught T-rex's
+// colliders are on its planet, which gets them back (and the T-rex is reset).
+TEST_F(RewindLevel, TheObjectThatEndedTheTryIsDealtWithByItsTag) {
+    struct Case {
+        const char* tag;
+        bool onParent, killed, trexReset;
+    };
+    const Case cases[] = {
+        {"ObstacleNet", false, true, false},       {"ObstacleCrystal", false, true, false},
+        {"ObstacleLightning", false, true, false}, {"ObstacleMrGreen", false, true, false},
+        {"ObstacleTulip", false, false, false},    {"Geyser", true, false, false},
+        {"TrexPlanetCaught", true, false, true},
+    };
+    std::vector<std::string> killed, resets;
+    CoreHooks::Get().killObstacleHook = [&](Entity& o, Entity&) { killed.push_back(o.tag()); };
+    LevelHooks::Get().rewindSpecialPlanet = [&](Entity&, const std::string& tag) { resets.push_back(tag); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        killed.clear();
+        resets.clear();
+        SlowMobiusSkillLogic::InitializeManager();
+        ASSERT_TRUE(SlowMobiusSkillLogic::isRewindSystemActive);
+        Entity& holder = Entity::Create("Holder", field->bordersCntObj.get());
+        Entity& obj = Entity::Create("Ender", &holder);
+        obj.SetTag(c.tag);
+        Entity& colliders = c.onParent ? holder : obj;
+        SlowMobiusSkillLogic::OnStartPlayerFailCallback(0.1f, ResultNames::kDragOut, &obj, nullptr);
+        Frames(1, kStep);
+        EXPECT_FALSE(EnableObject::Of(colliders).isEnabledCollaider) << "off while the rewind runs";
+        RunFor(4.f, kStep);
+        EXPECT_TRUE(EnableObject::Of(colliders).isEnabledCollaider);
+        EXPECT_EQ(killed.size(), c.killed ? 1u : 0u);
+        EXPECT_EQ(resets, c.trexReset ? std::vector<std::string>{"TrexPlanetCaught"} : std::vector<std::string>{});
+        Entity::Destroy(&holder);
+    }
+    CoreHooks::Get().killObstacleHook = {};
+}
+
+TEST_F(RewindLevel, TheLastPlanetIsResetUnlessItEndedTheTry) {
+    struct Case {
+        const char* lastTag;
+        const char* result;
+        bool reset;
+    };
+    const Case cases[] = {
+        {"IcePlanet", "DragOut", true},    {"IcePlanet", "IcePlanet", false},
+        {"BubblePlanet", "DragOut", true}, {"BubblePlanet", "BubblePlanet", false},
+        {"GeyserPlanet", "Geyser", true},  {"TrexPlanet", "TrexPlanetCaught", true},
+        {"Planet", "DragOut", false},
+    };
+    std::vector<std::string> resets;
+    LevelHooks::Get().rewindSpecialPlanet = [&](Entity& planet, const std::string& tag) {
+        resets.push_back(planet.name() + " " + tag);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.lastTag) + " after " + c.result);
+        resets.clear();
+        SlowMobiusSkillLogic::InitializeManager();
+        Entity& cnt = Entity::Create("Special9Cnt", field->bordersCntObj.get());
+        Entity& planet = Entity::Create("Special9Obj", &cnt);
+        planet.SetTag(c.lastTag);
+        UserDataManager::GetGameUserData()["lastObject"] = {
+            {"name", "Special9Obj"}, {"cntName", "Special9Cnt"}, {"tag", c.lastTag}};
+        // No fail animation: nothing is waited for, the result name alone decides.
+        SlowMobiusSkillLogic::OnStartPlayerFailCallback(0.1f, c.result, nullptr, nullptr);
+        RunFor(6.f, kStep);
+        const std::vector<std::string> want =
+            c.reset ? std::vector<std::string>{std::string("Special9Obj ") + c.lastTag} : std::vector<std::string>{};
+        EXPECT_EQ(resets, want);
+        Entity::Destroy(&cnt);
+        Frames(1, kStep);
+    }
+}
+
+} // namespace
