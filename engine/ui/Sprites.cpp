@@ -121,10 +121,13 @@ PictureSpec Derive(const std::string& name) {
         Color c;
         if (NamedColour(n, c)) p.fill = c;
         else if (int k = TrailingNumber(n); k >= 0) p.fill = Color::FromHex(byIndex[k % 7]);
-        // The kind picks the outline.
-        p.variant = 0;
-        for (int kind = 1; kind < 5; ++kind)
-            if (Has(n, kindWords[kind])) p.variant = kind;
+        // The kind picks the outline, the pose ("…_pose3") the face: variant = kind + 8 × pose.
+        int kind = 0;
+        for (int k = 1; k < 5; ++k)
+            if (Has(n, kindWords[k])) kind = k;
+        int pose = Has(n, "pose") ? TrailingNumber(n) : 1;
+        if (pose < 0 || pose > 7) pose = 1;
+        p.variant = kind + 8 * pose;
         if (HasAny(n, "silhouette", "shadow")) {
             p.fill = Color::FromHex(0x2a2e3a);
             p.eyes = false;
@@ -442,7 +445,8 @@ void PaintKey(Frame& k) {
 void PaintAlien(Frame& k) {
     auto& [p, s, W, H, U, c, f, a, glyphPx, glyphAt] = k;
     const Color dark = Darker(f, 0.7f);
-    const int kind = s.variant;
+    const int kind = s.variant % 8;
+    const int pose = s.variant / 8;
     Vec2 body{c.x, H * 0.42f};
     Vec2 radii{U * 0.38f, H * 0.345f};
     if (kind == 4) radii = {U * 0.46f, H * 0.3f};
@@ -467,9 +471,25 @@ void PaintAlien(Frame& k) {
     p.Ellipse(body, {radii.x + U * 0.04f, radii.y + H * 0.035f}, Darker(f, 0.6f));
     p.Ellipse(body, radii, f);
     if (!s.eyes) return;
-    Eyes(p, {c.x, H * 0.5f}, U * 0.11f, kind == 1);
-    if (kind == 3) p.Circle({c.x, H * 0.62f}, U * 0.05f, Color{0.1f, 0.1f, 0.15f, 1});
-    p.Line({c.x - U * 0.1f, H * 0.28f}, {c.x + U * 0.1f, H * 0.28f}, U * 0.04f, Darker(f, 0.45f));
+    // Gliding along a border the alien looks sideways; every other pose looks ahead.
+    const float look = pose == 3 ? U * 0.06f : 0.f;
+    Eyes(p, {c.x + look, H * 0.5f}, U * 0.11f, kind == 1);
+    if (kind == 3) p.Circle({c.x + look, H * 0.62f}, U * 0.05f, Color{0.1f, 0.1f, 0.15f, 1});
+    // The mouth tells the pose: open on a launch, a smile on a notice, a frown when sad or
+    // lost, a line otherwise.
+    const Color mouth = Darker(f, 0.45f);
+    const float w = U * 0.04f;
+    if (pose == 0) {
+        p.Circle({c.x, H * 0.28f}, U * 0.06f, mouth);
+    } else if (pose == 2) {
+        p.Line({c.x - U * 0.12f, H * 0.31f}, {c.x, H * 0.26f}, w, mouth);
+        p.Line({c.x, H * 0.26f}, {c.x + U * 0.12f, H * 0.31f}, w, mouth);
+    } else if (pose == 5 || pose == 6) {
+        p.Line({c.x - U * 0.12f, H * 0.25f}, {c.x, H * 0.3f}, w, mouth);
+        p.Line({c.x, H * 0.3f}, {c.x + U * 0.12f, H * 0.25f}, w, mouth);
+    } else {
+        p.Line({c.x - U * 0.1f, H * 0.28f}, {c.x + U * 0.1f, H * 0.28f}, w, mouth);
+    }
 }
 
 void PaintMonster(Frame& k) {
