@@ -63,7 +63,8 @@ void ForEachBody(std::vector<engine::Ref<Entity>>& list, F&& fn) {
 } // namespace
 
 void SlowMobiusSkillLogic::OnCreate() {
-    if (instance && instance != this) return;
+    // The newest level scene's manager is the live one, even while the old scene still
+    // waits for its teardown.
     instance = this;
     InitializeManager();
 }
