@@ -227,6 +227,23 @@ TEST_F(AlienItemFixture, SpendingTheLastItemChargesAndTheTimerGivesOneBackWhileA
     EXPECT_FALSE(TimerSaved(kWhite));
 }
 
+TEST_F(AlienItemFixture, TheBuyDialogsTileClosesItsDialogWhenTheChargeIsDoneAndAddsNothing) {
+    int closed = 0;
+    AlienItemLogic::links.closeBuyAlienDialog = [&] { ++closed; };
+    SetAlien(kWhite, 4, 1);
+    Refresh(50);
+    Tile(kWhite).SpentAlienItem();
+    ASSERT_EQ(State(kWhite), AlienItemLogic::kCharging);
+    AdvanceSeconds(Tile(kWhite).RecoveryTime() + 1);
+    Tile(kWhite).UpdateAliatItemSateForInfoTile();
+    EXPECT_EQ(Amount(kWhite), 0) << "only the level-start tile hands out the charged alien";
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(
+        Tile(kWhite).alienItemStateObj[AlienItemLogic::kPanelCharging]->GetComponent<engine::Button>()->interactable)
+        << "the buy dialog's tile is read-only";
+    AlienItemLogic::links = {};
+}
+
 TEST_F(AlienItemFixture, SpendingWithStockLeftKeepsTheTileReady) {
     SetAlien(kRed, 4, 2);
     Refresh(50);
