@@ -129,6 +129,18 @@ TEST_F(Recorder, AReusedObjectIsRecordedAgain) {
     EXPECT_FALSE(body->isRecording);
 }
 
+TEST_F(Recorder, ARewindWithNothingRecordedFinishesAtOnceRatherThanWaitingForever) {
+    // The only recorder went before the fail (its row left the window).
+    Entity::Destroy(obj);
+    Frames(1, 0.02f);
+    SlowMobiusSkillLogic::OnStartPlayerFailCallback(0.1f, "DragOut", nullptr, nullptr);
+    RunFor(2.f, 0.02f);
+    EXPECT_FALSE(SlowMobiusSkillLogic::isRewindSystemActive) << "finished and disarmed";
+    EXPECT_FLOAT_EQ(engine::GameClock::timeScale, 1.f);
+    ASSERT_NE(SlowMobiusSkillLogic::instance, nullptr);
+    EXPECT_TRUE(SlowMobiusSkillLogic::instance->isFinishedCallback);
+}
+
 // ---- the rewind in a level -------------------------------------------------------------------
 
 /// Level 1 played with the white alien.
