@@ -108,6 +108,7 @@ void RegisterHooks() {
         if (auto* s = Current()) s->GotoSelector();
     };
     GameScreen::RegisterHooks();
+    CreateGameField::InstallHooks();
     SlowMobiusSkillLogic::InstallHooks();
     MagnittoSkillLogic::InstallHooks();
     AlchemistSkillLogic::InstallHooks();
