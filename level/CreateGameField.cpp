@@ -111,9 +111,9 @@ CreateGameField::CreateGameField() {
     playerPref = PlayerTemplate::kTemplateName;
     AsteroidFieldCntPref = FieldTemplates::kAsteroidCnt;
     AsteroidObjPref = FieldTemplates::kAsteroidObj;
-    for (std::string* s : {&bubblePlanetPiecePref, &CrystalObsPref,
-                           &geyserPlanetPiecePref, &icePlanetPiecePref, &LightObstCntPref, &LightObstObjPref,
-                           &MrGreenObstPref, &NetObstPref, &TimerObjPref, &trexPlanetPiecePref, &TulipObsPref})
+    for (std::string* s :
+         {&bubblePlanetPiecePref, &CrystalObsPref, &geyserPlanetPiecePref, &icePlanetPiecePref, &LightObstCntPref,
+          &LightObstObjPref, &MrGreenObstPref, &NetObstPref, &TimerObjPref, &trexPlanetPiecePref, &TulipObsPref})
         *s = FieldTemplates::kPlaceholder;
 }
 

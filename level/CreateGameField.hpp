@@ -118,9 +118,8 @@ public:
     engine::Entity* CreateKeyObject(const engine::Json& row, const engine::Json& item, float y, int i);
     /// An asteroid field's container at height y with one asteroid per entry of "asteroids";
     /// returns it and its asteroids (the borders and additional items are the row's build).
-    std::pair<engine::Entity*, std::vector<engine::Entity*>> CreateAsteroidCnt(const engine::Json& row, float y,
-                                                                               const std::string& indexText,
-                                                                               const std::string& tag);
+    std::pair<engine::Entity*, std::vector<engine::Entity*>>
+    CreateAsteroidCnt(const engine::Json& row, float y, const std::string& indexText, const std::string& tag);
     /// Gives an asteroid field's asteroids back to the pool (before its container goes).
     void ReleaseAsteroidObjs(engine::Entity& asteroidCnt);
 
