@@ -1,6 +1,10 @@
 list(APPEND WORLDMAP_SOURCES
+  CharacterOnSelectorLogic.cpp
+  ChestBtnLogic.cpp
+  ChestRewardLogic.cpp
   DailyQuestManager.cpp
   DailyRewardManager.cpp
+  DropItemLogic.cpp
   LevelBtnLogic.cpp
   LevelBtnStarPanelLogic.cpp
   LevelPathLogic.cpp
