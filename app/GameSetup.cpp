@@ -17,6 +17,7 @@
 #include "core/data/Utils.hpp"
 #include "leveleditor/LevelEditorScene.hpp"
 #include "level/GameScene.hpp"
+#include "level/LevelHooks.hpp"
 #include "services/AdNetworkManager.hpp"
 #include "services/NotificationManager.hpp"
 #include "services/ProgressAnalyticsManager.hpp"
@@ -26,6 +27,7 @@
 #include "tutorial/TutorialManager.hpp"
 #include "worldmap/DailyQuestManager.hpp"
 #include "worldmap/DailyRewardManager.hpp"
+#include "worldmap/DiaryDialog.hpp"
 #include "worldmap/WorldMapScene.hpp"
 
 #include "core/data/GameSettings.hpp"
@@ -128,6 +130,10 @@ void RegisterAll() {
         if (auto* s = CurrentMainScreen()) s->MainScreenOpenGameExitDialog();
     });
     WorldMapScene::RegisterHooks();
+    // The level screen's diary is made from the map's diary template and opens the same way.
+    LevelHooks::Get().openDiaryDialog = [](engine::Entity* diary) {
+        if (auto* d = diary ? diary->GetComponent<DiaryDialog>() : nullptr) d->OpenDiaryDialog();
+    };
     GameScene::RegisterHooks();
     LevelEditorScene::RegisterHooks();
 }

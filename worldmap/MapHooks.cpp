@@ -5,6 +5,7 @@
 #include "core/save/UserDataManager.hpp"
 #include "core/data/Utils.hpp"
 #include "worldmap/ChestRewardLogic.hpp"
+#include "worldmap/DiaryDialog.hpp"
 #include "worldmap/SelBtnObj.hpp"
 #include "worldmap/SelectorsScreen.hpp"
 
@@ -66,7 +67,13 @@ void Install(bool replace) {
         MapHooks::Get().openDailyRewardDialog, [] { engine::Log::Info("map: daily-reward dialog requested"); },
         replace);
     Fill(
-        MapHooks::Get().openDiaryDialog, [] { engine::Log::Info("map: diary requested"); }, replace);
+        MapHooks::Get().openDiaryDialog,
+        [] {
+            auto* screen = Utils::GetSelectorScreenObj<SelectorsScreen>().second;
+            if (auto* diary = screen ? screen->_diaryDialog.get() : nullptr) diary->OpenDiaryDialog();
+            else engine::Log::Warning("map: no diary on this map");
+        },
+        replace);
     Fill(
         MapHooks::Get().openBankDialog,
         [](std::function<void(bool)> callback, bool) {

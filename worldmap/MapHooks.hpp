@@ -45,6 +45,7 @@ struct MapHooks {
     // ---- dialogs opened from the map ----------------------------------------------------
     std::function<void()> openDailyQuestDialog;
     std::function<void()> openDailyRewardDialog;
+    /// Default: the map screen's own diary.
     std::function<void()> openDiaryDialog;
     /// The bank, with a result callback (true after a granted pack, false at closing).
     std::function<void(std::function<void(bool)> callback, bool isAutoOpen)> openBankDialog;

@@ -1,6 +1,7 @@
 #include "worldmap/WorldMapScene.hpp"
 
 #include "worldmap/CharacterOnSelectorLogic.hpp"
+#include "worldmap/DiaryDialog.hpp"
 #include "worldmap/DropItemLogic.hpp"
 #include "worldmap/MapHooks.hpp"
 #include "worldmap/MapNames.hpp"
@@ -28,6 +29,7 @@
 #include "level/LevelStartDialog.hpp"
 
 #include "engine/Entity.hpp"
+#include "engine/Templates.hpp"
 #include "engine/GameClock.hpp"
 #include "engine/anim/AnimationClip.hpp"
 #include "engine/anim/Animator.hpp"
@@ -242,6 +244,7 @@ void Build() {
     SelectorPageLayout::RegisterTemplates();
     MoveItemManager::RegisterTemplates();
     DropItemLogic::RegisterTemplates();
+    DiaryDialog::RegisterTemplates();
     AddItemCntLogic::RegisterTemplates();
     MapHooks::EnsureDefaults();
 
@@ -272,9 +275,13 @@ void Build() {
     screen._infoDialog = &InfoDialog::Create(cam);
     screen._sceneLockUiDialog = &SceneLockUiDialog::Create(cam);
     screen.SelectorLockUIBtn = &screen._sceneLockUiDialog->entity();
+    if (auto* diary = engine::Templates::Spawn(DiaryDialog::kTemplate, &cam))
+        screen._diaryDialog = diary->GetComponent<DiaryDialog>();
 }
 
 void RegisterHooks() {
+    // The level screen makes its own diary from the same template.
+    DiaryDialog::RegisterTemplates();
     FadeManager::RegisterScreenHooks(
         ScreenNames::kSelectorScreenTag,
         [] {
