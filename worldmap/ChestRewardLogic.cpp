@@ -231,6 +231,7 @@ void ChestRewardLogic::OpenActiveChest() {
     const auto chest = static_cast<Utils::Chests>(std::max(0, _chestId));
     const int starNeed = Utils::GetStarRequirement(chest).first;
     const int keyNeed = Utils::GetKeyRequirement(chest).first;
+    if (auto* slot = _selBtnObj.get()) slot->_selBtnObjState = Utils::LevelState::Complete;
     SetState(ChestState::Opened);
     if (StatisticsManager::instance) StatisticsManager::instance->ChestOpenEvent(Utils::ToString(chest));
     UserDataManager::SpentStars(starNeed);
