@@ -1,0 +1,96 @@
+#include "tests/e2e/HeadlessRun.hpp"
+
+#include "engine/Json.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using e2e::HeadlessRun;
+
+namespace {
+
+/// A returning player standing before the first chest: levels 1 to 8 won with all stars and
+/// the open-space key, level 9 open, and a two-planet level 9 that one tap wins.
+std::filesystem::path BeforeTheFirstChest(const std::string& name, engine::Json& save) {
+    auto dir = HeadlessRun::FreshDir(name);
+    auto first = HeadlessRun::Run(dir, "wait 1\nquit\n");
+    EXPECT_EQ(first.exitCode, 0) << first.output;
+    auto prefs = *engine::ParseJson(first.ReadFile("prefs.json"));
+    auto doc = *engine::ParseJson(prefs["Save"].get<std::string>());
+    auto& s = doc[0];
+    s["user"]["privacyPolicyAccept"] = true;
+    s["tutorialData"]["isFirstStart"] = false;
+    s["tutorialData"]["initResource"] = true;
+    auto stages = engine::Json::array();
+    for (int i = 1; i < 400; ++i) stages.push_back(i);
+    s["tutorialData"]["completeStages"] = stages;
+    s["rateUsData"]["rateUsComplete"] = true;
+    auto& levels = s["levelData"]["levels"];
+    for (int l = 1; l <= 8; ++l) {
+        levels[l]["state"] = "Complete";
+        levels[l]["starState"] = {"CollectOnSellector", "CollectOnSellector", "CollectOnSellector"};
+    }
+    levels[7]["keyState"] = {{"key_1", "CollectOnSellector"}};
+    levels[9]["state"] = "Open";
+    s["selectorsData"]["activeSelBtnObj"] = 9;
+    s["score"] = {{"coinsCount", 100}, {"starsCount", 24}, {"keysCount", 1}};
+    s["energy"]["energyCount"] = 5;
+    save = s;
+    prefs["Save"] = doc.dump(2);
+    std::ofstream(dir / "prefs.json") << prefs.dump(2);
+
+    auto borders = [](int n) {
+        return engine::Json::array(
+            {{{"tag", "LeftBorder"}, {"pattern", std::string(n, '#')}, {"sprite", "border_grass"}},
+             {{"tag", "RightBorder"}, {"pattern", std::string(n, '#')}, {"sprite", "border_grass"}}});
+    };
+    auto planet = [&](const char* tag, const char* sprite, float y, int tiles) {
+        return engine::Json{{"tag", tag},
+                            {"position", {{"x", 0}, {"y", y}}},
+                            {"sprite", sprite},
+                            {"scale_index", 1.0},
+                            {"rotate_speed", 0},
+                            {"start_rotate", 0},
+                            {"borders", borders(tiles)}};
+    };
+    engine::Json level = {{"level_type", "Level"},
+                          {"coins_in_level", 3},
+                          {"tasks", {{"task_1", 1}, {"task_2", 2}, {"task_3", 3}}},
+                          {"player", {{"start_rotate", 0}}},
+                          {"objects", engine::Json::array({planet("StartPlanet", "start_planet", 286, 10),
+                                                           planet("HomePlanet", "home_planet", 862, 6)})}};
+    std::ofstream(dir / "lvl_009.json") << engine::Json::array({level}).dump(1);
+    return dir;
+}
+
+} // namespace
+
+TEST(ChestRun, WinningTheLevelBeforeTheFirstChestLetsItOpenWithItsRewards) {
+    engine::Json before;
+    auto dir = BeforeTheFirstChest("ChestRun", before);
+    const std::string script = "wait 1\nclick PlayBtn\nwait 4\n" // title to the map
+                               "click SelBtnObj_009\nwait 1\nclick PlayLevelBtn\nwait 4\n"
+                               "tap 540 500\nwait 6\n"       // level 9 won
+                               "click SelectorBtn\nwait 6\n" // back on the map: the chest is reached
+                               "text CoinsCounter\n"
+                               "click SelBtnObj_010\nwait 12\n" // stars fly, the chest opens, drops fly in
+                               "text CoinsCounter\n"
+                               "dump " +
+                               (dir / "after.json").string() + "\nquit\n";
+    auto run = HeadlessRun::Run(dir, script);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    auto after = *engine::ParseJson(run.ReadFile("after.json"));
+    if (after.is_array()) after = after[0];
+    EXPECT_EQ(after["chestReward"][0]["state"], "Open");
+    // Chest 1 holds 50 coins and 2 energy; it cost 6 stars and the one key.
+    EXPECT_EQ(after["score"]["coinsCount"].get<double>(), 150.0);
+    EXPECT_EQ(after["score"]["starsCount"], 18);
+    EXPECT_EQ(after["score"]["keysCount"], 0);
+    EXPECT_EQ(after["energy"]["energyCount"], 7);
+    // The road goes on behind the chest.
+    EXPECT_EQ(after["selectorsData"]["activeSelBtnObj"], 11);
+    EXPECT_EQ(after["levelData"]["levels"][10]["state"], "Open");
+    EXPECT_TRUE(run.Printed("text CoinsCounter: 100")) << run.output;
+    EXPECT_TRUE(run.Printed("text CoinsCounter: 150")) << "the coins reached the HUD\n" << run.output;
+}
