@@ -16,6 +16,7 @@
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -27,6 +28,17 @@ float Uniform(float lo, float hi) {
 }
 
 float Lerp(float a, float b, float t) { return a + (b - a) * std::clamp(t, 0.f, 1.f); }
+
+// One frame of a fade: the alpha eases towards `to`; true (and exactly `to`) once the alpha
+// before this step was within 0.03 of it.
+bool FadeTowards(engine::FadeGroup* g, float to, float rate) {
+    if (!g) return false;
+    const float a = g->alpha;
+    g->SetAlpha(Lerp(a, to, rate));
+    if (std::fabs(a - to) > 0.03f) return false;
+    g->SetAlpha(to);
+    return true;
+}
 
 } // namespace
 
@@ -96,42 +108,12 @@ void CharacterOnSelectorLogic::Update() {
             transform().localPosition = pos + (to - pos) * (step / dist);
         }
     }
-    if (characterState == State::Opening)
-        if (auto* g = CharacterGroup()) {
-            const float a = g->alpha;
-            g->SetAlpha(Lerp(a, 1.f, dt * 3.f));
-            if (a >= 0.97f) {
-                g->SetAlpha(1.f);
-                CharacterSetState(State::Open);
-            }
-        }
-    if (characterState == State::Closing)
-        if (auto* g = CharacterGroup()) {
-            const float a = g->alpha;
-            g->SetAlpha(Lerp(a, 0.f, dt * 2.5f));
-            if (a <= 0.03f) {
-                g->SetAlpha(0.f);
-                characterState = State::Close;
-            }
-        }
-    if (speechState == State::Opening)
-        if (auto* g = BubbleGroup()) {
-            const float a = g->alpha;
-            g->SetAlpha(Lerp(a, 1.f, dt * 10.f));
-            if (a >= 0.97f) {
-                g->SetAlpha(1.f);
-                SpeechSetState(State::Open);
-            }
-        }
-    if (speechState == State::Closing)
-        if (auto* g = BubbleGroup()) {
-            const float a = g->alpha;
-            g->SetAlpha(Lerp(a, 0.f, dt * 10.f));
-            if (a <= 0.03f) {
-                g->SetAlpha(0.f);
-                SpeechSetState(State::Close);
-            }
-        }
+    if (characterState == State::Opening && FadeTowards(CharacterGroup(), 1.f, dt * 3.f))
+        CharacterSetState(State::Open);
+    if (characterState == State::Closing && FadeTowards(CharacterGroup(), 0.f, dt * 2.5f))
+        characterState = State::Close;
+    if (speechState == State::Opening && FadeTowards(BubbleGroup(), 1.f, dt * 10.f)) SpeechSetState(State::Open);
+    if (speechState == State::Closing && FadeTowards(BubbleGroup(), 0.f, dt * 10.f)) SpeechSetState(State::Close);
 }
 
 // ---- routines ----------------------------------------------------------------------------------------

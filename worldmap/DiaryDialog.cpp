@@ -376,44 +376,45 @@ void DiaryDialog::CreateNavigationPanel() {
 
 // ---- change sequences ----------------------------------------------------------------------------------
 
-engine::Routine DiaryDialog::CoroutineChangeDiaryTab() {
-    NavigationPanelLogic* panel =
-        NavigationPanelObj ? NavigationPanelObj->GetComponent<NavigationPanelLogic>() : nullptr;
-    if (panel) panel->NavigationPanelSetActive(false);
+void DiaryDialog::SetNavigationBlocked(bool blocked) {
+    auto* panel = NavigationPanelObj ? NavigationPanelObj->GetComponent<NavigationPanelLogic>() : nullptr;
+    if (panel) panel->NavigationPanelSetActive(!blocked);
+}
+
+engine::Routine DiaryDialog::CoroutineFadePageOut() {
+    SetNavigationBlocked(true);
     CommonDialog* fade = PageFade();
     if (fade) fade->HideDialog(false, 10.f);
+    // A fade that did not start (the page was not open) ends the wait at once.
     if (fade) co_await engine::WaitUntil([fade] { return fade->state != CommonDialog::DialogState::Hide; });
     co_await engine::WaitPhysicsStep{};
+}
+
+engine::Routine DiaryDialog::CoroutineWaitPageIn() {
+    CommonDialog* fade = PageFade();
+    if (fade) co_await engine::WaitUntil([fade] { return fade->state != CommonDialog::DialogState::Show; });
+    co_await engine::WaitPhysicsStep{};
+    SetNavigationBlocked(false);
+}
+
+engine::Routine DiaryDialog::CoroutineChangeDiaryTab() {
+    co_await CoroutineFadePageOut();
     DestroyPageElements();
     UpadateDiaryTabsState();
     CreateNavigationPanel();
     ShowNewPage();
     UpdateTabsCheckObj();
-    fade = PageFade();
-    if (fade) fade->ShowDialog(10.f);
+    if (CommonDialog* fade = PageFade()) fade->ShowDialog(10.f);
     co_await engine::WaitPhysicsStep{};
-    if (fade) co_await engine::WaitUntil([fade] { return fade->state != CommonDialog::DialogState::Show; });
-    co_await engine::WaitPhysicsStep{};
-    panel = NavigationPanelObj ? NavigationPanelObj->GetComponent<NavigationPanelLogic>() : nullptr;
-    if (panel) panel->NavigationPanelSetActive(true);
+    co_await CoroutineWaitPageIn();
 }
 
 engine::Routine DiaryDialog::CoroutineChangeDiaryPage() {
-    NavigationPanelLogic* panel =
-        NavigationPanelObj ? NavigationPanelObj->GetComponent<NavigationPanelLogic>() : nullptr;
-    if (panel) panel->NavigationPanelSetActive(false);
-    CommonDialog* fade = PageFade();
-    if (fade) fade->HideDialog(false, 10.f);
-    if (fade) co_await engine::WaitUntil([fade] { return fade->state != CommonDialog::DialogState::Hide; });
-    co_await engine::WaitPhysicsStep{};
+    co_await CoroutineFadePageOut();
     DestroyPageElements();
     ShowNewPage();
     UpdateTabsCheckObj();
     co_await engine::WaitPhysicsStep{};
-    fade = PageFade();
-    if (fade) fade->ShowDialog(5.f);
-    if (fade) co_await engine::WaitUntil([fade] { return fade->state != CommonDialog::DialogState::Show; });
-    co_await engine::WaitPhysicsStep{};
-    panel = NavigationPanelObj ? NavigationPanelObj->GetComponent<NavigationPanelLogic>() : nullptr;
-    if (panel) panel->NavigationPanelSetActive(true);
+    if (CommonDialog* fade = PageFade()) fade->ShowDialog(5.f);
+    co_await CoroutineWaitPageIn();
 }

@@ -69,6 +69,11 @@ public:
 private:
     engine::Routine CoroutineChangeDiaryTab();
     engine::Routine CoroutineChangeDiaryPage();
+    /// Blocks navigation and fades the page area out; ends one physics step after the fade.
+    engine::Routine CoroutineFadePageOut();
+    /// Waits for the page area's fade-in, then one physics step, and frees navigation.
+    engine::Routine CoroutineWaitPageIn();
+    void SetNavigationBlocked(bool blocked);
     CommonDialog* PageFade() const;
     bool _startDone = false;
 };

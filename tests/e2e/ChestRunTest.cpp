@@ -40,27 +40,7 @@ std::filesystem::path BeforeTheFirstChest(const std::string& name, engine::Json&
     prefs["Save"] = doc.dump(2);
     std::ofstream(dir / "prefs.json") << prefs.dump(2);
 
-    auto borders = [](int n) {
-        return engine::Json::array(
-            {{{"tag", "LeftBorder"}, {"pattern", std::string(n, '#')}, {"sprite", "border_grass"}},
-             {{"tag", "RightBorder"}, {"pattern", std::string(n, '#')}, {"sprite", "border_grass"}}});
-    };
-    auto planet = [&](const char* tag, const char* sprite, float y, int tiles) {
-        return engine::Json{{"tag", tag},
-                            {"position", {{"x", 0}, {"y", y}}},
-                            {"sprite", sprite},
-                            {"scale_index", 1.0},
-                            {"rotate_speed", 0},
-                            {"start_rotate", 0},
-                            {"borders", borders(tiles)}};
-    };
-    engine::Json level = {{"level_type", "Level"},
-                          {"coins_in_level", 3},
-                          {"tasks", {{"task_1", 1}, {"task_2", 2}, {"task_3", 3}}},
-                          {"player", {{"start_rotate", 0}}},
-                          {"objects", engine::Json::array({planet("StartPlanet", "start_planet", 286, 10),
-                                                           planet("HomePlanet", "home_planet", 862, 6)})}};
-    std::ofstream(dir / "lvl_009.json") << engine::Json::array({level}).dump(1);
+    e2e::WriteTwoPlanetLevel(dir, 9, 0.f);
     return dir;
 }
 
