@@ -55,6 +55,10 @@ void CharacterOnSelectorLogic::OnCreate() {
 }
 
 void CharacterOnSelectorLogic::Start() {
+    // The links may have been filled in after creation: both start transparent whatever the
+    // builder's order.
+    if (characterState == State::Init) CharacterSetState(State::Init);
+    if (speechState == State::Init) SpeechSetState(State::Init);
     CharacterShow();
     SpeechBubbleOpening();
 }

@@ -163,6 +163,7 @@ TEST_F(CharacterFixture, TheCharacterFadesInWalksAndTheBubbleComesAndGoes) {
     auto* body = c.entity().GetComponent<engine::FadeGroup>();
     auto* bubble = c.SpeechBubbleObj->GetComponent<engine::FadeGroup>();
     EXPECT_LT(body->alpha, 0.1f);
+    EXPECT_EQ(bubble->alpha, 0.f) << "the bubble waits its second";
     RunFor(0.5f);
     EXPECT_EQ(c.speechState, State::Init);
     RunFor(2.f);

@@ -297,3 +297,33 @@ TEST_F(ChestFixture, TheBubbleCountsHaveAndNeedAndAnimatesWhatIsShort) {
     EXPECT_TRUE(chest.ChestRewardInfoStars->enabled());
     EXPECT_FALSE(chest.ChestRewardInfoKeys->enabled());
 }
+
+TEST_F(ChestFixture, AShortTapScrollsToTheNearestLevelThatCanStillGiveWhatIsShort) {
+    const int starNeed = Utils::GetStarRequirement(Utils::Chests::Chest_01).first;
+    const int keyNeed = Utils::GetKeyRequirement(Utils::Chests::Chest_01).first;
+    struct Case {
+        int stars, keys;
+        int lackingStarsOn; ///< a level before the chest left with fewer than three stars (0: none)
+        int scrollsTo;      ///< button scrolled to (-1: no scroll)
+    } cases[] = {
+        {starNeed - 1, keyNeed, 5, WorldTables::ButtonByLevel(5)},
+        {starNeed, keyNeed - 1, 0, WorldTables::ButtonByLevel(7)}, // the open-space level, key found or not
+        {starNeed - 1, keyNeed, 0, -1},                            // every level before has three stars
+    };
+    for (const auto& c : cases) {
+        Progress(kChestButton);
+        for (int l = 1; l < 10; ++l)
+            UserDataManager::GetLevelsUserDataArr()[l]["starState"] = {"CollectOnSellector", "CollectOnSellector",
+                                                                       "CollectOnSellector"};
+        if (c.lackingStarsOn > 0)
+            UserDataManager::GetLevelsUserDataArr()[c.lackingStarsOn]["starState"][2] = "NotCollect";
+        auto& chest = MapWithChest(ChestState::Close, c.stars, c.keys);
+        Container(*screen).moveData = {};
+        slot->SelBtnClickHandler();
+        EXPECT_TRUE(BubbleShown(chest));
+        EXPECT_EQ(chest._state, ChestState::Close);
+        EXPECT_EQ(Container(*screen).moveData.needSelBtnObjIndex, c.scrollsTo) << c.stars << "/" << c.keys;
+        engine::Entity::Destroy(&screen->entity());
+        Frames(1);
+    }
+}

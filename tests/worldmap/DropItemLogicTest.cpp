@@ -5,6 +5,7 @@
 #include "core/hud/MoveItemObject.hpp"
 
 #include "engine/ui/Button.hpp"
+#include "engine/ui/Text.hpp"
 
 #include <cmath>
 
@@ -154,4 +155,24 @@ TEST_F(DropFixture, InPlayADropBouncesOnItsOwnAndReachesItsPanel) {
     EXPECT_FALSE(d.IsItemMove) << "three landings in play";
     RunFor(4.f);
     EXPECT_FALSE(item) << "the coin reached the coins panel";
+}
+
+TEST_F(DropFixture, AnArrivalRefreshesOnlyThePanelItsItemBelongsTo) {
+    struct Case {
+        DropType type;
+        bool coinsRefreshed;
+    } cases[] = {
+        {DropType::Coin, true}, {DropType::Energy, false}, {DropType::Life, false}, {DropType::greenAlien, false}};
+    auto* counter = engine::Entity::Find("CoinsCounter");
+    ASSERT_NE(counter, nullptr);
+    auto* label = counter->GetComponent<engine::Text>();
+    for (const auto& c : cases) {
+        auto& d = Drop(c.type);
+        StepUntilRest(d);
+        label->text = "stale";
+        UserDataManager::UserData["score"]["coinsCount"] = 321;
+        d.CollectDropItemClickHandler();
+        RunFor(3.f);
+        EXPECT_EQ(label->text == "stale", !c.coinsRefreshed) << static_cast<int>(c.type);
+    }
 }
