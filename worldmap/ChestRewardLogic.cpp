@@ -200,10 +200,13 @@ void ChestRewardLogic::ChestRewardBtnClickHandler() {
         ShowTaskBubble();
         return;
     }
-    if (!starsShort && !keysShort && _state == ChestState::Close) ChetRewardSetNeedOpenState();
+    const bool enough = !starsShort && !keysShort;
+    if (enough && _state == ChestState::Close) ChetRewardSetNeedOpenState();
     auto* screen = _link ? _link.get() : Utils::GetSelectorScreenObj<SelectorsScreen>().second;
     SelBtnObj* slot = _selBtnObj.get();
-    if (_state == ChestState::NeedOpen) {
+    // A chest made ready by its keys may still lack stars: it opens only once both are there,
+    // never into a negative balance.
+    if (_state == ChestState::NeedOpen && enough) {
         if (screen) {
             screen->SelectorScreenCancelAllAdviser();
             if (slot) {
@@ -215,7 +218,7 @@ void ChestRewardLogic::ChestRewardBtnClickHandler() {
         OpenActiveChest();
         return;
     }
-    if (_state != ChestState::Close) return;
+    if (_state != ChestState::Close && _state != ChestState::NeedOpen) return;
     ShowTaskBubble();
     if (!screen || !slot) return;
     SelectorCntLogic* cnt = screen->_selectorCntLogic.get();

@@ -270,13 +270,18 @@ TEST_F(ChestFixture, AReachedChestTapOpensWithEnoughElseShowsWhatIsShort) {
     const int starNeed = Utils::GetStarRequirement(Utils::Chests::Chest_01).first;
     const int keyNeed = Utils::GetKeyRequirement(Utils::Chests::Chest_01).first;
     struct Case {
+        ChestState state;
         int stars, keys;
         bool opens;
-    } cases[] = {{starNeed, keyNeed, true}, {starNeed - 1, keyNeed, false}, {starNeed, keyNeed - 1, false}};
+    } cases[] = {{ChestState::Close, starNeed, keyNeed, true},
+                 {ChestState::Close, starNeed - 1, keyNeed, false},
+                 {ChestState::Close, starNeed, keyNeed - 1, false},
+                 {ChestState::NeedOpen, starNeed, keyNeed, true},
+                 // made ready by a key flight, but its stars are not all there yet
+                 {ChestState::NeedOpen, starNeed - 1, keyNeed + 1, false}};
     for (const auto& c : cases) {
-        auto& chest = MapWithChest(ChestState::Close, c.stars, c.keys);
+        auto& chest = MapWithChest(c.state, c.stars, c.keys);
         slot->SelBtnClickHandler();
-        EXPECT_EQ(chest._state == ChestState::NeedOpen, c.opens) << c.stars << " stars, " << c.keys << " keys";
         RunFor(6.f);
         EXPECT_EQ(chest._state == ChestState::Open, c.opens) << c.stars << " stars, " << c.keys << " keys";
         if (c.opens) EXPECT_EQ(Score("starsCount"), 0);
