@@ -74,3 +74,28 @@ TEST(ChestRun, WinningTheLevelBeforeTheFirstChestLetsItOpenWithItsRewards) {
     EXPECT_TRUE(run.Printed("text CoinsCounter: 100")) << run.output;
     EXPECT_TRUE(run.Printed("text CoinsCounter: 150")) << "the coins reached the HUD\n" << run.output;
 }
+
+TEST(CharacterRun, TheCharactersGiftsRunOutAndADayLaterItGivesACoinAgain) {
+    engine::Json before;
+    auto dir = BeforeTheFirstChest("CharacterRun", before);
+    std::string script = "wait 1\nclick PlayBtn\nwait 4\n";
+    // The first tap is the daily coin of a new save; then five coins, two lives, and nothing.
+    for (int i = 0; i < 9; ++i) script += "click CharacterOnSelector\nwait 0.5\n";
+    script += "dump " + (dir / "today.json").string() + "\n";
+    script += "clock 86400\nclick CharacterOnSelector\nwait 0.5\nclick CharacterOnSelector\nwait 3\n";
+    script += "dump " + (dir / "tomorrow.json").string() + "\nquit\n";
+    auto run = HeadlessRun::Run(dir, script);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    auto read = [&](const char* name) {
+        auto doc = *engine::ParseJson(run.ReadFile(name));
+        return doc.is_array() ? doc[0] : doc;
+    };
+    const auto today = read("today.json");
+    EXPECT_EQ(today["score"]["coinsCount"].get<double>(), 106.0);
+    EXPECT_EQ(today["life"]["lifeCount"].get<int>(), before["life"]["lifeCount"].get<int>() + 2);
+    EXPECT_EQ(today["characterDailyGift"]["cointGiftCollect"], 5);
+    EXPECT_EQ(today["characterDailyGift"]["lifeGiftCollect"], 2);
+    const auto tomorrow = read("tomorrow.json");
+    EXPECT_EQ(tomorrow["score"]["coinsCount"].get<double>(), 107.0) << "one daily coin, then come tomorrow";
+    EXPECT_EQ(tomorrow["characterDailyGift"]["cointGiftCollect"], 5);
+}
