@@ -200,15 +200,28 @@ void SelectroUnlockDlg::UnlockSelectorBtnClickHandler() {
         return;
     }
     Clickable(UnlockBtnObj.get(), false);
-    SelectorState()["isUnlock"] = true;
-    UserDataManager::SpentStars(stars);
-    if (keys > 0) UserDataManager::SpentKeyItem(keys, ChestBeforeSelector(world));
-    engine::Json& records = Utils::GetCurSelectorsUserData(w);
+    // The star counter counts down from the balance as the stars fly, like a chest's flight,
+    // so the price is taken when they have all flown; the unlock is written with it, so a
+    // scene left mid-flight neither pays nor unlocks.
+    _pending = {w, stars, keys, ChestBeforeSelector(world)};
+    StartFlyStarOnButton(stars);
+}
+
+void SelectroUnlockDlg::CompleteUnlock() {
+    if (!_pending) return;
+    const Pending p = *_pending;
+    _pending.reset();
+    UserDataManager::SpentStars(p.stars);
+    if (p.keys > 0) UserDataManager::SpentKeyItem(p.keys, p.chestId);
+    engine::Json& sel = UserDataManager::UserData["selectorsData"];
+    engine::Json& state = sel["selectorsState"][p.world];
+    if (!state.is_object()) state = {{"needStarFound", false}, {"needKeysFound", false}, {"isUnlock", false}};
+    state["isUnlock"] = true;
+    engine::Json& records = Utils::GetCurSelectorsUserData(p.world);
     if (!records.is_array()) records = engine::Json::array();
     if (records.empty()) records.push_back(engine::Json::object());
     if (!records[0].is_object()) records[0] = engine::Json::object();
     records[0]["levelIsUnlocked"] = true;
-    StartFlyStarOnButton(stars);
 }
 
 void SelectroUnlockDlg::CheckUpdateBtnClickHandler() { engine::Shell::OpenUrl(UserDataManager::gameData.storeLink); }
@@ -246,6 +259,7 @@ engine::Routine SelectroUnlockDlg::CoroutineStartEffectAddStar(int i) {
 
 engine::Routine SelectroUnlockDlg::CoroutineStartCloseDialog() {
     co_await engine::WaitSeconds(deleyCloseDialog);
+    CompleteUnlock();
     AudioManager::PlaySound(SoundIds::kSelectorUnlockSound);
     if (auto* d = _commonDialog.get()) d->HideDialog(false, 2.f);
 }

@@ -7,6 +7,7 @@
 #include "engine/Json.hpp"
 #include "engine/Object.hpp"
 
+#include <optional>
 #include <string>
 
 class CommonDialog;
@@ -55,6 +56,12 @@ public:
     void StartFlyStarOnButton(int starCount);
 
 private:
+    struct Pending {
+        std::string world;
+        int stars = 0, keys = 0, chestId = -1;
+    };
+    /// Pays the pending unlock and writes it to the save.
+    void CompleteUnlock();
     engine::Routine CoroutineStartEffectAddStar(int i);
     engine::Routine CoroutineStartCloseDialog();
     void SetButtons(bool unlock, bool found, bool check);
@@ -67,4 +74,5 @@ private:
     void ShowProgress(const char* flag, engine::Entity* lbl, engine::Entity* icon, engine::Entity* done, int have,
                       int need);
     engine::Json& SelectorState();
+    std::optional<Pending> _pending;
 };

@@ -59,6 +59,8 @@ TEST_F(UnlockFixture, UnlockSpendsTheStarsAndKeysOfTheChestBeforeTheWorld) {
     for (const auto& c : cases) {
         auto& dlg = Dialog("sel_04", c.stars, c.keys);
         dlg.UnlockSelectorBtnClickHandler();
+        EXPECT_EQ(Score("starsCount"), c.stars) << "paid once the stars have flown";
+        RunFor(4.f);
         EXPECT_EQ(Score("starsCount"), c.unlocks ? c.stars - stars : c.stars) << c.stars << "/" << c.keys;
         EXPECT_EQ(Score("keysCount"), c.unlocks ? c.keys - keys : c.keys) << c.stars << "/" << c.keys;
         EXPECT_EQ(SaveJson::Bool(State("sel_04")["isUnlock"]), c.unlocks);
@@ -75,10 +77,15 @@ TEST_F(UnlockFixture, UnlockSpendsTheStarsAndKeysOfTheChestBeforeTheWorld) {
 TEST_F(UnlockFixture, StarsFlyByWeightAndTheCloseDelayKeepsGrowing) {
     BalanceManager::balance["chestCost"][1] = {{"stars", 20}, {"keys", 0}};
     auto& dlg = Dialog("sel_04", 45, 0);
+    auto* counter = screen->_selectorStarPanelLogic.get();
+    const int shown = counter->ShownCount();
     dlg.UnlockSelectorBtnClickHandler();
     EXPECT_FLOAT_EQ(dlg.deleyCloseDialog, 2.5f);
+    RunFor(0.16f);
+    EXPECT_EQ(counter->ShownCount(), shown - 2) << "each flying star counts two down";
     EXPECT_FALSE(dlg.UnlockBtnObj->GetComponent<engine::Button>()->interactable);
-    RunFor(2.4f);
+    RunFor(2.24f);
+    EXPECT_EQ(counter->ShownCount(), shown - 20);
     EXPECT_EQ(dlg._commonDialog->state, CommonDialog::DialogState::Open);
     RunFor(0.2f);
     EXPECT_EQ(dlg._commonDialog->state, CommonDialog::DialogState::Hide) << "hidden 2.5 s after the tap";
@@ -87,6 +94,7 @@ TEST_F(UnlockFixture, StarsFlyByWeightAndTheCloseDelayKeepsGrowing) {
     RunFor(0.5f);
     dlg.UnlockSelectorBtnClickHandler();
     EXPECT_FLOAT_EQ(dlg.deleyCloseDialog, 4.f) << "the delay is never reset";
+    RunFor(4.5f);
     EXPECT_EQ(Score("starsCount"), 5);
 }
 
