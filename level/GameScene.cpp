@@ -14,6 +14,8 @@
 #include "level/LevelTags.hpp"
 #include "level/MoveGameField.hpp"
 #include "level/PlayerTemplate.hpp"
+#include "level/SpecialPlanetHooks.hpp"
+#include "level/SpecialPlanetTemplates.hpp"
 #include "level/TargetPointerLogic.hpp"
 
 #include "engine/physics/BoxShape.hpp"
@@ -44,6 +46,7 @@ void Build() {
     using engine::Entity;
     FieldTemplates::Register();
     PlayerTemplate::Register();
+    SpecialPlanetTemplates::Register();
 
     auto& cam = Entity::Create(ScreenNames::kScreenRootName);
     cam.SetTag(ScreenNames::kGameScreenTag);
@@ -103,6 +106,7 @@ void RegisterHooks() {
         if (auto* s = Current()) s->GotoSelector();
     };
     GameScreen::RegisterHooks();
+    SpecialPlanetHooks::Install();
 }
 
 } // namespace GameScene
