@@ -137,6 +137,8 @@ engine::Routine PlanetTimerLogic::TimerCoroutine() {
 }
 
 void PlanetTimerLogic::RespawnTimerPlanet(int respawnCount) {
+    // A give-back still climbing would add its steps to these and overshoot the target.
+    StopRoutine("CoroutineUpdateCounterText");
     const int have = static_cast<int>(std::floor(_timerCount));
     for (int i = 0; i < respawnCount - have; ++i)
         StartRoutine("CoroutineUpdateCounterText", CoroutineUpdateCounterText(i));

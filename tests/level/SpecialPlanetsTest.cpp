@@ -1,0 +1,437 @@
+#include "level/BubblePlanetPiecesCntLogic.hpp"
+#include "level/CreateGameField.hpp"
+#include "level/GameLogic.hpp"
+#include "level/GeyserPlanetPiecesCntLogic.hpp"
+#include "level/IcePlanetPiecesCntLogic.hpp"
+#include "level/ObjectGameLogic.hpp"
+#include "level/PlanetTimerLogic.hpp"
+#include "level/SpecialPlanetNames.hpp"
+#include "level/TrexPlanetPiecesCntLogic.hpp"
+
+#include "core/ui/EnableObject.hpp"
+#include "core/ui/FieldTags.hpp"
+#include "engine/Files.hpp"
+#include "engine/Templates.hpp"
+#include "engine/anim/Animator.hpp"
+#include "engine/physics/Shape.hpp"
+#include "engine/ui/Image.hpp"
+#include "tests/level/LevelSceneFixture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using engine::Entity;
+using engine::Json;
+namespace Names = SpecialPlanetNames;
+
+namespace {
+
+Json Borders() {
+    return Json::array({Json{{"tag", "LeftBorder"}, {"pattern", "######"}, {"sprite", "border_grass"}},
+                        Json{{"tag", "RightBorder"}, {"pattern", "######"}, {"sprite", "border_grass"}}});
+}
+
+Json Row(const std::string& tag, const std::string& sprite, int i, float startRotate = 0) {
+    return Json{{"tag", tag},          {"position", {{"x", 0}, {"y", 286 + 576 * i}}},
+                {"sprite", sprite},    {"scale_index", 1},
+                {"rotate_speed", 0},   {"start_rotate", startRotate},
+                {"borders", Borders()}};
+}
+
+/// Start planet, the hazard straight above it and the home planet; nothing spins, so a tap
+/// flies the player straight up onto the hazard's underside.
+Json HazardLevel(Json hazard) {
+    Json objects =
+        Json::array({Row("StartPlanet", "start_planet", 0), std::move(hazard), Row("HomePlanet", "home_planet", 2)});
+    return Json::array({Json{{"level_type", "Level"},
+                             {"coins_in_level", 0},
+                             {"tasks", {{"task_1", 0}, {"task_2", 0}, {"task_3", 0}}},
+                             {"objects", objects}}});
+}
+
+Json HazardRow(const std::string& tag, const std::string& sprite, float timer = 0, float startRotate = 0) {
+    Json row = Row(tag, sprite, 1, startRotate);
+    if (timer > 0) row["timer"] = timer;
+    return row;
+}
+
+class SpecialPlanetScene : public leveltest::LevelSceneFixture {
+protected:
+    static constexpr float kStep = 0.02f;
+
+    void Play(const Json& level) {
+        ASSERT_TRUE(engine::Files::WriteAtomic(engine::Paths::AppDataFile("lvl_001.json"), level.dump()));
+        Start(1);
+        ASSERT_NE(field, nullptr);
+        ASSERT_NE(Player(), nullptr);
+    }
+    void Tap() {
+        auto* logic = screen && screen->GameField ? screen->GameField->GetComponent<GameLogic>() : nullptr;
+        ASSERT_NE(logic, nullptr);
+        logic->ClickOnField();
+    }
+    /// Runs until the try ends or `seconds` pass; the time it took.
+    float RunUntilEnd(float seconds) {
+        float t = 0;
+        while (t < seconds && !screen->isGameCompleteActivate) {
+            Frames(1, kStep);
+            t += kStep;
+        }
+        return t;
+    }
+    /// Runs until the player stands on the hazard (row 2) or `seconds` pass.
+    void FlyUp(float seconds = 3.f) {
+        Tap();
+        float t = 0;
+        while (t < seconds && CurrentObject() != Hazard()->name()) {
+            Frames(1, kStep);
+            t += kStep;
+        }
+        ASSERT_EQ(CurrentObject(), Hazard()->name());
+    }
+    std::string CurrentObject() const {
+        const Json& game = UserDataManager::GetGameUserData();
+        return game.is_object() && game["currentObjectName"].is_string() ? game["currentObjectName"].get<std::string>()
+                                                                         : std::string();
+    }
+    Entity* Hazard() const { return field->GetPlanetObjByTemplateIndex(1); }
+    ObjectGameLogic& HazardLogic() const { return *Hazard()->GetComponent<ObjectGameLogic>(); }
+    void Respawn(bool isLast) {
+        LevelHooks::Get().respawnSpecialPlanet(*Hazard()->parent(), *Hazard(), Hazard()->tag(), isLast);
+    }
+    static bool PlayerGone(Entity* p) { return !p || p->isDestroyed(); }
+};
+
+// ---- bomb -------------------------------------------------------------------------------------
+
+TEST_F(SpecialPlanetScene, BombCountsDownExplodesAndIsResetByTheRespawn) {
+    Play(HazardLevel(HazardRow("BombPlanet", "boom_planet_01", 3)));
+    Entity* timerObj = HazardLogic().timerObject.get();
+    ASSERT_NE(timerObj, nullptr) << "a bomb planet carries its countdown";
+    EXPECT_EQ(timerObj->name(), "BombPlanet2Timer");
+    auto* timer = timerObj->GetComponent<PlanetTimerLogic>();
+    EXPECT_FLOAT_EQ(timer->_timerCount, 3.f);
+    Entity* player = Player();
+    FlyUp();
+    EXPECT_TRUE(timer->isTimerWork);
+    EXPECT_FLOAT_EQ(timer->_timerCount, 2.f) << "the first beat shows at the landing";
+    const float took = RunUntilEnd(5.f);
+    EXPECT_NEAR(took, 3.f, 0.1f);
+    EXPECT_EQ(screen->CompleteType, ResultNames::kBombPlanet);
+    Entity* boom = Hazard()->parent()->FindChild("BombPlanet2ObjBoomAnim");
+    ASSERT_NE(boom, nullptr) << "the explosion stands beside the planet";
+    Frames(10, kStep);
+    EXPECT_FALSE(EnableObject::Of(*Hazard()).isEnabled) << "the blast hides the planet";
+    EXPECT_FALSE(EnableObject::Of(*timerObj).isEnabled);
+    RunFor(0.3f, kStep);
+    EXPECT_TRUE(PlayerGone(player)) << "the player goes 0.4 s into the blast";
+    RunFor(2.f, kStep);
+    EXPECT_TRUE(EnableObject::Of(*Hazard()).isEnabled) << "the planet is back when the smoke has gone";
+    EXPECT_TRUE(HazardLogic().isBombPlanetActivate);
+
+    Respawn(true);
+    RunFor(2.5f, kStep);
+    EXPECT_FLOAT_EQ(timer->_timerCount, 15.f);
+    EXPECT_FALSE(timer->isTimerWork) << "giving the count back does not start it";
+    EXPECT_TRUE(EnableObject::Of(*Hazard()).isEnabled);
+}
+
+// ---- ice --------------------------------------------------------------------------------------
+
+TEST_F(SpecialPlanetScene, IceClosesOverTheStayingPlayerAndMeltsAtTheRespawn) {
+    Play(HazardLevel(HazardRow("IcePlanet", "ice_planet_01", 2)));
+    auto* ice = HazardLogic().icePlanetPiecesCnt->GetComponent<IcePlanetPiecesCntLogic>();
+    ASSERT_NE(ice, nullptr);
+    EXPECT_EQ(ice->entity().name(), "IcePlanet2ObjPiecesCnt");
+    ASSERT_EQ(ice->IcePiecesObj.size(), 20u);
+    int visible = 0;
+    for (auto& p : ice->IcePiecesObj) visible += p->GetComponent<IcePieceShowEffect>()->Alpha() > 0.5f;
+    EXPECT_EQ(visible, 6) << "only the six start pieces show before the landing";
+    Entity* player = Player();
+    FlyUp();
+    EXPECT_TRUE(ice->isPlayerOnIcePlanet);
+    const float took = RunUntilEnd(4.f);
+    EXPECT_NEAR(took, 2.f, 0.1f);
+    EXPECT_EQ(screen->CompleteType, ResultNames::kIcePlanet);
+    EXPECT_EQ(screen->ActiveObject.get(), &ice->entity()) << "the ice pieces are the object that ended it";
+    Entity* cube = Hazard()->FindChild("IcePlanet2Obj_ice_cube_anim");
+    ASSERT_NE(cube, nullptr);
+    EXPECT_TRUE(PlayerGone(player));
+    RunFor(1.f, kStep);
+    EXPECT_TRUE(ice->isPlayerСaught);
+    EXPECT_GE(ice->currentIcePieceIndex, 1) << "the ice started to close";
+    // The fail pauses the field and with it the closing; the cube shows every piece opaque.
+    for (auto& p : ice->IcePiecesObj) EXPECT_FLOAT_EQ(p->GetComponent<IcePieceShowEffect>()->Alpha(), 1.f);
+
+    Respawn(true);
+    EXPECT_FALSE(ice->isPlayerСaught);
+    EXPECT_FALSE(ice->isPlayerOnIcePlanet);
+    EXPECT_TRUE(EnableObject::Of(*HazardLogic().timerObject).isEnabled);
+    RunFor(0.5f, kStep);
+    EXPECT_TRUE(cube->isDestroyed() || !Hazard()->FindChild("IcePlanet2Obj_ice_cube_anim"));
+    RunFor(2.f, kStep);
+    for (auto& p : ice->IcePiecesObj) EXPECT_FALSE(p->isActive()) << p->name() << " melted away";
+    auto* timer = HazardLogic().timerObject->GetComponent<PlanetTimerLogic>();
+    EXPECT_FLOAT_EQ(timer->_timerCount, 15.f) << "the planet the player comes back on counts from 15";
+    Respawn(false);
+    RunFor(1.f, kStep);
+    EXPECT_FLOAT_EQ(timer->_timerCount, 15.f) << "a count above 5 is left as it is";
+}
+
+TEST_F(SpecialPlanetScene, IcePlanetOfTheWindowOtherThanTheLastCountsBackToFive) {
+    Play(HazardLevel(HazardRow("IcePlanet", "ice_planet_01", 2)));
+    auto* timer = HazardLogic().timerObject->GetComponent<PlanetTimerLogic>();
+    FlyUp();
+    RunUntilEnd(4.f);
+    ASSERT_FLOAT_EQ(timer->_timerCount, 0.f);
+    Respawn(false);
+    RunFor(1.f, kStep);
+    EXPECT_FLOAT_EQ(timer->_timerCount, 5.f);
+}
+
+// ---- bubble -----------------------------------------------------------------------------------
+
+TEST_F(SpecialPlanetScene, BubblesPopFarthestFirstAndTheLastPopEndsTheTry) {
+    Play(HazardLevel(HazardRow("BubblePlanet", "null_spr", 2)));
+    auto* bubbles = HazardLogic().bubblePlanetPiecesCnt->GetComponent<BubblePlanetPiecesCntLogic>();
+    ASSERT_NE(bubbles, nullptr);
+    const int n = static_cast<int>(bubbles->Bubbls.size());
+    ASSERT_GT(n, 2);
+    FlyUp();
+    EXPECT_FLOAT_EQ(bubbles->delayOnNextBubbleDestroy, 2.f / static_cast<float>(n));
+    for (std::size_t i = 0; i + 1 < bubbles->Distance.size(); ++i)
+        EXPECT_GE(bubbles->Distance[i].key, bubbles->Distance[i + 1].key) << "largest key first";
+    // The first bubble to go is the one farthest from the player, who stands at the bottom.
+    Entity* first = bubbles->Bubbls[static_cast<std::size_t>(bubbles->Distance[0].index)].get();
+    EXPECT_GT(first->transform().localPosition.y, 0.f);
+    const float took = RunUntilEnd(4.f);
+    EXPECT_NEAR(took, 2.f - 2.f * 2.f / static_cast<float>(n), 0.15f) << "the last two pop a frame apart";
+    EXPECT_EQ(screen->CompleteType, ResultNames::kBubblePlanet);
+    EXPECT_NE(Hazard()->parent()->FindChild("BubblePlanet2ObjBubbleAnim"), nullptr)
+        << "the trapped player floats beside the planet";
+    EXPECT_FALSE(EnableObject::Of(*Hazard()).isEnabledCollaider) << "a burst planet cannot be landed on";
+
+    Respawn(true);
+    EXPECT_TRUE(bubbles->isRewindBubblePlanet);
+    RunFor(1.f, kStep);
+    for (auto& b : bubbles->Bubbls) EXPECT_GT(b->GetComponent<BubbleDestroyEffect>()->Alpha(), 0.99f);
+    EXPECT_TRUE(EnableObject::Of(*Hazard()).isEnabledCollaider);
+    // The landing that brings the player back leaves the bubbles alone.
+    bubbles->GetAllBubbleDistance(*Hazard());
+    EXPECT_FALSE(bubbles->isRewindBubblePlanet);
+    EXPECT_FALSE(bubbles->IsRoutineRunning("BubblePopRoutine"));
+}
+
+TEST_F(SpecialPlanetScene, JumpingOffTheBubblesLetsTheRestBurstWithoutAFail) {
+    Play(HazardLevel(HazardRow("BubblePlanet", "null_spr", 10)));
+    auto* bubbles = HazardLogic().bubblePlanetPiecesCnt->GetComponent<BubblePlanetPiecesCntLogic>();
+    FlyUp();
+    RunFor(1.6f, kStep);
+    ASSERT_EQ(bubbles->currentBubleIndex, 3);
+    LevelHooks::Get().onLeaveBubblePlanet(*Hazard()); // what the launch does
+    RunFor(0.52f, kStep);                             // the wait under way ends
+    EXPECT_FALSE(EnableObject::Of(*Hazard()).isEnabledCollaider);
+    Frames(static_cast<int>(bubbles->Bubbls.size()), kStep);
+    EXPECT_EQ(bubbles->Remaining(), 0) << "one pop a frame once the player is off";
+    RunFor(1.f, kStep);
+    EXPECT_FALSE(screen->isGameCompleteActivate);
+}
+
+TEST(BubblePlanet, SoundStepFollowsThePopTime) {
+    const struct {
+        float timer;
+        int step;
+    } cases[] = {{1, 5}, {2, 5}, {2.5f, 4}, {3, 4}, {5, 3}, {7, 2}, {7.5f, 1}, {20, 1}};
+    for (auto c : cases) EXPECT_EQ(BubblePlanetPiecesCntLogic::SoundStep(c.timer), c.step) << c.timer;
+}
+
+// ---- geyser -----------------------------------------------------------------------------------
+
+TEST_F(SpecialPlanetScene, AnEruptionUnderThePlayerEndsTheTryWithTheFanfare) {
+    Play(HazardLevel(HazardRow("GeyserPlanet", "geyser_planet")));
+    auto* geysers = HazardLogic().geyserPlanetPiecesCnt->GetComponent<GeyserPlanetPiecesCntLogic>();
+    ASSERT_NE(geysers, nullptr);
+    ASSERT_EQ(geysers->GeysersObj.size(), 6u);
+    EXPECT_FALSE(geysers->isTemplateRefused);
+    Entity* player = Player();
+    FlyUp();
+    EXPECT_TRUE(geysers->isPlayerOnPlanet);
+    RunUntilEnd(9.f);
+    EXPECT_EQ(screen->CompleteType, ResultNames::kGeyser);
+    EXPECT_TRUE(geysers->isGeyserCycleStop);
+    EXPECT_NE(geysers->insGeyserCompleteAnimObj.get(), nullptr);
+    Frames(1, kStep);
+    EXPECT_FALSE(geysers->IsRoutineRunning("GeyserEruptionRoutine")) << "no later eruption of a stopped planet";
+    RunFor(1.3f, kStep);
+    auto* fourth = geysers->GeysersObj[3]->GetComponent<engine::Animator>();
+    auto* fifth = geysers->GeysersObj[4]->GetComponent<engine::Animator>();
+    EXPECT_TRUE(fourth->IsInState(Names::kGeyserAnimStart)) << "geyser 4 bursts at 1.2 s";
+    EXPECT_FALSE(fifth->IsInState(Names::kGeyserAnimStart)) << "geyser 5 bursts at 1.6 s";
+    RunFor(3.f, kStep);
+    EXPECT_TRUE(fifth->IsInState(Names::kGeyserAnim)) << "all quiet at 4 s";
+    RunFor(2.f, kStep);
+    EXPECT_TRUE(PlayerGone(player)) << "the player goes 6 s after the catch";
+    EXPECT_FALSE(geysers->isGeyserCycleStop);
+}
+
+TEST_F(SpecialPlanetScene, ARespawnedGeyserPlanetStartsAFreshCycle) {
+    Play(HazardLevel(HazardRow("GeyserPlanet", "geyser_planet")));
+    auto* geysers = HazardLogic().geyserPlanetPiecesCnt->GetComponent<GeyserPlanetPiecesCntLogic>();
+    FlyUp();
+    RunUntilEnd(9.f);
+    ASSERT_EQ(screen->CompleteType, ResultNames::kGeyser);
+    RunFor(0.5f, kStep);
+    Respawn(true);
+    EXPECT_FALSE(geysers->isGeyserCycleStop);
+    EXPECT_FALSE(geysers->IsRoutineRunning("GeyserEruptionRoutine"));
+    EXPECT_FALSE(geysers->IsRoutineRunning("GeyserCompleteRoutine")) << "the old fanfare ends";
+    Frames(2, kStep);
+    EXPECT_TRUE(geysers->isGeyserCycleStart);
+    EXPECT_TRUE(geysers->IsRoutineRunning("GeyserCycleRoutine")) << "the next step starts a cycle";
+    RunFor(2.f, kStep);
+    EXPECT_TRUE(geysers->insGeyserCompleteAnimObj.get() == nullptr || geysers->insGeyserCompleteAnimObj->isDestroyed());
+}
+
+// The eruption times of one cycle, and what a stop does to the eruptions still waiting.
+TEST_F(SpecialPlanetScene, GeyserEruptionsFollowTheCycleAndAStopEndsThoseStillWaiting) {
+    Play(HazardLevel(HazardRow("GeyserPlanet", "geyser_planet")));
+    auto* geysers = HazardLogic().geyserPlanetPiecesCnt->GetComponent<GeyserPlanetPiecesCntLogic>();
+    std::vector<std::pair<int, float>> eruptions; // geyser, time
+    float t = 0;
+    for (int k = 0; k < 6; ++k)
+        geysers->GeysersObj[static_cast<std::size_t>(k)]->GetComponent<engine::Animator>()->onStateEnter =
+            [&eruptions, &t, k](const std::string& state) {
+                if (state == Names::kGeyserAnimPlay) eruptions.emplace_back(k, t);
+            };
+    auto runTo = [&](float end) {
+        while (t < end - 1e-4f) {
+            Frames(1, kStep);
+            t += kStep;
+        }
+    };
+    // A fresh cycle from t = 0: the launch off a stopped planet clears its flags.
+    geysers->isGeyserCycleStop = true;
+    Frames(1, kStep);
+    geysers->isGeyserCycleStart = geysers->isGeyserCycleStop = false;
+    runTo(3.5f);
+    // Stopped with geysers 3 to 6 still waiting, cleared half a second later: a new cycle.
+    geysers->isGeyserCycleStop = true;
+    runTo(4.f);
+    geysers->isGeyserCycleStart = geysers->isGeyserCycleStop = false;
+    runTo(8.5f);
+    const std::vector<std::pair<int, float>> expected = {{0, 2.f}, {1, 3.f}, {0, 6.f}, {1, 7.f}, {2, 8.f}};
+    ASSERT_EQ(eruptions.size(), expected.size()) << "a stale eruption of the stopped cycle fired";
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(eruptions[i].first, expected[i].first) << i;
+        EXPECT_NEAR(eruptions[i].second, expected[i].second, 0.05f) << i;
+    }
+}
+
+TEST_F(SpecialPlanetScene, AGeyserTemplateShortOfTheCycleIsRefusedWithALogLine) {
+    engine::Templates::Register(Names::kGeyserPiecesPref, [](Entity* parent) -> Entity& {
+        auto& cnt = Entity::Create("GeyserPlanetPiecesCnt", parent);
+        auto& logic = cnt.AddComponent<GeyserPlanetPiecesCntLogic>();
+        for (int k = 0; k < 5; ++k)
+            logic.GeysersObj.emplace_back(&Entity::Create("Geyser" + std::to_string(k + 1), &cnt));
+        return cnt;
+    });
+    ASSERT_TRUE(engine::Files::WriteAtomic(engine::Paths::AppDataFile("lvl_001.json"),
+                                           HazardLevel(HazardRow("GeyserPlanet", "geyser_planet")).dump()));
+    UserDataManager::UserData["selectorsData"]["currentLevel"] = {
+        {"lvlTag", "Level"}, {"isRestart", false}, {"passthroughIndex", 1}, {"selBtnIndex", 1}};
+    {
+        engine::BuildScope scope;
+        GameScene::Build();
+    }
+    // The scene registered the real template; the short one stands in for it from here.
+    engine::Templates::Register(Names::kGeyserPiecesPref, [](Entity* parent) -> Entity& {
+        auto& cnt = Entity::Create("GeyserPlanetPiecesCnt", parent);
+        auto& logic = cnt.AddComponent<GeyserPlanetPiecesCntLogic>();
+        for (int k = 0; k < 5; ++k)
+            logic.GeysersObj.emplace_back(&Entity::Create("Geyser" + std::to_string(k + 1), &cnt));
+        return cnt;
+    });
+    GameScene::RegisterHooks();
+    RunFor(1.f, kStep);
+    field = CreateGameField::Get();
+    ASSERT_NE(field, nullptr);
+    auto* geysers = HazardLogic().geyserPlanetPiecesCnt->GetComponent<GeyserPlanetPiecesCntLogic>();
+    ASSERT_NE(geysers, nullptr);
+    EXPECT_TRUE(geysers->isTemplateRefused);
+    EXPECT_EQ(Count("a cycle needs 6"), 1);
+    EXPECT_FALSE(geysers->IsRoutineRunning("GeyserCycleRoutine"));
+    EXPECT_FALSE(geysers->isGeyserCycleStart);
+}
+
+// ---- T-rex ------------------------------------------------------------------------------------
+
+TEST_F(SpecialPlanetScene, FlyingIntoTheJawsPullsThePlayerInAndTheHeadSwallowsIt) {
+    // Turned upside down, the head faces the start planet.
+    Play(HazardLevel(HazardRow("TrexPlanet", "planet_05", 0, 180)));
+    auto* head = HazardLogic().trexPlanetPiecesCnt->GetComponent<TrexPlanetPiecesCntLogic>();
+    ASSERT_NE(head, nullptr);
+    EXPECT_EQ(head->entity().name(), "TrexPlanet2ObjPiecesCnt");
+    EXPECT_FLOAT_EQ(head->transform().scale.x, 1.15f);
+    Entity* player = Player();
+    Tap();
+    RunUntilEnd(4.f);
+    EXPECT_EQ(screen->CompleteType, ResultNames::kTrexPlanetCaught);
+    EXPECT_TRUE(head->isTrexPlanetActivate);
+    EXPECT_TRUE(head->isPlayerOnPlanet) << "the pull ends on the planet";
+    ASSERT_NE(head->collaiderObj.get(), nullptr);
+    EXPECT_EQ(head->collaiderObj->tag(), LevelTags::kTrexPlanetCaught);
+    EXPECT_TRUE(PlayerGone(player));
+    EXPECT_FLOAT_EQ(head->AnimPlayerCnt->transform().localPosition.x, 0.f) << "a planet of scale 1";
+    EXPECT_TRUE(EnableObject::Of(*head->AnimPlayerCnt).isEnabled);
+
+    Respawn(true);
+    EXPECT_FALSE(head->isTrexPlanetActivate);
+    Frames(1, kStep);
+    EXPECT_TRUE(head->entity().GetComponent<engine::Animator>()->IsInState(Names::kTrexIdleAnim));
+    EXPECT_FALSE(EnableObject::Of(*head->AnimPlayerCnt).isEnabled);
+}
+
+TEST_F(SpecialPlanetScene, TheSwallowedPlayerSitsByTheJawAndIsSwallowedOnce) {
+    Play(HazardLevel(HazardRow("TrexPlanet", "planet_05")));
+    auto* head = HazardLogic().trexPlanetPiecesCnt->GetComponent<TrexPlanetPiecesCntLogic>();
+    Hazard()->transform().scale = {1.5f, 1.5f, 1.5f};
+    const struct {
+        const std::string& jaw;
+        float x;
+        const std::string& anim;
+    } cases[] = {{Names::kTrexJaw, 37.f, Names::kTrexCaughtAnim},
+                 {Names::kTrexJawLeft, -37.f, Names::kTrexCaughtLeftAnim}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.jaw);
+        head->TirexPlanetActivate(head->entity().FindChild(c.jaw), nullptr);
+        EXPECT_FLOAT_EQ(head->AnimPlayerCnt->transform().localPosition.x, c.x);
+        Frames(1, kStep);
+        EXPECT_TRUE(head->entity().GetComponent<engine::Animator>()->IsInState(c.anim));
+        // A second swallow before the reset changes nothing.
+        head->TirexPlanetActivate(
+            head->entity().FindChild(c.jaw == Names::kTrexJaw ? Names::kTrexJawLeft : Names::kTrexJaw), nullptr);
+        EXPECT_FLOAT_EQ(head->AnimPlayerCnt->transform().localPosition.x, c.x);
+        head->RespawnTrexPlanet();
+    }
+}
+
+// ---- field states -----------------------------------------------------------------------------
+
+TEST_F(SpecialPlanetScene, APausedFieldHoldsTheCountdownAndThePopping) {
+    Play(HazardLevel(HazardRow("BubblePlanet", "null_spr", 4)));
+    auto* bubbles = HazardLogic().bubblePlanetPiecesCnt->GetComponent<BubblePlanetPiecesCntLogic>();
+    FlyUp();
+    RunFor(0.5f, kStep);
+    field->GameFieldSetActiveState("Pause");
+    const int popped = bubbles->currentBubleIndex;
+    EXPECT_TRUE(bubbles->isPaused);
+    RunFor(2.f, kStep);
+    EXPECT_LE(bubbles->currentBubleIndex, popped + 1) << "a wait under way may end, no more";
+    field->GameFieldSetActiveState("Start");
+    EXPECT_FALSE(bubbles->isPaused);
+    RunFor(1.f, kStep);
+    EXPECT_GT(bubbles->currentBubleIndex, popped + 1);
+}
+
+} // namespace
