@@ -435,3 +435,97 @@ TEST_F(SpecialPlanetScene, APausedFieldHoldsTheCountdownAndThePopping) {
 }
 
 } // namespace
+
+namespace {
+
+// ---- the object window ----------------------------------------------------------------------
+
+// Each hazard row is left in play (popped, frozen, counting, swallowing), taken down by the
+// window and built again from the pool: it must come back as a new planet would.
+TEST_F(SpecialPlanetScene, AHazardRowTakenDownAndRebuiltComesBackInItsStartState) {
+    Json objects = Json::array({Row("StartPlanet", "start_planet", 0)});
+    Json bubble = Row("BubblePlanet", "null_spr", 1);
+    bubble["timer"] = 2;
+    Json ice = Row("IcePlanet", "ice_planet_01", 2);
+    ice["timer"] = 4;
+    Json bomb = Row("BombPlanet", "boom_planet_01", 3);
+    bomb["timer"] = 6;
+    objects.push_back(bubble);
+    objects.push_back(ice);
+    objects.push_back(bomb);
+    objects.push_back(Row("TrexPlanet", "planet_05", 4));
+    objects.push_back(Row("GeyserPlanet", "geyser_planet", 5));
+    for (int i = 6; i < 11; ++i) objects.push_back(Row("Planet", "planet_02", i));
+    objects.push_back(Row("HomePlanet", "home_planet", 11));
+    Json level = Json::array({Json{{"level_type", "Level"},
+                                   {"coins_in_level", 0},
+                                   {"tasks", {{"task_1", 0}, {"task_2", 0}, {"task_3", 0}}},
+                                   {"objects", objects}}});
+    UserDataManager::UserData["user"]["isGOReuseActivate"] = true;
+    Play(level);
+    ASSERT_TRUE(field->isGOReuseActivate);
+    field->UpdateObjectFieldState(3); // rows 1 … 5 stand
+    Frames(2, kStep);
+    auto logic = [&](int row) { return field->GetPlanetObjByTemplateIndex(row)->GetComponent<ObjectGameLogic>(); };
+    Entity& stand = Entity::Create("Stand", field->GetPlanetObjByTemplateIndex(1));
+    stand.transform().localPosition = {0, -110, 0};
+
+    auto* bubbles = logic(1)->bubblePlanetPiecesCnt->GetComponent<BubblePlanetPiecesCntLogic>();
+    bubbles->isPlayerOnBubblePlanet = true;
+    bubbles->GetAllBubbleDistance(stand);
+    auto* icePieces = logic(2)->icePlanetPiecesCnt->GetComponent<IcePlanetPiecesCntLogic>();
+    icePieces->GetAllIcePieceDistance(stand, *field->GetPlanetObjByTemplateIndex(2));
+    icePieces->IcePlanetStartEffect();
+    auto* bombTimer = logic(3)->timerObject->GetComponent<PlanetTimerLogic>();
+    bombTimer->isPlayerOnPlanet = true;
+    bombTimer->StartTimer();
+    auto* head = logic(4)->trexPlanetPiecesCnt->GetComponent<TrexPlanetPiecesCntLogic>();
+    head->isPlayerOnPlanet = true;
+    head->TirexPlanetActivate(head->entity().FindChild(Names::kTrexJaw), nullptr);
+    auto* geysers = logic(5)->geyserPlanetPiecesCnt->GetComponent<GeyserPlanetPiecesCntLogic>();
+    geysers->isGeyserCycleStop = true;
+    RunFor(1.f, kStep);
+    ASSERT_GT(bubbles->currentBubleIndex, 2);
+    ASSERT_GT(icePieces->currentIcePieceIndex, 2);
+
+    field->UpdateObjectFieldState(8); // rows 1 … 5 go down
+    Frames(2, kStep);
+    ASSERT_EQ(field->GetPlanetObjByTemplateIndex(1), nullptr);
+    field->UpdateObjectFieldState(3); // and are built again
+    RunFor(1.f, kStep);
+
+    auto* bubbles2 = logic(1)->bubblePlanetPiecesCnt->GetComponent<BubblePlanetPiecesCntLogic>();
+    ASSERT_EQ(bubbles2, bubbles) << "the pool hands the same pieces back";
+    EXPECT_FALSE(bubbles2->hasDistance);
+    EXPECT_FALSE(bubbles2->isPlayerOnBubblePlanet);
+    EXPECT_FALSE(bubbles2->IsRoutineRunning("BubblePopRoutine"));
+    for (auto& b : bubbles2->Bubbls) EXPECT_FLOAT_EQ(b->GetComponent<BubbleDestroyEffect>()->Alpha(), 1.f);
+    EXPECT_TRUE(EnableObject::Of(*field->GetPlanetObjByTemplateIndex(1)).isEnabledCollaider);
+
+    auto* ice2 = logic(2)->icePlanetPiecesCnt->GetComponent<IcePlanetPiecesCntLogic>();
+    ASSERT_EQ(ice2, icePieces);
+    EXPECT_FALSE(ice2->isPlayerСaught);
+    EXPECT_FALSE(ice2->isPlayerOnIcePlanet);
+    for (auto& p : ice2->IcePiecesObj) {
+        auto* fx = p->GetComponent<IcePieceShowEffect>();
+        EXPECT_EQ(fx->Alpha() > 0.5f && p->isActive(), fx->IsStartPiece()) << p->name();
+    }
+    auto* timer2 = logic(2)->timerObject->GetComponent<PlanetTimerLogic>();
+    EXPECT_FLOAT_EQ(timer2->_timerCount, 4.f);
+    EXPECT_TRUE(EnableObject::Of(*logic(2)->timerObject).isEnabled);
+
+    auto* bomb2 = logic(3)->timerObject->GetComponent<PlanetTimerLogic>();
+    EXPECT_FALSE(bomb2->isTimerWork);
+    EXPECT_FALSE(bomb2->isPlayerOnPlanet);
+    EXPECT_FLOAT_EQ(bomb2->_timerCount, 6.f);
+
+    auto* head2 = logic(4)->trexPlanetPiecesCnt->GetComponent<TrexPlanetPiecesCntLogic>();
+    EXPECT_FALSE(head2->isTrexPlanetActivate);
+    EXPECT_FALSE(head2->isPlayerOnPlanet);
+
+    auto* geysers2 = logic(5)->geyserPlanetPiecesCnt->GetComponent<GeyserPlanetPiecesCntLogic>();
+    EXPECT_FALSE(geysers2->isGeyserCycleStop);
+    EXPECT_TRUE(geysers2->isGeyserCycleStart) << "a rebuilt geyser planet cycles again";
+}
+
+} // namespace
