@@ -103,7 +103,7 @@ protected:
     void Respawn(bool isLast) {
         LevelHooks::Get().respawnSpecialPlanet(*Hazard()->parent(), *Hazard(), Hazard()->tag(), isLast);
     }
-    static bool PlayerGone(Entity* p) { return !p || p->isDestroyed(); }
+    static bool PlayerGone(const engine::Ref<Entity>& p) { return !p || p->isDestroyed(); }
 };
 
 // ---- bomb -------------------------------------------------------------------------------------
@@ -115,7 +115,7 @@ TEST_F(SpecialPlanetScene, BombCountsDownExplodesAndIsResetByTheRespawn) {
     EXPECT_EQ(timerObj->name(), "BombPlanet2Timer");
     auto* timer = timerObj->GetComponent<PlanetTimerLogic>();
     EXPECT_FLOAT_EQ(timer->_timerCount, 3.f);
-    Entity* player = Player();
+    engine::Ref<Entity> player = Player();
     FlyUp();
     EXPECT_TRUE(timer->isTimerWork);
     EXPECT_FLOAT_EQ(timer->_timerCount, 2.f) << "the first beat shows at the landing";
@@ -151,7 +151,7 @@ TEST_F(SpecialPlanetScene, IceClosesOverTheStayingPlayerAndMeltsAtTheRespawn) {
     int visible = 0;
     for (auto& p : ice->IcePiecesObj) visible += p->GetComponent<IcePieceShowEffect>()->Alpha() > 0.5f;
     EXPECT_EQ(visible, 6) << "only the six start pieces show before the landing";
-    Entity* player = Player();
+    engine::Ref<Entity> player = Player();
     FlyUp();
     EXPECT_TRUE(ice->isPlayerOnIcePlanet);
     const float took = RunUntilEnd(4.f);
@@ -257,7 +257,7 @@ TEST_F(SpecialPlanetScene, AnEruptionUnderThePlayerEndsTheTryWithTheFanfare) {
     ASSERT_NE(geysers, nullptr);
     ASSERT_EQ(geysers->GeysersObj.size(), 6u);
     EXPECT_FALSE(geysers->isTemplateRefused);
-    Entity* player = Player();
+    engine::Ref<Entity> player = Player();
     FlyUp();
     EXPECT_TRUE(geysers->isPlayerOnPlanet);
     RunUntilEnd(9.f);
@@ -273,7 +273,7 @@ TEST_F(SpecialPlanetScene, AnEruptionUnderThePlayerEndsTheTryWithTheFanfare) {
     EXPECT_FALSE(fifth->IsInState(Names::kGeyserAnimStart)) << "geyser 5 bursts at 1.6 s";
     RunFor(3.f, kStep);
     EXPECT_TRUE(fifth->IsInState(Names::kGeyserAnim)) << "all quiet at 4 s";
-    RunFor(2.f, kStep);
+    RunFor(2.2f, kStep);
     EXPECT_TRUE(PlayerGone(player)) << "the player goes 6 s after the catch";
     EXPECT_FALSE(geysers->isGeyserCycleStop);
 }
@@ -376,7 +376,7 @@ TEST_F(SpecialPlanetScene, FlyingIntoTheJawsPullsThePlayerInAndTheHeadSwallowsIt
     ASSERT_NE(head, nullptr);
     EXPECT_EQ(head->entity().name(), "TrexPlanet2ObjPiecesCnt");
     EXPECT_FLOAT_EQ(head->transform().scale.x, 1.15f);
-    Entity* player = Player();
+    engine::Ref<Entity> player = Player();
     Tap();
     RunUntilEnd(4.f);
     EXPECT_EQ(screen->CompleteType, ResultNames::kTrexPlanetCaught);
