@@ -198,7 +198,7 @@ engine::Routine BubblePlanetPiecesCntLogic::BubblePopRoutine() {
         if (left == 0 && isPlayerOnBubblePlanet) {
             Entity* player = playerGameObj.get();
             if (auto* pgl = player ? player->GetComponent<PlayerGameLogic>() : nullptr)
-                pgl->StartGameCompleteEffectOnField(FieldTags::kBubblePlanet, planetGameObj.get(), player);
+                pgl->StartGameCompleteEffectOnField(ResultNames::kBubblePlanet, planetGameObj.get(), player);
         }
     }
 }

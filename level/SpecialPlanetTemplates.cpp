@@ -19,10 +19,12 @@
 #include "level/SpecialPlanetNames.hpp"
 #include "level/TrexPlanetPiecesCntLogic.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
 using engine::AnimationClip;
+using engine::AnimationTrack;
 using engine::Entity;
 namespace Names = SpecialPlanetNames;
 
@@ -59,6 +61,30 @@ Entity& AlienPicture(Entity& parent, const std::string& name, int pose, engine::
 
 std::shared_ptr<const AnimationClip> Shared(AnimationClip c) {
     return std::make_shared<const AnimationClip>(std::move(c));
+}
+
+// The rewind plays a fail clip's mirror: the same tracks from the end back to the start,
+// under the fail clip's name with "Rewind" in place of its last four letters.
+std::shared_ptr<const AnimationClip> Rewind(const AnimationClip& fail) {
+    AnimationClip back(fail.name.substr(0, fail.name.size() - 4) + "Rewind", fail.Duration());
+    const float length = fail.Duration();
+    for (AnimationTrack track : fail.tracks) {
+        for (auto& k : track.keys) k.time = length - k.time;
+        std::reverse(track.keys.begin(), track.keys.end());
+        for (auto& k : track.sprites) k.time = length - k.time;
+        std::reverse(track.sprites.begin(), track.sprites.end());
+        back.tracks.push_back(std::move(track));
+    }
+    return Shared(std::move(back));
+}
+
+// Adds a fail clip with its rewind as states of the animator.
+void AddFailStates(engine::Animator& anim, const std::shared_ptr<const AnimationClip>& fail,
+                   const std::shared_ptr<const AnimationClip>& rewind) {
+    anim.AddClip(fail);
+    anim.AddClip(rewind);
+    anim.AddState(fail->name, fail->name);
+    anim.AddState(rewind->name, rewind->name);
 }
 
 // The events of an animator reach `fn` by name.
@@ -114,9 +140,7 @@ Entity& BuildBubbleTrap(Entity* parent) {
                    .Curve("Bubble", AnimationClip::kScale, {{0.6f, 1}, {0.8f, 1.1f}, {1.2f, 0.3f}})
                    .Curve("", AnimationClip::kPositionY, {{0, 60}, {1.2f, 0}})
                    .Event(1.2f, Names::kEvFinishRewind));
-    anim.AddClip(trap);
-    anim.AddClip(rewind);
-    anim.AddState(Names::kBubbleFailAnim, Names::kBubbleFailAnim);
+    AddFailStates(anim, trap, rewind);
     OnEvent(anim, [&hook](const std::string& e) {
         if (e == Names::kEvFinishRewind) hook.OnFinishRewindAnimationHandler();
         else if (e == Names::kEvPlaySound) hook.PlayAnimationSoundHandler();
@@ -169,9 +193,7 @@ Entity& BuildIceCube(Entity* parent) {
                                         .Curve("Cube", AnimationClip::kAlpha, {{0.2f, 0.9f}, {0.6f, 0}})
                                         .Curve("Cube", AnimationClip::kScale, {{0, 1}, {0.2f, 1.05f}, {0.6f, 0.6f}})
                                         .Event(0.6f, Names::kEvFinishRewind));
-    anim.AddClip(freeze);
-    anim.AddClip(melt);
-    anim.AddState(Names::kIceCubeFailAnim, Names::kIceCubeFailAnim);
+    AddFailStates(anim, freeze, melt);
     OnEvent(anim, [&hook](const std::string& e) {
         if (e == Names::kEvFinishRewind) hook.OnFinishRewindAnimationHandler();
     });
@@ -244,9 +266,9 @@ Entity& BuildGeyserComplete(Entity* parent) {
                                         .Curve("Steam", AnimationClip::kScale, {{0, 0.6f}, {0.6f, 1}}));
     static const auto hide = Shared(AnimationClip(Names::kGeyserPlanetCmplHideAnim, 1.f)
                                         .Curve("Steam", AnimationClip::kAlpha, {{0, 0.75f}, {1.f, 0}}));
-    anim.AddClip(show);
+    static const auto showRewind = Rewind(*show);
+    AddFailStates(anim, show, showRewind);
     anim.AddClip(hide);
-    anim.AddState(Names::kGeyserPlanetCmplAnim, Names::kGeyserPlanetCmplAnim);
     anim.AddState(Names::kGeyserPlanetCmplHideAnim, Names::kGeyserPlanetCmplHideAnim);
     return o;
 }
@@ -283,12 +305,12 @@ Entity& BuildTrexPieces(Entity* parent) {
     };
     static const auto caught = swallow(Names::kTrexCaughtAnim, -1.f);
     static const auto caughtLeft = swallow(Names::kTrexCaughtLeftAnim, 1.f);
+    static const auto caughtRewind = Rewind(*caught);
+    static const auto caughtLeftRewind = Rewind(*caughtLeft);
     anim.AddClip(idle);
-    anim.AddClip(caught);
-    anim.AddClip(caughtLeft);
     anim.AddState(Names::kTrexIdleAnim, Names::kTrexIdleAnim);
-    anim.AddState(Names::kTrexCaughtAnim, Names::kTrexCaughtAnim);
-    anim.AddState(Names::kTrexCaughtLeftAnim, Names::kTrexCaughtLeftAnim);
+    AddFailStates(anim, caught, caughtRewind);
+    AddFailStates(anim, caughtLeft, caughtLeftRewind);
     return head;
 }
 
@@ -311,8 +333,8 @@ Entity& BuildBoom(Entity* parent) {
                    .Curve("Player", AnimationClip::kAlpha, {{0, 1}, {0.9f, 1}, {1.2f, 0}})
                    .Event(0.1f, Names::kEvEnableBombPlanet)
                    .Event(1.6f, Names::kEvEnableBombPlanet));
-    anim.AddClip(blast);
-    anim.AddState(Names::kBoomFailAnim, Names::kBoomFailAnim);
+    static const auto blastRewind = Rewind(*blast);
+    AddFailStates(anim, blast, blastRewind);
     OnEvent(anim, [&logic](const std::string& e) {
         if (e == Names::kEvEnableBombPlanet) logic.EnableBombPlanet();
     });

@@ -561,3 +561,32 @@ TEST(ShippedLevels, TheLevelsBeforeTheSecondChestCarryItsStarsAndKeys) {
 }
 
 } // namespace
+
+namespace {
+
+// The rewind turns a fail back by playing, on the fail animation, the state named after the
+// fail clip with "Rewind" in place of "Anim".
+TEST_F(SpecialPlanetScene, EveryFailAnimationCarriesItsRewindState) {
+    Play(HazardLevel(HazardRow("Planet", "planet_02")));
+    const struct {
+        const std::string& pref;
+        const std::string& fail;
+    } cases[] = {
+        {Names::kBubbleAnimPref, Names::kBubbleFailAnim}, {Names::kIceCubePref, Names::kIceCubeFailAnim},
+        {Names::kBoomAnim, Names::kBoomFailAnim},         {Names::kGeyserCompletePref, Names::kGeyserPlanetCmplAnim},
+        {Names::kTrexPiecesPref, Names::kTrexCaughtAnim}, {Names::kTrexPiecesPref, Names::kTrexCaughtLeftAnim}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fail);
+        Entity* o = engine::Templates::Spawn(c.pref, Hazard());
+        ASSERT_NE(o, nullptr);
+        auto* anim = o->GetComponent<engine::Animator>();
+        ASSERT_NE(anim, nullptr);
+        const std::string rewind = c.fail.substr(0, c.fail.size() - 4) + "Rewind";
+        ASSERT_TRUE(anim->CanPlay(c.fail));
+        ASSERT_TRUE(anim->CanPlay(rewind));
+        EXPECT_FLOAT_EQ(anim->FindClip(rewind)->Duration(), anim->FindClip(c.fail)->Duration());
+        Entity::Destroy(o);
+    }
+}
+
+} // namespace
