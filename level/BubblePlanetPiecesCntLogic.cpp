@@ -114,11 +114,6 @@ void BubblePlanetPiecesCntLogic::ReInitBubblePiecesCnt() {
     isPlayerOnBubblePlanet = isRewindBubblePlanet = isPaused = false;
 }
 
-float BubblePlanetPiecesCntLogic::GetCurrentDistance(engine::Vec3 pos1, engine::Vec3 pos2) {
-    const float dx = pos1.x - pos2.x, dy = pos1.y - pos2.y, dz = pos1.z - pos2.z;
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
-
 void BubblePlanetPiecesCntLogic::GetAllBubbleDistance(Entity& playerObj) {
     if (isRewindBubblePlanet) {
         isRewindBubblePlanet = false;
@@ -140,14 +135,6 @@ void BubblePlanetPiecesCntLogic::GetAllBubbleDistance(Entity& playerObj) {
     if (!Bubbls.empty()) delayOnNextBubbleDestroy = _timer / static_cast<float>(Bubbls.size());
     SortMassive();
     BubblePlanetStartEffect();
-}
-
-void BubblePlanetPiecesCntLogic::SortMassive() {
-    // Largest first; equal keys keep their order.
-    const std::size_t n = Distance.size();
-    for (std::size_t pass = 0; pass + 1 < n; ++pass)
-        for (std::size_t j = 0; j + 1 < n; ++j)
-            if (Distance[j].key < Distance[j + 1].key) std::swap(Distance[j], Distance[j + 1]);
 }
 
 int BubblePlanetPiecesCntLogic::SoundStep(float timer) {

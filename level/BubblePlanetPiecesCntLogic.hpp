@@ -4,6 +4,7 @@
 #include "engine/Entity.hpp"
 #include "engine/Math.hpp"
 #include "engine/Object.hpp"
+#include "level/PieceDistanceTable.hpp"
 
 #include <string>
 #include <vector>
@@ -55,10 +56,7 @@ public:
     static constexpr float kRewindSolidDelay = 2.5f;
     static constexpr float kAnimLifetime = 10.f;
 
-    struct Row {
-        float key = 0.f;
-        int index = 0;
-    };
+    using Row = PieceDistanceTable::Row;
 
     std::vector<engine::Ref<engine::Entity>> Bubbls;
     bool isPlayerOnBubblePlanet = false;
@@ -82,8 +80,10 @@ public:
     void InitBubblePlanetPiecesObj(engine::Entity& instPlanetObj, float time);
     void ReInitBubblePiecesCnt();
     void GetAllBubbleDistance(engine::Entity& playerObj);
-    void SortMassive();
-    static float GetCurrentDistance(engine::Vec3 pos1, engine::Vec3 pos2);
+    void SortMassive() { PieceDistanceTable::SortLargestFirst(Distance); }
+    static float GetCurrentDistance(engine::Vec3 pos1, engine::Vec3 pos2) {
+        return PieceDistanceTable::Distance(pos1, pos2);
+    }
     void BubblePlanetStartEffect();
     void PausedBubblePlant() { isPaused = true; }
     void UnpausedBubblePlant() { isPaused = false; }

@@ -97,11 +97,6 @@ void IcePlanetPiecesCntLogic::InitIcePlanetPiecesObj(Entity& instPlanetObj, Enti
     StartRoutine("IcePieceHideRoutine", IcePieceHideRoutine(0.f, true));
 }
 
-float IcePlanetPiecesCntLogic::GetCurrentDistance(engine::Vec3 pos1, engine::Vec3 pos2) {
-    const float dx = pos1.x - pos2.x, dy = pos1.y - pos2.y, dz = pos1.z - pos2.z;
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
-
 void IcePlanetPiecesCntLogic::GetAllIcePieceDistance(Entity& PlayerObj, Entity& planetObj) {
     planetGameObj = &planetObj;
     playerObj = &PlayerObj;
@@ -117,14 +112,6 @@ void IcePlanetPiecesCntLogic::GetAllIcePieceDistance(Entity& PlayerObj, Entity& 
     }
     SortMassive();
     isPlayerOnIcePlanet = true;
-}
-
-void IcePlanetPiecesCntLogic::SortMassive() {
-    // Largest first; equal keys keep their order.
-    const std::size_t n = Distance.size();
-    for (std::size_t pass = 0; pass + 1 < n; ++pass)
-        for (std::size_t j = 0; j + 1 < n; ++j)
-            if (Distance[j].key < Distance[j + 1].key) std::swap(Distance[j], Distance[j + 1]);
 }
 
 IcePieceShowEffect* IcePlanetPiecesCntLogic::Piece(int row) const {

@@ -4,6 +4,7 @@
 #include "engine/Entity.hpp"
 #include "engine/Math.hpp"
 #include "engine/Object.hpp"
+#include "level/PieceDistanceTable.hpp"
 
 #include <string>
 #include <vector>
@@ -51,10 +52,7 @@ public:
     static constexpr int kRewindTimer = 15;
     static constexpr float kCubeShrink = 0.15f;
 
-    struct Row {
-        float key = 0.f;
-        int index = 0;
-    };
+    using Row = PieceDistanceTable::Row;
 
     std::vector<engine::Ref<engine::Entity>> IcePiecesObj;
     engine::Ref<engine::Entity> timerObj;
@@ -76,8 +74,10 @@ public:
 
     void InitIcePlanetPiecesObj(engine::Entity& instPlanetObj, engine::Entity* instPlanetTimerObj);
     void GetAllIcePieceDistance(engine::Entity& PlayerObj, engine::Entity& planetObj);
-    void SortMassive();
-    static float GetCurrentDistance(engine::Vec3 pos1, engine::Vec3 pos2);
+    void SortMassive() { PieceDistanceTable::SortLargestFirst(Distance); }
+    static float GetCurrentDistance(engine::Vec3 pos1, engine::Vec3 pos2) {
+        return PieceDistanceTable::Distance(pos1, pos2);
+    }
     void IcePlanetStartEffect();
     void DisableIcePiceCollaiders();
     engine::Entity* CreateIceCubeEffect();

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,14 +12,6 @@ namespace {
 
 // A new player accepts the privacy alert and goes straight into level 1, here the fixture.
 constexpr const char* kIntoLevelOne = "wait 1\nclick AlertButton0\nclick PlayBtn\nwait 6\n";
-
-std::vector<std::string> ResultLines(const HeadlessRun& run) {
-    std::vector<std::string> lines;
-    std::istringstream in(run.output);
-    for (std::string l; std::getline(in, l);)
-        if (l.rfind("result ", 0) == 0) lines.push_back(l);
-    return lines;
-}
 
 struct HazardCase {
     const char* name; ///< fixture tests/e2e/fixtures/level_NAME.json
@@ -41,7 +32,7 @@ TEST_P(Hazard, CatchesThePlayerAndPrintsItsResult) {
                                dir / "lvl_001.json");
     auto run = HeadlessRun::Run(dir, std::string(kIntoLevelOne) + c.play + "quit\n", "--step 0.02");
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_EQ(ResultLines(run), std::vector<std::string>{std::string("result ") + c.result}) << run.output;
+    EXPECT_EQ(run.ResultLines(), std::vector<std::string>{std::string("result ") + c.result}) << run.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(Hazards, Hazard,

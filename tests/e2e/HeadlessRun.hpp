@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace e2e {
 
@@ -23,6 +24,8 @@ struct HeadlessRun {
                            const std::string& extraArgs = {});
 
     bool Printed(const std::string& line) const;
+    /// The printed lines that begin with "result ", in order (one per end of a try).
+    std::vector<std::string> ResultLines() const;
     std::string ReadFile(const std::string& name) const;
 };
 

@@ -332,13 +332,16 @@ TEST_F(SpecialPlanetScene, GeyserEruptionsFollowTheCycleAndAStopEndsThoseStillWa
 }
 
 TEST_F(SpecialPlanetScene, AGeyserTemplateShortOfTheCycleIsRefusedWithALogLine) {
-    engine::Templates::Register(Names::kGeyserPiecesPref, [](Entity* parent) -> Entity& {
-        auto& cnt = Entity::Create("GeyserPlanetPiecesCnt", parent);
-        auto& logic = cnt.AddComponent<GeyserPlanetPiecesCntLogic>();
-        for (int k = 0; k < 5; ++k)
-            logic.GeysersObj.emplace_back(&Entity::Create("Geyser" + std::to_string(k + 1), &cnt));
-        return cnt;
-    });
+    // Five geysers: the cycle's last one is missing.
+    auto registerShortTemplate = [] {
+        engine::Templates::Register(Names::kGeyserPiecesPref, [](Entity* parent) -> Entity& {
+            auto& cnt = Entity::Create("GeyserPlanetPiecesCnt", parent);
+            auto& logic = cnt.AddComponent<GeyserPlanetPiecesCntLogic>();
+            for (int k = 0; k < 5; ++k)
+                logic.GeysersObj.emplace_back(&Entity::Create("Geyser" + std::to_string(k + 1), &cnt));
+            return cnt;
+        });
+    };
     ASSERT_TRUE(engine::Files::WriteAtomic(engine::Paths::AppDataFile("lvl_001.json"),
                                            HazardLevel(HazardRow("GeyserPlanet", "geyser_planet")).dump()));
     UserDataManager::UserData["selectorsData"]["currentLevel"] = {
@@ -348,13 +351,7 @@ TEST_F(SpecialPlanetScene, AGeyserTemplateShortOfTheCycleIsRefusedWithALogLine) 
         GameScene::Build();
     }
     // The scene registered the real template; the short one stands in for it from here.
-    engine::Templates::Register(Names::kGeyserPiecesPref, [](Entity* parent) -> Entity& {
-        auto& cnt = Entity::Create("GeyserPlanetPiecesCnt", parent);
-        auto& logic = cnt.AddComponent<GeyserPlanetPiecesCntLogic>();
-        for (int k = 0; k < 5; ++k)
-            logic.GeysersObj.emplace_back(&Entity::Create("Geyser" + std::to_string(k + 1), &cnt));
-        return cnt;
-    });
+    registerShortTemplate();
     GameScene::RegisterHooks();
     RunFor(1.f, kStep);
     field = CreateGameField::Get();
