@@ -19,6 +19,8 @@ namespace {
 constexpr float kHiddenAlpha = 0.001f;
 constexpr float kShownAlpha = 0.998f;
 constexpr float kShowSpeedFactor = 10.f;
+constexpr float kTrembleAmplitude = 0.08f;
+constexpr float kTrembleSpeed = 40.f; // radians a second
 } // namespace
 
 // ---- one bubble ---------------------------------------------------------------------------------
@@ -35,8 +37,13 @@ float BubbleDestroyEffect::Alpha() const {
 
 void BubbleDestroyEffect::PhysicsStep() {
     auto* img = _image.get();
-    if (!img || (!isHideEffectStart && !isShowEffectStart)) return;
     const float dt = engine::GameClock::fixedStep;
+    if (isAboutToPop && !isHideEffectStart && !isShowEffectStart) {
+        trembleTime += dt;
+        const float s = 1.f + kTrembleAmplitude * std::sin(trembleTime * kTrembleSpeed);
+        _transform->scale = {s, 1.f / s, 1};
+    }
+    if (!img || (!isHideEffectStart && !isShowEffectStart)) return;
     const float alpha = img->color.a;
     if (isHideEffectStart) {
         if (alpha < kHiddenAlpha) {
@@ -68,6 +75,7 @@ void BubbleDestroyEffect::InstanceShowBubbleObj() {
     // A bubble still popping from an earlier use would fade again under the shown one.
     isHideEffectStart = false;
     isShowEffectStart = false;
+    isAboutToPop = false;
     if (auto* img = _image.get()) img->color.a = 1.f;
     _transform->scale = {1, 1, 1};
 }
@@ -163,6 +171,7 @@ engine::Routine BubblePlanetPiecesCntLogic::BubblePopRoutine() {
     float delay = delayOnNextBubbleDestroy;
     const int soundStep = SoundStep(_timer);
     const int n = static_cast<int>(Distance.size());
+    if (BubbleDestroyEffect* first = Effect(currentBubleIndex)) first->isAboutToPop = true;
     while (currentBubleIndex < n) {
         if (isPaused) {
             co_await engine::NextFrame{};
@@ -176,7 +185,9 @@ engine::Routine BubblePlanetPiecesCntLogic::BubblePopRoutine() {
         if (fx) {
             fx->isShowEffectStart = false;
             fx->isHideEffectStart = true;
+            fx->isAboutToPop = false;
         }
+        if (BubbleDestroyEffect* next = Effect(currentBubleIndex)) next->isAboutToPop = true;
         const int left = n - currentBubleIndex;
         if (left == 2 || !isPlayerOnBubblePlanet) {
             delay = 0.f;
@@ -219,6 +230,12 @@ Entity* BubblePlanetPiecesCntLogic::CreateBubbleEffect() {
 }
 
 void BubblePlanetPiecesCntLogic::StartShow(bool isRewind, bool swallowNextLanding) {
+    for (auto& ref : Bubbls)
+        if (Entity* b = ref.get())
+            if (auto* fx = b->GetComponent<BubbleDestroyEffect>(); fx && fx->isAboutToPop) {
+                fx->isAboutToPop = false;
+                b->transform().scale = {1, 1, 1};
+            }
     if (swallowNextLanding) isRewindBubblePlanet = true;
     currentBubleIndex -= 1;
     StopRoutine("BubblePopRoutine");
@@ -240,6 +257,7 @@ engine::Routine BubblePlanetPiecesCntLogic::BubbleShowRoutine(bool isRewind) {
         co_await engine::WaitSeconds(delayOnNextBubbleShowRewind);
         if (BubbleDestroyEffect* fx = Effect(currentBubleIndex)) {
             fx->isHideEffectStart = false;
+            fx->isAboutToPop = false;
             fx->isShowEffectStart = true;
         }
         --currentBubleIndex;

@@ -20,6 +20,9 @@ class BubbleDestroyEffect : public engine::Component {
 public:
     bool isHideEffectStart = false;
     bool isShowEffectStart = false;
+    /// Next in line to pop: it trembles, so the player sees where the planet gives way.
+    bool isAboutToPop = false;
+    float trembleTime = 0.f;
     engine::Vec3 deltaScale{0.1f, 0.1f, 0.1f};
     float scaleSpeed = 8.f;
     float alphaSpeed = 5.f;

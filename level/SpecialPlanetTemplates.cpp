@@ -227,6 +227,8 @@ Entity& BuildGeyserPieces(Entity* parent) {
     auto& cnt = Entity::Create(FieldTags::kGeyserPlanet + Names::kPiecesCntSuffix, parent);
     auto& logic = cnt.AddComponent<GeyserPlanetPiecesCntLogic>();
     logic.GeyserCompleteAnimObj = Names::kGeyserCompletePref;
+    // The ring's rect covers the planet and its jets, so a planet half on screen counts as seen.
+    cnt.transform().sizeOffset = {2 * (kRim + 140.f), 2 * (kRim + 140.f)};
     // Geyser 1 stands at the bottom, the rest follow round the planet anticlockwise.
     for (int k = 0; k < kGeyserCount; ++k) {
         const float a = -90.f + 60.f * static_cast<float>(k);
