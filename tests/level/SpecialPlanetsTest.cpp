@@ -587,3 +587,78 @@ TEST_F(SpecialPlanetScene, EveryFailAnimationCarriesItsRewindState) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SpecialPlanetScene, ASecondBlastOfTheSameBombMakesNoSecondExplosion) {
+    Play(HazardLevel(HazardRow("BombPlanet", "boom_planet_01", 2)));
+    FlyUp();
+    RunUntilEnd(4.f);
+    ASSERT_EQ(screen->CompleteType, ResultNames::kBombPlanet);
+    Entity* first = HazardLogic().inst_boom_anim_obj.get();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(HazardLogic().CreateBoomEffect(*Hazard(), nullptr), first);
+}
+
+// The ice closing with the player still on the planet, on its own (the end of a try pauses
+// the field and with it the closing): farthest piece first, 0.01 s apart, the last two a
+// frame apart, and the countdown hides when two remain.
+TEST_F(SpecialPlanetScene, IceClosesFarthestFirstAndHidesTheCountdownWhenTwoPiecesRemain) {
+    Play(HazardLevel(HazardRow("IcePlanet", "ice_planet_01", 30)));
+    auto* ice = HazardLogic().icePlanetPiecesCnt->GetComponent<IcePlanetPiecesCntLogic>();
+    FlyUp();
+    EXPECT_FLOAT_EQ(ice->delayOnNextIcePieceShow, 0.01f);
+    Entity* farthest = ice->IcePiecesObj[static_cast<std::size_t>(ice->Distance[0].index)].get();
+    EXPECT_GT(farthest->transform().localPosition.y, 0.f) << "the player stands at the bottom";
+    ice->IcePlanetStartEffect();
+    Frames(1, kStep);
+    EXPECT_EQ(ice->currentIcePieceIndex, 1) << "a 0.01 s wait ends at the next frame";
+    Frames(30, kStep);
+    EXPECT_EQ(ice->Remaining(), 0);
+    EXPECT_TRUE(ice->isPlayerСaught);
+    EXPECT_FALSE(EnableObject::Of(*HazardLogic().timerObject).isEnabled);
+    RunFor(0.5f, kStep);
+    for (auto& p : ice->IcePiecesObj) {
+        EXPECT_TRUE(p->isActive());
+        EXPECT_GE(p->GetComponent<IcePieceShowEffect>()->Alpha(), IcePieceShowEffect::kShownAlpha);
+    }
+}
+
+// The rewind of an ice fail gives the count back to 15, whatever the level's "timer", and
+// melts every piece, the start pieces too, 0.05 s apart.
+TEST_F(SpecialPlanetScene, TheRewindMeltsTheIceAndCountsBackToFifteen) {
+    Play(HazardLevel(HazardRow("IcePlanet", "ice_planet_01", 2)));
+    auto* ice = HazardLogic().icePlanetPiecesCnt->GetComponent<IcePlanetPiecesCntLogic>();
+    auto* timer = HazardLogic().timerObject->GetComponent<PlanetTimerLogic>();
+    FlyUp();
+    RunUntilEnd(4.f);
+    ASSERT_EQ(screen->CompleteType, ResultNames::kIcePlanet);
+    ice->RewindIcePlanet();
+    EXPECT_TRUE(ice->isPlayerOnIcePlanet);
+    EXPECT_FALSE(ice->isPlayerСaught);
+    RunFor(0.5f, kStep);
+    int melted = 0;
+    for (auto& p : ice->IcePiecesObj) melted += !p->isActive();
+    EXPECT_GT(melted, 5);
+    EXPECT_LT(melted, 15) << "one piece every 0.05 s";
+    RunFor(2.f, kStep);
+    for (auto& p : ice->IcePiecesObj) EXPECT_FALSE(p->isActive()) << p->name();
+    EXPECT_FLOAT_EQ(timer->_timerCount, 15.f);
+}
+
+// A bubble close to the planet's position counts as 40 farther from the player.
+TEST_F(SpecialPlanetScene, ABubbleNearThePlanetsPositionSortsAsFortyFarther) {
+    Play(HazardLevel(HazardRow("BubblePlanet", "null_spr", 2)));
+    auto* bubbles = HazardLogic().bubblePlanetPiecesCnt->GetComponent<BubblePlanetPiecesCntLogic>();
+    Entity& standIn = Entity::Create("StandIn", Hazard());
+    standIn.transform().localPosition = {0, -100, 0};
+    bubbles->GetAllBubbleDistance(standIn);
+    for (const auto& row : bubbles->Distance) {
+        const engine::Vec3 pos = bubbles->Bubbls[static_cast<std::size_t>(row.index)]->transform().localPosition;
+        const float toPlayer = BubblePlanetPiecesCntLogic::GetCurrentDistance({0, -100, 0}, pos);
+        const float toPlanet = BubblePlanetPiecesCntLogic::GetCurrentDistance(Hazard()->transform().localPosition, pos);
+        EXPECT_FLOAT_EQ(row.key, toPlanet < 80.f ? toPlayer + 40.f : toPlayer) << row.index;
+    }
+}
+
+} // namespace
