@@ -229,9 +229,10 @@ Entity& BuildGeyserPieces(Entity* parent) {
     logic.GeyserCompleteAnimObj = Names::kGeyserCompletePref;
     // The ring's rect covers the planet and its jets, so a planet half on screen counts as seen.
     cnt.transform().sizeOffset = {2 * (kRim + 140.f), 2 * (kRim + 140.f)};
-    // Geyser 1 stands at the bottom, the rest follow round the planet anticlockwise.
+    // Geyser 1 stands just left of the bottom, the rest follow round the planet anticlockwise;
+    // turned to the respawn angle (45) the top lies in the middle of a gap.
     for (int k = 0; k < kGeyserCount; ++k) {
-        const float a = -90.f + 60.f * static_cast<float>(k);
+        const float a = -105.f + 60.f * static_cast<float>(k);
         auto& g =
             Child(cnt, "Geyser" + std::to_string(k + 1),
                   {kRim * std::cos(a * engine::MathUtil::kDeg2Rad), kRim * std::sin(a * engine::MathUtil::kDeg2Rad)});
@@ -280,29 +281,32 @@ Entity& BuildGeyserComplete(Entity* parent) {
 Entity& BuildTrexPieces(Entity* parent) {
     auto& head = Entity::Create(FieldTags::kTrexPlanet + Names::kPiecesCntSuffix, parent);
     auto& logic = head.AddComponent<TrexPlanetPiecesCntLogic>();
-    // The head rises from the top of the planet with its jaws open on either side.
-    Picture(Child(head, "Head", {0, 112}), kTrexHeadSprite, {150, 110});
+    // The head hangs from the bottom of the planet with its jaws open on either side; turned
+    // to the respawn angle (335) it is well away from the top, where the player comes back.
+    auto& headPicture = Child(head, "Head", {0, -112});
+    headPicture.transform().localRotationZ = 180.f;
+    Picture(headPicture, kTrexHeadSprite, {150, 110});
     for (const auto& [name, x] : {std::pair{Names::kTrexJaw, 42.f}, std::pair{Names::kTrexJawLeft, -42.f}}) {
-        auto& jaw = Child(head, name, {x, 128});
+        auto& jaw = Child(head, name, {x, -128});
         jaw.SetTag(LevelTags::kTrexPlanetCaught);
         auto& c = jaw.AddComponent<engine::CircleShape>();
         c.radius = 30.f;
         c.isTrigger = true;
     }
-    auto& holder = AlienPicture(head, "AnimPlayerCnt", kCaughtPose, {0, 112});
+    auto& holder = AlienPicture(head, "AnimPlayerCnt", kCaughtPose, {0, -112});
     auto* skin = holder.GetComponent<SetUserSkin>();
     skin->isAutoUpdate = false;
     logic.AnimPlayerCnt = &holder;
     logic.setUserSkin = skin;
     auto& anim = head.AddComponent<engine::Animator>();
     static const auto idle = Shared(AnimationClip(Names::kTrexIdleAnim, 1.6f, true)
-                                        .Curve("Head", AnimationClip::kRotation, {{0, -5}, {0.8f, 5}, {1.6f, -5}})
+                                        .Curve("Head", AnimationClip::kRotation, {{0, 175}, {0.8f, 185}, {1.6f, 175}})
                                         .Curve("Head", AnimationClip::kScaleY, {{0, 1}, {0.8f, 1.08f}, {1.6f, 1}}));
     auto swallow = [](const std::string& name, float side) {
         return Shared(AnimationClip(name, 1.2f)
-                          .Curve("Head", AnimationClip::kRotation, {{0, 0}, {0.2f, 12 * side}, {0.6f, 0}})
+                          .Curve("Head", AnimationClip::kRotation, {{0, 180}, {0.2f, 180 + 12 * side}, {0.6f, 180}})
                           .Curve("Head", AnimationClip::kScale, {{0, 1}, {0.3f, 1.25f}, {0.7f, 1}})
-                          .Curve("AnimPlayerCnt", AnimationClip::kPositionY, {{0, 128}, {0.8f, 40}})
+                          .Curve("AnimPlayerCnt", AnimationClip::kPositionY, {{0, -128}, {0.8f, -40}})
                           .Curve("AnimPlayerCnt", AnimationClip::kAlpha, {{0, 1}, {0.6f, 1}, {1.2f, 0.35f}}));
     };
     static const auto caught = swallow(Names::kTrexCaughtAnim, -1.f);

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 using engine::Entity;
@@ -367,8 +368,8 @@ TEST_F(SpecialPlanetScene, AGeyserTemplateShortOfTheCycleIsRefusedWithALogLine) 
 // ---- T-rex ------------------------------------------------------------------------------------
 
 TEST_F(SpecialPlanetScene, FlyingIntoTheJawsPullsThePlayerInAndTheHeadSwallowsIt) {
-    // Turned upside down, the head faces the start planet.
-    Play(HazardLevel(HazardRow("TrexPlanet", "planet_05", 0, 180)));
+    // The head hangs under the planet, facing the start planet.
+    Play(HazardLevel(HazardRow("TrexPlanet", "planet_05")));
     auto* head = HazardLogic().trexPlanetPiecesCnt->GetComponent<TrexPlanetPiecesCntLogic>();
     ASSERT_NE(head, nullptr);
     EXPECT_EQ(head->entity().name(), "TrexPlanet2ObjPiecesCnt");
@@ -659,6 +660,33 @@ TEST_F(SpecialPlanetScene, ABubbleNearThePlanetsPositionSortsAsFortyFarther) {
         const float toPlanet = BubblePlanetPiecesCntLogic::GetCurrentDistance(Hazard()->transform().localPosition, pos);
         EXPECT_FLOAT_EQ(row.key, toPlanet < 80.f ? toPlayer + 40.f : toPlayer) << row.index;
     }
+}
+
+} // namespace
+
+namespace {
+
+// The respawn turns a geyser planet to 45 degrees and a T-rex planet to 335 before the player
+// comes back on top: no jet and no jaw may stand there.
+TEST_F(SpecialPlanetScene, TurnedToTheRespawnAngleTheTopIsClearOfJetsAndJaws) {
+    Play(HazardLevel(HazardRow("GeyserPlanet", "geyser_planet")));
+    Hazard()->transform().localRotationZ = ObjectGameLogic::kGeyserRespawnAngle;
+    auto* geysers = HazardLogic().geyserPlanetPiecesCnt->GetComponent<GeyserPlanetPiecesCntLogic>();
+    const engine::Vec3 centre = Hazard()->transform().position();
+    for (auto& g : geysers->GeysersObj) {
+        const engine::Vec3 p = g->transform().position();
+        const float angle = engine::MathUtil::Atan2Deg(p.y - centre.y, p.x - centre.x);
+        EXPECT_GE(std::fabs(engine::MathUtil::DeltaAngle(angle, 90.f)), 29.f) << g->name();
+    }
+
+    TearDown();
+    SetUp();
+    Play(HazardLevel(HazardRow("TrexPlanet", "planet_05")));
+    Hazard()->transform().localRotationZ = ObjectGameLogic::kTrexRespawnAngle;
+    auto* head = HazardLogic().trexPlanetPiecesCnt->GetComponent<TrexPlanetPiecesCntLogic>();
+    const engine::Vec3 middle = Hazard()->transform().position();
+    for (const auto& jaw : {Names::kTrexJaw, Names::kTrexJawLeft})
+        EXPECT_LT(head->entity().FindChild(jaw)->transform().position().y, middle.y) << jaw;
 }
 
 } // namespace
