@@ -26,7 +26,14 @@ void GeyserAnimHandler::OnActivate() {
 }
 
 void GeyserAnimHandler::SetCollider(bool on) {
+    isJetStanding = on;
     if (auto* shape = entity().GetComponent<engine::Shape>()) shape->SetEnabled(on);
+}
+
+void GeyserAnimHandler::PhysicsStep() {
+    // Switching all the ring's colliders back on (after a rewind) must not arm a quiet geyser.
+    if (auto* shape = entity().GetComponent<engine::Shape>(); shape && shape->enabled() != isJetStanding)
+        shape->SetEnabled(isJetStanding);
 }
 
 void GeyserAnimHandler::OnJetStandHandler() { SetCollider(true); }

@@ -12,8 +12,11 @@
 class GeyserAnimHandler : public engine::Component {
 public:
     engine::Ref<engine::Entity> GeyserCnt;
+    /// The jet stands: only then is its collider on, whatever switched the ring's colliders.
+    bool isJetStanding = false;
 
     void OnActivate() override;
+    void PhysicsStep() override;
     /// The jet stands: dangerous from now on.
     void OnJetStandHandler();
     void OnFinishAnimHandler();

@@ -332,6 +332,19 @@ TEST_F(SpecialPlanetScene, GeyserEruptionsFollowTheCycleAndAStopEndsThoseStillWa
     }
 }
 
+TEST_F(SpecialPlanetScene, ArmingTheRingsCollidersArmsNoQuietGeyser) {
+    Play(HazardLevel(HazardRow("GeyserPlanet", "geyser_planet")));
+    auto* geysers = HazardLogic().geyserPlanetPiecesCnt->GetComponent<GeyserPlanetPiecesCntLogic>();
+    geysers->isGeyserCycleStop = true; // all quiet from here on
+    Frames(2, kStep);
+    geysers->HideAllGeyserAnimation();
+    EnableObject& ring = EnableObject::Of(geysers->entity());
+    ring.EnableCollider(false);
+    ring.EnableCollider(true); // as the end of a rewind does
+    Frames(1, kStep);
+    for (auto& g : geysers->GeysersObj) EXPECT_FALSE(g->GetComponent<engine::Shape>()->enabled()) << g->name();
+}
+
 TEST_F(SpecialPlanetScene, AGeyserTemplateShortOfTheCycleIsRefusedWithALogLine) {
     // Five geysers: the cycle's last one is missing.
     auto registerShortTemplate = [] {
