@@ -757,17 +757,20 @@ void PaintIceShard(Frame& k) {
 // An explosion: a spiky burst in the warning colour round a hot core.
 void PaintBlast(Frame& k) {
     auto& [p, s, W, H, U, c, f, a, glyphPx, glyphAt] = k;
-    auto star = [&](float r0, float r1, Color col) {
+    const struct {
+        float inner, outer;
+        Color col;
+    } layers[] = {{U * 0.26f, U * 0.48f, f}, {U * 0.18f, U * 0.34f, a}};
+    for (const auto& layer : layers) {
         std::vector<Vec2> pts;
         for (int i = 0; i < 24; ++i) {
             const float ang = i * 15.f * MathUtil::kDeg2Rad;
-            const float r = (i % 2 ? r0 : r1) * (1.f + 0.08f * static_cast<float>((s.variant >> (i % 8)) & 1));
+            const float wobble = 1.f + 0.08f * static_cast<float>((s.variant >> (i % 8)) & 1);
+            const float r = (i % 2 ? layer.inner : layer.outer) * wobble;
             pts.push_back({c.x + std::cos(ang) * r, c.y + std::sin(ang) * r});
         }
-        p.Polygon(pts, col);
-    };
-    star(U * 0.26f, U * 0.48f, f);
-    star(U * 0.18f, U * 0.34f, a);
+        p.Polygon(pts, layer.col);
+    }
     p.Circle(c, U * 0.14f, {1, 1, 0.9f, 1});
 }
 
