@@ -299,6 +299,33 @@ void RespawnPlanet(Entity& /*planetCnt*/, Entity& planet, const std::string& tag
     }
 }
 
+// The rewind: the planet the player last stood on by its tag, and for "TrexPlanetCaught" the
+// head (or its planet) that swallowed the player, once the replay is over.
+void RewindPlanet(Entity& obj, const std::string& tag) {
+    ObjectGameLogic* logic = Logic(obj);
+    if (tag == ResultNames::kTrexPlanetCaught) {
+        auto* head = obj.GetComponent<TrexPlanetPiecesCntLogic>();
+        if (!head && logic) head = Pieces<TrexPlanetPiecesCntLogic>(logic->trexPlanetPiecesCnt);
+        if (head) head->RespawnTrexPlanet();
+        return;
+    }
+    if (!logic) return;
+    if (tag == FieldTags::kIcePlanet) {
+        if (auto* ice = Pieces<IcePlanetPiecesCntLogic>(logic->icePlanetPiecesCnt)) ice->RewindIcePlanet();
+    } else if (tag == FieldTags::kBubblePlanet) {
+        if (auto* bubbles = Pieces<BubblePlanetPiecesCntLogic>(logic->bubblePlanetPiecesCnt))
+            bubbles->RespawnBubblePlanet();
+    } else if (tag == FieldTags::kGeyserPlanet) {
+        if (auto* geysers = Pieces<GeyserPlanetPiecesCntLogic>(logic->geyserPlanetPiecesCnt)) {
+            geysers->isRewindActivate = true;
+            geysers->isGeyserCycleStop = true;
+            geysers->HideAllGeyserAnimation();
+        }
+    } else if (tag == FieldTags::kTrexPlanet) {
+        if (auto* head = Pieces<TrexPlanetPiecesCntLogic>(logic->trexPlanetPiecesCnt)) head->isRewindActivate = true;
+    }
+}
+
 } // namespace
 
 void Install() {
@@ -320,6 +347,7 @@ void Install() {
     hooks.failEffects[ResultNames::kGeyser] = GeyserFail;
     hooks.pausePiecesHook = PausePieces;
     hooks.respawnSpecialPlanet = RespawnPlanet;
+    hooks.rewindSpecialPlanet = RewindPlanet;
 }
 
 } // namespace SpecialPlanetHooks

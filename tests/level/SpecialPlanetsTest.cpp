@@ -703,3 +703,30 @@ TEST_F(SpecialPlanetScene, TurnedToTheRespawnAngleTheTopIsClearOfJetsAndJaws) {
 }
 
 } // namespace
+
+namespace {
+
+// The rewind reaches the special planets through one slot, by the planet's tag.
+TEST_F(SpecialPlanetScene, TheRewindResetsTheLastSpecialPlanetByItsTag) {
+    Play(HazardLevel(HazardRow("GeyserPlanet", "geyser_planet")));
+    auto* geysers = HazardLogic().geyserPlanetPiecesCnt->GetComponent<GeyserPlanetPiecesCntLogic>();
+    LevelHooks::Get().rewindSpecialPlanet(*Hazard(), FieldTags::kGeyserPlanet);
+    EXPECT_TRUE(geysers->isRewindActivate);
+    EXPECT_TRUE(geysers->isGeyserCycleStop);
+    RunFor(10.f, kStep);
+    EXPECT_FALSE(geysers->IsRoutineRunning("GeyserEruptionRoutine")) << "a held planet starts no cycle";
+
+    TearDown();
+    SetUp();
+    Play(HazardLevel(HazardRow("TrexPlanet", "planet_05")));
+    auto* head = HazardLogic().trexPlanetPiecesCnt->GetComponent<TrexPlanetPiecesCntLogic>();
+    LevelHooks::Get().rewindSpecialPlanet(*Hazard(), FieldTags::kTrexPlanet);
+    EXPECT_TRUE(head->isRewindActivate);
+    head->TirexPlanetActivate(head->entity().FindChild(Names::kTrexJaw), nullptr);
+    // Once the replay is over, the head that swallowed the player (the jaw's parent) is reset.
+    LevelHooks::Get().rewindSpecialPlanet(head->entity(), ResultNames::kTrexPlanetCaught);
+    EXPECT_FALSE(head->isTrexPlanetActivate);
+    EXPECT_FALSE(head->isRewindActivate);
+}
+
+} // namespace
