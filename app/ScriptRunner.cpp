@@ -74,6 +74,12 @@ bool ScriptRunner::Execute(const std::string& line, std::string& error) {
         engine::World::Get().BroadcastPause(true);
     } else if (cmd == "resume") {
         engine::World::Get().BroadcastPause(false);
+    } else if (cmd == "focus") {
+        std::string way;
+        in >> way;
+        if (way != "out" && way != "in") return error = "focus needs out or in", false;
+        engine::World::Get().BroadcastFocus(way == "in");
+        runtime_.Frame(step_);
     } else if (cmd == "shot") {
         std::string file;
         if (!(in >> file)) return error = "shot needs a file name", false;

@@ -6,7 +6,8 @@
 #include <string>
 
 /// Runs a driver script against a running game: one command a line, `#` starts a comment.
-/// wait S · tap X Y · click NAME · back · pause · resume · shot FILE.png · dump FILE.json · quit
+/// wait S · tap X Y · click NAME · back · pause · resume · focus out · focus in · shot FILE.png ·
+/// dump FILE.json · quit
 /// · clock S (moves the wall clock of the real-time timers S seconds on)
 class ScriptRunner {
 public:
