@@ -6,6 +6,7 @@
 #include "core/save/UserDataManager.hpp"
 
 #include "engine/Json.hpp"
+#include "engine/platform/MainThread.hpp"
 #include "engine/platform/SystemInfo.hpp"
 
 #include <cstdint>
@@ -63,6 +64,13 @@ void CrashLogReporter::OnCreate() {
 void CrashLogReporter::Start() {
     if (listener_) return;
     listener_ = engine::Log::AddRecordListener([this](const engine::Log::Record& r) {
+        if (!engine::MainThread::IsMainThread()) {
+            // The save is the main thread's: a line from elsewhere is handled there.
+            engine::MainThread::Post([m = std::string(r.message), st = std::string(r.stackTrace), t = TypeOf(r)] {
+                if (CrashLogReporter* reporter = Instance()) reporter->HandleLog(m, st, t);
+            });
+            return;
+        }
         HandleLog(std::string(r.message), std::string(r.stackTrace), TypeOf(r));
     });
 }

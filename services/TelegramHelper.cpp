@@ -31,6 +31,11 @@ void TelegramHelper::OnCreate() {
     baseUrl = settings.chatBotBaseUrl;
     TOKEN = settings.chatBotToken;
     chat_id = settings.chatBotChatId;
+    if (settingsOverride) {
+        baseUrl = settingsOverride->baseUrl;
+        TOKEN = settingsOverride->token;
+        chat_id = settingsOverride->chatId;
+    }
 }
 
 std::string TelegramHelper::API_URL() const {

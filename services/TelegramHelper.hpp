@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,13 @@ public:
     std::string chat_id;
     std::string TOKEN;
     std::string baseUrl;
+    struct Settings {
+        std::string baseUrl;
+        std::string token;
+        std::string chatId;
+    };
+    /// Replaces the build settings of clients made from now on (the headless driver's).
+    static inline std::optional<Settings> settingsOverride;
 
     /// Whether the service took the request: HTTP 200 with "ok" true.
     using Done = std::function<void(bool confirmed)>;

@@ -7,6 +7,7 @@
 #include "engine/platform/SystemInfo.hpp"
 
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -145,6 +146,9 @@ void LocalNotificationScheduler::Record(const std::string& event, Json fields) c
     line["at"] = LocalIso(std::chrono::system_clock::now());
     for (auto& [k, v] : fields.items()) line[k] = v;
     const std::string path = Paths::AppDataFile(kFileName);
+    // Every start and every focus change adds lines; a long-lived install keeps the newest.
+    std::error_code ec;
+    if (std::filesystem::file_size(path, ec) > kMaxBytes && !ec) std::filesystem::rename(path, path + ".1", ec);
     std::ofstream out(path, std::ios::app | std::ios::binary);
     if (out) out << line.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
     if (!out) Log::Warning("notifications: cannot write " + std::string(kFileName));

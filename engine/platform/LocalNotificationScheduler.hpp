@@ -3,6 +3,7 @@
 #include "engine/Json.hpp"
 #include "engine/platform/INotificationScheduler.hpp"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 
@@ -15,6 +16,8 @@ namespace engine {
 class LocalNotificationScheduler : public INotificationScheduler {
 public:
     static constexpr const char* kFileName = "notifications.jsonl";
+    /// Past this size the record moves to "notifications.jsonl.1" (replacing the one before).
+    static constexpr std::uintmax_t kMaxBytes = 1u << 20;
     using Presenter = std::function<void(const Notification&)>;
 
     LocalNotificationScheduler();

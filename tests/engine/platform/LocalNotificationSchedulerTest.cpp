@@ -129,4 +129,12 @@ TEST_F(LocalNotificationSchedulerTest, ReminderComingDueWhileTheGameRunsIsShownO
     engine::MainThread::Reset();
 }
 
+TEST_F(LocalNotificationSchedulerTest, FullRecordMovesAsideAndANewOneBegins) {
+    const std::string path = engine::Paths::AppDataFile(engine::LocalNotificationScheduler::kFileName);
+    ASSERT_TRUE(engine::Files::WriteAtomic(path, std::string(engine::LocalNotificationScheduler::kMaxBytes + 1, 'x')));
+    s.RegisterChannel(GameChannel());
+    EXPECT_EQ(Events(), (std::vector<std::string>{"channel:OrbitrunChanel"}));
+    EXPECT_TRUE(engine::Files::Exists(path + ".1"));
+}
+
 } // namespace
