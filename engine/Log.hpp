@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <source_location>
 #include <string>
 #include <string_view>
 
@@ -28,12 +27,15 @@ public:
     static void Debug(std::string_view msg) { Write(Level::Debug, msg); }
     static void Info(std::string_view msg) { Write(Level::Info, msg); }
     static void Warning(std::string_view msg) { Write(Level::Warning, msg); }
-    static void Error(std::string_view msg, std::source_location where = std::source_location::current()) {
-        WriteError(Origin::Plain, msg, where.file_name(), static_cast<int>(where.line()), where.function_name());
+    // The defaults name the caller's place (the builtins are read where the call stands).
+    static void Error(std::string_view msg, const char* file = __builtin_FILE(), int line = __builtin_LINE(),
+                      const char* function = __builtin_FUNCTION()) {
+        WriteError(Origin::Plain, msg, file, line, function);
     }
     /// An exception caught and logged where it would otherwise end the game.
-    static void Exception(std::string_view msg, std::source_location where = std::source_location::current()) {
-        WriteError(Origin::Exception, msg, where.file_name(), static_cast<int>(where.line()), where.function_name());
+    static void Exception(std::string_view msg, const char* file = __builtin_FILE(), int line = __builtin_LINE(),
+                          const char* function = __builtin_FUNCTION()) {
+        WriteError(Origin::Exception, msg, file, line, function);
     }
     /// An error line of the given origin raised at file:line in function.
     static void WriteError(Origin origin, std::string_view msg, const char* file, int line, const char* function);

@@ -85,6 +85,17 @@ void CrashLogReporter::OnDestroy() {
     if (m_Instance == this) m_Instance = nullptr;
 }
 
+std::vector<CrashLogReporter::Log> CrashLogReporter::GetLogByType(const std::vector<LogType>& types) const {
+    std::vector<Log> out;
+    for (const Log& l : m_LogList)
+        for (LogType t : types)
+            if (t == l.Type) {
+                out.push_back(l);
+                break;
+            }
+    return out;
+}
+
 void CrashLogReporter::HandleLog(const std::string& logString, const std::string& stackTrace, LogType type) {
     m_LogList.push_back(Log{type, logString, stackTrace});
     while (m_LogList.size() > kMaxLogs) m_LogList.pop_front();

@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <deque>
 #include <initializer_list>
-#include <ranges>
 #include <set>
 #include <string>
 #include <vector>
@@ -42,14 +41,8 @@ public:
     void OnDestroy() override;
 
     const std::deque<Log>& LogList() const { return m_LogList; }
-    /// The kept lines whose type is one of `types`, in order, filtered as they are read.
-    auto GetLogByType(std::vector<LogType> types) const {
-        return m_LogList | std::views::filter([types = std::move(types)](const Log& l) {
-                   for (LogType t : types)
-                       if (t == l.Type) return true;
-                   return false;
-               });
-    }
+    /// The kept lines whose type is one of `types`, in order.
+    std::vector<Log> GetLogByType(const std::vector<LogType>& types) const;
 
     /// The engine's log notice: keeps the line, then reports it.
     void HandleLog(const std::string& logString, const std::string& stackTrace, LogType type);
