@@ -48,6 +48,7 @@ public:
     };
     /// One request as the service received it.
     struct Request {
+        std::string raw; ///< the request as it arrived
         std::string method;
         std::string target; ///< path and query
         std::string headers;
@@ -81,6 +82,7 @@ public:
     ChatServer(const ChatServer&) = delete;
     ChatServer& operator=(const ChatServer&) = delete;
 
+    int port() const { return port_; }
     std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
     /// Replies for the next requests, in order.
     void Then(Reply r) {
@@ -188,6 +190,7 @@ private:
         }
         if (headerEnd == std::string::npos) return;
         Request r;
+        r.raw = raw;
         const std::string first = raw.substr(0, raw.find("\r\n"));
         r.method = first.substr(0, first.find(' '));
         r.target = first.substr(r.method.size() + 1, first.rfind(' ') - r.method.size() - 1);
