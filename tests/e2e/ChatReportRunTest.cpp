@@ -91,4 +91,15 @@ TEST(ChatReports, SaveReportFromTheTitleReachesTheServer) {
     EXPECT_TRUE(engine::ParseJson(requests[0].files.at("document").bytes).has_value());
 }
 
+TEST(ChatReports, DriverRefusesAChatBotFileWithoutItsTexts) {
+    auto dir = HeadlessRun::FreshDir("chat-reports-bad-file");
+    for (const std::string body : {R"({"baseUrl": "http://127.0.0.1:1", "token": 5, "chatId": "1"})", "not json"}) {
+        std::ofstream(dir / "chat-bot.json") << body;
+        auto run = HeadlessRun::Run(dir, "quit\n", Args(dir));
+        EXPECT_EQ(run.exitCode, 2) << body;
+        EXPECT_TRUE(run.Printed("error: --chat-bot needs a JSON file with the texts baseUrl, token and chatId"))
+            << run.output;
+    }
+}
+
 } // namespace
