@@ -73,10 +73,9 @@ protected:
         engine::Clients::Reset();
     }
     NotificationManager& Start() {
-        auto& e = engine::Entity::Create("NotificationManager");
-        // The scheduler is set before the manager's creation runs, as the template does.
-        auto& m = e.AddComponent<NotificationManager>();
-        return m;
+        // Its creation registers the channel with the engine's scheduler; a test may swap in its
+        // own recording one afterwards.
+        return engine::Entity::Create("NotificationManager").AddComponent<NotificationManager>();
     }
     static double SecondsAhead(Clock::time_point t) { return std::chrono::duration<double>(t - kWallNow).count(); }
 };
@@ -206,9 +205,9 @@ TEST_F(NotificationManagerTest, StartRegistersTheChannelOnceThenCancelsAndDismis
 
     // A second manager leaves the first one registered.
     auto& second = engine::Entity::Create("NotificationManager").AddComponent<NotificationManager>();
+    EXPECT_FALSE(second.isInitialize); // it removes its object before anything else
     Frames(1);
     EXPECT_EQ(NotificationManager::instance, &m);
-    EXPECT_FALSE(second.isInitialize);
 }
 
 TEST_F(NotificationManagerTest, NothingHappensBeforeInitialisationAndRefusedRemindersAreSkippedQuietly) {
