@@ -60,17 +60,23 @@ public:
         std::string Method() const { return Path().substr(Path().rfind('/') + 1); }
     };
 
-    explicit ChatServer(Reply fallback = Ok()) : fallback_(std::move(fallback)) {
-        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    /// A TCP socket bound to a free loopback port; `port` gets the port.
+    static int BindLoopback(int& port) {
+        int fd = socket(AF_INET, SOCK_STREAM, 0);
         int one = 1;
-        setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
         socklen_t len = sizeof a;
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-        port_ = ntohs(a.sin_port);
+        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+        port = ntohs(a.sin_port);
+        return fd;
+    }
+
+    explicit ChatServer(Reply fallback = Ok()) : fallback_(std::move(fallback)) {
+        fd_ = BindLoopback(port_);
         listen(fd_, 16);
         thread_ = std::thread([this] { Run(); });
     }
