@@ -70,6 +70,8 @@ void AsteroidObjectLogic::InitAsteroidObjParam(const Json& row, const Json& aste
     logic->startRotate = _transform->localRotationZ;
     logic->_tag = tag;
     logic->personObjectData = row;
+    // A pooled asteroid forgets what stood on it in its last field.
+    logic->linkedAdditionalObj.clear();
     logic->isObjectRotate = true;
     logic->isObjectFixedStop = false;
     logic->isObjectStopped = logic->isObjectStarted = logic->isObjectRotateToAngle = logic->isLerpSpeed = false;

@@ -148,7 +148,10 @@ std::vector<Entity*> CreateGameField::CreateAdditionalObject(const Json& row, En
         if (Utils::IsObstacleTag(tag)) {
             if (LevelHooks::Get().buildObstacle) {
                 bool paused = false;
-                obj = LevelHooks::Get().buildObstacle(*this, row, item, container, host, indexText, y, paused);
+                // A crystal on an asteroid field stands on one of its asteroids.
+                Entity* stand = AsteroidStandOf(row, item, container, host);
+                obj = LevelHooks::Get().buildObstacle(*this, row, item, container, stand, indexText, y, paused);
+                if (stand != host) LinkToAsteroid(stand, obj);
                 if (obj && paused) pausedList.emplace_back(obj);
                 // Obstacles move and vanish: the rewind records them like the planets.
                 if (obj) SlowMobiusSkillLogic::ReInitRiwindingObj(obj);

@@ -242,4 +242,40 @@ TEST_F(AsteroidFieldFixture, AZeroDirectionSpinsForwardsRatherThanWithoutASign) 
     EXPECT_FLOAT_EQ(ogl.arrivedRotateSpeed, 30.f) << "a range whose max is not above min gives min";
 }
 
+TEST_F(AsteroidFieldFixture, ACrystalStandsOnTheAsteroidItNamesAndJoinsItsLinkedObjects) {
+    struct Seen {
+        std::string tag;
+        Entity* host;
+    };
+    std::vector<Seen> seen;
+    LevelHooks::Get().buildObstacle = [&](CreateGameField&, const Json&, const Json& item, Entity& container,
+                                          Entity* host, const std::string&, float, bool& paused) -> Entity* {
+        seen.push_back({item.value("tag", ""), host});
+        paused = false;
+        return &Entity::Create(item.value("tag", ""), host ? host : &container);
+    };
+    Json level = AsteroidLevel();
+    auto crystal = [](const char* parent, int index) {
+        return Json{{"tag", "ObstacleCrystal"}, {"type", "purple"}, {"parent", parent}, {"asteroid_index", index}};
+    };
+    level["objects"][6]["additional"] = Json::array(
+        {crystal("Asteroid", 1), crystal("Asteroid", 7), crystal("LeftBorder", 0), Json{{"tag", "ObstacleTulip"}}});
+    field->isGOReuseActivate = false;
+    ASSERT_TRUE(field->BuildLevel(level));
+    field->UpdateObjectFieldState(6);
+    AsteroidCntLogic* cnt = FieldCnt();
+    ASSERT_NE(cnt, nullptr);
+    const auto asteroids = cnt->GetAsteroidList();
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[0].host, asteroids[1]);
+    EXPECT_EQ(seen[1].host, nullptr) << "no asteroid 7: nothing to stand on";
+    EXPECT_EQ(seen[2].host, nullptr) << "a border crystal stands in the container";
+    EXPECT_EQ(seen[3].host, nullptr);
+    const auto& linked = asteroids[1]->GetComponent<ObjectGameLogic>()->linkedAdditionalObj;
+    ASSERT_EQ(linked.size(), 1u);
+    EXPECT_EQ(linked[0]->parent(), asteroids[1]);
+    EXPECT_TRUE(asteroids[0]->GetComponent<ObjectGameLogic>()->linkedAdditionalObj.empty());
+    EXPECT_EQ(cnt->GetAdditionalObjList().size(), 4u);
+}
+
 } // namespace
