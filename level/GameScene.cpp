@@ -13,6 +13,8 @@
 #include "level/GameScreen.hpp"
 #include "level/LevelTags.hpp"
 #include "level/MoveGameField.hpp"
+#include "level/ObstacleHooks.hpp"
+#include "level/ObstacleTemplates.hpp"
 #include "level/PlayerTemplate.hpp"
 #include "level/TargetPointerLogic.hpp"
 
@@ -43,6 +45,7 @@ void MakeLooseTrigger(engine::Entity& parent, const std::string& name, engine::V
 void Build() {
     using engine::Entity;
     FieldTemplates::Register();
+    ObstacleTemplates::Register();
     PlayerTemplate::Register();
 
     auto& cam = Entity::Create(ScreenNames::kScreenRootName);
@@ -103,6 +106,7 @@ void RegisterHooks() {
         if (auto* s = Current()) s->GotoSelector();
     };
     GameScreen::RegisterHooks();
+    ObstacleHooks::Install();
 }
 
 } // namespace GameScene

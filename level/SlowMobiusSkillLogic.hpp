@@ -17,4 +17,6 @@ public:
     static void StartClearLongRewidingData() {}
     static void ClearRewidingDataList(bool /*isKeepLast*/) {}
     static void ReInitRiwindingObj(engine::Entity* /*obj*/) {}
+    /// Takes a destroyed obstacle off the recorded objects.
+    static void RemoveRewindingObject(engine::Entity* /*obj*/) {}
 };
