@@ -26,12 +26,16 @@ engine::Entity* CreatePlayerFailAnim(const std::string& templateName, engine::En
     anim->transform().localPosition = player.transform().localPosition;
     if (!keepRotation) anim->transform().localRotationZ = 0.f;
     anim->SetName(name);
-    // The knocked-off player wears the picture the player wore when it was hit.
-    auto* from = player.GetComponent<engine::Image>();
-    if (auto* to = anim->GetComponentBelow<engine::Image>(true); to && from) to->sprite = from->sprite;
+    WearPlayerPicture(*anim, player);
     if (auto* a = anim->GetComponent<engine::Animator>())
         a->Play(player.transform().localPosition.x < 0.f ? kFailRightAnim : kFailLeftAnim);
     return anim;
+}
+
+void WearPlayerPicture(engine::Entity& anim, const engine::Entity& player) {
+    // The player's picture shows its alien and pose at the moment it was caught.
+    auto* from = player.GetComponent<engine::Image>();
+    if (auto* to = anim.GetComponentBelow<engine::Image>(true); to && from) to->sprite = from->sprite;
 }
 
 void HideOrDestroyPlayer(engine::Entity& player) {

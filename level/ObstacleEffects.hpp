@@ -17,6 +17,8 @@ namespace ObstacleEffects {
 /// "PlayerFailLeftAnim". `keepRotation` false: the animation gets no local rotation.
 engine::Entity* CreatePlayerFailAnim(const std::string& templateName, engine::Entity& holder, engine::Entity& player,
                                      const std::string& name, bool keepRotation);
+/// The picture the player wears goes on the first picture at or below `anim`.
+void WearPlayerPicture(engine::Entity& anim, const engine::Entity& player);
 /// Hidden while a rewind is armed (it brings the player back), else destroyed.
 void HideOrDestroyPlayer(engine::Entity& player);
 /// floor("height_field" / 2) on an asteroid-belt row, else 0.

@@ -6,13 +6,13 @@
 #include "engine/Entity.hpp"
 #include "engine/Log.hpp"
 #include "engine/Templates.hpp"
-#include "engine/ui/Image.hpp"
 #include "level/CreateGameField.hpp"
 #include "level/FieldBuildShared.hpp"
 #include "level/LevelFileReader.hpp"
 #include "level/LevelHooks.hpp"
 #include "level/LevelTags.hpp"
 #include "level/ObjectGameLogic.hpp"
+#include "level/ObstacleEffects.hpp"
 #include "level/ObstacleCrystalLogic.hpp"
 #include "level/ObstacleKillerSkillLogic.hpp"
 #include "level/ObstacleLightningCntLogic.hpp"
@@ -219,11 +219,9 @@ void Install() {
     h.netPlayerHolder = [](Entity& net) -> Entity* {
         auto* logic = net.GetComponent<ObstacleNetLogic>();
         Entity* holder = logic ? logic->playerCnt.get() : nullptr;
-        // The caught player in the net wears the picture the player wore.
         if (holder)
             if (Entity* player = Entity::Find(LevelTags::kPlayerName))
-                if (auto* from = player->GetComponent<engine::Image>())
-                    if (auto* to = holder->GetComponent<engine::Image>()) to->sprite = from->sprite;
+                ObstacleEffects::WearPlayerPicture(*holder, *player);
         return holder;
     };
 }

@@ -222,6 +222,7 @@ Entity* ObstacleLightningCntLogic::ObstacleLengthStartCompleteEffect(Entity* cur
         anim->transform().scale = playerObj->transform().scale;
         anim->transform().localRotationZ = playerObj->transform().localRotationZ;
         anim->SetName(entity().name() + "ObstacleLightningAnim");
+        ObstacleEffects::WearPlayerPicture(*anim, *playerObj);
     }
     if (SlowMobiusSkillLogic::isRewindSystemActive) {
         EnableObject::Of(*playerObj).Enable(false);

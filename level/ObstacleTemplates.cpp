@@ -78,8 +78,8 @@ void Pictures() {
     engine::Sprites::Register(kPurpleCrystalSprite, spec(Shape::Crystal, 0xb27cff, 0x5a2fb0, {90, 120}));
     engine::Sprites::Register(kGreenCrystalSprite, spec(Shape::Crystal, 0x6cf08a, 0x1f8a3c, {100, 120}));
     engine::Sprites::Register(kLightningPointSprite, spec(Shape::Bolt, 0xfff04a, 0xb08a00, {40, 64}));
-    engine::Sprites::Register(kLightningBeamSprite, spec(Shape::Glow, 0xfffbd0, 0xfff04a, {100, 36}));
-    engine::Sprites::Register(kLightningBeamFaintSprite, spec(Shape::Glow, 0x8fb8ff, 0x3d6bff, {100, 36}));
+    engine::Sprites::Register(kLightningBeamSprite, spec(Shape::RoundedRect, 0xfffbd0, 0xffd21a, {100, 36}));
+    engine::Sprites::Register(kLightningBeamFaintSprite, spec(Shape::RoundedRect, 0x8fb8ff, 0x3d6bff, {100, 36}));
 }
 
 void Clips() {
@@ -176,10 +176,11 @@ Entity& BuildTulip(Entity* parent) {
     o.SetTag(FieldTags::kObstacleTulip);
     auto& img = Entity::Create("TulipImg", &o);
     Picture(img, kTulipSprite, {56.f, 80.f});
-    img.transform().localPosition = {0, 14.f, 0};
+    // The template sits 20 above a 256 planet; this field draws planets 200 across.
+    img.transform().localPosition = {0, -10.f, 0};
     auto& trigger = Entity::Create("TulipTrigger", &o);
     trigger.SetTag(FieldTags::kObstacleTulip);
-    trigger.transform().localPosition = {0, 14.f, 0};
+    trigger.transform().localPosition = {0, 0.f, 0};
     auto& c = trigger.AddComponent<engine::CircleShape>();
     c.radius = 26.f;
     c.isTrigger = true;

@@ -567,4 +567,30 @@ TEST_F(ObstacleScene, ALightningChainOfFewerThanTwoPointsIsRefusedAtLoad) {
     }
 }
 
+// ---- the shipped levels that bring in the obstacles -------------------------------------------
+
+TEST_F(ObstacleScene, ShippedObstacleLevelsAreValidAndWonWithGoodAim) {
+    for (int level = 22; level <= 32; ++level) {
+        const std::string name = Utils::GetLevelNameByIndex(level);
+        SCOPED_TRACE(name);
+        TearDown();
+        SetUp();
+        const Json doc = ResourceManager::LoadLevel(name);
+        ASSERT_TRUE(doc.is_array() && !doc.empty());
+        EXPECT_EQ(LevelFileValidator::FindProblem(doc).value_or(""), "");
+        EXPECT_EQ(Count("level format"), 0);
+        Start(level);
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(Utils::GetLevelType(doc) == Utils::LevelType::OpenSpaceLevel, level == 28);
+        FlyUntilEnd(240.f);
+        Entity* player = Player();
+        auto* pgl = player ? player->GetComponent<PlayerGameLogic>() : nullptr;
+        EXPECT_EQ(screen->CompleteType, ResultNames::kHomePlanet)
+            << "stuck at row " << field->activeObjectIndex << (pgl && pgl->isPlayerOnObject ? " standing" : "")
+            << (pgl && pgl->isPlayerMove ? " flying" : "") << (screen->GameFieldUnlock ? " unlocked" : " locked");
+        EXPECT_EQ(UserDataManager::GetLevelState(level), Utils::LevelState::Complete);
+        EXPECT_GT(SaveJson::Int32(UserDataManager::GetGameUserData()["collectCoinsInLevel"]), 0);
+    }
+}
+
 } // namespace
