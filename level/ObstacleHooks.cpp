@@ -175,6 +175,13 @@ void Kill(Entity& obstacle, Entity* player, Entity* cnt) {
     else Entity::Destroy(&obstacle);
 }
 
+// The fail effect of the obstacle that ended the try, built by its own component.
+template <class Logic, Entity* (Logic::*Effect)(Entity*, Entity*)>
+Entity* FailEffect(Entity* cur, Entity* player) {
+    auto* logic = cur ? cur->GetComponent<Logic>() : nullptr;
+    return logic ? (logic->*Effect)(cur, player) : nullptr;
+}
+
 } // namespace
 
 void Install() {
@@ -200,22 +207,14 @@ void Install() {
     h.setObstacleState = [](Entity& obstacle, const std::string& state, bool /*isRespawn*/) {
         SetState(obstacle, state);
     };
-    h.failEffects[ResultNames::kObstacleMrGreen] = [](Entity* cur, Entity* player) -> Entity* {
-        auto* logic = cur ? cur->GetComponent<ObstacleMrGreenLogic>() : nullptr;
-        return logic ? logic->CreateObstMrGreenCompleteAnimation(cur, player) : nullptr;
-    };
-    h.failEffects[ResultNames::kObstacleTulip] = [](Entity* cur, Entity* player) -> Entity* {
-        auto* logic = cur ? cur->GetComponent<ObstacleTulipLogic>() : nullptr;
-        return logic ? logic->CreateObstTulipCompleteAnimation(cur, player) : nullptr;
-    };
-    h.failEffects[ResultNames::kObstacleCrystal] = [](Entity* cur, Entity* player) -> Entity* {
-        auto* logic = cur ? cur->GetComponent<ObstacleCrystalLogic>() : nullptr;
-        return logic ? logic->CreateObstCrystalCompleteAnimation(cur, player) : nullptr;
-    };
-    h.failEffects[ResultNames::kObstacleLightning] = [](Entity* cur, Entity* player) -> Entity* {
-        auto* logic = cur ? cur->GetComponent<ObstacleLightningCntLogic>() : nullptr;
-        return logic ? logic->ObstacleLengthStartCompleteEffect(cur, player) : nullptr;
-    };
+    h.failEffects[ResultNames::kObstacleMrGreen] =
+        FailEffect<ObstacleMrGreenLogic, &ObstacleMrGreenLogic::CreateObstMrGreenCompleteAnimation>;
+    h.failEffects[ResultNames::kObstacleTulip] =
+        FailEffect<ObstacleTulipLogic, &ObstacleTulipLogic::CreateObstTulipCompleteAnimation>;
+    h.failEffects[ResultNames::kObstacleCrystal] =
+        FailEffect<ObstacleCrystalLogic, &ObstacleCrystalLogic::CreateObstCrystalCompleteAnimation>;
+    h.failEffects[ResultNames::kObstacleLightning] =
+        FailEffect<ObstacleLightningCntLogic, &ObstacleLightningCntLogic::ObstacleLengthStartCompleteEffect>;
     h.netPlayerHolder = [](Entity& net) -> Entity* {
         auto* logic = net.GetComponent<ObstacleNetLogic>();
         Entity* holder = logic ? logic->playerCnt.get() : nullptr;

@@ -59,6 +59,13 @@ engine::ParticleBurst& Burst(Entity& o, unsigned colour, int count, float lifeti
                                             .playOnActivate = onActivate});
 }
 
+// The kill component on the object a contact finds the obstacle by.
+void Killer(Entity& o, const std::string& killAnim) {
+    auto& killer = o.AddComponent<ObstacleKillerSkillLogic>();
+    killer.killAnimPref = killAnim;
+    killer.containerPref = kKillCnt;
+}
+
 void Pictures() {
     using Shape = engine::PictureSpec::Shape;
     auto spec = [](Shape shape, unsigned fill, unsigned accent, engine::Vec2 size) {
@@ -165,9 +172,7 @@ Entity& BuildMrGreen(Entity* parent) {
     logic._polygonCollider2D = &poly;
     logic.pathObj = &path;
     logic.failAnimPref = kPlayerFail;
-    auto& killer = o.AddComponent<ObstacleKillerSkillLogic>();
-    killer.killAnimPref = kMrGreenKill;
-    killer.containerPref = kKillCnt;
+    Killer(o, kMrGreenKill);
     return o;
 }
 
@@ -184,9 +189,7 @@ Entity& BuildTulip(Entity* parent) {
     auto& c = trigger.AddComponent<engine::CircleShape>();
     c.radius = 26.f;
     c.isTrigger = true;
-    auto& killer = trigger.AddComponent<ObstacleKillerSkillLogic>();
-    killer.killAnimPref = kTulipKill;
-    killer.containerPref = kKillCnt;
+    Killer(trigger, kTulipKill);
     auto& logic = o.AddComponent<ObstacleTulipLogic>();
     logic.TulipImgObj = &img;
     logic.tulipAnimPref = kPlayerFail;
@@ -215,9 +218,7 @@ Entity& BuildNet(Entity* parent) {
     holder.transform().localPosition = {0, kNetPlayerCntY, 0};
     Picture(holder, FieldTuning::kPlayerSprite, {FieldTuning::kPlayerWidth, FieldTuning::kPlayerHeight});
     holder.SetActive(false);
-    auto& killer = animCnt.AddComponent<ObstacleKillerSkillLogic>();
-    killer.killAnimPref = kNetKill;
-    killer.containerPref = kKillCnt;
+    Killer(animCnt, kNetKill);
     for (Entity* carrier : {&o, &animCnt}) {
         auto& logic = carrier->AddComponent<ObstacleNetLogic>();
         logic.playerCnt = &holder;
@@ -243,9 +244,7 @@ Entity& BuildCrystal(Entity* parent) {
     logic._greenCrystalSpr = kGreenCrystalSprite;
     logic._image = &img;
     logic._polygonCollider2D = &poly;
-    auto& killer = o.AddComponent<ObstacleKillerSkillLogic>();
-    killer.killAnimPref = kPurpleCrystalKill;
-    killer.containerPref = kKillCnt;
+    Killer(o, kPurpleCrystalKill);
     return o;
 }
 
@@ -256,8 +255,7 @@ Entity& BuildLightningCnt(Entity* parent) {
     auto& logic = o.AddComponent<ObstacleLightningCntLogic>();
     logic.CmplAnimObj = kLightningStruck;
     logic.DisapperPtcPref = kLightningVanish;
-    auto& killer = o.AddComponent<ObstacleKillerSkillLogic>();
-    killer.containerPref = kKillCnt;
+    Killer(o, {});
     return o;
 }
 
