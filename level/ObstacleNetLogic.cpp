@@ -37,6 +37,14 @@ void ObstacleNetLogic::ShowAndHideObstacleNetPlaySound() {
     if (isVisible) AudioManager::PlaySound(SoundIds::kObstacleNetShowSound);
 }
 
+void ObstacleNetLogic::OnCreate() {
+    // Only the catch object carries the animator whose loop asks for the sound.
+    if (auto* anim = entity().GetComponent<engine::Animator>())
+        anim->AddEventListener([this](const engine::AnimationEvent& e) {
+            if (e.name == kShowSoundEvent) ShowAndHideObstacleNetPlaySound();
+        });
+}
+
 void ObstacleNetLogic::Update() {
     // The engine has no visibility notices of its own: the flag follows the camera each frame.
     isVisible = engine::Viewport::IsVisible(transform());

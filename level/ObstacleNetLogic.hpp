@@ -33,5 +33,8 @@ public:
     /// Event of the open-and-close loop: its sound, only while the net is on camera.
     void ShowAndHideObstacleNetPlaySound();
 
+    static inline const std::string kShowSoundEvent = "ShowAndHideObstacleNetPlaySound";
+
+    void OnCreate() override;
     void Update() override;
 };

@@ -105,7 +105,7 @@ void Clips() {
     open.Curve("NetScaled/Net", AnimationClip::kScaleX, {{0, 0.2f}, {0.3f, 1}, {1.5f, 1}, {1.8f, 0.2f}, {3.f, 0.2f}});
     open.Curve("NetScaled/Net", AnimationClip::kAlpha, {{0, 0.55f}, {0.3f, 1}, {1.5f, 1}, {1.8f, 0.55f}, {3.f, 0.55f}});
     open.Active("PlayerCnt", {{0.f, false}});
-    open.Event(0.05f, "ShowAndHideObstacleNetPlaySound");
+    open.Event(0.05f, ObstacleNetLogic::kShowSoundEvent);
     AnimationLibrary::Register(open);
     // A catch: the net shut round the player, shaking.
     AnimationClip caught(ObstacleNetLogic::kCaughtAnim, 1.2f, true);

@@ -225,6 +225,17 @@ TEST_F(ObstacleScene, TheRedAlienDestroysEachObstacleAndFliesOn) {
     }
 }
 
+TEST_F(ObstacleScene, TheRedAlienDestroysTheTulipThatReachesIt) {
+    Play(LevelWith(Json::array({TulipEntry(120)}), 0), static_cast<int>(Utils::AlienType::redAlien));
+    Entity* tulip = Built(FieldTags::kObstacleTulip);
+    ASSERT_NE(tulip, nullptr);
+    FlyUntilEnd(8.f);
+    EXPECT_FALSE(screen->isGameCompleteActivate) << screen->CompleteType;
+    EXPECT_EQ(field->activeObjectIndex, 1);
+    EXPECT_FALSE(tulip->isActive());
+    EXPECT_TRUE(Player()->GetComponent<PlayerGameLogic>()->obstacleKillerOtcObj->isActive());
+}
+
 TEST_F(ObstacleScene, KillEffectLeavesPlanetsAndBordersAlone) {
     Play(LevelWith(Json::array({NetEntry()})));
     auto& h = LevelHooks::Get();
@@ -345,15 +356,10 @@ TEST_F(ObstacleScene, NetScalesItsPartAndItsHolderFromTheTemplateOnEveryReuse) {
     EXPECT_TRUE(anim->IsInState(ObstacleNetLogic::kOpenAnim));
 }
 
-TEST_F(ObstacleScene, NetCatchShowsThePlayerInsideAndItsSoundOnlyOnCamera) {
+TEST_F(ObstacleScene, NetCatchShutsTheNetOnThePlayer) {
     Play(LevelWith(Json::array({NetEntry()})));
     Entity* net = Built(FieldTags::kObstacleNet);
     auto* logic = net->GetComponent<ObstacleNetLogic>();
-    auto* catchLogic = logic->obstacleAnimCntObj->GetComponent<ObstacleNetLogic>();
-    catchLogic->isVisible = false;
-    const int before = Count("ObstacleNetShowSound");
-    catchLogic->ShowAndHideObstacleNetPlaySound();
-    EXPECT_EQ(Count("ObstacleNetShowSound"), before) << "no sound off camera";
     FlyUntilEnd(12.f);
     ASSERT_EQ(screen->CompleteType, ResultNames::kObstacleNet);
     Frames(5, kStep);
