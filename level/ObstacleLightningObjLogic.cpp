@@ -2,6 +2,7 @@
 
 #include "engine/Entity.hpp"
 #include "engine/anim/Animator.hpp"
+#include "engine/physics/BoxShape.hpp"
 #include "engine/ui/Image.hpp"
 #include "level/ObstacleLightningCntLogic.hpp"
 
@@ -14,6 +15,8 @@ void ObstacleLightningObjLogic::InitLightningObsObj(engine::Entity& instLightObs
         if (engine::Entity* beam = ref.get()) {
             beam->SetActive(false);
             if (auto* img = beam->GetComponent<engine::Image>()) img->sprite = _nullSprite;
+            // A point once in a struck chain comes back with its hit box switched off.
+            if (auto* box = beam->GetComponent<engine::BoxShape>()) box->SetEnabled(true);
         }
     // A point back from a kill shows again at full size.
     if (auto* anim = entity().GetComponent<engine::Animator>()) anim->Play("LightningPointIdleAnim");

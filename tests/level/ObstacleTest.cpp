@@ -19,6 +19,7 @@
 #include "core/data/ResourceManager.hpp"
 #include "core/save/SaveJson.hpp"
 #include "core/save/UserDataManager.hpp"
+#include "core/ui/EnableObject.hpp"
 #include "core/ui/FieldTags.hpp"
 
 #include "engine/Files.hpp"
@@ -532,7 +533,7 @@ TEST_F(ObstacleScene, ObstacleRowsTakenDownAndRebuiltComeBackInTheirStartState) 
     // Spoil their states: moved, caught, killed, struck.
     RunFor(2.f, kStep);
     net->obstacleAnimCntObj->SetActive(false);
-    chain->isTimerWork = false;
+    chain->ObstacleLengthStartCompleteEffect(&chain->entity(), nullptr);
     field->UpdateObjectFieldState(6);
     EXPECT_EQ(Built(FieldTags::kObstacleMrGreen), nullptr) << "row 1 is out of the window";
     field->UpdateObjectFieldState(1);
@@ -549,6 +550,8 @@ TEST_F(ObstacleScene, ObstacleRowsTakenDownAndRebuiltComeBackInTheirStartState) 
     EXPECT_TRUE(chain2->isTimerWork);
     EXPECT_TRUE(chain2->isLightOn);
     EXPECT_EQ(chain2->LightDotObj.size(), 2u) << "its points were given back and taken again";
+    auto* hitBox = chain2->PointLightObj[0][1]->GetComponent<engine::BoxShape>();
+    EXPECT_TRUE(hitBox->enabled()) << "a struck chain burns and hits again";
     Entity* tulip = Built(FieldTags::kObstacleTulip);
     ASSERT_NE(tulip, nullptr);
     EXPECT_TRUE(tulip->GetComponent<ObstacleTulipLogic>()->isObstacleTulipMove);
