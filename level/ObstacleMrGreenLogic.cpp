@@ -2,6 +2,7 @@
 
 #include "engine/Entity.hpp"
 #include "engine/GameClock.hpp"
+#include "engine/Log.hpp"
 #include "engine/physics/PolygonShape.hpp"
 #include "engine/ui/Image.hpp"
 #include "level/LevelFileReader.hpp"
@@ -53,6 +54,12 @@ void ObstacleMrGreenLogic::InitMrGreenObsObj(const engine::Json& personObject, c
     areaFinishPosY = finish.y + shift;
     finPointY = areaFinishPosY;
     multiplaySpeed = ObstacleEffects::Num(obstacleData, "speed");
+    // A speed below 0 would carry it away from both heights for good.
+    if (multiplaySpeed < 0.f) {
+        engine::Log::Warning("field: " + _tag + parentInd + " has the speed " + std::to_string(multiplaySpeed) +
+                             "; it moves at " + std::to_string(-multiplaySpeed));
+        multiplaySpeed = -multiplaySpeed;
+    }
     entity().SetName(_tag + parentInd);
     PlacePath();
 }

@@ -277,15 +277,16 @@ TEST_F(ObstacleScene, AKillWithoutAPlayerShowsNoKillerParticles) {
 TEST_F(ObstacleScene, UpAndDownObstacleTravelsBetweenItsHeightsEitherWayRound) {
     struct Case {
         const char* name;
-        float y1, y2;
-        bool asteroidShift;
+        float y1, y2, speed;
     };
     // An end point below the start point is travelled to as well.
-    for (const Case& c : {Case{"upwards", 100, 500, false}, Case{"downwards", 500, 100, false}}) {
+    // A speed below 0 in a level file is taken by its size.
+    for (const Case& c :
+         {Case{"upwards", 100, 500, 200}, Case{"downwards", 500, 100, 200}, Case{"negative speed", 100, 500, -200}}) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
-        Json entry = MrGreenEntry(c.y1, c.y2, 200);
+        Json entry = MrGreenEntry(c.y1, c.y2, c.speed);
         entry["offset_dot_1"]["x"] = -300;
         Play(LevelWith(Json::array({entry})));
         Entity* mr = Built(FieldTags::kObstacleMrGreen);
@@ -425,6 +426,25 @@ TEST_F(ObstacleParts, CrystalOnAnAsteroidOrABorderFollowsTheRowShiftAndTheAstero
     logic->InitCrystalObsObj(belt, CrystalEntry("purple", "Planet"), carrier, carrier, "3");
     EXPECT_FLOAT_EQ(crystal->transform().localPosition.y, -260.f) << "a planet crystal ignores it";
     Entity::Destroy(&carrier);
+}
+
+TEST_F(ObstacleParts, OnAnAsteroidBeltRowEveryHeightIsRaisedByHalfTheField) {
+    ObstacleTemplates::Register();
+    Entity& row = Entity::Create("AsteroidCnt");
+    const Json belt{{"tag", "Asteroid"}, {"height_field", 801}};
+    auto* mr = engine::Templates::Spawn(ObstacleTemplates::kMrGreen, &row)->GetComponent<ObstacleMrGreenLogic>();
+    mr->InitMrGreenObsObj(belt, MrGreenEntry(100, 500, 200), row, "4");
+    EXPECT_FLOAT_EQ(mr->areaStartPosY, 500.f);
+    EXPECT_FLOAT_EQ(mr->areaFinishPosY, 900.f);
+    EXPECT_FLOAT_EQ(mr->transform().localPosition.y, 500.f);
+    auto* net = engine::Templates::Spawn(ObstacleTemplates::kNet, &row)->GetComponent<ObstacleNetLogic>();
+    net->InitNetObsObj(belt, NetEntry(), row, "4", 0.f);
+    EXPECT_FLOAT_EQ(net->transform().localPosition.y, -260.f + 400.f);
+    auto* chain =
+        engine::Templates::Spawn(ObstacleTemplates::kLightningCnt, &row)->GetComponent<ObstacleLightningCntLogic>();
+    chain->InitLightningObsCnt(belt, LightningEntry(), row, "4");
+    EXPECT_FLOAT_EQ(chain->transform().localPosition.y, 400.f);
+    Entity::Destroy(&row);
 }
 
 // ---- the lightning chain ------------------------------------------------------------------------
