@@ -2,6 +2,7 @@
 
 #include "core/audio/AudioManager.hpp"
 #include "core/audio/SoundIds.hpp"
+#include "core/ui/EnableObject.hpp"
 #include "core/ui/FieldTags.hpp"
 #include "engine/Entity.hpp"
 #include "engine/Templates.hpp"
@@ -50,6 +51,8 @@ void ObstacleKillerSkillLogic::StartKillObstacleEffect(Entity& obstacleObj, Enti
         obstacleObj.SetActive(false);
         SlowMobiusSkillLogic::RemoveRewindingObject(&obstacleObj);
     } else if (tag == FieldTags::kObstacleLightning) {
+        // Its beams stay on screen for the vanishing; they must not be touched, or killed, again.
+        EnableObject::Of(obstacleObj).EnableCollider(false);
         if (auto* chain = obstacleObj.GetComponent<ObstacleLightningCntLogic>()) chain->StartLightObstacleKillAnim();
         AudioManager::PlaySound(SoundIds::kObstacleLightningKillSound);
         // The routine lives on the chain's own object when it carries this component, so a

@@ -534,6 +534,7 @@ TEST_F(ObstacleScene, TheRedAliensKillMakesEveryPointVanishAndTheChainGoesHalfAS
     for (auto& p : logic->LightDotObj)
         EXPECT_TRUE(p->GetComponent<engine::Animator>()->IsInState(ObstacleLightningObjLogic::kKillAnim));
     EXPECT_TRUE(chain->isActive());
+    EXPECT_FALSE(logic->PointLightObj[0][1]->GetComponent<engine::BoxShape>()->enabled()) << "touched only once";
     RunFor(0.55f, kStep);
     EXPECT_FALSE(chain->isActive());
 }
