@@ -2,6 +2,7 @@
 
 #include "core/save/UserDataManager.hpp"
 #include "level/GameScene.hpp"
+#include "level/ObstacleHooks.hpp"
 
 #include "fuzz/FuzzQuiet.hpp"
 
@@ -18,6 +19,8 @@ inline void FuzzChooseLevelOne() {
 inline void FuzzPlayChosenLevel() {
     FuzzFreshWorld();
     GameScene::Build();
+    // The obstacles are built through their hooks, as in the game.
+    ObstacleHooks::Install();
     FuzzFrames(20);
     FuzzFreshWorld();
 }
