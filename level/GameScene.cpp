@@ -46,6 +46,7 @@ void Build() {
     using engine::Entity;
     FieldTemplates::Register();
     ObstacleTemplates::Register();
+    ObstacleHooks::StartLevel();
     PlayerTemplate::Register();
 
     auto& cam = Entity::Create(ScreenNames::kScreenRootName);

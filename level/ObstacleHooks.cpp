@@ -184,8 +184,9 @@ Entity* FailEffect(Entity* cur, Entity* player) {
 
 } // namespace
 
+void StartLevel() { AudioManager::lightningObssoundCount = 0; }
+
 void Install() {
-    AudioManager::lightningObssoundCount = 0;
     auto& h = LevelHooks::Get();
     h.resolveObstacle = [](const std::string& tag, Entity& contact) -> Entity* {
         // The net's collider sits inside its scaled part; the catch object above it is what

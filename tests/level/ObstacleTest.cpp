@@ -521,7 +521,8 @@ TEST_F(ObstacleScene, OnlyOneLightningSoundRunsAndTheCounterIsClearedWithItsChai
     chain->SetActive(false);
     EXPECT_EQ(AudioManager::lightningObssoundCount, 0) << "a chain taken away gives its sound back";
     AudioManager::lightningObssoundCount = 3;
-    ObstacleHooks::Install();
+    engine::World::Get().Clear();
+    Start(kFixtureLevel, false);
     EXPECT_EQ(AudioManager::lightningObssoundCount, 0) << "a new level starts with no lightning sound";
 }
 
