@@ -110,6 +110,7 @@ protected:
 
     void SetUp() override {
         LevelSceneFixture::SetUp();
+        log.clear(); // a case of a table starts afresh
         LevelFileValidator::Install();
     }
     void TearDown() override {
@@ -166,26 +167,40 @@ struct ObstacleCase {
     const char* name;
     Json entry;
     const std::string& result;
+    const char* failAnim; ///< the object showing the caught player
 };
 
 std::vector<ObstacleCase> Cases() {
-    return {{"MrGreen", MrGreenEntry(), ResultNames::kObstacleMrGreen},
-            {"Net", NetEntry(), ResultNames::kObstacleNet},
-            {"Crystal", CrystalEntry(), ResultNames::kObstacleCrystal},
-            {"Lightning", LightningEntry(), ResultNames::kObstacleLightning}};
+    return {
+        {"MrGreen", MrGreenEntry(), ResultNames::kObstacleMrGreen, "Planet2CntObstacleMrGreenAnim"},
+        {"Net", NetEntry(), ResultNames::kObstacleNet, "PlayerCnt"},
+        {"Crystal", CrystalEntry(), ResultNames::kObstacleCrystal, "Planet2CntObstacleCrystalAnim"},
+        {"Lightning", LightningEntry(), ResultNames::kObstacleLightning, "ObstacleLightning2ObstacleLightningAnim"}};
 }
 
 TEST_F(ObstacleScene, FlyingIntoEachObstacleEndsTheTryWithItsName) {
-    for (const auto& c : Cases()) {
-        SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        Play(LevelWith(Json::array({c.entry})));
-        FlyUntilEnd(12.f);
-        ASSERT_TRUE(screen->isGameCompleteActivate);
-        EXPECT_EQ(screen->CompleteType, c.result);
-        EXPECT_EQ(Count("result " + c.result), 1) << "the end of the try is logged under the obstacle's name";
-    }
+    for (const auto& c : Cases())
+        for (bool rewind : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (rewind ? " with a rewind armed" : ""));
+            TearDown();
+            SetUp();
+            Play(LevelWith(Json::array({c.entry})));
+            SlowMobiusSkillLogic::isRewindSystemActive = rewind;
+            FlyUntilEnd(12.f);
+            ASSERT_TRUE(screen->isGameCompleteActivate);
+            EXPECT_EQ(screen->CompleteType, c.result);
+            EXPECT_EQ(Count("result " + c.result), 1) << "the end of the try is logged under the obstacle's name";
+            Frames(2, kStep);
+            Entity* anim = Entity::Find(c.failAnim);
+            ASSERT_NE(anim, nullptr);
+            EXPECT_TRUE(anim->isActiveInTree());
+            // The rewind brings the caught player back, so it is only hidden.
+            Entity* player = Player();
+            EXPECT_EQ(player != nullptr, rewind);
+            if (player) {
+                EXPECT_FALSE(EnableObject::Of(*player).isEnabled);
+            }
+        }
 }
 
 TEST_F(ObstacleScene, ATulipCirclingItsPlanetKnocksOffThePlayerStandingThere) {
