@@ -68,7 +68,7 @@ void Killer(Entity& o, const std::string& killAnim) {
 
 void Pictures() {
     using Shape = engine::PictureSpec::Shape;
-    auto spec = [](Shape shape, unsigned fill, unsigned accent, engine::Vec2 size) {
+    auto recipe = [](Shape shape, unsigned fill, unsigned accent, engine::Vec2 size) {
         engine::PictureSpec p;
         p.shape = shape;
         p.fill = Hex(fill);
@@ -76,17 +76,17 @@ void Pictures() {
         p.naturalSize = size;
         return p;
     };
-    engine::PictureSpec mr = spec(Shape::Monster, 0x3fbf3f, 0x145214, {120, 110});
+    engine::PictureSpec mr = recipe(Shape::Monster, 0x3fbf3f, 0x145214, {120, 110});
     mr.eyes = true;
     engine::Sprites::Register(kMrGreenSprite, mr);
-    engine::Sprites::Register(kMrGreenPathSprite, spec(Shape::RoundedRect, 0x9dff9d, 0x3fbf3f, {8, 100}));
-    engine::Sprites::Register(kTulipSprite, spec(Shape::Tulip, 0xff4f8b, 0x2f9e3a, {70, 100}));
-    engine::Sprites::Register(kNetSprite, spec(Shape::Net, 0xe8f0ff, 0x8090b0, {200, 200}));
-    engine::Sprites::Register(kPurpleCrystalSprite, spec(Shape::Crystal, 0xb27cff, 0x5a2fb0, {90, 120}));
-    engine::Sprites::Register(kGreenCrystalSprite, spec(Shape::Crystal, 0x6cf08a, 0x1f8a3c, {100, 120}));
-    engine::Sprites::Register(kLightningPointSprite, spec(Shape::Bolt, 0xfff04a, 0xb08a00, {40, 64}));
-    engine::Sprites::Register(kLightningBeamSprite, spec(Shape::RoundedRect, 0xfffbd0, 0xffd21a, {100, 36}));
-    engine::Sprites::Register(kLightningBeamFaintSprite, spec(Shape::RoundedRect, 0x8fb8ff, 0x3d6bff, {100, 36}));
+    engine::Sprites::Register(kMrGreenPathSprite, recipe(Shape::RoundedRect, 0x9dff9d, 0x3fbf3f, {8, 100}));
+    engine::Sprites::Register(kTulipSprite, recipe(Shape::Tulip, 0xff4f8b, 0x2f9e3a, {70, 100}));
+    engine::Sprites::Register(kNetSprite, recipe(Shape::Net, 0xe8f0ff, 0x8090b0, {200, 200}));
+    engine::Sprites::Register(kPurpleCrystalSprite, recipe(Shape::Crystal, 0xb27cff, 0x5a2fb0, {90, 120}));
+    engine::Sprites::Register(kGreenCrystalSprite, recipe(Shape::Crystal, 0x6cf08a, 0x1f8a3c, {100, 120}));
+    engine::Sprites::Register(kLightningPointSprite, recipe(Shape::Bolt, 0xfff04a, 0xb08a00, {40, 64}));
+    engine::Sprites::Register(kLightningBeamSprite, recipe(Shape::RoundedRect, 0xfffbd0, 0xffd21a, {100, 36}));
+    engine::Sprites::Register(kLightningBeamFaintSprite, recipe(Shape::RoundedRect, 0x8fb8ff, 0x3d6bff, {100, 36}));
 }
 
 void Clips() {
