@@ -16,6 +16,9 @@
 #include "level/ObstacleHooks.hpp"
 #include "level/ObstacleTemplates.hpp"
 #include "level/PlayerTemplate.hpp"
+#include "level/SlowMobiusSkillLogic.hpp"
+#include "level/MagnittoSkillLogic.hpp"
+#include "level/AlchemistSkillLogic.hpp"
 #include "level/TargetPointerLogic.hpp"
 
 #include "engine/physics/BoxShape.hpp"
@@ -89,6 +92,8 @@ void Build() {
     // The screen's own objects: HUD with the pause button, pause panel, UI panel, popups.
     GameScreen::BuildSceneObjects(cam, screen);
     screen.InfoDialogObj = &InfoDialog::Create(cam).entity();
+    // The rewind's manager: armed at once for the skin this try was started with.
+    Entity::Create("SlowMobiusSkill", &cam).AddComponent<SlowMobiusSkillLogic>();
 }
 
 void RegisterHooks() {
@@ -108,6 +113,9 @@ void RegisterHooks() {
     };
     GameScreen::RegisterHooks();
     ObstacleHooks::Install();
+    SlowMobiusSkillLogic::InstallHooks();
+    MagnittoSkillLogic::InstallHooks();
+    AlchemistSkillLogic::InstallHooks();
 }
 
 } // namespace GameScene
