@@ -2,6 +2,7 @@
 
 #include "core/audio/AudioManager.hpp"
 #include "core/data/Utils.hpp"
+#include "core/startup/CoreHooks.hpp"
 #include "core/ui/FieldTags.hpp"
 #include "engine/Entity.hpp"
 #include "engine/Log.hpp"
@@ -20,6 +21,7 @@
 #include "level/ObstacleMrGreenLogic.hpp"
 #include "level/ObstacleNetLogic.hpp"
 #include "level/ObstacleTulipLogic.hpp"
+#include "level/SlowMobiusSkillLogic.hpp"
 
 #include <algorithm>
 
@@ -115,6 +117,7 @@ Entity* Build(CreateGameField& field, const Json& row, const Json& item, Entity&
         Entity* o = Take(field, tag, field.MrGreenObstPref, container);
         if (auto* logic = o ? o->GetComponent<ObstacleMrGreenLogic>() : nullptr)
             logic->InitMrGreenObsObj(row, item, container, indexText);
+        if (o) SlowMobiusSkillLogic::ReInitRiwindingObj(o);
         isPaused = o != nullptr;
         return o;
     }
@@ -124,6 +127,7 @@ Entity* Build(CreateGameField& field, const Json& row, const Json& item, Entity&
         if (auto* logic = o ? o->GetComponent<ObstacleTulipLogic>() : nullptr)
             logic->InitTulipObsObj(row, item, container, *host, indexText);
         if (o && LinksObstacles(FieldBuild::Txt(row, "tag"))) Link(host, *o);
+        if (o) SlowMobiusSkillLogic::ReInitRiwindingObj(o);
         isPaused = o != nullptr;
         return o;
     }
@@ -198,6 +202,10 @@ void Install() {
     h.isKillable = [](Entity& obstacle) { return obstacle.GetComponent<ObstacleKillerSkillLogic>() != nullptr; };
     h.killObstacle = [](Entity& obstacle, Entity* player, Entity* cnt) { Kill(obstacle, player, cnt); };
     h.killLinkedObstacleHook = [](Entity& obstacle) { Kill(obstacle, nullptr, &obstacle); };
+    // The obstacle that ended the try, when a respawn is granted or a rewind finishes.
+    CoreHooks::Get().killObstacleHook = [](Entity& obstacle, Entity& container) {
+        Kill(obstacle, nullptr, &container);
+    };
     h.stopTulip = [](Entity& tulipCnt) {
         if (auto* logic = tulipCnt.GetComponent<ObstacleTulipLogic>()) logic->isObstacleTulipMove = false;
     };

@@ -20,6 +20,7 @@
 #include "level/ObstacleMrGreenLogic.hpp"
 #include "level/ObstacleNetLogic.hpp"
 #include "level/ObstacleTulipLogic.hpp"
+#include "level/TimeBody.hpp"
 
 using engine::AnimationClip;
 using engine::Entity;
@@ -107,8 +108,8 @@ void Clips() {
     open.Active("PlayerCnt", {{0.f, false}});
     open.Event(0.05f, ObstacleNetLogic::kShowSoundEvent);
     AnimationLibrary::Register(open);
-    // A catch: the net shut round the player, shaking.
-    AnimationClip caught(ObstacleNetLogic::kCaughtAnim, 1.2f, true);
+    // A catch: the net shut round the player, shaking, then still (a rewind plays it back).
+    AnimationClip caught(ObstacleNetLogic::kCaughtAnim, 1.2f);
     caught.Curve("NetScaled/Net", AnimationClip::kScaleX, {{0, 1}, {0.2f, 0.75f}, {1.2f, 0.75f}});
     caught.Curve("NetScaled", AnimationClip::kRotation, {{0, 0}, {0.3f, 8}, {0.6f, -8}, {0.9f, 6}, {1.2f, 0}});
     caught.Curve("NetScaled/Net", AnimationClip::kAlpha, {{0, 1}});
@@ -173,6 +174,8 @@ Entity& BuildMrGreen(Entity* parent) {
     logic.pathObj = &path;
     logic.failAnimPref = kPlayerFail;
     Killer(o, kMrGreenKill);
+    // It moves during a try, so the rewind turns it back with the field.
+    o.AddComponent<TimeBody>();
     return o;
 }
 
@@ -193,6 +196,7 @@ Entity& BuildTulip(Entity* parent) {
     auto& logic = o.AddComponent<ObstacleTulipLogic>();
     logic.TulipImgObj = &img;
     logic.tulipAnimPref = kPlayerFail;
+    o.AddComponent<TimeBody>();
     return o;
 }
 

@@ -23,6 +23,7 @@
 #include "core/save/UserDataManager.hpp"
 #include "core/ui/EnableObject.hpp"
 #include "core/ui/FieldTags.hpp"
+#include "core/hud/UserSkinManager.hpp"
 
 #include "engine/Files.hpp"
 #include "engine/Math.hpp"
@@ -252,6 +253,41 @@ TEST_F(ObstacleScene, TheRedAlienDestroysTheTulipThatReachesIt) {
     EXPECT_EQ(field->activeObjectIndex, 1);
     EXPECT_FALSE(tulip->isActive());
     EXPECT_TRUE(Player()->GetComponent<PlayerGameLogic>()->obstacleKillerOtcObj->isActive());
+}
+
+// Play resuming after a respawn or a rewind destroys the obstacle that ended the try.
+TEST_F(ObstacleScene, TheObstacleThatEndedTheTryIsDestroyedWhenPlayResumes) {
+    for (const auto& c : Cases()) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Play(LevelWith(Json::array({c.entry})));
+        Entity* obstacle = Built(c.entry["tag"].get<std::string>());
+        ASSERT_NE(obstacle, nullptr);
+        // The net's result object is its catch object.
+        auto* net = obstacle->GetComponent<ObstacleNetLogic>();
+        Entity* ended = net ? net->obstacleAnimCntObj.get() : obstacle;
+        UserSkinManager::ActivateKillObjstacleOnRespawn(ended);
+        RunFor(0.6f, kStep);
+        EXPECT_FALSE(ended->isActive());
+        EXPECT_EQ(Count("no obstacle kill effect"), 0);
+        EXPECT_FALSE(Player()->GetComponent<PlayerGameLogic>()->obstacleKillerOtcObj->isActive())
+            << "no player, no killer particles";
+    }
+}
+
+TEST_F(ObstacleScene, AfterTheWhiteAliensRewindTheObstacleThatEndedTheTryIsGone) {
+    Play(LevelWith(Json::array({MrGreenEntry()})), static_cast<int>(Utils::AlienType::whiteAlien));
+    Entity* obstacle = Built(FieldTags::kObstacleMrGreen);
+    ASSERT_NE(obstacle, nullptr);
+    FlyUntilEnd(15.f);
+    ASSERT_TRUE(screen->isGameCompleteActivate);
+    EXPECT_EQ(screen->CompleteType, ResultNames::kObstacleMrGreen);
+    RunFor(12.f, kStep);
+    EXPECT_GE(Count("rewind: finished"), 1);
+    EXPECT_FALSE(obstacle->isActive());
+    ASSERT_NE(Player(), nullptr) << "the rewind brings the player back";
+    EXPECT_FALSE(screen->isGameCompleteActivate) << "play goes on";
 }
 
 TEST_F(ObstacleScene, KillEffectLeavesPlanetsAndBordersAlone) {
