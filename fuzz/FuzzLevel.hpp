@@ -2,7 +2,6 @@
 
 #include "core/save/UserDataManager.hpp"
 #include "level/GameScene.hpp"
-#include "level/ObstacleHooks.hpp"
 
 #include "fuzz/FuzzQuiet.hpp"
 
@@ -19,8 +18,8 @@ inline void FuzzChooseLevelOne() {
 inline void FuzzPlayChosenLevel() {
     FuzzFreshWorld();
     GameScene::Build();
-    // The obstacles are built through their hooks, as in the game.
-    ObstacleHooks::Install();
+    // The hooks put the special planets and the rest of the level's parts into play.
+    GameScene::RegisterHooks();
     FuzzFrames(20);
     FuzzFreshWorld();
 }

@@ -20,6 +20,7 @@
 #include "level/FieldBuildShared.hpp"
 #include "level/FieldTemplates.hpp"
 #include "level/ObstacleTemplates.hpp"
+#include "level/SpecialPlanetNames.hpp"
 #include "level/FieldTuning.hpp"
 #include "level/GameScreen.hpp"
 #include "level/LevelFileReader.hpp"
@@ -120,6 +121,11 @@ CreateGameField::CreateGameField() {
     CrystalObsPref = ObstacleTemplates::kCrystal;
     LightObstCntPref = ObstacleTemplates::kLightningCnt;
     LightObstObjPref = ObstacleTemplates::kLightningObj;
+    TimerObjPref = SpecialPlanetNames::kTimerPref;
+    bubblePlanetPiecePref = SpecialPlanetNames::kBubblePiecesPref;
+    icePlanetPiecePref = SpecialPlanetNames::kIcePiecesPref;
+    geyserPlanetPiecePref = SpecialPlanetNames::kGeyserPiecesPref;
+    trexPlanetPiecePref = SpecialPlanetNames::kTrexPiecesPref;
 }
 
 void CreateGameField::OnCreate() {

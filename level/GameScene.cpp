@@ -19,6 +19,8 @@
 #include "level/SlowMobiusSkillLogic.hpp"
 #include "level/MagnittoSkillLogic.hpp"
 #include "level/AlchemistSkillLogic.hpp"
+#include "level/SpecialPlanetHooks.hpp"
+#include "level/SpecialPlanetTemplates.hpp"
 #include "level/TargetPointerLogic.hpp"
 
 #include "engine/physics/BoxShape.hpp"
@@ -51,6 +53,7 @@ void Build() {
     ObstacleTemplates::Register();
     ObstacleHooks::StartLevel();
     PlayerTemplate::Register();
+    SpecialPlanetTemplates::Register();
 
     auto& cam = Entity::Create(ScreenNames::kScreenRootName);
     cam.SetTag(ScreenNames::kGameScreenTag);
@@ -116,6 +119,7 @@ void RegisterHooks() {
     SlowMobiusSkillLogic::InstallHooks();
     MagnittoSkillLogic::InstallHooks();
     AlchemistSkillLogic::InstallHooks();
+    SpecialPlanetHooks::Install();
 }
 
 } // namespace GameScene
