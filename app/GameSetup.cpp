@@ -19,6 +19,7 @@
 #include "level/AlienItemLogic.hpp"
 #include "level/GameScene.hpp"
 #include "level/GameScreen.hpp"
+#include "level/LevelHooks.hpp"
 #include "services/AdNetworkManager.hpp"
 #include "services/NotificationManager.hpp"
 #include "services/ProgressAnalyticsManager.hpp"
@@ -28,6 +29,7 @@
 #include "tutorial/TutorialManager.hpp"
 #include "worldmap/DailyQuestManager.hpp"
 #include "worldmap/DailyRewardManager.hpp"
+#include "worldmap/DiaryDialog.hpp"
 #include "worldmap/SelectorsScreen.hpp"
 #include "worldmap/WorldMapScene.hpp"
 
@@ -147,6 +149,10 @@ void RegisterAll() {
         if (auto* s = CurrentMainScreen()) s->MainScreenOpenGameExitDialog();
     });
     WorldMapScene::RegisterHooks();
+    // The level screen's diary is made from the map's diary template and opens the same way.
+    LevelHooks::Get().openDiaryDialog = [](engine::Entity* diary) {
+        if (auto* d = diary ? diary->GetComponent<DiaryDialog>() : nullptr) d->OpenDiaryDialog();
+    };
     GameScene::RegisterHooks();
     LevelEditorScene::RegisterHooks();
 }

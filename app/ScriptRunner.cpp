@@ -4,9 +4,12 @@
 
 #include "engine/Files.hpp"
 #include "engine/Input.hpp"
+#include "engine/Entity.hpp"
 #include "engine/Json.hpp"
+#include "engine/Log.hpp"
 #include "engine/World.hpp"
 #include "engine/ui/Button.hpp"
+#include "engine/ui/Text.hpp"
 #include "engine/ui/UiSystem.hpp"
 
 #include <sstream>
@@ -83,6 +86,15 @@ bool ScriptRunner::Execute(const std::string& line, std::string& error) {
         if (!(in >> file)) return error = "dump needs a file name", false;
         if (!engine::Files::WriteAtomic(file, engine::PrettyJson(UserDataManager::UserData)))
             return error = "cannot write " + file, false;
+    } else if (cmd == "text") {
+        // Prints what an active label shows, so a run can read the HUD.
+        std::string name;
+        std::getline(in >> std::ws, name);
+        if (name.empty()) return error = "text needs an object name", false;
+        engine::Entity* o = engine::Entity::Find(name);
+        engine::Text* t = o && o->isActiveInTree() ? o->GetComponent<engine::Text>() : nullptr;
+        if (!t) return error = "no active label named " + name, false;
+        engine::Log::Info("text " + name + ": " + t->text);
     } else if (cmd == "clock") {
         double seconds = 0;
         if (!(in >> seconds)) return error = "clock needs a number of seconds", false;
