@@ -21,10 +21,12 @@
 #include "level/GameScreen.hpp"
 #include "level/LevelHooks.hpp"
 #include "services/AdNetworkManager.hpp"
+#include "services/CrashLogReporter.hpp"
 #include "services/NotificationManager.hpp"
 #include "services/ProgressAnalyticsManager.hpp"
 #include "services/RemoteConfigManager.hpp"
 #include "services/StatisticsManager.hpp"
+#include "services/TelegramHelper.hpp"
 #include "services/ServiceHooks.hpp"
 #include "tutorial/TutorialManager.hpp"
 #include "worldmap/DailyQuestManager.hpp"
@@ -74,6 +76,7 @@ void RegisterAll() {
     };
     // Core, the level and the map reach the layers above them through the core hooks.
     ServiceHooks::Install();
+    ServiceHooks::InstallSaveReports();
     auto& hooks = CoreHooks::Get();
     hooks.startTutorialStage = [](int stage, bool isInitStart) {
         return TutorialManager::instance && TutorialManager::instance->StartTutorialStage(stage, isInitStart);
@@ -110,6 +113,14 @@ void RegisterAll() {
     };
 
     RegisterManager("ResourceManager", ResourceManager::instance);
+    // The resource manager's object also carries the chat-bot client and the crash reporter.
+    engine::Templates::Register("ResourceManager", [](engine::Entity* parent) -> engine::Entity& {
+        auto& o = engine::Entity::Create("ResourceManager", parent);
+        auto& resources = o.AddComponent<ResourceManager>();
+        resources.TelegramHelper = &o.AddComponent<TelegramHelper>();
+        resources.CrashLogReporter = &o.AddComponent<CrashLogReporter>();
+        return o;
+    });
     // The channel-A analytics session, made just before the gateway that sends through it.
     RegisterManager("ProgressAnalyticsManager", ProgressAnalyticsManager::instance);
     RegisterManager("StatisticsManager", StatisticsManager::instance);
