@@ -120,13 +120,8 @@ public:
     /// returns it and its asteroids (the borders and additional items are the row's build).
     std::pair<engine::Entity*, std::vector<engine::Entity*>>
     CreateAsteroidCnt(const engine::Json& row, float y, const std::string& indexText, const std::string& tag);
-    /// The object an obstacle item stands on: on an asteroid field, a crystal whose "parent"
-    /// is "Asteroid" stands on the asteroid at "asteroid_index" (null when there is none);
-    /// every other item keeps host.
-    engine::Entity* AsteroidStandOf(const engine::Json& row, const engine::Json& item, engine::Entity& container,
-                                    engine::Entity* host) const;
-    /// Joins an obstacle to its asteroid's linked objects (once).
-    static void LinkToAsteroid(engine::Entity* asteroid, engine::Entity* obstacle);
+    /// The asteroid at an index of an asteroid field's container (null: none there).
+    static engine::Entity* AsteroidOfField(engine::Entity& asteroidCnt, int index);
     /// Gives an asteroid field's asteroids back to the pool (before its container goes).
     void ReleaseAsteroidObjs(engine::Entity& asteroidCnt);
 

@@ -5,12 +5,8 @@
 #include "engine/Templates.hpp"
 #include "level/AsteroidCntLogic.hpp"
 #include "level/FieldBuildShared.hpp"
-#include "level/LevelFileReader.hpp"
 #include "level/LevelHooks.hpp"
-#include "level/ObjectGameLogic.hpp"
 #include "level/SlowMobiusSkillLogic.hpp"
-
-#include <algorithm>
 
 using engine::Entity;
 using engine::Json;
@@ -55,26 +51,10 @@ void CreateGameField::ReleaseAsteroidObjs(Entity& asteroidCnt) {
     cnt->asteroidObjList.clear();
 }
 
-Entity* CreateGameField::AsteroidStandOf(const Json& row, const Json& item, Entity& container, Entity* host) const {
-    if (Txt(row, "tag") != FieldTags::kAsteroid || Txt(item, "tag") != FieldTags::kObstacleCrystal ||
-        Txt(item, "parent") != FieldTags::kAsteroid)
-        return host;
-    auto* cnt = container.GetComponent<AsteroidCntLogic>();
-    const int index = LevelFileReader::Int(item, "asteroid_index");
-    if (!cnt || index < 0 || index >= static_cast<int>(cnt->asteroidObjList.size())) {
-        engine::Log::Warning("game: " + container.name() + ": a crystal stands on asteroid " + std::to_string(index) +
-                             ", which the field does not have");
-        return nullptr;
-    }
+Entity* CreateGameField::AsteroidOfField(Entity& asteroidCnt, int index) {
+    auto* cnt = asteroidCnt.GetComponent<AsteroidCntLogic>();
+    if (!cnt || index < 0 || index >= static_cast<int>(cnt->asteroidObjList.size())) return nullptr;
     return cnt->asteroidObjList[static_cast<std::size_t>(index)].get();
-}
-
-void CreateGameField::LinkToAsteroid(Entity* asteroid, Entity* obstacle) {
-    auto* logic = asteroid && obstacle ? asteroid->GetComponent<ObjectGameLogic>() : nullptr;
-    if (!logic) return;
-    auto& linked = logic->linkedAdditionalObj;
-    if (std::none_of(linked.begin(), linked.end(), [&](const engine::Ref<Entity>& r) { return r.get() == obstacle; }))
-        linked.emplace_back(obstacle);
 }
 
 // ---- hooks -------------------------------------------------------------------------------------
@@ -84,6 +64,7 @@ void CreateGameField::InstallHooks() {
     h.buildAsteroidField = [](CreateGameField& builder, const Json& row, float y, const std::string& indexText) {
         return builder.CreateAsteroidCnt(row, y, indexText, Txt(row, "tag")).first;
     };
+    h.asteroidOfField = [](Entity& cnt, int index) { return AsteroidOfField(cnt, index); };
     h.releaseAsteroidObjs = [](CreateGameField& builder, Entity& cnt) { builder.ReleaseAsteroidObjs(cnt); };
     h.generateCheckpointLevel = [](CreateGameField& builder, Json& levelData, int levelIndex) {
         return builder.GenerateCheckpointLevel(levelData, levelIndex);

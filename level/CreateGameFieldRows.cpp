@@ -148,10 +148,7 @@ std::vector<Entity*> CreateGameField::CreateAdditionalObject(const Json& row, En
         if (Utils::IsObstacleTag(tag)) {
             if (LevelHooks::Get().buildObstacle) {
                 bool paused = false;
-                // A crystal on an asteroid field stands on one of its asteroids.
-                Entity* stand = AsteroidStandOf(row, item, container, host);
-                obj = LevelHooks::Get().buildObstacle(*this, row, item, container, stand, indexText, y, paused);
-                if (stand != host) LinkToAsteroid(stand, obj);
+                obj = LevelHooks::Get().buildObstacle(*this, row, item, container, host, indexText, y, paused);
                 if (obj && paused) pausedList.emplace_back(obj);
                 // Obstacles move and vanish: the rewind records them like the planets.
                 if (obj) SlowMobiusSkillLogic::ReInitRiwindingObj(obj);

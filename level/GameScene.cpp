@@ -13,6 +13,8 @@
 #include "level/GameScreen.hpp"
 #include "level/LevelTags.hpp"
 #include "level/MoveGameField.hpp"
+#include "level/ObstacleHooks.hpp"
+#include "level/ObstacleTemplates.hpp"
 #include "level/PlayerTemplate.hpp"
 #include "level/SlowMobiusSkillLogic.hpp"
 #include "level/MagnittoSkillLogic.hpp"
@@ -48,6 +50,8 @@ void MakeLooseTrigger(engine::Entity& parent, const std::string& name, engine::V
 void Build() {
     using engine::Entity;
     FieldTemplates::Register();
+    ObstacleTemplates::Register();
+    ObstacleHooks::StartLevel();
     PlayerTemplate::Register();
     SpecialPlanetTemplates::Register();
 
@@ -112,6 +116,7 @@ void RegisterHooks() {
     };
     GameScreen::RegisterHooks();
     CreateGameField::InstallHooks();
+    ObstacleHooks::Install();
     SlowMobiusSkillLogic::InstallHooks();
     MagnittoSkillLogic::InstallHooks();
     AlchemistSkillLogic::InstallHooks();

@@ -7,6 +7,8 @@
 #include "level/LevelTags.hpp"
 #include "level/MoveGameField.hpp"
 #include "level/ObjectGameLogic.hpp"
+#include "level/ObstacleHooks.hpp"
+#include "level/ObstacleTemplates.hpp"
 #include "level/PlayerTemplate.hpp"
 
 #include "core/data/TutorialFlags.hpp"
@@ -243,39 +245,37 @@ TEST_F(AsteroidFieldFixture, AZeroDirectionSpinsForwardsRatherThanWithoutASign) 
 }
 
 TEST_F(AsteroidFieldFixture, ACrystalStandsOnTheAsteroidItNamesAndJoinsItsLinkedObjects) {
-    struct Seen {
-        std::string tag;
-        Entity* host;
-    };
-    std::vector<Seen> seen;
-    LevelHooks::Get().buildObstacle = [&](CreateGameField&, const Json&, const Json& item, Entity& container,
-                                          Entity* host, const std::string&, float, bool& paused) -> Entity* {
-        seen.push_back({item.value("tag", ""), host});
-        paused = false;
-        return &Entity::Create(item.value("tag", ""), host ? host : &container);
-    };
+    ObstacleTemplates::Register();
+    ObstacleHooks::Install();
+    CreateGameField::InstallHooks();
     Json level = AsteroidLevel();
-    auto crystal = [](const char* parent, int index) {
-        return Json{{"tag", "ObstacleCrystal"}, {"type", "purple"}, {"parent", parent}, {"asteroid_index", index}};
+    auto crystal = [](int index) {
+        return Json{{"tag", "ObstacleCrystal"},
+                    {"type", "purple"},
+                    {"offset_pos", {{"x", 0}, {"y", 60}}},
+                    {"scale", 1},
+                    {"angle", 0},
+                    {"parent", "Asteroid"},
+                    {"asteroid_index", index}};
     };
-    level["objects"][6]["additional"] = Json::array(
-        {crystal("Asteroid", 1), crystal("Asteroid", 7), crystal("LeftBorder", 0), Json{{"tag", "ObstacleTulip"}}});
+    level["objects"][6]["additional"] = Json::array({crystal(1), crystal(7)});
     field->isGOReuseActivate = false;
     ASSERT_TRUE(field->BuildLevel(level));
     field->UpdateObjectFieldState(6);
     AsteroidCntLogic* cnt = FieldCnt();
     ASSERT_NE(cnt, nullptr);
     const auto asteroids = cnt->GetAsteroidList();
-    ASSERT_EQ(seen.size(), 4u);
-    EXPECT_EQ(seen[0].host, asteroids[1]);
-    EXPECT_EQ(seen[1].host, nullptr) << "no asteroid 7: nothing to stand on";
-    EXPECT_EQ(seen[2].host, nullptr) << "a border crystal stands in the container";
-    EXPECT_EQ(seen[3].host, nullptr);
+    // The crystal on asteroid 7, which the field lacks, is not made.
+    ASSERT_EQ(cnt->GetAdditionalObjList().size(), 1u);
+    Entity* made = cnt->GetAdditionalObjList()[0];
+    EXPECT_EQ(made->tag(), "ObstacleCrystal");
+    EXPECT_EQ(made->parent(), asteroids[1]);
     const auto& linked = asteroids[1]->GetComponent<ObjectGameLogic>()->linkedAdditionalObj;
     ASSERT_EQ(linked.size(), 1u);
-    EXPECT_EQ(linked[0]->parent(), asteroids[1]);
+    EXPECT_EQ(linked[0].get(), made);
     EXPECT_TRUE(asteroids[0]->GetComponent<ObjectGameLogic>()->linkedAdditionalObj.empty());
-    EXPECT_EQ(cnt->GetAdditionalObjList().size(), 4u);
+    EXPECT_EQ(CreateGameField::AsteroidOfField(cnt->entity(), 3), nullptr);
+    EXPECT_EQ(CreateGameField::AsteroidOfField(cnt->entity(), -1), nullptr);
 }
 
 } // namespace

@@ -3,4 +3,5 @@ list(APPEND LEVEL_TESTS
   CreateGameFieldTest.cpp
   AsteroidFieldTest.cpp
   CheckpointLevelTest.cpp
+  ObstacleTest.cpp
 )
