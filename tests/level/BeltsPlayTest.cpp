@@ -2,12 +2,15 @@
 #include "level/ObjectGameLogic.hpp"
 #include "tests/level/LevelSceneFixture.hpp"
 
+#include "core/data/ResourceManager.hpp"
 #include "core/save/SaveJson.hpp"
+#include "level/LevelFileValidator.hpp"
 #include "core/ui/FieldTags.hpp"
 #include "engine/physics/CircleShape.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -156,6 +159,30 @@ TEST_F(BeltsPlayFixture, ACheckpointPlanetTurnsBackToItsStartAngleWhenThePlayerL
     EXPECT_FALSE(logic->isObjectFixedStop);
     RunFor(6.f, kStep);
     EXPECT_NEAR(engine::MathUtil::DeltaAngle(planet->transform().rotationZ(), start), 0.f, 2.5f);
+}
+
+TEST(BeltsShippedLevels, AreSoundHoldTheirBeltsAndCountTheirCoins) {
+    for (int level : {33, 34, 35}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        const Json doc = ResourceManager::LoadLevel(Utils::GetLevelNameByIndex(level), "");
+        ASSERT_TRUE(doc.is_array() && !doc.empty());
+        ASSERT_FALSE(LevelFileValidator::FindProblem(doc).has_value()) << *LevelFileValidator::FindProblem(doc);
+        int coins = 0, belts = 0, crystals = 0;
+        for (const auto& row : doc[0]["objects"]) {
+            belts += row["tag"] == FieldTags::kAsteroid;
+            for (const auto& item : row.value("additional", Json::array())) {
+                const std::string pattern = item.value("pattern", "");
+                coins += static_cast<int>(std::count(pattern.begin(), pattern.end(), '#'));
+                crystals += item["tag"] == FieldTags::kObstacleCrystal && item.value("parent", "") == "Asteroid";
+            }
+        }
+        EXPECT_GE(belts, 1);
+        EXPECT_EQ(coins, doc[0]["coins_in_level"].get<int>());
+        EXPECT_LT(doc[0]["tasks"]["task_3"].get<int>(), coins + 1);
+        if (level == 35) {
+            EXPECT_EQ(crystals, 1) << "a crystal stands on one asteroid";
+        }
+    }
 }
 
 } // namespace
