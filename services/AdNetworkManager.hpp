@@ -92,6 +92,9 @@ public:
     /// Whether this manager has the game paused for an ad now.
     bool isGamePausedForAd() const { return pausedByAds_; }
 
+    /// Whether the ads network can be reached now; every ad path asks this.
+    static bool IsOnline();
+
     /// The consent given to the ads client follows the player's answer to the privacy prompt.
     static bool ConsentGiven();
     /// Passes the current consent to the ads client (called when the prompt is accepted).

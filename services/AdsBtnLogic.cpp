@@ -4,7 +4,6 @@
 
 #include "core/data/BalanceManager.hpp"
 #include "core/data/RealTimeTimer.hpp"
-#include "core/data/Utils.hpp"
 #include "core/save/UserDataManager.hpp"
 
 #include "engine/Transform.hpp"
@@ -86,7 +85,7 @@ void AdsBtnLogic::CommonAdsBtnClick(std::function<void(ShowResult)> callback, st
         return;
     }
     auto* ads = AdNetworkManager::inst;
-    if (Utils::CheckInternetConnection() && ads) {
+    if (ads && AdNetworkManager::IsOnline()) {
         AdsBtnSetSate(AdsBtnState::DisableAds);
         ads->ShowRewardedAd(std::move(callback), placementId, type);
         return;

@@ -1,5 +1,6 @@
 # sources of engine/ui
 target_sources(engine PRIVATE
+  ui/AdOverlay.cpp
   ui/Button.cpp
   ui/Canvas.cpp
   ui/Display.cpp

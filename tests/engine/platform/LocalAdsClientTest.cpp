@@ -35,7 +35,8 @@ protected:
 TEST_F(LocalAdsClientTest, RewardedShowRunsItsCallbacksInOrderOnLaterFrames) {
     engine::LocalAdsClient ads({.loadSeconds = 0.5f, .showSeconds = 1.f});
     std::vector<std::string> overlay;
-    ads.overlayPresenter = [&](bool visible, Ads::AdFormat) {
+    ads.overlayPresenter = [&](const engine::LocalAdsClient::OverlayState& s) {
+        const bool visible = s.visible;
         overlay.push_back(std::string(visible ? "on" : "off") + "@" + std::to_string(engine::GameClock::frameCount));
     };
     bool initDone = false;
