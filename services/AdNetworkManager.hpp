@@ -89,6 +89,8 @@ public:
 
     /// Requests of the interstitial due test (the scene switch's tests read it).
     int interstitialRequests() const { return interstitialRequests_; }
+    /// The placement's ad object, 0 when it has none.
+    engine::IAdsClient::AdHandle adOf(PlacementId id) const { return placements_[static_cast<int>(id)].ad; }
     /// Whether this manager has the game paused for an ad now.
     bool isGamePausedForAd() const { return pausedByAds_; }
 

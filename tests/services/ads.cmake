@@ -1,0 +1,4 @@
+# tests of the ads: list(APPEND SERVICES_TESTS ...)
+list(APPEND SERVICES_TESTS
+  AdNetworkManagerTest.cpp
+)
