@@ -12,6 +12,7 @@ target_sources(engine PRIVATE
   ui/PicturePainter.cpp
   ui/Renderer.cpp
   ui/RichText.cpp
+  ui/ShineEffect.cpp
   ui/Sprites.cpp
   ui/Text.cpp
   ui/Toast.cpp
