@@ -73,7 +73,7 @@ protected:
 TEST_F(AdsManagerFixture, ShowingWithoutAnAdFailsAtOnceAndReloads) {
     auto o = adstest::AdsEnv::Quick();
     o.loadSeconds = 1.f; // no load answers (and raises the event) within the test
-    ads.Install(o); // before the first frame: no placement has an ad yet
+    ads.Install(o);      // before the first frame: no placement has an ad yet
     Show(Id::AddItem, Type::coinsX2);
     EXPECT_EQ(answers, std::vector<Result>{Result::Failed});
     EXPECT_EQ(ads.stateEvents, 1);
