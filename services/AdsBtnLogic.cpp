@@ -14,6 +14,10 @@ using PlacementType = AdNetworkManager::PlacementType;
 using PlacementId = AdNetworkManager::PlacementId;
 using ShowResult = AdNetworkManager::ShowResult;
 
+namespace {
+const std::string kTimerRoutine = "CoroutineRealTimeTimer";
+} // namespace
+
 void AdsBtnLogic::OnCreate() {
     _transform = &transform();
     _priceBtnLogic = entity().GetComponent<PriceBtnLogic>();
@@ -168,6 +172,10 @@ void AdsBtnLogic::ActivateChargeMode() {
     ShowObj(PlayImgObj, false);
     ShowObj(FreeLblObj, false);
     ShowObj(RealTimeTimer, true);
+    // A timer bound while its display was hidden does not tick; binding it again now that it
+    // shows starts its countdown.
+    if (auto* timer = _realTimeTimer.get(); timer && timer->isActive && !timer->IsRoutineRunning(kTimerRoutine))
+        AdsBtnInitRealTimeTimer();
     SetPriceBtnActive(false);
     PlayGiftAnim(kChargeAnim);
 }

@@ -42,11 +42,7 @@ class ResultDialogFixture : public datatest::DataFixture {
 protected:
     void SetUp() override {
         DataFixture::SetUp();
-        UserDataManager::UserData = UserDataManager::BuiltInDefaultDocument();
-        UserDataManager::UserData["realTimer"] = engine::Json::array();
-        StatisticsManager::recorded.clear();
-        Entity::Create("StatisticsManager").AddComponent<StatisticsManager>();
-        LocalizationManager::LoadLocKitResource();
+        adstest::StartFromANewPlayer();
         ads.Install();
         LevelHooks::Get().dailyQuestCompleteGoal = [this](DailyQuestManagerEnums::TaskType type, int amount,
                                                           int level) {

@@ -33,11 +33,7 @@ class AdsManagerFixture : public datatest::DataFixture {
 protected:
     void SetUp() override {
         DataFixture::SetUp();
-        UserDataManager::UserData = UserDataManager::BuiltInDefaultDocument();
-        UserDataManager::UserData["realTimer"] = engine::Json::array();
-        StatisticsManager::recorded.clear();
-        Entity::Create("StatisticsManager").AddComponent<StatisticsManager>();
-        LocalizationManager::LoadLocKitResource();
+        adstest::StartFromANewPlayer();
         engine::GameClock::timeScale = 1.f;
         AudioManager::isSoundOn = true;
         answers.clear();

@@ -48,11 +48,7 @@ class AdsBtnFixture : public datatest::DataFixture {
 protected:
     void SetUp() override {
         DataFixture::SetUp();
-        UserDataManager::UserData = UserDataManager::BuiltInDefaultDocument();
-        UserDataManager::UserData["realTimer"] = engine::Json::array();
-        StatisticsManager::recorded.clear();
-        Entity::Create("StatisticsManager").AddComponent<StatisticsManager>();
-        LocalizationManager::LoadLocKitResource();
+        adstest::StartFromANewPlayer();
         ads.Install();
         RunFor(0.3f); // the placements load
     }
@@ -78,6 +74,7 @@ protected:
         b.timer = &Entity::Create("RealTimeTimer", b.obj);
         b.timer->AddComponent<engine::Text>();
         b.timer->AddComponent<RealTimeTimer>();
+        b.timer->SetActive(false); // the countdown shows only while charging
         b.price = &b.obj->AddComponent<PriceBtnLogic>();
         b.price->AdsLblObj = b.adsLbl;
         b.price->FreeLblObj = b.freeLbl;
@@ -313,6 +310,10 @@ TEST_F(AdsBtnFixture, ButtonsOfOneTypeShareTheCooldownAcrossDialogsAndARestart) 
     again.logic->AdsBtnUpdateState(true);
     EXPECT_EQ(again.logic->state(), State::Charging);
     EXPECT_NEAR(again.TimeLeft(), Cooldown("bankFreeCoins") - 1200, 1.0);
+    // The countdown on show ticks.
+    const double shown = again.TimeLeft();
+    RunFor(3.f);
+    EXPECT_NEAR(again.TimeLeft(), shown - 3, 1.0);
 
     // The cooldown runs out while the game is away: with ads on the free bank coins offer an ad.
     AdvanceSeconds(Cooldown("bankFreeCoins"));

@@ -1,6 +1,10 @@
 #pragma once
 
 #include "services/AdNetworkManager.hpp"
+#include "services/StatisticsManager.hpp"
+
+#include "core/save/UserDataManager.hpp"
+#include "core/texts/LocalizationManager.hpp"
 
 #include "engine/Entity.hpp"
 #include "engine/platform/Clients.hpp"
@@ -12,6 +16,16 @@
 #include <vector>
 
 namespace adstest {
+
+/// What every ads test starts from: a new player's save with no timers running, the event
+/// gateway recording what it is told, and the texts loaded for the toasts.
+inline void StartFromANewPlayer() {
+    UserDataManager::UserData = UserDataManager::BuiltInDefaultDocument();
+    UserDataManager::UserData["realTimer"] = engine::Json::array();
+    StatisticsManager::recorded.clear();
+    engine::Entity::Create("StatisticsManager").AddComponent<StatisticsManager>();
+    LocalizationManager::LoadLocKitResource();
+}
 
 /// A stand-in ads client under the test's control and the ads manager that drives it. Install
 /// it after the fixture has set up the engine; Remove before the engine is torn down.
