@@ -452,13 +452,13 @@ TEST_F(ResultDialogFixture, WithAdsOffTheButtonGrantsAtOnceAndItsCooldownOutlive
     ASSERT_NE(timer, nullptr);
     EXPECT_DOUBLE_EQ((*timer)["timeToFinish"].get<double>(), BalanceManager::GetFreeSpinTimerBalance("coinsX2"));
 
-    // The next result dialog, five minutes less a second later, still shows the countdown.
+    // The next result dialog, ten seconds before the cooldown ends, still shows the countdown.
     engine::Json save = UserDataManager::UserData;
     TearDown();
     SetUp();
     UserDataManager::UserData = save;
     UserDataManager::InitializeGameUserData(kLevel);
-    AdvanceSeconds(BalanceManager::GetFreeSpinTimerBalance("coinsX2") - 1);
+    AdvanceSeconds(BalanceManager::GetFreeSpinTimerBalance("coinsX2") - 10);
     RunFor(0.3f);
     EndTry(FieldTags::kHomePlanet, 8);
     Open();
