@@ -26,11 +26,13 @@
 
 #include "engine/Log.hpp"
 #include "engine/Templates.hpp"
+#include "engine/anim/AnimationClip.hpp"
 #include "engine/anim/Animator.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/FadeGroup.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/ParticleBurst.hpp"
+#include "engine/ui/ShineEffect.hpp"
 #include "engine/ui/Text.hpp"
 
 #include <array>
@@ -83,6 +85,23 @@ void Show(const engine::Ref<engine::Entity>& o, bool on) {
 void SetButton(const engine::Ref<engine::Entity>& o, bool on) {
     if (auto* g = o.get())
         if (auto* b = g->GetComponent<engine::Button>()) b->SetEnabled(on);
+}
+
+// The gift button's looks: a pulse while it offers the coins, still while it charges, and a
+// pop when it opens.
+void AddGiftBtnAnimations(engine::Entity& btn) {
+    auto& anim = btn.AddComponent<engine::Animator>();
+    for (const std::string* name : {&AdsBtnLogic::kAdsAnim, &AdsBtnLogic::kFreeAnim}) {
+        engine::AnimationClip pulse(*name, 1.f, true);
+        pulse.Curve("", engine::AnimationClip::kScale, {{0.f, 1.f}, {0.5f, 1.06f}, {1.f, 1.f}});
+        anim.AddClip(std::move(pulse));
+    }
+    engine::AnimationClip still(AdsBtnLogic::kChargeAnim, 0.1f);
+    still.Curve("", engine::AnimationClip::kScale, {{0.f, 1.f}, {0.1f, 1.f}});
+    anim.AddClip(std::move(still));
+    engine::AnimationClip open(GameCompleteDialog::kAddsBtnOpenAnim, 0.4f);
+    open.Curve("", engine::AnimationClip::kScale, {{0.f, 1.f}, {0.2f, 1.2f}, {0.4f, 1.f}});
+    anim.AddClip(std::move(open));
 }
 
 void RegisterStarEffectTemplates() {
@@ -213,6 +232,8 @@ GameCompleteDialog& GameCompleteDialog::Create(engine::Entity& parent) {
                                       call(&GameCompleteDialog::AdsBtnX2CoinsClickHandler));
     UiFactory::Picture(ads.entity(), kCoinTemplateName, HudNames::kCoinIcon, {60, 60}, {-100, 0});
     ads.entity().SetTag(AdsBtnLogic::kGiftAdsBtnTag);
+    AddGiftBtnAnimations(ads.entity());
+    ads.entity().AddComponent<engine::ShineEffect>();
     auto& adsLbl = UiFactory::Picture(ads.entity(), "AdsLbl", "ads_label", {110, 60}, {90, 0});
     auto& timerLbl = UiFactory::Label(ads.entity(), "RealTimeTimer", "", 40, {200, 60}, {0, -90});
     auto& timer = timerLbl.entity().AddComponent<RealTimeTimer>();

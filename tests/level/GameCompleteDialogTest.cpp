@@ -17,6 +17,7 @@
 #include "services/StatisticsManager.hpp"
 #include "tests/services/AdsTestSupport.hpp"
 
+#include "engine/anim/Animator.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Toast.hpp"
 #include "engine/ui/Text.hpp"
@@ -341,6 +342,8 @@ TEST_F(ResultDialogFixture, TheAdButtonNeedsCoinsOfTheTryAndAReadyAd) {
         EXPECT_EQ(dlg->AddsBtn->isActive(), c.shown);
         if (c.shown) {
             EXPECT_EQ(dlg->_adsBtnLogic->state(), AdsBtnLogic::AdsBtnState::EnableAds);
+            // The gift button plays its offer look and keeps its free label hidden.
+            EXPECT_TRUE(dlg->AddsBtn->GetComponent<engine::Animator>()->IsInState(AdsBtnLogic::kAdsAnim));
         }
     }
 }
