@@ -52,7 +52,7 @@ void AdOverlay::Present(const LocalAdsClient::OverlayState& state, std::function
         Entity& root = Entity::Create(kObjectName, &UiOverlay::Root());
         root.transform().StretchToParent();
         auto& dim = root.AddComponent<Image>();
-        dim.color = {0, 0, 0, 0.85f}; // also takes every tap meant for the game below
+        dim.color = {0.02f, 0.02f, 0.05f, 0.94f}; // also takes every tap meant for the game below
         Label(root, "AdLabel", "Ad", 120, {600, 200}, {0, 120});
         Text& count = Label(root, kCountdownName, "", 72, {400, 120}, {0, -80});
         Entity& close = Entity::Create(kCloseButtonName, &root);
@@ -60,8 +60,7 @@ void AdOverlay::Present(const LocalAdsClient::OverlayState& state, std::function
         close.transform().sizeOffset = {130, 130};
         close.transform().localPosition = {-100, -100, 0};
         auto& img = close.AddComponent<Image>();
-        img.sprite = "alert_button";
-        Label(close, "Text", "X", 64, {130, 130}, {0, 0});
+        img.sprite = "icon_close";
         auto& button = close.AddComponent<Button>();
         button.AddListener([onClose] {
             if (onClose) onClose();
