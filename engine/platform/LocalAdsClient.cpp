@@ -6,6 +6,8 @@
 #include "engine/Log.hpp"
 #include "engine/platform/MainThread.hpp"
 
+#include <utility>
+
 namespace engine {
 namespace {
 
@@ -22,6 +24,13 @@ bool ParseOutcome(const std::string& s, LocalAdsClient::Outcome& out) {
     if (it == names.end()) return false;
     out = it->second;
     return true;
+}
+
+/// Calls a copy of a handler: a handler may destroy its own ad, and with it the original.
+template <class F, class... Args>
+void Fire(const F& handler, Args&&... args) {
+    F copy = handler;
+    if (copy) copy(std::forward<Args>(args)...);
 }
 
 } // namespace
@@ -145,11 +154,11 @@ void LocalAdsClient::Load(AdHandle ad) {
         if (x.loadGeneration != gen) return; // a newer load replaced this one
         x.loading = false;
         if (fail) {
-            if (x.listener.onFailedToLoad) x.listener.onFailedToLoad("no fill");
+            Fire(x.listener.onFailedToLoad, std::string("no fill"));
             return;
         }
         x.loaded = true;
-        if (x.listener.onLoaded) x.listener.onLoaded();
+        Fire(x.listener.onLoaded);
     });
 }
 
@@ -167,9 +176,7 @@ void LocalAdsClient::Show(AdHandle ad) {
     const PlacementScript s = ScriptFor(a.unitId);
     if (!a.loaded || showing_ != 0 || s.outcome == Outcome::FailedToShow) {
         const std::string why = !a.loaded ? "not loaded" : showing_ ? "another ad is showing" : "show failed";
-        Later(ad, 0.f, [why](Ad& x) {
-            if (x.listener.onFailedToShow) x.listener.onFailedToShow(why);
-        });
+        Later(ad, 0.f, [why](Ad& x) { Fire(x.listener.onFailedToShow, why); });
         return;
     }
     a.loaded = false;
@@ -184,16 +191,20 @@ void LocalAdsClient::Show(AdHandle ad) {
     Later(ad, 0.f, [this, s, closeEarly, wait](Ad& x) {
         // A player who means to skip sees the close button at once.
         Present(x, true, s.showSeconds, closeEarly && wait);
-        if (x.listener.onOpening) x.listener.onOpening();
+        Fire(x.listener.onOpening);
     });
     Later(ad, s.showSeconds, [this, rewarded, closeEarly, wait, ad, gen](Ad& x) {
         if (gen != showGeneration_ || showing_ != ad || closing_) return; // closed before the end
         countdownDone_ = true;
-        if (rewarded && !closeEarly && x.listener.onUserEarnedReward)
-            x.listener.onUserEarnedReward(Reward{"reward", 1});
-        if (!rewarded && options_.clickThrough && x.listener.onLeavingApplication) x.listener.onLeavingApplication();
+        // Each handler may destroy the ad; what follows looks it up again.
+        if (rewarded && !closeEarly) Fire(x.listener.onUserEarnedReward, Reward{"reward", 1});
+        if (!rewarded && options_.clickThrough) {
+            if (auto still = ads_.find(ad); still != ads_.end()) Fire(still->second.listener.onLeavingApplication);
+        }
+        auto still = ads_.find(ad);
+        if (still == ads_.end() || showing_ != ad) return;
         if (wait) {
-            Present(x, true, 0.f, true);
+            Present(still->second, true, 0.f, true);
             return;
         }
         // The close comes a frame after the reward, as a real network reports them apart.
@@ -216,7 +227,7 @@ void LocalAdsClient::FinishClose(AdHandle ad) {
     if (showing_ == ad) showing_ = 0;
     closing_ = false;
     Present(it->second, false, 0.f, false);
-    if (it->second.listener.onClosed) it->second.listener.onClosed();
+    Fire(it->second.listener.onClosed);
 }
 
 void LocalAdsClient::Destroy(AdHandle ad) {

@@ -221,4 +221,30 @@ TEST_F(LocalAdsClientTest, ScriptedPlacementsLoadAndShowAsTheirScriptsSay) {
     EXPECT_EQ(seen["plain"], (std::vector<std::string>{"loaded", "reward", "closed"}));
 }
 
+TEST_F(LocalAdsClientTest, AHandlerMayDestroyItsOwnAd) {
+    engine::LocalAdsClient ads({.loadSeconds = 0.f, .showSeconds = 0.f});
+    std::vector<std::string> seen;
+    for (const char* when : {"loaded", "reward", "closed"}) {
+        const std::string w = when;
+        Ads::Listener l;
+        Ads::AdHandle ad = 0;
+        // A capture on the heap: what a destroyed ad would take with it while its handler runs.
+        auto destroy = [&ads, &ad, &seen, w, owner = std::string(64, 'x')](const std::string& what) {
+            if (owner.empty()) return;
+            seen.push_back(what);
+            if (what == w) ads.Destroy(ad);
+        };
+        l.onLoaded = [destroy] { destroy("loaded"); };
+        l.onUserEarnedReward = [destroy](const Ads::Reward&) { destroy("reward"); };
+        l.onClosed = [destroy] { destroy("closed"); };
+        ad = ads.Create(Ads::AdFormat::Rewarded, "AddItem", l);
+        ads.Load(ad);
+        Frames(2);
+        if (ads.IsLoaded(ad)) ads.Show(ad);
+        Frames(4);
+        EXPECT_FALSE(ads.isShowing()) << w;
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"loaded", "loaded", "reward", "loaded", "reward", "closed"}));
+}
+
 } // namespace
