@@ -38,6 +38,25 @@ std::filesystem::path HeadlessRun::FreshDir(const std::string& name) {
     return dir;
 }
 
+std::filesystem::path HeadlessRun::SeededSave(const std::string& name,
+                                              const std::function<void(engine::Json& save)>& edit, bool* ok) {
+    auto dir = FreshDir(name);
+    auto first = Run(dir, "wait 1\nquit\n");
+    auto prefs = engine::ParseJson(first.ReadFile("prefs.json"));
+    const bool made = first.exitCode == 0 && prefs && prefs->is_object() && (*prefs)["Save"].is_string();
+    if (ok) *ok = made;
+    if (!made) return dir;
+    auto doc = engine::ParseJson((*prefs)["Save"].get<std::string>());
+    if (!doc || !doc->is_array() || doc->empty()) {
+        if (ok) *ok = false;
+        return dir;
+    }
+    edit((*doc)[0]);
+    (*prefs)["Save"] = doc->dump(2);
+    std::ofstream(dir / "prefs.json") << prefs->dump(2);
+    return dir;
+}
+
 HeadlessRun HeadlessRun::Run(const std::filesystem::path& dataDir, const std::string& script,
                              const std::string& extraArgs) {
     HeadlessRun run;
