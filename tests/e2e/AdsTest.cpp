@@ -31,20 +31,19 @@ double Coins(const engine::Json& save) { return save["score"]["coinsCount"].get<
 /// A returning player who accepted the privacy prompt, still in the interstitials' start phase
 /// with its counter at `counter`.
 std::filesystem::path StartPhaseDir(const std::string& name, int counter) {
-    auto dir = HeadlessRun::FreshDir(name);
-    auto first = HeadlessRun::Run(dir, "wait 1\nquit\n");
-    EXPECT_EQ(first.exitCode, 0) << first.output;
-    auto prefs = *engine::ParseJson(first.ReadFile("prefs.json"));
-    auto doc = *engine::ParseJson(prefs["Save"].get<std::string>());
-    auto& save = doc[0];
-    save["user"]["privacyPolicyAccept"] = true;
-    save["tutorialData"]["isFirstStart"] = false;
-    save["tutorialData"]["initResource"] = true;
-    save["tutorialData"]["completeStages"] = engine::Json::array({10});
-    save["ads"]["isInitInterstitial"] = true;
-    save["ads"]["gameSceneInterstitial"] = counter;
-    prefs["Save"] = doc.dump(2);
-    std::ofstream(dir / "prefs.json") << prefs.dump(2);
+    bool ok = false;
+    auto dir = HeadlessRun::SeededSave(
+        name,
+        [counter](engine::Json& save) {
+            save["user"]["privacyPolicyAccept"] = true;
+            save["tutorialData"]["isFirstStart"] = false;
+            save["tutorialData"]["initResource"] = true;
+            save["tutorialData"]["completeStages"] = engine::Json::array({10});
+            save["ads"]["isInitInterstitial"] = true;
+            save["ads"]["gameSceneInterstitial"] = counter;
+        },
+        &ok);
+    EXPECT_TRUE(ok);
     return dir;
 }
 
