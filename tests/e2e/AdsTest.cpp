@@ -48,8 +48,18 @@ std::filesystem::path StartPhaseDir(const std::string& name, int counter) {
 }
 
 TEST(Ads, TheCoinsX2AdShowsItsOverlayAndTheCloseButtonDoublesTheCoins) {
-    auto dir = HeadlessRun::FreshDir("ads-coins-x2");
-    auto run = HeadlessRun::Run(dir, kWinLevelOne + R"(dump won.json
+    struct Case {
+        const char* name;
+        const char* adsFile; // null: none
+        const char* logged;  // a line the run must print; empty: none
+    };
+    for (const auto& c :
+         std::vector<Case>{{"by default", nullptr, ""},
+                           {"with a broken ads.json", "{\"placements\": [1, 2", "ads.json is not a JSON object"}}) {
+        SCOPED_TRACE(c.name);
+        auto dir = HeadlessRun::FreshDir(std::string("ads-coins-x2-") + (c.adsFile ? "broken" : "default"));
+        if (c.adsFile) std::ofstream(dir / "ads.json") << c.adsFile;
+        auto run = HeadlessRun::Run(dir, kWinLevelOne + R"(dump won.json
 click AddsBtn
 wait 1
 dump during.json
@@ -59,25 +69,27 @@ wait 1
 dump doubled.json
 quit
 )");
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    ASSERT_TRUE(run.Printed("result HomePlanet")) << run.output;
-    auto won = *engine::ParseJson(run.ReadFile("won.json"));
-    auto during = *engine::ParseJson(run.ReadFile("during.json"));
-    auto doubled = *engine::ParseJson(run.ReadFile("doubled.json"));
-    const double tryCoins = won["game"]["collectCoinsInLevel"].get<double>();
-    ASSERT_GT(tryCoins, 0);
-    // Nothing is granted while the ad is on screen; the close after its end grants the coins again.
-    EXPECT_EQ(Coins(during), Coins(won));
-    EXPECT_EQ(Coins(doubled), Coins(won) + tryCoins);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        ASSERT_TRUE(run.Printed("result HomePlanet")) << run.output;
+        EXPECT_NE(run.output.find(c.logged), std::string::npos) << run.output;
+        auto won = *engine::ParseJson(run.ReadFile("won.json"));
+        auto during = *engine::ParseJson(run.ReadFile("during.json"));
+        auto doubled = *engine::ParseJson(run.ReadFile("doubled.json"));
+        const double tryCoins = won["game"]["collectCoinsInLevel"].get<double>();
+        ASSERT_GT(tryCoins, 0);
+        // Nothing is granted while the ad is on screen; the close after its end grants the coins again.
+        EXPECT_EQ(Coins(during), Coins(won));
+        EXPECT_EQ(Coins(doubled), Coins(won) + tryCoins);
 
-    const auto rewards = Events(run, "events-statistics.jsonl", "AdRewardReceivedEvent");
-    ASSERT_EQ(rewards.size(), 1u) << run.ReadFile("events-statistics.jsonl");
-    EXPECT_EQ(rewards[0]["params"]["placementType"], "coinsX2");
-    EXPECT_EQ(Events(run, "events-statistics.jsonl", "AdShowEvent").size(), 1u);
-    bool credited = false;
-    for (const auto& e : Events(run, "events-statistics.jsonl", "ItemAcquiredEvent"))
-        credited = credited || (e["params"]["itemType"] == "Ads" && e["params"]["amount"] == tryCoins);
-    EXPECT_TRUE(credited) << run.ReadFile("events-statistics.jsonl");
+        const auto rewards = Events(run, "events-statistics.jsonl", "AdRewardReceivedEvent");
+        ASSERT_EQ(rewards.size(), 1u) << run.ReadFile("events-statistics.jsonl");
+        EXPECT_EQ(rewards[0]["params"]["placementType"], "coinsX2");
+        EXPECT_EQ(Events(run, "events-statistics.jsonl", "AdShowEvent").size(), 1u);
+        bool credited = false;
+        for (const auto& e : Events(run, "events-statistics.jsonl", "ItemAcquiredEvent"))
+            credited = credited || (e["params"]["itemType"] == "Ads" && e["params"]["amount"] == tryCoins);
+        EXPECT_TRUE(credited) << run.ReadFile("events-statistics.jsonl");
+    }
 }
 
 TEST(Ads, TheCloseButtonWaitsForTheCountdownUnlessThePlayerSkipsTheAd) {
@@ -104,24 +116,6 @@ quit
     EXPECT_EQ(Coins(after), Coins(won));
     EXPECT_TRUE(Events(run, "events-statistics.jsonl", "AdRewardReceivedEvent").empty());
     EXPECT_TRUE(run.Printed("toast: No reward")) << run.output;
-}
-
-TEST(Ads, ABrokenAdsFileIsALogLineAndEveryAdStillWorks) {
-    auto dir = HeadlessRun::FreshDir("ads-broken-file");
-    std::ofstream(dir / "ads.json") << "{\"placements\": [1, 2";
-    auto run = HeadlessRun::Run(dir, kWinLevelOne + R"(dump won.json
-click AddsBtn
-wait 2.5
-click AdCloseBtn
-wait 1
-dump doubled.json
-quit
-)");
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find("ads.json is not a JSON object"), std::string::npos) << run.output;
-    auto won = *engine::ParseJson(run.ReadFile("won.json"));
-    auto doubled = *engine::ParseJson(run.ReadFile("doubled.json"));
-    EXPECT_EQ(Coins(doubled), Coins(won) + won["game"]["collectCoinsInLevel"].get<double>());
 }
 
 TEST(Ads, ANewPlayerLeavingTheMapSeesTheDueInterstitialAndGoesOnAfterClosingIt) {
