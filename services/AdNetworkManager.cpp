@@ -328,6 +328,12 @@ engine::Routine AdNetworkManager::CoroutineResolveRewarded(PlacementId id) {
     // Only the placement whose ad paused the game gives it back; a background failure of
     // another placement leaves a running ad's pause alone.
     GamePausedOff(id);
+    // The ad being resolved (none after a failed load): a newer one made meanwhile, by a button
+    // asking whether an ad is ready, is left to load.
+    const engine::IAdsClient::AdHandle resolvedAd = Slot(id).ad;
+    auto forget = [this, id, resolvedAd] {
+        if (Slot(id).ad == resolvedAd) DropAd(id);
+    };
     // Real seconds: the caller's answer must not wait on a clock someone else stopped.
     co_await engine::WaitRealSeconds(kResolveDelay);
     Placement& p = Slot(id);
@@ -337,7 +343,7 @@ engine::Routine AdNetworkManager::CoroutineResolveRewarded(PlacementId id) {
     switch (result) {
         case ShowResult::Finished:
             if (cb) cb(ShowResult::Finished);
-            DropAd(id);
+            forget();
             if (auto* s = StatisticsManager::instance) {
                 s->AdRewardRecievedCustomEvent(id, type);
                 s->AdRewardReceivedEvent(id, type);
@@ -347,14 +353,14 @@ engine::Routine AdNetworkManager::CoroutineResolveRewarded(PlacementId id) {
         case ShowResult::Closed:
             StartRoutine("CoroutineOpenNotReceiveRewardDialog", CoroutineOpenNotReceiveRewardDialog());
             if (cb) cb(ShowResult::Closed);
-            DropAd(id);
+            forget();
             StartRoutine(RoutineName("CoroutineReloadLater", id), CoroutineReloadLater(id));
             break;
         case ShowResult::Failed:
         case ShowResult::FailedLoad:
             if (cb) cb(ShowResult::Failed);
             if (auto* s = StatisticsManager::instance) s->AdFailEvent(id, type);
-            DropAd(id);
+            forget();
             if (result == ShowResult::Failed)
                 StartRoutine(RoutineName("CoroutineReloadLater", id), CoroutineReloadLater(id));
             break;

@@ -181,6 +181,22 @@ TEST_F(AdsManagerFixture, AFailedLoadIsReportedAndNotReloadedUntilAsked) {
     EXPECT_NE(ads.manager->adOf(Id::AddItem), 0);
 }
 
+TEST_F(AdsManagerFixture, AnAdAskedForWhileAFailedLoadResolvesIsKept) {
+    auto o = adstest::AdsEnv::Quick();
+    o.placements["AddItem"] = {.loadSeconds = 0.1f, .outcome = Outcome::FailedToLoad};
+    ads.Install(o);
+    RunFor(0.2f); // the load has failed; its resolution waits 0.2 s
+    ASSERT_EQ(ads.manager->adOf(Id::AddItem), 0);
+    ads.client->options().placements.erase("AddItem");
+    EXPECT_FALSE(ads.manager->IsAdsReady(Id::AddItem)); // a button asks: a new ad loads
+    const auto fresh = ads.manager->adOf(Id::AddItem);
+    ASSERT_NE(fresh, 0);
+    RunFor(0.3f);
+    EXPECT_EQ(EventCount("AdFailEvent"), 1);
+    EXPECT_EQ(ads.manager->adOf(Id::AddItem), fresh);
+    EXPECT_TRUE(ads.manager->IsAdsReady(Id::AddItem));
+}
+
 TEST_F(AdsManagerFixture, AnotherPlacementsBackgroundFailureLeavesARunningAdAlone) {
     auto o = adstest::AdsEnv::Quick();
     o.showSeconds = 1.f;
