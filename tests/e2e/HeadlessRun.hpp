@@ -5,12 +5,18 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace e2e {
 
 /// The three taps that carry a first-time player through level 1 to the home planet, from the
 /// moment the level has faded in; the result dialog is up at the end.
 inline const std::string kWinLevelOneTaps = "tap 540 500\nwait 4.4\ntap 540 500\nwait 4.35\ntap 540 500\nwait 6\n";
+
+/// Writes the level override "lvl_NNN.json" into an app-data folder: a start planet and a home
+/// planet above it, neither spinning. With the home planet straight above (homeX 0) one tap
+/// wins; moved aside, the player flies off the top.
+void WriteTwoPlanetLevel(const std::filesystem::path& dir, int level, float homeX);
 
 /// One run of orbitrun-headless in its own app-data folder.
 struct HeadlessRun {
@@ -30,6 +36,8 @@ struct HeadlessRun {
                            const std::string& extraArgs = {});
 
     bool Printed(const std::string& line) const;
+    /// The printed lines that begin with "result ", in order (one per end of a try).
+    std::vector<std::string> ResultLines() const;
     std::string ReadFile(const std::string& name) const;
 };
 
