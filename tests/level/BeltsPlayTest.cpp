@@ -108,6 +108,10 @@ TEST_F(BeltsPlayFixture, PlayerLandsOnAnAsteroidAndItTakesItsArrivalSpeed) {
     EXPECT_EQ(field->activeObjectIndex, logic->objectIndex);
     EXPECT_EQ(SaveJson::Str(UserDataManager::GetGameUserData()["currentObjectName"]), stand->name());
     EXPECT_EQ(stand->name().rfind("asteroid_", 0), 0u);
+    // From now on it spins at the speed drawn from its field's range (70 … 99 in level 33).
+    EXPECT_FLOAT_EQ(logic->rotateSpeed, logic->arrivedRotateSpeed);
+    EXPECT_GE(std::fabs(logic->arrivedRotateSpeed), 70.f);
+    EXPECT_LT(std::fabs(logic->arrivedRotateSpeed), 100.f);
 }
 
 TEST_F(BeltsPlayFixture, CheckpointLevelIsStoredOnItsFirstStartAndEveryLaterTryUsesIt) {
