@@ -17,6 +17,7 @@
 #include "core/data/Utils.hpp"
 #include "leveleditor/LevelEditorScene.hpp"
 #include "level/GameScene.hpp"
+#include "level/RespawnDialogLogic.hpp"
 #include "services/AdNetworkManager.hpp"
 #include "services/NotificationManager.hpp"
 #include "services/ProgressAnalyticsManager.hpp"
@@ -129,6 +130,7 @@ void RegisterAll() {
     });
     WorldMapScene::RegisterHooks();
     GameScene::RegisterHooks();
+    RespawnDialogLogic::InstallHooks();
     LevelEditorScene::RegisterHooks();
 }
 

@@ -14,6 +14,7 @@
 #include "level/LevelTags.hpp"
 #include "level/MoveGameField.hpp"
 #include "level/PlayerTemplate.hpp"
+#include "level/RespawnGameLogic.hpp"
 #include "level/TargetPointerLogic.hpp"
 
 #include "engine/physics/BoxShape.hpp"
@@ -65,6 +66,7 @@ void Build() {
     auto& move = Entity::Create(LevelTags::kMoveContainerName, &gameField);
     auto& builder = move.AddComponent<CreateGameField>();
     move.AddComponent<MoveGameField>();
+    move.AddComponent<RespawnGameLogic>();
     auto& borders = Entity::Create("BordersCnt", &move);
     auto& cache = Entity::Create("CachedObjectCnt", &move);
     builder.bordersCntObj = &borders;

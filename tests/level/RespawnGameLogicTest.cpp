@@ -1,0 +1,301 @@
+#include "level/RespawnGameLogic.hpp"
+
+#include "level/MoveGameField.hpp"
+#include "level/ObjectGameLogic.hpp"
+#include "level/PlanetCntLogic.hpp"
+#include "level/PlanetTimerLogic.hpp"
+#include "tests/level/LevelSceneFixture.hpp"
+
+#include "core/data/Utils.hpp"
+#include "core/save/SaveJson.hpp"
+#include "core/ui/FieldTags.hpp"
+
+#include "engine/Files.hpp"
+#include "engine/Json.hpp"
+#include "engine/ui/Image.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+using engine::Entity;
+using engine::Json;
+
+constexpr int kLevel = 61;
+
+Json Row(const std::string& tag, float x, float y) {
+    const Json borders = Json::array({{{"tag", "LeftBorder"}, {"pattern", "######"}, {"sprite", "border_grass"}},
+                                      {{"tag", "RightBorder"}, {"pattern", "######"}, {"sprite", "border_grass"}}});
+    return {{"tag", tag},
+            {"position", {{"x", x}, {"y", y}}},
+            {"sprite", "planet_01"},
+            {"scale_index", 1.0},
+            {"rotate_speed", 0},
+            {"start_rotate", 0},
+            {"borders", borders}};
+}
+
+/// A level whose window holds a start planet, then the planet the player comes back on, then
+/// other special planets; the field was paused for a respawn and the failed player is gone.
+class RespawnField : public leveltest::LevelSceneFixture {
+protected:
+    void Play(const std::vector<std::string>& tags, const std::string& levelType = "Level") {
+        Json objects = Json::array({Row("StartPlanet", 0, 286)});
+        float x = 150, y = 286;
+        for (const auto& t : tags) {
+            objects.push_back(Row(t, x, y += 576));
+            x = -x;
+        }
+        objects.push_back(Row("HomePlanet", 0, y + 576));
+        const Json level = {{"level_type", levelType},
+                            {"coins_in_level", 0},
+                            {"tasks", {{"task_1", 1}, {"task_2", 2}, {"task_3", 3}}},
+                            {"player", {{"start_rotate", 0}}},
+                            {"objects", objects}};
+        ASSERT_TRUE(engine::Files::WriteAtomic(OverrideFile(), Json::array({level}).dump()));
+        Start(kLevel);
+        ASSERT_NE(field, nullptr);
+        respawn = field->entity().GetComponent<RespawnGameLogic>();
+        ASSERT_NE(respawn, nullptr) << "the field container carries the respawn";
+    }
+    void TearDown() override {
+        std::filesystem::remove(OverrideFile());
+        LevelSceneFixture::TearDown();
+    }
+    static std::string OverrideFile() {
+        return engine::Paths::AppDataFile(Utils::GetLevelNameByIndex(kLevel) + ".json");
+    }
+
+    Entity* Cnt(int row) const {
+        auto it = field->activeGoTemplate.find(row);
+        return it == field->activeGoTemplate.end() ? nullptr : it->second.get();
+    }
+    Entity* PlanetOf(int row) const {
+        Entity* cnt = Cnt(row);
+        auto* logic = cnt ? cnt->GetComponent<PlanetCntLogic>() : nullptr;
+        return logic ? logic->GetPlanetObj() : nullptr;
+    }
+    /// The try as after a landing on `row` and a fail there: the player gone, the field paused.
+    void FailAfterLandingOn(int row) {
+        Entity* planet = PlanetOf(row);
+        ASSERT_NE(planet, nullptr);
+        UserDataManager::UserData["game"]["lastObject"] = {
+            {"name", planet->name()}, {"cntName", Cnt(row)->name()}, {"tag", planet->tag()}};
+        UserDataManager::UserData["game"]["currentObjectName"] = planet->name();
+        if (Entity* p = Player()) Entity::Destroy(p);
+        field->GameFieldSetActiveState(FieldStates::kPause, true);
+        Frames(1, kStep);
+    }
+    /// An obstacle of the window's additional objects, `dy` above the given planet.
+    Entity* ObstacleNear(int row, const std::string& tag, float dy) {
+        Entity* planet = PlanetOf(row);
+        auto& o = Entity::Create(tag + "Probe", Cnt(row));
+        o.SetTag(tag);
+        o.transform().SetPosition(planet->transform().position() + engine::Vec3{0, dy, 0});
+        Cnt(row)->GetComponent<PlanetCntLogic>()->additionalObjList.emplace_back(&o);
+        return &o;
+    }
+    void RecordResets() {
+        LevelHooks::Get().respawnSpecialPlanet = [this](Entity& cnt, Entity& planet, const std::string& tag,
+                                                        bool isLast) {
+            resets.emplace_back(cnt.name(), planet.name(), tag, isLast);
+        };
+    }
+
+    RespawnGameLogic* respawn = nullptr;
+    std::vector<std::tuple<std::string, std::string, std::string, bool>> resets;
+};
+
+TEST_F(RespawnField, TakesThreeAndAHalfSecondsFromScrollToTheRunningField) {
+    Play({"Planet", "Planet"});
+    FailAfterLandingOn(1);
+    UserDataManager::UserData["game"]["respawnCount"] = 1;
+    Entity* planet = PlanetOf(1);
+    Entity* cnt = Cnt(1);
+    const float r = Utils::GetPlanetRadiusWithScale(*planet);
+    const engine::Vec3 at = planet->transform().localPosition;
+    auto* move = field->entity().GetComponent<MoveGameField>();
+
+    respawn->StartRespawnAnimEffect();
+    const Json& game = UserDataManager::GetGameUserData();
+    EXPECT_EQ(game["respawnCount"], 2);
+    EXPECT_EQ(game["currentObjectName"], "");
+    EXPECT_TRUE(move->isGameFieldMove) << "the field scrolls back to the last planet at once";
+
+    RunFor(1.45f, kStep);
+    EXPECT_EQ(cnt->FindChild(RespawnGameLogic::kTemplateName), nullptr);
+    RunFor(0.1f, kStep); // 1.55
+    Entity* fx = cnt->FindChild(RespawnGameLogic::kTemplateName);
+    ASSERT_NE(fx, nullptr) << "the respawn effect shows above the planet after the scroll";
+    EXPECT_FLOAT_EQ(fx->transform().localPosition.x, at.x);
+    EXPECT_FLOAT_EQ(fx->transform().localPosition.y, at.y + r * 0.5f + 200.f);
+
+    RunFor(0.9f, kStep); // 2.45
+    EXPECT_EQ(Player(), nullptr);
+    Entity* player = nullptr;
+    for (int i = 0; i < 10 && !player; ++i) {
+        Frames(1, kStep);
+        player = Player();
+    }
+    ASSERT_NE(player, nullptr) << "the new player comes about 2.5 s after the grant";
+    EXPECT_EQ(player->parent(), cnt);
+    EXPECT_EQ(player->tag(), FieldTags::kPlayerCaught);
+    EXPECT_FLOAT_EQ(player->transform().localPosition.x, at.x);
+    EXPECT_NEAR(player->transform().localPosition.y, at.y + r * 0.5f + 150.f, 8.f);
+    EXPECT_LT(player->GetComponent<engine::Image>()->color.a, 0.2f) << "it fades in from transparent";
+    auto* pgl = player->GetComponent<PlayerGameLogic>();
+    EXPECT_TRUE(pgl->isPlayerAppear || player->parent() == planet);
+    EXPECT_EQ(pgl->appearObjName, planet->name());
+    EXPECT_TRUE(Paused());
+
+    RunFor(0.9f, kStep); // ~3.45
+    EXPECT_TRUE(Paused()) << "the field waits for the appearance";
+    RunFor(0.15f, kStep); // ~3.6
+    EXPECT_FALSE(Paused());
+    RunFor(1.f, kStep);
+    ASSERT_EQ(Player(), player);
+    EXPECT_EQ(player->parent(), planet) << "the appearance lands it on the last planet";
+    EXPECT_EQ(player->tag(), FieldTags::kPlayer);
+    EXPECT_TRUE(screen->GameFieldUnlock) << "and the taps work again";
+    RunFor(5.f, kStep);
+    EXPECT_EQ(cnt->FindChild(RespawnGameLogic::kTemplateName), nullptr) << "the effect is gone 5 s later";
+}
+
+TEST_F(RespawnField, ResetsTheOtherSpecialPlanetsAtOnceAndTheLastOneAfterTheScroll) {
+    RecordResets();
+    Play({"IcePlanet", "BombPlanet", "Planet"});
+    FailAfterLandingOn(1);
+    respawn->StartRespawnAnimEffect();
+    using Reset = std::tuple<std::string, std::string, std::string, bool>;
+    const Reset other{Cnt(2)->name(), PlanetOf(2)->name(), FieldTags::kBombPlanet, false};
+    EXPECT_EQ(resets, std::vector<Reset>{other}) << "plain planets and the last planet's container wait";
+    RunFor(1.55f, kStep);
+    const Reset last{Cnt(1)->name(), PlanetOf(1)->name(), FieldTags::kIcePlanet, true};
+    EXPECT_EQ(resets, (std::vector<Reset>{other, last}));
+}
+
+TEST_F(RespawnField, BulkResetWithoutAnExcludedContainerOnlyListsTheAdditionalObjects) {
+    RecordResets();
+    Play({"IcePlanet", "BombPlanet"});
+    FailAfterLandingOn(1);
+    Entity* probe = ObstacleNear(2, FieldTags::kObstacleNet, 100);
+    const auto list = respawn->RespawnAllActivatePlanet(nullptr);
+    EXPECT_TRUE(resets.empty());
+    EXPECT_NE(std::find(list.begin(), list.end(), probe), list.end());
+}
+
+TEST_F(RespawnField, WithoutInstalledResetsTheBombPlanetsCountDownIsGivenBack) {
+    Play({"BombPlanet", "BombPlanet"});
+    FailAfterLandingOn(1);
+    // Count-downs of their own, as the bomb's part gives them.
+    std::vector<PlanetTimerLogic*> timers;
+    for (int row : {1, 2}) {
+        auto& t = PlanetTimerLogic::Create(*Cnt(row));
+        timers.push_back(&t);
+        PlanetOf(row)->GetComponent<ObjectGameLogic>()->timerObject = &t.entity();
+    }
+    // Counts partly run down: each is given back up to its count, one every 0.15 s.
+    timers[0]->_timerCount = 10;
+    timers[1]->_timerCount = 2;
+    respawn->StartRespawnAnimEffect();
+    RunFor(1.45f, kStep);
+    EXPECT_FLOAT_EQ(timers[0]->_timerCount, 10) << "the last planet waits for the scroll";
+    // Before the new player lands and the count runs down again.
+    RunFor(0.95f, kStep);
+    EXPECT_FLOAT_EQ(timers[0]->_timerCount, RespawnGameLogic::kLastPlanetCount);
+    EXPECT_FLOAT_EQ(timers[1]->_timerCount, RespawnGameLogic::kOtherPlanetCount);
+}
+
+TEST_F(RespawnField, ClearsActiveObstaclesNearerThan500ToTheLastPlanet) {
+    Play({"Planet", "Planet"});
+    FailAfterLandingOn(1);
+    std::vector<std::string> killed;
+    LevelHooks::Get().killObstacle = [&](Entity& o, Entity* player, Entity* cnt) {
+        EXPECT_EQ(player, nullptr);
+        EXPECT_EQ(cnt, &o);
+        killed.push_back(o.name());
+        Entity::Destroy(&o);
+    };
+    struct Case {
+        const char* name;
+        std::string tag;
+        float dy;
+        bool active;
+        bool cleared;
+    } cases[] = {
+        {"near", FieldTags::kObstacleNet, 300, true, true},
+        {"just inside", FieldTags::kObstacleCrystal, 499, true, true},
+        {"at 500", FieldTags::kObstacleLightning, 500, true, false},
+        {"far", FieldTags::kObstacleNet, 900, true, false},
+        {"hidden", FieldTags::kObstacleTulip, 100, false, false},
+        {"no obstacle", FieldTags::kCoin, 100, true, false},
+    };
+    std::vector<Entity*> list;
+    for (const auto& c : cases) {
+        Entity* o = ObstacleNear(1, c.tag, c.dy);
+        o->SetName(c.name);
+        o->SetActive(c.active);
+        list.push_back(o);
+    }
+    respawn->ClearDangerousObstacle(list);
+    std::vector<std::string> expected;
+    for (const auto& c : cases)
+        if (c.cleared) expected.push_back(c.name);
+    EXPECT_EQ(killed, expected);
+}
+
+struct ObstacleRuleCase {
+    const char* label;
+    const char* levelType;
+    bool cleared;
+};
+void PrintTo(const ObstacleRuleCase& c, std::ostream* os) { *os << c.label; }
+class RespawnObstacles : public RespawnField, public ::testing::WithParamInterface<ObstacleRuleCase> {};
+
+TEST_P(RespawnObstacles, TheRespawnClearsNearObstaclesExceptInOpenSpace) {
+    const auto c = GetParam();
+    Play({"Planet", "Planet"}, c.levelType);
+    FailAfterLandingOn(1);
+    engine::Ref<Entity> near = ObstacleNear(1, FieldTags::kObstacleNet, 200);
+    respawn->StartRespawnAnimEffect();
+    Frames(2, kStep);
+    EXPECT_EQ(near.get() == nullptr, c.cleared);
+}
+
+INSTANTIATE_TEST_SUITE_P(Level, RespawnObstacles,
+                         ::testing::Values(ObstacleRuleCase{"Level", "Level", true},
+                                           ObstacleRuleCase{"OpenSpace", "OpenSpaceLevel", false}),
+                         [](const auto& p) { return std::string(p.param.label); });
+
+// A save whose last planet names nothing in the field cannot bring the player back; the try
+// ends as a declined respawn does instead of waiting for good.
+TEST_F(RespawnField, ALastPlanetMissingFromTheFieldEndsTheTryWithTheResultDialog) {
+    struct Case {
+        const char* what;
+        Json lastObject;
+    } cases[] = {
+        {"unknown names", {{"name", "Gone"}, {"cntName", "GoneCnt"}, {"tag", "Planet"}}},
+        {"wrong types", {{"name", 7}, {"cntName", Json::array()}, {"tag", nullptr}}},
+        {"no object", "planet"},
+    };
+    Play({"Planet"});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FailAfterLandingOn(1);
+        UserDataManager::UserData["game"]["lastObject"] = c.lastObject;
+        const int before = Count("end of try: result dialog");
+        respawn->StartRespawnAnimEffect();
+        RunFor(1.f, kStep);
+        EXPECT_EQ(Player(), nullptr);
+        EXPECT_EQ(Count("end of try: result dialog"), before + 1);
+    }
+    EXPECT_GE(Count("the player cannot come back"), 3);
+}
+
+} // namespace
