@@ -29,6 +29,7 @@ void LocalAdsClient::SetOverlay(bool visible, AdFormat format) {
 void LocalAdsClient::Initialize(const Settings& settings, std::function<void()> onComplete) {
     Log::Info(std::string("ads: initialise (local network") + (settings.childDirected ? ", child-directed" : "") +
               ", rating " + settings.maxContentRating + ")");
+    partnerConsent_ = settings.partnerConsentGiven;
     std::weak_ptr<bool> alive = alive_;
     MainThread::Post([this, alive, onComplete = std::move(onComplete)] {
         if (auto a = alive.lock(); !a || !*a) return;

@@ -26,6 +26,8 @@ public:
 
     void Initialize(const Settings& settings, std::function<void()> onComplete) override;
     bool IsInitialized() const override { return initialized_; }
+    void SetPartnerConsent(bool given) override { partnerConsent_ = given; }
+    bool partnerConsent() const { return partnerConsent_; }
     AdHandle Create(AdFormat format, const std::string& unitId, Listener listener) override;
     void Load(AdHandle ad) override;
     bool IsLoaded(AdHandle ad) const override;
@@ -53,6 +55,7 @@ private:
 
     Options options_;
     bool initialized_ = false;
+    bool partnerConsent_ = false;
     std::map<AdHandle, Ad> ads_;
     AdHandle next_ = 1;
     AdHandle showing_ = 0;

@@ -1,0 +1,5 @@
+# sources of the ads: list(APPEND SERVICES_SOURCES ...)
+list(APPEND SERVICES_SOURCES
+  AdsBtnLogic.cpp
+  PriceBtnLogic.cpp
+)
