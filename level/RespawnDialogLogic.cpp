@@ -18,6 +18,8 @@
 #include "level/GameScreen.hpp"
 #include "level/LevelHooks.hpp"
 #include "level/RespawnGameLogic.hpp"
+#include "services/AdsBtnLogic.hpp"
+#include "services/PriceBtnLogic.hpp"
 #include "services/StatisticsManager.hpp"
 
 #include "engine/GameClock.hpp"
@@ -49,6 +51,7 @@ const std::string kLifeBtnKey = "respawnLifeBtnLbl";
 const std::string kAdsBtnKey = "respawnAdsBtnLbl";
 const std::string kBuyBtnKey = "respawnBuyBtnLbl";
 const std::string kLifePackKey = "respawnLifePackLbl";
+const std::string kFreeKey = "respawnFreeLbl";
 
 // A countdown outside this range in the balance table is a broken table.
 constexpr float kDefaultTimer = 10.f;
@@ -63,20 +66,13 @@ void SetInteractable(const engine::Ref<Entity>& o, bool on) {
         if (auto* b = e->GetComponent<engine::Button>()) b->interactable = on;
 }
 
-// The price buttons' enabled or dimmed look.
-void PriceBtnSetActive(const engine::Ref<Entity>& o, bool on) {
+PriceBtnLogic* PriceOf(const engine::Ref<Entity>& o) {
     Entity* e = o.get();
-    if (!e) return;
-    if (auto* b = e->GetComponent<engine::Button>()) b->interactable = on;
-    const engine::Color tint = on ? engine::Color{1, 1, 1, 1} : engine::Color{0.7f, 0.7f, 0.7f, 0.9f};
-    if (Entity* lbl = e->FindChild("PriceLbl"))
-        if (auto* t = lbl->GetComponent<engine::Text>()) t->color = tint;
+    return e ? e->GetComponent<PriceBtnLogic>() : nullptr;
 }
 
-void SetPrice(const engine::Ref<Entity>& o, int price) {
-    if (Entity* e = o.get())
-        if (Entity* lbl = e->FindChild("PriceLbl"))
-            if (auto* t = lbl->GetComponent<engine::Text>()) t->text = std::to_string(price);
+void PriceBtnSetActive(PriceBtnLogic* price, bool on) {
+    if (price) price->PriceBtnSetActive(on);
 }
 
 void Play(const engine::Ref<Entity>& o, const std::string& state) {
@@ -99,17 +95,41 @@ float CountdownSeconds() {
     return std::round(v);
 }
 
-engine::Button& PriceButton(Entity& parent, const std::string& name, const std::string& key, engine::Vec2 pos,
-                            std::function<void()> onClick) {
+PriceBtnLogic& PriceButton(Entity& parent, const std::string& name, const std::string& key, engine::Vec2 pos,
+                           std::function<void()> onClick) {
     auto& btn = UiFactory::MakeBuyButton(parent, name, "btn_yellow", "", {420, 150}, pos, std::move(onClick));
     auto& caption = UiFactory::Label(btn.entity(), "CaptionLbl", "", 40, {380, 60}, {0, 30});
     SetLocalizationText::Attach(caption.entity(), key);
-    UiFactory::Picture(btn.entity(), "PriceIcon", HudNames::kCoinIcon, {56, 56}, {-60, -28});
+    auto& logic = btn.entity().AddComponent<PriceBtnLogic>();
+    logic.PriceIconObj =
+        &UiFactory::Picture(btn.entity(), "PriceIcon", HudNames::kCoinIcon, {56, 56}, {-60, -28}).entity();
     auto& price = UiFactory::Label(btn.entity(), "PriceLbl", "0", 48, {200, 60}, {30, -28});
     price.bold = true;
+    logic.PriceLblObj = &price.entity();
     // Where the paid coins fly to.
-    engine::Entity::Create("CoinMoveTemplate", &btn.entity()).transform().localPosition = {-60, -28, 0};
-    return btn;
+    auto& target = engine::Entity::Create("CoinMoveTemplate", &btn.entity());
+    target.transform().localPosition = {-60, -28, 0};
+    logic.CoinMoveTemplateObj = &target;
+    return logic;
+}
+
+// The look of a respawn ad button: the ad label with its play icon, or the free label.
+AdsBtnLogic& AdsButtonLook(Entity& btn) {
+    auto& price = btn.AddComponent<PriceBtnLogic>();
+    auto& ads = UiFactory::Picture(btn, "AdsLbl", "ads_label", {70, 70}, {-150, 0});
+    auto& play = UiFactory::Picture(btn, "PlayImg", "icon_play_video", {50, 50}, {150, 0});
+    auto& free = UiFactory::Label(btn, "FreeLbl", "", 36, {200, 50}, {0, -50});
+    SetLocalizationText::Attach(free.entity(), kFreeKey);
+    price.AdsLblObj = &ads.entity();
+    price.FreeLblObj = &free.entity();
+    auto& logic = btn.AddComponent<AdsBtnLogic>();
+    logic.placementType = AdNetworkManager::PlacementType::respawn;
+    logic.AdsLblObj = &ads.entity();
+    logic.PlayImgObj = &play.entity();
+    logic.FreeLblObj = &free.entity();
+    logic.AdsPos = {0, -50, 0};
+    logic.NoAdsPos = {0, -50, 0};
+    return logic;
 }
 
 engine::AnimationClip PulseClip(const std::string& name, float length, std::vector<engine::Keyframe> scale,
@@ -121,8 +141,13 @@ engine::AnimationClip PulseClip(const std::string& name, float length, std::vect
 }
 
 Entity& AddLiveEffectBuilder(Entity* parent) {
-    // A heart that pops out of the dialog with a burst of light.
+    // The ad button's look rising away, a heart that pops out of it and a burst of light.
     auto& fx = Entity::Create(RespawnDialogLogic::kAddLiveEffectTemplate, parent);
+    auto& look = UiFactory::Picture(fx, "AddLiveBtnLook", "btn_ads", {420, 150});
+    AdsButtonLook(look.entity());
+    auto& lookAnim = look.entity().AddComponent<engine::Animator>();
+    lookAnim.AddClip(PulseClip("AddLiveBtnLookAnim", 0.6f, {{0.f, 1.f}, {0.6f, 1.2f}}, {{0.f, 1.f}, {0.6f, 0.f}}));
+    lookAnim.Play("AddLiveBtnLookAnim");
     auto& heart = UiFactory::Picture(fx, "AddLiveHeart", HudNames::kHeartIcon, {200, 200});
     auto& anim = heart.entity().AddComponent<engine::Animator>();
     anim.AddClip(PulseClip("AddLiveEffectAnim", 1.2f, {{0.f, 0.4f}, {0.4f, 1.3f}, {1.2f, 1.f}},
@@ -192,6 +217,7 @@ RespawnDialogLogic& RespawnDialogLogic::Create(Entity& parent, Entity* effectLay
                           .entity();
     auto& ads = UiFactory::LocalizedButton(offers, "RespawnAdsBtn", "btn_ads", kAdsBtnKey, {420, 150}, {0, -170},
                                            call(&RespawnDialogLogic::AddNewLiveHandler));
+    dlg._adsBtnLogic = &AdsButtonLook(ads.entity());
     auto& adsAnim = ads.entity().AddComponent<engine::Animator>();
     adsAnim.AddClip(PulseClip(kAddsBtnLiveAnim, 0.5f, {{0.f, 0.6f}, {0.35f, 1.1f}, {0.5f, 1.f}}, {}));
     adsAnim.AddClip(PulseClip(kAddsBtnLiveHideAnim, 0.4f, {{0.f, 1.f}, {0.4f, 0.3f}}, {{0.f, 1.f}, {0.4f, 0.f}}));
@@ -199,7 +225,7 @@ RespawnDialogLogic& RespawnDialogLogic::Create(Entity& parent, Entity* effectLay
     auto& buy =
         PriceButton(offers, "RespawnBuyBtn", kBuyBtnKey, {0, -170}, call(&RespawnDialogLogic::BuyNewLiveClickHandler));
     dlg.BuyRespawnBtnObj = &buy.entity();
-    dlg.CoinMoveTemplateObj = buy.entity().FindChild("CoinMoveTemplate");
+    dlg.CoinMoveTemplateObj = buy.CoinMoveTemplateObj;
 
     auto& pack = Entity::Create("LifePackOfferCnt", &offers);
     pack.transform().localPosition = {0, -400, 0};
@@ -210,8 +236,7 @@ RespawnDialogLogic& RespawnDialogLogic::Create(Entity& parent, Entity* effectLay
                  .entity();
     auto& packBtn = PriceButton(pack, "RespawnLifePackBtn", kLifePackKey, {120, 0},
                                 call(&RespawnDialogLogic::BuyLifePackClickHandler));
-    dlg.lifePackPriceBtnObj = &packBtn.entity();
-    dlg.lifePackCoinMoveTemplateObj = packBtn.entity().FindChild("CoinMoveTemplate");
+    dlg.lifePackPriceBtnLogic = &packBtn;
     dlg.LifePackOfferCnt = &pack;
 
     dlg.CloseBtnObj = &UiFactory::MakeButton(panel, "RespawnCloseBtn", "icon_close", "", {110, 110}, {400, 560},
@@ -247,9 +272,29 @@ void RespawnDialogLogic::OnCreate() {
         if (LifePanelCntLogic* cnt = _lifePanelCntLogic.get()) _lifePanelLogic = cnt->GetLifePanelLogic();
 }
 
-void RespawnDialogLogic::OnDestroy() {
-    if (adsSubscribed_ && adsLinks.unsubscribeAdsState) adsLinks.unsubscribeAdsState(adsStateHandle_);
-    adsSubscribed_ = false;
+void RespawnDialogLogic::OnDestroy() { LeaveAdsState(); }
+
+void RespawnDialogLogic::SubscribeAdsState() {
+    AdNetworkManager* ads = AdNetworkManager::inst;
+    if (!ads || adsStateSource_.get() == ads) return;
+    LeaveAdsState();
+    engine::Ref<RespawnDialogLogic> self(this);
+    adsStateHandle_ = ads->OnAdsStateChanged.Add([self] {
+        if (RespawnDialogLogic* d = self.get()) d->AdsRespawnButtonUpdateState();
+        else Utils::Print(kNoCallbackMessage);
+    });
+    adsStateSource_ = ads;
+}
+
+void RespawnDialogLogic::LeaveAdsState() {
+    if (AdNetworkManager* ads = adsStateSource_.get()) ads->OnAdsStateChanged.Remove(adsStateHandle_);
+    adsStateSource_ = nullptr;
+}
+
+bool RespawnDialogLogic::IsRespawnAdReady() const {
+    if (adsLinks.isAdsReady) return adsLinks.isAdsReady();
+    AdNetworkManager* ads = AdNetworkManager::inst;
+    return ads && ads->IsAdsReady(AdNetworkManager::PlacementId::Respawn);
 }
 
 // ---- lookups -----------------------------------------------------------------------------------
@@ -293,29 +338,23 @@ void RespawnDialogLogic::OpenRespawnDialog(const std::string& /*mode*/, const st
     // The countdown's length is set before it starts, so a reopened dialog counts from the top.
     timerCount = newValue = multiplier = CountdownSeconds();
     RespawnDialogSetActive(true);
-    if (!adsSubscribed_ && adsLinks.subscribeAdsState) {
-        engine::Ref<RespawnDialogLogic> self(this);
-        adsStateHandle_ = adsLinks.subscribeAdsState([self] {
-            if (RespawnDialogLogic* d = self.get()) d->AdsRespawnButtonUpdateState();
-            else Utils::Print(kNoCallbackMessage);
-        });
-        adsSubscribed_ = true;
-    }
+    SubscribeAdsState();
     completeType = _completeType;
     activeGO = _activeObject;
     UpdateTimerValue();
     UpdateCoinsPanel();
     UpdateAddLiveBtnState();
     UpdateLiveOfferState();
-    SetPrice(BuyRespawnBtnObj, CoinCost(BalanceManager::GetRespawnCost(), "respawnCost"));
+    if (PriceBtnLogic* price = PriceOf(BuyRespawnBtnObj))
+        price->SetCorrectPrice(CoinCost(BalanceManager::GetRespawnCost(), "respawnCost"));
 }
 
 void RespawnDialogLogic::RespawnDialogSetActive(bool isActive) {
     SetInteractable(CloseBtnObj, isActive);
     SetInteractable(LifeBtnObj, isActive);
     SetInteractable(AddsLiveObj, isActive);
-    PriceBtnSetActive(BuyRespawnBtnObj, isActive);
-    PriceBtnSetActive(lifePackPriceBtnObj, isActive);
+    PriceBtnSetActive(PriceOf(BuyRespawnBtnObj), isActive);
+    PriceBtnSetActive(lifePackPriceBtnLogic.get(), isActive);
     isTimerWork = isActive;
     StopRoutine("TimerCoroutine");
     if (isActive) StartRoutine("TimerCoroutine", TimerCoroutine());
@@ -332,7 +371,8 @@ void RespawnDialogLogic::UpdateCoinsPanel() {
 }
 
 void RespawnDialogLogic::UpdateLiveOfferState() {
-    SetPrice(lifePackPriceBtnObj, CoinCost(BalanceManager::GetPackLifeCost(), "lifePackCost"));
+    if (PriceBtnLogic* price = lifePackPriceBtnLogic.get())
+        price->SetCorrectPrice(CoinCost(BalanceManager::GetPackLifeCost(), "lifePackCost"));
 }
 
 void RespawnDialogLogic::UpdateAddLiveBtnState() {
@@ -360,7 +400,7 @@ void RespawnDialogLogic::UpdateAddLiveBtnState() {
     Show(LifePackOfferCnt, true);
     for (auto& heart : LifeIconObj) Show(heart, true);
     placeOffers(respawnOfferCntPos);
-    const bool adReady = adsLinks.isAdsReady && adsLinks.isAdsReady();
+    const bool adReady = IsRespawnAdReady();
     auto* stats = StatisticsManager::instance;
     if (n < limit && (UserDataManager::GetNOAdsModeState() || adReady)) {
         if (stats && n == 0) stats->ProgressAnalytics_SendFirstOpenRespawnDialogEvent();
@@ -370,7 +410,7 @@ void RespawnDialogLogic::UpdateAddLiveBtnState() {
         Show(AddsLiveObj, true);
         Show(BuyRespawnBtnObj, false);
         Show(LifeBtnObj, false);
-        if (adsLinks.adsBtnUpdateState) adsLinks.adsBtnUpdateState();
+        if (AdsBtnLogic* btn = _adsBtnLogic.get()) btn->AdsBtnUpdateState(true);
         SetInteractable(AddsLiveObj, true);
         Play(AddsLiveObj, kAddsBtnLiveAnim);
     } else {
@@ -380,7 +420,7 @@ void RespawnDialogLogic::UpdateAddLiveBtnState() {
         Show(BuyRespawnBtnObj, true);
         Show(AddsLiveObj, false);
         Show(LifeBtnObj, false);
-        PriceBtnSetActive(BuyRespawnBtnObj, true);
+        PriceBtnSetActive(PriceOf(BuyRespawnBtnObj), true);
     }
 }
 
@@ -418,8 +458,7 @@ void RespawnDialogLogic::CloseRespawnBtnClickHandler() {
 }
 
 void RespawnDialogLogic::CloseRespawnDialog(bool _needDestroyed) {
-    if (adsSubscribed_ && adsLinks.unsubscribeAdsState) adsLinks.unsubscribeAdsState(adsStateHandle_);
-    adsSubscribed_ = false;
+    LeaveAdsState();
     RespawnDialogSetActive(false);
     CommonDialog* cd = _commonDialog.get();
     if (!cd) {
@@ -493,8 +532,13 @@ void RespawnDialogLogic::AddNewLiveHandler() {
         adsLinks.commonAdsBtnClick(onResult, onFree);
         return;
     }
-    // No ad button linked: with ads off the respawn is free, as the button grants it; otherwise
-    // the answer a failed ad gives, a frame later as a client's is.
+    if (AdsBtnLogic* btn = _adsBtnLogic.get()) {
+        btn->CommonAdsBtnClick(onResult, onFree, AdNetworkManager::PlacementId::Respawn,
+                               AdNetworkManager::PlacementType::respawn, completeType);
+        return;
+    }
+    // No ad button: with ads off the respawn is free, as the button grants it; otherwise the
+    // answer a failed ad gives, a frame later as a client's is.
     if (UserDataManager::GetNOAdsModeState()) onFree();
     else CallLater([onResult] { onResult(AdNetworkManager::ShowResult::Failed); }, 0.f, "AdsResultStandIn");
 }
@@ -505,7 +549,13 @@ void RespawnDialogLogic::StartRespawnEffectCallback(AdNetworkManager::ShowResult
             StartRespawnEffect();
             ReportAcquired(kRespawnCurrency, respawnMode, 0);
             ReportSpent(kRespawnCurrency, respawnMode);
-            if (adsLinks.onAdsFinished) adsLinks.onAdsFinished();
+            if (adsLinks.onAdsFinished) {
+                adsLinks.onAdsFinished();
+            } else {
+                if (AdsBtnLogic* btn = _adsBtnLogic.get()) btn->CommonShowAdsOnFinishHandler();
+                // The next due interstitial is skipped once after a rewarded ad.
+                if (AdNetworkManager* ads = AdNetworkManager::inst) ads->prevAdsShow = true;
+            }
             return;
         case AdNetworkManager::ShowResult::Closed: RespawnDialogSetActive(true); return;
         case AdNetworkManager::ShowResult::Failed: Utils::Print(kAdErrorMessage); break;
@@ -521,7 +571,13 @@ void RespawnDialogLogic::StartRespawnEffectFreeSpinCallback() {
     ReportSpent(kRespawnCurrency, kFreeType);
 }
 
-void RespawnDialogLogic::AdsRespawnButtonUpdateState() { SetInteractable(AddsLiveObj, true); }
+void RespawnDialogLogic::AdsRespawnButtonUpdateState() {
+    if (!AddsLiveObj) {
+        Utils::Print(kNoCallbackMessage);
+        return;
+    }
+    SetInteractable(AddsLiveObj, true);
+}
 
 // ---- coins -------------------------------------------------------------------------------------
 
@@ -580,7 +636,9 @@ void RespawnDialogLogic::BuyLifePackHandler(bool isPurchaised) {
         if (RespawnDialogLogic* d = self.get()) d->StartAddPackLifeEffect();
     };
     if (CoinsPanelLogic* coins = CoinsPanel())
-        coins->AnimateChangeCoins(-cost, kCoinFlyDelay, lifePackCoinMoveTemplateObj.get(), arrived, {});
+        coins->AnimateChangeCoins(-cost, kCoinFlyDelay,
+                                  lifePackPriceBtnLogic ? lifePackPriceBtnLogic->CoinMoveTemplateObj.get() : nullptr,
+                                  arrived, {});
     else arrived();
     ReportAcquired(kRespawnPackCurrency, kBuyMode, -cost);
     completeType = RefinedCompleteType();
@@ -629,6 +687,11 @@ Entity* RespawnDialogLogic::CreateAddLiveEffect() {
     fx->transform().localPosition = {0, 50, 0};
     fx->transform().SetParent(&layer->transform(), true);
     fx->transform().scale = {0.7f, 0.7f, 0.7f};
+    if (!fx->children().empty())
+        if (auto* look = fx->children().front()->GetComponent<AdsBtnLogic>()) {
+            if (respawnMode == kAdsMode && !UserDataManager::GetNOAdsModeState()) look->ActivateAdsMode();
+            else look->ActivateNoLblMode();
+        }
     Entity::Destroy(fx, kEffectLifetime);
     return fx;
 }

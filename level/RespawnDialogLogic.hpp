@@ -11,11 +11,13 @@
 #include <functional>
 #include <string>
 
+class AdsBtnLogic;
 class CommonDialog;
 class CoinsPanelLogic;
 class GameScreen;
 class LifePanelCntLogic;
 class LifePanelLogic;
+class PriceBtnLogic;
 class RespawnGameLogic;
 
 /// The respawn dialog after a fail: it offers exactly one way to continue the try from the
@@ -62,8 +64,8 @@ public:
     engine::Ref<engine::Entity> FieldMoveCnt;
     engine::Ref<CommonDialog> _commonDialog;
     engine::Ref<engine::Entity> LifePackOfferCnt;
-    engine::Ref<engine::Entity> lifePackPriceBtnObj;         ///< the life-pack price button
-    engine::Ref<engine::Entity> lifePackCoinMoveTemplateObj; ///< where the pack's coins fly
+    /// The life-pack price button; its CoinMoveTemplateObj is where the pack's coins fly.
+    engine::Ref<PriceBtnLogic> lifePackPriceBtnLogic;
     std::array<engine::Ref<engine::Entity>, 3> LifeIconObj;
     engine::Ref<engine::Entity> RespawnOfferTransform;
 
@@ -77,22 +79,18 @@ public:
     std::string respawnMode = kBuyMode;
     engine::Vec3 respawnCntInitPos{0, 0, 0};
     engine::Vec3 respawnOfferCntPos{0, 50, 0};
+    engine::Ref<AdsBtnLogic> _adsBtnLogic;
 
-    /// What the dialog needs of the ads manager and the ad button until they are linked here.
+    /// Stand-ins for the ads manager and the dialog's ad button (tests set them); an empty
+    /// one means the real manager (AdNetworkManager.inst) and button (_adsBtnLogic) answer.
     struct AdsLinks {
-        /// AdNetworkManager.IsAdsReady(Respawn). Empty: no ad is ever ready.
+        /// AdNetworkManager.IsAdsReady(Respawn).
         std::function<bool()> isAdsReady;
-        /// AdsBtnLogic.CommonAdsBtnClick for the respawn placement. Empty: the ad fails (or,
-        /// with ads off, the respawn is free) one frame later.
+        /// AdsBtnLogic.CommonAdsBtnClick for the respawn placement.
         std::function<void(std::function<void(AdNetworkManager::ShowResult)> onResult, std::function<void()> onFree)>
             commonAdsBtnClick;
         /// CommonShowAdsOnFinishHandler and the ads manager's prevAdsShow after a finished ad.
         std::function<void()> onAdsFinished;
-        /// AdsBtnUpdateState(true) on the dialog's ad button.
-        std::function<void()> adsBtnUpdateState;
-        /// AdNetworkManager.OnAdsStateChanged: subscribe (returns a handle) and leave.
-        std::function<int(std::function<void()>)> subscribeAdsState;
-        std::function<void(int)> unsubscribeAdsState;
     };
     static inline AdsLinks adsLinks;
 
@@ -146,6 +144,10 @@ private:
     /// Flies one heart; when it cannot fly the arrival runs at once so the way is not lost.
     void FlyHeart(int change, engine::Entity* panelSide, engine::Entity* other, bool arrivalRespawns);
 
-    int adsStateHandle_ = -1;
-    bool adsSubscribed_ = false;
+    bool IsRespawnAdReady() const;
+    void SubscribeAdsState();
+    void LeaveAdsState();
+
+    engine::Ref<AdNetworkManager> adsStateSource_;
+    int adsStateHandle_ = 0;
 };

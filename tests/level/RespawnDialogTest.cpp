@@ -8,6 +8,7 @@
 #include "core/hud/LifePanelLogic.hpp"
 #include "core/hud/LifePartLogic.hpp"
 #include "core/save/SaveJson.hpp"
+#include "services/PriceBtnLogic.hpp"
 #include "services/StatisticsManager.hpp"
 
 #include "engine/ui/Image.hpp"
@@ -367,7 +368,7 @@ TEST_F(RespawnDialog, ABankThatAddsCoinsBuysWithoutASecondPress) {
 TEST_F(RespawnDialog, TheLifePackFillsTwoHeartsAndSpendsTheThird) {
     SetLives(0);
     Fail();
-    EXPECT_EQ(Dialog()->lifePackPriceBtnObj->FindChild("PriceLbl")->GetComponent<engine::Text>()->text, "90");
+    EXPECT_EQ(Dialog()->lifePackPriceBtnLogic->PriceLblObj->GetComponent<engine::Text>()->text, "90");
     ASSERT_TRUE(Click("RespawnLifePackBtn"));
     EXPECT_EQ(Coins(), 410);
     EXPECT_EQ(Lives(), 2);
@@ -405,6 +406,23 @@ TEST_F(RespawnDialog, TheRespawnCountReachesTheLevelReport) {
     const auto report = Events("LevelCompleteEvent");
     ASSERT_EQ(report.size(), 1u);
     EXPECT_EQ(report[0].params["respawnCount"], 2);
+}
+
+} // namespace
+
+namespace {
+
+// Offline (the build's default) the real ad button answers a press with a failed ad at once.
+TEST_F(RespawnDialog, OfflineTheAdButtonFailsBackToTheOpenDialog) {
+    SetLives(0);
+    RespawnDialogLogic::adsLinks.isAdsReady = [] { return true; };
+    Fail();
+    ASSERT_EQ(Dialog()->respawnMode, "Ads");
+    ASSERT_TRUE(Click("RespawnAdsBtn"));
+    EXPECT_TRUE(Dialog()->isTimerWork);
+    EXPECT_TRUE(DialogOpen());
+    EXPECT_EQ(AdsCount(), 0);
+    EXPECT_EQ(Player(), nullptr);
 }
 
 } // namespace
