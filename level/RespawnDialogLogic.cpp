@@ -53,6 +53,8 @@ const std::string kBuyBtnKey = "respawnBuyBtnLbl";
 const std::string kLifePackKey = "respawnLifePackLbl";
 const std::string kFreeKey = "respawnFreeLbl";
 
+const engine::Color kCaptionColor = engine::Color::FromHex(0x5a3a00);
+
 // A countdown outside this range in the balance table is a broken table.
 constexpr float kDefaultTimer = 10.f;
 constexpr float kMaxTimer = 600.f;
@@ -98,7 +100,7 @@ float CountdownSeconds() {
 PriceBtnLogic& PriceButton(Entity& parent, const std::string& name, const std::string& key, engine::Vec2 pos,
                            std::function<void()> onClick) {
     auto& btn = UiFactory::MakeBuyButton(parent, name, "btn_yellow", "", {420, 150}, pos, std::move(onClick));
-    auto& caption = UiFactory::Label(btn.entity(), "CaptionLbl", "", 40, {380, 60}, {0, 30});
+    auto& caption = UiFactory::Label(btn.entity(), "CaptionLbl", "", 40, {380, 60}, {0, 30}, kCaptionColor);
     SetLocalizationText::Attach(caption.entity(), key);
     auto& logic = btn.entity().AddComponent<PriceBtnLogic>();
     logic.PriceIconObj =
@@ -117,7 +119,7 @@ PriceBtnLogic& PriceButton(Entity& parent, const std::string& name, const std::s
 AdsBtnLogic& AdsButtonLook(Entity& btn) {
     auto& price = btn.AddComponent<PriceBtnLogic>();
     auto& ads = UiFactory::Picture(btn, "AdsLbl", "ads_label", {70, 70}, {-150, 0});
-    auto& play = UiFactory::Picture(btn, "PlayImg", "icon_play_video", {50, 50}, {150, 0});
+    auto& play = UiFactory::Picture(btn, "PlayImg", "icon_play", {60, 60}, {150, 0});
     auto& free = UiFactory::Label(btn, "FreeLbl", "", 36, {200, 50}, {0, -50});
     SetLocalizationText::Attach(free.entity(), kFreeKey);
     price.AdsLblObj = &ads.entity();
@@ -143,7 +145,7 @@ engine::AnimationClip PulseClip(const std::string& name, float length, std::vect
 Entity& AddLiveEffectBuilder(Entity* parent) {
     // The ad button's look rising away, a heart that pops out of it and a burst of light.
     auto& fx = Entity::Create(RespawnDialogLogic::kAddLiveEffectTemplate, parent);
-    auto& look = UiFactory::Picture(fx, "AddLiveBtnLook", "btn_ads", {420, 150});
+    auto& look = UiFactory::Picture(fx, "AddLiveBtnLook", "btn_violet", {420, 150});
     AdsButtonLook(look.entity());
     auto& lookAnim = look.entity().AddComponent<engine::Animator>();
     lookAnim.AddClip(PulseClip("AddLiveBtnLookAnim", 0.6f, {{0.f, 1.f}, {0.6f, 1.2f}}, {{0.f, 1.f}, {0.6f, 0.f}}));
@@ -192,9 +194,8 @@ RespawnDialogLogic& RespawnDialogLogic::Create(Entity& parent, Entity* effectLay
     SetLocalizationText::Attach(title.entity(), kTitleKey);
 
     // The radial countdown with its seconds in the middle.
-    UiFactory::Picture(panel, "RadialProgressBack", "respawn_timer_back", {280, 280}, {0, 250},
-                       engine::Color{1, 1, 1, 0.25f});
-    auto& radial = UiFactory::Picture(panel, "RadialProgress", "respawn_timer", {280, 280}, {0, 250});
+    UiFactory::Picture(panel, "RadialProgressBase", "respawn_radial_base", {280, 280}, {0, 250});
+    auto& radial = UiFactory::Picture(panel, "RadialProgress", "respawn_radial_fill", {280, 280}, {0, 250});
     radial.filled = true;
     radial.fillMethod = engine::Image::FillMethod::Radial360;
     dlg.radialProgresObj = &radial.entity();
@@ -215,7 +216,7 @@ RespawnDialogLogic& RespawnDialogLogic::Create(Entity& parent, Entity* effectLay
     dlg.LifeBtnObj = &UiFactory::LocalizedButton(offers, "RespawnLifeBtn", "btn_green", kLifeBtnKey, {420, 150},
                                                  {0, -170}, call(&RespawnDialogLogic::SpentLifeClickHnadler))
                           .entity();
-    auto& ads = UiFactory::LocalizedButton(offers, "RespawnAdsBtn", "btn_ads", kAdsBtnKey, {420, 150}, {0, -170},
+    auto& ads = UiFactory::LocalizedButton(offers, "RespawnAdsBtn", "btn_violet", kAdsBtnKey, {420, 150}, {0, -170},
                                            call(&RespawnDialogLogic::AddNewLiveHandler));
     dlg._adsBtnLogic = &AdsButtonLook(ads.entity());
     auto& adsAnim = ads.entity().AddComponent<engine::Animator>();
