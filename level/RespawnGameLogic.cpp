@@ -61,9 +61,9 @@ void RespawnGameLogic::StartRespawnAnimEffect() {
     lastObjectName = SaveJson::Str(SaveJson::Get(last, "name"));
     lastObjectTag = SaveJson::Str(SaveJson::Get(last, "tag"));
     lastObjectCntName = SaveJson::Str(SaveJson::Get(last, "cntName"));
-    lastObjectCnt = lastObjectCntName.empty() ? nullptr : Entity::Find(lastObjectCntName);
-    lastObject = nullptr;
     createGameField = entity().GetComponent<CreateGameField>();
+    lastObjectCnt = FindContainer(lastObjectCntName);
+    lastObject = nullptr;
     if (game.is_object()) {
         game["currentObjectName"] = "";
         game["respawnCount"] = SaveJson::Int32(SaveJson::Get(game, "respawnCount")) + 1;
@@ -190,13 +190,27 @@ bool RespawnGameLogic::ThisObstacleIsDangerous(Entity& obstacleObj) {
     return std::sqrt(d.x * d.x + d.y * d.y) < kDangerDistance;
 }
 
+Entity* RespawnGameLogic::FindContainer(const std::string& name) {
+    if (name.empty()) return nullptr;
+    // The window's containers first: only they can hold the planet the player stood on.
+    if (CreateGameField* field = Field())
+        for (auto& [index, ref] : field->activeGoTemplate)
+            if (Entity* cnt = ref.get(); cnt && cnt->name() == name) return cnt;
+    return Entity::Find(name);
+}
+
 Entity* RespawnGameLogic::FindLastObject() {
     if (Entity* o = lastObject.get(); o && !o->isDestroyed() && o->name() == lastObjectName) return o;
     if (lastObjectName.empty())
         lastObjectName =
             SaveJson::Str(SaveJson::Get(SaveJson::Get(UserDataManager::GetGameUserData(), "lastObject"), "name"));
-    lastObject = lastObjectName.empty() ? nullptr : Entity::Find(lastObjectName);
-    return lastObject.get();
+    Entity* found = nullptr;
+    if (!lastObjectName.empty()) {
+        if (Entity* cnt = lastObjectCnt.get()) found = cnt->FindInChildren(lastObjectName);
+        if (!found) found = Entity::Find(lastObjectName);
+    }
+    lastObject = found;
+    return found;
 }
 
 // ---- the effect -----------------------------------------------------------------------------------

@@ -61,4 +61,5 @@ private:
     CreateGameField* Field();
     /// The planet of the try's "lastObject", looked up by name and kept.
     engine::Entity* FindLastObject();
+    engine::Entity* FindContainer(const std::string& name);
 };
