@@ -580,67 +580,55 @@ void RespawnDialogLogic::AdsRespawnButtonUpdateState() {
     SetInteractable(AddsLiveObj, true);
 }
 
-// ---- coins -------------------------------------------------------------------------------------
+// ---- coins and the life pack ------------------------------------------------------------------
+
+bool RespawnDialogLogic::PayCoins(bool isPurchaised, int cost, void (RespawnDialogLogic::*retry)(bool),
+                                  engine::Entity* flyTo, void (RespawnDialogLogic::*arrived)()) {
+    if (!isPurchaised) {
+        // The bank closed without coins: the dialog is open again.
+        RespawnDialogSetActive(true);
+        return false;
+    }
+    RespawnDialogSetActive(false);
+    engine::Ref<RespawnDialogLogic> self(this);
+    if (!CoinsPanelLogic::CheckAvalibleNeedCoinsAmount(cost)) {
+        // The bank answers once; with coins added the same way is tried again.
+        if (GameScreen* s = Screen())
+            s->GameScreneOpenBankDialog([self, retry](bool bought) {
+                if (RespawnDialogLogic* d = self.get()) (d->*retry)(bought);
+            });
+        else RespawnDialogSetActive(true);
+        return false;
+    }
+    UserDataManager::ChangeCoinsCountInUserData(-cost, kBuyMode, kRespawnItem);
+    auto onArrived = [self, arrived] {
+        if (RespawnDialogLogic* d = self.get()) (d->*arrived)();
+    };
+    if (CoinsPanelLogic* coins = CoinsPanel()) coins->AnimateChangeCoins(-cost, kCoinFlyDelay, flyTo, onArrived, {});
+    else onArrived();
+    return true;
+}
 
 void RespawnDialogLogic::BuyNewLiveClickHandler() { BuyNewLiveHandler(true); }
 
 void RespawnDialogLogic::BuyNewLiveHandler(bool isPurchaised) {
-    if (!isPurchaised) {
-        RespawnDialogSetActive(true);
-        return;
-    }
-    RespawnDialogSetActive(false);
     const int cost = CoinCost(BalanceManager::GetRespawnCost(), "respawnCost");
-    engine::Ref<RespawnDialogLogic> self(this);
-    if (!CoinsPanelLogic::CheckAvalibleNeedCoinsAmount(cost)) {
-        if (GameScreen* s = Screen())
-            s->GameScreneOpenBankDialog([self](bool bought) {
-                if (RespawnDialogLogic* d = self.get()) d->BuyNewLiveHandler(bought);
-            });
-        else RespawnDialogSetActive(true);
+    if (!PayCoins(isPurchaised, cost, &RespawnDialogLogic::BuyNewLiveHandler, CoinMoveTemplateObj.get(),
+                  &RespawnDialogLogic::StartRespawnEffect))
         return;
-    }
-    UserDataManager::ChangeCoinsCountInUserData(-cost, kBuyMode, kRespawnItem);
-    auto arrived = [self] {
-        if (RespawnDialogLogic* d = self.get()) d->StartRespawnEffect();
-    };
-    if (CoinsPanelLogic* coins = CoinsPanel())
-        coins->AnimateChangeCoins(-cost, kCoinFlyDelay, CoinMoveTemplateObj.get(), arrived, {});
-    else arrived();
     ReportAcquired(kRespawnCurrency, kBuyMode, -cost);
     ReportSpent(kRespawnCurrency, kBuyMode);
 }
 
-// ---- the life pack -----------------------------------------------------------------------------
-
 void RespawnDialogLogic::BuyLifePackClickHandler() { BuyLifePackHandler(true); }
 
 void RespawnDialogLogic::BuyLifePackHandler(bool isPurchaised) {
-    if (!isPurchaised) {
-        RespawnDialogSetActive(true);
-        return;
-    }
-    RespawnDialogSetActive(false);
     const int cost = CoinCost(BalanceManager::GetPackLifeCost(), "lifePackCost");
-    engine::Ref<RespawnDialogLogic> self(this);
-    if (!CoinsPanelLogic::CheckAvalibleNeedCoinsAmount(cost)) {
-        if (GameScreen* s = Screen())
-            s->GameScreneOpenBankDialog([self](bool bought) {
-                if (RespawnDialogLogic* d = self.get()) d->BuyLifePackHandler(bought);
-            });
-        else RespawnDialogSetActive(true);
+    if (isPurchaised) UpdateCoinsPanel();
+    PriceBtnLogic* pack = lifePackPriceBtnLogic.get();
+    if (!PayCoins(isPurchaised, cost, &RespawnDialogLogic::BuyLifePackHandler,
+                  pack ? pack->CoinMoveTemplateObj.get() : nullptr, &RespawnDialogLogic::StartAddPackLifeEffect))
         return;
-    }
-    UpdateCoinsPanel();
-    UserDataManager::ChangeCoinsCountInUserData(-cost, kBuyMode, kRespawnItem);
-    auto arrived = [self] {
-        if (RespawnDialogLogic* d = self.get()) d->StartAddPackLifeEffect();
-    };
-    if (CoinsPanelLogic* coins = CoinsPanel())
-        coins->AnimateChangeCoins(-cost, kCoinFlyDelay,
-                                  lifePackPriceBtnLogic ? lifePackPriceBtnLogic->CoinMoveTemplateObj.get() : nullptr,
-                                  arrived, {});
-    else arrived();
     ReportAcquired(kRespawnPackCurrency, kBuyMode, -cost);
     completeType = RefinedCompleteType();
     ReportSpent(kRespawnPackCurrency, kBuyMode);

@@ -144,6 +144,10 @@ private:
     /// Flies one heart; when it cannot fly the arrival runs at once so the way is not lost.
     void FlyHeart(int change, engine::Entity* panelSide, engine::Entity* other, bool arrivalRespawns);
 
+    /// Pays a way's coins; too few go to the bank first, which calls `retry` back. True when
+    /// paid (the coins fly to `flyTo`, then `arrived` runs).
+    bool PayCoins(bool isPurchaised, int cost, void (RespawnDialogLogic::*retry)(bool), engine::Entity* flyTo,
+                  void (RespawnDialogLogic::*arrived)());
     bool IsRespawnAdReady() const;
     void SubscribeAdsState();
     void LeaveAdsState();

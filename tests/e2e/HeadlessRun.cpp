@@ -1,5 +1,6 @@
 #include "tests/e2e/HeadlessRun.hpp"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <array>
@@ -35,6 +36,20 @@ std::filesystem::path HeadlessRun::FreshDir(const std::string& name) {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     Made().dirs.push_back(dir);
+    return dir;
+}
+
+std::filesystem::path HeadlessRun::SeededDir(const std::string& name, const std::function<void(engine::Json&)>& edit) {
+    auto dir = FreshDir(name);
+    auto first = Run(dir, "wait 1\nquit\n");
+    EXPECT_EQ(first.exitCode, 0) << first.output;
+    auto prefs = engine::ParseJson(first.ReadFile("prefs.json"));
+    if (first.exitCode != 0 || !prefs || !(*prefs)["Save"].is_string()) return dir;
+    auto doc = engine::ParseJson((*prefs)["Save"].get<std::string>());
+    if (!doc || !doc->is_array() || doc->empty()) return dir;
+    edit((*doc)[0]);
+    (*prefs)["Save"] = doc->dump(2);
+    std::ofstream(dir / "prefs.json") << prefs->dump(2);
     return dir;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "engine/Json.hpp"
+
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace e2e {
@@ -17,6 +20,9 @@ struct HeadlessRun {
 
     /// A fresh, empty app-data folder named after the test.
     static std::filesystem::path FreshDir(const std::string& name);
+    /// A fresh folder whose save a first run made; `edit` changes the save document (element
+    /// 0 of the stored array) before it is written back.
+    static std::filesystem::path SeededDir(const std::string& name, const std::function<void(engine::Json&)>& edit);
     /// Runs the driver with this script; output holds stdout and stderr. `extraArgs` go on the
     /// driver's command line as they are (e.g. "--step 0.02", "--clock-offset 2000").
     static HeadlessRun Run(const std::filesystem::path& dataDir, const std::string& script,

@@ -18,19 +18,12 @@ enum class Player { Returning, InLevelOne };
 /// policy, and either returning (Play goes to the map) or still in the first levels with the
 /// first tutorial stage done (Play goes straight into level 1).
 std::filesystem::path SeededDir(const std::string& name, Player kind) {
-    auto dir = HeadlessRun::FreshDir(name);
-    auto first = HeadlessRun::Run(dir, "wait 1\nquit\n");
-    EXPECT_EQ(first.exitCode, 0) << first.output;
-    auto prefs = *engine::ParseJson(first.ReadFile("prefs.json"));
-    auto doc = *engine::ParseJson(prefs["Save"].get<std::string>());
-    auto& save = doc[0];
-    save["user"]["privacyPolicyAccept"] = true;
-    save["tutorialData"]["isFirstStart"] = kind == Player::InLevelOne;
-    save["tutorialData"]["initResource"] = true;
-    save["tutorialData"]["completeStages"] = engine::Json::array({10});
-    prefs["Save"] = doc.dump(2);
-    std::ofstream(dir / "prefs.json") << prefs.dump(2);
-    return dir;
+    return HeadlessRun::SeededDir(name, [kind](engine::Json& save) {
+        save["user"]["privacyPolicyAccept"] = true;
+        save["tutorialData"]["isFirstStart"] = kind == Player::InLevelOne;
+        save["tutorialData"]["initResource"] = true;
+        save["tutorialData"]["completeStages"] = engine::Json::array({10});
+    });
 }
 
 /// A two-row level: the start planet and the home planet above it, neither spinning. With

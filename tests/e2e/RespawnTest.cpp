@@ -25,20 +25,14 @@ const std::string kIntoLevelThree = "wait 1\nclick PlayBtn\nwait 3\nclick SelBtn
 const std::string kLandThenFall = "click GameFieldCkickBtn\nwait 3\nclick GameFieldCkickBtn\nwait 3\n";
 
 std::filesystem::path SeededDir(const std::string& name) {
-    auto dir = HeadlessRun::FreshDir(name);
-    auto first = HeadlessRun::Run(dir, "wait 1\nquit\n");
-    EXPECT_EQ(first.exitCode, 0) << first.output;
-    auto prefs = *engine::ParseJson(first.ReadFile("prefs.json"));
-    auto doc = *engine::ParseJson(prefs["Save"].get<std::string>());
-    auto& save = doc[0];
-    save["user"]["privacyPolicyAccept"] = true;
-    save["tutorialData"]["isFirstStart"] = false;
-    save["tutorialData"]["initResource"] = true;
-    save["tutorialData"]["completeStages"] = Json::array({10});
-    for (int i : {1, 2}) save["levelData"]["levels"][i]["state"] = "Complete";
-    save["levelData"]["levels"][3]["state"] = "Open";
-    prefs["Save"] = doc.dump(2);
-    std::ofstream(dir / "prefs.json") << prefs.dump(2);
+    auto dir = HeadlessRun::SeededDir(name, [](Json& save) {
+        save["user"]["privacyPolicyAccept"] = true;
+        save["tutorialData"]["isFirstStart"] = false;
+        save["tutorialData"]["initResource"] = true;
+        save["tutorialData"]["completeStages"] = Json::array({10});
+        for (int i : {1, 2}) save["levelData"]["levels"][i]["state"] = "Complete";
+        save["levelData"]["levels"][3]["state"] = "Open";
+    });
 
     auto row = [](const char* tag, const char* sprite, float x, float y) {
         const Json borders = Json::array({{{"tag", "LeftBorder"}, {"pattern", "      "}, {"sprite", "border_grass"}},
