@@ -220,7 +220,9 @@ RespawnDialogLogic& RespawnDialogLogic::Create(Entity& parent, Entity* effectLay
                                            call(&RespawnDialogLogic::AddNewLiveHandler));
     dlg._adsBtnLogic = &AdsButtonLook(ads.entity());
     auto& adsAnim = ads.entity().AddComponent<engine::Animator>();
-    adsAnim.AddClip(PulseClip(kAddsBtnLiveAnim, 0.5f, {{0.f, 0.6f}, {0.35f, 1.1f}, {0.5f, 1.f}}, {}));
+    // The opening pop also brings the button back after a respawn's hide.
+    adsAnim.AddClip(
+        PulseClip(kAddsBtnLiveAnim, 0.5f, {{0.f, 0.6f}, {0.35f, 1.1f}, {0.5f, 1.f}}, {{0.f, 1.f}, {0.5f, 1.f}}));
     adsAnim.AddClip(PulseClip(kAddsBtnLiveHideAnim, 0.4f, {{0.f, 1.f}, {0.4f, 0.3f}}, {{0.f, 1.f}, {0.4f, 0.f}}));
     dlg.AddsLiveObj = &ads.entity();
     auto& buy =
@@ -671,10 +673,10 @@ Entity* RespawnDialogLogic::CreateAddLiveEffect() {
     if (game.is_object()) game["respawnCountForAds"] = UserDataManager::GetRespawnCountForAds() + 1;
     Entity* layer = EffectLayerObj.get();
     if (!layer || !engine::Templates::Has(AddLiveEffectPref)) return nullptr;
-    Entity* fx = engine::Templates::Spawn(AddLiveEffectPref, nullptr);
+    // Just above the middle of the screen, where the dialog's ways stand.
+    Entity* fx = engine::Templates::Spawn(AddLiveEffectPref, layer);
     if (!fx) return nullptr;
     fx->transform().localPosition = {0, 50, 0};
-    fx->transform().SetParent(&layer->transform(), true);
     fx->transform().scale = {0.7f, 0.7f, 0.7f};
     if (!fx->children().empty())
         if (auto* look = fx->children().front()->GetComponent<AdsBtnLogic>()) {
