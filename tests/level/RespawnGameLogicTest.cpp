@@ -216,3 +216,33 @@ TEST_F(RespawnField, ALastPlanetMissingFromTheFieldEndsTheTryWithTheResultDialog
 }
 
 } // namespace
+
+namespace {
+
+// An unexploded bomb still carries what stands on it, so the respawn clears that first; an
+// exploded one has lost it already and is only reset.
+TEST_F(RespawnField, ALastBombPlanetLosesWhatStandsOnItOnlyWhenItHasNotExploded) {
+    for (bool exploded : {false, true}) {
+        SCOPED_TRACE(exploded ? "exploded" : "not exploded");
+        RecordResets();
+        Play({"BombPlanet", "Planet"});
+        FailAfterLandingOn(1);
+        auto* logic = PlanetOf(1)->GetComponent<ObjectGameLogic>();
+        logic->isBombPlanetActivate = exploded;
+        engine::Ref<Entity> standing = &Entity::Create("StandingProbe", Cnt(1));
+        logic->linkedAdditionalObj.emplace_back(standing.get());
+        respawn->StartRespawnAnimEffect();
+        RunFor(1.45f, kStep);
+        EXPECT_NE(standing.get(), nullptr) << "nothing happens to the last planet before the scroll";
+        RunFor(0.1f, kStep);
+        EXPECT_EQ(standing.get() == nullptr, !exploded);
+        ASSERT_EQ(resets.size(), 1u);
+        EXPECT_EQ(std::get<2>(resets[0]), FieldTags::kBombPlanet);
+        EXPECT_TRUE(std::get<3>(resets[0]));
+        resets.clear();
+        engine::World::Get().Clear();
+        UserDataManager::UserData["game"] = nullptr;
+    }
+}
+
+} // namespace
