@@ -579,7 +579,8 @@ void RespawnDialogLogic::AdsRespawnButtonUpdateState() {
         Utils::Print(kNoCallbackMessage);
         return;
     }
-    SetInteractable(AddsLiveObj, true);
+    // While an ad, a flight or the respawn runs, a second press would grant a second respawn.
+    if (isTimerWork) SetInteractable(AddsLiveObj, true);
 }
 
 // ---- coins and the life pack ------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "services/PriceBtnLogic.hpp"
 #include "services/StatisticsManager.hpp"
 
+#include "engine/ui/Button.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
 
@@ -423,6 +424,27 @@ TEST_F(RespawnDialog, OfflineTheAdButtonFailsBackToTheOpenDialog) {
     EXPECT_TRUE(DialogOpen());
     EXPECT_EQ(AdsCount(), 0);
     EXPECT_EQ(Player(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The ads manager reports its state when an ad is done and the next one loaded; a dialog busy
+// with the granted respawn must not take a second press.
+TEST_F(RespawnDialog, TheAdsStateReportWakesTheAdButtonOnlyWhileTheDialogWaitsForAChoice) {
+    SetLives(0);
+    AdsThatWait(true);
+    Fail();
+    auto* button = Dialog()->AddsLiveObj->GetComponent<engine::Button>();
+    ASSERT_TRUE(Click("RespawnAdsBtn"));
+    answer(Result::Finished);
+    Dialog()->AdsRespawnButtonUpdateState();
+    EXPECT_FALSE(button->interactable);
+    EXPECT_FALSE(Click("RespawnAdsBtn"));
+    RunFor(6.f, kStep);
+    EXPECT_EQ(AdsCount(), 1);
+    ExpectBackOnTheLastPlanet();
 }
 
 } // namespace
