@@ -16,8 +16,11 @@
 #include "core/hud/UserSkinManager.hpp"
 #include "core/data/Utils.hpp"
 #include "leveleditor/LevelEditorScene.hpp"
+#include "level/AlienItemLogic.hpp"
 #include "level/GameScene.hpp"
 #include "level/RespawnDialogLogic.hpp"
+#include "level/RespawnGameLogic.hpp"
+#include "level/GameScreen.hpp"
 #include "services/AdNetworkManager.hpp"
 #include "services/NotificationManager.hpp"
 #include "services/ProgressAnalyticsManager.hpp"
@@ -27,6 +30,7 @@
 #include "tutorial/TutorialManager.hpp"
 #include "worldmap/DailyQuestManager.hpp"
 #include "worldmap/DailyRewardManager.hpp"
+#include "worldmap/SelectorsScreen.hpp"
 #include "worldmap/WorldMapScene.hpp"
 
 #include "core/data/GameSettings.hpp"
@@ -88,6 +92,22 @@ void RegisterAll() {
     hooks.dailyRewardMaxCountSource = [] {
         return DailyRewardManager::inst ? DailyRewardManager::inst->maxRewardCount : 5;
     };
+    // An alien tile's notices open on whichever screen carries its level-start dialog.
+    AlienItemLogic::links.openUnlockInfo = [](const std::string& screenTag, int level) {
+        if (screenTag == ScreenNames::kGameScreenTag) {
+            if (GameScreen* s = GameScreen::Get()) s->GameScreenOpenAlienItemUnlockInfoDialog(level);
+        } else if (engine::Entity* root = Utils::GetCurrentScreenObj()) {
+            if (auto* s = root->GetComponent<SelectorsScreen>()) s->SelectorScreenOpenAlienItemUnlockInfoDialog(level);
+        }
+    };
+    AlienItemLogic::links.openUnlockToUpdateInfo = [](const std::string& screenTag) {
+        if (screenTag == ScreenNames::kGameScreenTag) {
+            if (GameScreen* s = GameScreen::Get()) s->GameScreenOpenAlienItemUnlockToUpdateInfoDialog();
+        } else if (engine::Entity* root = Utils::GetCurrentScreenObj()) {
+            if (auto* s = root->GetComponent<SelectorsScreen>())
+                s->SelectorScreenOpenAlienItemUnlockToUpdateInfoDialog();
+        }
+    };
 
     RegisterManager("ResourceManager", ResourceManager::instance);
     // The channel-A analytics session, made just before the gateway that sends through it.
@@ -131,6 +151,7 @@ void RegisterAll() {
     WorldMapScene::RegisterHooks();
     GameScene::RegisterHooks();
     RespawnDialogLogic::InstallHooks();
+    RespawnGameLogic::InstallHooks();
     LevelEditorScene::RegisterHooks();
 }
 

@@ -15,6 +15,9 @@
 #include "level/MoveGameField.hpp"
 #include "level/PlayerTemplate.hpp"
 #include "level/RespawnGameLogic.hpp"
+#include "level/SlowMobiusSkillLogic.hpp"
+#include "level/MagnittoSkillLogic.hpp"
+#include "level/AlchemistSkillLogic.hpp"
 #include "level/TargetPointerLogic.hpp"
 
 #include "engine/physics/BoxShape.hpp"
@@ -87,6 +90,8 @@ void Build() {
     // The screen's own objects: HUD with the pause button, pause panel, UI panel, popups.
     GameScreen::BuildSceneObjects(cam, screen);
     screen.InfoDialogObj = &InfoDialog::Create(cam).entity();
+    // The rewind's manager: armed at once for the skin this try was started with.
+    Entity::Create("SlowMobiusSkill", &cam).AddComponent<SlowMobiusSkillLogic>();
 }
 
 void RegisterHooks() {
@@ -105,6 +110,9 @@ void RegisterHooks() {
         if (auto* s = Current()) s->GotoSelector();
     };
     GameScreen::RegisterHooks();
+    SlowMobiusSkillLogic::InstallHooks();
+    MagnittoSkillLogic::InstallHooks();
+    AlchemistSkillLogic::InstallHooks();
 }
 
 } // namespace GameScene

@@ -23,6 +23,8 @@
 #include "level/PausePanelLogic.hpp"
 #include "level/RespawnDialogLogic.hpp"
 #include "level/LevelHooks.hpp"
+#include "level/AlienSkillLogic.hpp"
+#include "level/SlowMobiusSkillLogic.hpp"
 
 #include "engine/Templates.hpp"
 #include "engine/anim/AnimationClip.hpp"
@@ -137,6 +139,7 @@ void GameScreen::BuildSceneObjects(Entity& cam, GameScreen& screen) {
     auto& skill = Entity::Create("AlianSkillCnt", &top);
     skill.transform().localPosition = {120, 0, 0};
     screen.AlianSkillCntObj = &skill;
+    AlienSkillLogic::Build(skill);
     auto& lives = LifePanelLogic::Create(top, kLifeSlots, &cam);
     lives.entity().transform().localPosition = {-300, -110, 0};
     screen.LifePanelObj = &lives.entity();
@@ -251,6 +254,10 @@ void GameScreen::RegisterHooks() {
     links.closeLevelRestartDialog = [] {
         if (GameScreen* s = CurrentScreen()) s->CloseLevelRestartDialog();
     };
+    links.updateAlienSkillsItem = [] {
+        if (AlienSkillLogic* skills = AlienSkillLogic::Current()) skills->UpdateStateAlienSkillsItem();
+    };
+    links.initRewind = [] { SlowMobiusSkillLogic::InitializeManager(); };
     links.checkOnVisibleObjects = [] {
         if (GameScreen* s = CurrentScreen()) {
             s->CheckOnVisibleCoinsForStartAlchemistSkill();

@@ -48,6 +48,32 @@ void RespawnGameLogic::RegisterTemplate() {
     if (!engine::Templates::Has(kTemplateName)) engine::Templates::Register(kTemplateName, RespawnAnimBuilder);
 }
 
+namespace {
+
+RespawnGameLogic* ScreenRespawn() {
+    GameScreen* screen = GameScreen::Get();
+    Entity* move = screen ? screen->MoveFieldCntObj.get() : nullptr;
+    return move ? move->GetComponent<RespawnGameLogic>() : nullptr;
+}
+
+} // namespace
+
+void RespawnGameLogic::InstallHooks() {
+    auto& hooks = LevelHooks::Get();
+    hooks.respawnAllActivatePlanet = [](Entity& lastPlanetCnt) -> std::vector<Entity*> {
+        RespawnGameLogic* respawn = ScreenRespawn();
+        if (!respawn) return {};
+        // The rewind works round the try's last planet now, not the one of an earlier respawn.
+        respawn->lastObjectName.clear();
+        respawn->lastObject = nullptr;
+        respawn->lastObjectCnt = &lastPlanetCnt;
+        return respawn->RespawnAllActivatePlanet(&lastPlanetCnt);
+    };
+    hooks.clearDangerousObstacle = [](const std::vector<Entity*>& obstacles) {
+        if (RespawnGameLogic* respawn = ScreenRespawn()) respawn->ClearDangerousObstacle(obstacles);
+    };
+}
+
 CreateGameField* RespawnGameLogic::Field() {
     if (!createGameField) createGameField = entity().GetComponent<CreateGameField>();
     return createGameField.get();

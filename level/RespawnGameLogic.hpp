@@ -39,6 +39,8 @@ public:
 
     /// Registers the respawn effect's template (once).
     static void RegisterTemplate();
+    /// Lends the bulk reset and the obstacle clearing to the rewind through the level hooks.
+    static void InstallHooks();
 
     /// Starts a respawn from the try's "lastObject".
     void StartRespawnAnimEffect();

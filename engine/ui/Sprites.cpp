@@ -116,10 +116,23 @@ PictureSpec Derive(const std::string& name) {
 
     if (HasAny(n, "alien", "player", "skin", "character", "hero")) {
         static const unsigned byIndex[] = {0xffd62e, 0xf0443a, 0x2ee6d6, 0x4cd45a, 0xf4f4f8, 0xff7ac8, 0x9b5cf0};
+        static const char* const kindWords[] = {"yellow", "red", "turquoise", "green", "white"};
         p = Make(Shape::Alien, 0xffd62e, {120, 140});
         Color c;
         if (NamedColour(n, c)) p.fill = c;
         else if (int k = TrailingNumber(n); k >= 0) p.fill = Color::FromHex(byIndex[k % 7]);
+        // The kind picks the outline, the pose ("…_pose3") the face: variant = kind + 8 × pose.
+        int kind = 0;
+        for (int k = 1; k < 5; ++k)
+            if (Has(n, kindWords[k])) kind = k;
+        int pose = Has(n, "pose") ? TrailingNumber(n) : 1;
+        if (pose < 0 || pose > 7) pose = 1;
+        p.variant = kind + 8 * pose;
+        if (HasAny(n, "silhouette", "shadow")) {
+            p.fill = Color::FromHex(0x2a2e3a);
+            p.eyes = false;
+            return p;
+        }
         p.eyes = true;
         return p;
     }
@@ -231,6 +244,7 @@ PictureSpec Derive(const std::string& name) {
     }
     if (HasAny(n, "sale", "sticker", "discount")) return Make(Shape::Ads, 0xf0443a, {90, 50}, "%");
     if (Has(n, "quest")) return icon(0xff9330, "\xe2\x9c\x93", "V");
+    if (Has(n, "check")) return icon(0x3fbf3f, "\xe2\x9c\x93", "V");
     if (HasAny(n, "reward", "gift", "daily")) return icon(0xe0457b, "\xe2\x9c\xbf", "+");
 
     if (HasAny(n, "button", "btn")) {
@@ -426,17 +440,58 @@ void PaintKey(Frame& k) {
     p.Ring(head, U * 0.2f, U * 0.03f, a);
 }
 
+// The alien's kind (variant 0 yellow … 4 white) changes its outline as well as its colour, so
+// the aliens stay apart without colour too: yellow has two round feelers, red two horns and a
+// frown, turquoise one feeler with a magnet, green a leaf and a third eye, white a wide head
+// under a halo.
 void PaintAlien(Frame& k) {
     auto& [p, s, W, H, U, c, f, a, glyphPx, glyphAt] = k;
+    const Color dark = Darker(f, 0.7f);
+    const int kind = s.variant % 8;
+    const int pose = s.variant / 8;
     Vec2 body{c.x, H * 0.42f};
-    p.Line({c.x - U * 0.15f, H * 0.7f}, {c.x - U * 0.25f, H * 0.92f}, U * 0.05f, Darker(f, 0.7f));
-    p.Line({c.x + U * 0.15f, H * 0.7f}, {c.x + U * 0.25f, H * 0.92f}, U * 0.05f, Darker(f, 0.7f));
-    p.Circle({c.x - U * 0.25f, H * 0.93f}, U * 0.06f, Darker(f, 0.7f));
-    p.Circle({c.x + U * 0.25f, H * 0.93f}, U * 0.06f, Darker(f, 0.7f));
-    p.Ellipse(body, {U * 0.42f, H * 0.38f}, Darker(f, 0.6f));
-    p.Ellipse(body, {U * 0.38f, H * 0.345f}, f);
-    Eyes(p, {c.x, H * 0.5f}, U * 0.11f, false);
-    p.Line({c.x - U * 0.1f, H * 0.28f}, {c.x + U * 0.1f, H * 0.28f}, U * 0.04f, Darker(f, 0.45f));
+    Vec2 radii{U * 0.38f, H * 0.345f};
+    if (kind == 4) radii = {U * 0.46f, H * 0.3f};
+    if (kind == 1) {
+        p.Polygon({{c.x - U * 0.3f, H * 0.66f}, {c.x - U * 0.36f, H * 0.95f}, {c.x - U * 0.12f, H * 0.74f}}, dark);
+        p.Polygon({{c.x + U * 0.3f, H * 0.66f}, {c.x + U * 0.36f, H * 0.95f}, {c.x + U * 0.12f, H * 0.74f}}, dark);
+    } else if (kind == 2) {
+        p.Line({c.x, H * 0.7f}, {c.x, H * 0.86f}, U * 0.05f, dark);
+        p.Ring({c.x, H * 0.9f}, U * 0.09f, U * 0.05f, dark);
+        p.Circle({c.x, H * 0.84f}, U * 0.05f, f);
+    } else if (kind == 3) {
+        p.Line({c.x, H * 0.7f}, {c.x + U * 0.06f, H * 0.84f}, U * 0.04f, dark);
+        p.Ellipse({c.x + U * 0.16f, H * 0.88f}, {U * 0.13f, H * 0.05f}, Darker(f, 0.8f));
+    } else if (kind == 4) {
+        p.Ring({c.x, H * 0.86f}, U * 0.22f, U * 0.04f, Color::FromHex(0xffe14a));
+    } else {
+        p.Line({c.x - U * 0.15f, H * 0.7f}, {c.x - U * 0.25f, H * 0.92f}, U * 0.05f, dark);
+        p.Line({c.x + U * 0.15f, H * 0.7f}, {c.x + U * 0.25f, H * 0.92f}, U * 0.05f, dark);
+        p.Circle({c.x - U * 0.25f, H * 0.93f}, U * 0.06f, dark);
+        p.Circle({c.x + U * 0.25f, H * 0.93f}, U * 0.06f, dark);
+    }
+    p.Ellipse(body, {radii.x + U * 0.04f, radii.y + H * 0.035f}, Darker(f, 0.6f));
+    p.Ellipse(body, radii, f);
+    if (!s.eyes) return;
+    // Gliding along a border the alien looks sideways; every other pose looks ahead.
+    const float look = pose == 3 ? U * 0.06f : 0.f;
+    Eyes(p, {c.x + look, H * 0.5f}, U * 0.11f, kind == 1);
+    if (kind == 3) p.Circle({c.x + look, H * 0.62f}, U * 0.05f, Color{0.1f, 0.1f, 0.15f, 1});
+    // The mouth tells the pose: open on a launch, a smile on a notice, a frown when sad or
+    // lost, a line otherwise.
+    const Color mouth = Darker(f, 0.45f);
+    const float w = U * 0.04f;
+    if (pose == 0) {
+        p.Circle({c.x, H * 0.28f}, U * 0.06f, mouth);
+    } else if (pose == 2) {
+        p.Line({c.x - U * 0.12f, H * 0.31f}, {c.x, H * 0.26f}, w, mouth);
+        p.Line({c.x, H * 0.26f}, {c.x + U * 0.12f, H * 0.31f}, w, mouth);
+    } else if (pose == 5 || pose == 6) {
+        p.Line({c.x - U * 0.12f, H * 0.25f}, {c.x, H * 0.3f}, w, mouth);
+        p.Line({c.x, H * 0.3f}, {c.x + U * 0.12f, H * 0.25f}, w, mouth);
+    } else {
+        p.Line({c.x - U * 0.1f, H * 0.28f}, {c.x + U * 0.1f, H * 0.28f}, w, mouth);
+    }
 }
 
 void PaintMonster(Frame& k) {

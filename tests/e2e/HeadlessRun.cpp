@@ -1,6 +1,5 @@
 #include "tests/e2e/HeadlessRun.hpp"
 
-#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <array>
@@ -39,14 +38,19 @@ std::filesystem::path HeadlessRun::FreshDir(const std::string& name) {
     return dir;
 }
 
-std::filesystem::path HeadlessRun::SeededDir(const std::string& name, const std::function<void(engine::Json&)>& edit) {
+std::filesystem::path HeadlessRun::SeededSave(const std::string& name,
+                                              const std::function<void(engine::Json& save)>& edit, bool* ok) {
     auto dir = FreshDir(name);
     auto first = Run(dir, "wait 1\nquit\n");
-    EXPECT_EQ(first.exitCode, 0) << first.output;
     auto prefs = engine::ParseJson(first.ReadFile("prefs.json"));
-    if (first.exitCode != 0 || !prefs || !(*prefs)["Save"].is_string()) return dir;
+    const bool made = first.exitCode == 0 && prefs && prefs->is_object() && (*prefs)["Save"].is_string();
+    if (ok) *ok = made;
+    if (!made) return dir;
     auto doc = engine::ParseJson((*prefs)["Save"].get<std::string>());
-    if (!doc || !doc->is_array() || doc->empty()) return dir;
+    if (!doc || !doc->is_array() || doc->empty()) {
+        if (ok) *ok = false;
+        return dir;
+    }
     edit((*doc)[0]);
     (*prefs)["Save"] = doc->dump(2);
     std::ofstream(dir / "prefs.json") << prefs->dump(2);

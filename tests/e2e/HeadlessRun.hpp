@@ -20,9 +20,10 @@ struct HeadlessRun {
 
     /// A fresh, empty app-data folder named after the test.
     static std::filesystem::path FreshDir(const std::string& name);
-    /// A fresh folder whose save a first run made; `edit` changes the save document (element
-    /// 0 of the stored array) before it is written back.
-    static std::filesystem::path SeededDir(const std::string& name, const std::function<void(engine::Json&)>& edit);
+    /// A fresh folder whose save a first run has made and `edit` has then changed (the save
+    /// document's player entry); false in `ok` when the first run or its save failed.
+    static std::filesystem::path SeededSave(const std::string& name,
+                                            const std::function<void(engine::Json& save)>& edit, bool* ok = nullptr);
     /// Runs the driver with this script; output holds stdout and stderr. `extraArgs` go on the
     /// driver's command line as they are (e.g. "--step 0.02", "--clock-offset 2000").
     static HeadlessRun Run(const std::filesystem::path& dataDir, const std::string& script,

@@ -18,12 +18,18 @@ enum class Player { Returning, InLevelOne };
 /// policy, and either returning (Play goes to the map) or still in the first levels with the
 /// first tutorial stage done (Play goes straight into level 1).
 std::filesystem::path SeededDir(const std::string& name, Player kind) {
-    return HeadlessRun::SeededDir(name, [kind](engine::Json& save) {
-        save["user"]["privacyPolicyAccept"] = true;
-        save["tutorialData"]["isFirstStart"] = kind == Player::InLevelOne;
-        save["tutorialData"]["initResource"] = true;
-        save["tutorialData"]["completeStages"] = engine::Json::array({10});
-    });
+    bool ok = false;
+    auto dir = HeadlessRun::SeededSave(
+        name,
+        [kind](engine::Json& save) {
+            save["user"]["privacyPolicyAccept"] = true;
+            save["tutorialData"]["isFirstStart"] = kind == Player::InLevelOne;
+            save["tutorialData"]["initResource"] = true;
+            save["tutorialData"]["completeStages"] = engine::Json::array({10});
+        },
+        &ok);
+    EXPECT_TRUE(ok) << "the first run made no save";
+    return dir;
 }
 
 /// A two-row level: the start planet and the home planet above it, neither spinning. With

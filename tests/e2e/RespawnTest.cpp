@@ -25,14 +25,19 @@ const std::string kIntoLevelThree = "wait 1\nclick PlayBtn\nwait 3\nclick SelBtn
 const std::string kLandThenFall = "click GameFieldCkickBtn\nwait 3\nclick GameFieldCkickBtn\nwait 3\n";
 
 std::filesystem::path SeededDir(const std::string& name) {
-    auto dir = HeadlessRun::SeededDir(name, [](Json& save) {
-        save["user"]["privacyPolicyAccept"] = true;
-        save["tutorialData"]["isFirstStart"] = false;
-        save["tutorialData"]["initResource"] = true;
-        save["tutorialData"]["completeStages"] = Json::array({10});
-        for (int i : {1, 2}) save["levelData"]["levels"][i]["state"] = "Complete";
-        save["levelData"]["levels"][3]["state"] = "Open";
-    });
+    bool ok = false;
+    auto dir = HeadlessRun::SeededSave(
+        name,
+        [](Json& save) {
+            save["user"]["privacyPolicyAccept"] = true;
+            save["tutorialData"]["isFirstStart"] = false;
+            save["tutorialData"]["initResource"] = true;
+            save["tutorialData"]["completeStages"] = Json::array({10});
+            for (int i : {1, 2}) save["levelData"]["levels"][i]["state"] = "Complete";
+            save["levelData"]["levels"][3]["state"] = "Open";
+        },
+        &ok);
+    EXPECT_TRUE(ok) << "the first run made no save";
 
     auto row = [](const char* tag, const char* sprite, float x, float y) {
         const Json borders = Json::array({{{"tag", "LeftBorder"}, {"pattern", "      "}, {"sprite", "border_grass"}},

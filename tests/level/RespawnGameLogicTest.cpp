@@ -246,3 +246,37 @@ TEST_F(RespawnField, ALastBombPlanetLosesWhatStandsOnItOnlyWhenItHasNotExploded)
 }
 
 } // namespace
+
+namespace {
+
+// The rewind borrows the bulk reset and the clearing; they work round the try's last planet of
+// now, even after an earlier respawn on another one.
+TEST_F(RespawnField, TheRewindsResetAndClearingWorkRoundTheTrysLastPlanet) {
+    RecordResets();
+    RespawnGameLogic::InstallHooks();
+    Play({"IcePlanet", "Planet", "BubblePlanet"});
+    FailAfterLandingOn(1);
+    respawn->StartRespawnAnimEffect();
+    RunFor(4.f, kStep);
+    resets.clear();
+
+    FailAfterLandingOn(2);
+    engine::Ref<Entity> nearTwo = ObstacleNear(2, FieldTags::kObstacleNet, 200);
+    engine::Ref<Entity> belowOne = ObstacleNear(1, FieldTags::kObstacleNet, -200);
+    const auto& hooks = LevelHooks::Get();
+    ASSERT_TRUE(hooks.respawnAllActivatePlanet && hooks.clearDangerousObstacle);
+    const auto list = hooks.respawnAllActivatePlanet(*Cnt(2));
+    // Every special planet of the window but the last one's container, none as the last.
+    ASSERT_FALSE(resets.empty());
+    EXPECT_EQ(std::get<0>(resets[0]), Cnt(1)->name());
+    for (const auto& r : resets) {
+        EXPECT_NE(std::get<0>(r), Cnt(2)->name());
+        EXPECT_FALSE(std::get<3>(r));
+    }
+    hooks.clearDangerousObstacle(list);
+    Frames(1, kStep);
+    EXPECT_EQ(nearTwo.get(), nullptr);
+    EXPECT_NE(belowOne.get(), nullptr) << "far below the last planet";
+}
+
+} // namespace
