@@ -110,6 +110,10 @@ void AdNetworkManager::OnDestroy() {
     UnregisterManagerInstance(this, inst);
 }
 
+// The ads client answers for its own network: the local stand-in needs none, so its ads work on
+// a machine the game otherwise counts as offline.
+bool AdNetworkManager::IsOnline() { return Client().IsNetworkReachable(); }
+
 bool AdNetworkManager::ConsentGiven() { return UserDataManager::IsPrivacyPolicyAccet(); }
 
 void AdNetworkManager::UpdateConsent() { Client().SetPartnerConsent(ConsentGiven()); }
@@ -145,7 +149,7 @@ PlacementType AdNetworkManager::EventType(PlacementId id) const {
 // ---- loading ---------------------------------------------------------------------------------
 
 void AdNetworkManager::CheckCreateAndLoadAdsPlacement(PlacementId id) {
-    if (!Utils::CheckInternetConnection()) return;
+    if (!IsOnline()) return;
     Placement& p = Slot(id);
     if (!p.ad) {
         CreatePlacement(id);
@@ -257,7 +261,7 @@ void AdNetworkManager::CreatePlacement(PlacementId id) {
 }
 
 bool AdNetworkManager::IsAdsReady(PlacementId id) {
-    if (!Utils::CheckInternetConnection()) return false;
+    if (!IsOnline()) return false;
     const int i = static_cast<int>(id);
     if (i < 0 || i > 2) return false;
     Placement& p = Slot(id);

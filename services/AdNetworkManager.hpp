@@ -89,8 +89,13 @@ public:
 
     /// Requests of the interstitial due test (the scene switch's tests read it).
     int interstitialRequests() const { return interstitialRequests_; }
+    /// The placement's ad object, 0 when it has none.
+    engine::IAdsClient::AdHandle adOf(PlacementId id) const { return placements_[static_cast<int>(id)].ad; }
     /// Whether this manager has the game paused for an ad now.
     bool isGamePausedForAd() const { return pausedByAds_; }
+
+    /// Whether the ads network can be reached now; every ad path asks this.
+    static bool IsOnline();
 
     /// The consent given to the ads client follows the player's answer to the privacy prompt.
     static bool ConsentGiven();

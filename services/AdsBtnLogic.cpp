@@ -4,7 +4,6 @@
 
 #include "core/data/BalanceManager.hpp"
 #include "core/data/RealTimeTimer.hpp"
-#include "core/data/Utils.hpp"
 #include "core/save/UserDataManager.hpp"
 
 #include "engine/Transform.hpp"
@@ -14,6 +13,10 @@
 using PlacementType = AdNetworkManager::PlacementType;
 using PlacementId = AdNetworkManager::PlacementId;
 using ShowResult = AdNetworkManager::ShowResult;
+
+namespace {
+const std::string kTimerRoutine = "CoroutineRealTimeTimer";
+} // namespace
 
 void AdsBtnLogic::OnCreate() {
     _transform = &transform();
@@ -86,7 +89,7 @@ void AdsBtnLogic::CommonAdsBtnClick(std::function<void(ShowResult)> callback, st
         return;
     }
     auto* ads = AdNetworkManager::inst;
-    if (Utils::CheckInternetConnection() && ads) {
+    if (ads && AdNetworkManager::IsOnline()) {
         AdsBtnSetSate(AdsBtnState::DisableAds);
         ads->ShowRewardedAd(std::move(callback), placementId, type);
         return;
@@ -169,6 +172,10 @@ void AdsBtnLogic::ActivateChargeMode() {
     ShowObj(PlayImgObj, false);
     ShowObj(FreeLblObj, false);
     ShowObj(RealTimeTimer, true);
+    // A timer bound while its display was hidden does not tick; binding it again now that it
+    // shows starts its countdown.
+    if (auto* timer = _realTimeTimer.get(); timer && timer->isActive && !timer->IsRoutineRunning(kTimerRoutine))
+        AdsBtnInitRealTimeTimer();
     SetPriceBtnActive(false);
     PlayGiftAnim(kChargeAnim);
 }

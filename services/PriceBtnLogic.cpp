@@ -2,6 +2,7 @@
 
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Image.hpp"
+#include "engine/ui/ShineEffect.hpp"
 #include "engine/ui/Text.hpp"
 
 #include <string>
@@ -30,6 +31,10 @@ void PriceBtnLogic::PriceBtnSetActive(bool isActive) {
         // The free label is a text on some buttons and a picture on others.
         if (free->GetComponent<engine::Text>()) SetTextLook(free, isActive ? kActiveColor : kInactiveTextColor);
         else SetImageLook(free, isActive ? kActiveColor : kInactiveImageColor);
+    }
+    if (auto* shine = entity().GetComponent<engine::ShineEffect>()) {
+        if (isActive) shine->Play();
+        else shine->Stop();
     }
 }
 

@@ -19,13 +19,16 @@ public:
     engine::Ref<engine::Entity> AdsLblObj;           ///< ad label image, may be absent
     engine::Ref<engine::Entity> FreeLblObj;          ///< free label, a text or an image, may be absent
 
-    /// The button becomes interactable or not and every part takes the matching colours.
+    /// The button becomes interactable or not and every part takes the matching colours; the
+    /// shine on the same object plays only while active.
     void PriceBtnSetActive(bool isActive);
     /// Writes the integer price in decimal into the price text.
     void SetCorrectPrice(int price);
 
     /// The last look applied: whether the button was set active.
     bool isActiveLook() const { return isActive_; }
+    /// Whether the texts' outlines are on (the price text's and a text free label's).
+    bool outlinesOn() const { return isActive_; }
 
 private:
     bool isActive_ = true;
