@@ -24,17 +24,18 @@ const std::string kIntoLevelThree = "wait 1\nclick PlayBtn\nwait 3\nclick SelBtn
                                     "click PlayLevelBtn\nwait 5\n";
 const std::string kLandThenFall = "click GameFieldCkickBtn\nwait 3\nclick GameFieldCkickBtn\nwait 3\n";
 
-std::filesystem::path SeededDir(const std::string& name) {
+std::filesystem::path SeededDir(const std::string& name, int lives = 3) {
     bool ok = false;
     auto dir = HeadlessRun::SeededSave(
         name,
-        [](Json& save) {
+        [lives](Json& save) {
             save["user"]["privacyPolicyAccept"] = true;
             save["tutorialData"]["isFirstStart"] = false;
             save["tutorialData"]["initResource"] = true;
             save["tutorialData"]["completeStages"] = Json::array({10});
             for (int i : {1, 2}) save["levelData"]["levels"][i]["state"] = "Complete";
             save["levelData"]["levels"][3]["state"] = "Open";
+            save["life"]["lifeCount"] = lives;
         },
         &ok);
     EXPECT_TRUE(ok) << "the first run made no save";
@@ -107,9 +108,10 @@ TEST(Respawn, ALifeBringsThePlayerBackOnTheLastPlanetAndTheTryIsWon) {
     EXPECT_EQ(back["game"]["respawnCount"], 1);
     EXPECT_EQ(back["game"]["currentObjectName"], "Planet2Obj") << "the player stands on the last planet again";
 
-    const auto spent = Events(run, "ItemSpentEvent");
-    ASSERT_FALSE(spent.empty());
-    EXPECT_EQ(spent[0]["resourceCurrency"], "Respawn");
+    std::vector<Json> spent;
+    for (const auto& e : Events(run, "ItemSpentEvent"))
+        if (e["resourceCurrency"] == "Respawn") spent.push_back(e);
+    ASSERT_EQ(spent.size(), 1u) << run.ReadFile("events-statistics.jsonl");
     EXPECT_EQ(spent[0]["itemType"], "Life");
     const auto complete = Events(run, "LevelCompleteEvent");
     ASSERT_EQ(complete.size(), 1u) << run.ReadFile("events-statistics.jsonl");
@@ -135,6 +137,31 @@ TEST(Respawn, DecliningEndsTheTryWithTheFailResult) {
     EXPECT_EQ(complete[0]["completeType"], "LooseTrigger");
     for (const auto& e : Events(run, "ItemSpentEvent")) EXPECT_NE(e["resourceCurrency"], "Respawn") << e.dump();
     EXPECT_EQ(SavedDocument(run)["life"]["lifeCount"], 3) << "no life is spent";
+}
+
+// Without lives the stand-in ads network offers its rewarded ad; watched to its end, it brings
+// the player back, counts towards the try's ad limit and spends no life.
+TEST(Respawn, AWatchedAdBringsThePlayerBackWithoutALife) {
+    auto dir = SeededDir("respawn-ad", 0);
+    auto run = HeadlessRun::Run(dir,
+                                kIntoLevelThree + kLandThenFall +
+                                    "click RespawnAdsBtn\nwait 2.5\nclick AdCloseBtn\nwait 7\ndump back.json\n"
+                                    "click GameFieldCkickBtn\nwait 5\nquit\n",
+                                kStep);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(run.Printed("ads: show Respawn")) << run.output;
+    EXPECT_EQ(Lines(run, "result "), (std::vector<std::string>{"result LooseTrigger", "result HomePlanet"}))
+        << run.output;
+    const Json back = Dumped(run, "back.json");
+    EXPECT_EQ(back["life"]["lifeCount"], 0);
+    EXPECT_EQ(back["game"]["respawnCountForAds"], 1);
+    EXPECT_EQ(back["game"]["respawnCount"], 1);
+    EXPECT_EQ(back["game"]["currentObjectName"], "Planet2Obj");
+    std::vector<Json> respawns;
+    for (const auto& e : Events(run, "ItemAcquiredEvent"))
+        if (e["resourceCurrency"] == "Respawn") respawns.push_back(e);
+    ASSERT_EQ(respawns.size(), 1u) << run.ReadFile("events-statistics.jsonl");
+    EXPECT_EQ(respawns[0]["itemType"], "Ads");
 }
 
 } // namespace
