@@ -67,11 +67,15 @@ std::vector<std::string> Lines(const HeadlessRun& run, const std::string& prefix
     return out;
 }
 
-std::vector<Json> Events(const HeadlessRun& run, const std::string& name) {
+/// The reported events of a name; with `currency`, only those of that resource.
+std::vector<Json> Events(const HeadlessRun& run, const std::string& name, const std::string& currency = {}) {
     std::vector<Json> out;
     std::istringstream lines(run.ReadFile("events-statistics.jsonl"));
-    for (std::string line; std::getline(lines, line);)
-        if (auto e = engine::ParseJson(line); e && e->value("event", "") == name) out.push_back((*e)["params"]);
+    for (std::string line; std::getline(lines, line);) {
+        auto e = engine::ParseJson(line);
+        if (!e || e->value("event", "") != name) continue;
+        if (currency.empty() || (*e)["params"]["resourceCurrency"] == currency) out.push_back((*e)["params"]);
+    }
     return out;
 }
 
@@ -108,9 +112,7 @@ TEST(Respawn, ALifeBringsThePlayerBackOnTheLastPlanetAndTheTryIsWon) {
     EXPECT_EQ(back["game"]["respawnCount"], 1);
     EXPECT_EQ(back["game"]["currentObjectName"], "Planet2Obj") << "the player stands on the last planet again";
 
-    std::vector<Json> spent;
-    for (const auto& e : Events(run, "ItemSpentEvent"))
-        if (e["resourceCurrency"] == "Respawn") spent.push_back(e);
+    const auto spent = Events(run, "ItemSpentEvent", "Respawn");
     ASSERT_EQ(spent.size(), 1u) << run.ReadFile("events-statistics.jsonl");
     EXPECT_EQ(spent[0]["itemType"], "Life");
     const auto complete = Events(run, "LevelCompleteEvent");
@@ -135,7 +137,7 @@ TEST(Respawn, DecliningEndsTheTryWithTheFailResult) {
     ASSERT_EQ(complete.size(), 1u);
     EXPECT_EQ(complete[0]["respawnCount"], 0);
     EXPECT_EQ(complete[0]["completeType"], "LooseTrigger");
-    for (const auto& e : Events(run, "ItemSpentEvent")) EXPECT_NE(e["resourceCurrency"], "Respawn") << e.dump();
+    EXPECT_TRUE(Events(run, "ItemSpentEvent", "Respawn").empty());
     EXPECT_EQ(SavedDocument(run)["life"]["lifeCount"], 3) << "no life is spent";
 }
 
@@ -157,9 +159,7 @@ TEST(Respawn, AWatchedAdBringsThePlayerBackWithoutALife) {
     EXPECT_EQ(back["game"]["respawnCountForAds"], 1);
     EXPECT_EQ(back["game"]["respawnCount"], 1);
     EXPECT_EQ(back["game"]["currentObjectName"], "Planet2Obj");
-    std::vector<Json> respawns;
-    for (const auto& e : Events(run, "ItemAcquiredEvent"))
-        if (e["resourceCurrency"] == "Respawn") respawns.push_back(e);
+    const auto respawns = Events(run, "ItemAcquiredEvent", "Respawn");
     ASSERT_EQ(respawns.size(), 1u) << run.ReadFile("events-statistics.jsonl");
     EXPECT_EQ(respawns[0]["itemType"], "Ads");
 }
