@@ -18,6 +18,8 @@
 #include "level/SlowMobiusSkillLogic.hpp"
 #include "level/MagnittoSkillLogic.hpp"
 #include "level/AlchemistSkillLogic.hpp"
+#include "level/SpecialPlanetHooks.hpp"
+#include "level/SpecialPlanetTemplates.hpp"
 #include "level/TargetPointerLogic.hpp"
 
 #include "engine/physics/BoxShape.hpp"
@@ -48,6 +50,7 @@ void Build() {
     using engine::Entity;
     FieldTemplates::Register();
     PlayerTemplate::Register();
+    SpecialPlanetTemplates::Register();
 
     auto& cam = Entity::Create(ScreenNames::kScreenRootName);
     cam.SetTag(ScreenNames::kGameScreenTag);
@@ -113,6 +116,7 @@ void RegisterHooks() {
     SlowMobiusSkillLogic::InstallHooks();
     MagnittoSkillLogic::InstallHooks();
     AlchemistSkillLogic::InstallHooks();
+    SpecialPlanetHooks::Install();
 }
 
 } // namespace GameScene

@@ -149,6 +149,23 @@ PictureSpec Derive(const std::string& name) {
     // set looks the same.
     if (Has(n, "loading")) return Make(Shape::LoadingBar, 0xffffff, {760, 60});
 
+    // The moving parts of the special planets, each telling at a glance what it does.
+    if (!Has(n, "planet")) {
+        if (Has(n, "bubble")) return Make(Shape::Bubble, 0x8fd8ff, Has(n, "trap") ? Vec2{170, 170} : Vec2{60, 60});
+        if (Has(n, "ice_cube")) {
+            p = Make(Shape::RoundedRect, 0xbdf2ff, {130, 130}, {}, 0xffffff);
+            p.fill.a = 0.8f;
+            return p;
+        }
+        if (HasAny(n, "ice_piece", "ice_shard")) return Make(Shape::IceShard, 0xd8f6ff, {56, 64}, {}, 0x6fc6e0);
+        if (Has(n, "geyser")) {
+            if (Has(n, "jet")) return Make(Shape::Jet, 0x9fe0ff, {44, 150}, {}, 0xffffff);
+            if (Has(n, "steam")) return Make(Shape::Glow, 0xe8f6ff, {340, 340});
+            return Make(Shape::Dot, 0x5a3a1a, {40, 40});
+        }
+        if (Has(n, "trex")) return Make(Shape::TrexHead, 0x4f9a2e, {150, 110}, {}, 0x1f4a12);
+        if (HasAny(n, "boom_blast", "explosion")) return Make(Shape::Blast, 0xffa020, {300, 300}, {}, 0xfff04a);
+    }
     if (Has(n, "planet")) {
         if (Has(n, "bubble")) return Make(Shape::Bubble, 0x8fd8ff, {220, 220});
         if (Has(n, "start")) p = Make(Shape::Planet, 0x49c25a, {220, 220}, "\xe2\x9a\x91", 0x2a7a33);     // flag
@@ -767,6 +784,70 @@ void PaintTimer(Frame& k) {
     p.Circle(face, U * 0.05f, Darker(a, 0.7f));
 }
 
+// A geyser's jet of steam: a column widening upwards with puffs at its top.
+void PaintJet(Frame& k) {
+    auto& [p, s, W, H, U, c, f, a, glyphPx, glyphAt] = k;
+    p.Polygon({{c.x - W * 0.16f, 0}, {c.x + W * 0.16f, 0}, {c.x + W * 0.34f, H * 0.82f}, {c.x - W * 0.34f, H * 0.82f}},
+              {f.r, f.g, f.b, 0.75f});
+    p.Line({c.x, H * 0.02f}, {c.x, H * 0.78f}, W * 0.12f, {a.r, a.g, a.b, 0.9f});
+    for (int i = -1; i <= 1; ++i) p.Circle({c.x + i * W * 0.22f, H * 0.84f}, W * 0.2f, Lighter(f, 0.45f));
+}
+
+// A chunk of ice: a jagged shard with a pale facet.
+void PaintIceShard(Frame& k) {
+    auto& [p, s, W, H, U, c, f, a, glyphPx, glyphAt] = k;
+    std::vector<Vec2> shard = {{W * 0.5f, H * 0.98f},
+                               {W * 0.9f, H * 0.55f},
+                               {W * 0.78f, H * 0.05f},
+                               {W * 0.22f, H * 0.02f},
+                               {W * 0.08f, H * 0.5f}};
+    p.Polygon(shard, a);
+    p.Polygon({{W * 0.5f, H * 0.9f},
+               {W * 0.82f, H * 0.54f},
+               {W * 0.72f, H * 0.1f},
+               {W * 0.26f, H * 0.08f},
+               {W * 0.15f, H * 0.5f}},
+              f);
+    p.Polygon({{W * 0.5f, H * 0.9f}, {W * 0.82f, H * 0.54f}, {W * 0.5f, H * 0.45f}}, {1, 1, 1, 0.7f});
+}
+
+// An explosion: a spiky burst in the warning colour round a hot core.
+void PaintBlast(Frame& k) {
+    auto& [p, s, W, H, U, c, f, a, glyphPx, glyphAt] = k;
+    const struct {
+        float inner, outer;
+        Color col;
+    } layers[] = {{U * 0.26f, U * 0.48f, f}, {U * 0.18f, U * 0.34f, a}};
+    for (const auto& layer : layers) {
+        std::vector<Vec2> pts;
+        for (int i = 0; i < 24; ++i) {
+            const float ang = i * 15.f * MathUtil::kDeg2Rad;
+            const float wobble = 1.f + 0.08f * static_cast<float>((s.variant >> (i % 8)) & 1);
+            const float r = (i % 2 ? layer.inner : layer.outer) * wobble;
+            pts.push_back({c.x + std::cos(ang) * r, c.y + std::sin(ang) * r});
+        }
+        p.Polygon(pts, layer.col);
+    }
+    p.Circle(c, U * 0.14f, {1, 1, 0.9f, 1});
+}
+
+// A dinosaur head: an angry eye over open jaws full of teeth.
+void PaintTrexHead(Frame& k) {
+    auto& [p, s, W, H, U, c, f, a, glyphPx, glyphAt] = k;
+    p.RoundedRect(W * 0.05f, H * 0.45f, W * 0.95f, H * 0.95f, U * 0.2f, f);
+    p.RoundedRect(W * 0.12f, H * 0.05f, W * 0.88f, H * 0.32f, U * 0.12f, Darker(f, 0.85f));
+    p.RoundedRect(W * 0.12f, H * 0.3f, W * 0.88f, H * 0.5f, U * 0.05f, {0.45f, 0.05f, 0.08f, 1});
+    for (int i = 0; i < 6; ++i) {
+        const float x0 = W * (0.14f + 0.12f * i), x1 = x0 + W * 0.1f;
+        p.Polygon({{x0, H * 0.5f}, {x1, H * 0.5f}, {(x0 + x1) * 0.5f, H * 0.38f}}, {1, 1, 1, 1});
+        p.Polygon({{x0 + W * 0.05f, H * 0.3f}, {x1 + W * 0.05f, H * 0.3f}, {(x0 + x1) * 0.5f + W * 0.05f, H * 0.41f}},
+                  {1, 1, 1, 1});
+    }
+    Eyes(p, {c.x, H * 0.74f}, U * 0.1f, true);
+    p.Circle({W * 0.2f, H * 0.82f}, U * 0.03f, a);
+    p.Circle({W * 0.8f, H * 0.82f}, U * 0.03f, a);
+}
+
 // One painter per shape, listed in the order of PictureSpec::Shape so a shape indexes its row.
 struct Painter {
     Shape shape;
@@ -784,7 +865,8 @@ constexpr Painter kPainters[] = {
     {Shape::Speaker, PaintIcon},      {Shape::Ads, PaintAds},         {Shape::Speech, PaintSpeech},
     {Shape::Dot, PaintDot},           {Shape::Arrow, PaintArrow},     {Shape::Ufo, PaintUfo},
     {Shape::AimDot, PaintAimDot},     {Shape::Hand, PaintHand},       {Shape::LoadingBar, PaintLoadingBar},
-    {Shape::Glow, PaintGlow},         {Shape::Timer, PaintTimer},
+    {Shape::Glow, PaintGlow},         {Shape::Timer, PaintTimer},     {Shape::Jet, PaintJet},
+    {Shape::IceShard, PaintIceShard}, {Shape::Blast, PaintBlast},     {Shape::TrexHead, PaintTrexHead},
 };
 
 constexpr bool InShapeOrder() {
@@ -793,7 +875,7 @@ constexpr bool InShapeOrder() {
     return true;
 }
 static_assert(InShapeOrder(), "painters listed in shape order");
-static_assert(std::size(kPainters) == static_cast<std::size_t>(Shape::Timer) + 1, "a painter for every shape");
+static_assert(std::size(kPainters) == static_cast<std::size_t>(Shape::TrexHead) + 1, "a painter for every shape");
 
 void Paint(PicturePainter& p, const PictureSpec& s) {
     const float W = static_cast<float>(p.width()), H = static_cast<float>(p.height()), U = p.unit();

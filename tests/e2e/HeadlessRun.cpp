@@ -83,6 +83,14 @@ bool HeadlessRun::Printed(const std::string& line) const {
     return false;
 }
 
+std::vector<std::string> HeadlessRun::ResultLines() const {
+    std::vector<std::string> lines;
+    std::istringstream in(output);
+    for (std::string l; std::getline(in, l);)
+        if (l.rfind("result ", 0) == 0) lines.push_back(l);
+    return lines;
+}
+
 std::string HeadlessRun::ReadFile(const std::string& name) const {
     std::ifstream in(dataDir / name, std::ios::binary);
     std::ostringstream ss;

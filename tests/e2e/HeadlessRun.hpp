@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace e2e {
 
@@ -30,6 +31,8 @@ struct HeadlessRun {
                            const std::string& extraArgs = {});
 
     bool Printed(const std::string& line) const;
+    /// The printed lines that begin with "result ", in order (one per end of a try).
+    std::vector<std::string> ResultLines() const;
     std::string ReadFile(const std::string& name) const;
 };
 

@@ -85,8 +85,8 @@ TEST_F(RespawnField, TakesThreeAndAHalfSecondsFromScrollToTheRunningField) {
 }
 
 TEST_F(RespawnField, ResetsTheOtherSpecialPlanetsAtOnceAndTheLastOneAfterTheScroll) {
-    RecordResets();
     Play({"IcePlanet", "BombPlanet", "Planet"});
+    RecordResets(); // over the scene's own resets
     FailAfterLandingOn(1);
     respawn->StartRespawnAnimEffect();
     using Reset = std::tuple<std::string, std::string, std::string, bool>;
@@ -98,8 +98,8 @@ TEST_F(RespawnField, ResetsTheOtherSpecialPlanetsAtOnceAndTheLastOneAfterTheScro
 }
 
 TEST_F(RespawnField, BulkResetWithoutAnExcludedContainerOnlyListsTheAdditionalObjects) {
-    RecordResets();
     Play({"IcePlanet", "BombPlanet"});
+    RecordResets();
     FailAfterLandingOn(1);
     Entity* probe = ObstacleNear(2, FieldTags::kObstacleNet, 100);
     const auto list = respawn->RespawnAllActivatePlanet(nullptr);
@@ -109,6 +109,7 @@ TEST_F(RespawnField, BulkResetWithoutAnExcludedContainerOnlyListsTheAdditionalOb
 
 TEST_F(RespawnField, WithoutInstalledResetsTheBombPlanetsCountDownIsGivenBack) {
     Play({"BombPlanet", "BombPlanet"});
+    LevelHooks::Get().respawnSpecialPlanet = nullptr;
     FailAfterLandingOn(1);
     // Count-downs of their own, as the bomb's part gives them.
     std::vector<PlanetTimerLogic*> timers;
@@ -224,8 +225,8 @@ namespace {
 TEST_F(RespawnField, ALastBombPlanetLosesWhatStandsOnItOnlyWhenItHasNotExploded) {
     for (bool exploded : {false, true}) {
         SCOPED_TRACE(exploded ? "exploded" : "not exploded");
-        RecordResets();
         Play({"BombPlanet", "Planet"});
+        RecordResets();
         FailAfterLandingOn(1);
         auto* logic = PlanetOf(1)->GetComponent<ObjectGameLogic>();
         logic->isBombPlanetActivate = exploded;
@@ -252,9 +253,9 @@ namespace {
 // The rewind borrows the bulk reset and the clearing; they work round the try's last planet of
 // now, even after an earlier respawn on another one.
 TEST_F(RespawnField, TheRewindsResetAndClearingWorkRoundTheTrysLastPlanet) {
-    RecordResets();
     RespawnGameLogic::InstallHooks();
     Play({"IcePlanet", "Planet", "BubblePlanet"});
+    RecordResets();
     FailAfterLandingOn(1);
     respawn->StartRespawnAnimEffect();
     RunFor(4.f, kStep);
