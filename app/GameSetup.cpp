@@ -21,15 +21,19 @@
 #include "level/RespawnDialogLogic.hpp"
 #include "level/RespawnGameLogic.hpp"
 #include "level/GameScreen.hpp"
+#include "level/LevelHooks.hpp"
 #include "services/AdNetworkManager.hpp"
+#include "services/CrashLogReporter.hpp"
 #include "services/NotificationManager.hpp"
 #include "services/ProgressAnalyticsManager.hpp"
 #include "services/RemoteConfigManager.hpp"
 #include "services/StatisticsManager.hpp"
+#include "services/TelegramHelper.hpp"
 #include "services/ServiceHooks.hpp"
 #include "tutorial/TutorialManager.hpp"
 #include "worldmap/DailyQuestManager.hpp"
 #include "worldmap/DailyRewardManager.hpp"
+#include "worldmap/DiaryDialog.hpp"
 #include "worldmap/SelectorsScreen.hpp"
 #include "worldmap/WorldMapScene.hpp"
 
@@ -96,6 +100,7 @@ void RegisterAll() {
     InstallLocalAds();
     // Core, the level and the map reach the layers above them through the core hooks.
     ServiceHooks::Install();
+    ServiceHooks::InstallSaveReports();
     auto& hooks = CoreHooks::Get();
     hooks.startTutorialStage = [](int stage, bool isInitStart) {
         return TutorialManager::instance && TutorialManager::instance->StartTutorialStage(stage, isInitStart);
@@ -132,6 +137,14 @@ void RegisterAll() {
     };
 
     RegisterManager("ResourceManager", ResourceManager::instance);
+    // The resource manager's object also carries the chat-bot client and the crash reporter.
+    engine::Templates::Register("ResourceManager", [](engine::Entity* parent) -> engine::Entity& {
+        auto& o = engine::Entity::Create("ResourceManager", parent);
+        auto& resources = o.AddComponent<ResourceManager>();
+        resources.TelegramHelper = &o.AddComponent<TelegramHelper>();
+        resources.CrashLogReporter = &o.AddComponent<CrashLogReporter>();
+        return o;
+    });
     // The channel-A analytics session, made just before the gateway that sends through it.
     RegisterManager("ProgressAnalyticsManager", ProgressAnalyticsManager::instance);
     RegisterManager("StatisticsManager", StatisticsManager::instance);
@@ -171,6 +184,10 @@ void RegisterAll() {
         if (auto* s = CurrentMainScreen()) s->MainScreenOpenGameExitDialog();
     });
     WorldMapScene::RegisterHooks();
+    // The level screen's diary is made from the map's diary template and opens the same way.
+    LevelHooks::Get().openDiaryDialog = [](engine::Entity* diary) {
+        if (auto* d = diary ? diary->GetComponent<DiaryDialog>() : nullptr) d->OpenDiaryDialog();
+    };
     GameScene::RegisterHooks();
     RespawnDialogLogic::InstallHooks();
     RespawnGameLogic::InstallHooks();
