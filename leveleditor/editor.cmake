@@ -1,5 +1,9 @@
 # sources of leveleditor/editor: list(APPEND LEVELEDITOR_SOURCES ...)
 list(APPEND LEVELEDITOR_SOURCES
+  LevelEditorCreateField.cpp
   LevelEditorLoadLevel.cpp
+  LevelEditorLogic.cpp
+  LevelEditorPointerDrag.cpp
   LevelEditorScene.cpp
+  LevelEditorUtils.cpp
 )
