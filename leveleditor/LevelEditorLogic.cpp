@@ -465,3 +465,272 @@ void LevelEditorLogic::BackToSelector() {
     UserDataManager::UserData["game"] = nullptr;
     FadeManager::FadeToScene("game");
 }
+
+void LevelEditorLogic::CloseAllBtnPanel() {
+    if (isAllPanelClosed) return;
+    for (auto* p : {OpenSpaceLevelPanelObj, BorderBtnPanelObj, PlanetBtnPanelObj, BtnPlanetTemplatePanelObj,
+                    AllBtnPanelObj, AsteroidBtnPanelObj})
+        if (p) p->SetActive(false);
+}
+
+void LevelEditorLogic::TogglePanel(engine::Entity* panel, bool wasShown) {
+    if (!panel) return;
+    panel->SetActive(!wasShown);
+    isAllPanelClosed = false;
+    ActiveBtnPanel = panel;
+}
+
+void LevelEditorLogic::ShowBtnPanel(engine::Entity* curTemplateObj, engine::Entity* tagObj, engine::Vec2 pointer) {
+    engine::Entity* panels[6] = {OpenSpaceLevelPanelObj,    BorderBtnPanelObj, PlanetBtnPanelObj,
+                                 BtnPlanetTemplatePanelObj, AllBtnPanelObj,    AsteroidBtnPanelObj};
+    bool shown[6];
+    for (int i = 0; i < 6; ++i) shown[i] = panels[i] && panels[i]->isActive();
+    auto wasShown = [&](engine::Entity* p) {
+        for (int i = 0; i < 6; ++i)
+            if (panels[i] == p) return shown[i];
+        return false;
+    };
+    ActiveTemplate = curTemplateObj;
+    ActiveBtnPanel = nullptr;
+    BorderObj = TagObject = tagObj;
+    CloseAllBtnPanel();
+    if (isDeleteModeActivate || isTransformModeActivate || !tagObj) return;
+    const std::string& tag = tagObj->tag();
+    engine::Entity* chosen = nullptr;
+    float x = pointer.x;
+    if (Utils::IsPlanetTag(tag) && !Utils::IsExcludePlanetTag(tag) && tagObj->name() != "PlanetButtonTemplate") {
+        chosen = BtnPlanetTemplatePanelObj;
+    } else if (tag == "Asteroid") {
+        const bool asteroid = tagObj->name() == "StoneAsteroid" || tagObj->name() == "IceAsteroid";
+        chosen = asteroid ? AsteroidBtnPanelObj : AllBtnPanelObj;
+    } else if (tagObj->name() == "PlanetButtonTemplate" && curTemplateObj &&
+               !Utils::IsExcludePlanetTag(curTemplateObj->tag())) {
+        chosen = PlanetBtnPanelObj;
+    } else if (tag == "LeftBorder" || tag == "RightBorder") {
+        chosen = BorderBtnPanelObj;
+        x += tag == "LeftBorder" ? 100.f : -160.f;
+    } else if (tag == "OpenSpaceLevel") {
+        TogglePanel(OpenSpaceLevelPanelObj, wasShown(OpenSpaceLevelPanelObj));
+        return;
+    } else {
+        return;
+    }
+    if (!chosen) return;
+    TogglePanel(chosen, wasShown(chosen));
+    chosen->transform().localPosition = {x, pointer.y, 0};
+}
+
+engine::Vec2 LevelEditorLogic::PanelPlace(float openSpaceLift) const {
+    engine::Vec2 p{0, 0};
+    if (ActiveBtnPanel) {
+        const auto w = ActiveBtnPanel->transform().position();
+        p = {w.x, w.y};
+    }
+    // Items are placed in the row's space.
+    if (ActiveTemplate) {
+        const auto local = ActiveTemplate->transform().InverseTransformPoint(p);
+        p = local;
+    }
+    if (Utils::isOpenSpaceLevel()) p.y += openSpaceLift;
+    return p;
+}
+
+void LevelEditorLogic::AfterAdd(bool coins) {
+    CloseAllBtnPanel();
+    isDeleteModeActivate = false;
+    if (coins) LevelSettingUpdateCoinsCount();
+}
+
+void LevelEditorLogic::AddNewLineCoinsObjectHandler() {
+    if (!ActiveTemplate || !Field()) return;
+    auto& line = Field()->CreateNewLineCoinsObject(*ActiveTemplate);
+    const auto start = PanelPlace(600.f);
+    const auto finish = PanelPlace(0.f);
+    line.FindChild("StartCoinsLine")->transform().localPosition = {start.x, start.y, 0};
+    line.FindChild("FinishCoinsLine")->transform().localPosition = {finish.x + 100.f, finish.y + 100.f, 0};
+    AfterAdd(true);
+}
+
+void LevelEditorLogic::AddNewFieldCoinsObjectHandler() {
+    if (!ActiveTemplate || !Field()) return;
+    const auto p = PanelPlace(600.f);
+    Field()->CreateNewFieldCoinsObject(*ActiveTemplate).transform().localPosition = {p.x, p.y, 0};
+    AfterAdd(true);
+}
+
+void LevelEditorLogic::AddNewCyrcleCoinsObjectHandler() {
+    if (!ActiveTemplate || !Field()) return;
+    const auto p = PanelPlace(600.f);
+    Field()->CreateNewCyrcleCoinsObject(*ActiveTemplate, nullptr, "Free").transform().localPosition = {p.x, p.y, 0};
+    AfterAdd(true);
+}
+
+void LevelEditorLogic::AddNewCyrcleCoinsObjectOnPlanetHandler() {
+    if (!ActiveTemplate || !Field()) return;
+    auto* row = ActiveTemplate->GetComponent<LevelEditorPlanetTempleteLogic>();
+    if (!row) return;
+    Field()->CreateNewCyrcleCoinsObject(*ActiveTemplate, row->planetObj, "OnPlanet");
+    AfterAdd(true);
+}
+
+void LevelEditorLogic::AddNewLightningObsObject(int pointCount) {
+    if (!ActiveTemplate || !Field()) return;
+    auto& obstacle = Field()->CreateNewLightningObsObject(*ActiveTemplate, std::max(0, pointCount));
+    const auto p = PanelPlace(300.f);
+    for (auto& point : obstacle.children()) point->transform().localPosition += engine::Vec3{p.x, p.y, 0};
+    AfterAdd(false);
+}
+
+void LevelEditorLogic::AddNewTylipObsObjectHandler() {
+    if (!ActiveTemplate || !Field() || !ActiveTemplate->GetComponent<LevelEditorPlanetTempleteLogic>()) return;
+    Field()->CreateNewTulipObsObject(*ActiveTemplate);
+    AfterAdd(false);
+}
+
+void LevelEditorLogic::AddNewKeyObjectHandler() {
+    if (!ActiveTemplate || !Field()) return;
+    const auto p = PanelPlace(600.f);
+    Field()->CreateNewKeyObject(*ActiveTemplate).transform().localPosition = {p.x, p.y, 0};
+    AfterAdd(false);
+}
+
+void LevelEditorLogic::AddNewAsteroidObjectHandler() {
+    auto* row = ActiveTemplate ? ActiveTemplate->GetComponent<LevelEditorAsteroidTempleteLogic>() : nullptr;
+    if (!row || !Field()) return;
+    const auto p = PanelPlace(600.f);
+    auto& a = Field()->CreateNewAsteroidObject(*row->asteroidCntObj, *ActiveTemplate, "stone");
+    a.transform().localPosition = {p.x, p.y, 0};
+    row->asteroidList.push_back(&a);
+    AfterAdd(false);
+}
+
+void LevelEditorLogic::AddNewIceAsteroidObjectHandler() {
+    auto* row = ActiveTemplate ? ActiveTemplate->GetComponent<LevelEditorAsteroidTempleteLogic>() : nullptr;
+    if (!row || !Field()) return;
+    const auto p = PanelPlace(600.f);
+    auto& a = Field()->CreateNewAsteroidObject(*row->asteroidCntObj, *ActiveTemplate, "ice");
+    a.transform().localPosition = {p.x, p.y, 0};
+    row->asteroidList.push_back(&a);
+    AfterAdd(false);
+}
+
+void LevelEditorLogic::AddNewCrystalObstacleObject(const std::string& type, engine::Entity* stand) {
+    if (!ActiveTemplate || !Field()) return;
+    Field()->CreateNewObstacleCrystalObject(*ActiveTemplate, stand, type);
+    AfterAdd(false);
+}
+
+void LevelEditorLogic::AddNewObstacleNetHandler() {
+    if (!ActiveTemplate || !Field()) return;
+    Field()->CreateNewObstacleNetObject(*ActiveTemplate, BorderObj);
+    AfterAdd(false);
+}
+
+void LevelEditorLogic::AddNewObstacleMrGreenHandler() {
+    if (!ActiveTemplate || !Field()) return;
+    const std::string side = BorderObj && BorderObj->CompareTag("LeftBorder") ? "LeftBorder" : "RightBorder";
+    Field()->CreateNewObstacleMrGreenObject(*ActiveTemplate, side, BorderObj);
+    AfterAdd(false);
+}
+
+void LevelEditorLogic::DeleteThisElement(engine::Entity& element) {
+    const std::string& tag = element.tag();
+    const bool tile = tag == "LeftBorder" || tag == "RightBorder" || tag == "DragOut";
+    if (!isDeleteModeActivate) {
+        // A hidden tile is shown again, whichever way it was hidden.
+        if (tag == "DragOut") element.SetTag(element.transform().localPosition.x < 0 ? "LeftBorder" : "RightBorder");
+        return;
+    }
+    if (tile) {
+        element.SetTag("DragOut");
+        return;
+    }
+    engine::Entity* target = &element;
+    const std::string& name = element.name();
+    if (name == "StartLightingPoint" || name == "StartCoinsLine" || name == "FinishCoinsLine" ||
+        name == "RadiusCoinsCyrcle" || name == "StartPoint" || name == "FinishPoint")
+        target = element.parent();
+    if (!target || Utils::IsPlanetTag(target->tag())) {
+        if (target && Utils::isOpenSpaceLevel() && target->parent()) engine::Entity::Destroy(target->parent());
+        return;
+    }
+    // The lists hold plain pointers: a removed element leaves them before it is destroyed.
+    // Items standing on it (a crystal on an asteroid) go with it.
+    std::vector<LevelEditorItemLogic*> gone;
+    target->GetComponentsBelow<LevelEditorItemLogic>(gone, true);
+    for (auto* a : gone) {
+        if (!a->templateObj) continue;
+        engine::Entity* obj = &a->entity();
+        auto drop = [obj](std::vector<engine::Entity*>& list) {
+            list.erase(std::remove(list.begin(), list.end(), obj), list.end());
+        };
+        if (auto* list = LevelEditorCreateField::ItemListOf(*a->templateObj)) drop(*list);
+        if (auto* row = a->templateObj->GetComponent<LevelEditorAsteroidTempleteLogic>()) drop(row->asteroidList);
+    }
+    engine::Entity::Destroy(target);
+    LevelSettingUpdateCoinsCount();
+}
+
+void LevelEditorLogic::ShowChangePanel(const std::vector<std::pair<std::string, std::string>>& contentTbl,
+                                       engine::Entity* templateObj) {
+    if (!lvlEditChangePanelObj || !lvlEditChangePanelContentObj) return;
+    // Elements of an earlier opening go first, so the list never shows two sets.
+    for (auto* e : cutContentObjTbl)
+        if (e) engine::Entity::Destroy(e);
+    cutContentObjTbl.clear();
+    lvlEditChangePanelObj->SetActive(true);
+    ActiveTemplate = templateObj;
+    for (const auto& [tag, sprite] : contentTbl) {
+        auto& e = engine::Entity::Create("ChangeElement", lvlEditChangePanelContentObj);
+        e.SetTag(tag);
+        e.AddComponent<LevelEditorItemLogic>().type = sprite;
+        cutContentObjTbl.push_back(&e);
+    }
+}
+
+void LevelEditorLogic::CloseChangePanel() {
+    if (lvlEditChangePanelObj) lvlEditChangePanelObj->SetActive(false);
+    for (auto* e : cutContentObjTbl)
+        if (e) engine::Entity::Destroy(e);
+    cutContentObjTbl.clear();
+}
+
+void LevelEditorLogic::ShowChangeDialog(engine::Entity& element) {
+    if (!ChangeparamDlgObj) return;
+    engine::Entity* target = &element;
+    const std::string& name = element.name();
+    if (name == "StartLightingPoint" || name == "StartCoinsLine" || name == "FinishCoinsLine" ||
+        name == "RadiusCoinsCyrcle")
+        target = element.parent();
+    if (!target) return;
+    // The rows of an earlier opening are removed: each opening lists only this element.
+    for (auto& row : ChangeparamDlgObj->children()) engine::Entity::Destroy(row.get());
+    Json source;
+    if (auto* item = LevelEditorCreateField::ItemOf(target)) source = item->sourceRecord;
+    if (auto* row = target->parent() ? target->parent()->GetComponent<LevelEditorPlanetTempleteLogic>() : nullptr;
+        row && target->name() == "PlanetButtonTemplate")
+        source = row->sourceRecord;
+    Json keys;
+    for (const auto& r : Loader()->ChangeParamsDataArray)
+        if (r.is_object() && r.contains("tag") && r["tag"] == target->tag()) {
+            keys = r.contains("params") ? r["params"] : Json();
+            break;
+        }
+    if (!keys.is_array()) return;
+    ChangeparamDlgObj->SetActive(true);
+    int objCount = 0;
+    for (const auto& key : keys) {
+        ++objCount;
+        if (!key.is_string()) continue;
+        const Json v = SaveSource(source, key.get<std::string>().c_str());
+        if (v.is_object() || v.is_array() || v.is_null()) continue;
+        auto& row = engine::Entity::Create(key.get<std::string>(), ChangeparamDlgObj);
+        row.transform().localPosition = {0, 80.f * static_cast<float>(objCount), 0};
+        row.AddComponent<LevelEditorItemLogic>().type = v.is_string() ? v.get<std::string>() : v.dump();
+    }
+    isChangeModeActivate = false;
+}
+
+void LevelEditorLogic::CloseChangeDialog() {
+    if (ChangeparamDlgObj) ChangeparamDlgObj->SetActive(false);
+}

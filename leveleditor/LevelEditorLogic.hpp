@@ -2,6 +2,7 @@
 
 #include "engine/Component.hpp"
 #include "engine/Json.hpp"
+#include "engine/Math.hpp"
 
 #include <optional>
 #include <string>
@@ -41,7 +42,50 @@ public:
     /// The coin count shown on the settings panel.
     int shownCoinsCount = 0;
 
+    /// The six context panels, the planet-type chooser with its list, and the parameter dialog.
+    engine::Entity* OpenSpaceLevelPanelObj = nullptr;
+    engine::Entity* BorderBtnPanelObj = nullptr;
+    engine::Entity* PlanetBtnPanelObj = nullptr;
+    engine::Entity* BtnPlanetTemplatePanelObj = nullptr;
+    engine::Entity* AllBtnPanelObj = nullptr;
+    engine::Entity* AsteroidBtnPanelObj = nullptr;
+    engine::Entity* ActiveBtnPanel = nullptr;
+    engine::Entity* lvlEditChangePanelObj = nullptr;
+    engine::Entity* lvlEditChangePanelContentObj = nullptr;
+    engine::Entity* ChangeparamDlgObj = nullptr;
+    std::vector<engine::Entity*> cutContentObjTbl;
+
     void Start() override;
+    /// Opens or closes the context panel for a tapped object; `pointer` is the tap in the
+    /// screen root's space.
+    void ShowBtnPanel(engine::Entity* curTemplateObj, engine::Entity* tagObj, engine::Vec2 pointer);
+    void CloseAllBtnPanel();
+
+    // The panels' add buttons; each closes the panels and ends delete mode.
+    void AddNewLineCoinsObjectHandler();
+    void AddNewFieldCoinsObjectHandler();
+    void AddNewCyrcleCoinsObjectHandler();
+    void AddNewCyrcleCoinsObjectOnPlanetHandler();
+    void AddNewLightningObsObject(int pointCount);
+    void AddNewTylipObsObjectHandler();
+    void AddNewKeyObjectHandler();
+    void AddNewAsteroidObjectHandler();
+    void AddNewIceAsteroidObjectHandler();
+    void AddNewCrystalObstacleObject(const std::string& type, engine::Entity* stand);
+    void AddNewObstacleNetHandler();
+    void AddNewObstacleMrGreenHandler();
+
+    /// A tap on an element with the delete tool: in delete mode it is removed (a border tile is
+    /// hidden and can be shown again); outside it a hidden tile is shown again.
+    void DeleteThisElement(engine::Entity& element);
+
+    /// The planet-type chooser: its elements of an earlier opening are removed first.
+    void ShowChangePanel(const std::vector<std::pair<std::string, std::string>>& contentTbl,
+                         engine::Entity* templateObj);
+    void CloseChangePanel();
+    /// The parameter dialog of an element: its rows are made anew on each opening.
+    void ShowChangeDialog(engine::Entity& element);
+    void CloseChangeDialog();
     /// Scene-switch hook after the editor scene has loaded; nothing to do.
     void FadeIn() {}
     /// Scene-switch hook before the editor scene is left; nothing to do.
@@ -76,4 +120,7 @@ private:
     engine::Json BorderRecords(const std::vector<engine::Entity*>& left, const std::vector<engine::Entity*>& right,
                                const engine::Json& source, const std::string& sprite);
     void Fail(const std::string& why);
+    void AfterAdd(bool coins);
+    engine::Vec2 PanelPlace(float openSpaceLift) const;
+    void TogglePanel(engine::Entity* panel, bool wasShown);
 };

@@ -29,6 +29,20 @@ void Build() {
     logic.ContentObj = &content;
     logic.openSpaceContentObj = &openSpace;
     logic.contentObj = &content;
+    auto panel = [&cam](const char* name) {
+        auto& p = engine::Entity::Create(name, &cam);
+        p.SetActive(false);
+        return &p;
+    };
+    logic.OpenSpaceLevelPanelObj = panel("OpenSpaceLevelPanel");
+    logic.BorderBtnPanelObj = panel("BorderBtnPanel");
+    logic.PlanetBtnPanelObj = panel("PlanetBtnPanel");
+    logic.BtnPlanetTemplatePanelObj = panel("BtnPlanetTemplatePanel");
+    logic.AllBtnPanelObj = panel("AllBtnPanel");
+    logic.AsteroidBtnPanelObj = panel("AsteroidBtnPanel");
+    logic.lvlEditChangePanelObj = panel("LvlEditChangePanel");
+    logic.lvlEditChangePanelContentObj = &engine::Entity::Create("Content", logic.lvlEditChangePanelObj);
+    logic.ChangeparamDlgObj = panel("ChangeParamDialog");
 }
 
 void RegisterHooks() {

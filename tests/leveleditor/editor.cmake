@@ -2,5 +2,6 @@
 list(APPEND LEVELEDITOR_TESTS
   LevelEditorDragTest.cpp
   LevelEditorLoadLevelTest.cpp
+  LevelEditorPanelsTest.cpp
   LevelEditorSaveTest.cpp
 )
