@@ -19,15 +19,19 @@
 #include "level/AlienItemLogic.hpp"
 #include "level/GameScene.hpp"
 #include "level/GameScreen.hpp"
+#include "level/LevelHooks.hpp"
 #include "services/AdNetworkManager.hpp"
+#include "services/CrashLogReporter.hpp"
 #include "services/NotificationManager.hpp"
 #include "services/ProgressAnalyticsManager.hpp"
 #include "services/RemoteConfigManager.hpp"
 #include "services/StatisticsManager.hpp"
+#include "services/TelegramHelper.hpp"
 #include "services/ServiceHooks.hpp"
 #include "tutorial/TutorialManager.hpp"
 #include "worldmap/DailyQuestManager.hpp"
 #include "worldmap/DailyRewardManager.hpp"
+#include "worldmap/DiaryDialog.hpp"
 #include "worldmap/SelectorsScreen.hpp"
 #include "worldmap/WorldMapScene.hpp"
 
@@ -36,7 +40,11 @@
 #include "level/LevelFileValidator.hpp"
 
 #include "engine/Entity.hpp"
+#include "engine/Files.hpp"
+#include "engine/platform/Clients.hpp"
+#include "engine/platform/LocalAdsClient.hpp"
 #include "engine/platform/Network.hpp"
+#include "engine/ui/AdOverlay.hpp"
 #include "engine/ui/NativeAlert.hpp"
 #include "engine/SceneManager.hpp"
 #include "engine/Templates.hpp"
@@ -56,6 +64,23 @@ void RegisterManager(const std::string& name, T*& slot) {
     MainFunction::RegisterInstanceCheck(name, [&slot] { return slot != nullptr; });
 }
 
+// The stand-in ads network of this build: scripted by an optional "ads.json" in the app-data
+// folder, drawn as our own overlay, and closed by the player with its close button. A client
+// set from outside (a test's) is kept.
+void InstallLocalAds() {
+    if (!dynamic_cast<engine::LocalAdsClient*>(&engine::Clients::Ads())) return;
+    engine::LocalAdsClient::Options defaults;
+    defaults.waitForClose = true;
+    auto client = std::make_unique<engine::LocalAdsClient>(
+        engine::LocalAdsClient::ReadScriptFile(engine::Paths::AppDataFile("ads.json"), defaults));
+    client->overlayPresenter = [](const engine::LocalAdsClient::OverlayState& state) {
+        engine::AdOverlay::Present(state, [] {
+            if (auto* ads = dynamic_cast<engine::LocalAdsClient*>(&engine::Clients::Ads())) ads->Close();
+        });
+    };
+    engine::Clients::SetAds(std::move(client));
+}
+
 MainScreen* CurrentMainScreen() { return Utils::GetScreenController<MainScreen>(ScreenNames::kMainScreenTag); }
 
 } // namespace
@@ -70,8 +95,10 @@ void RegisterAll() {
     engine::NativeAlert::onButtonPressed = [] {
         if (AudioManager::instance) AudioManager::instance->BtnClickHandler();
     };
+    InstallLocalAds();
     // Core, the level and the map reach the layers above them through the core hooks.
     ServiceHooks::Install();
+    ServiceHooks::InstallSaveReports();
     auto& hooks = CoreHooks::Get();
     hooks.startTutorialStage = [](int stage, bool isInitStart) {
         return TutorialManager::instance && TutorialManager::instance->StartTutorialStage(stage, isInitStart);
@@ -108,6 +135,14 @@ void RegisterAll() {
     };
 
     RegisterManager("ResourceManager", ResourceManager::instance);
+    // The resource manager's object also carries the chat-bot client and the crash reporter.
+    engine::Templates::Register("ResourceManager", [](engine::Entity* parent) -> engine::Entity& {
+        auto& o = engine::Entity::Create("ResourceManager", parent);
+        auto& resources = o.AddComponent<ResourceManager>();
+        resources.TelegramHelper = &o.AddComponent<TelegramHelper>();
+        resources.CrashLogReporter = &o.AddComponent<CrashLogReporter>();
+        return o;
+    });
     // The channel-A analytics session, made just before the gateway that sends through it.
     RegisterManager("ProgressAnalyticsManager", ProgressAnalyticsManager::instance);
     RegisterManager("StatisticsManager", StatisticsManager::instance);
@@ -147,6 +182,10 @@ void RegisterAll() {
         if (auto* s = CurrentMainScreen()) s->MainScreenOpenGameExitDialog();
     });
     WorldMapScene::RegisterHooks();
+    // The level screen's diary is made from the map's diary template and opens the same way.
+    LevelHooks::Get().openDiaryDialog = [](engine::Entity* diary) {
+        if (auto* d = diary ? diary->GetComponent<DiaryDialog>() : nullptr) d->OpenDiaryDialog();
+    };
     GameScene::RegisterHooks();
     LevelEditorScene::RegisterHooks();
 }

@@ -13,6 +13,8 @@
 #include "level/GameScreen.hpp"
 #include "level/LevelTags.hpp"
 #include "level/MoveGameField.hpp"
+#include "level/ObstacleHooks.hpp"
+#include "level/ObstacleTemplates.hpp"
 #include "level/PlayerTemplate.hpp"
 #include "level/SlowMobiusSkillLogic.hpp"
 #include "level/MagnittoSkillLogic.hpp"
@@ -48,6 +50,8 @@ void MakeLooseTrigger(engine::Entity& parent, const std::string& name, engine::V
 void Build() {
     using engine::Entity;
     FieldTemplates::Register();
+    ObstacleTemplates::Register();
+    ObstacleHooks::StartLevel();
     PlayerTemplate::Register();
     SpecialPlanetTemplates::Register();
 
@@ -111,6 +115,7 @@ void RegisterHooks() {
         if (auto* s = Current()) s->GotoSelector();
     };
     GameScreen::RegisterHooks();
+    ObstacleHooks::Install();
     SlowMobiusSkillLogic::InstallHooks();
     MagnittoSkillLogic::InstallHooks();
     AlchemistSkillLogic::InstallHooks();

@@ -156,6 +156,8 @@ void GameScreen::BuildSceneObjects(Entity& cam, GameScreen& screen) {
     screen.PausePanel = &PausePanelLogic::Create(cam, screen).entity();
     screen.TutorialDialogCnt = &UiFactory::Stretch(cam, "TutorialDialogCnt");
     screen.DiaryDialogCnt = &UiFactory::Stretch(cam, "DiaryDialogCnt");
+    // Registered by the world map; the level screen only names it.
+    screen.DiaryDialogPref = "DiaryDialogPref";
 
     // Coins and energy shown above the level's dialogs.
     auto& uiPanel = OwnCanvasLayer(cam, "GameSceneUIPanelCnt", kUiPanelSortingOrder);

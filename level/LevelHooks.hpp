@@ -79,6 +79,9 @@ struct LevelHooks {
     /// An "Asteroid" row: builds its field container at height y (null: nothing built).
     std::function<Obj*(CreateGameField&, const engine::Json& row, float y, const std::string& indexText)>
         buildAsteroidField;
+    /// The asteroid at an index of an asteroid field's container (crystals stand on it); null:
+    /// no such asteroid, or the fields are not in the game.
+    std::function<Obj*(Obj& asteroidCnt, int index)> asteroidOfField;
     /// Checkpoint levels: generates the level object in place from its frame and stores it.
     /// False: it could not be generated (the builder then builds nothing).
     std::function<bool(CreateGameField&, engine::Json& levelData, int levelIndex)> generateCheckpointLevel;

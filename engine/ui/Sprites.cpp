@@ -114,6 +114,36 @@ PictureSpec Derive(const std::string& name) {
     if (n.empty() || HasAny(n, "null_spr", "transparent", "invisible", "empty_spr"))
         return Make(Shape::Blank, 0, {100, 100});
 
+    // Navigation sheets ("nav_panel_<kind>_0/1/2": left arrow, dot, right arrow) and the diary's
+    // tab sheets ("<tab>_tabs_0/1": idle, active) name planets and stories in their kinds, so
+    // they are matched before those. A bare sheet name keeps its kind's picture.
+    const bool sheetEntry = !n.empty() && std::isdigit(static_cast<unsigned char>(n.back()));
+    if (sheetEntry && Has(n, "nav_panel")) {
+        unsigned fill = 0x3fbf3f;
+        if (Has(n, "story")) fill = 0xa0522d;
+        else if (Has(n, "obstacle")) fill = 0xe0a020;
+        else if (Has(n, "planet")) fill = 0x3d8bff;
+        const int k = TrailingNumber(n);
+        if (k == 1) return Make(Shape::Dot, fill, {60, 60});
+        p = Make(Shape::Icon, fill, {110, 110}, k == 2 ? "\xe2\x96\xb6" : "\xe2\x97\x80");
+        p.glyphFallback = k == 2 ? ">" : "<";
+        return p;
+    }
+    if (sheetEntry && Has(n, "_tabs")) {
+        const bool active = TrailingNumber(n) == 1;
+        unsigned fill = 0xa0522d;
+        const char* glyph = "\xe2\x89\xa1"; // lines of a page
+        const char* fallback = "=";
+        if (Has(n, "obstacle")) fill = 0xe0a020, glyph = "\xe2\x9a\xa1", fallback = "!";
+        else if (Has(n, "planet")) fill = 0x3d8bff, glyph = "\xe2\x97\x8f", fallback = "o";
+        p = Make(Shape::Button, fill, {280, 110}, glyph, 0x1a1a26);
+        if (!active) {
+            p.fill = Darker(p.fill, 0.55f);
+            p.glyphColor = {1, 1, 1, 0.6f};
+        }
+        p.glyphFallback = fallback;
+        return p;
+    }
     if (HasAny(n, "alien", "player", "skin", "character", "hero")) {
         static const unsigned byIndex[] = {0xffd62e, 0xf0443a, 0x2ee6d6, 0x4cd45a, 0xf4f4f8, 0xff7ac8, 0x9b5cf0};
         static const char* const kindWords[] = {"yellow", "red", "turquoise", "green", "white"};
@@ -216,6 +246,16 @@ PictureSpec Derive(const std::string& name) {
     if (HasAny(n, "tulip", "flower")) return Make(Shape::Tulip, 0xff4f8b, {100, 160}, {}, 0x2f9e3a);
     if (HasAny(n, "asteroid", "meteor", "rock")) return Make(Shape::Asteroid, 0x8b7d70, {120, 120}, {}, 0x5a4e44);
     if (HasAny(n, "heart", "life", "lives")) return Make(Shape::Heart, 0xf0304a, {90, 90}, {}, 0x9e1024);
+    if (Has(n, "chest")) {
+        // The chest's parts: lids, the chains of a chest not yet reached, the opening sparkle.
+        if (Has(n, "lid_open")) return Make(Shape::RoundedRect, 0xffc533, {150, 44}, {}, 0x9a5a2a);
+        if (Has(n, "lid")) return Make(Shape::RoundedRect, 0x6a3a1a, {150, 40}, {}, 0xffc533);
+        if (Has(n, "chain")) {
+            p = Make(Shape::Net, 0x9aa0a8, {150, 120}, {}, 0x5a5f68);
+            return p;
+        }
+        if (Has(n, "sparkle")) return Make(Shape::Glow, 0xfff29a, {200, 160});
+    }
     if (HasAny(n, "chest", "treasure")) return Make(Shape::Chest, 0x9a5a2a, {160, 130}, {}, 0xffc533);
     if (Has(n, "key")) return Make(Shape::Key, 0xffc533, {70, 100}, {}, 0xb5811a);
     if (Has(n, "lock")) return Make(Shape::Lock, 0x9aa0a8, {90, 110}, {}, 0x5a5f68);
@@ -247,6 +287,18 @@ PictureSpec Derive(const std::string& name) {
     if (Has(n, "info")) return icon(0x2f7dff, "i", "i");
     if (HasAny(n, "shop", "bank", "store")) return icon(0x3fbf3f, "$", "$");
     if (HasAny(n, "diary", "book")) return icon(0xa0522d, "\xe2\x89\xa1", "=");
+    if (Has(n, "speech_icon")) {
+        // What the map character thinks about: a heart, a star, a coin, a tune, a question,
+        // a cry and a nap.
+        static const unsigned fills[] = {0xf0304a, 0xffd23a, 0xffc933, 0x9b5cf0, 0x2f7dff, 0xff9330, 0x6a7080};
+        static const char* glyphs[] = {"\xe2\x99\xa5", "\xe2\x98\x85", "$", "\xe2\x99\xab", "?", "!", "z"};
+        static const char* fallbacks[] = {"<3", "*", "$", "M", "?", "!", "z"};
+        const int k = std::max(1, TrailingNumber(n));
+        const int i = (k - 1) % 7;
+        p = Make(Shape::Icon, fills[i], {100, 100}, glyphs[i]);
+        p.glyphFallback = fallbacks[i];
+        return p;
+    }
     if (Has(n, "speech")) return Make(Shape::Speech, 0xffffff, {300, 200}, {}, 0x303040);
     if (Has(n, "dot")) return Make(Shape::Dot, 0xf0304a, {40, 40}, "!");
     if (HasAny(n, "hand", "finger")) return Make(Shape::Hand, 0xffe0c2, {110, 110}, {}, 0x303040);

@@ -1,5 +1,7 @@
 #include "tests/e2e/HeadlessRun.hpp"
 
+#include "engine/Json.hpp"
+
 #include <unistd.h>
 
 #include <array>
@@ -96,6 +98,32 @@ std::string HeadlessRun::ReadFile(const std::string& name) const {
     std::ostringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+void WriteTwoPlanetLevel(const std::filesystem::path& dir, int levelNumber, float homeX) {
+    auto borders = [](int n) {
+        return engine::Json::array(
+            {{{"tag", "LeftBorder"}, {"pattern", std::string(n, '#')}, {"sprite", "border_grass"}},
+             {{"tag", "RightBorder"}, {"pattern", std::string(n, '#')}, {"sprite", "border_grass"}}});
+    };
+    auto planet = [&](const char* tag, const char* sprite, float x, float y, int tiles) {
+        return engine::Json{{"tag", tag},
+                            {"position", {{"x", x}, {"y", y}}},
+                            {"sprite", sprite},
+                            {"scale_index", 1.0},
+                            {"rotate_speed", 0},
+                            {"start_rotate", 0},
+                            {"borders", borders(tiles)}};
+    };
+    engine::Json level = {{"level_type", "Level"},
+                          {"coins_in_level", 3},
+                          {"tasks", {{"task_1", 1}, {"task_2", 2}, {"task_3", 3}}},
+                          {"player", {{"start_rotate", 0}}},
+                          {"objects", engine::Json::array({planet("StartPlanet", "start_planet", 0, 286, 10),
+                                                           planet("HomePlanet", "home_planet", homeX, 862, 6)})}};
+    char name[32];
+    std::snprintf(name, sizeof name, "lvl_%03d.json", levelNumber);
+    std::ofstream(dir / name) << engine::Json::array({level}).dump(1);
 }
 
 } // namespace e2e

@@ -13,6 +13,11 @@ namespace e2e {
 /// moment the level has faded in; the result dialog is up at the end.
 inline const std::string kWinLevelOneTaps = "tap 540 500\nwait 4.4\ntap 540 500\nwait 4.35\ntap 540 500\nwait 6\n";
 
+/// Writes the level override "lvl_NNN.json" into an app-data folder: a start planet and a home
+/// planet above it, neither spinning. With the home planet straight above (homeX 0) one tap
+/// wins; moved aside, the player flies off the top.
+void WriteTwoPlanetLevel(const std::filesystem::path& dir, int level, float homeX);
+
 /// One run of orbitrun-headless in its own app-data folder.
 struct HeadlessRun {
     std::filesystem::path dataDir;
