@@ -2,6 +2,7 @@
 
 #include "engine/Component.hpp"
 #include "engine/Json.hpp"
+#include "engine/Math.hpp"
 
 #include <string>
 #include <vector>
@@ -40,4 +41,10 @@ public:
     int objectIndex = 0;
     /// The row the item belongs to.
     engine::Entity* templateObj = nullptr;
+
+    /// Where the coins of a coin line or circle stand, in the item's space, as the game places
+    /// them: a line's slots run from the start handle to the finish handle (a one-character
+    /// pattern counts as two slots, so its coin is at the start); a circle's slots stand
+    /// "delta_angle" degrees apart from angle 0 (30 when the record has none).
+    std::vector<engine::Vec2> CoinPlaces() const;
 };

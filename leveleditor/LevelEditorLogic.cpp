@@ -49,6 +49,14 @@ bool SaveHasNumber(const Json& rec, const char* key) {
     return rec.is_object() && rec.contains(key) && LevelFileReader::IsNumber(rec[key]);
 }
 
+// A crystal off the asteroids: the game reads "asteroid_index" only on asteroids but accepts
+// 0 .. 100 everywhere, so the value read stays and a new crystal gets 0.
+Json NoAsteroid(const Json& src) {
+    return src.is_object() && src.contains("asteroid_index") && src["asteroid_index"].is_number_integer()
+               ? src["asteroid_index"]
+               : Json(0);
+}
+
 // The record an element starts from: the one it was loaded from, else the template's.
 Json SaveBase(const Json& source, const Json& templateRecord) {
     return source.is_object() && !source.empty() ? U::DeepCopy(source) : U::DeepCopy(templateRecord);
@@ -132,8 +140,10 @@ int LevelEditorLogic::CalkulateCoinsAmount(const std::vector<engine::Entity*>& a
         if (!item) continue;
         if (obj->CompareTag("CoinsField"))
             for (const auto& r : item->patternRows) total += GetCoinsCountByStringPattern(r);
-        else if (obj->CompareTag("CoinsLine") || obj->CompareTag("CoinsCircle"))
-            total += GetCoinsCountByStringPattern(item->coinsPattern);
+        else if (obj->CompareTag("CoinsLine")) total += GetCoinsCountByStringPattern(item->coinsPattern);
+        else if (obj->CompareTag("CoinsCircle"))
+            // Only the circle's slots carry coins, as in the game.
+            total += static_cast<int>(item->CoinPlaces().size());
     }
     return total;
 }
@@ -229,7 +239,11 @@ std::optional<Json> LevelEditorLogic::BuildItemRecord(engine::Entity& obj, engin
         rec["delay_cycle"] = keepText("delay_cycle", item->delayCycleText);
         rec["looped"] = item->looped;
     } else if (tag == "ObstacleTulip") {
-        const double sign = LevelFileReader::Number(rowRecord, "rotate_speed") < 0 ? -1 : 1;
+        // The speed input is a magnitude; a tulip read from the level keeps its own direction.
+        const Json srcSpeed = SaveSource(src, "offset_speed");
+        const double sign = LevelFileReader::IsNumber(srcSpeed)
+                                ? (*LevelFileReader::NumberValue(srcSpeed) < 0 ? -1 : 1)
+                                : (LevelFileReader::Number(rowRecord, "rotate_speed") < 0 ? -1 : 1);
         const double speed = sign * Utils::ConvertStringToInt(item->speedText);
         rec["offset_speed"] =
             U::KeepOrEdited(SaveSource(src, "offset_speed"), speed, Json(static_cast<long long>(speed)));
@@ -262,11 +276,11 @@ std::optional<Json> LevelEditorLogic::BuildItemRecord(engine::Entity& obj, engin
         if (item->parentTag == "Asteroid" || Utils::IsPlanetTag(item->parentTag)) {
             rec["offset_pos"] = SavePoint(src, "offset_pos", lp.x, lp.y, false);
             auto* stand = LevelEditorCreateField::ItemOf(item->parentObj);
-            rec["asteroid_index"] = item->parentTag == "Asteroid" && stand ? stand->objectIndex : -1;
+            rec["asteroid_index"] = item->parentTag == "Asteroid" && stand ? Json(stand->objectIndex) : NoAsteroid(src);
         } else {
             rec["offset_pos"] = Json{{"x", item->parentTag == "RightBorder" ? 390 : -390},
                                      {"y", SaveFloor(SavePointSource(src, "offset_pos", "y"), lp.y, false)}};
-            rec["asteroid_index"] = -1;
+            rec["asteroid_index"] = NoAsteroid(src);
         }
     } else if (tag == "Key") {
         rec["position"] = SavePoint(src, "position", lp.x, lp.y, false);

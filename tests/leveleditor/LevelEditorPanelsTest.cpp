@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 using Json = engine::Json;
@@ -136,6 +138,41 @@ TEST_F(EditorPanelsFixture, AnAsteroidDeletedTakesTheCrystalOnItAlong) {
     EXPECT_TRUE(rowLogic->asteroidList.empty());
     EXPECT_TRUE(rowLogic->additionalObjList.empty());
     ASSERT_TRUE(editor->SaveLvlFile()) << editor->errorText;
+}
+
+TEST_F(EditorPanelsFixture, CoinsStandWhereTheGamePutsThem) {
+    auto& row = PlanetRow();
+    auto& line = editor->Field()->CreateNewLineCoinsObject(row);
+    line.FindChild("StartCoinsLine")->transform().localPosition = {10, 20, 0};
+    line.FindChild("FinishCoinsLine")->transform().localPosition = {110, 220, 0};
+    auto* lineLogic = LevelEditorCreateField::ItemOf(&line);
+    struct LineCase {
+        const char* pattern;
+        std::vector<engine::Vec2> places;
+    };
+    const LineCase lines[] = {
+        {"#", {{10, 20}}}, {"##", {{10, 20}, {110, 220}}}, {"#-#", {{10, 20}, {110, 220}}}, {"-#-", {{60, 120}}}};
+    for (const auto& c : lines) {
+        SCOPED_TRACE(c.pattern);
+        lineLogic->coinsPattern = c.pattern;
+        const auto got = lineLogic->CoinPlaces();
+        ASSERT_EQ(got.size(), c.places.size());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_NEAR(got[i].x, c.places[i].x, 1e-3);
+            EXPECT_NEAR(got[i].y, c.places[i].y, 1e-3);
+        }
+    }
+    // lvl_002's circle: 30 degrees between slots, 12 slots, every other one a coin.
+    auto* circle = LevelEditorCreateField::ItemOf(Row().additionalObjList[0]);
+    ASSERT_TRUE(circle->entity().CompareTag("CoinsCircle"));
+    auto places = circle->CoinPlaces();
+    ASSERT_EQ(places.size(), 6u);
+    EXPECT_NEAR(places[1].x, 131 * std::cos(60 * 3.14159265 / 180), 1e-2);
+    circle->sourceRecord["delta_angle"] = 90;
+    places = circle->CoinPlaces();
+    ASSERT_EQ(places.size(), 2u) << "four slots of \"#-#-\"";
+    EXPECT_NEAR(places[1].x, -131, 1e-2);
+    EXPECT_NEAR(places[1].y, 0, 1e-2);
 }
 
 TEST_F(EditorPanelsFixture, TransformModeSetsHandlesOnAndOff) {

@@ -152,7 +152,8 @@ TEST_F(EditorSaveFixture, EveryShippedLevelSurvivesAnUnchangedSave) {
         const Json shippedView = EditorSaveGameView(Shipped(name));
         ASSERT_FALSE(shippedView.contains("refused")) << shippedView.dump();
         EXPECT_FALSE(shippedView["rows"].empty());
-        EXPECT_EQ(EditorSaveGameView(first), shippedView);
+        const Json savedView = EditorSaveGameView(first);
+        EXPECT_EQ(savedView, shippedView) << Json::diff(shippedView, savedView).dump();
         // The saved copy is now the override: opening and saving it again changes nothing.
         editor = Open(index);
         ASSERT_TRUE(editor->SaveLvlFile()) << editor->errorText;
