@@ -608,25 +608,19 @@ void LevelEditorLogic::AddNewKeyObjectHandler() {
     AfterAdd(false);
 }
 
-void LevelEditorLogic::AddNewAsteroidObjectHandler() {
+void LevelEditorLogic::AddNewAsteroid(const std::string& type) {
     auto* row = ActiveTemplate ? ActiveTemplate->GetComponent<LevelEditorAsteroidTempleteLogic>() : nullptr;
     if (!row || !Field()) return;
     const auto p = PanelPlace(600.f);
-    auto& a = Field()->CreateNewAsteroidObject(*row->asteroidCntObj, *ActiveTemplate, "stone");
+    auto& a = Field()->CreateNewAsteroidObject(*row->asteroidCntObj, *ActiveTemplate, type);
     a.transform().localPosition = {p.x, p.y, 0};
     row->asteroidList.push_back(&a);
     AfterAdd(false);
 }
 
-void LevelEditorLogic::AddNewIceAsteroidObjectHandler() {
-    auto* row = ActiveTemplate ? ActiveTemplate->GetComponent<LevelEditorAsteroidTempleteLogic>() : nullptr;
-    if (!row || !Field()) return;
-    const auto p = PanelPlace(600.f);
-    auto& a = Field()->CreateNewAsteroidObject(*row->asteroidCntObj, *ActiveTemplate, "ice");
-    a.transform().localPosition = {p.x, p.y, 0};
-    row->asteroidList.push_back(&a);
-    AfterAdd(false);
-}
+void LevelEditorLogic::AddNewAsteroidObjectHandler() { AddNewAsteroid("stone"); }
+
+void LevelEditorLogic::AddNewIceAsteroidObjectHandler() { AddNewAsteroid("ice"); }
 
 void LevelEditorLogic::AddNewCrystalObstacleObject(const std::string& type, engine::Entity* stand) {
     if (!ActiveTemplate || !Field()) return;

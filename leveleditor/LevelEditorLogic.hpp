@@ -121,6 +121,7 @@ private:
                                const engine::Json& source, const std::string& sprite);
     void Fail(const std::string& why);
     void AfterAdd(bool coins);
+    void AddNewAsteroid(const std::string& type);
     engine::Vec2 PanelPlace(float openSpaceLift) const;
     void TogglePanel(engine::Entity* panel, bool wasShown);
 };

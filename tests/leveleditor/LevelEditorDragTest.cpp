@@ -10,7 +10,7 @@
 #include "core/save/UserDataManager.hpp"
 #include "core/startup/ScreenNames.hpp"
 #include "engine/Files.hpp"
-#include "tests/support/EngineFixture.hpp"
+#include "tests/leveleditor/EditorOpenFixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -18,22 +18,12 @@ namespace {
 
 using Json = engine::Json;
 
-class EditorDragFixture : public testsupport::EngineFixture {
+class EditorDragFixture : public testsupport::EditorOpenFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
-        UserDataManager::UserData = Json::object();
-        UserDataManager::InitializeGameUserData(2);
-        LevelEditorScene::Build();
-        Frames(1);
-        editor = Utils::GetScreenController<LevelEditorLogic>(ScreenNames::kLevelEditorScreenTag);
-        ASSERT_NE(editor, nullptr);
-        ASSERT_TRUE(editor->errorText.empty()) << editor->errorText;
+        EditorOpenFixture::SetUp();
+        if (HasFatalFailure()) return;
         before = Saved();
-    }
-    void TearDown() override {
-        UserDataManager::UserData = Json::object();
-        EngineFixture::TearDown();
     }
     static engine::Vec2 ToScreen(engine::Vec2 canvas) {
         const float k = static_cast<float>(engine::Screen::width) / LevelEditorPointerDrag::kReferenceWidth;
@@ -65,7 +55,6 @@ protected:
         auto& rows = editor->ShownContent()->children();
         return *rows[rows.size() - 1 - fromBottom];
     }
-    LevelEditorLogic* editor = nullptr;
     Json before;
 };
 

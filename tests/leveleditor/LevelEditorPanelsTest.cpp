@@ -9,7 +9,7 @@
 #include "core/save/UserDataManager.hpp"
 #include "core/startup/ScreenNames.hpp"
 #include "engine/Files.hpp"
-#include "tests/support/EngineFixture.hpp"
+#include "tests/leveleditor/EditorOpenFixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -19,29 +19,14 @@ namespace {
 
 using Json = engine::Json;
 
-class EditorPanelsFixture : public testsupport::EngineFixture {
+class EditorPanelsFixture : public testsupport::EditorOpenFixture {
 protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        UserDataManager::UserData = Json::object();
-        UserDataManager::InitializeGameUserData(2);
-        LevelEditorScene::Build();
-        Frames(1);
-        editor = Utils::GetScreenController<LevelEditorLogic>(ScreenNames::kLevelEditorScreenTag);
-        ASSERT_NE(editor, nullptr);
-        ASSERT_TRUE(editor->errorText.empty()) << editor->errorText;
-    }
-    void TearDown() override {
-        UserDataManager::UserData = Json::object();
-        EngineFixture::TearDown();
-    }
     // The planet row second from the bottom (lvl_002's first "Planet").
     engine::Entity& PlanetRow() {
         auto& rows = editor->ShownContent()->children();
         return *rows[rows.size() - 2];
     }
     LevelEditorPlanetTempleteLogic& Row() { return *PlanetRow().GetComponent<LevelEditorPlanetTempleteLogic>(); }
-    LevelEditorLogic* editor = nullptr;
 };
 
 TEST_F(EditorPanelsFixture, TapsOpenTheirPanelAndASecondTapClosesIt) {
