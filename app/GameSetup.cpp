@@ -18,6 +18,8 @@
 #include "leveleditor/LevelEditorScene.hpp"
 #include "level/AlienItemLogic.hpp"
 #include "level/GameScene.hpp"
+#include "level/RespawnDialogLogic.hpp"
+#include "level/RespawnGameLogic.hpp"
 #include "level/GameScreen.hpp"
 #include "level/LevelHooks.hpp"
 #include "services/AdNetworkManager.hpp"
@@ -187,6 +189,8 @@ void RegisterAll() {
         if (auto* d = diary ? diary->GetComponent<DiaryDialog>() : nullptr) d->OpenDiaryDialog();
     };
     GameScene::RegisterHooks();
+    RespawnDialogLogic::InstallHooks();
+    RespawnGameLogic::InstallHooks();
     LevelEditorScene::RegisterHooks();
 }
 

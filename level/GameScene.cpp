@@ -16,6 +16,7 @@
 #include "level/ObstacleHooks.hpp"
 #include "level/ObstacleTemplates.hpp"
 #include "level/PlayerTemplate.hpp"
+#include "level/RespawnGameLogic.hpp"
 #include "level/SlowMobiusSkillLogic.hpp"
 #include "level/MagnittoSkillLogic.hpp"
 #include "level/AlchemistSkillLogic.hpp"
@@ -75,6 +76,7 @@ void Build() {
     auto& move = Entity::Create(LevelTags::kMoveContainerName, &gameField);
     auto& builder = move.AddComponent<CreateGameField>();
     move.AddComponent<MoveGameField>();
+    move.AddComponent<RespawnGameLogic>();
     auto& borders = Entity::Create("BordersCnt", &move);
     auto& cache = Entity::Create("CachedObjectCnt", &move);
     builder.bordersCntObj = &borders;
