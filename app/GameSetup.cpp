@@ -76,7 +76,11 @@ void RegisterAll() {
     ServiceHooks::Install();
     auto& hooks = CoreHooks::Get();
     hooks.startTutorialStage = [](int stage, bool isInitStart) {
-        return TutorialManager::instance && TutorialManager::instance->StartTutorialStage(stage, isInitStart);
+        return TutorialManager::instance && TutorialManager::StartTutorialStage(stage, isInitStart);
+    };
+    // Level 1's first stage brings the player in itself.
+    LevelHooks::Get().tutorialBringsPlayerIn = [](CreateGameField&) {
+        return TutorialManager::instance != nullptr && UserDataManager::GetCurrentLevelIndex() == 1;
     };
     hooks.startDynamicTutorial = &TutorialManager::StartDynamicTutorial;
     // A timer label that carries a localized text shows the table's time format.

@@ -1,5 +1,7 @@
 #include "app/ScriptRunner.hpp"
 
+#include "core/save/TutorialStageTable.hpp"
+#include "core/save/TutorialStages.hpp"
 #include "core/save/UserDataManager.hpp"
 
 #include "engine/Files.hpp"
@@ -99,6 +101,12 @@ bool ScriptRunner::Execute(const std::string& line, std::string& error) {
         double seconds = 0;
         if (!(in >> seconds)) return error = "clock needs a number of seconds", false;
         clockOffsetSeconds += seconds;
+    } else if (cmd == "skiptutorial") {
+        // Runs that test the field itself: the level tutorials count as seen.
+        for (const std::string* stage :
+             {&TutorialStages::kHelloWorld, &TutorialStages::kReadyToGo, &TutorialStages::kSecondTap,
+              &TutorialStages::kBorderShow, &TutorialStages::kBorderAiming, &TutorialStages::kBorderGlide})
+            UserDataManager::SaveTutorialStageAsComplete(TutorialStageTable::Number(*stage));
     } else if (cmd == "quit") {
         quit_ = true;
     } else {
