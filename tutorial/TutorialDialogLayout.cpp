@@ -31,7 +31,7 @@ CommonDialog& TutorialDialogFading(Entity& obj) {
 // A speech bubble with its text and its "next" arrow.
 void TutorialDialogBubble(Entity& parent, const std::string& name, engine::Vec2 size, engine::Vec2 pos,
                           engine::Ref<Entity>& bubble, engine::Ref<Entity>& text, engine::Ref<Entity>& arrow) {
-    auto& img = UiFactory::Picture(parent, name, "speech_bubble", size, pos, {1, 1, 1, 1});
+    auto& img = UiFactory::Picture(parent, name, "", size, pos, {0.97f, 0.97f, 1, 0.96f});
     img.raycastTarget = false;
     Entity& b = img.entity();
     auto& label = UiFactory::Label(b, "Text", "", 40, {size.x - 70, size.y - 80}, {0, 10}, {0.1f, 0.12f, 0.2f, 1});
