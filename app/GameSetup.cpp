@@ -26,6 +26,7 @@
 #include "services/RemoteConfigManager.hpp"
 #include "services/StatisticsManager.hpp"
 #include "services/ServiceHooks.hpp"
+#include "tutorial/ActiveTutorialDialog.hpp"
 #include "tutorial/TutorialManager.hpp"
 #include "worldmap/DailyQuestManager.hpp"
 #include "worldmap/DailyRewardManager.hpp"
@@ -83,6 +84,11 @@ void RegisterAll() {
         return TutorialManager::instance != nullptr && UserDataManager::GetCurrentLevelIndex() == 1;
     };
     hooks.startDynamicTutorial = &TutorialManager::StartDynamicTutorial;
+    LevelHooks::Get().openHintDialog = [](std::function<void()> onClose, int dialogType) {
+        if (ActiveTutorialDialog* hint = ActiveTutorialDialog::ForLevelScreen())
+            hint->OpenActiveTutorialDialog(std::move(onClose), dialogType);
+        else if (onClose) onClose();
+    };
     // A timer label that carries a localized text shows the table's time format.
     RealTimeTimer::SetLocalizedLabelHook(
         [](engine::Entity& obj, const std::string& key, const std::vector<std::string>& args) {

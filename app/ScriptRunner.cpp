@@ -1,8 +1,10 @@
 #include "app/ScriptRunner.hpp"
 
+#include "core/data/TutorialFlags.hpp"
 #include "core/save/TutorialStageTable.hpp"
 #include "core/save/TutorialStages.hpp"
 #include "core/save/UserDataManager.hpp"
+#include "core/startup/CoreHooks.hpp"
 
 #include "engine/Files.hpp"
 #include "engine/Input.hpp"
@@ -107,6 +109,11 @@ bool ScriptRunner::Execute(const std::string& line, std::string& error) {
              {&TutorialStages::kHelloWorld, &TutorialStages::kReadyToGo, &TutorialStages::kSecondTap,
               &TutorialStages::kBorderShow, &TutorialStages::kBorderAiming, &TutorialStages::kBorderGlide})
             UserDataManager::SaveTutorialStageAsComplete(TutorialStageTable::Number(*stage));
+        // Nor do the in-level hints after a fall come up for the rest of the run.
+        CoreHooks::Get().startDynamicTutorial = [](int) {
+            TutorialFlags::isDynamicTutorialActive = false;
+            return false;
+        };
     } else if (cmd == "quit") {
         quit_ = true;
     } else {

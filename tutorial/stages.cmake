@@ -7,4 +7,5 @@ list(APPEND TUTORIAL_SOURCES
   TutorialCharacterLogic.cpp
   TutorialFadeMask.cpp
   TutorialHandPointer.cpp
+  ActiveTutorialDialog.cpp
 )
