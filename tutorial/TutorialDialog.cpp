@@ -86,6 +86,13 @@ void TutorialDialog::Update() {
 }
 
 void TutorialDialog::OnDestroy() {
+    // The scene went away under a running chain (a fail between the border stages, a restart):
+    // no stage is left to end it, and a set flag would keep the next field locked for good.
+    if (TutorialManager::tutorialDialog.get() == &entity()) {
+        TutorialManager::tutorialDialog = nullptr;
+        TutorialManager::isTutorialActive = false;
+        TutorialManager::isTutorialShowing = false;
+    }
     // A scene change may cut finish routines short; waiting stages must not wait for them.
     const int left = finishesRunning_;
     finishesRunning_ = 0;

@@ -129,4 +129,19 @@ TEST_F(TutorialManagerTest, ChainStepWithoutAnActiveChainOnlyFadesTheOverlayOut)
     EXPECT_EQ(overlay.get(), nullptr);
 }
 
+TEST_F(TutorialManagerTest, AChainWhoseSceneGoesAwayLeavesNoActiveFlagBehind) {
+    BuildMap();
+    // Level 5's first border stage leaves its chain running until the coins start the next.
+    ASSERT_TRUE(TutorialManager::StartTutorialStage(60, true));
+    RunFor(0.5f);
+    ASSERT_TRUE(TutorialManager::isTutorialActive);
+    engine::Entity::Destroy(TutorialManager::tutorialDialog.get());
+    Frames(2);
+    EXPECT_FALSE(TutorialManager::isTutorialActive);
+    EXPECT_EQ(TutorialManager::Dialog(), nullptr);
+    // The next stage makes a fresh overlay.
+    EXPECT_TRUE(TutorialManager::StartTutorialStage(60, true));
+    EXPECT_NE(TutorialManager::Dialog(), nullptr);
+}
+
 } // namespace
