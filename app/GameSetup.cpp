@@ -18,13 +18,17 @@
 #include "leveleditor/LevelEditorScene.hpp"
 #include "level/AlienItemLogic.hpp"
 #include "level/GameScene.hpp"
+#include "level/RespawnDialogLogic.hpp"
+#include "level/RespawnGameLogic.hpp"
 #include "level/GameScreen.hpp"
 #include "level/LevelHooks.hpp"
 #include "services/AdNetworkManager.hpp"
+#include "services/CrashLogReporter.hpp"
 #include "services/NotificationManager.hpp"
 #include "services/ProgressAnalyticsManager.hpp"
 #include "services/RemoteConfigManager.hpp"
 #include "services/StatisticsManager.hpp"
+#include "services/TelegramHelper.hpp"
 #include "services/ServiceHooks.hpp"
 #include "tutorial/ActiveTutorialDialog.hpp"
 #include "tutorial/TutorialManager.hpp"
@@ -39,7 +43,11 @@
 #include "level/LevelFileValidator.hpp"
 
 #include "engine/Entity.hpp"
+#include "engine/Files.hpp"
+#include "engine/platform/Clients.hpp"
+#include "engine/platform/LocalAdsClient.hpp"
 #include "engine/platform/Network.hpp"
+#include "engine/ui/AdOverlay.hpp"
 #include "engine/ui/NativeAlert.hpp"
 #include "engine/SceneManager.hpp"
 #include "engine/Templates.hpp"
@@ -59,6 +67,23 @@ void RegisterManager(const std::string& name, T*& slot) {
     MainFunction::RegisterInstanceCheck(name, [&slot] { return slot != nullptr; });
 }
 
+// The stand-in ads network of this build: scripted by an optional "ads.json" in the app-data
+// folder, drawn as our own overlay, and closed by the player with its close button. A client
+// set from outside (a test's) is kept.
+void InstallLocalAds() {
+    if (!dynamic_cast<engine::LocalAdsClient*>(&engine::Clients::Ads())) return;
+    engine::LocalAdsClient::Options defaults;
+    defaults.waitForClose = true;
+    auto client = std::make_unique<engine::LocalAdsClient>(
+        engine::LocalAdsClient::ReadScriptFile(engine::Paths::AppDataFile("ads.json"), defaults));
+    client->overlayPresenter = [](const engine::LocalAdsClient::OverlayState& state) {
+        engine::AdOverlay::Present(state, [] {
+            if (auto* ads = dynamic_cast<engine::LocalAdsClient*>(&engine::Clients::Ads())) ads->Close();
+        });
+    };
+    engine::Clients::SetAds(std::move(client));
+}
+
 MainScreen* CurrentMainScreen() { return Utils::GetScreenController<MainScreen>(ScreenNames::kMainScreenTag); }
 
 } // namespace
@@ -73,8 +98,10 @@ void RegisterAll() {
     engine::NativeAlert::onButtonPressed = [] {
         if (AudioManager::instance) AudioManager::instance->BtnClickHandler();
     };
+    InstallLocalAds();
     // Core, the level and the map reach the layers above them through the core hooks.
     ServiceHooks::Install();
+    ServiceHooks::InstallSaveReports();
     auto& hooks = CoreHooks::Get();
     hooks.startTutorialStage = [](int stage, bool isInitStart) {
         return TutorialManager::instance && TutorialManager::StartTutorialStage(stage, isInitStart);
@@ -120,6 +147,14 @@ void RegisterAll() {
     };
 
     RegisterManager("ResourceManager", ResourceManager::instance);
+    // The resource manager's object also carries the chat-bot client and the crash reporter.
+    engine::Templates::Register("ResourceManager", [](engine::Entity* parent) -> engine::Entity& {
+        auto& o = engine::Entity::Create("ResourceManager", parent);
+        auto& resources = o.AddComponent<ResourceManager>();
+        resources.TelegramHelper = &o.AddComponent<TelegramHelper>();
+        resources.CrashLogReporter = &o.AddComponent<CrashLogReporter>();
+        return o;
+    });
     // The channel-A analytics session, made just before the gateway that sends through it.
     RegisterManager("ProgressAnalyticsManager", ProgressAnalyticsManager::instance);
     RegisterManager("StatisticsManager", StatisticsManager::instance);
@@ -164,6 +199,8 @@ void RegisterAll() {
         if (auto* d = diary ? diary->GetComponent<DiaryDialog>() : nullptr) d->OpenDiaryDialog();
     };
     GameScene::RegisterHooks();
+    RespawnDialogLogic::InstallHooks();
+    RespawnGameLogic::InstallHooks();
     LevelEditorScene::RegisterHooks();
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/Component.hpp"
 #include "engine/Json.hpp"
+#include "engine/Math.hpp"
 #include "engine/Object.hpp"
 
 #include <functional>
@@ -13,6 +14,8 @@ class Entity;
 }
 class CommonDialog;
 class CreateGameField;
+class ObjectGameLogic;
+class PlayerGameLogic;
 class TutorialCharacterLogic;
 
 /// The tutorial overlay: lays itself out for a stage from its node, shows the talking character
@@ -88,6 +91,17 @@ public:
     void ClearText();
     /// Ready for the tap: the tap button on and taps no longer held back.
     void ReadyForTap();
+
+    // ---- the level's field, for the level stages ----------------------------------------------
+    static engine::Entity* FieldPlanet(CreateGameField* field, int templateIndex);
+    static ObjectGameLogic* PlanetLogic(engine::Entity* planet);
+    static PlayerGameLogic* PlayerLogic(engine::Entity* player);
+    /// A point beside a planet, given in the field's units, in world units.
+    static engine::Vec3 FieldPointBeside(engine::Entity* planet, engine::Vec2 offset);
+    /// The tutorial's tap goes on to the field as a jump.
+    static void TapThrough();
+    /// The level screen's field tap works again.
+    static void UnlockTap();
 
     static const std::map<std::string, StageRoutine>& StartRoutines();
     static const std::map<std::string, StageRoutine>& FinishRoutines();

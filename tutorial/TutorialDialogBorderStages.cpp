@@ -25,41 +25,8 @@ using engine::WaitSeconds;
 
 namespace {
 
-Entity* TutorialBorderPlanet(CreateGameField* field, int index) {
-    return field ? field->GetPlanetObjByTemplateIndex(index) : nullptr;
-}
-
-ObjectGameLogic* TutorialBorderLogic(Entity* planet) {
-    return planet ? planet->GetComponent<ObjectGameLogic>() : nullptr;
-}
-
-PlayerGameLogic* TutorialBorderPgl(Entity* player) {
-    return player ? player->GetComponent<PlayerGameLogic>() : nullptr;
-}
-
-engine::Vec3 TutorialBorderBeside(Entity* planet, engine::Vec2 offset) {
-    if (!planet) return {};
-    engine::Transform* parent = planet->transform().parent();
-    const engine::Vec3 local = planet->transform().localPosition;
-    const engine::Vec2 p{local.x + offset.x, local.y + offset.y};
-    const engine::Vec2 w = parent ? parent->TransformPoint(p) : p;
-    return {w.x, w.y, 0};
-}
-
-void TutorialBorderTapThrough() {
-    GameScreen* screen = GameScreen::Get();
-    Entity* field = screen ? screen->GameField.get() : nullptr;
-    if (auto* logic = field ? field->GetComponent<GameLogic>() : nullptr) logic->ClickOnField();
-}
-
-void TutorialBorderUnlockTap() {
-    GameScreen* screen = GameScreen::Get();
-    Entity* clicker = screen ? screen->GameFieldClickerObj.get() : nullptr;
-    if (auto* b = clicker ? clicker->GetComponent<engine::Button>() : nullptr) b->interactable = true;
-}
-
 Entity* TutorialBorderTrajectory(Entity* player) {
-    PlayerGameLogic* pgl = TutorialBorderPgl(player);
+    PlayerGameLogic* pgl = TutorialDialog::PlayerLogic(player);
     TrajectoryLogic* t = pgl ? pgl->trajectoryLogic.get() : nullptr;
     return t ? &t->entity() : nullptr;
 }
@@ -77,12 +44,12 @@ engine::Routine TutorialDialog::CoroutineStageTutorialDownJumpStart(Json) {
     if (GameScreen* screen = GameScreen::Get()) screen->GameScreenStartLevelCallback();
     createGameField = TutorialBorderField();
     playerObj = Entity::Find(LevelTags::kPlayerName);
-    PlayerGameLogic* pgl = TutorialBorderPgl(playerObj.get());
+    PlayerGameLogic* pgl = PlayerLogic(playerObj.get());
     activeObj = pgl ? pgl->currentGameObj.get() : nullptr;
     Entity* target = nullptr;
     if (Entity* planet = activeObj.get()) {
         if (planet->CompareTag(FieldTags::kIcePlanet))
-            if (auto* logic = TutorialBorderLogic(planet)) logic->PausedTimePlanetObj(true);
+            if (auto* logic = PlanetLogic(planet)) logic->PausedTimePlanetObj(true);
         if (CreateGameField* field = createGameField.get()) target = field->GetNearestActiveGameObj(*planet);
     }
     engine::Ref<Entity> targetRef(target);
@@ -109,10 +76,10 @@ engine::Routine TutorialDialog::CoroutineStageTutorialDownJumpFinish(Json) {
     RemoveHandPointer();
     ClearAllExternelMaskObj();
     co_await WaitSeconds(0.1f);
-    TutorialBorderTapThrough();
-    TutorialBorderUnlockTap();
+    TapThrough();
+    UnlockTap();
     ActivateMaskMode(false);
-    if (auto* logic = TutorialBorderLogic(activeObj.get())) logic->isObjectFixedStop = false;
+    if (auto* logic = PlanetLogic(activeObj.get())) logic->isObjectFixedStop = false;
     TutorialManager::FinishTutorial(false);
 }
 
@@ -121,7 +88,7 @@ engine::Routine TutorialDialog::CoroutineStageTutorialLooseTriggerBorderStart(Js
     if (screen) screen->GameScreenStartLevelCallback();
     createGameField = TutorialBorderField();
     playerObj = Entity::Find(LevelTags::kPlayerName);
-    if (auto* pgl = TutorialBorderPgl(playerObj.get())) pgl->isStopedFall = true;
+    if (auto* pgl = PlayerLogic(playerObj.get())) pgl->isStopedFall = true;
     engine::Ref<Entity> planet(screen ? screen->callbackData.targetObj.get() : nullptr);
     ShowPart(&entity());
     co_await WaitSeconds(0.2f);
@@ -134,7 +101,7 @@ engine::Routine TutorialDialog::CoroutineStageTutorialLooseTriggerBorderStart(Js
     }
     co_await WaitSeconds(0.2f);
     if (Entity* player = playerObj.get()) {
-        PlayerGameLogic* pgl = TutorialBorderPgl(player);
+        PlayerGameLogic* pgl = PlayerLogic(player);
         const bool right = pgl && pgl->GetCurrentBorderTag() == FieldTags::kRightBorder;
         const engine::Vec3 p = player->transform().position();
         CreateHandPointerAnim()->transform().SetPosition({p.x + (right ? -200.f : 200.f), p.y + 70, 0});
@@ -147,10 +114,10 @@ engine::Routine TutorialDialog::CoroutineStageTutorialLooseTriggerBorderFinish(J
     RemoveHandPointer();
     ClearAllExternelMaskObj();
     co_await WaitSeconds(0.1f);
-    TutorialBorderTapThrough();
-    TutorialBorderUnlockTap();
+    TapThrough();
+    UnlockTap();
     ActivateMaskMode(false);
-    if (auto* pgl = TutorialBorderPgl(playerObj.get())) pgl->isStopedFall = false;
+    if (auto* pgl = PlayerLogic(playerObj.get())) pgl->isStopedFall = false;
     TutorialManager::isDynamicTutorialStageActive = false;
     TutorialManager::FinishTutorial(false);
 }
@@ -166,7 +133,7 @@ engine::Routine TutorialDialog::CoroutineStageTutorialBorderShowStart(Json) {
 
 engine::Routine TutorialDialog::CoroutineStageTutorialBorderShowFinish(Json) {
     ClickHandlerSetActive(false);
-    TutorialBorderTapThrough();
+    TapThrough();
     co_await WaitSeconds(0.1f);
 }
 
@@ -175,14 +142,13 @@ engine::Routine TutorialDialog::CoroutineStageTutorialBorderAimingStart(Json nod
     playerObj = createGameField.get() ? createGameField->playerObject.get() : nullptr;
     co_await WaitSeconds(0.35f);
     for (int i : {1, 2})
-        if (auto* p = TutorialBorderLogic(TutorialBorderPlanet(createGameField.get(), i)))
-            p->PausedRotateObject(3.5f, false);
+        if (auto* p = PlanetLogic(FieldPlanet(createGameField.get(), i))) p->PausedRotateObject(3.5f, false);
     ShowPart(&entity());
     co_await WaitSeconds(0.3f);
     ActivateMaskMode(true);
     Entity* player = playerObj.get();
     if (player) KeepMask("MaskPlayerObj", CreateMaskByObject(*player), 0.6f, 10.f);
-    if (Entity* planet1 = TutorialBorderPlanet(createGameField.get(), 1)) {
+    if (Entity* planet1 = FieldPlanet(createGameField.get(), 1)) {
         Entity* cut = CreateMaskByObject(*planet1);
         if (player) cut->transform().SetRotationZ(player->transform().rotationZ() + 178.f);
         KeepMask("MaskPlanet2Obj", cut, 1.f, 10.f);
@@ -199,8 +165,8 @@ engine::Routine TutorialDialog::CoroutineStageTutorialBorderAimingStart(Json nod
     ShowPart(curBubleObj.get());
     ShowPart(CharacterObj.get());
     co_await WaitSeconds(0.3f);
-    if (Entity* planet1 = TutorialBorderPlanet(createGameField.get(), 1))
-        CreateHandPointerAnim()->transform().SetPosition(TutorialBorderBeside(planet1, {-280, -170}));
+    if (Entity* planet1 = FieldPlanet(createGameField.get(), 1))
+        CreateHandPointerAnim()->transform().SetPosition(FieldPointBeside(planet1, {-280, -170}));
     TypeText(node);
     co_await WaitSeconds(0.3f);
     ReadyForTap();
@@ -212,7 +178,7 @@ engine::Routine TutorialDialog::CoroutineStageTutorialBorderAimingFinish(Json) {
     HidePart(curBubleObj.get());
     HidePart(CharacterObj.get());
     co_await WaitSeconds(0.2f);
-    TutorialBorderTapThrough();
+    TapThrough();
     co_await WaitSeconds(0.3f);
     if (Entity* cut = GetExternalObjByName("MaskPlanet2Obj")) StartRoutine(CoroutineHideScaledObject(cut, 0.f, 10.f));
     co_await WaitSeconds(0.1f);
@@ -221,13 +187,13 @@ engine::Routine TutorialDialog::CoroutineStageTutorialBorderAimingFinish(Json) {
 engine::Routine TutorialDialog::CoroutineStageTutorialBorderGlideStart(Json) {
     createGameField = TutorialBorderField();
     playerObj = createGameField.get() ? createGameField->playerObject.get() : nullptr;
-    if (PlayerGameLogic* pgl = TutorialBorderPgl(playerObj.get())) {
+    if (PlayerGameLogic* pgl = PlayerLogic(playerObj.get())) {
         if (Entity* on = pgl->currentGameObj.get()) pgl->ActivateBorderGlideParticle(*on, false);
         pgl->isStopedFall = true;
     }
     co_await WaitSeconds(0.5f);
-    if (Entity* planet1 = TutorialBorderPlanet(createGameField.get(), 1))
-        CreateHandPointerAnim()->transform().SetPosition(TutorialBorderBeside(planet1, {-280, -170}));
+    if (Entity* planet1 = FieldPlanet(createGameField.get(), 1))
+        CreateHandPointerAnim()->transform().SetPosition(FieldPointBeside(planet1, {-280, -170}));
     if (Entity* old = GetExternalObjByName("MaskPath3Obj")) StartRoutine(CoroutineHideScaledObject(old, 0.f, 10.f));
     Entity* path = CreateDefaultMaskObj(entity());
     auto* cut = path->GetComponent<TutorialMaskCut>();
@@ -237,7 +203,7 @@ engine::Routine TutorialDialog::CoroutineStageTutorialBorderGlideStart(Json) {
     path->transform().pivot = {0.5f, 1.f};
     path->transform().localPosition = {-114, 0, 0};
     KeepMask("maskPath5Obj", path, 6.8f, 5.f);
-    if (Entity* planet2 = TutorialBorderPlanet(createGameField.get(), 2)) {
+    if (Entity* planet2 = FieldPlanet(createGameField.get(), 2)) {
         Entity* c = CreateMaskByObject(*planet2);
         if (Entity* player = playerObj.get()) c->transform().SetRotationZ(player->transform().rotationZ() + 178.f);
         KeepMask("MaskPlanet3Obj", c, 1.f, 10.f);
@@ -247,16 +213,16 @@ engine::Routine TutorialDialog::CoroutineStageTutorialBorderGlideStart(Json) {
 
 engine::Routine TutorialDialog::CoroutineStageTutorialBorderGlideFinish(Json) {
     ClickHandlerSetActive(false);
-    TutorialBorderTapThrough();
+    TapThrough();
     co_await WaitSeconds(0.1f);
     RemoveHandPointer();
-    if (auto* pgl = TutorialBorderPgl(playerObj.get())) pgl->isStopedFall = false;
+    if (auto* pgl = PlayerLogic(playerObj.get())) pgl->isStopedFall = false;
     co_await WaitSeconds(0.2f);
     for (int i : {1, 2})
-        if (auto* p = TutorialBorderLogic(TutorialBorderPlanet(createGameField.get(), i))) p->StartedRotateObject();
+        if (auto* p = PlanetLogic(FieldPlanet(createGameField.get(), i))) p->StartedRotateObject();
     ClearAllExternelMaskObj();
     co_await WaitSeconds(0.2f);
-    TutorialBorderUnlockTap();
+    UnlockTap();
     ActivateMaskMode(false);
     TutorialManager::FinishTutorial(false);
     for (const std::string* name :

@@ -29,18 +29,21 @@ using engine::Entity;
 using engine::Json;
 using engine::WaitSeconds;
 
-namespace {
+// ---- the level's field ------------------------------------------------------------------------
 
-ObjectGameLogic* TutorialLevelPlanet(Entity* planet) {
+Entity* TutorialDialog::FieldPlanet(CreateGameField* field, int templateIndex) {
+    return field ? field->GetPlanetObjByTemplateIndex(templateIndex) : nullptr;
+}
+
+ObjectGameLogic* TutorialDialog::PlanetLogic(Entity* planet) {
     return planet ? planet->GetComponent<ObjectGameLogic>() : nullptr;
 }
 
-Entity* TutorialLevelPlanetObj(CreateGameField* field, int index) {
-    return field ? field->GetPlanetObjByTemplateIndex(index) : nullptr;
+PlayerGameLogic* TutorialDialog::PlayerLogic(Entity* player) {
+    return player ? player->GetComponent<PlayerGameLogic>() : nullptr;
 }
 
-// A point given in the field's units beside a planet, in world units.
-engine::Vec3 TutorialLevelBeside(Entity* planet, engine::Vec2 offset) {
+engine::Vec3 TutorialDialog::FieldPointBeside(Entity* planet, engine::Vec2 offset) {
     if (!planet) return {};
     engine::Transform* parent = planet->transform().parent();
     const engine::Vec3 local = planet->transform().localPosition;
@@ -49,29 +52,29 @@ engine::Vec3 TutorialLevelBeside(Entity* planet, engine::Vec2 offset) {
     return {w.x, w.y, 0};
 }
 
-void TutorialLevelTapThrough() {
+void TutorialDialog::TapThrough() {
     GameScreen* screen = GameScreen::Get();
     Entity* field = screen ? screen->GameField.get() : nullptr;
     if (auto* logic = field ? field->GetComponent<GameLogic>() : nullptr) logic->ClickOnField();
 }
 
-void TutorialLevelUnlockTap() {
+void TutorialDialog::UnlockTap() {
     GameScreen* screen = GameScreen::Get();
     Entity* clicker = screen ? screen->GameFieldClickerObj.get() : nullptr;
     if (auto* b = clicker ? clicker->GetComponent<engine::Button>() : nullptr) b->interactable = true;
 }
 
+namespace {
+
 Entity* TutorialLevelFieldPlayer(CreateGameField* field) { return field ? field->playerObject.get() : nullptr; }
 
-PlayerGameLogic* TutorialLevelPgl(Entity* player) { return player ? player->GetComponent<PlayerGameLogic>() : nullptr; }
-
 void TutorialLevelTrajectory(Entity* player, bool on) {
-    PlayerGameLogic* pgl = TutorialLevelPgl(player);
+    PlayerGameLogic* pgl = TutorialDialog::PlayerLogic(player);
     if (TrajectoryLogic* t = pgl ? pgl->trajectoryLogic.get() : nullptr) t->ActivateTrajectory(on);
 }
 
 bool TutorialLevelPlayerMoving(Entity* player) {
-    PlayerGameLogic* pgl = TutorialLevelPgl(player);
+    PlayerGameLogic* pgl = TutorialDialog::PlayerLogic(player);
     return pgl && pgl->isPlayerMove;
 }
 
@@ -86,7 +89,7 @@ engine::Routine TutorialLevelWhileMoving(engine::Ref<Entity> player) {
 engine::Routine TutorialLevelUntilRest(engine::Ref<Entity> planet) {
     for (float t = 0.f; t < 5.f; t += engine::GameClock::dt) {
         co_await engine::NextFrame{};
-        ObjectGameLogic* logic = TutorialLevelPlanet(planet.get());
+        ObjectGameLogic* logic = TutorialDialog::PlanetLogic(planet.get());
         if (!logic || (!logic->isObjectRotateToAngle && !logic->isObjectRotate)) break;
     }
 }
@@ -101,7 +104,7 @@ engine::Routine TutorialDialog::CoroutineStageTutorialHelloWorldStart(Json node)
         createGameField = screen->_createGameField;
     }
     CreateGameField* field = createGameField.get();
-    Entity* planet0 = TutorialLevelPlanetObj(field, 0);
+    Entity* planet0 = FieldPlanet(field, 0);
     if (field)
         if (Entity* old = field->playerObject.get()) Entity::Destroy(old);
     if (planet0) {
@@ -116,7 +119,7 @@ engine::Routine TutorialDialog::CoroutineStageTutorialHelloWorldStart(Json node)
     co_await WaitSeconds(0.6f);
 
     field = createGameField.get();
-    planet0 = TutorialLevelPlanetObj(field, 0);
+    planet0 = FieldPlanet(field, 0);
     if (field && planet0 && planet0->parent()) {
         if (Entity* player = field->CreatePlayerObject(*planet0->parent())) {
             field->playerObject = player;
@@ -126,7 +129,7 @@ engine::Routine TutorialDialog::CoroutineStageTutorialHelloWorldStart(Json node)
             TutorialLevelTrajectory(player, false);
             player->transform().localPosition = planet0->transform().localPosition + engine::Vec3{0, 220, 0};
             if (auto* img = player->GetComponent<engine::Image>()) img->color.a = 0.f;
-            if (auto* pgl = TutorialLevelPgl(player)) {
+            if (auto* pgl = PlayerLogic(player)) {
                 pgl->isPlayerAppear = true;
                 pgl->appearObjName = planet0->name();
             }
@@ -139,7 +142,7 @@ engine::Routine TutorialDialog::CoroutineStageTutorialHelloWorldStart(Json node)
     co_await WaitSeconds(0.2f);
 
     ActivateMaskMode(true);
-    planet0 = TutorialLevelPlanetObj(createGameField.get(), 0);
+    planet0 = FieldPlanet(createGameField.get(), 0);
     if (planet0) KeepMask("maskPlanetObj", CreateMaskByObject(*planet0), 1.f, 8.f);
     if (Entity* player = playerObj.get()) KeepMask("maskPlayerObj", CreateMaskByObject(*player), 0.6f, 8.f);
     co_await WaitSeconds(0.2f);
@@ -155,13 +158,13 @@ engine::Routine TutorialDialog::CoroutineStageTutorialHelloWorldFinish(Json) {
     co_await WaitSeconds(0.1f);
     HidePart(curBubleObj.get());
     co_await WaitSeconds(0.3f);
-    Entity* planet1 = TutorialLevelPlanetObj(createGameField.get(), 1);
+    Entity* planet1 = FieldPlanet(createGameField.get(), 1);
     if (planet1) {
         KeepMask("maskPlanet2Obj", CreateMaskByObject(*planet1), 1.f, 5.f);
-        if (auto* logic = TutorialLevelPlanet(planet1)) logic->PausedRotateObject(3.5f, false);
+        if (auto* logic = PlanetLogic(planet1)) logic->PausedRotateObject(3.5f, false);
     }
     co_await WaitSeconds(0.6f);
-    planet1 = TutorialLevelPlanetObj(createGameField.get(), 1);
+    planet1 = FieldPlanet(createGameField.get(), 1);
     if (planet1) {
         Entity* sil = CreateShiloetPlayerObj(*planet1);
         shiloetPlanet2Obj = sil;
@@ -187,26 +190,26 @@ engine::Routine TutorialDialog::CoroutineStageTutorialLookGoalFinish(Json) {
     ClickHandlerSetActive(false);
     HidePart(curBubleObj.get());
     co_await WaitSeconds(0.2f);
-    Entity* planet0 = TutorialLevelPlanetObj(createGameField.get(), 0);
-    Entity* planet1 = TutorialLevelPlanetObj(createGameField.get(), 1);
-    if (auto* p1 = TutorialLevelPlanet(planet1)) {
+    Entity* planet0 = FieldPlanet(createGameField.get(), 0);
+    Entity* planet1 = FieldPlanet(createGameField.get(), 1);
+    if (auto* p1 = PlanetLogic(planet1)) {
         p1->rotateSpeed = p1->arrivedRotateSpeed = -120.f;
         planet2Angle = planet1->transform().rotationZ();
     }
-    if (auto* p0 = TutorialLevelPlanet(planet0)) p0->StartRotateToAngle(349.f, 5.5f);
-    if (auto* p1 = TutorialLevelPlanet(planet1)) p1->StartedRotateObject();
+    if (auto* p0 = PlanetLogic(planet0)) p0->StartRotateToAngle(349.f, 5.5f);
+    if (auto* p1 = PlanetLogic(planet1)) p1->StartedRotateObject();
     co_await WaitSeconds(0.2f);
     TutorialManager::StartNextTutorialStageIfNeed();
 }
 
 engine::Routine TutorialDialog::CoroutineStageTutorialReadyToGoStart(Json node) {
     co_await WaitSeconds(0.25f);
-    Entity* planet1 = TutorialLevelPlanetObj(createGameField.get(), 1);
-    if (auto* p1 = TutorialLevelPlanet(planet1)) {
+    Entity* planet1 = FieldPlanet(createGameField.get(), 1);
+    if (auto* p1 = PlanetLogic(planet1)) {
         p1->StoppedRotateToAngle(planet2Angle - 77.f);
         co_await TutorialLevelUntilRest(planet1);
     }
-    Entity* planet0 = TutorialLevelPlanetObj(createGameField.get(), 0);
+    Entity* planet0 = FieldPlanet(createGameField.get(), 0);
     if (planet0) {
         Entity* path = CreateDefaultMaskObj(*planet0);
         auto* cut = path->GetComponent<TutorialMaskCut>();
@@ -217,15 +220,15 @@ engine::Routine TutorialDialog::CoroutineStageTutorialReadyToGoStart(Json node) 
         path->transform().localPosition = {0, 248, 0};
         KeepMask("maskPathObj", path, 4.f, 5.f);
     }
-    planet1 = TutorialLevelPlanetObj(createGameField.get(), 1);
-    if (auto* p1 = TutorialLevelPlanet(planet1)) p1->rotateSpeed = p1->arrivedRotateSpeed = -85.f;
+    planet1 = FieldPlanet(createGameField.get(), 1);
+    if (auto* p1 = PlanetLogic(planet1)) p1->rotateSpeed = p1->arrivedRotateSpeed = -85.f;
     ClearText();
     ShowPart(curBubleObj.get());
     co_await WaitSeconds(0.1f);
     TypeText(node);
     co_await WaitSeconds(0.1f);
-    planet1 = TutorialLevelPlanetObj(createGameField.get(), 1);
-    if (planet1) CreateHandPointerAnim()->transform().SetPosition(TutorialLevelBeside(planet1, {140, -260}));
+    planet1 = FieldPlanet(createGameField.get(), 1);
+    if (planet1) CreateHandPointerAnim()->transform().SetPosition(FieldPointBeside(planet1, {140, -260}));
     co_await WaitSeconds(0.1f);
     ReadyForTap();
     TutorialLevelTrajectory(playerObj.get(), true);
@@ -243,16 +246,16 @@ engine::Routine TutorialDialog::CoroutineStageTutorialFirstTapStart(Json) {
     ClickHandlerSetActive(false);
     RemoveHandPointer();
     co_await WaitSeconds(0.2f);
-    TutorialLevelTapThrough();
+    TapThrough();
     Entity* player = playerObj.get();
     if (!player) player = TutorialLevelFieldPlayer(createGameField.get());
     if (player) co_await TutorialLevelWhileMoving(player);
     ClearAllExternelMaskObj();
     if (Entity* sil = shiloetPlanet2Obj.get()) Entity::Destroy(sil);
-    if (auto* p1 = TutorialLevelPlanet(TutorialLevelPlanetObj(createGameField.get(), 1))) p1->StartedRotateObject();
+    if (auto* p1 = PlanetLogic(FieldPlanet(createGameField.get(), 1))) p1->StartedRotateObject();
     co_await WaitSeconds(0.2f);
     ActivateMaskMode(false);
-    if (auto* p0 = TutorialLevelPlanet(TutorialLevelPlanetObj(createGameField.get(), 0))) {
+    if (auto* p0 = PlanetLogic(FieldPlanet(createGameField.get(), 0))) {
         p0->isObjectFixedStop = false;
         p0->StartedRotateObject();
     }
@@ -265,14 +268,13 @@ engine::Routine TutorialDialog::CoroutineStageTutorialSecondTapStart(Json node) 
     if (GameScreen* screen = GameScreen::Get()) createGameField = screen->_createGameField;
     playerObj = Entity::FindWithTag(FieldTags::kPlayer);
     co_await WaitSeconds(0.23f);
-    if (auto* p1 = TutorialLevelPlanet(TutorialLevelPlanetObj(createGameField.get(), 1)))
-        p1->PausedRotateObject(5.f, false);
+    if (auto* p1 = PlanetLogic(FieldPlanet(createGameField.get(), 1))) p1->PausedRotateObject(5.f, false);
     ShowPart(&entity());
     co_await WaitSeconds(0.3f);
 
     ActivateMaskMode(true);
-    Entity* planet1 = TutorialLevelPlanetObj(createGameField.get(), 1);
-    Entity* planet2 = TutorialLevelPlanetObj(createGameField.get(), 2);
+    Entity* planet1 = FieldPlanet(createGameField.get(), 1);
+    Entity* planet2 = FieldPlanet(createGameField.get(), 2);
     Entity* player = playerObj.get();
     Entity* planetCut = planet1 ? KeepMask("maskPlanet2Obj", CreateMaskByObject(*planet1), 1.f, 10.f) : nullptr;
     if (player) KeepMask("maskPlayerObj", CreateMaskByObject(*player), 0.6f, 10.f);
@@ -294,8 +296,8 @@ engine::Routine TutorialDialog::CoroutineStageTutorialSecondTapStart(Json node) 
     co_await WaitSeconds(0.4f);
     TypeText(node);
     co_await WaitSeconds(0.3f);
-    planet2 = TutorialLevelPlanetObj(createGameField.get(), 2);
-    if (planet2) CreateHandPointerAnim()->transform().SetPosition(TutorialLevelBeside(planet2, {330, -50}));
+    planet2 = FieldPlanet(createGameField.get(), 2);
+    if (planet2) CreateHandPointerAnim()->transform().SetPosition(FieldPointBeside(planet2, {330, -50}));
     ReadyForTap();
 }
 
@@ -306,8 +308,8 @@ engine::Routine TutorialDialog::CoroutineStageTutorialSecondTapFinish(Json) {
     HidePart(CharacterObj.get());
     ClearAllExternelMaskObj();
     co_await WaitSeconds(0.1f);
-    TutorialLevelTapThrough();
-    TutorialLevelUnlockTap();
+    TapThrough();
+    UnlockTap();
     ActivateMaskMode(false);
     TutorialManager::FinishTutorial(false);
     for (const std::string* name :
@@ -316,5 +318,5 @@ engine::Routine TutorialDialog::CoroutineStageTutorialSecondTapFinish(Json) {
     Entity* player = playerObj.get();
     if (player) co_await TutorialLevelWhileMoving(player);
     for (int i : {1, 2})
-        if (auto* p = TutorialLevelPlanet(TutorialLevelPlanetObj(createGameField.get(), i))) p->StartedRotateObject();
+        if (auto* p = PlanetLogic(FieldPlanet(createGameField.get(), i))) p->StartedRotateObject();
 }
