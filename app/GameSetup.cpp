@@ -30,6 +30,7 @@
 #include "services/StatisticsManager.hpp"
 #include "services/TelegramHelper.hpp"
 #include "services/ServiceHooks.hpp"
+#include "tutorial/ActiveTutorialDialog.hpp"
 #include "tutorial/TutorialManager.hpp"
 #include "worldmap/DailyQuestManager.hpp"
 #include "worldmap/DailyRewardManager.hpp"
@@ -103,9 +104,18 @@ void RegisterAll() {
     ServiceHooks::InstallSaveReports();
     auto& hooks = CoreHooks::Get();
     hooks.startTutorialStage = [](int stage, bool isInitStart) {
-        return TutorialManager::instance && TutorialManager::instance->StartTutorialStage(stage, isInitStart);
+        return TutorialManager::instance && TutorialManager::StartTutorialStage(stage, isInitStart);
+    };
+    // Level 1's first stage brings the player in itself.
+    LevelHooks::Get().tutorialBringsPlayerIn = [](CreateGameField&) {
+        return TutorialManager::instance != nullptr && UserDataManager::GetCurrentLevelIndex() == 1;
     };
     hooks.startDynamicTutorial = &TutorialManager::StartDynamicTutorial;
+    LevelHooks::Get().openHintDialog = [](std::function<void()> onClose, int dialogType) {
+        if (ActiveTutorialDialog* hint = ActiveTutorialDialog::ForLevelScreen())
+            hint->OpenActiveTutorialDialog(std::move(onClose), dialogType);
+        else if (onClose) onClose();
+    };
     // A timer label that carries a localized text shows the table's time format.
     RealTimeTimer::SetLocalizedLabelHook(
         [](engine::Entity& obj, const std::string& key, const std::vector<std::string>& args) {

@@ -1,6 +1,10 @@
 #include "app/ScriptRunner.hpp"
 
+#include "core/data/TutorialFlags.hpp"
+#include "core/save/TutorialStageTable.hpp"
+#include "core/save/TutorialStages.hpp"
 #include "core/save/UserDataManager.hpp"
+#include "core/startup/CoreHooks.hpp"
 
 #include "engine/Files.hpp"
 #include "engine/Input.hpp"
@@ -150,6 +154,17 @@ bool ScriptRunner::Execute(const std::string& line, std::string& error) {
         double seconds = 0;
         if (!(in >> seconds)) return error = "clock needs a number of seconds", false;
         clockOffsetSeconds += seconds;
+    } else if (cmd == "skiptutorial") {
+        // Runs that test the field itself: the level tutorials count as seen.
+        for (const std::string* stage :
+             {&TutorialStages::kHelloWorld, &TutorialStages::kReadyToGo, &TutorialStages::kSecondTap,
+              &TutorialStages::kBorderShow, &TutorialStages::kBorderAiming, &TutorialStages::kBorderGlide})
+            UserDataManager::SaveTutorialStageAsComplete(TutorialStageTable::Number(*stage));
+        // Nor do the in-level hints after a fall come up for the rest of the run.
+        CoreHooks::Get().startDynamicTutorial = [](int) {
+            TutorialFlags::isDynamicTutorialActive = false;
+            return false;
+        };
     } else if (cmd == "quit") {
         quit_ = true;
     } else {

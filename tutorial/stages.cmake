@@ -1,3 +1,11 @@
 list(APPEND TUTORIAL_SOURCES
   TutorialManager.cpp
+  TutorialDialog.cpp
+  TutorialDialogLayout.cpp
+  TutorialDialogLevelStages.cpp
+  TutorialDialogBorderStages.cpp
+  TutorialCharacterLogic.cpp
+  TutorialFadeMask.cpp
+  TutorialHandPointer.cpp
+  ActiveTutorialDialog.cpp
 )

@@ -14,7 +14,8 @@ using e2e::HeadlessRun;
 namespace {
 
 /// A first-time player from the title into level 1, won; the result dialog is up.
-const std::string kWinLevelOne = "wait 1\nclick AlertButton0\nclick PlayBtn\nwait 6\n" + e2e::kWinLevelOneTaps;
+const std::string kWinLevelOne =
+    "wait 1\nskiptutorial\nclick AlertButton0\nclick PlayBtn\nwait 6\n" + e2e::kWinLevelOneTaps;
 
 std::vector<engine::Json> Events(const HeadlessRun& run, const std::string& file, const std::string& name) {
     std::vector<engine::Json> out;

@@ -54,7 +54,7 @@ TEST(SaveData, ABrokenLevelOverrideFallsBackToTheShippedLevel) {
 TEST(SaveData, ATimerCatchesUpThePeriodsThatRanOutWhileClosed) {
     auto dir = HeadlessRun::FreshDir("timer");
     // First run: level 1 spends an energy; back on the map its recovery timer starts.
-    auto first = HeadlessRun::Run(dir, "wait 1\nclick AlertButton0\nclick PlayBtn\nwait 5\nback\nwait 1\n"
+    auto first = HeadlessRun::Run(dir, "wait 1\nskiptutorial\nclick AlertButton0\nclick PlayBtn\nwait 5\nback\nwait 1\n"
                                        "click ExitBtn\nwait 5\nquit\n");
     ASSERT_EQ(first.exitCode, 0) << first.output;
     ASSERT_TRUE(first.Printed("scene selector")) << first.output;

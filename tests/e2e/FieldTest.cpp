@@ -19,7 +19,7 @@ constexpr const char* kStep = "0.02";
 
 // A new player accepts the privacy alert and goes straight into level 1; the player has
 // appeared on the start planet and the tap is unlocked well within the 6 s.
-constexpr const char* kIntoLevelOne = "wait 1\nclick AlertButton0\nclick PlayBtn\nwait 6\n";
+constexpr const char* kIntoLevelOne = "wait 1\nskiptutorial\nclick AlertButton0\nclick PlayBtn\nwait 6\n";
 
 HeadlessRun RunStepped(const std::filesystem::path& dir, const std::string& script) {
     return HeadlessRun::Run(dir, script, std::string("--step ") + kStep);

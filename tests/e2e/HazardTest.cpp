@@ -11,7 +11,7 @@ using e2e::HeadlessRun;
 namespace {
 
 // A new player accepts the privacy alert and goes straight into level 1, here the fixture.
-constexpr const char* kIntoLevelOne = "wait 1\nclick AlertButton0\nclick PlayBtn\nwait 6\n";
+constexpr const char* kIntoLevelOne = "wait 1\nskiptutorial\nclick AlertButton0\nclick PlayBtn\nwait 6\n";
 
 struct HazardCase {
     const char* name; ///< fixture tests/e2e/fixtures/level_NAME.json

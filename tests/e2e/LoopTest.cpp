@@ -15,6 +15,7 @@ namespace {
 TEST(GameLoop, AWinLeadsBackToTheMapAndOnIntoTheNextLevel) {
     auto dir = HeadlessRun::FreshDir("loop");
     auto run = HeadlessRun::Run(dir, R"(wait 1
+skiptutorial
 click AlertButton0
 click PlayBtn
 wait 6

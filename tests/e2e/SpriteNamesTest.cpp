@@ -129,6 +129,7 @@ TEST(SpriteNames, NothingDrawnOnTheRoadOfALevelFallsBack) {
     auto dir = HeadlessRun::FreshDir("spritenames");
     auto run = HeadlessRun::Run(dir, R"(wait 1
 shot title.png
+skiptutorial
 click AlertButton0
 click PlayBtn
 wait 6

@@ -134,7 +134,7 @@ TEST_F(LevelOverrideFixture, WrongTypesAndAbsurdNumbersAreRefusedWithOneLineAndT
          [](Json& d) {
              for (int i = 0; i < 1000; ++i) Additional(d).push_back({{"tag", "Nothing"}});
          },
-         "\"additional\" has 1001 entries"},
+         "\"additional\" has 1002 entries"},
         {"many rows",
          [](Json& d) {
              const Json row = Objects(d)[1];

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "engine/Math.hpp"
+#include "engine/ui/Graphic.hpp"
+
+#include <utility>
+#include <vector>
+
+/// The tutorial's dark fade. In mask mode every live cut-out (TutorialMaskCut) opens a hole in
+/// it; otherwise it is one plain dark rect.
+class TutorialFadeMask : public engine::Graphic {
+public:
+    bool maskMode = false;
+    /// Height of one drawn band in canvas units: the holes' edges step by this much.
+    float bandHeight = 4.f;
+
+    void Draw(engine::Renderer& r, float alpha) override;
+
+    /// The holes' outlines in this object's local units (convex polygons).
+    std::vector<std::vector<engine::Vec2>> HolePolygons() const;
+    /// The dark spans of one horizontal line at local height y inside [x0, x1].
+    static std::vector<std::pair<float, float>> DarkSpans(const std::vector<std::vector<engine::Vec2>>& holes, float y,
+                                                          float x0, float x1);
+};
