@@ -99,6 +99,10 @@ std::optional<std::string> LevelEditorLoadLevel::FindEditorProblem(const engine:
     const Json& level = document[0];
     if (!level.contains("objects") || !level["objects"].is_array()) return std::string("no \"objects\" array");
     const bool openSpace = LoadHasText(level, "level_type") && level["level_type"] == "OpenSpaceLevel";
+    // Its rows are sector frames that the game fills from the sector templates at the first
+    // start; the editor knows no sector rows and would write them back as planets.
+    if (LoadHasText(level, "level_type") && level["level_type"] == "CheckPointLevel")
+        return std::string("a checkpoint level is drawn from the sector templates and cannot be edited");
     int index = 0;
     for (const auto& row : level["objects"]) {
         ++index;

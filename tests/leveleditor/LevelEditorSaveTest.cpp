@@ -146,6 +146,13 @@ TEST_F(EditorSaveFixture, EveryShippedLevelSurvivesAnUnchangedSave) {
         const int index = std::stoi(name.substr(4, 3));
         auto* editor = Open(index);
         ASSERT_NE(editor, nullptr);
+        if (Shipped(name)[0].value("level_type", "") == "CheckPointLevel") {
+            // A frame of sectors is refused whole: nothing is built and nothing written.
+            EXPECT_NE(editor->errorText.find("checkpoint level"), std::string::npos) << editor->errorText;
+            EXPECT_FALSE(editor->SaveLvlFile());
+            EXPECT_FALSE(std::filesystem::exists(engine::Paths::AppDataFile(name)));
+            continue;
+        }
         ASSERT_TRUE(editor->SaveLvlFile()) << editor->errorText;
         const Json first = ReadSaved(name);
         ASSERT_TRUE(first.is_array());
