@@ -367,13 +367,13 @@ TEST_F(RendererTest, LargeTranslucentFillMatchesSdlsBlendToTheBit) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         PaintColumns(renderer);
-        if (c.clipped) renderer.SetClip(PixelRect{40, 10, 100, 40});
-        renderer.FillRect({0, 0, 256, 64}, c.c); // the renderer's own
+        if (c.clipped) renderer.SetClip(PixelRect{40, 10, 101, 40}); // an odd width: the last pixel alone
+        renderer.FillRect({0, 0, 256, 64}, c.c);                     // the renderer's own
         renderer.SetClip(std::nullopt);
         renderer.FillRect({0, 100, 256, 8}, c.c); // SDL's
         const std::vector<Color> own = Row(renderer, 30), sdl = Row(renderer, 104), below = Row(renderer, 200);
         for (std::size_t x = 0; x < 256; ++x) {
-            const bool inside = !c.clipped || (x >= 40 && x < 140);
+            const bool inside = !c.clipped || (x >= 40 && x < 141);
             ASSERT_TRUE(SameBytes(own[x], inside ? sdl[x] : below[x])) << "column " << x;
         }
         if (c.clipped) {
