@@ -16,16 +16,23 @@
 #include "core/hud/UserSkinManager.hpp"
 #include "core/data/Utils.hpp"
 #include "leveleditor/LevelEditorScene.hpp"
+#include "level/AlienItemLogic.hpp"
 #include "level/GameScene.hpp"
+#include "level/GameScreen.hpp"
+#include "level/LevelHooks.hpp"
 #include "services/AdNetworkManager.hpp"
+#include "services/CrashLogReporter.hpp"
 #include "services/NotificationManager.hpp"
 #include "services/ProgressAnalyticsManager.hpp"
 #include "services/RemoteConfigManager.hpp"
 #include "services/StatisticsManager.hpp"
+#include "services/TelegramHelper.hpp"
 #include "services/ServiceHooks.hpp"
 #include "tutorial/TutorialManager.hpp"
 #include "worldmap/DailyQuestManager.hpp"
 #include "worldmap/DailyRewardManager.hpp"
+#include "worldmap/DiaryDialog.hpp"
+#include "worldmap/SelectorsScreen.hpp"
 #include "worldmap/WorldMapScene.hpp"
 
 #include "core/data/GameSettings.hpp"
@@ -69,6 +76,7 @@ void RegisterAll() {
     };
     // Core, the level and the map reach the layers above them through the core hooks.
     ServiceHooks::Install();
+    ServiceHooks::InstallSaveReports();
     auto& hooks = CoreHooks::Get();
     hooks.startTutorialStage = [](int stage, bool isInitStart) {
         return TutorialManager::instance && TutorialManager::instance->StartTutorialStage(stage, isInitStart);
@@ -87,8 +95,32 @@ void RegisterAll() {
     hooks.dailyRewardMaxCountSource = [] {
         return DailyRewardManager::inst ? DailyRewardManager::inst->maxRewardCount : 5;
     };
+    // An alien tile's notices open on whichever screen carries its level-start dialog.
+    AlienItemLogic::links.openUnlockInfo = [](const std::string& screenTag, int level) {
+        if (screenTag == ScreenNames::kGameScreenTag) {
+            if (GameScreen* s = GameScreen::Get()) s->GameScreenOpenAlienItemUnlockInfoDialog(level);
+        } else if (engine::Entity* root = Utils::GetCurrentScreenObj()) {
+            if (auto* s = root->GetComponent<SelectorsScreen>()) s->SelectorScreenOpenAlienItemUnlockInfoDialog(level);
+        }
+    };
+    AlienItemLogic::links.openUnlockToUpdateInfo = [](const std::string& screenTag) {
+        if (screenTag == ScreenNames::kGameScreenTag) {
+            if (GameScreen* s = GameScreen::Get()) s->GameScreenOpenAlienItemUnlockToUpdateInfoDialog();
+        } else if (engine::Entity* root = Utils::GetCurrentScreenObj()) {
+            if (auto* s = root->GetComponent<SelectorsScreen>())
+                s->SelectorScreenOpenAlienItemUnlockToUpdateInfoDialog();
+        }
+    };
 
     RegisterManager("ResourceManager", ResourceManager::instance);
+    // The resource manager's object also carries the chat-bot client and the crash reporter.
+    engine::Templates::Register("ResourceManager", [](engine::Entity* parent) -> engine::Entity& {
+        auto& o = engine::Entity::Create("ResourceManager", parent);
+        auto& resources = o.AddComponent<ResourceManager>();
+        resources.TelegramHelper = &o.AddComponent<TelegramHelper>();
+        resources.CrashLogReporter = &o.AddComponent<CrashLogReporter>();
+        return o;
+    });
     // The channel-A analytics session, made just before the gateway that sends through it.
     RegisterManager("ProgressAnalyticsManager", ProgressAnalyticsManager::instance);
     RegisterManager("StatisticsManager", StatisticsManager::instance);
@@ -128,6 +160,10 @@ void RegisterAll() {
         if (auto* s = CurrentMainScreen()) s->MainScreenOpenGameExitDialog();
     });
     WorldMapScene::RegisterHooks();
+    // The level screen's diary is made from the map's diary template and opens the same way.
+    LevelHooks::Get().openDiaryDialog = [](engine::Entity* diary) {
+        if (auto* d = diary ? diary->GetComponent<DiaryDialog>() : nullptr) d->OpenDiaryDialog();
+    };
     GameScene::RegisterHooks();
     LevelEditorScene::RegisterHooks();
 }

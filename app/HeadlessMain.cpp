@@ -2,6 +2,10 @@
 #include "app/ScriptRunner.hpp"
 
 #include "core/data/Utils.hpp"
+#include "services/TelegramHelper.hpp"
+
+#include "engine/Files.hpp"
+#include "engine/Json.hpp"
 
 #include "engine/Log.hpp"
 #include "engine/SceneManager.hpp"
@@ -14,9 +18,9 @@
 #include <string>
 
 // The whole game without a window: stepped clock, software rendering, injected input.
-// orbitrun-headless --data DIR [--script FILE] [--step SECONDS]
+// orbitrun-headless --data DIR [--script FILE] [--step SECONDS] [--chat-bot FILE]
 int main(int argc, char** argv) {
-    std::string dataDir, scriptPath;
+    std::string dataDir, scriptPath, chatBotPath;
     float step = 1.f / 60.f;
     double clockOffset = 0;
     for (int i = 1; i < argc; ++i) {
@@ -32,6 +36,7 @@ int main(int argc, char** argv) {
         else if (a == "--script") scriptPath = value("--script");
         else if (a == "--step") step = std::strtof(value("--step").c_str(), nullptr);
         else if (a == "--clock-offset") clockOffset = std::strtod(value("--clock-offset").c_str(), nullptr);
+        else if (a == "--chat-bot") chatBotPath = value("--chat-bot");
         else {
             std::printf("error: unknown option %s\n", a.c_str());
             return 2;
@@ -44,6 +49,21 @@ int main(int argc, char** argv) {
     if (!(step > 0.f && step <= 1.f)) {
         std::printf("error: --step must be between 0 and 1 second\n");
         return 2;
+    }
+    if (!chatBotPath.empty()) {
+        // A file, not the command line: the token is a secret and a command line is public.
+        auto text = engine::Files::ReadText(chatBotPath);
+        auto doc = text ? engine::ParseJson(*text) : std::nullopt;
+        auto field = [&](const char* key) -> std::optional<std::string> {
+            if (!doc || !doc->is_object() || !doc->contains(key) || !(*doc)[key].is_string()) return std::nullopt;
+            return (*doc)[key].get<std::string>();
+        };
+        auto url = field("baseUrl"), token = field("token"), chatId = field("chatId");
+        if (!url || !token || !chatId) {
+            std::printf("error: --chat-bot needs a JSON file with the texts baseUrl, token and chatId\n");
+            return 2;
+        }
+        TelegramHelper::settingsOverride = TelegramHelper::Settings{*url, *token, *chatId};
     }
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);

@@ -4,12 +4,18 @@
 
 #include "engine/Files.hpp"
 #include "engine/Input.hpp"
+#include "engine/Entity.hpp"
 #include "engine/Json.hpp"
+#include "engine/Log.hpp"
 #include "engine/World.hpp"
 #include "engine/ui/Button.hpp"
+#include "engine/platform/Http.hpp"
+#include "engine/ui/Text.hpp"
 #include "engine/ui/UiSystem.hpp"
 
+#include <chrono>
 #include <sstream>
+#include <thread>
 
 namespace {
 // Driver taps are given in the portrait reference frame, origin bottom-left.
@@ -74,6 +80,28 @@ bool ScriptRunner::Execute(const std::string& line, std::string& error) {
         engine::World::Get().BroadcastPause(true);
     } else if (cmd == "resume") {
         engine::World::Get().BroadcastPause(false);
+    } else if (cmd == "focus") {
+        std::string way;
+        in >> way;
+        if (way != "out" && way != "in") return error = "focus needs out or in", false;
+        engine::World::Get().BroadcastFocus(way == "in");
+        runtime_.Frame(step_);
+    } else if (cmd == "error" || cmd == "exception") {
+        std::string text;
+        std::getline(in >> std::ws, text);
+        if (text.empty()) return error = cmd + " needs a text", false;
+        // Two call sites on purpose: two distinct stacks for the crash reports.
+        if (cmd == "error") engine::Log::Error("driver: " + text);
+        else engine::Log::Exception("driver: " + text);
+        runtime_.Frame(step_);
+    } else if (cmd == "settle") {
+        // Real time: a request to a server finishes on the wall clock, not the stepped one.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (engine::Http::ActiveCount() > 0 && std::chrono::steady_clock::now() < until) {
+            runtime_.Frame(step_);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        for (int i = 0; i < 3; ++i) runtime_.Frame(step_);
     } else if (cmd == "shot") {
         std::string file;
         if (!(in >> file)) return error = "shot needs a file name", false;
@@ -83,6 +111,15 @@ bool ScriptRunner::Execute(const std::string& line, std::string& error) {
         if (!(in >> file)) return error = "dump needs a file name", false;
         if (!engine::Files::WriteAtomic(file, engine::PrettyJson(UserDataManager::UserData)))
             return error = "cannot write " + file, false;
+    } else if (cmd == "text") {
+        // Prints what an active label shows, so a run can read the HUD.
+        std::string name;
+        std::getline(in >> std::ws, name);
+        if (name.empty()) return error = "text needs an object name", false;
+        engine::Entity* o = engine::Entity::Find(name);
+        engine::Text* t = o && o->isActiveInTree() ? o->GetComponent<engine::Text>() : nullptr;
+        if (!t) return error = "no active label named " + name, false;
+        engine::Log::Info("text " + name + ": " + t->text);
     } else if (cmd == "clock") {
         double seconds = 0;
         if (!(in >> seconds)) return error = "clock needs a number of seconds", false;

@@ -6,8 +6,11 @@
 #include <string>
 
 /// Runs a driver script against a running game: one command a line, `#` starts a comment.
-/// wait S · tap X Y · click NAME · back · pause · resume · shot FILE.png · dump FILE.json · quit
-/// · clock S (moves the wall clock of the real-time timers S seconds on)
+/// wait S · tap X Y · click NAME · back · pause · resume · focus out · focus in · shot FILE.png ·
+/// dump FILE.json · quit
+/// · clock S (moves the wall clock of the real-time timers S seconds on) · error TEXT and
+/// exception TEXT (log an error or a caught exception) · settle (runs frames until no HTTP
+/// request is running, 10 s of real time at most)
 class ScriptRunner {
 public:
     ScriptRunner(GameRuntime& runtime, float step) : runtime_(runtime), step_(step) {}

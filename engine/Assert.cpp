@@ -9,8 +9,10 @@ namespace engine {
 namespace {
 
 void DefaultHandler(const char* condition, const char* message, const char* file, int line) {
-    Log::Error(std::string("Assertion failed: ") + message + " (" + condition + ") at " + file + ":" +
-               std::to_string(line));
+    Log::WriteError(Log::Origin::Assert,
+                    std::string("Assertion failed: ") + message + " (" + condition + ") at " + file + ":" +
+                        std::to_string(line),
+                    file, line, "?");
 }
 
 Assert::Handler& CurrentHandler() {

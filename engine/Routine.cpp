@@ -14,9 +14,9 @@ void Routine::promise_type::unhandled_exception() {
     try {
         throw;
     } catch (const std::exception& e) {
-        Log::Error(std::string("routine failed: ") + e.what());
+        Log::Exception(std::string("routine failed: ") + e.what());
     } catch (...) {
-        Log::Error("routine failed with an unknown exception");
+        Log::Exception("routine failed with an unknown exception");
     }
     done = true;
 }

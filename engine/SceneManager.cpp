@@ -65,7 +65,7 @@ void SceneManager::LoadScene(int index) {
         it->second.builder();
     } catch (const std::exception& e) {
         // What was built so far stays; the caller's switch still completes and the game goes on.
-        Log::Error("scene " + S().activeName + " failed to build: " + e.what());
+        Log::Exception("scene " + S().activeName + " failed to build: " + e.what());
     }
     if (S().listener) S().listener(S().activeName);
 }

@@ -18,6 +18,8 @@ inline void FuzzChooseLevelOne() {
 inline void FuzzPlayChosenLevel() {
     FuzzFreshWorld();
     GameScene::Build();
+    // The hooks put the special planets and the rest of the level's parts into play.
+    GameScene::RegisterHooks();
     FuzzFrames(20);
     FuzzFreshWorld();
 }

@@ -19,6 +19,7 @@
 #include "level/LevelHooks.hpp"
 #include "level/FieldBuildShared.hpp"
 #include "level/FieldTemplates.hpp"
+#include "level/SpecialPlanetNames.hpp"
 #include "level/FieldTuning.hpp"
 #include "level/GameScreen.hpp"
 #include "level/LevelFileReader.hpp"
@@ -113,6 +114,11 @@ CreateGameField::CreateGameField() {
                            &geyserPlanetPiecePref, &icePlanetPiecePref, &LightObstCntPref, &LightObstObjPref,
                            &MrGreenObstPref, &NetObstPref, &TimerObjPref, &trexPlanetPiecePref, &TulipObsPref})
         *s = FieldTemplates::kPlaceholder;
+    TimerObjPref = SpecialPlanetNames::kTimerPref;
+    bubblePlanetPiecePref = SpecialPlanetNames::kBubblePiecesPref;
+    icePlanetPiecePref = SpecialPlanetNames::kIcePiecesPref;
+    geyserPlanetPiecePref = SpecialPlanetNames::kGeyserPiecesPref;
+    trexPlanetPiecePref = SpecialPlanetNames::kTrexPiecesPref;
 }
 
 void CreateGameField::OnCreate() {

@@ -150,6 +150,8 @@ std::vector<Entity*> CreateGameField::CreateAdditionalObject(const Json& row, En
                 bool paused = false;
                 obj = LevelHooks::Get().buildObstacle(*this, row, item, container, host, indexText, y, paused);
                 if (obj && paused) pausedList.emplace_back(obj);
+                // Obstacles move and vanish: the rewind records them like the planets.
+                if (obj) SlowMobiusSkillLogic::ReInitRiwindingObj(obj);
             }
         } else if (Utils::IsCoinsCntTag(tag)) {
             obj = CreateCoinsGroup(row, item, container, indexText);

@@ -9,10 +9,12 @@
 #include "level/BorderCntLogic.hpp"
 #include "level/BorderObjectLogic.hpp"
 #include "level/BorderStyles.hpp"
+#include "level/AlchemistSkillLogic.hpp"
 #include "level/CoinObjLogic.hpp"
 #include "level/CoinsCntLogic.hpp"
 #include "level/FieldTuning.hpp"
 #include "level/KeyObjectLogic.hpp"
+#include "level/MagnittoSkillLogic.hpp"
 #include "level/LevelTags.hpp"
 #include "level/ObjectGameLogic.hpp"
 #include "level/PlanetCntLogic.hpp"
@@ -92,6 +94,7 @@ Entity& BuildCoinsCnt(Entity* parent) {
     auto& g = Entity::Create("CoinsCnt", parent);
     g.SetTag("CoinsCnt");
     g.AddComponent<CoinsCntLogic>();
+    g.AddComponent<AlchemistSkillLogic>();
     return g;
 }
 
@@ -101,6 +104,7 @@ Entity& BuildCoinObj(Entity* parent) {
     Picture(c, "coin", {FieldTuning::kCoinSize, FieldTuning::kCoinSize});
     Trigger(c, FieldTuning::kCoinColliderRadius);
     c.AddComponent<CoinObjLogic>();
+    MagnittoSkillLogic::AddTo(c);
     return c;
 }
 
@@ -112,6 +116,7 @@ Entity& BuildKey(Entity* parent) {
     Picture(k, "key", {70.f, 100.f});
     Trigger(k, FieldTuning::kKeyColliderRadius);
     k.AddComponent<KeyObjectLogic>();
+    MagnittoSkillLogic::AddTo(k);
     return k;
 }
 

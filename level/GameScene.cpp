@@ -14,6 +14,11 @@
 #include "level/LevelTags.hpp"
 #include "level/MoveGameField.hpp"
 #include "level/PlayerTemplate.hpp"
+#include "level/SlowMobiusSkillLogic.hpp"
+#include "level/MagnittoSkillLogic.hpp"
+#include "level/AlchemistSkillLogic.hpp"
+#include "level/SpecialPlanetHooks.hpp"
+#include "level/SpecialPlanetTemplates.hpp"
 #include "level/TargetPointerLogic.hpp"
 
 #include "engine/physics/BoxShape.hpp"
@@ -44,6 +49,7 @@ void Build() {
     using engine::Entity;
     FieldTemplates::Register();
     PlayerTemplate::Register();
+    SpecialPlanetTemplates::Register();
 
     auto& cam = Entity::Create(ScreenNames::kScreenRootName);
     cam.SetTag(ScreenNames::kGameScreenTag);
@@ -85,6 +91,8 @@ void Build() {
     // The screen's own objects: HUD with the pause button, pause panel, UI panel, popups.
     GameScreen::BuildSceneObjects(cam, screen);
     screen.InfoDialogObj = &InfoDialog::Create(cam).entity();
+    // The rewind's manager: armed at once for the skin this try was started with.
+    Entity::Create("SlowMobiusSkill", &cam).AddComponent<SlowMobiusSkillLogic>();
 }
 
 void RegisterHooks() {
@@ -103,6 +111,10 @@ void RegisterHooks() {
         if (auto* s = Current()) s->GotoSelector();
     };
     GameScreen::RegisterHooks();
+    SlowMobiusSkillLogic::InstallHooks();
+    MagnittoSkillLogic::InstallHooks();
+    AlchemistSkillLogic::InstallHooks();
+    SpecialPlanetHooks::Install();
 }
 
 } // namespace GameScene

@@ -22,6 +22,8 @@
 #include "level/StarPanelLogic.hpp"
 #include "level/PausePanelLogic.hpp"
 #include "level/LevelHooks.hpp"
+#include "level/AlienSkillLogic.hpp"
+#include "level/SlowMobiusSkillLogic.hpp"
 
 #include "engine/Templates.hpp"
 #include "engine/anim/AnimationClip.hpp"
@@ -136,6 +138,7 @@ void GameScreen::BuildSceneObjects(Entity& cam, GameScreen& screen) {
     auto& skill = Entity::Create("AlianSkillCnt", &top);
     skill.transform().localPosition = {120, 0, 0};
     screen.AlianSkillCntObj = &skill;
+    AlienSkillLogic::Build(skill);
     auto& lives = LifePanelLogic::Create(top, kLifeSlots, &cam);
     lives.entity().transform().localPosition = {-300, -110, 0};
     screen.LifePanelObj = &lives.entity();
@@ -153,6 +156,8 @@ void GameScreen::BuildSceneObjects(Entity& cam, GameScreen& screen) {
     screen.PausePanel = &PausePanelLogic::Create(cam, screen).entity();
     screen.TutorialDialogCnt = &UiFactory::Stretch(cam, "TutorialDialogCnt");
     screen.DiaryDialogCnt = &UiFactory::Stretch(cam, "DiaryDialogCnt");
+    // Registered by the world map; the level screen only names it.
+    screen.DiaryDialogPref = "DiaryDialogPref";
 
     // Coins and energy shown above the level's dialogs.
     auto& uiPanel = OwnCanvasLayer(cam, "GameSceneUIPanelCnt", kUiPanelSortingOrder);
@@ -246,6 +251,10 @@ void GameScreen::RegisterHooks() {
     links.closeLevelRestartDialog = [] {
         if (GameScreen* s = CurrentScreen()) s->CloseLevelRestartDialog();
     };
+    links.updateAlienSkillsItem = [] {
+        if (AlienSkillLogic* skills = AlienSkillLogic::Current()) skills->UpdateStateAlienSkillsItem();
+    };
+    links.initRewind = [] { SlowMobiusSkillLogic::InitializeManager(); };
     links.checkOnVisibleObjects = [] {
         if (GameScreen* s = CurrentScreen()) {
             s->CheckOnVisibleCoinsForStartAlchemistSkill();

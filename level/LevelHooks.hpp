@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace engine {
 class Entity;
@@ -107,6 +108,16 @@ struct LevelHooks {
     std::function<void()> stopRecordingTimeFrame;
     std::function<void()> resetRewindDataCollect;
     std::function<void()> hideAlienSkillAnimObj;
+    /// The respawn's reset of the field window around the last planet's container
+    /// (RespawnGameLogic.RespawnAllActivatePlanet): every other planet comes back; returns the
+    /// window's obstacles. Empty: the planets stay as they are.
+    std::function<std::vector<Obj*>(Obj& lastPlanetCnt)> respawnAllActivatePlanet;
+    /// RespawnGameLogic.ClearDangerousObstacle on those obstacles.
+    std::function<void(const std::vector<Obj*>& obstacles)> clearDangerousObstacle;
+    /// The rewind's reset of a special planet by its tag ("IcePlanet", "BubblePlanet",
+    /// "GeyserPlanet", "TrexPlanet": the planet the player last stood on; "TrexPlanetCaught":
+    /// the T-rex planet that caught the player, once the replay is over). Empty: kept as it is.
+    std::function<void(Obj& planet, const std::string& tag)> rewindSpecialPlanet;
 
     /// Opens the respawn dialog (RespawnDialogLogic.OpenRespawnDialog on the screen's dialog).
     std::function<void(Obj* respawnDlgObj, const std::string& mode, const std::string& completeType, Obj* activeObject)>

@@ -13,6 +13,7 @@
 #include "core/hud/UserSkinManager.hpp"
 #include "core/data/Utils.hpp"
 #include "core/startup/CoreHooks.hpp"
+#include "level/AlienItemLogic.hpp"
 #include "level/CreateGameField.hpp"
 #include "level/GameScreen.hpp"
 #include "services/StatisticsManager.hpp"
@@ -31,6 +32,8 @@ constexpr float kShowSpeed = 8.f;
 constexpr float kHideSpeed = 5.f;
 const engine::Vec2 kAlienItemAdviserOffset{50, -100};
 const engine::Vec2 kPlayBtnAdviserOffset{150, -60};
+constexpr int kAlienTileCount = 4;
+constexpr float kAlienTileSpacing = 210.f;
 
 const std::string kLevelNameKey = "levelNameLbl";
 const std::string kPlayBtnKey = "playBtnLbl";
@@ -76,8 +79,16 @@ LevelStartDialog& LevelStartDialog::Create(engine::Entity& parent) {
 
     UiFactory::StarRow(panel, "StarsBlock", 270.f, 170.f, 140.f, dlg.StarDisObj, dlg.StarUpObj);
 
-    // The alien tiles go here once they exist; until then the yellow alien is the only one.
-    engine::Entity::Create("AlienItemsCnt", &panel);
+    // The four skill aliens; the yellow one needs no tile, it is what a try without one wears.
+    auto& tiles = engine::Entity::Create("AlienItemsCnt", &panel);
+    tiles.transform().localPosition = {0, -40, 0};
+    AlienItemLogic::InstallDialogLinks();
+    for (int alien = 1; alien <= kAlienTileCount; ++alien) {
+        const float x = kAlienTileSpacing * (static_cast<float>(alien) - (kAlienTileCount + 1) / 2.f);
+        auto& tile = AlienItemLogic::Create(tiles, alien, {x, 0});
+        tile.LevelStartDialogObj = &root;
+        dlg.AlienItemCntObj.emplace_back(&tile.entity());
+    }
 
     auto& play = UiFactory::LocalizedButton(panel, "PlayLevelBtn", "btn_green", kPlayBtnKey, {420, 150}, {0, -380},
                                             call(&LevelStartDialog::PlayLevelBtnClickHandler));

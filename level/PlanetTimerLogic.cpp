@@ -10,6 +10,9 @@
 #include "level/ObjectGameLogic.hpp"
 #include "level/LevelHooks.hpp"
 
+#include "engine/GameClock.hpp"
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -36,9 +39,16 @@ void PlanetTimerLogic::OnCreate() {
     if (Entity* label = counterText.get()) _textField = label->GetComponent<engine::Text>();
 }
 
+void PlanetTimerLogic::Update() {
+    if (beatScale <= 1.f || !_transform) return;
+    beatScale = std::max(1.f, beatScale - engine::GameClock::dt * kBeatFallPerSecond);
+    _transform->scale = {beatScale, beatScale, beatScale};
+}
+
 void PlanetTimerLogic::InitCounterObjParam(float posX, float time, const std::string& tag, const std::string& strInd,
                                            Entity* plantObj) {
     if (!_transform) OnCreate();
+    beatScale = 1.f;
     _transform->scale = {1, 1, 1};
     _transform->localPosition = {posX, 0, 0};
     _timerCount = time;
@@ -108,6 +118,7 @@ engine::Routine PlanetTimerLogic::TimerCoroutine() {
             _timerCount -= 1.f;
             UpdateTextField();
             AudioManager::PlaySound(SoundIds::kGameTimerSound);
+            beatScale = kBeatScale;
             co_await engine::WaitSeconds(kTickSeconds);
             continue;
         }
@@ -137,6 +148,8 @@ engine::Routine PlanetTimerLogic::TimerCoroutine() {
 }
 
 void PlanetTimerLogic::RespawnTimerPlanet(int respawnCount) {
+    // A give-back still climbing would add its steps to these and overshoot the target.
+    StopRoutine("CoroutineUpdateCounterText");
     const int have = static_cast<int>(std::floor(_timerCount));
     for (int i = 0; i < respawnCount - have; ++i)
         StartRoutine("CoroutineUpdateCounterText", CoroutineUpdateCounterText(i));

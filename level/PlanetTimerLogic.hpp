@@ -19,6 +19,9 @@ class PlanetTimerLogic : public engine::Component {
 public:
     static constexpr float kTickSeconds = 1.f;
     static constexpr float kRespawnStepSeconds = 0.15f;
+    /// Each beat swells the countdown by this much; it shrinks back within a third of a second.
+    static constexpr float kBeatScale = 1.3f;
+    static constexpr float kBeatFallPerSecond = 1.f;
 
     float _timerCount = 0.f;
     engine::Ref<engine::Entity> _curPlantObj;
@@ -35,11 +38,14 @@ public:
     engine::Color icePlanetOutline = engine::Color::FromHex(0x2f8fd0);
     engine::Color bombPlanetOutline = engine::Color::FromHex(0xd0302a);
     engine::Color textOutline{1, 1, 1, 1}; ///< the label's outline colour in use
+    float beatScale = 1.f;                 ///< the countdown's size while a beat fades
 
     /// Builds a countdown object (picture, label, this component) under parent.
     static PlanetTimerLogic& Create(engine::Entity& parent);
 
     void OnCreate() override;
+    /// Lets a beat's swell fade, on the frame time.
+    void Update() override;
 
     void InitCounterObjParam(float posX, float time, const std::string& tag, const std::string& strInd,
                              engine::Entity* plantObj);

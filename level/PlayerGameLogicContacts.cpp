@@ -348,6 +348,9 @@ void PlayerGameLogic::ObstacleContact(Entity& other, const std::string& tag, int
         return obstacle && skin == kRedAlien && LevelHooks::Get().isKillable && LevelHooks::Get().isKillable(*obstacle);
     };
     auto kill = [&](Entity* obstacle, Entity* cnt) {
+        // A destroyed obstacle has nothing left to rewind.
+        SlowMobiusSkillLogic::RemoveRewindingObject(obstacle);
+        if (cnt) SlowMobiusSkillLogic::RemoveRewindingObject(cnt);
         if (LevelHooks::Get().killObstacle) LevelHooks::Get().killObstacle(*obstacle, &entity(), cnt);
     };
     Entity* self = &entity();

@@ -16,6 +16,7 @@
 #include "level/FieldTuning.hpp"
 #include "level/LevelTags.hpp"
 #include "level/PlayerGameLogic.hpp"
+#include "level/TimeBody.hpp"
 #include "level/TrajectoryLogic.hpp"
 
 namespace PlayerTemplate {
@@ -95,6 +96,8 @@ engine::Entity& Build(engine::Entity* parent) {
     logic.magnittoPtcObj = &magnet;
     logic.obstacleKillerOtcObj = &killer;
     logic.trajectoryLogic = &TrajectoryLogic::CreateOn(player);
+    // The rewind's recorder; it registers at the first frame when the rewind is armed.
+    player.AddComponent<TimeBody>();
     return player;
 }
 

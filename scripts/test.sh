@@ -18,7 +18,7 @@ CC=clang CXX=clang++ cmake -S . -B build-instrumented -DCMAKE_BUILD_TYPE=Debug -
 # Every loader of outside text under libFuzzer, briefly, seeded with the shipped data: each
 # target runs what it loads through the code that uses it. A crash, a hang, a sanitizer report
 # or an uncaught throw fails the run. Inputs may grow well past the seeds.
-fuzz_targets="save defaultsave prefs level checkpoint balance selectors localization remote sprites"
+fuzz_targets="save defaultsave prefs level checkpoint balance selectors diary localization remote sprites"
 fuzz_seconds=${ORBITRUN_FUZZ_SECONDS:-10}
 # shellcheck disable=SC2086
 cmake --build build-instrumented -j"$jobs" --target $(printf 'fuzz_%s ' $fuzz_targets)
@@ -36,6 +36,7 @@ for target in $fuzz_targets; do
     checkpoint) corpus=$(seed fuzz/seeds/checkpoint.json) ;;
     balance) corpus=$(seed data/JsonData/balance.json) ;;
     selectors) corpus=$(seed data/JsonData/selectors.json) ;;
+    diary) corpus=$(seed data/JsonData/diary.json) ;;
     localization) corpus=$(seed data/Localization/*.tsv) ;;
     remote) corpus=$(seed fuzz/seeds/remote-config.json) ;;
     sprites) corpus=$(seed fuzz/seeds/skin.sheet) ;;

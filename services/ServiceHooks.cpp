@@ -3,9 +3,13 @@
 #include "services/AdNetworkManager.hpp"
 #include "services/RemoteConfigManager.hpp"
 #include "services/StatisticsManager.hpp"
+#include "services/TelegramHelper.hpp"
 
 #include "core/data/BalanceManager.hpp"
+#include "core/save/UserDataManager.hpp"
 #include "core/startup/CoreHooks.hpp"
+
+#include "engine/Log.hpp"
 
 namespace ServiceHooks {
 
@@ -68,6 +72,15 @@ void Install() {
             ads->CheckCreateAndLoadAdsPlacement(AdNetworkManager::PlacementId::LevelComplete);
         }
     };
+}
+
+void InstallSaveReports() {
+    // The save reports (title screen, contact us) go to the chat bot as a document.
+    UserDataManager::SetSaveReportHook(
+        [](const std::string& caption, const std::string& fileName, const std::string& fileBytes) {
+            if (auto* bot = TelegramHelper::Current()) bot->SendFile(fileBytes, fileName, caption);
+            else engine::Log::Info("chat bot: no client; the save report was not sent");
+        });
 }
 
 } // namespace ServiceHooks

@@ -4,4 +4,6 @@
 /// core hooks. Each call reaches the manager living at that moment; none living, it is skipped.
 namespace ServiceHooks {
 void Install();
+/// Sends the save reports of core to the chat bot (the resource manager's client).
+void InstallSaveReports();
 } // namespace ServiceHooks

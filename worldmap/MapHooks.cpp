@@ -1,10 +1,11 @@
 #include "worldmap/MapHooks.hpp"
 
-#include "core/save/SaveJson.hpp"
 #include "core/startup/FadeManager.hpp"
 #include "core/startup/ScreenNames.hpp"
 #include "core/save/UserDataManager.hpp"
 #include "core/data/Utils.hpp"
+#include "worldmap/ChestRewardLogic.hpp"
+#include "worldmap/DiaryDialog.hpp"
 #include "worldmap/SelBtnObj.hpp"
 #include "worldmap/SelectorsScreen.hpp"
 
@@ -26,22 +27,8 @@ void DefaultLevelStart(int passthroughIndex, bool /*isRestartLevel*/) {
 bool DefaultStageComplete(int stage) { return UserDataManager::IsTutorialStageComplete(stage); }
 
 void DefaultChestClick(SelBtnObj& slot) {
-    const auto need = Utils::GetStarRequirement(static_cast<Utils::Chests>(slot._chestId));
-    const auto keys = Utils::GetKeyRequirement(static_cast<Utils::Chests>(slot._chestId));
-    engine::Log::Info("map: chest " + std::to_string(slot._chestId + 1) + " needs " + std::to_string(need.first) +
-                      " stars (" + std::to_string(need.second) + ") and " + std::to_string(keys.first) + " keys (" +
-                      std::to_string(keys.second) + ")");
-    // Until the chest dialog exists: a reached chest whose price is met spends its stars and
-    // opens, so the road goes on behind it.
-    const auto& score = UserDataManager::UserData["score"];
-    const int stars = SaveJson::Int32(SaveJson::Get(score, "starsCount"));
-    const int keysHeld = SaveJson::Int32(SaveJson::Get(score, "keysCount"));
-    const bool reached = slot._selBtnObjState == Utils::LevelState::Open;
-    const bool closed =
-        slot._chestState != SelBtnObj::ChestState::Open && slot._chestState != SelBtnObj::ChestState::Opened;
-    if (!reached || !closed || stars < need.first || keysHeld < keys.first) return;
-    if (auto* screen = Utils::GetSelectorScreenObj<SelectorsScreen>().second)
-        screen->StartFlyStarOnButton(need.first, slot);
+    if (auto* chest = slot._chestRewardLogic.get()) chest->ChestRewardBtnClickHandler();
+    else engine::Log::Warning("map: chest slot " + std::to_string(slot._buttonIndex) + " has no chest to tap");
 }
 
 template <class F, class D>
@@ -80,7 +67,13 @@ void Install(bool replace) {
         MapHooks::Get().openDailyRewardDialog, [] { engine::Log::Info("map: daily-reward dialog requested"); },
         replace);
     Fill(
-        MapHooks::Get().openDiaryDialog, [] { engine::Log::Info("map: diary requested"); }, replace);
+        MapHooks::Get().openDiaryDialog,
+        [] {
+            auto* screen = Utils::GetSelectorScreenObj<SelectorsScreen>().second;
+            if (auto* diary = screen ? screen->_diaryDialog.get() : nullptr) diary->OpenDiaryDialog();
+            else engine::Log::Warning("map: no diary on this map");
+        },
+        replace);
     Fill(
         MapHooks::Get().openBankDialog,
         [](std::function<void(bool)> callback, bool) {

@@ -45,22 +45,24 @@ struct MapHooks {
     // ---- dialogs opened from the map ----------------------------------------------------
     std::function<void()> openDailyQuestDialog;
     std::function<void()> openDailyRewardDialog;
+    /// Default: the map screen's own diary.
     std::function<void()> openDiaryDialog;
     /// The bank, with a result callback (true after a granted pack, false at closing).
     std::function<void(std::function<void(bool)> callback, bool isAutoOpen)> openBankDialog;
 
     // ---- chests -------------------------------------------------------------------------
-    /// A tap on a chest slot. Stand-in: shows the chest's requirement in the log.
+    /// A tap on a chest slot. Default: the chest's own tap (ChestRewardLogic).
     std::function<void(SelBtnObj& slot)> chestClick;
 
     // ---- level buttons and chests ------------------------------------------------------------
     /// Tells whether a level can be played (its level file exists). Empty: the shipped
     /// "Levels/lvl_NNN" or its override in the app-data folder (LevelBtnLogic.DefaultLevelFileExists).
     std::function<bool(int levelIndex)> levelFileExists;
-    /// Called when a chest's stars have all flown; the chest logic opens the chest. Empty:
-    /// saves the chest "Open", spends its stars and keys and runs the open-next step.
+    /// Called when a chest's stars have all flown. Empty: the chest opens
+    /// (ChestRewardLogic.OpenActiveChest).
     std::function<void(SelBtnObj& chest)> openActiveChestHook;
-    /// Makes a dropped item (coins, lives … jumping out of a chest). Empty: one log line.
+    /// Makes a dropped item (coins, lives … jumping out of a chest). Empty: the map's own
+    /// DropItemLogic item.
     std::function<void(SelectorsScreen&, MoveItemManager::DropItemType type, engine::Vec3 pos,
                        MoveItemManager::DropDirection direction, int order)>
         createDropItemHook;

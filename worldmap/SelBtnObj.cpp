@@ -1,5 +1,7 @@
 #include "worldmap/SelBtnObj.hpp"
 
+#include "worldmap/ChestBtnLogic.hpp"
+#include "worldmap/ChestRewardLogic.hpp"
 #include "worldmap/LevelBtnLogic.hpp"
 #include "worldmap/LevelPathLogic.hpp"
 #include "worldmap/MapHooks.hpp"
@@ -26,16 +28,13 @@ void SelBtnObj::InitSelBtnObj(int btnInd, Utils::LevelType lvlType, SelectorObjL
     _globalPosition = {-(pagePos.x + transform().localPosition.x), -pagePos.y, 0};
 
     if (IsChestSlot()) {
-        if (_chestId < 0 || _chestId >= WorldTables::kChestCount) {
-            engine::Log::Error("map: chest slot " + std::to_string(btnInd) + " has no chest id; shown locked");
-            ShowChestState(ChestState::Lock);
+        auto* chest = _chestBtnLogic.get();
+        if (_chestId < 0 || _chestId >= WorldTables::kChestCount || !chest) {
+            engine::Log::Error("map: chest slot " + std::to_string(btnInd) + " has no chest; shown locked");
             _selBtnObjState = Utils::LevelState::Lock;
             return;
         }
-        const ChestState saved = UserDataManager::GetChestRewardState(_chestId);
-        ShowChestState(saved);
-        _selBtnObjState = ChestSlotState(saved);
-        if (auto* piece = _levelPathLogic.get()) piece->UpdateLevelPathState(_selBtnObjState);
+        _selBtnObjState = chest->InitChestBtnObj(static_cast<Utils::Chests>(_chestId), pathPiece, *this);
         return;
     }
     if (auto* btn = _levelBtnLogic.get()) _selBtnObjState = btn->InitLevelBtnObj(lvlInd, lvlType, pathPiece, *this);
@@ -53,8 +52,7 @@ void SelBtnObj::StartUnlockEffect(std::function<void(int)> callback, bool isChea
     if (IsLevelSlot()) {
         if (auto* btn = _levelBtnLogic.get()) btn->StartUnlockEffect(std::move(callback), isCheat);
     } else if (IsChestSlot()) {
-        StartRoutine(MapNames::kEffectUnlockChestBtn,
-                     CoroutineEffectUnlockChestRewardBtn(std::move(callback), isCheat));
+        if (auto* chest = _chestBtnLogic.get()) chest->StartUnlockEffect(std::move(callback), isCheat);
     }
 }
 
@@ -67,35 +65,4 @@ Utils::LevelState SelBtnObj::ChestSlotState(ChestState state) {
         case ChestState::Open: return Utils::LevelState::Complete;
     }
     return Utils::LevelState::Lock;
-}
-
-void SelBtnObj::ShowChestState(ChestState state) {
-    _chestState = state;
-    const bool open = state == ChestState::Opened || state == ChestState::Open;
-    if (auto* o = ChestLockObj.get()) o->SetActive(state == ChestState::Lock);
-    if (auto* o = ChestCloseObj.get()) o->SetActive(state != ChestState::Open);
-    if (auto* o = ChestOpenObj.get()) o->SetActive(open);
-    if (auto* body = ChestDownObj.get())
-        if (auto* img = body->GetComponent<engine::Image>())
-            img->color = state == ChestState::Lock ? engine::Color{0.55f, 0.55f, 0.6f, 1.f} : engine::Color{1, 1, 1, 1};
-    if (auto* b = entity().GetComponent<engine::Button>()) b->interactable = !open;
-}
-
-engine::Routine SelBtnObj::CoroutineEffectUnlockChestRewardBtn(std::function<void(int)> callback, bool isCheat) {
-    auto* screen = Utils::GetSelectorScreenObj<SelectorsScreen>().second;
-    UserDataManager::UpdateActiveSelBtnObjIndex(_buttonIndex);
-    if (_chestId >= 0) UserDataManager::SetChestRewardState(_chestId, ChestState::Close);
-    ShowChestState(ChestState::Close);
-    const float delay = screen ? screen->delayAddNewStar : 0.f;
-    if (delay > 0.f) co_await engine::WaitSeconds(delay);
-
-    SelectorCntLogic* container = nullptr;
-    if (auto* page = _page.get()) container = page->_selectorCntLogic.get();
-    if (container) container->SelectorCntMoveToActualLevel(_buttonIndex, true);
-    // The path piece's animator is switched on; its show clip is not played here.
-    if (auto* piece = _levelPathLogic.get())
-        if (auto* pathAnim = piece->_levelPathAnimator.get()) pathAnim->SetEnabled(true);
-    if (!callback) co_return;
-    co_await engine::WaitSeconds(1.5f);
-    callback(isCheat ? -1 : _buttonIndex);
 }

@@ -10,13 +10,14 @@
 
 #include <functional>
 
+class ChestBtnLogic;
+class ChestRewardLogic;
 class LevelBtnLogic;
 class LevelPathLogic;
 class SelectorObjLogic;
 
 /// One button slot on a world page: a level button or a chest. It hands taps and unlock
-/// effects to its level button, or for a chest slot shows the chest in its saved state and
-/// hands the tap to the chest hook.
+/// effects to its level button, or for a chest slot to its chest.
 class SelBtnObj : public engine::Component {
 public:
     using ChestState = ChestRewardLogicEnums::ChestState;
@@ -36,10 +37,8 @@ public:
     /// Chest id (Utils::Chests value); -1 for a level slot.
     int _chestId = -1;
     engine::Ref<engine::Entity> ChestDownObj; ///< target of key and star flights
-    engine::Ref<engine::Entity> ChestCloseObj;
-    engine::Ref<engine::Entity> ChestOpenObj;
-    engine::Ref<engine::Entity> ChestLockObj;
-    ChestState _chestState = ChestState::Lock;
+    engine::Ref<ChestBtnLogic> _chestBtnLogic;
+    engine::Ref<ChestRewardLogic> _chestRewardLogic;
 
     /// Stores index, level and path piece, computes `_globalPosition` and sets up the level
     /// button or the chest; the state shown becomes `_selBtnObjState`.
@@ -55,11 +54,6 @@ public:
         return _levelType == Utils::LevelType::Level || _levelType == Utils::LevelType::OpenSpaceLevel;
     }
     bool IsChestSlot() const { return _levelType == Utils::LevelType::ChestReward; }
-    /// Shows the chest in a state (lid, lock) and records it; saves nothing.
-    void ShowChestState(ChestState state);
     /// The slot state of a chest state: Lock → Lock, Close/NeedOpen → Open, Opened/Open → Complete.
     static Utils::LevelState ChestSlotState(ChestState state);
-
-private:
-    engine::Routine CoroutineEffectUnlockChestRewardBtn(std::function<void(int)> callback, bool isCheat);
 };

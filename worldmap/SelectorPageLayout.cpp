@@ -1,6 +1,8 @@
 #include "worldmap/SelectorPageLayout.hpp"
 
 #include "core/ui/UiAnimNames.hpp"
+#include "worldmap/ChestBtnLogic.hpp"
+#include "worldmap/ChestRewardLogic.hpp"
 #include "worldmap/LevelBtnLogic.hpp"
 #include "worldmap/LevelBtnStarPanelLogic.hpp"
 #include "worldmap/LevelPathLogic.hpp"
@@ -9,15 +11,19 @@
 #include "worldmap/SelectorBackLogic.hpp"
 #include "worldmap/SelectorObjLogic.hpp"
 
+#include "core/dialogs/CommonDialog.hpp"
+#include "core/texts/SetLocalizationText.hpp"
 #include "core/ui/UiFactory.hpp"
 #include "core/data/Utils.hpp"
 
 #include "engine/Entity.hpp"
 #include "engine/Log.hpp"
 #include "engine/Templates.hpp"
+#include "engine/anim/AnimationClip.hpp"
 #include "engine/anim/AnimationLibrary.hpp"
 #include "engine/anim/Animator.hpp"
 #include "engine/ui/Button.hpp"
+#include "engine/ui/FadeGroup.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/LineRenderer.hpp"
 #include "engine/ui/Sprites.hpp"
@@ -32,6 +38,7 @@ namespace {
 using Selectors = WorldTables::Selectors;
 constexpr engine::Vec2 kLevelBtnSize{116, 116};
 constexpr engine::Vec2 kChestSize{150, 120};
+constexpr engine::Vec2 kBubbleSize{200, 130};
 constexpr float kPathWidth = 14.f;
 const engine::Color kPathColour{1.f, 0.93f, 0.7f, LevelPathLogic::kLockAlpha};
 
@@ -192,19 +199,78 @@ void BuildLevelButton(engine::Entity& slotObj, SelBtnObj& slot, const SelectorPa
     btn._levelBtnAnimator = &anim;
 }
 
+engine::AnimationClip PulseClip(const std::string& name, float length, float peak, bool looping) {
+    engine::AnimationClip clip(name, length, looping);
+    clip.Curve("", engine::AnimationClip::kScale, {{0.f, 1.f}, {length * 0.5f, peak}, {length, 1.f}});
+    return clip;
+}
+
+// The requirement bubble above the chest: a key row and a star row, each an icon that pulses
+// while the player is short of it and a "have/need" count.
+void BuildChestBubble(engine::Entity& slotObj, ChestRewardLogic& chest) {
+    auto& bubble = engine::Entity::Create("TaskBubble", &slotObj);
+    bubble.transform().localPosition = {0, 150, 0};
+    bubble.transform().sizeOffset = kBubbleSize;
+    bubble.AddComponent<engine::FadeGroup>().blocksTaps = false;
+    auto& dialog = bubble.AddComponent<CommonDialog>();
+    UiFactory::Picture(bubble, "TaskBubbleBack", "task_bubble_speech", kBubbleSize).raycastTarget = false;
+    auto row = [&](const std::string& what, const std::string& sprite, float y, const std::string& anim,
+                   engine::Ref<engine::Animator>& iconAnim, engine::Ref<SetLocalizationText>& label) {
+        auto& icon = UiFactory::Picture(bubble, what + "Icon", sprite, {54, 54}, {-50, y});
+        icon.raycastTarget = false;
+        auto& a = icon.entity().AddComponent<engine::Animator>();
+        a.AddClip(PulseClip(anim, 0.6f, 1.25f, true));
+        a.AddState(anim, anim);
+        a.SetEnabled(false);
+        iconAnim = &a;
+        auto& text = UiFactory::Label(bubble, what + "GoalLbl", "", 34, {120, 50}, {35, y}, {0.19f, 0.19f, 0.25f, 1});
+        text.raycastTarget = false;
+        label = &SetLocalizationText::Attach(text.entity(), "");
+    };
+    row("Key", MapNames::kKeySprite, 28, ChestRewardLogic::kNeedKeyAnim, chest.ChestRewardInfoKeys, chest.keyGoalLbl);
+    row("Star", MapNames::kStarSprite, -28, ChestRewardLogic::kNeedStarAnim, chest.ChestRewardInfoStars,
+        chest.starGoalLbl);
+    chest.taskBubbleCommonDialog = &dialog;
+    bubble.SetActive(false);
+}
+
 void BuildChest(engine::Entity& slotObj, SelBtnObj& slot) {
     auto& body = UiFactory::Picture(slotObj, MapNames::kChestDownObj, MapNames::kChestSprite, kChestSize);
+    body.raycastTarget = false;
     slot.ChestDownObj = &body.entity();
-    auto& closed =
-        UiFactory::Picture(body.entity(), "ChestCloseUp", "", {kChestSize.x, 18}, {0, 20}, {0.35f, 0.2f, 0.1f, 0.9f});
-    auto& open = UiFactory::Picture(body.entity(), "ChestOpenUp", "", {kChestSize.x * 0.8f, 26}, {0, 70},
-                                    {1.f, 0.85f, 0.3f, 0.95f});
-    auto& lock = UiFactory::Picture(slotObj, "ChestLockImg", MapNames::kLockSprite, {56, 68}, {0, -8});
-    closed.raycastTarget = open.raycastTarget = lock.raycastTarget = false;
-    open.entity().SetActive(false);
-    slot.ChestCloseObj = &closed.entity();
-    slot.ChestOpenObj = &open.entity();
-    slot.ChestLockObj = &lock.entity();
+    auto& chest = slotObj.AddComponent<ChestRewardLogic>();
+    auto& btnLogic = slotObj.AddComponent<ChestBtnLogic>();
+    btnLogic._chestRewardLogic = &chest;
+    slot._chestBtnLogic = &btnLogic;
+    slot._chestRewardLogic = &chest;
+    chest.ChestDownObj = &body.entity();
+    chest.ChestRewardBtn = slotObj.GetComponent<engine::Button>();
+    // Odd chests throw their rewards to the right, even ones to the left, so the drops land
+    // on the open side of the zig-zag path.
+    chest._direction =
+        slot._chestId % 2 == 0 ? MoveItemManager::DropDirection::Right : MoveItemManager::DropDirection::Left;
+
+    auto& anim = body.entity().AddComponent<engine::Animator>();
+    anim.AddClip(PulseClip(ChestRewardLogic::kOpenAnim, 0.45f, 1.2f, false));
+    anim.AddState(ChestRewardLogic::kOpenAnim, ChestRewardLogic::kOpenAnim);
+    anim.SetEnabled(false);
+    chest.ChestRewardAnim = &anim;
+
+    auto picture = [&](engine::Entity& parent, const std::string& name, const std::string& sprite, engine::Vec2 size,
+                       engine::Vec2 pos) -> engine::Entity& {
+        auto& img = UiFactory::Picture(parent, name, sprite, size, pos);
+        img.raycastTarget = false;
+        return img.entity();
+    };
+    chest.ChestCloseUp = &picture(body.entity(), "ChestCloseUp", "chest_lid_closed", {kChestSize.x, 40}, {0, 42});
+    chest.ChestOpenUp = &picture(body.entity(), "ChestOpenUp", "chest_lid_open", {kChestSize.x * 0.9f, 44}, {0, 86});
+    chest.ChestOpenPtc = &picture(body.entity(), "ChestOpenPtc", "chest_sparkle", {200, 160}, {0, 60});
+    chest.ChestAllLockObj = &picture(slotObj, "ChestAllLockObj", "chest_chains", kChestSize, {});
+    chest.ChestLockObj = &picture(slotObj, "ChestLockObj", MapNames::kLockSprite, {56, 68}, {0, -8});
+    chest.ChestLock1Obj = &picture(slotObj, "ChestLock1Obj", "lock_small", {30, 36}, {44, -24});
+    chest.ChestOpenUp->SetActive(false);
+    chest.ChestOpenPtc->SetActive(false);
+    BuildChestBubble(slotObj, chest);
 }
 
 engine::Entity& BuildPage(const SelectorPageLayout::Page& page, engine::Entity* parent) {

@@ -4,6 +4,8 @@
 #include "core/hud/HudNames.hpp"
 #include "core/save/TutorialStages.hpp"
 #include "core/ui/UiAnimNames.hpp"
+#include "worldmap/ChestRewardLogic.hpp"
+#include "worldmap/DropItemLogic.hpp"
 #include "worldmap/MapHooks.hpp"
 #include "worldmap/MapNames.hpp"
 #include "worldmap/SelBtnObj.hpp"
@@ -60,19 +62,6 @@ void InstallAddItemHook() {
         auto* s = Current();
         return s ? s->CreateAddItemAnimObj(finishObj, spr, order, speed) : nullptr;
     };
-}
-
-void DefaultOpenActiveChest(SelBtnObj& chest) {
-    // Until the chest logic exists: spend what the chest asks for and open it, so the path
-    // goes on behind it.
-    const auto id = static_cast<Utils::Chests>(chest._chestId);
-    UserDataManager::SpentStars(Utils::GetStarRequirement(id).first);
-    UserDataManager::SpentKeyItem(Utils::GetKeyRequirement(id).first, chest._chestId);
-    UserDataManager::SetChestRewardState(chest._chestId, ChestRewardLogicEnums::ChestState::Open);
-    if (StatisticsManager::instance) StatisticsManager::instance->ChestOpenEvent(Utils::ToString(id));
-    chest.ShowChestState(ChestRewardLogicEnums::ChestState::Open);
-    chest._selBtnObjState = Utils::LevelState::Complete;
-    if (auto* s = Current(); s && s->_selectorCntLogic) s->_selectorCntLogic->OpenNextSelBtnObjIfNeed();
 }
 
 } // namespace
@@ -203,8 +192,10 @@ void SelectorsScreen::CheckCollectKeyItem() {
             if (chest) {
                 const auto [need, have] = Utils::GetKeyRequirement(static_cast<Utils::Chests>(chest->_chestId));
                 if (have > need) {
-                    UserDataManager::SetChestRewardState(chest->_chestId, ChestRewardLogicEnums::ChestState::NeedOpen);
-                    chest->ShowChestState(ChestRewardLogicEnums::ChestState::NeedOpen);
+                    if (auto* logic = chest->_chestRewardLogic.get()) logic->ChetRewardSetNeedOpenState();
+                    else
+                        UserDataManager::SetChestRewardState(chest->_chestId,
+                                                             ChestRewardLogicEnums::ChestState::NeedOpen);
                 }
             }
             ShowAdviserOnNextLevel();
@@ -318,7 +309,7 @@ engine::Routine SelectorsScreen::CoroutineStartCloseDialog() {
     AudioManager::PlaySound(SoundIds::kSelectorUnlockSound);
     if (SelBtnObj* chest = spentStarData.chestRewardLogic.get()) {
         if (MapHooks::Get().openActiveChestHook) MapHooks::Get().openActiveChestHook(*chest);
-        else DefaultOpenActiveChest(*chest);
+        else if (auto* logic = chest->_chestRewardLogic.get()) logic->OpenActiveChest();
     }
     UnlockInput();
 }
@@ -426,7 +417,16 @@ void SelectorsScreen::CreateDropItem(MoveItemManager::DropItemType _type, engine
         MapHooks::Get().createDropItemHook(*this, _type, pos, _direction, order);
         return;
     }
-    engine::Log::Info("map: dropped item " + MoveItemManager::ToString(_type) + " (shown when dropped items exist)");
+    engine::Entity* layer = _effectLayerTrm ? _effectLayerTrm.get() : &entity();
+    engine::Entity* item = engine::Templates::Spawn(DropItemLogic::kTemplate, layer);
+    auto* drop = item ? item->GetComponent<DropItemLogic>() : nullptr;
+    if (!drop) {
+        engine::Log::Error("map: no dropped-item template; " + MoveItemManager::ToString(_type) + " not shown");
+        if (item) engine::Entity::Destroy(item);
+        return;
+    }
+    item->transform().SetPosition(pos);
+    drop->InitDropItemObject(_type, _direction, order, nullptr, true);
 }
 
 void SelectorsScreen::OnFinishAnimOnSelectorCallback(int /*count*/) { UnlockInput(); }

@@ -14,6 +14,7 @@
 
 class AddItemCntLogic;
 class CoinsPanelLogic;
+class DiaryDialog;
 class EnergyPanelLogic;
 class InfoDialog;
 class LevelStartDialog;
@@ -58,6 +59,7 @@ public:
     engine::Ref<PolicyAcceptDialog> _policyAcceptDialog;
     engine::Ref<AddItemCntLogic> _addItemCntLogic;
     engine::Ref<SceneLockUiDialog> _sceneLockUiDialog;
+    engine::Ref<DiaryDialog> _diaryDialog;
     /// The HUD spot lives and aliens (and keys with no chest to take them) fly to.
     engine::Ref<engine::Entity> _inventoryTemplObj;
     engine::Ref<engine::Entity> SelectorTopHudPanelObj;

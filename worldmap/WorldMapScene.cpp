@@ -1,5 +1,8 @@
 #include "worldmap/WorldMapScene.hpp"
 
+#include "worldmap/CharacterOnSelectorLogic.hpp"
+#include "worldmap/DiaryDialog.hpp"
+#include "worldmap/DropItemLogic.hpp"
 #include "worldmap/MapHooks.hpp"
 #include "worldmap/MapNames.hpp"
 #include "worldmap/SelectorCntLogic.hpp"
@@ -21,10 +24,12 @@
 #include "core/dialogs/RateUsDialog.hpp"
 #include "core/dialogs/SceneLockUiDialog.hpp"
 #include "core/startup/ScreenNames.hpp"
+#include "core/texts/SetLocalizationText.hpp"
 #include "core/ui/UiFactory.hpp"
 #include "level/LevelStartDialog.hpp"
 
 #include "engine/Entity.hpp"
+#include "engine/Templates.hpp"
 #include "engine/GameClock.hpp"
 #include "engine/anim/AnimationClip.hpp"
 #include "engine/anim/Animator.hpp"
@@ -198,12 +203,48 @@ void MakeBottomRow(engine::Entity& cam, SelectorsScreen& screen) {
     screen._inventoryTemplObj = &inventory;
 }
 
+// The walking character above the bottom row, with its speech bubble; a tap on it is its gift.
+void MakeCharacter(engine::Entity& cam, SelectorsScreen& screen) {
+    auto& o = Anchored(cam, "CharacterOnSelector", {0.5f, 0.5f}, {0, -560});
+    o.transform().sizeOffset = {120, 140};
+    o.AddComponent<engine::FadeGroup>();
+    auto& body = o.AddComponent<engine::Image>();
+    body.sprite = "selector_character";
+    auto& bubble = Anchored(o, "SpeechBubble", {0.5f, 0.5f}, {90, 150});
+    bubble.transform().sizeOffset = {220, 150};
+    bubble.AddComponent<engine::FadeGroup>().blocksTaps = false;
+    auto& back = bubble.AddComponent<engine::Image>();
+    back.sprite = "speech_bubble";
+    back.raycastTarget = false;
+    auto& picture = UiFactory::Picture(bubble, "SpeechImg", "speech_icon_01", {90, 90}, {0, 8});
+    picture.raycastTarget = false;
+    auto& text = UiFactory::Label(bubble, "SpeechLbl", "", 30, {200, 110}, {0, 8}, {0.19f, 0.19f, 0.25f, 1});
+    text.raycastTarget = false;
+    auto& loc = SetLocalizationText::Attach(text.entity(), "");
+    auto& logic = o.AddComponent<CharacterOnSelectorLogic>();
+    logic._link = &screen;
+    logic.SpeechBubbleObj = &bubble;
+    logic.SpeechImg = &picture.entity();
+    logic.textLbl = &text;
+    logic.setLocalizationText = &loc;
+    logic.characterFlip = &body;
+    logic.speechBubbleFlip = &back;
+    auto& btn = o.AddComponent<engine::Button>();
+    UiFactory::AddClickSound(btn);
+    btn.AddListener([ref = engine::Ref<CharacterOnSelectorLogic>(&logic)] {
+        if (auto* l = ref.get()) l->CharacterOnSelectorClickHandler();
+    });
+    screen.CharacterOnSelectorObj = &o;
+}
+
 } // namespace
 
 void Build() {
     using engine::Entity;
     SelectorPageLayout::RegisterTemplates();
     MoveItemManager::RegisterTemplates();
+    DropItemLogic::RegisterTemplates();
+    DiaryDialog::RegisterTemplates();
     AddItemCntLogic::RegisterTemplates();
     MapHooks::EnsureDefaults();
 
@@ -223,7 +264,8 @@ void Build() {
     MakeTopHud(cam, screen, effects);
     MakeBottomRow(cam, screen);
     effects.transform().SetAsLastSibling();
-    screen.CharacterOnSelectorObj = &Entity::Create("CharacterOnSelector", &cam);
+    MakeCharacter(cam, screen);
+    effects.transform().SetAsLastSibling();
     screen.TutorialDialogCnt = &UiFactory::Stretch(cam, "TutorialDialogCnt");
 
     screen._levelStartDialog = &LevelStartDialog::Create(cam);
@@ -233,9 +275,13 @@ void Build() {
     screen._infoDialog = &InfoDialog::Create(cam);
     screen._sceneLockUiDialog = &SceneLockUiDialog::Create(cam);
     screen.SelectorLockUIBtn = &screen._sceneLockUiDialog->entity();
+    if (auto* diary = engine::Templates::Spawn(DiaryDialog::kTemplate, &cam))
+        screen._diaryDialog = diary->GetComponent<DiaryDialog>();
 }
 
 void RegisterHooks() {
+    // The level screen makes its own diary from the same template.
+    DiaryDialog::RegisterTemplates();
     FadeManager::RegisterScreenHooks(
         ScreenNames::kSelectorScreenTag,
         [] {

@@ -1,10 +1,20 @@
 list(APPEND WORLDMAP_SOURCES
+  ArrowNavBtnLogic.cpp
+  CharacterOnSelectorLogic.cpp
+  ChestBtnLogic.cpp
+  ChestRewardLogic.cpp
+  CreateNavigationPanel.cpp
   DailyQuestManager.cpp
   DailyRewardManager.cpp
+  DiaryDialog.cpp
+  DiaryTabLogic.cpp
+  DotNavigationBtnLogic.cpp
+  DropItemLogic.cpp
   LevelBtnLogic.cpp
   LevelBtnStarPanelLogic.cpp
   LevelPathLogic.cpp
   MapHooks.cpp
+  NavigationPanelLogic.cpp
   SelBtnObj.cpp
   SelectorBackLogic.cpp
   SelectorCntLogic.cpp
@@ -12,5 +22,6 @@ list(APPEND WORLDMAP_SOURCES
   SelectorPageLayout.cpp
   SelectorStarPanelLogic.cpp
   SelectorsScreen.cpp
+  SelectroUnlockDlg.cpp
   WorldMapScene.cpp
 )

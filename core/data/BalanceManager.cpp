@@ -21,14 +21,14 @@ const char* kDefaultBalanceText = R"([{
   "life": {"lifeRecoveryTime": 1200, "lifePackCost": 90},
   "respawn": {"respawnCost": 40, "respawnTimer": 7, "respawnFreeLimit": 2},
   "alienShop": {
-    "redAlien": [{"recoveryTime": 1800, "coinPrice": 150, "packAmount": 3, "levelUnlock": 4, "initAmount": 2},
-                 {"recoveryTime": 1800, "coinPrice": 150, "packAmount": 3, "levelUnlock": 4, "initAmount": 2}],
-    "turquoiseAlien": [{"recoveryTime": 2400, "coinPrice": 180, "packAmount": 3, "levelUnlock": 9, "initAmount": 2},
-                       {"recoveryTime": 2400, "coinPrice": 180, "packAmount": 3, "levelUnlock": 9, "initAmount": 2}],
-    "greenAlien": [{"recoveryTime": 3000, "coinPrice": 200, "packAmount": 3, "levelUnlock": 15, "initAmount": 2},
-                   {"recoveryTime": 3000, "coinPrice": 200, "packAmount": 3, "levelUnlock": 15, "initAmount": 2}],
-    "whiteAlien": [{"recoveryTime": 3600, "coinPrice": 250, "packAmount": 2, "levelUnlock": 22, "initAmount": 1},
-                   {"recoveryTime": 3600, "coinPrice": 250, "packAmount": 2, "levelUnlock": 22, "initAmount": 1}]
+    "redAlien": [{"recoveryTime": 1800, "coinPrice": 150, "packAmount": 3, "levelUnlock": 3, "initAmount": 2},
+                 {"recoveryTime": 1800, "coinPrice": 150, "packAmount": 3, "levelUnlock": 3, "initAmount": 2}],
+    "turquoiseAlien": [{"recoveryTime": 2400, "coinPrice": 180, "packAmount": 3, "levelUnlock": 7, "initAmount": 2},
+                       {"recoveryTime": 2400, "coinPrice": 180, "packAmount": 3, "levelUnlock": 7, "initAmount": 2}],
+    "greenAlien": [{"recoveryTime": 3000, "coinPrice": 200, "packAmount": 3, "levelUnlock": 11, "initAmount": 2},
+                   {"recoveryTime": 3000, "coinPrice": 200, "packAmount": 3, "levelUnlock": 11, "initAmount": 2}],
+    "whiteAlien": [{"recoveryTime": 3600, "coinPrice": 250, "packAmount": 2, "levelUnlock": 15, "initAmount": 1},
+                   {"recoveryTime": 3600, "coinPrice": 250, "packAmount": 2, "levelUnlock": 15, "initAmount": 1}]
   },
   "packItem": {"unlimEnergy_1h": {"actionTime": 3600}, "unlimEnergy_3h": {"actionTime": 10800}},
   "bank": [{"id": "freeCoins", "coinsAmount": 25, "itemPacksId": []}],

@@ -20,6 +20,12 @@ struct GameSettings {
     /// means no probe, and the game then treats itself as offline.
     std::string networkProbeHost;
     int networkProbePort = 443;
+    /// The chat bot that receives crash reports and save files: the service's base address,
+    /// the bot's token (a secret: 10 digits, a colon and 35 key characters) and the developers'
+    /// chat id. With the token or the chat id empty nothing leaves the machine.
+    std::string chatBotBaseUrl = "https://api.telegram.org";
+    std::string chatBotToken;
+    std::string chatBotChatId;
 
     /// The one settings record of this build.
     static const GameSettings& Get() {

@@ -8,9 +8,9 @@
 #include "engine/Entity.hpp"
 #include "engine/Log.hpp"
 #include "engine/Prefs.hpp"
+#include "engine/platform/SystemInfo.hpp"
 
-#include <sys/utsname.h>
-
+#include <cstdio>
 #include <ctime>
 #include <utility>
 
@@ -113,15 +113,6 @@ const ShapeRule kShape[] = {
     {"/rateUsData", false},
     {"/crashlog", false},
 };
-
-std::string LocalDateTimeText() {
-    std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
-    return buf;
-}
 
 } // namespace
 
@@ -324,25 +315,33 @@ int UserDataManager::RepairDocumentShape(bool fillMissing) {
 
 void UserDataManager::SetSaveReportHook(SaveReportHook hook) { ReportHook() = std::move(hook); }
 
-UserDataManager::DeviceInfo& UserDataManager::deviceInfo() {
-    static DeviceInfo info = [] {
-        DeviceInfo d;
-        utsname u{};
-        if (uname(&u) == 0) {
-            d.operatingSystem = std::string(u.sysname) + " " + u.release;
-            d.deviceName = u.nodename;
-            d.deviceModel = u.machine;
-        }
-        return d;
-    }();
-    return info;
+UserDataManager::DeviceInfo UserDataManager::deviceInfo() {
+    // Read at each report: the language is the player's own, whatever it is at that moment.
+    DeviceInfo d;
+    d.systemLanguage = engine::SystemInfo::LanguageName(engine::SystemInfo::Language());
+    d.operatingSystem = engine::SystemInfo::OperatingSystem();
+    d.deviceName = engine::SystemInfo::DeviceName();
+    d.deviceModel = engine::SystemInfo::DeviceModel();
+    return d;
+}
+
+std::string UserDataManager::ReportDateTimeText() { return GeneralDateTimeText(std::time(nullptr)); }
+
+std::string UserDataManager::GeneralDateTimeText(std::time_t t) {
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    const int hour12 = tm.tm_hour % 12 == 0 ? 12 : tm.tm_hour % 12;
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%d/%d/%d %d:%02d:%02d %s", tm.tm_mon + 1, tm.tm_mday, tm.tm_year + 1900, hour12,
+                  tm.tm_min, tm.tm_sec, tm.tm_hour < 12 ? "AM" : "PM");
+    return buf;
 }
 
 std::string UserDataManager::BuildSaveReportCaption(const std::string& placement) {
-    const DeviceInfo& d = deviceInfo();
+    const DeviceInfo d = deviceInfo();
     return "\xF0\x9F\x97\x82\n"
            "Date: " +
-           LocalDateTimeText() +
+           ReportDateTimeText() +
            "\n"
            "Region: " +
            d.systemLanguage +

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -67,14 +68,17 @@ public:
     using SaveReportHook =
         std::function<void(const std::string& caption, const std::string& fileName, const std::string& fileBytes)>;
     static void SetSaveReportHook(SaveReportHook hook);
-    /// Device facts for the report caption (the platform layer may fill them in).
+    /// Device facts for the report captions, read from the platform at each call.
     struct DeviceInfo {
-        std::string systemLanguage = "English";
+        std::string systemLanguage; ///< the English name of the system language ("Russian")
         std::string operatingSystem;
         std::string deviceName;
         std::string deviceModel;
     };
-    static DeviceInfo& deviceInfo();
+    static DeviceInfo deviceInfo();
+    /// Local date and time now in the start-up culture's general form ("12/26/2026 5:58:56 PM").
+    static std::string ReportDateTimeText();
+    static std::string GeneralDateTimeText(std::time_t t);
 
     // ---- lifecycle ----------------------------------------------------------------------
     /// Registers as instance (a second manager removes its object), survives scene loads, loads.

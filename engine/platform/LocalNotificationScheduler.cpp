@@ -2,8 +2,14 @@
 
 #include "engine/Files.hpp"
 #include "engine/Log.hpp"
+#include "engine/platform/DesktopNotifier.hpp"
+#include "engine/platform/MainThread.hpp"
+#include "engine/platform/SystemInfo.hpp"
 
 #include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace engine {
 namespace {
@@ -47,11 +53,38 @@ Json EntryJson(int id, const INotificationScheduler::Notification& n) {
         {"largeIcon", n.largeIcon}};
 }
 
+Json ChannelJson(const INotificationScheduler::Channel& c) {
+    return Json{{"id", c.id},
+                {"name", c.name},
+                {"description", c.description},
+                {"showsBadge", c.showsBadge},
+                {"enableLights", c.enableLights},
+                {"enableVibration", c.enableVibration},
+                {"vibrationPattern", c.vibrationPattern},
+                {"importance", Name(c.importance)},
+                {"style", c.style == INotificationScheduler::NotificationStyle::Default ? "Default" : "BigText"},
+                {"privacy", Name(c.privacy)}};
+}
+
+void ShowOnDesktop(const INotificationScheduler::Notification& n) {
+    DesktopNotifier::Show(SystemInfo::ProductName(), n.title, n.text, n.smallIcon);
+}
+
 } // namespace
+
+LocalNotificationScheduler::LocalNotificationScheduler() : presenter_(ShowOnDesktop) {
+    ticker_ = MainThread::AddTicker([this] { ShowDue(); });
+}
+
+LocalNotificationScheduler::~LocalNotificationScheduler() { MainThread::RemoveTicker(ticker_); }
+
+void LocalNotificationScheduler::SetPresenter(Presenter presenter) {
+    presenter_ = presenter ? std::move(presenter) : Presenter(ShowOnDesktop);
+}
 
 void LocalNotificationScheduler::RegisterChannel(const Channel& channel) {
     channels_[channel.id] = channel;
-    Save();
+    Record("channel", ChannelJson(channel));
 }
 
 int LocalNotificationScheduler::Schedule(const Notification& notification) {
@@ -59,31 +92,35 @@ int LocalNotificationScheduler::Schedule(const Notification& notification) {
         Log::Warning("notifications: unknown channel " + notification.channelId + "; not scheduled");
         return -1;
     }
-    MoveDue();
+    ShowDue();
     int id = nextId_++;
     scheduled_.push_back({id, notification});
-    Save();
+    Record("scheduled", EntryJson(id, notification));
     return id;
 }
 
 void LocalNotificationScheduler::CancelAll() {
-    MoveDue();
+    ShowDue();
+    for (const auto& e : scheduled_) Record("cancelled", Json{{"id", e.id}, {"title", e.n.title}});
     scheduled_.clear();
-    Save();
 }
 
 void LocalNotificationScheduler::DismissAll() {
-    MoveDue();
+    ShowDue();
+    for (const auto& e : shown_) Record("dismissed", Json{{"id", e.id}, {"title", e.n.title}});
     shown_.clear();
-    Save();
 }
 
-void LocalNotificationScheduler::MoveDue() {
+void LocalNotificationScheduler::ShowDue() {
+    if (scheduled_.empty()) return;
     const auto now = std::chrono::system_clock::now();
     for (auto it = scheduled_.begin(); it != scheduled_.end();) {
         if (it->n.fireTime <= now) {
-            shown_.push_back(std::move(*it));
+            Entry e = std::move(*it);
             it = scheduled_.erase(it);
+            Record("shown", Json{{"id", e.id}, {"title", e.n.title}});
+            if (presenter_) presenter_(e.n);
+            shown_.push_back(std::move(e));
         } else {
             ++it;
         }
@@ -93,18 +130,7 @@ void LocalNotificationScheduler::MoveDue() {
 Json LocalNotificationScheduler::Document() const {
     Json doc = Json::object();
     Json channels = Json::array();
-    for (const auto& [id, c] : channels_) {
-        channels.push_back(Json{{"id", c.id},
-                                {"name", c.name},
-                                {"description", c.description},
-                                {"showsBadge", c.showsBadge},
-                                {"enableLights", c.enableLights},
-                                {"enableVibration", c.enableVibration},
-                                {"vibrationPattern", c.vibrationPattern},
-                                {"importance", Name(c.importance)},
-                                {"style", c.style == NotificationStyle::Default ? "Default" : "BigText"},
-                                {"privacy", Name(c.privacy)}});
-    }
+    for (const auto& [id, c] : channels_) channels.push_back(ChannelJson(c));
     doc["channels"] = channels;
     Json scheduled = Json::array(), shown = Json::array();
     for (const auto& e : scheduled_) scheduled.push_back(EntryJson(e.id, e.n));
@@ -114,8 +140,30 @@ Json LocalNotificationScheduler::Document() const {
     return doc;
 }
 
-void LocalNotificationScheduler::Save() const {
-    Files::WriteAtomic(Paths::AppDataFile(kFileName), PrettyJson(Document()));
+void LocalNotificationScheduler::Record(const std::string& event, Json fields) const {
+    Json line = Json::object();
+    line["event"] = event;
+    line["at"] = LocalIso(std::chrono::system_clock::now());
+    for (auto& [k, v] : fields.items()) line[k] = v;
+    const std::string path = Paths::AppDataFile(kFileName);
+    // Every start and every focus change adds lines; a long-lived install keeps the newest.
+    std::error_code ec;
+    if (std::filesystem::file_size(path, ec) > kMaxBytes && !ec) std::filesystem::rename(path, path + ".1", ec);
+    std::ofstream out(path, std::ios::app | std::ios::binary);
+    if (out) out << line.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
+    if (!out) Log::Warning("notifications: cannot write " + std::string(kFileName));
+}
+
+Json LocalNotificationScheduler::ReadRecord() {
+    Json all = Json::array();
+    auto text = Files::ReadText(Paths::AppDataFile(kFileName));
+    if (!text) return all;
+    std::istringstream in(*text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (auto j = ParseJson(line); j && j->is_object()) all.push_back(std::move(*j));
+    }
+    return all;
 }
 
 } // namespace engine

@@ -3,24 +3,42 @@
 #include "engine/Json.hpp"
 #include "engine/platform/INotificationScheduler.hpp"
 
+#include <cstdint>
+#include <functional>
 #include <map>
 
 namespace engine {
 
-/// Keeps the channels and the schedule in "notifications.json" in the app-data folder:
-/// {"channels": [...], "scheduled": [...], "shown": [...]}. A notification whose time has come
-/// moves from "scheduled" to "shown" at the next change.
+/// The desktop cannot wake a closed game, so reminders are kept here: every change is a line
+/// appended to "notifications.jsonl" in the app-data folder ({"event": "channel" | "scheduled" |
+/// "cancelled" | "shown" | "dismissed", ...}), and while the game runs a reminder whose time has
+/// come is shown through the presenter (the desktop's notification service by default).
 class LocalNotificationScheduler : public INotificationScheduler {
 public:
-    static constexpr const char* kFileName = "notifications.json";
+    static constexpr const char* kFileName = "notifications.jsonl";
+    /// Past this size the record moves to "notifications.jsonl.1" (replacing the one before).
+    static constexpr std::uintmax_t kMaxBytes = 1u << 20;
+    using Presenter = std::function<void(const Notification&)>;
+
+    LocalNotificationScheduler();
+    ~LocalNotificationScheduler() override;
+    LocalNotificationScheduler(const LocalNotificationScheduler&) = delete;
+    LocalNotificationScheduler& operator=(const LocalNotificationScheduler&) = delete;
 
     void RegisterChannel(const Channel& channel) override;
     int Schedule(const Notification& notification) override;
     void CancelAll() override;
     void DismissAll() override;
 
-    /// The recorded document (what the file holds).
+    /// Shows the reminders whose time has come (the main loop calls it every frame).
+    void ShowDue();
+    /// Replaces the presenter; an empty one restores the desktop's.
+    void SetPresenter(Presenter presenter);
+
+    /// What is registered, still to come and shown: {"channels", "scheduled", "shown"}.
     Json Document() const;
+    /// Every line of the record file in order (tests, developer tools); broken lines skipped.
+    static Json ReadRecord();
     std::size_t scheduledCount() const { return scheduled_.size(); }
 
 private:
@@ -28,12 +46,13 @@ private:
         int id;
         Notification n;
     };
-    void MoveDue();
-    void Save() const;
+    void Record(const std::string& event, Json fields) const;
 
     std::map<std::string, Channel> channels_;
     std::vector<Entry> scheduled_, shown_;
     int nextId_ = 1;
+    int ticker_ = 0;
+    Presenter presenter_;
 };
 
 } // namespace engine

@@ -114,12 +114,55 @@ PictureSpec Derive(const std::string& name) {
     if (n.empty() || HasAny(n, "null_spr", "transparent", "invisible", "empty_spr"))
         return Make(Shape::Blank, 0, {100, 100});
 
+    // Navigation sheets ("nav_panel_<kind>_0/1/2": left arrow, dot, right arrow) and the diary's
+    // tab sheets ("<tab>_tabs_0/1": idle, active) name planets and stories in their kinds, so
+    // they are matched before those. A bare sheet name keeps its kind's picture.
+    const bool sheetEntry = !n.empty() && std::isdigit(static_cast<unsigned char>(n.back()));
+    if (sheetEntry && Has(n, "nav_panel")) {
+        unsigned fill = 0x3fbf3f;
+        if (Has(n, "story")) fill = 0xa0522d;
+        else if (Has(n, "obstacle")) fill = 0xe0a020;
+        else if (Has(n, "planet")) fill = 0x3d8bff;
+        const int k = TrailingNumber(n);
+        if (k == 1) return Make(Shape::Dot, fill, {60, 60});
+        p = Make(Shape::Icon, fill, {110, 110}, k == 2 ? "\xe2\x96\xb6" : "\xe2\x97\x80");
+        p.glyphFallback = k == 2 ? ">" : "<";
+        return p;
+    }
+    if (sheetEntry && Has(n, "_tabs")) {
+        const bool active = TrailingNumber(n) == 1;
+        unsigned fill = 0xa0522d;
+        const char* glyph = "\xe2\x89\xa1"; // lines of a page
+        const char* fallback = "=";
+        if (Has(n, "obstacle")) fill = 0xe0a020, glyph = "\xe2\x9a\xa1", fallback = "!";
+        else if (Has(n, "planet")) fill = 0x3d8bff, glyph = "\xe2\x97\x8f", fallback = "o";
+        p = Make(Shape::Button, fill, {280, 110}, glyph, 0x1a1a26);
+        if (!active) {
+            p.fill = Darker(p.fill, 0.55f);
+            p.glyphColor = {1, 1, 1, 0.6f};
+        }
+        p.glyphFallback = fallback;
+        return p;
+    }
     if (HasAny(n, "alien", "player", "skin", "character", "hero")) {
         static const unsigned byIndex[] = {0xffd62e, 0xf0443a, 0x2ee6d6, 0x4cd45a, 0xf4f4f8, 0xff7ac8, 0x9b5cf0};
+        static const char* const kindWords[] = {"yellow", "red", "turquoise", "green", "white"};
         p = Make(Shape::Alien, 0xffd62e, {120, 140});
         Color c;
         if (NamedColour(n, c)) p.fill = c;
         else if (int k = TrailingNumber(n); k >= 0) p.fill = Color::FromHex(byIndex[k % 7]);
+        // The kind picks the outline, the pose ("…_pose3") the face: variant = kind + 8 × pose.
+        int kind = 0;
+        for (int k = 1; k < 5; ++k)
+            if (Has(n, kindWords[k])) kind = k;
+        int pose = Has(n, "pose") ? TrailingNumber(n) : 1;
+        if (pose < 0 || pose > 7) pose = 1;
+        p.variant = kind + 8 * pose;
+        if (HasAny(n, "silhouette", "shadow")) {
+            p.fill = Color::FromHex(0x2a2e3a);
+            p.eyes = false;
+            return p;
+        }
         p.eyes = true;
         return p;
     }
@@ -136,6 +179,23 @@ PictureSpec Derive(const std::string& name) {
     // set looks the same.
     if (Has(n, "loading")) return Make(Shape::LoadingBar, 0xffffff, {760, 60});
 
+    // The moving parts of the special planets, each telling at a glance what it does.
+    if (!Has(n, "planet")) {
+        if (Has(n, "bubble")) return Make(Shape::Bubble, 0x8fd8ff, Has(n, "trap") ? Vec2{170, 170} : Vec2{60, 60});
+        if (Has(n, "ice_cube")) {
+            p = Make(Shape::RoundedRect, 0xbdf2ff, {130, 130}, {}, 0xffffff);
+            p.fill.a = 0.8f;
+            return p;
+        }
+        if (HasAny(n, "ice_piece", "ice_shard")) return Make(Shape::IceShard, 0xd8f6ff, {56, 64}, {}, 0x6fc6e0);
+        if (Has(n, "geyser")) {
+            if (Has(n, "jet")) return Make(Shape::Jet, 0x9fe0ff, {44, 150}, {}, 0xffffff);
+            if (Has(n, "steam")) return Make(Shape::Glow, 0xe8f6ff, {340, 340});
+            return Make(Shape::Dot, 0x5a3a1a, {40, 40});
+        }
+        if (Has(n, "trex")) return Make(Shape::TrexHead, 0x4f9a2e, {150, 110}, {}, 0x1f4a12);
+        if (HasAny(n, "boom_blast", "explosion")) return Make(Shape::Blast, 0xffa020, {300, 300}, {}, 0xfff04a);
+    }
     if (Has(n, "planet")) {
         if (Has(n, "bubble")) return Make(Shape::Bubble, 0x8fd8ff, {220, 220});
         if (Has(n, "start")) p = Make(Shape::Planet, 0x49c25a, {220, 220}, "\xe2\x9a\x91", 0x2a7a33);     // flag
@@ -186,6 +246,16 @@ PictureSpec Derive(const std::string& name) {
     if (HasAny(n, "tulip", "flower")) return Make(Shape::Tulip, 0xff4f8b, {100, 160}, {}, 0x2f9e3a);
     if (HasAny(n, "asteroid", "meteor", "rock")) return Make(Shape::Asteroid, 0x8b7d70, {120, 120}, {}, 0x5a4e44);
     if (HasAny(n, "heart", "life", "lives")) return Make(Shape::Heart, 0xf0304a, {90, 90}, {}, 0x9e1024);
+    if (Has(n, "chest")) {
+        // The chest's parts: lids, the chains of a chest not yet reached, the opening sparkle.
+        if (Has(n, "lid_open")) return Make(Shape::RoundedRect, 0xffc533, {150, 44}, {}, 0x9a5a2a);
+        if (Has(n, "lid")) return Make(Shape::RoundedRect, 0x6a3a1a, {150, 40}, {}, 0xffc533);
+        if (Has(n, "chain")) {
+            p = Make(Shape::Net, 0x9aa0a8, {150, 120}, {}, 0x5a5f68);
+            return p;
+        }
+        if (Has(n, "sparkle")) return Make(Shape::Glow, 0xfff29a, {200, 160});
+    }
     if (HasAny(n, "chest", "treasure")) return Make(Shape::Chest, 0x9a5a2a, {160, 130}, {}, 0xffc533);
     if (Has(n, "key")) return Make(Shape::Key, 0xffc533, {70, 100}, {}, 0xb5811a);
     if (Has(n, "lock")) return Make(Shape::Lock, 0x9aa0a8, {90, 110}, {}, 0x5a5f68);
@@ -217,6 +287,18 @@ PictureSpec Derive(const std::string& name) {
     if (Has(n, "info")) return icon(0x2f7dff, "i", "i");
     if (HasAny(n, "shop", "bank", "store")) return icon(0x3fbf3f, "$", "$");
     if (HasAny(n, "diary", "book")) return icon(0xa0522d, "\xe2\x89\xa1", "=");
+    if (Has(n, "speech_icon")) {
+        // What the map character thinks about: a heart, a star, a coin, a tune, a question,
+        // a cry and a nap.
+        static const unsigned fills[] = {0xf0304a, 0xffd23a, 0xffc933, 0x9b5cf0, 0x2f7dff, 0xff9330, 0x6a7080};
+        static const char* glyphs[] = {"\xe2\x99\xa5", "\xe2\x98\x85", "$", "\xe2\x99\xab", "?", "!", "z"};
+        static const char* fallbacks[] = {"<3", "*", "$", "M", "?", "!", "z"};
+        const int k = std::max(1, TrailingNumber(n));
+        const int i = (k - 1) % 7;
+        p = Make(Shape::Icon, fills[i], {100, 100}, glyphs[i]);
+        p.glyphFallback = fallbacks[i];
+        return p;
+    }
     if (Has(n, "speech")) return Make(Shape::Speech, 0xffffff, {300, 200}, {}, 0x303040);
     if (Has(n, "dot")) return Make(Shape::Dot, 0xf0304a, {40, 40}, "!");
     if (HasAny(n, "hand", "finger")) return Make(Shape::Hand, 0xffe0c2, {110, 110}, {}, 0x303040);
@@ -229,6 +311,7 @@ PictureSpec Derive(const std::string& name) {
     }
     if (HasAny(n, "sale", "sticker", "discount")) return Make(Shape::Ads, 0xf0443a, {90, 50}, "%");
     if (Has(n, "quest")) return icon(0xff9330, "\xe2\x9c\x93", "V");
+    if (Has(n, "check")) return icon(0x3fbf3f, "\xe2\x9c\x93", "V");
     if (HasAny(n, "reward", "gift", "daily")) return icon(0xe0457b, "\xe2\x9c\xbf", "+");
 
     if (HasAny(n, "button", "btn")) {
@@ -424,17 +507,58 @@ void PaintKey(Frame& k) {
     p.Ring(head, U * 0.2f, U * 0.03f, a);
 }
 
+// The alien's kind (variant 0 yellow … 4 white) changes its outline as well as its colour, so
+// the aliens stay apart without colour too: yellow has two round feelers, red two horns and a
+// frown, turquoise one feeler with a magnet, green a leaf and a third eye, white a wide head
+// under a halo.
 void PaintAlien(Frame& k) {
     auto& [p, s, W, H, U, c, f, a, glyphPx, glyphAt] = k;
+    const Color dark = Darker(f, 0.7f);
+    const int kind = s.variant % 8;
+    const int pose = s.variant / 8;
     Vec2 body{c.x, H * 0.42f};
-    p.Line({c.x - U * 0.15f, H * 0.7f}, {c.x - U * 0.25f, H * 0.92f}, U * 0.05f, Darker(f, 0.7f));
-    p.Line({c.x + U * 0.15f, H * 0.7f}, {c.x + U * 0.25f, H * 0.92f}, U * 0.05f, Darker(f, 0.7f));
-    p.Circle({c.x - U * 0.25f, H * 0.93f}, U * 0.06f, Darker(f, 0.7f));
-    p.Circle({c.x + U * 0.25f, H * 0.93f}, U * 0.06f, Darker(f, 0.7f));
-    p.Ellipse(body, {U * 0.42f, H * 0.38f}, Darker(f, 0.6f));
-    p.Ellipse(body, {U * 0.38f, H * 0.345f}, f);
-    Eyes(p, {c.x, H * 0.5f}, U * 0.11f, false);
-    p.Line({c.x - U * 0.1f, H * 0.28f}, {c.x + U * 0.1f, H * 0.28f}, U * 0.04f, Darker(f, 0.45f));
+    Vec2 radii{U * 0.38f, H * 0.345f};
+    if (kind == 4) radii = {U * 0.46f, H * 0.3f};
+    if (kind == 1) {
+        p.Polygon({{c.x - U * 0.3f, H * 0.66f}, {c.x - U * 0.36f, H * 0.95f}, {c.x - U * 0.12f, H * 0.74f}}, dark);
+        p.Polygon({{c.x + U * 0.3f, H * 0.66f}, {c.x + U * 0.36f, H * 0.95f}, {c.x + U * 0.12f, H * 0.74f}}, dark);
+    } else if (kind == 2) {
+        p.Line({c.x, H * 0.7f}, {c.x, H * 0.86f}, U * 0.05f, dark);
+        p.Ring({c.x, H * 0.9f}, U * 0.09f, U * 0.05f, dark);
+        p.Circle({c.x, H * 0.84f}, U * 0.05f, f);
+    } else if (kind == 3) {
+        p.Line({c.x, H * 0.7f}, {c.x + U * 0.06f, H * 0.84f}, U * 0.04f, dark);
+        p.Ellipse({c.x + U * 0.16f, H * 0.88f}, {U * 0.13f, H * 0.05f}, Darker(f, 0.8f));
+    } else if (kind == 4) {
+        p.Ring({c.x, H * 0.86f}, U * 0.22f, U * 0.04f, Color::FromHex(0xffe14a));
+    } else {
+        p.Line({c.x - U * 0.15f, H * 0.7f}, {c.x - U * 0.25f, H * 0.92f}, U * 0.05f, dark);
+        p.Line({c.x + U * 0.15f, H * 0.7f}, {c.x + U * 0.25f, H * 0.92f}, U * 0.05f, dark);
+        p.Circle({c.x - U * 0.25f, H * 0.93f}, U * 0.06f, dark);
+        p.Circle({c.x + U * 0.25f, H * 0.93f}, U * 0.06f, dark);
+    }
+    p.Ellipse(body, {radii.x + U * 0.04f, radii.y + H * 0.035f}, Darker(f, 0.6f));
+    p.Ellipse(body, radii, f);
+    if (!s.eyes) return;
+    // Gliding along a border the alien looks sideways; every other pose looks ahead.
+    const float look = pose == 3 ? U * 0.06f : 0.f;
+    Eyes(p, {c.x + look, H * 0.5f}, U * 0.11f, kind == 1);
+    if (kind == 3) p.Circle({c.x + look, H * 0.62f}, U * 0.05f, Color{0.1f, 0.1f, 0.15f, 1});
+    // The mouth tells the pose: open on a launch, a smile on a notice, a frown when sad or
+    // lost, a line otherwise.
+    const Color mouth = Darker(f, 0.45f);
+    const float w = U * 0.04f;
+    if (pose == 0) {
+        p.Circle({c.x, H * 0.28f}, U * 0.06f, mouth);
+    } else if (pose == 2) {
+        p.Line({c.x - U * 0.12f, H * 0.31f}, {c.x, H * 0.26f}, w, mouth);
+        p.Line({c.x, H * 0.26f}, {c.x + U * 0.12f, H * 0.31f}, w, mouth);
+    } else if (pose == 5 || pose == 6) {
+        p.Line({c.x - U * 0.12f, H * 0.25f}, {c.x, H * 0.3f}, w, mouth);
+        p.Line({c.x, H * 0.3f}, {c.x + U * 0.12f, H * 0.25f}, w, mouth);
+    } else {
+        p.Line({c.x - U * 0.1f, H * 0.28f}, {c.x + U * 0.1f, H * 0.28f}, w, mouth);
+    }
 }
 
 void PaintMonster(Frame& k) {
@@ -710,6 +834,70 @@ void PaintTimer(Frame& k) {
     p.Circle(face, U * 0.05f, Darker(a, 0.7f));
 }
 
+// A geyser's jet of steam: a column widening upwards with puffs at its top.
+void PaintJet(Frame& k) {
+    auto& [p, s, W, H, U, c, f, a, glyphPx, glyphAt] = k;
+    p.Polygon({{c.x - W * 0.16f, 0}, {c.x + W * 0.16f, 0}, {c.x + W * 0.34f, H * 0.82f}, {c.x - W * 0.34f, H * 0.82f}},
+              {f.r, f.g, f.b, 0.75f});
+    p.Line({c.x, H * 0.02f}, {c.x, H * 0.78f}, W * 0.12f, {a.r, a.g, a.b, 0.9f});
+    for (int i = -1; i <= 1; ++i) p.Circle({c.x + i * W * 0.22f, H * 0.84f}, W * 0.2f, Lighter(f, 0.45f));
+}
+
+// A chunk of ice: a jagged shard with a pale facet.
+void PaintIceShard(Frame& k) {
+    auto& [p, s, W, H, U, c, f, a, glyphPx, glyphAt] = k;
+    std::vector<Vec2> shard = {{W * 0.5f, H * 0.98f},
+                               {W * 0.9f, H * 0.55f},
+                               {W * 0.78f, H * 0.05f},
+                               {W * 0.22f, H * 0.02f},
+                               {W * 0.08f, H * 0.5f}};
+    p.Polygon(shard, a);
+    p.Polygon({{W * 0.5f, H * 0.9f},
+               {W * 0.82f, H * 0.54f},
+               {W * 0.72f, H * 0.1f},
+               {W * 0.26f, H * 0.08f},
+               {W * 0.15f, H * 0.5f}},
+              f);
+    p.Polygon({{W * 0.5f, H * 0.9f}, {W * 0.82f, H * 0.54f}, {W * 0.5f, H * 0.45f}}, {1, 1, 1, 0.7f});
+}
+
+// An explosion: a spiky burst in the warning colour round a hot core.
+void PaintBlast(Frame& k) {
+    auto& [p, s, W, H, U, c, f, a, glyphPx, glyphAt] = k;
+    const struct {
+        float inner, outer;
+        Color col;
+    } layers[] = {{U * 0.26f, U * 0.48f, f}, {U * 0.18f, U * 0.34f, a}};
+    for (const auto& layer : layers) {
+        std::vector<Vec2> pts;
+        for (int i = 0; i < 24; ++i) {
+            const float ang = i * 15.f * MathUtil::kDeg2Rad;
+            const float wobble = 1.f + 0.08f * static_cast<float>((s.variant >> (i % 8)) & 1);
+            const float r = (i % 2 ? layer.inner : layer.outer) * wobble;
+            pts.push_back({c.x + std::cos(ang) * r, c.y + std::sin(ang) * r});
+        }
+        p.Polygon(pts, layer.col);
+    }
+    p.Circle(c, U * 0.14f, {1, 1, 0.9f, 1});
+}
+
+// A dinosaur head: an angry eye over open jaws full of teeth.
+void PaintTrexHead(Frame& k) {
+    auto& [p, s, W, H, U, c, f, a, glyphPx, glyphAt] = k;
+    p.RoundedRect(W * 0.05f, H * 0.45f, W * 0.95f, H * 0.95f, U * 0.2f, f);
+    p.RoundedRect(W * 0.12f, H * 0.05f, W * 0.88f, H * 0.32f, U * 0.12f, Darker(f, 0.85f));
+    p.RoundedRect(W * 0.12f, H * 0.3f, W * 0.88f, H * 0.5f, U * 0.05f, {0.45f, 0.05f, 0.08f, 1});
+    for (int i = 0; i < 6; ++i) {
+        const float x0 = W * (0.14f + 0.12f * i), x1 = x0 + W * 0.1f;
+        p.Polygon({{x0, H * 0.5f}, {x1, H * 0.5f}, {(x0 + x1) * 0.5f, H * 0.38f}}, {1, 1, 1, 1});
+        p.Polygon({{x0 + W * 0.05f, H * 0.3f}, {x1 + W * 0.05f, H * 0.3f}, {(x0 + x1) * 0.5f + W * 0.05f, H * 0.41f}},
+                  {1, 1, 1, 1});
+    }
+    Eyes(p, {c.x, H * 0.74f}, U * 0.1f, true);
+    p.Circle({W * 0.2f, H * 0.82f}, U * 0.03f, a);
+    p.Circle({W * 0.8f, H * 0.82f}, U * 0.03f, a);
+}
+
 // One painter per shape, listed in the order of PictureSpec::Shape so a shape indexes its row.
 struct Painter {
     Shape shape;
@@ -727,7 +915,8 @@ constexpr Painter kPainters[] = {
     {Shape::Speaker, PaintIcon},      {Shape::Ads, PaintAds},         {Shape::Speech, PaintSpeech},
     {Shape::Dot, PaintDot},           {Shape::Arrow, PaintArrow},     {Shape::Ufo, PaintUfo},
     {Shape::AimDot, PaintAimDot},     {Shape::Hand, PaintHand},       {Shape::LoadingBar, PaintLoadingBar},
-    {Shape::Glow, PaintGlow},         {Shape::Timer, PaintTimer},
+    {Shape::Glow, PaintGlow},         {Shape::Timer, PaintTimer},     {Shape::Jet, PaintJet},
+    {Shape::IceShard, PaintIceShard}, {Shape::Blast, PaintBlast},     {Shape::TrexHead, PaintTrexHead},
 };
 
 constexpr bool InShapeOrder() {
@@ -736,7 +925,7 @@ constexpr bool InShapeOrder() {
     return true;
 }
 static_assert(InShapeOrder(), "painters listed in shape order");
-static_assert(std::size(kPainters) == static_cast<std::size_t>(Shape::Timer) + 1, "a painter for every shape");
+static_assert(std::size(kPainters) == static_cast<std::size_t>(Shape::TrexHead) + 1, "a painter for every shape");
 
 void Paint(PicturePainter& p, const PictureSpec& s) {
     const float W = static_cast<float>(p.width()), H = static_cast<float>(p.height()), U = p.unit();

@@ -46,6 +46,10 @@ struct PictureSpec {
         LoadingBar,
         Glow,
         Timer,
+        Jet,
+        IceShard,
+        Blast,
+        TrexHead,
     };
     Shape shape = Shape::RoundedRect;
     Color fill{1, 1, 1, 1};

@@ -24,13 +24,7 @@ HeadlessRun RunStepped(const std::filesystem::path& dir, const std::string& scri
     return HeadlessRun::Run(dir, script, std::string("--step ") + kStep);
 }
 
-std::vector<std::string> ResultLines(const HeadlessRun& run) {
-    std::vector<std::string> lines;
-    std::istringstream in(run.output);
-    for (std::string l; std::getline(in, l);)
-        if (l.rfind("result ", 0) == 0) lines.push_back(l);
-    return lines;
-}
+std::vector<std::string> ResultLines(const HeadlessRun& run) { return run.ResultLines(); }
 
 engine::Json ReadJson(const HeadlessRun& run, const std::string& name) {
     auto j = engine::ParseJson(run.ReadFile(name));

@@ -1,5 +1,7 @@
 #include "tests/e2e/HeadlessRun.hpp"
 
+#include "engine/Json.hpp"
+
 #include <unistd.h>
 
 #include <array>
@@ -38,6 +40,25 @@ std::filesystem::path HeadlessRun::FreshDir(const std::string& name) {
     return dir;
 }
 
+std::filesystem::path HeadlessRun::SeededSave(const std::string& name,
+                                              const std::function<void(engine::Json& save)>& edit, bool* ok) {
+    auto dir = FreshDir(name);
+    auto first = Run(dir, "wait 1\nquit\n");
+    auto prefs = engine::ParseJson(first.ReadFile("prefs.json"));
+    const bool made = first.exitCode == 0 && prefs && prefs->is_object() && (*prefs)["Save"].is_string();
+    if (ok) *ok = made;
+    if (!made) return dir;
+    auto doc = engine::ParseJson((*prefs)["Save"].get<std::string>());
+    if (!doc || !doc->is_array() || doc->empty()) {
+        if (ok) *ok = false;
+        return dir;
+    }
+    edit((*doc)[0]);
+    (*prefs)["Save"] = doc->dump(2);
+    std::ofstream(dir / "prefs.json") << prefs->dump(2);
+    return dir;
+}
+
 HeadlessRun HeadlessRun::Run(const std::filesystem::path& dataDir, const std::string& script,
                              const std::string& extraArgs) {
     HeadlessRun run;
@@ -64,11 +85,45 @@ bool HeadlessRun::Printed(const std::string& line) const {
     return false;
 }
 
+std::vector<std::string> HeadlessRun::ResultLines() const {
+    std::vector<std::string> lines;
+    std::istringstream in(output);
+    for (std::string l; std::getline(in, l);)
+        if (l.rfind("result ", 0) == 0) lines.push_back(l);
+    return lines;
+}
+
 std::string HeadlessRun::ReadFile(const std::string& name) const {
     std::ifstream in(dataDir / name, std::ios::binary);
     std::ostringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+void WriteTwoPlanetLevel(const std::filesystem::path& dir, int levelNumber, float homeX) {
+    auto borders = [](int n) {
+        return engine::Json::array(
+            {{{"tag", "LeftBorder"}, {"pattern", std::string(n, '#')}, {"sprite", "border_grass"}},
+             {{"tag", "RightBorder"}, {"pattern", std::string(n, '#')}, {"sprite", "border_grass"}}});
+    };
+    auto planet = [&](const char* tag, const char* sprite, float x, float y, int tiles) {
+        return engine::Json{{"tag", tag},
+                            {"position", {{"x", x}, {"y", y}}},
+                            {"sprite", sprite},
+                            {"scale_index", 1.0},
+                            {"rotate_speed", 0},
+                            {"start_rotate", 0},
+                            {"borders", borders(tiles)}};
+    };
+    engine::Json level = {{"level_type", "Level"},
+                          {"coins_in_level", 3},
+                          {"tasks", {{"task_1", 1}, {"task_2", 2}, {"task_3", 3}}},
+                          {"player", {{"start_rotate", 0}}},
+                          {"objects", engine::Json::array({planet("StartPlanet", "start_planet", 0, 286, 10),
+                                                           planet("HomePlanet", "home_planet", homeX, 862, 6)})}};
+    char name[32];
+    std::snprintf(name, sizeof name, "lvl_%03d.json", levelNumber);
+    std::ofstream(dir / name) << engine::Json::array({level}).dump(1);
 }
 
 } // namespace e2e

@@ -18,45 +18,18 @@ enum class Player { Returning, InLevelOne };
 /// policy, and either returning (Play goes to the map) or still in the first levels with the
 /// first tutorial stage done (Play goes straight into level 1).
 std::filesystem::path SeededDir(const std::string& name, Player kind) {
-    auto dir = HeadlessRun::FreshDir(name);
-    auto first = HeadlessRun::Run(dir, "wait 1\nquit\n");
-    EXPECT_EQ(first.exitCode, 0) << first.output;
-    auto prefs = *engine::ParseJson(first.ReadFile("prefs.json"));
-    auto doc = *engine::ParseJson(prefs["Save"].get<std::string>());
-    auto& save = doc[0];
-    save["user"]["privacyPolicyAccept"] = true;
-    save["tutorialData"]["isFirstStart"] = kind == Player::InLevelOne;
-    save["tutorialData"]["initResource"] = true;
-    save["tutorialData"]["completeStages"] = engine::Json::array({10});
-    prefs["Save"] = doc.dump(2);
-    std::ofstream(dir / "prefs.json") << prefs.dump(2);
+    bool ok = false;
+    auto dir = HeadlessRun::SeededSave(
+        name,
+        [kind](engine::Json& save) {
+            save["user"]["privacyPolicyAccept"] = true;
+            save["tutorialData"]["isFirstStart"] = kind == Player::InLevelOne;
+            save["tutorialData"]["initResource"] = true;
+            save["tutorialData"]["completeStages"] = engine::Json::array({10});
+        },
+        &ok);
+    EXPECT_TRUE(ok) << "the first run made no save";
     return dir;
-}
-
-/// A two-row level: the start planet and the home planet above it, neither spinning. With
-/// the home planet straight above, a tap wins; moved aside, the player flies off the top.
-void WriteLevelOne(const std::filesystem::path& dir, float homeX) {
-    auto borders = [](int n) {
-        return engine::Json::array(
-            {{{"tag", "LeftBorder"}, {"pattern", std::string(n, '#')}, {"sprite", "border_grass"}},
-             {{"tag", "RightBorder"}, {"pattern", std::string(n, '#')}, {"sprite", "border_grass"}}});
-    };
-    auto planet = [&](const char* tag, const char* sprite, float x, float y, int tiles) {
-        return engine::Json{{"tag", tag},
-                            {"position", {{"x", x}, {"y", y}}},
-                            {"sprite", sprite},
-                            {"scale_index", 1.0},
-                            {"rotate_speed", 0},
-                            {"start_rotate", 0},
-                            {"borders", borders(tiles)}};
-    };
-    engine::Json level = {{"level_type", "Level"},
-                          {"coins_in_level", 3},
-                          {"tasks", {{"task_1", 1}, {"task_2", 2}, {"task_3", 3}}},
-                          {"player", {{"start_rotate", 0}}},
-                          {"objects", engine::Json::array({planet("StartPlanet", "start_planet", 0, 286, 10),
-                                                           planet("HomePlanet", "home_planet", homeX, 862, 6)})}};
-    std::ofstream(dir / "lvl_001.json") << engine::Json::array({level}).dump(1);
 }
 
 /// Seconds the run printed for "end of try: FOLLOWER after S s"; -1 when it did not.
@@ -137,7 +110,7 @@ class LevelTry : public ::testing::TestWithParam<TryCase> {};
 TEST_P(LevelTry, ReachesItsHandOverAfterTheResultsDelay) {
     const TryCase c = GetParam();
     auto dir = SeededDir(std::string("ls-try-") + c.label, Player::InLevelOne);
-    WriteLevelOne(dir, c.homeX);
+    e2e::WriteTwoPlanetLevel(dir, 1, c.homeX);
     auto run = HeadlessRun::Run(dir, kIntoLevel + "click GameFieldCkickBtn\nwait 6\n");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(Lines(run, "result "), 1) << run.output;

@@ -581,7 +581,7 @@ protected:
 
 TEST_F(SceneFixture, EveryShippedLevelIsSoundAndBuilds) {
     std::vector<std::pair<int, std::string>> files;
-    for (int i = 1; i <= 12; ++i) files.emplace_back(i, "");
+    for (int i = 1; i <= 21; ++i) files.emplace_back(i, "");
     files.emplace_back(3, "_tutorial");
     for (auto& [index, postfix] : files) {
         SCOPED_TRACE(Utils::GetLevelNameByIndex(index) + postfix);

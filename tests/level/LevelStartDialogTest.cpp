@@ -99,6 +99,7 @@ protected:
     /// Four stand-in tiles (red, turquoise, green, white) whose choice the test sets.
     void MakeTiles() {
         auto* cnt = dlg->entity().FindInChildren("AlienItemsCnt");
+        dlg->AlienItemCntObj.clear();
         for (int i = 0; i < 4; ++i) {
             auto& tile = Entity::Create("AlienItem" + std::to_string(i + 1), cnt);
             dlg->AlienItemCntObj.emplace_back(&tile);

@@ -758,7 +758,7 @@ TEST_F(LevelPlayFixture, LevelOneIsFlownPlanetByPlanetToTheHomePlanet) {
 }
 
 TEST_F(LevelPlayFixture, EveryShippedLevelIsWonWithGoodAim) {
-    for (int level = 1; level <= 12; ++level) {
+    for (int level = 1; level <= 21; ++level) {
         SCOPED_TRACE(Utils::GetLevelNameByIndex(level));
         TearDown();
         SetUp();

@@ -87,6 +87,16 @@ TEST_F(MapFixture, OpenSpaceButtonShowsTheKeyNotTheNumber) {
     }
 }
 
+TEST_F(MapFixture, AnOpenLevelWithoutAFileDoesNotStart) {
+    Progress(WorldTables::ButtonByLevel(33));
+    UserDataManager::UserData["game"] = {{"currentLevelIndex", 4}};
+    auto& s = BuildMap();
+    s._selectorCntLogic->activeSelector = WorldTables::Selectors::sel_04;
+    Button(s, 33).PlayLvlBtnClick(); // open, but no level file ships for it yet
+    EXPECT_TRUE(started.empty());
+    EXPECT_FALSE(UserDataManager::UserData["game"].is_null());
+}
+
 TEST_F(MapFixture, OnlyAPlayableLevelWithAFileStarts) {
     Progress(14);
     UserDataManager::SetLevelState(12, LS::Lock);
@@ -96,8 +106,6 @@ TEST_F(MapFixture, OnlyAPlayableLevelWithAFileStarts) {
     s._selectorCntLogic->activeSelector = WorldTables::Selectors::sel_02;
 
     Button(s, 12).PlayLvlBtnClick(); // locked
-    EXPECT_TRUE(started.empty());
-    Button(s, 13).PlayLvlBtnClick(); // open, but no level file ships for it yet
     EXPECT_TRUE(started.empty());
     EXPECT_FALSE(UserDataManager::UserData["game"].is_null());
 

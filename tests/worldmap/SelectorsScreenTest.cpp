@@ -219,7 +219,7 @@ TEST_F(MapFixture, StarFlightToAChestSpendsByWeight) {
 
 namespace maptest {
 
-// Until the chest dialog comes, a reached chest whose price is met opens on a tap.
+// A reached chest whose price is met opens on a tap, after its stars have flown.
 TEST_F(MapFixture, AReachedChestOpensWhenItsPriceIsMet) {
     struct Case {
         int stars, keys;

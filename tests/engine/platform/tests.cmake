@@ -1,6 +1,7 @@
 # tests of engine/platform
 list(APPEND ENGINE_TEST_SOURCES
   platform/AudioTest.cpp
+  platform/DesktopNotifierTest.cpp
   platform/EventFileTest.cpp
   platform/HttpTest.cpp
   platform/LocalAdsClientTest.cpp

@@ -162,3 +162,26 @@ TEST(Sprites, TheHandPointsUpAndLeft) {
 }
 
 } // namespace
+
+// The map character's thoughts, the chest's parts, the diary's tab states and navigation
+// sheet entries each look their own.
+TEST(Sprites, RewardAndDiaryPicturesDifferFromEachOther) {
+    const std::vector<std::vector<std::string>> groups = {
+        {"speech_icon_01", "speech_icon_02", "speech_icon_03", "speech_icon_04", "speech_icon_05", "speech_icon_06",
+         "speech_icon_07"},
+        {"chest", "chest_lid_closed", "chest_lid_open", "chest_chains", "chest_sparkle"},
+        {"story_tabs_0", "story_tabs_1", "obstacle_tabs_0", "obstacle_tabs_1", "planet_tabs_0", "planet_tabs_1"},
+        {"nav_panel_diary_story_0", "nav_panel_diary_story_1", "nav_panel_diary_story_2", "nav_panel_diary_planet_0"},
+    };
+    for (const auto& names : groups) {
+        std::vector<SurfacePtr> pics;
+        for (const auto& n : names) {
+            EXPECT_FALSE(Sprites::FallsBack(n)) << n;
+            pics.push_back(Sprites::Rasterise(n, 64, 64));
+            ASSERT_TRUE(pics.back()) << n;
+        }
+        for (std::size_t i = 0; i < names.size(); ++i)
+            for (std::size_t j = i + 1; j < names.size(); ++j)
+                EXPECT_GT(Difference(pics[i].get(), pics[j].get()), 2.0) << names[i] << " looks like " << names[j];
+    }
+}

@@ -1,0 +1,45 @@
+// The diary's content "JsonData/diary" of any shape: the map's diary opens on it, shows its
+// page, switches every tab and walks the pages with the arrows and the dots.
+#include "fuzz/FuzzSave.hpp"
+
+#include "core/data/Utils.hpp"
+#include "worldmap/DiaryDialog.hpp"
+#include "worldmap/DiaryTabLogic.hpp"
+#include "worldmap/DotNavigationBtnLogic.hpp"
+#include "worldmap/NavigationPanelLogic.hpp"
+#include "worldmap/SelectorsScreen.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzQuietOnce();
+    FuzzPutResource("JsonData/diary", FuzzText(data, size));
+    UserDataManager::UserData = UserDataManager::BuiltInDefaultDocument();
+    FuzzFreshWorld();
+    WorldMapScene::Build();
+    FuzzFrames(2);
+    auto* screen = Utils::GetSelectorScreenObj<SelectorsScreen>().second;
+    DiaryDialog* diary = screen ? screen->_diaryDialog.get() : nullptr;
+    if (diary) {
+        diary->OpenDiaryDialog();
+        FuzzFrames(15);
+        for (const auto& tabRef : diary->tabsObj) {
+            auto* tab = tabRef.get();
+            if (auto* logic = tab ? tab->GetComponent<DiaryTabLogic>() : nullptr) logic->DiaryBtnClickHandler();
+            FuzzFrames(15);
+            auto* nav =
+                diary->NavigationPanelObj ? diary->NavigationPanelObj->GetComponent<NavigationPanelLogic>() : nullptr;
+            if (!nav) continue;
+            nav->LoadNextOrPreviosDiaryPage(NavigationPanelLogic::kRightArrowName);
+            FuzzFrames(15);
+            nav->LoadNextOrPreviosDiaryPage(NavigationPanelLogic::kLeftArrowName);
+            FuzzFrames(15);
+            if (!nav->dotNavBtn.empty() && nav->dotNavBtn.back())
+                if (auto* dot = nav->dotNavBtn.back()->GetComponent<DotNavigationBtnLogic>())
+                    dot->DotNavigationClickHandler();
+            FuzzFrames(15);
+        }
+        diary->CloseDiaryDialog();
+        FuzzFrames(10);
+    }
+    FuzzFreshWorld();
+    return 0;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "engine/Component.hpp"
+#include "engine/Entity.hpp"
+#include "engine/Object.hpp"
+
+class SetUserSkin;
+namespace engine {
+class Animator;
+}
+
+/// The dinosaur head of a T-rex planet: its two jaws catch a player that flies into them,
+/// and it shows the player swallowed.
+class TrexPlanetPiecesCntLogic : public engine::Component {
+public:
+    static constexpr float kHeadScale = 1.15f;
+    static constexpr float kPlanetWidth = 148.f;
+    static constexpr float kHolderShrink = 0.15f;
+
+    engine::Ref<engine::Entity> AnimPlayerCnt;
+    engine::Ref<SetUserSkin> setUserSkin;
+    engine::Ref<engine::Animator> animObj;
+    engine::Ref<engine::Entity> PlanetObj;
+    bool isPlayerOnPlanet = false;
+    bool isRewindActivate = false;
+    bool isTrexPlanetActivate = false;
+    engine::Ref<engine::Entity> collaiderObj;
+    engine::Transform* _transform = nullptr;
+
+    void OnCreate() override;
+    void Start() override;
+
+    void InitTrexPlanetPiecesObj(engine::Entity* instPlanetCntObj, engine::Entity& instPlanetObj);
+    void TirexPlanetActivate(engine::Entity* curObj, engine::Entity* playerObj);
+    void RespawnTrexPlanet();
+    void UpdateTrexPlanetRotateState() {}
+
+private:
+    void PlayIdle();
+};
