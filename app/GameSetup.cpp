@@ -18,6 +18,8 @@
 #include "leveleditor/LevelEditorScene.hpp"
 #include "level/AlienItemLogic.hpp"
 #include "level/GameScene.hpp"
+#include "level/RespawnDialogLogic.hpp"
+#include "level/RespawnGameLogic.hpp"
 #include "level/GameScreen.hpp"
 #include "level/LevelHooks.hpp"
 #include "services/AdNetworkManager.hpp"
@@ -40,7 +42,11 @@
 #include "level/LevelFileValidator.hpp"
 
 #include "engine/Entity.hpp"
+#include "engine/Files.hpp"
+#include "engine/platform/Clients.hpp"
+#include "engine/platform/LocalAdsClient.hpp"
 #include "engine/platform/Network.hpp"
+#include "engine/ui/AdOverlay.hpp"
 #include "engine/ui/NativeAlert.hpp"
 #include "engine/SceneManager.hpp"
 #include "engine/Templates.hpp"
@@ -60,6 +66,23 @@ void RegisterManager(const std::string& name, T*& slot) {
     MainFunction::RegisterInstanceCheck(name, [&slot] { return slot != nullptr; });
 }
 
+// The stand-in ads network of this build: scripted by an optional "ads.json" in the app-data
+// folder, drawn as our own overlay, and closed by the player with its close button. A client
+// set from outside (a test's) is kept.
+void InstallLocalAds() {
+    if (!dynamic_cast<engine::LocalAdsClient*>(&engine::Clients::Ads())) return;
+    engine::LocalAdsClient::Options defaults;
+    defaults.waitForClose = true;
+    auto client = std::make_unique<engine::LocalAdsClient>(
+        engine::LocalAdsClient::ReadScriptFile(engine::Paths::AppDataFile("ads.json"), defaults));
+    client->overlayPresenter = [](const engine::LocalAdsClient::OverlayState& state) {
+        engine::AdOverlay::Present(state, [] {
+            if (auto* ads = dynamic_cast<engine::LocalAdsClient*>(&engine::Clients::Ads())) ads->Close();
+        });
+    };
+    engine::Clients::SetAds(std::move(client));
+}
+
 MainScreen* CurrentMainScreen() { return Utils::GetScreenController<MainScreen>(ScreenNames::kMainScreenTag); }
 
 } // namespace
@@ -74,6 +97,7 @@ void RegisterAll() {
     engine::NativeAlert::onButtonPressed = [] {
         if (AudioManager::instance) AudioManager::instance->BtnClickHandler();
     };
+    InstallLocalAds();
     // Core, the level and the map reach the layers above them through the core hooks.
     ServiceHooks::Install();
     ServiceHooks::InstallSaveReports();
@@ -165,6 +189,8 @@ void RegisterAll() {
         if (auto* d = diary ? diary->GetComponent<DiaryDialog>() : nullptr) d->OpenDiaryDialog();
     };
     GameScene::RegisterHooks();
+    RespawnDialogLogic::InstallHooks();
+    RespawnGameLogic::InstallHooks();
     LevelEditorScene::RegisterHooks();
 }
 

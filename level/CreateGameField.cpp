@@ -19,6 +19,7 @@
 #include "level/LevelHooks.hpp"
 #include "level/FieldBuildShared.hpp"
 #include "level/FieldTemplates.hpp"
+#include "level/ObstacleTemplates.hpp"
 #include "level/SpecialPlanetNames.hpp"
 #include "level/FieldTuning.hpp"
 #include "level/GameScreen.hpp"
@@ -114,6 +115,12 @@ CreateGameField::CreateGameField() {
                            &geyserPlanetPiecePref, &icePlanetPiecePref, &LightObstCntPref, &LightObstObjPref,
                            &MrGreenObstPref, &NetObstPref, &TimerObjPref, &trexPlanetPiecePref, &TulipObsPref})
         *s = FieldTemplates::kPlaceholder;
+    MrGreenObstPref = ObstacleTemplates::kMrGreen;
+    TulipObsPref = ObstacleTemplates::kTulip;
+    NetObstPref = ObstacleTemplates::kNet;
+    CrystalObsPref = ObstacleTemplates::kCrystal;
+    LightObstCntPref = ObstacleTemplates::kLightningCnt;
+    LightObstObjPref = ObstacleTemplates::kLightningObj;
     TimerObjPref = SpecialPlanetNames::kTimerPref;
     bubblePlanetPiecePref = SpecialPlanetNames::kBubblePiecesPref;
     icePlanetPiecePref = SpecialPlanetNames::kIcePiecesPref;

@@ -20,15 +20,19 @@
 #include "level/LevelStartDialog.hpp"
 #include "level/StarPanelLogic.hpp"
 #include "level/LevelHooks.hpp"
+#include "services/PriceBtnLogic.hpp"
+#include "core/data/RealTimeTimer.hpp"
 #include "services/StatisticsManager.hpp"
 
 #include "engine/Log.hpp"
 #include "engine/Templates.hpp"
+#include "engine/anim/AnimationClip.hpp"
 #include "engine/anim/Animator.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/FadeGroup.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/ParticleBurst.hpp"
+#include "engine/ui/ShineEffect.hpp"
 #include "engine/ui/Text.hpp"
 
 #include <array>
@@ -83,6 +87,23 @@ void SetButton(const engine::Ref<engine::Entity>& o, bool on) {
         if (auto* b = g->GetComponent<engine::Button>()) b->SetEnabled(on);
 }
 
+// The gift button's looks: a pulse while it offers the coins, still while it charges, and a
+// pop when it opens.
+void AddGiftBtnAnimations(engine::Entity& btn) {
+    auto& anim = btn.AddComponent<engine::Animator>();
+    for (const std::string* name : {&AdsBtnLogic::kAdsAnim, &AdsBtnLogic::kFreeAnim}) {
+        engine::AnimationClip pulse(*name, 1.f, true);
+        pulse.Curve("", engine::AnimationClip::kScale, {{0.f, 1.f}, {0.5f, 1.06f}, {1.f, 1.f}});
+        anim.AddClip(std::move(pulse));
+    }
+    engine::AnimationClip still(AdsBtnLogic::kChargeAnim, 0.1f);
+    still.Curve("", engine::AnimationClip::kScale, {{0.f, 1.f}, {0.1f, 1.f}});
+    anim.AddClip(std::move(still));
+    engine::AnimationClip open(GameCompleteDialog::kAddsBtnOpenAnim, 0.4f);
+    open.Curve("", engine::AnimationClip::kScale, {{0.f, 1.f}, {0.2f, 1.2f}, {0.4f, 1.f}});
+    anim.AddClip(std::move(open));
+}
+
 void RegisterStarEffectTemplates() {
     for (const std::string* name : {&GameCompleteDialog::kAddStarLTemplate, &GameCompleteDialog::kAddStarCTemplate,
                                     &GameCompleteDialog::kAddStarRTemplate}) {
@@ -106,6 +127,34 @@ void RegisterStarEffectTemplates() {
 GameCompleteDialog::GameCompleteDialog() {
     completeTypeTbl = engine::Json::array();
     for (const auto& r : kResults) completeTypeTbl.push_back(*r.first);
+}
+
+void GameCompleteDialog::OnCreate() {
+    if (!_adsBtnLogic)
+        if (auto* o = AddsBtn.get()) _adsBtnLogic = o->GetComponent<AdsBtnLogic>();
+}
+
+void GameCompleteDialog::OnDeactivate() { UnsubscribeAdsState(); }
+
+bool GameCompleteDialog::IsAdReady() const {
+    auto* ads = AdNetworkManager::inst;
+    return ads && ads->IsAdsReady(AdNetworkManager::PlacementId::AddItem);
+}
+
+void GameCompleteDialog::SubscribeAdsState() {
+    auto* ads = AdNetworkManager::inst;
+    if (!ads || adsStateHandler_) return;
+    engine::Ref<GameCompleteDialog> self(this);
+    adsStateHandler_ = ads->OnAdsStateChanged.Add([self] {
+        auto* d = self.get();
+        if (!d || !d->adsOffered_) return;
+        if (auto* b = d->_adsBtnLogic.get()) b->AdsBtnUpdateState(true);
+    });
+}
+
+void GameCompleteDialog::UnsubscribeAdsState() {
+    if (adsStateHandler_ && AdNetworkManager::inst) AdNetworkManager::inst->OnAdsStateChanged.Remove(adsStateHandler_);
+    adsStateHandler_ = 0;
 }
 
 // ---- building --------------------------------------------------------------------------------
@@ -179,9 +228,24 @@ GameCompleteDialog& GameCompleteDialog::Create(engine::Entity& parent) {
 
     // The ad button is a direct child of the dialog: the gift's coins fly in at its place in
     // the drawing order.
-    auto& ads = UiFactory::MakeButton(root, "AddsBtn", "btn_ads", "x2", {280, 130}, {0, -220},
+    auto& ads = UiFactory::MakeButton(root, "AddsBtn", "btn_blue", "x2", {280, 130}, {0, -220},
                                       call(&GameCompleteDialog::AdsBtnX2CoinsClickHandler));
     UiFactory::Picture(ads.entity(), kCoinTemplateName, HudNames::kCoinIcon, {60, 60}, {-100, 0});
+    ads.entity().SetTag(AdsBtnLogic::kGiftAdsBtnTag);
+    AddGiftBtnAnimations(ads.entity());
+    ads.entity().AddComponent<engine::ShineEffect>();
+    auto& adsLbl = UiFactory::Picture(ads.entity(), "AdsLbl", "ads_label", {110, 60}, {90, 0});
+    auto& timerLbl = UiFactory::Label(ads.entity(), "RealTimeTimer", "", 40, {200, 60}, {0, -90});
+    auto& timer = timerLbl.entity().AddComponent<RealTimeTimer>();
+    timerLbl.entity().SetActive(false);
+    auto& price = ads.entity().AddComponent<PriceBtnLogic>();
+    price.AdsLblObj = &adsLbl.entity();
+    auto& adsBtn = ads.entity().AddComponent<AdsBtnLogic>();
+    adsBtn.placementType = AdNetworkManager::PlacementType::coinsX2;
+    adsBtn.AdsLblObj = &adsLbl.entity();
+    adsBtn.RealTimeTimer = &timerLbl.entity();
+    adsBtn._realTimeTimer = &timer;
+    dlg._adsBtnLogic = &adsBtn;
     dlg.AddsBtn = &ads.entity();
 
     root.SetActive(false);
@@ -255,7 +319,7 @@ void GameCompleteDialog::OpenGameCompleteDialog() {
         coins->SilentUpdateCoinsPanel();
     }
 
-    if (adsLinks.adsBtnUpdateState) adsLinks.adsBtnUpdateState();
+    if (auto* b = _adsBtnLogic.get()) b->AdsBtnUpdateState(true);
     Show(LifePanelObj, false);
     UpdateCoinsCounter();
 
@@ -287,8 +351,9 @@ void GameCompleteDialog::OpenGameCompleteDialog() {
     UpdateKeyCounterState();
     UpdateCompleteimage(completeType);
 
-    const bool adReady = adsLinks.isAdsReady && adsLinks.isAdsReady();
-    if (static_cast<int>(coinsCollectInLevelCount) == 0 || !adReady) Show(AddsBtn, false);
+    adsOffered_ = static_cast<int>(coinsCollectInLevelCount) != 0 && IsAdReady();
+    if (!adsOffered_) Show(AddsBtn, false);
+    else SubscribeAdsState();
 
     if (Utils::CheckNeedOpenRateUsDialog(true)) RateUsDialog::InitReviewClient();
 }
@@ -478,20 +543,24 @@ void GameCompleteDialog::AdsBtnX2CoinsClickHandler() {
     auto onFree = [self] {
         if (auto* d = self.get()) d->AddCoinsX2EffectFreeSpinCallback();
     };
-    if (adsLinks.commonAdsBtnClick) {
-        adsLinks.commonAdsBtnClick(onResult, onFree);
+    if (auto* b = _adsBtnLogic.get()) {
+        b->CommonAdsBtnClick(onResult, onFree, AdNetworkManager::PlacementId::AddItem,
+                             AdNetworkManager::PlacementType::coinsX2, "");
         return;
     }
-    // No ads client yet: the answer a failed ad gives, delivered a frame later as a client's is.
+    // No ad button: the answer a failed ad gives, a frame later as the ads client's is.
     CallLater([onResult] { onResult(AdNetworkManager::ShowResult::Failed); }, 0.f, "AdsResultStandIn");
 }
 
 void GameCompleteDialog::AddCoinsX2EffectCallback(AdNetworkManager::ShowResult showResult) {
     if (showResult == AdNetworkManager::ShowResult::Finished) {
+        // The button's next state (and cooldown) first, so the gift's plain look stays on it.
+        if (auto* b = _adsBtnLogic.get()) b->CommonShowAdsOnFinishHandler();
         StartEffectAddCoinsX2();
         const int reward = RewardCoins();
         UserDataManager::ChangeCoinsCountInUserData(reward, kAdsType, kLevelItem);
-        if (adsLinks.onAdsFinished) adsLinks.onAdsFinished();
+        // A reward just watched skips the next due interstitial once.
+        if (auto* ads = AdNetworkManager::inst) ads->prevAdsShow = true;
         return;
     }
     if (showResult == AdNetworkManager::ShowResult::Failed) Utils::Print(kAdErrorMessage);
@@ -500,7 +569,7 @@ void GameCompleteDialog::AddCoinsX2EffectCallback(AdNetworkManager::ShowResult s
             b->interactable = true;
             b->SetEnabled(true);
         }
-    if (adsLinks.adsBtnUpdateState) adsLinks.adsBtnUpdateState();
+    if (auto* b = _adsBtnLogic.get()) b->AdsBtnUpdateState(true);
 }
 
 void GameCompleteDialog::AddCoinsX2EffectFreeSpinCallback() {
@@ -512,7 +581,9 @@ void GameCompleteDialog::AddCoinsX2EffectFreeSpinCallback() {
 void GameCompleteDialog::StartEffectAddCoinsX2() {
     if (auto* o = AddsBtn.get())
         if (auto* anim = o->GetComponent<engine::Animator>()) anim->Play(kAddsBtnOpenAnim);
-    if (adsLinks.activateNoLblMode) adsLinks.activateNoLblMode();
+    // The reward is taken: the button no longer follows the ads' availability.
+    adsOffered_ = false;
+    if (auto* b = _adsBtnLogic.get()) b->ActivateNoLblMode();
     AudioManager::PlaySound(SoundIds::kOpenAdsBoxOpenSound);
     ButtonOnGameCompleteSetActive(false);
     StartRoutine(kGiftRoutine, CoroutineStartMoveCoinX2Gift());

@@ -2,6 +2,7 @@
 
 #include "core/save/SaveEnums.hpp"
 #include "services/AdNetworkManager.hpp"
+#include "services/AdsBtnLogic.hpp"
 
 #include "engine/Component.hpp"
 #include "engine/Entity.hpp"
@@ -75,24 +76,12 @@ public:
     engine::Json completeTypeTbl;
     engine::Ref<EnergyPanelLogic> _energyPanelLogic;
 
-    /// What the dialog needs of the ads work (AdNetworkManager, AdsBtnLogic) until it exists.
-    struct AdsLinks {
-        /// A rewarded ad of placement AddItem is ready. Empty: none is, so the button hides.
-        std::function<bool()> isAdsReady;
-        /// AdsBtnLogic.CommonAdsBtnClick: shows the ad and answers once, or calls `onFree` when
-        /// ads are off. Empty: answers Failed one frame later.
-        std::function<void(std::function<void(AdNetworkManager::ShowResult)> onResult, std::function<void()> onFree)>
-            commonAdsBtnClick;
-        /// After a finished ad: the button's cooldown and the skipped interstitial.
-        std::function<void()> onAdsFinished;
-        /// AdsBtnUpdateState(true) on the dialog's ad button.
-        std::function<void()> adsBtnUpdateState;
-        /// AdsBtnLogic.ActivateNoLblMode on the ad button.
-        std::function<void()> activateNoLblMode;
-    };
-    static inline AdsLinks adsLinks;
+    /// The doubled-coins ad button's component on `AddsBtn`, taken at creation.
+    engine::Ref<AdsBtnLogic> _adsBtnLogic;
 
     GameCompleteDialog();
+    void OnCreate() override;
+    void OnDeactivate() override;
 
     /// Builds the dialog (hidden) under `parent`; the scene sets the HUD panels and the screen.
     static GameCompleteDialog& Create(engine::Entity& parent);
@@ -134,6 +123,13 @@ public:
     static bool TrySpentEnergy();
 
 private:
+    /// While the dialog offers the ad, a change of the ads' availability refreshes its button.
+    void SubscribeAdsState();
+    void UnsubscribeAdsState();
+    bool IsAdReady() const;
+
+    int adsStateHandler_ = 0;
+    bool adsOffered_ = false;
     GameScreen* Screen() const;
     EnergyPanelLogic* EnergyPanel();
     CoinsPanelLogic* CoinsPanel() const;

@@ -13,7 +13,10 @@
 #include "level/GameScreen.hpp"
 #include "level/LevelTags.hpp"
 #include "level/MoveGameField.hpp"
+#include "level/ObstacleHooks.hpp"
+#include "level/ObstacleTemplates.hpp"
 #include "level/PlayerTemplate.hpp"
+#include "level/RespawnGameLogic.hpp"
 #include "level/SlowMobiusSkillLogic.hpp"
 #include "level/MagnittoSkillLogic.hpp"
 #include "level/AlchemistSkillLogic.hpp"
@@ -48,6 +51,8 @@ void MakeLooseTrigger(engine::Entity& parent, const std::string& name, engine::V
 void Build() {
     using engine::Entity;
     FieldTemplates::Register();
+    ObstacleTemplates::Register();
+    ObstacleHooks::StartLevel();
     PlayerTemplate::Register();
     SpecialPlanetTemplates::Register();
 
@@ -71,6 +76,7 @@ void Build() {
     auto& move = Entity::Create(LevelTags::kMoveContainerName, &gameField);
     auto& builder = move.AddComponent<CreateGameField>();
     move.AddComponent<MoveGameField>();
+    move.AddComponent<RespawnGameLogic>();
     auto& borders = Entity::Create("BordersCnt", &move);
     auto& cache = Entity::Create("CachedObjectCnt", &move);
     builder.bordersCntObj = &borders;
@@ -111,6 +117,7 @@ void RegisterHooks() {
         if (auto* s = Current()) s->GotoSelector();
     };
     GameScreen::RegisterHooks();
+    ObstacleHooks::Install();
     SlowMobiusSkillLogic::InstallHooks();
     MagnittoSkillLogic::InstallHooks();
     AlchemistSkillLogic::InstallHooks();

@@ -230,8 +230,13 @@ void GameScreen::CloseLevelRestartDialog() {
 void GameScreen::GameScreneOpenBankDialogClickHandler() { GameScreneOpenBankDialog({}); }
 
 void GameScreen::GameScreneOpenBankDialog(std::function<void(bool)> callback) {
-    if (LevelHooks::Get().openBankDialog) LevelHooks::Get().openBankDialog(BankDialogObj.get(), std::move(callback));
-    else engine::Log::Warning("GameScreen: no bank dialog in this build");
+    if (LevelHooks::Get().openBankDialog) {
+        LevelHooks::Get().openBankDialog(BankDialogObj.get(), std::move(callback));
+        return;
+    }
+    engine::Log::Warning("GameScreen: no bank dialog in this build");
+    // It answers as a bank closed without coins, so a caller waiting for it wakes again.
+    if (callback) callback(false);
 }
 
 void GameScreen::GameScreneOpenEnergyDialogClickHandler() { GameScreneOpenEnergyDialog({}); }

@@ -21,6 +21,7 @@
 #include "level/LevelStartDialog.hpp"
 #include "level/StarPanelLogic.hpp"
 #include "level/PausePanelLogic.hpp"
+#include "level/RespawnDialogLogic.hpp"
 #include "level/LevelHooks.hpp"
 #include "level/AlienSkillLogic.hpp"
 #include "level/SlowMobiusSkillLogic.hpp"
@@ -187,6 +188,10 @@ void GameScreen::BuildSceneObjects(Entity& cam, GameScreen& screen) {
     result.GameScene = &cam;
     result.StarPanelLogic = &star.entity();
     screen.GameComplete = &result.entity();
+    auto& respawn = RespawnDialogLogic::Create(cam, &effects);
+    respawn.gameScrene = &cam;
+    respawn.FieldMoveCnt = screen.MoveFieldCntObj;
+    screen.RespawnDlgObj = &respawn.entity();
 
     screen.AddItemDialogObj = &AddItemCntLogic::Create(cam).entity();
 

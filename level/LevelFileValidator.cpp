@@ -242,13 +242,15 @@ Problem CheckAdditionalItem(engine::Json& item, const engine::Json& row, const s
             !Utils::IsPlanetTag(rowTag))
             return "a crystal has nothing to sit on (parent " + Quote(parent) + " on a " + rowTag + " row)";
     } else if (tag == FieldTags::kObstacleLightning) {
-        if (engine::Json* pts = Find(item, "points")) {
-            if (!pts->is_array()) return std::string("\"points\" must be an array");
-            if (auto p = CheckCount(pts->size(), kMaxPoints, "\"points\"")) return p;
-            for (auto& p : *pts)
-                if (!p.is_object() || CheckNumbers(p, {"x", "y"}))
-                    return std::string("\"points\" must hold {\"x\", \"y\"} objects of finite numbers in range");
-        }
+        engine::Json* pts = Find(item, "points");
+        // A chain of fewer than two points has no beam to burn and no segment to close.
+        if (!pts || (pts->is_array() && pts->size() < 2))
+            return std::string("a lightning chain needs at least two \"points\"");
+        if (!pts->is_array()) return std::string("\"points\" must be an array");
+        if (auto p = CheckCount(pts->size(), kMaxPoints, "\"points\"")) return p;
+        for (auto& p : *pts)
+            if (!p.is_object() || CheckNumbers(p, {"x", "y"}))
+                return std::string("\"points\" must hold {\"x\", \"y\"} objects of finite numbers in range");
     } else if (tag == FieldTags::kCoinsLine) {
         const engine::Json* pattern = Find(item, "pattern");
         if (!pattern || !pattern->is_string()) return std::string("a coin line needs a text \"pattern\"");

@@ -79,6 +79,9 @@ struct LevelHooks {
     /// An "Asteroid" row: builds its field container at height y (null: nothing built).
     std::function<Obj*(CreateGameField&, const engine::Json& row, float y, const std::string& indexText)>
         buildAsteroidField;
+    /// The asteroid at an index of an asteroid field's container (crystals stand on it); null:
+    /// no such asteroid, or the fields are not in the game.
+    std::function<Obj*(Obj& asteroidCnt, int index)> asteroidOfField;
     /// Checkpoint levels: generates the level object in place from its frame and stores it.
     /// False: it could not be generated (the builder then builds nothing).
     std::function<bool(CreateGameField&, engine::Json& levelData, int levelIndex)> generateCheckpointLevel;
@@ -146,7 +149,8 @@ struct LevelHooks {
     std::function<void(Obj& obstacle)> killLinkedObstacleHook;
     /// The respawn's reset of a special planet by its tag ("BombPlanet", "IcePlanet", "BubblePlanet",
     /// "GeyserPlanet", "TrexPlanet"); isLast: the planet the player comes back on, else another
-    /// planet of the window. Empty: that planet kind is not in the game and keeps its state.
+    /// planet of the window. Empty: that planet kind is not in the game and keeps its state,
+    /// except that the respawn gives a bomb planet's count-down back itself (15 last, else 5).
     std::function<void(Obj& planetCnt, Obj& planet, const std::string& tag, bool isLast)> respawnSpecialPlanet;
     /// What the countdown at zero does with the player on its planet; the ice planet's part
     /// installs its own (empty: the try ends with the tag's result).

@@ -4,4 +4,5 @@ list(APPEND LEVEL_SOURCES
   LevelStartDialog.cpp
   GameCompleteDialog.cpp
   AddetCoinsSummuryLogic.cpp
+  RespawnDialogLogic.cpp
 )

@@ -3,6 +3,7 @@ list(APPEND LEVEL_SOURCES
   GameScreen.cpp
   GameScreenEndOfTry.cpp
   GameScreenLayout.cpp
+  RespawnGameLogic.cpp
   LevelHooks.cpp
   PausePanelLogic.cpp
 )

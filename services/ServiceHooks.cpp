@@ -65,6 +65,7 @@ void Install() {
             ads->ShowInterstitialAdsPlacement(AdNetworkManager::PlacementId::LevelComplete,
                                               AdNetworkManager::PlacementType::gameCompleteInterstitial);
     };
+    hooks.privacyPolicyAccepted = [] { AdNetworkManager::UpdateConsent(); };
     hooks.loadGameScreenAds = [] {
         if (auto* ads = AdNetworkManager::inst) {
             ads->CheckCreateAndLoadAdsPlacement(AdNetworkManager::PlacementId::Respawn);

@@ -75,6 +75,7 @@ void PolicyAcceptDialog::OpenPolicyAcceptDialog() {
 
 void PolicyAcceptDialog::AcceptHandler() {
     UserDataManager::SetPrivacyPolicyAccet(true);
+    if (auto& accepted = CoreHooks::Get().privacyPolicyAccepted) accepted();
     if (auto& event = CoreHooks::Get().firstInterectionEvent) event("PolicyAccept");
 }
 

@@ -39,6 +39,8 @@ struct CoreHooks {
     std::function<void()> showLevelCompleteInterstitial;
     /// Loads the placements the game screen may show.
     std::function<void()> loadGameScreenAds;
+    /// The player has just accepted the privacy prompt (the ads consent follows it).
+    std::function<void()> privacyPolicyAccepted;
 
     // ---- tutorial ------------------------------------------------------------------------------
     /// Starts a tutorial stage by number; true when a stage chain runs it (and gives the screen

@@ -41,6 +41,10 @@ public:
 
     virtual void Initialize(const Settings& settings, std::function<void()> onComplete) = 0;
     virtual bool IsInitialized() const = 0;
+    /// Whether the ads network can be reached now (a client over the internet asks the device).
+    virtual bool IsNetworkReachable() const = 0;
+    /// Updates the consent of the mediation partner network after initialisation.
+    virtual void SetPartnerConsent(bool given) = 0;
     /// A new ad object for an ad-unit id with its handlers; it loads when Load is called.
     virtual AdHandle Create(AdFormat format, const std::string& unitId, Listener listener) = 0;
     virtual void Load(AdHandle ad) = 0;

@@ -300,6 +300,8 @@ PictureSpec Derive(const std::string& name) {
         return p;
     }
     if (Has(n, "speech")) return Make(Shape::Speech, 0xffffff, {300, 200}, {}, 0x303040);
+    // Round countdowns: a dark base and the coloured disc drawn over it, filled round.
+    if (Has(n, "radial")) return Make(Shape::Dot, Has(n, "base") ? 0x1a2040 : 0x3d8bff, {240, 240});
     if (Has(n, "dot")) return Make(Shape::Dot, 0xf0304a, {40, 40}, "!");
     if (HasAny(n, "hand", "finger")) return Make(Shape::Hand, 0xffe0c2, {110, 110}, {}, 0x303040);
     if (HasAny(n, "arrow", "pointer")) return Make(Shape::Arrow, 0xffffff, {100, 100}, {}, 0x303040);

@@ -1,5 +1,6 @@
 # sources of engine/ui
 target_sources(engine PRIVATE
+  ui/AdOverlay.cpp
   ui/Button.cpp
   ui/Canvas.cpp
   ui/Display.cpp
@@ -11,6 +12,7 @@ target_sources(engine PRIVATE
   ui/PicturePainter.cpp
   ui/Renderer.cpp
   ui/RichText.cpp
+  ui/ShineEffect.cpp
   ui/Sprites.cpp
   ui/Text.cpp
   ui/Toast.cpp

@@ -72,7 +72,10 @@ protected:
             ++checked;
             played.clear();
             b->onClick.front()();
-            if (played.empty() || played.front() != SoundIds::kBtnClickSound) silent.push_back(o.name());
+            // Price buttons sound like buying instead.
+            const bool sounds = !played.empty() && (played.front() == SoundIds::kBtnClickSound ||
+                                                    played.front() == SoundIds::kBuyForCoinsBtnClickSound);
+            if (!sounds) silent.push_back(o.name());
         });
         EXPECT_GT(checked, 3);
         return silent;

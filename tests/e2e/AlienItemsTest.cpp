@@ -98,7 +98,10 @@ TEST(AlienItems, AFallWithTheWhiteAlienIsRewoundAndTheNextOneEndsTheTry) {
     ASSERT_EQ(run.exitCode, 0) << "the field takes the second tap after the rewind\n" << run.output;
     EXPECT_TRUE(run.Printed("end of try: rewind after 0.00 s")) << run.output;
     EXPECT_TRUE(run.Printed("rewind: finished")) << run.output;
-    EXPECT_NE(run.output.find("end of try: result dialog"), std::string::npos) << run.output;
+    // The rewind is spent: the second fall goes on as any fail does, to the respawn dialog.
+    EXPECT_NE(run.output.find("end of try: respawn dialog"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("end of try: rewind", run.output.find("rewind: finished")), std::string::npos)
+        << run.output;
 }
 
 TEST(AlienItems, ALockedTileIsNotPicked) {

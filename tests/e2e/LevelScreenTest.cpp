@@ -101,6 +101,7 @@ struct TryCase {
     const char* label;
     float homeX;
     const char* result;
+    const char* follower;
     double delay;
 };
 // Test names and failure messages show the case by its name.
@@ -115,13 +116,13 @@ TEST_P(LevelTry, ReachesItsHandOverAfterTheResultsDelay) {
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(Lines(run, "result "), 1) << run.output;
     EXPECT_TRUE(run.Printed(std::string("result ") + c.result)) << run.output;
-    const double delay = HandOverDelay(run, "result dialog");
+    const double delay = HandOverDelay(run, c.follower);
     EXPECT_NEAR(delay, c.delay, 0.05) << run.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(Level, LevelTry,
-                         ::testing::Values(TryCase{"win", 0.f, "HomePlanet", 3.3},
-                                           TryCase{"fall", 380.f, "LooseTrigger", 0.4}),
+                         ::testing::Values(TryCase{"win", 0.f, "HomePlanet", "result dialog", 3.3},
+                                           TryCase{"fall", 380.f, "LooseTrigger", "respawn dialog", 0.4}),
                          [](const auto& param) { return std::string(param.param.label); });
 
 } // namespace

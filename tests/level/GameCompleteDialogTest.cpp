@@ -13,9 +13,13 @@
 #include "level/LevelStartDialog.hpp"
 #include "level/StarPanelLogic.hpp"
 #include "level/LevelHooks.hpp"
+#include "services/AdsBtnLogic.hpp"
 #include "services/StatisticsManager.hpp"
+#include "tests/services/AdsTestSupport.hpp"
 
+#include "engine/anim/Animator.hpp"
 #include "engine/ui/Button.hpp"
+#include "engine/ui/Toast.hpp"
 #include "engine/ui/Text.hpp"
 #include "tests/core/data/DataTestSupport.hpp"
 
@@ -39,12 +43,8 @@ class ResultDialogFixture : public datatest::DataFixture {
 protected:
     void SetUp() override {
         DataFixture::SetUp();
-        UserDataManager::UserData = UserDataManager::BuiltInDefaultDocument();
-        UserDataManager::UserData["realTimer"] = engine::Json::array();
-        StatisticsManager::recorded.clear();
-        Entity::Create("StatisticsManager").AddComponent<StatisticsManager>();
-        LocalizationManager::LoadLocKitResource();
-        GameCompleteDialog::adsLinks = {};
+        adstest::StartFromANewPlayer();
+        ads.Install();
         LevelHooks::Get().dailyQuestCompleteGoal = [this](DailyQuestManagerEnums::TaskType type, int amount,
                                                           int level) {
             quests.push_back({type, amount, level});
@@ -71,7 +71,7 @@ protected:
         Frames(1);
     }
     void TearDown() override {
-        GameCompleteDialog::adsLinks = {};
+        ads.Remove();
         LevelHooks::Get().dailyQuestCompleteGoal = nullptr;
         DataFixture::TearDown();
     }
@@ -117,6 +117,7 @@ protected:
         int amount, level;
     };
     std::vector<Quest> quests;
+    adstest::AdsEnv ads;
     Entity* cam = nullptr;
     Entity* effects = nullptr;
     GameScreen* screen = nullptr;
@@ -334,26 +335,37 @@ TEST_F(ResultDialogFixture, TheAdButtonNeedsCoinsOfTheTryAndAReadyAd) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
-        GameCompleteDialog::adsLinks.isAdsReady = [&c] { return c.ready; };
+        if (!c.ready) ads.client->options().placements["AddItem"] = {.ready = false};
+        RunFor(0.3f); // the ads manager starts and loads its placements
         EndTry(FieldTags::kHomePlanet, c.coins, c.added);
         Open();
         EXPECT_EQ(dlg->AddsBtn->isActive(), c.shown);
+        if (c.shown) {
+            EXPECT_EQ(dlg->_adsBtnLogic->state(), AdsBtnLogic::AdsBtnState::EnableAds);
+            // The gift button plays its offer look and keeps its free label hidden.
+            EXPECT_TRUE(dlg->AddsBtn->GetComponent<engine::Animator>()->IsInState(AdsBtnLogic::kAdsAnim));
+        }
     }
 }
 
 TEST_F(ResultDialogFixture, AFinishedAdDoublesTheRewardFliesItAndLeavesForTheMap) {
-    GameCompleteDialog::adsLinks.isAdsReady = [] { return true; };
-    std::function<void(Result)> answer;
-    GameCompleteDialog::adsLinks.commonAdsBtnClick = [&](std::function<void(Result)> onResult, std::function<void()>) {
-        answer = std::move(onResult);
-    };
+    RunFor(0.3f);
     EndTry(FieldTags::kHomePlanet, 90, 10);
     Open();
     Frames(30);
     ASSERT_TRUE(dlg->AddsBtn->GetComponent<engine::Button>()->Click());
-    ASSERT_TRUE(answer);
-    answer(Result::Finished);
-    EXPECT_EQ(SavedCoins(), 700);
+    EXPECT_EQ(dlg->_adsBtnLogic->state(), AdsBtnLogic::AdsBtnState::DisableAds);
+    RunFor(0.6f); // the ad's countdown; the reward is earned
+    EXPECT_EQ(engine::GameClock::timeScale, 0.f);
+    EXPECT_EQ(SavedCoins(), 600);
+    ads.client->Close();
+    for (int i = 0; i < 60 && SavedCoins() != 700; ++i) Frames(1);
+    ASSERT_EQ(SavedCoins(), 700);
+    EXPECT_EQ(engine::GameClock::timeScale, 1.f);
+    EXPECT_TRUE(ads.manager->prevAdsShow);
+    ASSERT_EQ(Events("AdRewardReceivedEvent").size(), 1u);
+    EXPECT_EQ(Events("AdRewardReceivedEvent")[0].params.dump(),
+              R"({"placementId":"AddItem","placementType":"coinsX2"})");
 
     auto flying = [&] {
         int n = 0;
@@ -382,33 +394,79 @@ TEST_F(ResultDialogFixture, AFinishedAdDoublesTheRewardFliesItAndLeavesForTheMap
     EXPECT_EQ(dlg->AddsBtn.get(), nullptr);
 }
 
-TEST_F(ResultDialogFixture, AFailedOrClosedAdGivesNothingAndReenablesTheButton) {
-    for (Result r : {Result::Failed, Result::Closed, Result::FailedLoad}) {
-        SCOPED_TRACE(static_cast<int>(r));
+TEST_F(ResultDialogFixture, AFailedOrClosedAdGivesNothingAndTheButtonComesBackWithTheNextAd) {
+    struct Case {
+        const char* name;
+        bool failShow;
+        Result expected;
+    };
+    for (const auto& c : std::vector<Case>{{"closed before the end", false, Result::Closed},
+                                           {"failed to show", true, Result::Failed}}) {
+        SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
-        GameCompleteDialog::adsLinks.isAdsReady = [] { return true; };
-        GameCompleteDialog::adsLinks.commonAdsBtnClick = [r](std::function<void(Result)> onResult,
-                                                             std::function<void()>) { onResult(r); };
+        RunFor(0.3f);
         EndTry(FieldTags::kHomePlanet, 8);
         Open();
         Frames(30);
+        if (c.failShow)
+            ads.client->options().placements["AddItem"] = {.loadSeconds = 0.1f,
+                                                           .outcome = adstest::AdsEnv::Outcome::FailedToShow};
         dlg->AdsBtnX2CoinsClickHandler();
+        RunFor(0.1f);
+        if (!c.failShow) ads.client->Close(); // during the countdown
+        RunFor(0.3f);
         EXPECT_EQ(SavedCoins(), 508);
+        EXPECT_EQ(engine::GameClock::timeScale, 1.f);
+        // The used ad is gone; the reload and its state event give the button back.
+        RunFor(0.5f);
         EXPECT_TRUE(dlg->AddsBtn->GetComponent<engine::Button>()->CanBeTapped());
+        EXPECT_EQ(dlg->_adsBtnLogic->state(), AdsBtnLogic::AdsBtnState::EnableAds);
+        EXPECT_EQ(engine::Toast::CurrentText().find("No reward") != std::string::npos, c.expected == Result::Closed);
     }
 }
 
-TEST_F(ResultDialogFixture, WithoutAnAdsClientTheAdAnswersFailedAFrameLater) {
+TEST_F(ResultDialogFixture, OfflineTheAdAnswersFailedWithTheConnectionToast) {
+    RunFor(0.3f);
     EndTry(FieldTags::kHomePlanet, 8);
     Open();
     Frames(30);
-    dlg->AddsBtn->SetActive(true);
+    ASSERT_TRUE(dlg->AddsBtn->isActive());
+    ads.client->options().offline = true;
     dlg->AdsBtnX2CoinsClickHandler();
-    EXPECT_FALSE(dlg->AddsBtn->GetComponent<engine::Button>()->CanBeTapped());
-    Frames(2);
-    EXPECT_TRUE(dlg->AddsBtn->GetComponent<engine::Button>()->CanBeTapped());
+    RunFor(0.1f);
     EXPECT_EQ(SavedCoins(), 508);
+    EXPECT_FALSE(ads.client->isShowing());
+    EXPECT_NE(engine::Toast::CurrentText().find("No internet"), std::string::npos);
+    EXPECT_TRUE(Events("AdRequestEvent").empty());
+}
+
+TEST_F(ResultDialogFixture, WithAdsOffTheButtonGrantsAtOnceAndItsCooldownOutlivesTheDialog) {
+    UserDataManager::SetNOAdsModeActivate();
+    RunFor(0.3f);
+    EndTry(FieldTags::kHomePlanet, 8);
+    Open();
+    Frames(30);
+    ASSERT_EQ(dlg->_adsBtnLogic->state(), AdsBtnLogic::AdsBtnState::EnableNoAds);
+    dlg->AdsBtnX2CoinsClickHandler();
+    EXPECT_EQ(SavedCoins(), 516);
+    EXPECT_FALSE(ads.client->isShowing());
+    const engine::Json* timer = UserDataManager::RealTimerGetUserData("coinsX2");
+    ASSERT_NE(timer, nullptr);
+    EXPECT_DOUBLE_EQ((*timer)["timeToFinish"].get<double>(), BalanceManager::GetFreeSpinTimerBalance("coinsX2"));
+
+    // The next result dialog, ten seconds before the cooldown ends, still shows the countdown.
+    engine::Json save = UserDataManager::UserData;
+    TearDown();
+    SetUp();
+    UserDataManager::UserData = save;
+    UserDataManager::InitializeGameUserData(kLevel);
+    AdvanceSeconds(BalanceManager::GetFreeSpinTimerBalance("coinsX2") - 10);
+    RunFor(0.3f);
+    EndTry(FieldTags::kHomePlanet, 8);
+    Open();
+    EXPECT_EQ(dlg->_adsBtnLogic->state(), AdsBtnLogic::AdsBtnState::Charging);
+    EXPECT_FALSE(dlg->AddsBtn->GetComponent<engine::Button>()->CanBeTapped());
 }
 
 TEST(GameCompleteDialogTable, CoinsPerGiftIcon) {

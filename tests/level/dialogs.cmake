@@ -3,4 +3,5 @@ list(APPEND LEVEL_TESTS
   StarPanelLogicTest.cpp
   LevelStartDialogTest.cpp
   GameCompleteDialogTest.cpp
+  RespawnDialogTest.cpp
 )

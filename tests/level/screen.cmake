@@ -3,4 +3,5 @@ list(APPEND LEVEL_TESTS
   GameScreenTest.cpp
   EndOfTryTest.cpp
   PausePanelLogicTest.cpp
+  RespawnGameLogicTest.cpp
 )

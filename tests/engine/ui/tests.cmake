@@ -1,5 +1,6 @@
 # tests of engine/ui
 list(APPEND ENGINE_TEST_SOURCES
+  ui/AdOverlayTest.cpp
   ui/CanvasTest.cpp
   ui/DisplayTest.cpp
   ui/OverlayTest.cpp

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "engine/Component.hpp"
+#include "engine/Json.hpp"
+#include "engine/Math.hpp"
+#include "engine/Object.hpp"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Entity;
+}
+
+/// A lightning chain: points with beams between them (and from the last back to the first when
+/// looped) that burn for "light_time" seconds and rest for "delay_cycle" seconds, without end.
+class ObstacleLightningCntLogic : public engine::Component {
+public:
+    float _delayCycle = 0.f, _lightTime = 0.f;
+    engine::Ref<engine::Entity> ContainerObj;
+    std::string CmplAnimObj;
+    std::string DisapperPtcPref;
+    std::vector<engine::Vec2> offsetDot;
+    std::vector<engine::Ref<engine::Entity>> LightDotObj;
+    std::vector<std::array<engine::Ref<engine::Entity>, 2>> PointLightObj;
+    float curTimeCount = 0.f;
+    bool isTimerWork = true;
+    bool isVisible = false;
+    bool isLooped = false;
+    /// The beams burn (from creation until the first "light_time" has passed).
+    bool isLightOn = true;
+
+    void InitLightningObsCnt(const engine::Json& personObject, const engine::Json& obstacleData,
+                             engine::Entity& curGameObjCnt, const std::string& parentInd);
+    /// Clock to 0, points placed, beams laid out, the cycle started, the delayed start sound.
+    void ReinitInitleAllLightningObstacle();
+    /// Lays every segment's two beams between its points.
+    void SetCorrectPositionForAnimation();
+    void StartLightAnim();
+    void StopLightAnim();
+    void PlayObstacleSound();
+    void PlayObstacleCycleSound();
+    void StopObstacleCycleSound();
+    /// The struck player: beams play their strike, the clock stops; returns the animation.
+    engine::Entity* ObstacleLengthStartCompleteEffect(engine::Entity* curObj, engine::Entity* playerObj);
+    /// The red alien's kill: every point vanishes in sparks.
+    void StartLightObstacleKillAnim();
+    /// One step of the cycle clock (the routine runs one a second).
+    void CycleStep();
+    /// Segments as (first, second) point indexes.
+    std::vector<std::pair<int, int>> Segments() const;
+    /// angle(P, Q): the direction from P to Q in degrees, −180 … 180.
+    static float BeamAngle(engine::Vec2 p, engine::Vec2 q);
+
+    void Update() override;
+    void OnDeactivate() override;
+
+private:
+    engine::Routine CoroutineCycle();
+    engine::Routine FirstStartSoundForDelay();
+    void SwitchBeams(bool on);
+};

@@ -1,0 +1,6 @@
+# sources of the ads: list(APPEND SERVICES_SOURCES ...)
+list(APPEND SERVICES_SOURCES
+  AdsBtnLogic.cpp
+  GiftBtnVisualLogic.cpp
+  PriceBtnLogic.cpp
+)
