@@ -1,6 +1,8 @@
 #include "app/GameRuntime.hpp"
 
+#include "app/EditorLaunch.hpp"
 #include "app/GameSetup.hpp"
+#include "leveleditor/LevelEditorLogic.hpp"
 
 #include "engine/Engine.hpp"
 #include "engine/Files.hpp"
@@ -42,6 +44,8 @@ bool GameRuntime::Start(const Options& options) {
     engine::MainThread::Install();
     GameSetup::RegisterAll();
     engine::SceneManager::LoadScene(0);
+    LevelEditorLogic::projectLevelFolder = options.projectLevelsDir;
+    pendingEdit_ = options.editLevel;
     started_ = true;
     return true;
 }
@@ -49,6 +53,11 @@ bool GameRuntime::Start(const Options& options) {
 void GameRuntime::Frame(float dt) {
     display_.PumpEvents();
     engine::Engine::Get().Frame(dt);
+    // The editor opens once the first scene has started and the save is loaded.
+    if (!pendingEdit_.empty()) {
+        if (!EditorLaunch::Open(pendingEdit_)) engine::Engine::Get().RequestQuit();
+        pendingEdit_.clear();
+    }
 }
 
 bool GameRuntime::quitRequested() const {

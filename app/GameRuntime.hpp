@@ -14,6 +14,10 @@ public:
         int width = 540;
         int height = 960;
         std::string appDataDir; ///< empty: the user's data directory
+        /// A level ("lvl_005") to open in the editor once the game has started; empty: none.
+        std::string editLevel;
+        /// The project's level folder, where the editor writes its second copy; empty: none.
+        std::string projectLevelsDir;
     };
 
     /// False (logged) when the display cannot be opened.
@@ -31,4 +35,5 @@ public:
 private:
     engine::Display display_;
     bool started_ = false;
+    std::string pendingEdit_;
 };

@@ -13,6 +13,7 @@
 #include "engine/ui/Text.hpp"
 #include "engine/ui/UiSystem.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <sstream>
 #include <thread>
@@ -51,6 +52,24 @@ void ScriptRunner::Tap(float x, float y) {
     runtime_.Frame(step_);
 }
 
+void ScriptRunner::Drag(float x1, float y1, float x2, float y2, float seconds, bool middle) {
+    const auto button = middle ? engine::Input::PointerButton::Middle : engine::Input::PointerButton::Left;
+    auto px = [](float x, float y) {
+        return engine::Vec2{x / kReferenceWidth * engine::Screen::width, y / kReferenceHeight * engine::Screen::height};
+    };
+    engine::Input::PushPointer(engine::Input::PointerPhase::Down, px(x1, y1), button);
+    runtime_.Frame(step_);
+    const int steps = std::max(1, static_cast<int>(seconds / step_ + 0.5f));
+    for (int i = 1; i <= steps; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(steps);
+        engine::Input::PushPointer(engine::Input::PointerPhase::Move, px(x1 + (x2 - x1) * t, y1 + (y2 - y1) * t),
+                                   button);
+        runtime_.Frame(step_);
+    }
+    engine::Input::PushPointer(engine::Input::PointerPhase::Up, px(x2, y2), button);
+    runtime_.Frame(step_);
+}
+
 bool ScriptRunner::Execute(const std::string& line, std::string& error) {
     std::istringstream in(line);
     std::string cmd;
@@ -63,6 +82,13 @@ bool ScriptRunner::Execute(const std::string& line, std::string& error) {
         float x = 0, y = 0;
         if (!(in >> x >> y)) return error = "tap needs X and Y", false;
         Tap(x, y);
+    } else if (cmd == "drag") {
+        float x1 = 0, y1 = 0, x2 = 0, y2 = 0, s = 0;
+        std::string which = "left";
+        if (!(in >> x1 >> y1 >> x2 >> y2 >> s) || s < 0) return error = "drag needs X1 Y1 X2 Y2 SECONDS", false;
+        in >> which;
+        if (which != "left" && which != "middle") return error = "drag button is left or middle", false;
+        Drag(x1, y1, x2, y2, s, which == "middle");
     } else if (cmd == "click") {
         std::string name;
         std::getline(in >> std::ws, name);

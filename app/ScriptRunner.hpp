@@ -26,6 +26,8 @@ public:
 private:
     bool Execute(const std::string& line, std::string& error);
     void Tap(float x, float y);
+    /// Presses at (x1, y1), moves to (x2, y2) over `seconds` a frame at a time, releases.
+    void Drag(float x1, float y1, float x2, float y2, float seconds, bool middle);
     GameRuntime& runtime_;
     float step_;
     bool quit_ = false;

@@ -3,11 +3,25 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 // The game in a portrait window; the mouse is the finger, Escape the device back key.
-int main(int, char**) {
+// `--edit lvl_NNN` opens that level in the level editor; `--levels-dir DIR` names the project's
+// level folder (a development checkout's data/Levels), where the editor also writes its saves.
+int main(int argc, char** argv) {
+    GameRuntime::Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if ((arg == "--edit" || arg == "--levels-dir") && i + 1 < argc) {
+            (arg == "--edit" ? options.editLevel : options.projectLevelsDir) = argv[++i];
+        } else {
+            std::fprintf(stderr, "usage: orbitrun [--edit lvl_NNN] [--levels-dir DIR]\n");
+            return 2;
+        }
+    }
     GameRuntime runtime;
-    if (!runtime.Start({})) return 1;
+    if (!runtime.Start(options)) return 1;
     Uint64 last = SDL_GetPerformanceCounter();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     while (!runtime.quitRequested()) {

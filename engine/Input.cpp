@@ -4,6 +4,7 @@ namespace engine {
 namespace {
 struct State {
     std::vector<Input::PointerEvent> events;
+    std::vector<Input::PointerEvent> allEvents;
     Vec2 pos;
     bool down = false;
     bool back = false;
@@ -18,14 +19,18 @@ State& S() {
 }
 } // namespace
 
-void Input::PushPointer(PointerPhase phase, Vec2 screen) {
-    S().events.push_back({phase, screen});
+void Input::PushPointer(PointerPhase phase, Vec2 screen, PointerButton button) {
+    S().allEvents.push_back({phase, screen, button});
+    // Only the primary button is the finger; other buttons never tap the UI.
+    if (button != PointerButton::Left) return;
+    S().events.push_back({phase, screen, button});
     S().pos = screen;
     if (phase == PointerPhase::Down) S().down = true;
     if (phase == PointerPhase::Up) S().down = false;
 }
 
 const std::vector<Input::PointerEvent>& Input::pointerEvents() { return S().events; }
+const std::vector<Input::PointerEvent>& Input::allPointerEvents() { return S().allEvents; }
 Vec2 Input::pointerPosition() { return S().pos; }
 bool Input::pointerDown() { return S().down; }
 
@@ -44,6 +49,7 @@ bool Input::spaceKeyDown() { return S().spaceDownThisFrame; }
 
 void Input::EndFrame() {
     S().events.clear();
+    S().allEvents.clear();
     S().backDownThisFrame = false;
     S().spaceDownThisFrame = false;
 }

@@ -11,14 +11,18 @@ namespace engine {
 class Input {
 public:
     enum class PointerPhase { Down, Move, Up };
+    enum class PointerButton { Left, Middle };
     struct PointerEvent {
         PointerPhase phase;
         Vec2 screen; ///< pixels, origin bottom-left
+        PointerButton button = PointerButton::Left;
     };
 
-    static void PushPointer(PointerPhase phase, Vec2 screen);
-    /// Events of this frame, in order.
+    static void PushPointer(PointerPhase phase, Vec2 screen, PointerButton button = PointerButton::Left);
+    /// Primary-button events of this frame, in order (the finger; what the UI reads).
     static const std::vector<PointerEvent>& pointerEvents();
+    /// Events of every button this frame, in order (drags and the middle-button zoom).
+    static const std::vector<PointerEvent>& allPointerEvents();
     static Vec2 pointerPosition();
     static bool pointerDown();
 

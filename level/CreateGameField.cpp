@@ -111,9 +111,11 @@ CreateGameField::CreateGameField() {
     playerAppearancePref = FieldTemplates::kPlayerAppearance;
     particleRaysPref = FieldTemplates::kParticleRays;
     playerPref = PlayerTemplate::kTemplateName;
-    for (std::string* s : {&AsteroidFieldCntPref, &AsteroidObjPref, &bubblePlanetPiecePref, &CrystalObsPref,
-                           &geyserPlanetPiecePref, &icePlanetPiecePref, &LightObstCntPref, &LightObstObjPref,
-                           &MrGreenObstPref, &NetObstPref, &TimerObjPref, &trexPlanetPiecePref, &TulipObsPref})
+    AsteroidFieldCntPref = FieldTemplates::kAsteroidCnt;
+    AsteroidObjPref = FieldTemplates::kAsteroidObj;
+    for (std::string* s :
+         {&bubblePlanetPiecePref, &CrystalObsPref, &geyserPlanetPiecePref, &icePlanetPiecePref, &LightObstCntPref,
+          &LightObstObjPref, &MrGreenObstPref, &NetObstPref, &TimerObjPref, &trexPlanetPiecePref, &TulipObsPref})
         *s = FieldTemplates::kPlaceholder;
     MrGreenObstPref = ObstacleTemplates::kMrGreen;
     TulipObsPref = ObstacleTemplates::kTulip;

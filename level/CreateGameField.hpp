@@ -7,7 +7,10 @@
 #include "engine/Object.hpp"
 
 #include <map>
+#include <optional>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 class EnableObject;
@@ -113,6 +116,28 @@ public:
     engine::Entity* CreateCoinsGroup(const engine::Json& row, const engine::Json& item, engine::Entity& container,
                                      const std::string& indexText);
     engine::Entity* CreateKeyObject(const engine::Json& row, const engine::Json& item, float y, int i);
+    /// An asteroid field's container at height y with one asteroid per entry of "asteroids";
+    /// returns it and its asteroids (the borders and additional items are the row's build).
+    std::pair<engine::Entity*, std::vector<engine::Entity*>>
+    CreateAsteroidCnt(const engine::Json& row, float y, const std::string& indexText, const std::string& tag);
+    /// The asteroid at an index of an asteroid field's container (null: none there).
+    static engine::Entity* AsteroidOfField(engine::Entity& asteroidCnt, int index);
+    /// Gives an asteroid field's asteroids back to the pool (before its container goes).
+    void ReleaseAsteroidObjs(engine::Entity& asteroidCnt);
+
+    // ---- checkpoint levels -----------------------------------------------------------------
+    /// Fills the frame's sectors with rows drawn from the sector templates, sets the start
+    /// angles and stores the level in the save. False (nothing stored, levelData unchanged)
+    /// when the templates cannot fill the frame.
+    bool GenerateCheckpointLevel(engine::Json& levelData, int levelInd);
+    /// The same from given templates (the sector file's element 0) and random source.
+    static bool GenerateCheckpointLevel(engine::Json& levelData, const engine::Json& templates, std::mt19937& random,
+                                        int levelInd);
+    /// The angle of `from`'s planet facing the next row `to` (a planet or the nearest asteroid
+    /// of a field); nullopt when `to` is a field without asteroids.
+    static std::optional<float> UpdateStartAngle(const engine::Json& from, const engine::Json& to);
+    /// The level hooks this builder fills itself: asteroid fields and checkpoint levels.
+    static void InstallHooks();
 
     // ---- window and pool -----------------------------------------------------------------
     /// Moves the window to index a (rows a − 2 … a + 2).

@@ -4,12 +4,15 @@
 #include "engine/Entity.hpp"
 #include "engine/Templates.hpp"
 #include "engine/physics/CircleShape.hpp"
+#include "engine/physics/PolygonShape.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/ParticleBurst.hpp"
 #include "level/BorderCntLogic.hpp"
 #include "level/BorderObjectLogic.hpp"
 #include "level/BorderStyles.hpp"
 #include "level/AlchemistSkillLogic.hpp"
+#include "level/AsteroidCntLogic.hpp"
+#include "level/AsteroidObjectLogic.hpp"
 #include "level/CoinObjLogic.hpp"
 #include "level/CoinsCntLogic.hpp"
 #include "level/FieldTuning.hpp"
@@ -62,6 +65,31 @@ Entity& BuildPlanetCnt(Entity* parent) {
     ogl.TargetObj = &marker;
     logic._planetObjList.emplace_back(&planet);
     return cnt;
+}
+
+Entity& BuildAsteroidCnt(Entity* parent) {
+    auto& cnt = Entity::Create("AsteroidCnt", parent);
+    cnt.SetTag("AsteroidCnt");
+    cnt.AddComponent<AsteroidCntLogic>();
+    return cnt;
+}
+
+Entity& BuildAsteroidObj(Entity* parent) {
+    auto& a = Entity::Create("Asteroid", parent);
+    a.SetTag(FieldTags::kAsteroid);
+    auto& logic = a.AddComponent<AsteroidObjectLogic>();
+    Picture(a, logic.StoneAsteroidSpr, {FieldTuning::kPlanetSize, FieldTuning::kPlanetSize});
+    auto& poly = a.AddComponent<engine::PolygonShape>();
+    poly.isTrigger = true;
+    poly.SetPoints(logic.stoneAsteroidPath);
+    auto& ogl = a.AddComponent<ObjectGameLogic>();
+    // The same landing marker as a planet's, so the aim tests find asteroids too.
+    auto& marker = Entity::Create(LevelTags::kTargetObj, &a);
+    marker.SetTag(LevelTags::kTargetObj);
+    Trigger(marker, FieldTuning::kTargetObjSmallRadius);
+    marker.SetActive(false);
+    ogl.TargetObj = &marker;
+    return a;
 }
 
 Entity& BuildBorderCnt(Entity* parent) {
@@ -149,6 +177,8 @@ void Register() {
     using engine::Templates;
     Templates::Register(kPlanetCnt, BuildPlanetCnt);
     Templates::Register(kBorderCnt, BuildBorderCnt);
+    Templates::Register(kAsteroidCnt, BuildAsteroidCnt);
+    Templates::Register(kAsteroidObj, BuildAsteroidObj);
     Templates::Register(kBorderObj, BuildBorderObj);
     Templates::Register(kCoinsCnt, BuildCoinsCnt);
     Templates::Register(kCoinObj, BuildCoinObj);

@@ -15,6 +15,9 @@ inline const std::string kKeyContainer = "KeyContainerPref";
 inline const std::string kKey = "KeyPref";
 inline const std::string kPlayerAppearance = "PlayerAppearancePref";
 inline const std::string kParticleRays = "ParticleRaysPref";
+/// An asteroid field's container and one asteroid.
+inline const std::string kAsteroidCnt = "AsteroidFieldCntPref";
+inline const std::string kAsteroidObj = "AsteroidObjPref";
 /// Placeholders for the special parts and obstacles of later work: an empty object with the
 /// pool tag's name, so a level that names them still builds.
 inline const std::string kPlaceholder = "FieldPlaceholderPref";

@@ -4,6 +4,10 @@ list(APPEND LEVEL_SOURCES
   CreateGameFieldRows.cpp
   CreateGameFieldWindow.cpp
   CreateGameFieldPool.cpp
+  CreateGameFieldAsteroids.cpp
+  CreateGameFieldCheckpoints.cpp
+  AsteroidCntLogic.cpp
+  AsteroidObjectLogic.cpp
   PlanetCntLogic.cpp
   BorderCntLogic.cpp
   BorderObjectLogic.cpp

@@ -1,13 +1,127 @@
 #pragma once
 
 #include "engine/Component.hpp"
+#include "engine/Json.hpp"
+#include "engine/Math.hpp"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Entity;
+}
+class LevelEditorLoadLevel;
+class LevelEditorCreateField;
 
 /// The level editor's screen controller, on the editor scene's screen root (the object named
-/// "Camera", tagged "LevelEditorScreen").
+/// "Camera", tagged "LevelEditorScreen"): views, modes, the coin counter, saving and leaving.
 class LevelEditorLogic : public engine::Component {
 public:
-    /// Scene-switch hook after the editor scene has loaded; nothing to do yet.
+    /// The project's level folder (a development checkout's data/Levels), where a save writes
+    /// its second copy; empty: only the app-data copy is written.
+    static inline std::string projectLevelFolder;
+
+    engine::Entity* ContentObj = nullptr;
+    engine::Entity* openSpaceContentObj = nullptr;
+    engine::Entity* contentObj = nullptr;
+    engine::Entity* ActiveTemplate = nullptr;
+    engine::Entity* BorderObj = nullptr;
+    engine::Entity* TagObject = nullptr;
+    engine::Entity* openSpaceAsteroidTemplateObj = nullptr;
+    bool isDeleteModeActivate = false;
+    bool isChangeModeActivate = false;
+    bool isTransformModeActivate = false;
+    bool isAllPanelClosed = true;
+    /// Key ids handed out so far (loaded keys included).
+    int keyIndex = 0;
+    /// The last problem shown to the author (load or save); empty when none.
+    std::string errorText;
+    /// The three task inputs of the settings panel.
+    std::string taskText[3];
+    /// The coin count shown on the settings panel.
+    int shownCoinsCount = 0;
+
+    /// The six context panels, the planet-type chooser with its list, and the parameter dialog.
+    engine::Entity* OpenSpaceLevelPanelObj = nullptr;
+    engine::Entity* BorderBtnPanelObj = nullptr;
+    engine::Entity* PlanetBtnPanelObj = nullptr;
+    engine::Entity* BtnPlanetTemplatePanelObj = nullptr;
+    engine::Entity* AllBtnPanelObj = nullptr;
+    engine::Entity* AsteroidBtnPanelObj = nullptr;
+    engine::Entity* ActiveBtnPanel = nullptr;
+    engine::Entity* lvlEditChangePanelObj = nullptr;
+    engine::Entity* lvlEditChangePanelContentObj = nullptr;
+    engine::Entity* ChangeparamDlgObj = nullptr;
+    std::vector<engine::Entity*> cutContentObjTbl;
+
+    void Start() override;
+    /// Opens or closes the context panel for a tapped object; `pointer` is the tap in the
+    /// screen root's space.
+    void ShowBtnPanel(engine::Entity* curTemplateObj, engine::Entity* tagObj, engine::Vec2 pointer);
+    void CloseAllBtnPanel();
+
+    // The panels' add buttons; each closes the panels and ends delete mode.
+    void AddNewLineCoinsObjectHandler();
+    void AddNewFieldCoinsObjectHandler();
+    void AddNewCyrcleCoinsObjectHandler();
+    void AddNewCyrcleCoinsObjectOnPlanetHandler();
+    void AddNewLightningObsObject(int pointCount);
+    void AddNewTylipObsObjectHandler();
+    void AddNewKeyObjectHandler();
+    void AddNewAsteroidObjectHandler();
+    void AddNewIceAsteroidObjectHandler();
+    void AddNewCrystalObstacleObject(const std::string& type, engine::Entity* stand);
+    void AddNewObstacleNetHandler();
+    void AddNewObstacleMrGreenHandler();
+
+    /// A tap on an element with the delete tool: in delete mode it is removed (a border tile is
+    /// hidden and can be shown again); outside it a hidden tile is shown again.
+    void DeleteThisElement(engine::Entity& element);
+
+    /// The planet-type chooser: its elements of an earlier opening are removed first.
+    void ShowChangePanel(const std::vector<std::pair<std::string, std::string>>& contentTbl,
+                         engine::Entity* templateObj);
+    void CloseChangePanel();
+    /// The parameter dialog of an element: its rows are made anew on each opening.
+    void ShowChangeDialog(engine::Entity& element);
+    void CloseChangeDialog();
+    /// Scene-switch hook after the editor scene has loaded; nothing to do.
     void FadeIn() {}
-    /// Scene-switch hook before the editor scene is left; nothing to do yet.
+    /// Scene-switch hook before the editor scene is left; nothing to do.
     void FadeOut() {}
+
+    void UpdateLevelTypeMode();
+    void DeleteModeClickHandler();
+    void TransformModeClickHandler();
+    void LevelSettingUpdateCoinsCount();
+    int GetCurrentCoinsCount() const;
+    static int CalkulateCoinsAmount(const std::vector<engine::Entity*>& additionalObjList);
+    static int GetCoinsCountByStringPattern(const std::string& coinsPattern);
+
+    /// Writes the level as the editor shows it; false with errorText set when it refuses (no
+    /// level loaded, a bad input) or a copy cannot be written.
+    bool SaveLvlFile();
+    void RecordThisLevelClickHandler() { SaveLvlFile(); }
+    /// No current try any more; the level scene starts the level of the map's current level.
+    void BackToSelector();
+
+    /// The level file as it would be saved now, or nullopt with errorText set.
+    std::optional<engine::Json> BuildLevelFile();
+    /// The content shown: the open-space content in that view, else the row content.
+    engine::Entity* ShownContent() const;
+    LevelEditorLoadLevel* Loader() const;
+    LevelEditorCreateField* Field() const;
+
+private:
+    std::optional<engine::Json> BuildRowRecord(engine::Entity& row, bool openSpace, double& startAngle, bool& hasStart);
+    std::optional<engine::Json> BuildItemRecord(engine::Entity& item, engine::Entity& row,
+                                                const engine::Json& rowRecord, bool openSpace);
+    engine::Json BorderRecords(const std::vector<engine::Entity*>& left, const std::vector<engine::Entity*>& right,
+                               const engine::Json& source, const std::string& sprite);
+    void Fail(const std::string& why);
+    void AfterAdd(bool coins);
+    void AddNewAsteroid(const std::string& type);
+    engine::Vec2 PanelPlace(float openSpaceLift) const;
+    void TogglePanel(engine::Entity* panel, bool wasShown);
 };

@@ -4,8 +4,10 @@
 #include "core/startup/ScreenNames.hpp"
 #include "core/data/Utils.hpp"
 #include "engine/Entity.hpp"
+#include "leveleditor/LevelEditorCreateField.hpp"
 #include "leveleditor/LevelEditorLoadLevel.hpp"
 #include "leveleditor/LevelEditorLogic.hpp"
+#include "leveleditor/LevelEditorPointerDrag.hpp"
 
 namespace LevelEditorScene {
 
@@ -16,8 +18,31 @@ LevelEditorLogic* Current() { return Utils::GetScreenController<LevelEditorLogic
 void Build() {
     auto& cam = engine::Entity::Create(ScreenNames::kScreenRootName);
     cam.SetTag(ScreenNames::kLevelEditorScreenTag);
-    cam.AddComponent<LevelEditorLogic>();
+    auto& logic = cam.AddComponent<LevelEditorLogic>();
     cam.AddComponent<LevelEditorLoadLevel>();
+    cam.AddComponent<LevelEditorPointerDrag>();
+    auto& content = engine::Entity::Create("ContentObj", &cam);
+    content.AddComponent<LevelEditorCreateField>();
+    auto& openSpace = engine::Entity::Create("OpenSpaceContentObj", &cam);
+    openSpace.SetTag("OpenSpaceLevel");
+    openSpace.AddComponent<LevelEditorCreateField>();
+    logic.ContentObj = &content;
+    logic.openSpaceContentObj = &openSpace;
+    logic.contentObj = &content;
+    auto panel = [&cam](const char* name) {
+        auto& p = engine::Entity::Create(name, &cam);
+        p.SetActive(false);
+        return &p;
+    };
+    logic.OpenSpaceLevelPanelObj = panel("OpenSpaceLevelPanel");
+    logic.BorderBtnPanelObj = panel("BorderBtnPanel");
+    logic.PlanetBtnPanelObj = panel("PlanetBtnPanel");
+    logic.BtnPlanetTemplatePanelObj = panel("BtnPlanetTemplatePanel");
+    logic.AllBtnPanelObj = panel("AllBtnPanel");
+    logic.AsteroidBtnPanelObj = panel("AsteroidBtnPanel");
+    logic.lvlEditChangePanelObj = panel("LvlEditChangePanel");
+    logic.lvlEditChangePanelContentObj = &engine::Entity::Create("Content", logic.lvlEditChangePanelObj);
+    logic.ChangeparamDlgObj = panel("ChangeParamDialog");
 }
 
 void RegisterHooks() {

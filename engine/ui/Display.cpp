@@ -105,16 +105,19 @@ void Display::HandleEvent(const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT: Engine::Get().RequestQuit(); break;
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.button == SDL_BUTTON_LEFT)
-                Input::PushPointer(Input::PointerPhase::Down, toScreen(e.button.x, e.button.y));
+        case SDL_MOUSEBUTTONUP: {
+            const auto phase = e.type == SDL_MOUSEBUTTONDOWN ? Input::PointerPhase::Down : Input::PointerPhase::Up;
+            if (e.button.button == SDL_BUTTON_LEFT) Input::PushPointer(phase, toScreen(e.button.x, e.button.y));
+            else if (e.button.button == SDL_BUTTON_MIDDLE)
+                Input::PushPointer(phase, toScreen(e.button.x, e.button.y), Input::PointerButton::Middle);
             break;
-        case SDL_MOUSEBUTTONUP:
-            if (e.button.button == SDL_BUTTON_LEFT)
-                Input::PushPointer(Input::PointerPhase::Up, toScreen(e.button.x, e.button.y));
-            break;
+        }
         case SDL_MOUSEMOTION:
             if (e.motion.state & SDL_BUTTON_LMASK)
                 Input::PushPointer(Input::PointerPhase::Move, toScreen(e.motion.x, e.motion.y));
+            else if (e.motion.state & SDL_BUTTON_MMASK)
+                Input::PushPointer(Input::PointerPhase::Move, toScreen(e.motion.x, e.motion.y),
+                                   Input::PointerButton::Middle);
             break;
         case SDL_KEYDOWN:
             if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) Input::SetBackKey(true);

@@ -244,7 +244,10 @@ PictureSpec Derive(const std::string& name) {
     if (Has(n, "energy")) return Make(Shape::Energy, 0x2f7dff, {90, 90}, {}, 0xffe14a);
     if (Has(n, "crystal")) return Make(Shape::Crystal, 0x7af0ff, {100, 140}, {}, 0x7a4cff);
     if (HasAny(n, "tulip", "flower")) return Make(Shape::Tulip, 0xff4f8b, {100, 160}, {}, 0x2f9e3a);
-    if (HasAny(n, "asteroid", "meteor", "rock")) return Make(Shape::Asteroid, 0x8b7d70, {120, 120}, {}, 0x5a4e44);
+    if (HasAny(n, "asteroid", "meteor", "rock")) {
+        if (Has(n, "ice")) return Make(Shape::Asteroid, 0xb4e4f6, {120, 120}, {}, 0x6aa6c8);
+        return Make(Shape::Asteroid, 0x8b7d70, {120, 120}, {}, 0x5a4e44);
+    }
     if (HasAny(n, "heart", "life", "lives")) return Make(Shape::Heart, 0xf0304a, {90, 90}, {}, 0x9e1024);
     if (Has(n, "chest")) {
         // The chest's parts: lids, the chains of a chest not yet reached, the opening sparkle.

@@ -88,11 +88,11 @@ TEST_F(MapFixture, OpenSpaceButtonShowsTheKeyNotTheNumber) {
 }
 
 TEST_F(MapFixture, AnOpenLevelWithoutAFileDoesNotStart) {
-    Progress(WorldTables::ButtonByLevel(33));
+    Progress(WorldTables::ButtonByLevel(40));
     UserDataManager::UserData["game"] = {{"currentLevelIndex", 4}};
     auto& s = BuildMap();
     s._selectorCntLogic->activeSelector = WorldTables::Selectors::sel_04;
-    Button(s, 33).PlayLvlBtnClick(); // open, but no level file ships for it yet
+    Button(s, 40).PlayLvlBtnClick(); // open, but no level file ships for it yet
     EXPECT_TRUE(started.empty());
     EXPECT_FALSE(UserDataManager::UserData["game"].is_null());
 }

@@ -1,0 +1,248 @@
+#include "leveleditor/LevelEditorCreateField.hpp"
+
+#include "core/data/Utils.hpp"
+#include "engine/Entity.hpp"
+#include "leveleditor/LevelEditorAsteroidTempleteLogic.hpp"
+#include "leveleditor/LevelEditorItemLogic.hpp"
+#include "leveleditor/LevelEditorLoadLevel.hpp"
+#include "leveleditor/LevelEditorPlanetTempleteLogic.hpp"
+
+#include <array>
+
+namespace {
+const std::array<std::string, 5> kEditorBorderCycle = {"border_grass", "border_ice", "border_sand", "border_volcano",
+                                                       "border_stone"};
+} // namespace
+
+void LevelEditorCreateField::CreateLevelEditorField() {
+    auto* screen = Utils::GetLevelEditorScreenObj();
+    auto* loader = screen ? screen->GetComponent<LevelEditorLoadLevel>() : nullptr;
+    if (loader && loader->isLoaded()) {
+        loader->ParsLevelToObject(*this);
+        return;
+    }
+    // A new default level: home at the top, an empty row, the start at the bottom.
+    auto& home = CreatePlanetFieldObject("HomePlanet", "home_planet", true);
+    auto& empty = CreateDefaultObject();
+    auto& start = CreatePlanetFieldObject("StartPlanet", "start_planet", true);
+    (void)home;
+    (void)empty;
+    (void)start;
+}
+
+engine::Entity& LevelEditorCreateField::CreatePlanetFieldObject(const std::string& tag, const std::string& sprite,
+                                                                bool withBorders) {
+    auto& row = engine::Entity::Create("PlanetTemplate", &entity());
+    row.SetTag(tag);
+    auto& logic = row.AddComponent<LevelEditorPlanetTempleteLogic>();
+    auto& planet = engine::Entity::Create("PlanetButtonTemplate", &row);
+    planet.SetTag(tag);
+    logic.planetObj = &planet;
+    logic.planetSprite = sprite;
+    logic.borderSprite = borderType;
+    if (withBorders) {
+        const bool start = tag == "StartPlanet";
+        const bool home = tag == "HomePlanet";
+        const std::string pattern(home ? 18 : (start ? 12 : 6), '#');
+        CreateBordersObject(row, pattern, pattern, "");
+    }
+    return row;
+}
+
+engine::Entity& LevelEditorCreateField::CreateAsteroidFieldObject(bool isNewLevel) {
+    auto& row = engine::Entity::Create("AsteroidTemplate", &entity());
+    row.SetTag("Asteroid");
+    auto& logic = row.AddComponent<LevelEditorAsteroidTempleteLogic>();
+    logic.asteroidCntObj = &engine::Entity::Create("AsteroidCnt", &row);
+    logic.borderSprite = borderType;
+    if (isNewLevel) {
+        auto& a = CreateNewAsteroidObject(*logic.asteroidCntObj, row, "stone");
+        logic.asteroidList.push_back(&a);
+        const std::string pattern(12, '#');
+        CreateBordersObject(row, pattern, pattern, "");
+    }
+    return row;
+}
+
+engine::Entity& LevelEditorCreateField::CreateDefaultObject() {
+    auto& row = engine::Entity::Create("DefaultTemplate", &entity());
+    row.SetTag("EmptyRow");
+    return row;
+}
+
+void LevelEditorCreateField::CreateBordersObject(engine::Entity& row, const std::string& leftPattern,
+                                                 const std::string& rightPattern, const std::string& borderSprite) {
+    if (!borderSprite.empty() && borderSprite != borderType) SetBorderType(borderSprite);
+    if (auto* p = row.GetComponent<LevelEditorPlanetTempleteLogic>())
+        p->borderSprite = borderSprite.empty() ? borderType : borderSprite;
+    if (auto* a = row.GetComponent<LevelEditorAsteroidTempleteLogic>())
+        a->borderSprite = borderSprite.empty() ? borderType : borderSprite;
+    CreateSideBorders(row, true, leftPattern);
+    CreateSideBorders(row, false, rightPattern);
+}
+
+void LevelEditorCreateField::CreateSideBorders(engine::Entity& row, bool left, const std::string& pattern) {
+    std::vector<engine::Entity*>* list = nullptr;
+    if (auto* p = row.GetComponent<LevelEditorPlanetTempleteLogic>())
+        list = left ? &p->leftBordersObjList : &p->rightBordersObjList;
+    if (auto* a = row.GetComponent<LevelEditorAsteroidTempleteLogic>())
+        list = left ? &a->leftBordersObjList : &a->rightBordersObjList;
+    if (!list) return;
+    const std::string cntName = left ? "LeftBorderCnt" : "RightBorderCnt";
+    auto* cnt = row.FindChild(cntName);
+    if (!cnt) cnt = &engine::Entity::Create(cntName, &row);
+    const float start = row.CompareTag("StartPlanet") ? kBorderStartOffset : 0.f;
+    const std::string tag = left ? "LeftBorder" : "RightBorder";
+    for (std::size_t k = 0; k < pattern.size(); ++k) {
+        auto& tile = engine::Entity::Create(tag + std::to_string(k + 1), cnt);
+        tile.SetTag(pattern[k] == '-' ? "DragOut" : tag);
+        tile.transform().localPosition = {left ? -kBorderOffset : kBorderOffset,
+                                          kTileHeight * static_cast<float>(k) - start, 0};
+        int& n = left ? leftSpriteIndex : rightSpriteIndex;
+        n = n + 1 > 4 ? 1 : n + 1;
+        list->push_back(&tile);
+    }
+}
+
+void LevelEditorCreateField::ChangeBorderType() {
+    for (std::size_t i = 0; i < kEditorBorderCycle.size(); ++i)
+        if (kEditorBorderCycle[i] == borderType) {
+            SetBorderType(kEditorBorderCycle[(i + 1) % kEditorBorderCycle.size()]);
+            break;
+        }
+}
+
+std::vector<engine::Entity*>* LevelEditorCreateField::ItemListOf(engine::Entity& row) {
+    if (auto* p = row.GetComponent<LevelEditorPlanetTempleteLogic>()) return &p->additionalObjList;
+    if (auto* a = row.GetComponent<LevelEditorAsteroidTempleteLogic>()) return &a->additionalObjList;
+    return nullptr;
+}
+
+LevelEditorItemLogic* LevelEditorCreateField::ItemOf(engine::Entity* obj) {
+    return obj && !obj->isDestroyed() ? obj->GetComponent<LevelEditorItemLogic>() : nullptr;
+}
+
+engine::Entity& LevelEditorCreateField::NewItem(engine::Entity& row, const std::string& name, const std::string& tag) {
+    auto& item = engine::Entity::Create(name, &row);
+    item.SetTag(tag);
+    auto& logic = item.AddComponent<LevelEditorItemLogic>();
+    logic.templateObj = &row;
+    if (auto* list = ItemListOf(row)) list->push_back(&item);
+    return item;
+}
+
+engine::Entity& LevelEditorCreateField::CreateNewLineCoinsObject(engine::Entity& row) {
+    auto& item = NewItem(row, "CoinsLine", "CoinsLine");
+    engine::Entity::Create("StartCoinsLine", &item);
+    engine::Entity::Create("FinishCoinsLine", &item).transform().localPosition = {100, 100, 0};
+    ItemOf(&item)->coinsPattern = "###";
+    return item;
+}
+
+engine::Entity& LevelEditorCreateField::CreateNewFieldCoinsObject(engine::Entity& row) {
+    auto& item = NewItem(row, "CoinsField", "CoinsField");
+    auto* logic = ItemOf(&item);
+    logic->patternRows = {"###", "###"};
+    logic->spacingText = "50";
+    return item;
+}
+
+engine::Entity& LevelEditorCreateField::CreateNewCyrcleCoinsObject(engine::Entity& row, engine::Entity* planet,
+                                                                   const std::string& place) {
+    auto& item = NewItem(row, "CoinsCircle", "CoinsCircle");
+    auto* logic = ItemOf(&item);
+    logic->place = place;
+    logic->coinsPattern = "############";
+    if (place == "Free") planet = nullptr;
+    logic->parentObj = planet;
+    auto& radius = engine::Entity::Create("RadiusCoinsCyrcle", &item);
+    radius.transform().localPosition = {150, 0, 0};
+    if (planet) {
+        item.transform().localPosition = {planet->transform().localPosition.x, planet->transform().localPosition.y, 0};
+        radius.transform().localPosition = {130.f * planet->transform().scale.x, 0, 0};
+    }
+    return item;
+}
+
+engine::Entity& LevelEditorCreateField::CreateNewLightningObsObject(engine::Entity& row, int pointCount) {
+    auto& item = NewItem(row, "ObstacleLightning", "ObstacleLightning");
+    auto* logic = ItemOf(&item);
+    logic->lightTimeText = "2";
+    logic->delayCycleText = "2";
+    for (int i = 0; i < pointCount; ++i)
+        CreateLightObstaclePoint(row, item).transform().localPosition = {100.f * static_cast<float>(i), 0, 0};
+    return item;
+}
+
+engine::Entity& LevelEditorCreateField::CreateLightObstaclePoint(engine::Entity& /*row*/, engine::Entity& obstacle) {
+    return engine::Entity::Create("StartLightingPoint", &obstacle);
+}
+
+engine::Entity& LevelEditorCreateField::CreateNewTulipObsObject(engine::Entity& row) {
+    auto& item = NewItem(row, "ObstacleTulip", "ObstacleTulip");
+    ItemOf(&item)->speedText = "0";
+    return item;
+}
+
+engine::Entity& LevelEditorCreateField::CreateNewObstacleCrystalObject(engine::Entity& row, engine::Entity* parent,
+                                                                       const std::string& type) {
+    // A crystal sits on its stand: a child of the asteroid or planet image, else of the row.
+    const bool onBorder = parent && (parent->CompareTag("LeftBorder") || parent->CompareTag("RightBorder"));
+    engine::Entity* holder = parent && !onBorder ? parent : &row;
+    auto& item = engine::Entity::Create("ObstacleCrystal", holder);
+    item.SetTag("ObstacleCrystal");
+    auto& logic = item.AddComponent<LevelEditorItemLogic>();
+    logic.templateObj = &row;
+    logic.type = type;
+    logic.parentObj = parent;
+    logic.parentTag = parent ? parent->tag() : row.tag();
+    if (onBorder) {
+        const bool left = parent->CompareTag("LeftBorder");
+        item.transform().localPosition = {left ? -kBorderOffset : kBorderOffset, parent->transform().localPosition.y,
+                                          0};
+        item.transform().localRotationZ = left ? -90.f : 90.f;
+    }
+    if (auto* list = ItemListOf(row)) list->push_back(&item);
+    return item;
+}
+
+engine::Entity& LevelEditorCreateField::CreateNewObstacleNetObject(engine::Entity& row, engine::Entity* tile) {
+    auto& item = NewItem(row, "ObstacleNet", "ObstacleNet");
+    if (tile) {
+        item.transform().localPosition = tile->transform().localPosition;
+        item.transform().localRotationZ = tile->CompareTag("LeftBorder") ? -90.f : 90.f;
+    }
+    return item;
+}
+
+engine::Entity& LevelEditorCreateField::CreateNewObstacleMrGreenObject(engine::Entity& row, const std::string& side,
+                                                                       engine::Entity* tile) {
+    auto& item = NewItem(row, "ObstacleMrGreen", "ObstacleMrGreen");
+    const bool left = side == "LeftBorder";
+    auto& a = engine::Entity::Create("StartPoint", &item);
+    auto& b = engine::Entity::Create("FinishPoint", &item);
+    a.transform().localPosition = {0, 0, 0};
+    b.transform().localPosition = {0, 200, 0};
+    if (tile) {
+        item.transform().localPosition = {left ? -340.f : 340.f, 0, 0};
+        a.transform().localPosition.y += tile->transform().localPosition.y;
+        b.transform().localPosition.y += tile->transform().localPosition.y;
+    }
+    return item;
+}
+
+engine::Entity& LevelEditorCreateField::CreateNewKeyObject(engine::Entity& row) {
+    return NewItem(row, "KeyObject", "Key");
+}
+
+engine::Entity& LevelEditorCreateField::CreateNewAsteroidObject(engine::Entity& container, engine::Entity& row,
+                                                                const std::string& type) {
+    const bool stone = type == "stone";
+    auto& a = engine::Entity::Create(stone ? "StoneAsteroid" : "IceAsteroid", &container);
+    a.SetTag("Asteroid");
+    auto& logic = a.AddComponent<LevelEditorItemLogic>();
+    logic.templateObj = &row;
+    logic.type = stone ? "stone" : "ice";
+    logic.direction = 1;
+    return a;
+}

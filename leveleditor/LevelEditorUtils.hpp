@@ -1,0 +1,34 @@
+#pragma once
+
+#include "engine/Json.hpp"
+
+#include <optional>
+#include <string>
+
+/// JSON and number helpers shared by the editor's loader and writer.
+class LevelEditorUtils {
+public:
+    /// A new node tree equal to `curJsonObj`.
+    static engine::Json DeepCopy(const engine::Json& curJsonObj);
+    /// A new array with the elements of `levelJsonObject` in reverse order.
+    static engine::Json SortJsonArray(const engine::Json& levelJsonObject);
+    /// Writes the pretty-printed level to "<fileName>" in the app-data folder and, when
+    /// `projectFolder` is set, in that folder too; each copy through a temporary file and a
+    /// rename. The error of the first copy that fails, nullopt when all were written.
+    static std::optional<std::string> LevelEditorSaveFileJSON(const engine::Json& templateLevelDataArray,
+                                                              const std::string& fileName,
+                                                              const std::string& projectFolder);
+    /// Rounds to the integer below.
+    static double Floor(double v);
+    /// Rounds to `decimals` places, halves to the even neighbour.
+    static double RoundHalfEven(double v, int decimals);
+    /// The number read from the file when the editor still shows it, else `edited`: an
+    /// untouched value is written back exactly as it was read, never re-rounded.
+    static engine::Json KeepOrEdited(const engine::Json& source, double shown, const engine::Json& edited);
+    /// An integer text ("12", "-3"), nullopt for anything else.
+    static std::optional<int> IntegerText(const std::string& text);
+    /// A finite number as text ("1.5", "2"), nullopt for anything else.
+    static std::optional<double> NumberText(const std::string& text);
+    /// A JSON number or numeric text shown as text ("12" for 12, "1.5" for 1.5).
+    static std::string NumberAsText(const engine::Json& v);
+};
