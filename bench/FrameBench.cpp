@@ -148,6 +148,14 @@ bool WaitForFade(GameRuntime& runtime) {
 //   map           0.0030 / 0.0008              2.42 / 2.31
 //   level12       0.0095 / 0.0077              4.07 / 2.43
 // 0 allocations per steady frame in all three, before and after.
+//
+// Before and after blending large translucent fills in the renderer's own vector loop and
+// copying the opaque middles of pictures without blending (Release, the two builds run in
+// turn on the same busy machine, the lowest of eight runs each):
+//   scene     sw_draw_cpu_ms before/after
+//   title         1.75 / 0.85
+//   map           2.23 / 1.28
+//   level12       2.26 / 1.47
 int main() {
     const auto dir = bench::FreshRun("frame");
     GameRuntime runtime;

@@ -53,3 +53,16 @@ if(ORBITRUN_FAST_LINK)
     add_link_options(-fuse-ld=gold)
   endif()
 endif()
+
+# Unity builds: each target's sources are compiled in batches, so the heavy headers and the
+# templates they bring are compiled once per batch rather than once per file. Helpers in
+# anonymous namespaces must then have names of their own within their target; a source that
+# cannot is kept out of the batches with SKIP_UNITY_BUILD_INCLUSION in its folder's list.
+# Off by default for now: sources landing from other branches still bring helper names that
+# clash in a batch. `-DORBITRUN_UNITY=ON -DORBITRUN_UNITY_BATCH=0` lists every clash at once.
+option(ORBITRUN_UNITY "Compile the sources of each target in batches" OFF)
+set(ORBITRUN_UNITY_BATCH 8 CACHE STRING "Sources per unity batch (0: the whole target in one)")
+if(ORBITRUN_UNITY)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE ${ORBITRUN_UNITY_BATCH})
+endif()

@@ -1,6 +1,11 @@
 # Warnings for our own targets only; third-party headers come in as system includes.
 function(orbitrun_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow -Wsuggest-override)
+  # In a unity batch every source but the batch file counts as a header to GCC, which then
+  # warns about each anonymous-namespace type a test or a routine uses.
+  if(ORBITRUN_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
   if(ORBITRUN_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

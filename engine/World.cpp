@@ -1,5 +1,6 @@
 #include "engine/World.hpp"
 
+#include "engine/Assert.hpp"
 #include "engine/Entity.hpp"
 #include "engine/Log.hpp"
 #include "engine/Routine.hpp"
@@ -37,6 +38,9 @@ void World::ForEachObject(const std::function<void(Entity&)>& fn) {
 void World::BeginBuild() { ++buildDepth_; }
 
 void World::EndBuild() {
+    // An unmatched close would end the caller's scope early: its components would wake up
+    // before their fields are set.
+    ORBITRUN_ASSERT(buildDepth_ > 0, "a build scope closes only after it opened");
     if (--buildDepth_ > 0) return;
     // OnCreate in creation order; a component's OnCreate may create more, which join the queue.
     std::vector<Ref<Component>> queue;
@@ -51,7 +55,11 @@ void World::EndBuild() {
     }
 }
 
-void World::QueueOnCreate(Component* c) { pendingOnCreate_.push_back(c); }
+void World::QueueOnCreate(Component* c) {
+    // Outside a scope nothing ever flushes the queue: the component would never wake up.
+    ORBITRUN_ASSERT(building(), "components wait for OnCreate only inside a build scope");
+    pendingOnCreate_.push_back(c);
+}
 
 void World::Activate(Component* c) {
     auto& st = c->state();

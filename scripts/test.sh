@@ -9,14 +9,19 @@ jobs=$(nproc)
 bash scripts/check-layers.sh
 bash scripts/check-format.sh
 
+# One instrumented clang tree serves both the fuzz targets and the unit tests under the address
+# and undefined-behaviour sanitizers, so the game's code is built instrumented once. Optimised
+# lightly so the build stays short. Warnings are the plain build's business.
+CC=clang CXX=clang++ cmake -S . -B build-instrumented -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+  -DORBITRUN_FUZZ=ON -DORBITRUN_SANITIZE=ON -DORBITRUN_WERROR=OFF >/dev/null
+
 # Every loader of outside text under libFuzzer, briefly, seeded with the shipped data: each
 # target runs what it loads through the code that uses it. A crash, a hang, a sanitizer report
 # or an uncaught throw fails the run. Inputs may grow well past the seeds.
 fuzz_targets="save defaultsave prefs level checkpoint balance selectors diary localization remote sprites ads"
 fuzz_seconds=${ORBITRUN_FUZZ_SECONDS:-10}
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORBITRUN_FUZZ=ON -DORBITRUN_TESTS=OFF >/dev/null
 # shellcheck disable=SC2086
-cmake --build build-fuzz -j"$jobs" --target $(printf 'fuzz_%s ' $fuzz_targets)
+cmake --build build-instrumented -j"$jobs" --target $(printf 'fuzz_%s ' $fuzz_targets)
 seed() {
   local dir; dir=$(mktemp -d)
   for f in "$@"; do [ -f "$f" ] && cp "$f" "$dir/"; done
@@ -38,7 +43,7 @@ for target in $fuzz_targets; do
     ads) corpus=$(seed fuzz/seeds/ads.json) ;;
   esac
   echo "fuzz_$target (${fuzz_seconds} s)"
-  "build-fuzz/fuzz/fuzz_$target" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 -max_len=131072 \
+  "build-instrumented/fuzz/fuzz_$target" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 -max_len=131072 \
     "$corpus" 2>&1 | tail -n 1
   status=${PIPESTATUS[0]}
   rm -rf "$corpus"
@@ -54,13 +59,9 @@ cd build-test
 ctest --output-on-failure -j"$jobs" --timeout 300
 cd ..
 
-# The unit tests once more under the address and undefined-behaviour sanitizers, in their own
-# build folder; optimised lightly so the build stays short. Leak checking is off: this run is
-# about memory errors and undefined behaviour. Warnings are the plain build's business: the
-# instrumentation misleads GCC into false ones inside the standard library.
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DORBITRUN_SANITIZE=ON \
-  -DORBITRUN_WERROR=OFF >/dev/null
-cmake --build build-sanitize -j"$jobs"
-cd build-sanitize
+# The unit tests once more, in the instrumented tree the fuzz targets came from. Leak checking
+# is off: this run is about memory errors and undefined behaviour.
+cmake --build build-instrumented -j"$jobs"
+cd build-instrumented
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j"$jobs" --timeout 600

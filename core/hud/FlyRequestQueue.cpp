@@ -1,5 +1,7 @@
 #include "core/hud/FlyRequestQueue.hpp"
 
+#include "engine/Assert.hpp"
+
 #include <utility>
 
 bool FlyRequestQueue::Add(FlyRequest request) {
@@ -15,6 +17,7 @@ bool FlyRequestQueue::Add(FlyRequest request) {
 }
 
 FlyRequest FlyRequestQueue::Next() {
+    ORBITRUN_ASSERT(!requests_.empty(), "a flight runs only for a request");
     // A copy: a callback may add requests while this one flies.
     FlyRequest r = requests_.front();
     if (!first_) queued_ += r.change;
@@ -23,6 +26,7 @@ FlyRequest FlyRequestQueue::Next() {
 }
 
 bool FlyRequestQueue::Finish() {
+    ORBITRUN_ASSERT(!requests_.empty(), "a flight ends only after it began");
     FlyRequest done = std::move(requests_.front());
     requests_.pop_front();
     const bool more = !requests_.empty();

@@ -1,5 +1,6 @@
 #include "engine/platform/MainThread.hpp"
 
+#include "engine/Assert.hpp"
 #include "engine/Engine.hpp"
 #include "engine/GameClock.hpp"
 
@@ -75,6 +76,8 @@ void MainThread::Install() {
 }
 
 void MainThread::Pump() {
+    // What is posted here touches the object tree and the clock, which only the main thread may.
+    ORBITRUN_ASSERT(IsMainThread(), "the main-thread queue is pumped on the main thread");
     std::vector<Task> tickers;
     {
         std::lock_guard lock(S().mutex);

@@ -7,10 +7,16 @@
 
 #include <SDL_image.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <tuple>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -26,25 +32,77 @@ SDL_Color ToSdl(Color c) {
 // Segments per full circle, from the radius in pixels: smooth enough, never wasteful.
 int CircleSegments(float radiusPx) { return std::clamp(static_cast<int>(radiusPx * 0.8f), 12, 96); }
 
-// Marks a texture with no see-through pixel (its user data); drawn at full alpha it needs no blending.
-char g_opaqueMark = 0;
+// A texture's user data holds the rect of its pixels that are all opaque (its core), packed
+// into the pointer itself so it lives and dies with the texture: a tag bit, then x, y, w and h
+// in 15 bits each. Drawn at full alpha, the core needs no blending: a blended opaque pixel is
+// the source pixel.
+constexpr int kCoreBits = 15;
+constexpr std::uintptr_t kCoreMask = (std::uintptr_t{1} << kCoreBits) - 1;
+constexpr std::uintptr_t kCoreTag = std::uintptr_t{1} << (4 * kCoreBits);
+static_assert(sizeof(std::uintptr_t) * 8 > 4 * kCoreBits);
+// Smaller cores are not worth the extra copies.
+constexpr int kMinCorePixels = 64 * 64;
 
-bool Opaque(SDL_Surface* s) {
-    if (!s || !s->format || !s->format->Amask) return s != nullptr;
+void* PackCore(const SDL_Rect& r) {
+    auto f = [](int v, int shift) { return (static_cast<std::uintptr_t>(v) & kCoreMask) << shift; };
+    return reinterpret_cast<void*>(kCoreTag | f(r.x, 0) | f(r.y, kCoreBits) | f(r.w, 2 * kCoreBits) |
+                                   f(r.h, 3 * kCoreBits));
+}
+
+SDL_Rect CoreOf(SDL_Texture* tex) {
+    const auto v = reinterpret_cast<std::uintptr_t>(SDL_GetTextureUserData(tex));
+    if (!(v & kCoreTag)) return {};
+    auto f = [v](int shift) { return static_cast<int>((v >> shift) & kCoreMask); };
+    return {f(0), f(kCoreBits), f(2 * kCoreBits), f(3 * kCoreBits)};
+}
+
+// The opaque core of a picture: the widest row whose opaque pixels form one run, grown a row
+// at a time up or down while the rect's area grows. Empty when the picture has no such row.
+SDL_Rect OpaqueCore(SDL_Surface* s) {
+    if (!s) return {};
+    if (!s->format || !s->format->Amask) return {0, 0, s->w, s->h};
+    if (s->w > static_cast<int>(kCoreMask) || s->h > static_cast<int>(kCoreMask)) return {};
     SurfacePtr argb(SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0));
-    if (!argb) return false;
+    if (!argb) return {};
     SDL_LockSurface(argb.get());
-    bool opaque = true;
-    for (int y = 0; opaque && y < argb->h; ++y) {
+    // Per row: the opaque run [left, right), or an empty one when its opaque pixels have gaps.
+    std::vector<int> left(static_cast<std::size_t>(argb->h), 0), right(static_cast<std::size_t>(argb->h), 0);
+    int seed = -1;
+    for (int y = 0; y < argb->h; ++y) {
         const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
-        for (int x = 0; x < argb->w; ++x)
-            if ((row[x] >> 24) != 0xff) {
-                opaque = false;
-                break;
-            }
+        int l = 0;
+        while (l < argb->w && (row[l] >> 24) != 0xff) ++l;
+        int r = argb->w;
+        while (r > l && (row[r - 1] >> 24) != 0xff) --r;
+        bool run = true;
+        for (int x = l; run && x < r; ++x) run = (row[x] >> 24) == 0xff;
+        if (!run) r = l;
+        left[static_cast<std::size_t>(y)] = l;
+        right[static_cast<std::size_t>(y)] = r;
+        if (r > l && (seed < 0 || r - l > right[static_cast<std::size_t>(seed)] - left[static_cast<std::size_t>(seed)]))
+            seed = y;
     }
     SDL_UnlockSurface(argb.get());
-    return opaque;
+    if (seed < 0) return {};
+    int x0 = left[static_cast<std::size_t>(seed)], x1 = right[static_cast<std::size_t>(seed)];
+    int y0 = seed, y1 = seed + 1;
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (int y : {y0 - 1, y1}) {
+            if (y < 0 || y >= argb->h) continue;
+            const int nx0 = std::max(x0, left[static_cast<std::size_t>(y)]);
+            const int nx1 = std::min(x1, right[static_cast<std::size_t>(y)]);
+            if (nx1 <= nx0 ||
+                static_cast<long long>(nx1 - nx0) * (y1 - y0 + 1) < static_cast<long long>(x1 - x0) * (y1 - y0))
+                continue;
+            x0 = nx0;
+            x1 = nx1;
+            if (y < y0) y0 = y;
+            else y1 = y + 1;
+            grew = true;
+        }
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
 }
 
 // Turned copies of long-lived pictures: one per picture, pixel size, mirroring and angle step.
@@ -84,9 +142,91 @@ void DropTurned(SDL_Texture* source) {
     if (c.copies.empty()) c.pixels = 0;
 }
 
+// Blended fills smaller than this go through SDL; they cost little either way.
+constexpr int kMinOwnFillPixels = 64 * 64;
+
+// One row of a blended fill on an RGB888 picture, with SDL's own sums so the result is the
+// same to the bit: each channel becomes (255 - a) * d / 255 + c * a / 255, rounded down. `add`
+// holds the source channels already multiplied by a; the unused top byte is left as it was.
+// For x up to 255 * 255, x / 255 == (x + 1 + (x >> 8)) >> 8, which vector lanes can do.
+void BlendRowRgb888(Uint32* px, int n, Uint32 add, unsigned inva) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i mul = _mm_set1_epi16(static_cast<short>(inva));
+    const __m128i one = _mm_set1_epi16(1);
+    const __m128i plus = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(add & 0x00ffffffu)), zero);
+    const __m128i top = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    auto half = [&](__m128i v) {
+        v = _mm_mullo_epi16(v, mul);
+        v = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8);
+        return _mm_add_epi16(v, plus);
+    };
+    for (; i + 4 <= n; i += 4) {
+        auto* p = reinterpret_cast<__m128i*>(px + i);
+        const __m128i d = _mm_loadu_si128(p);
+        const __m128i out = _mm_packus_epi16(half(_mm_unpacklo_epi8(d, zero)), half(_mm_unpackhi_epi8(d, zero)));
+        _mm_storeu_si128(p, _mm_or_si128(_mm_andnot_si128(top, out), _mm_and_si128(top, d)));
+    }
+#endif
+    for (; i < n; ++i) {
+        const Uint32 d = px[i];
+        Uint32 out = d & 0xff000000u;
+        for (int shift = 0; shift < 24; shift += 8) {
+            const unsigned c = (d >> shift) & 0xffu;
+            out |= (inva * c / 255 + ((add >> shift) & 0xffu)) << shift;
+        }
+        px[i] = out;
+    }
+}
+
 } // namespace
 
 void Renderer::ForgetTurned(SDL_Texture* tex) { DropTurned(tex); }
+
+SDL_Surface* Renderer::SoftwareTarget() const {
+    if (!renderer_ || SDL_GetRenderTarget(renderer_)) return nullptr;
+    if (headless()) return surface_;
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_, &info) != 0 || !(info.flags & SDL_RENDERER_SOFTWARE)) return nullptr;
+    return SDL_GetWindowSurface(window_);
+}
+
+bool Renderer::OwnBlendedFill(const SDL_FRect& fr, SDL_Color s) {
+    if (s.a == 0 || s.a == 255) return false;
+    // Whole pixels only: SDL cuts a fractional rect its own way.
+    for (float v : {fr.x, fr.y, fr.w, fr.h})
+        if (v < 0.f || v > 32767.f || std::floor(v) != v) return false;
+    SDL_Rect rect{static_cast<int>(fr.x), static_cast<int>(fr.y), static_cast<int>(fr.w), static_cast<int>(fr.h)};
+    if (rect.w * rect.h < kMinOwnFillPixels) return false;
+    SDL_Surface* target = SoftwareTarget();
+    if (!target || target->format->format != SDL_PIXELFORMAT_RGB888) return false;
+    // Only where output pixels are the picture's own: no scale, no letterbox offset.
+    float sx = 0, sy = 0;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    SDL_Rect view{};
+    SDL_RenderGetViewport(renderer_, &view);
+    if (sx != 1.f || sy != 1.f || view.x != 0 || view.y != 0 || view.w != target->w || view.h != target->h)
+        return false;
+    SDL_Rect area{0, 0, target->w, target->h};
+    if (SDL_RenderIsClipEnabled(renderer_)) {
+        SDL_Rect clip{};
+        SDL_RenderGetClipRect(renderer_, &clip);
+        if (!SDL_IntersectRect(&area, &clip, &area)) return true;
+    }
+    if (!SDL_IntersectRect(&area, &rect, &rect)) return true;
+    // What is queued so far goes first, as it would in SDL's own pass.
+    SDL_RenderFlush(renderer_);
+    auto mul = [](unsigned x, unsigned y) { return x * y / 255; };
+    const Uint32 add = (mul(s.r, s.a) << 16) | (mul(s.g, s.a) << 8) | mul(s.b, s.a);
+    if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+    for (int y = rect.y; y < rect.y + rect.h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(target->pixels) + y * target->pitch) + rect.x;
+        BlendRowRgb888(row, rect.w, add, 255u - s.a);
+    }
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    return true;
+}
 
 Renderer::~Renderer() {
     // The UI system must not draw with a renderer that is gone.
@@ -217,6 +357,7 @@ void Renderer::FillRect(const UiRect& r, Color c) {
         SDL_FPoint p0 = Map({r.x, r.y}), p1 = Map({r.x + r.w, r.y + r.h});
         SDL_FRect fr{std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::fabs(p1.x - p0.x), std::fabs(p1.y - p0.y)};
         SDL_Color s = ToSdl(c);
+        if (OwnBlendedFill(fr, s)) return;
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
         SDL_RenderFillRectF(renderer_, &fr);
@@ -432,7 +573,8 @@ void Renderer::DrawTexture(SDL_Texture* tex, const UiRect& dst, Color tint, UiRe
         if (p1.y > p0.y) flip |= SDL_FLIP_VERTICAL;
         SDL_SetTextureColorMod(tex, s.r, s.g, s.b);
         SDL_SetTextureAlphaMod(tex, s.a);
-        const bool solid = s.a == 255 && SDL_GetTextureUserData(tex) == &g_opaqueMark;
+        const SDL_Rect core = s.a == 255 ? CoreOf(tex) : SDL_Rect{};
+        const bool solid = core.x == 0 && core.y == 0 && core.w == tw && core.h == th;
         SDL_SetTextureBlendMode(tex, solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         if (flip == SDL_FLIP_NONE) {
             // A picture made at the size it is shown at (within a pixel) is copied pixel for
@@ -441,6 +583,7 @@ void Renderer::DrawTexture(SDL_Texture* tex, const UiRect& dst, Color tint, UiRe
                 const float cx = fr.x + fr.w * 0.5f, cy = fr.y + fr.h * 0.5f;
                 SDL_Rect plain{static_cast<int>(std::lround(cx - src.w * 0.5f)),
                                static_cast<int>(std::lround(cy - src.h * 0.5f)), src.w, src.h};
+                if (!solid && CopyAroundCore(tex, src, plain, core)) return;
                 SDL_RenderCopy(renderer_, tex, &src, &plain);
             } else {
                 SDL_RenderCopyF(renderer_, tex, &src, &fr);
@@ -456,6 +599,27 @@ void Renderer::DrawTexture(SDL_Texture* tex, const UiRect& dst, Color tint, UiRe
     if (mirrorX)
         for (Vec2& t : uvs) t.x = 1.f - t.x;
     DrawTexturePolygon(tex, pts, uvs, tint);
+}
+
+bool Renderer::CopyAroundCore(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst, const SDL_Rect& core) {
+    SDL_Rect in{};
+    if (!SDL_IntersectRect(&src, &core, &in) || in.w * in.h < kMinCorePixels) return false;
+    // Every pixel is drawn once: the edges around the core blended, the core copied.
+    const int dx = dst.x - src.x, dy = dst.y - src.y;
+    const SDL_Rect edges[4] = {{src.x, src.y, src.w, in.y - src.y},
+                               {src.x, in.y + in.h, src.w, src.y + src.h - in.y - in.h},
+                               {src.x, in.y, in.x - src.x, in.h},
+                               {in.x + in.w, in.y, src.x + src.w - in.x - in.w, in.h}};
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    for (const SDL_Rect& e : edges) {
+        if (e.w <= 0 || e.h <= 0) continue;
+        const SDL_Rect out{e.x + dx, e.y + dy, e.w, e.h};
+        SDL_RenderCopy(renderer_, tex, &e, &out);
+    }
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+    const SDL_Rect out{in.x + dx, in.y + dy, in.w, in.h};
+    SDL_RenderCopy(renderer_, tex, &in, &out);
+    return true;
 }
 
 void Renderer::DrawTextureTurned(SDL_Texture* tex, const UiRect& dst, Color tint, bool mirrorX) {
@@ -576,7 +740,7 @@ SDL_Texture* Renderer::CreateTexture(SDL_Surface* s) {
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    if (Opaque(s)) SDL_SetTextureUserData(t, &g_opaqueMark);
+    if (const SDL_Rect core = OpaqueCore(s); core.w > 0 && core.h > 0) SDL_SetTextureUserData(t, PackCore(core));
     return t;
 }
 

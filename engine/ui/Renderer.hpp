@@ -131,6 +131,14 @@ public:
 private:
     void Geometry(const SDL_Vertex* v, int n, const int* idx, int ni, SDL_Texture* tex = nullptr);
     SDL_FPoint Map(Vec2 p) const;
+    /// A plain copy of `src` to `dst` (the same size) that blends only outside the picture's
+    /// opaque core; false when the core is too small to be worth it.
+    bool CopyAroundCore(SDL_Texture* tex, const SDL_Rect& src, const SDL_Rect& dst, const SDL_Rect& core);
+    /// The picture the software path draws into now, or null (a texture target, a GPU window).
+    SDL_Surface* SoftwareTarget() const;
+    /// A large translucent fill of whole pixels blended here rather than by SDL, with the
+    /// same result; false when it is left to SDL.
+    bool OwnBlendedFill(const SDL_FRect& fr, SDL_Color s);
     bool AxisAligned() const;
     void FanLocal(const std::vector<Vec2>& pts, Vec2 centre, Color c);
     void StripLocal(const std::vector<Vec2>& outer, const std::vector<Vec2>& inner, Color c, bool closed);

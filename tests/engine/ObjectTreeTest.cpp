@@ -1,3 +1,4 @@
+#include "tests/support/AssertsThrow.hpp"
 #include "tests/support/EngineFixture.hpp"
 
 #include "engine/Templates.hpp"
@@ -75,6 +76,27 @@ TEST_F(ObjectTree, BuildScopeDelaysOnCreateUntilFieldsAreSet) {
     ASSERT_NE(o, nullptr);
     EXPECT_EQ(log.front(), "t:OnCreate(field)");
     EXPECT_EQ(Templates::Spawn("nope"), nullptr);
+}
+
+// A close without an open, or a component queued outside a scope, would wake components
+// before their fields are set or never; both stop at once instead.
+TEST_F(ObjectTree, BuildScopeMisuseStopsAtOnce) {
+    testsupport::AssertsThrow asserts;
+    EXPECT_THROW(World::Get().EndBuild(), testsupport::AssertFailed);
+    EXPECT_FALSE(World::Get().building());
+
+    auto& o = Entity::Create("queued");
+    auto& p = o.AddComponent<Probe>("q");
+    EXPECT_THROW(World::Get().QueueOnCreate(&p), testsupport::AssertFailed);
+
+    // A balanced scope still delays the wake-up and then runs it.
+    log.clear();
+    {
+        BuildScope scope;
+        Entity::Create("inScope").AddComponent<Probe>("s");
+        EXPECT_TRUE(log.empty());
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{"s:OnCreate", "s:OnActivate"}));
 }
 
 TEST_F(ObjectTree, InactiveObjectsSkipHooksAndWakeOnActivation) {

@@ -36,7 +36,6 @@
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Sprites.hpp"
 #include "tests/level/LevelSceneFixture.hpp"
-#include "tests/support/EngineFixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -79,26 +78,18 @@ Json Level(int n) {
     return Json{{"level_type", "Level"}, {"coins_in_level", 10}, {"objects", objects}};
 }
 
-/// The field's part of the level scene, built by hand: screen root, field object and the
-/// moving container with the builder (no Start yet: tests build through BuildLevel).
-class FieldFixture : public testsupport::EngineFixture {
+/// The field's part of the level scene: screen root, field object and the moving container
+/// with the builder (no Start yet: tests build through BuildLevel).
+class FieldFixture : public leveltest::LevelScreenPartsFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
-        engine::PhysicsWorld::Get().Install();
-        engine::AnimationSystem::Install();
+        LevelScreenPartsFixture::SetUp();
         FieldTemplates::Register();
         PlayerTemplate::Register();
-        UserDataManager::UserData = UserDataManager::BuiltInDefaultDocument();
         UserDataManager::InitializeGameUserData(1);
-        TutorialFlags::isTutorialActive = false;
 
-        cam = &Entity::Create(ScreenNames::kScreenRootName);
-        cam->SetTag(ScreenNames::kGameScreenTag);
-        cam->AddComponent<engine::Canvas>().referenceResolution = {1080, 1920};
-        screen = &cam->AddComponent<GameScreen>();
-        fieldObj = &Entity::Create(LevelTags::kGameFieldName, cam);
-        move = &Entity::Create(LevelTags::kMoveContainerName, fieldObj);
+        BuildScreenRoot();
+        move = &AddMoveContainer(fieldObj);
         move->SetActive(false); // keeps Start (the file start-up) from running
         field = &move->AddComponent<CreateGameField>();
         move->AddComponent<MoveGameField>();
@@ -106,8 +97,6 @@ protected:
         cache = &Entity::Create("CachedObjectCnt", move);
         field->bordersCntObj = borders;
         field->CachedObjectCnt = cache;
-        screen->GameField = fieldObj;
-        screen->MoveFieldCntObj = move;
     }
     void Build(const Json& level, bool reuse) {
         field->isGOReuseActivate = reuse;
@@ -123,9 +112,6 @@ protected:
         return borderCnt->GetComponent<BorderCntLogic>()->GetChildBorderCnt();
     }
 
-    Entity* cam = nullptr;
-    GameScreen* screen = nullptr;
-    Entity* fieldObj = nullptr;
     Entity* move = nullptr;
     Entity* borders = nullptr;
     Entity* cache = nullptr;

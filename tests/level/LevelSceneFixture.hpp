@@ -13,6 +13,7 @@
 #include "core/save/UserDataManager.hpp"
 #include "core/data/Utils.hpp"
 #include "core/startup/CoreHooks.hpp"
+#include "core/startup/ScreenNames.hpp"
 #include "core/data/TutorialFlags.hpp"
 
 #include "engine/Log.hpp"
@@ -20,6 +21,7 @@
 #include "engine/anim/AnimationSystem.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
 #include "engine/ui/Button.hpp"
+#include "engine/ui/Canvas.hpp"
 #include "tests/support/EngineFixture.hpp"
 
 #include <string>
@@ -27,12 +29,10 @@
 
 namespace leveltest {
 
-/// The level scene as the game builds it (inside a build scope, hooks registered), with the
-/// player brought in and the field unlocked; every log line is kept.
-class LevelSceneFixture : public testsupport::EngineFixture {
+/// What every level test starts from: physics and animation installed, no level hooks, the
+/// built-in save with every tutorial off, and every log line kept.
+class LevelStateFixture : public testsupport::EngineFixture {
 protected:
-    static constexpr float kStep = 1.f / 60.f;
-
     void SetUp() override {
         EngineFixture::SetUp();
         engine::PhysicsWorld::Get().Install();
@@ -40,8 +40,6 @@ protected:
         LevelHooks::Reset();
         CoreHooks::Get().startTutorialStage = nullptr;
         UserDataManager::UserData = UserDataManager::BuiltInDefaultDocument();
-        UserDataManager::UserData["tutorialData"]["isFirstStart"] = false;
-        UserDataManager::UserData["game"] = nullptr;
         TutorialFlags::isTutorialActive = false;
         TutorialFlags::isDynamicTutorialActive = false;
         TutorialFlags::isDynamicTutorialStageActive = false;
@@ -53,9 +51,76 @@ protected:
         LevelHooks::Reset();
         CoreHooks::Get().startTutorialStage = nullptr;
         SlowMobiusSkillLogic::isRewindSystemActive = false;
+        TutorialFlags::isTutorialActive = false;
         TutorialFlags::isDynamicTutorialActive = false;
         TutorialFlags::isDynamicTutorialStageActive = false;
         EngineFixture::TearDown();
+    }
+
+    /// Log lines that contain `part`.
+    int Count(const std::string& part) const {
+        int n = 0;
+        for (const auto& l : log) n += l.find(part) != std::string::npos;
+        return n;
+    }
+
+    std::vector<std::string> log;
+    int logId = 0;
+};
+
+/// The level screen put together piece by piece, for tests of one part of the scene: each
+/// fixture builds the root and adds only the pieces its part touches.
+class LevelScreenPartsFixture : public LevelStateFixture {
+protected:
+    void TearDown() override {
+        if (ownLevel) Utils::SetLevelDataSource(ScreenNames::kGameScreenTag, {});
+        LevelStateFixture::TearDown();
+    }
+
+    /// The screen root with its canvas and GameScreen, and the field object under it.
+    void BuildScreenRoot() {
+        cam = &engine::Entity::Create(ScreenNames::kScreenRootName);
+        cam->SetTag(ScreenNames::kGameScreenTag);
+        canvas = &cam->AddComponent<engine::Canvas>();
+        canvas->referenceResolution = {1080, 1920};
+        screen = &cam->AddComponent<GameScreen>();
+        fieldObj = &engine::Entity::Create(LevelTags::kGameFieldName, cam);
+        screen->GameField = fieldObj;
+    }
+    /// The field container under `parent`, known to the screen; its components are the caller's.
+    engine::Entity& AddMoveContainer(engine::Entity* parent) {
+        auto& move = engine::Entity::Create(LevelTags::kMoveContainerName, parent);
+        screen->MoveFieldCntObj = &move;
+        return move;
+    }
+    /// Stands in for the field builder's level (the screen installed its own at OnCreate): an
+    /// empty level in `levelDoc`, which tests may change.
+    void UseOwnLevel() {
+        levelDoc = engine::Json::array({engine::Json{{"level_type", "Level"}, {"objects", engine::Json::array()}}});
+        Utils::SetLevelDataSource(ScreenNames::kGameScreenTag, [this] { return &levelDoc; });
+        ownLevel = true;
+    }
+
+    engine::Json levelDoc;
+    engine::Entity* cam = nullptr;
+    engine::Canvas* canvas = nullptr;
+    GameScreen* screen = nullptr;
+    engine::Entity* fieldObj = nullptr;
+
+private:
+    bool ownLevel = false;
+};
+
+/// The level scene as the game builds it (inside a build scope, hooks registered), with the
+/// player brought in and the field unlocked.
+class LevelSceneFixture : public LevelStateFixture {
+protected:
+    static constexpr float kStep = 1.f / 60.f;
+
+    void SetUp() override {
+        LevelStateFixture::SetUp();
+        UserDataManager::UserData["tutorialData"]["isFirstStart"] = false;
+        UserDataManager::UserData["game"] = nullptr;
     }
 
     /// Builds level `level` and runs its player appearance.
@@ -90,18 +155,10 @@ protected:
         Frames(1, kStep);
         return true;
     }
-    /// Log lines that contain `part`.
-    int Count(const std::string& part) const {
-        int n = 0;
-        for (const auto& l : log) n += l.find(part) != std::string::npos;
-        return n;
-    }
     bool Paused() const { return field && field->isFieldPaused; }
 
     GameScreen* screen = nullptr;
     CreateGameField* field = nullptr;
-    std::vector<std::string> log;
-    int logId = 0;
 };
 
 } // namespace leveltest

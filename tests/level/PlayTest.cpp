@@ -28,7 +28,7 @@
 #include "engine/ui/Image.hpp"
 #include "engine/ui/LineRenderer.hpp"
 #include "engine/ui/Viewport.hpp"
-#include "tests/support/EngineFixture.hpp"
+#include "tests/level/LevelSceneFixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -44,43 +44,24 @@ using engine::Vec3;
 /// A level scene cut down to what the tap, the scroll, the aim line and the pointer touch:
 /// the screen root with a canvas and GameScreen, the field object with GameLogic and its tap
 /// button, a pause button and the field container.
-class PlayFixture : public testsupport::EngineFixture {
+class PlayFixture : public leveltest::LevelScreenPartsFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
-        engine::PhysicsWorld::Get().Install();
-        engine::AnimationSystem::Install();
-        UserDataManager::UserData = UserDataManager::BuiltInDefaultDocument();
-        TutorialFlags::isTutorialActive = false;
-        TutorialFlags::isDynamicTutorialActive = false;
-        levelDoc = engine::Json::array({engine::Json{{"level_type", "Level"}, {"objects", engine::Json::array()}}});
-
-        cam = &Entity::Create(ScreenNames::kScreenRootName);
-        cam->SetTag(ScreenNames::kGameScreenTag);
-        canvas = &cam->AddComponent<engine::Canvas>();
-        canvas->referenceResolution = {1080, 1920};
-        screen = &cam->AddComponent<GameScreen>();
-        field = &Entity::Create(LevelTags::kGameFieldName, cam);
+        LevelScreenPartsFixture::SetUp();
+        BuildScreenRoot();
+        field = fieldObj;
         gameLogic = &field->AddComponent<GameLogic>();
         tapBtn = &Entity::Create("GameFieldClickBtn", field);
         tapBtn->AddComponent<engine::Button>();
         pauseBtn = &Entity::Create("PauseBtn", cam);
         pauseBtn->AddComponent<engine::Button>();
-        moveCnt = &Entity::Create(LevelTags::kMoveContainerName, cam);
+        moveCnt = &AddMoveContainer(cam);
         moveField = &moveCnt->AddComponent<MoveGameField>();
         gameLogic->MoveFieldCntObj = moveCnt;
-        screen->GameField = field;
-        screen->MoveFieldCntObj = moveCnt;
         screen->GameFieldCkickBtn = tapBtn;
         screen->PauseBtnObj = pauseBtn;
-        // Stands in for the field builder's level (the screen installed its own at OnCreate).
-        Utils::SetLevelDataSource(ScreenNames::kGameScreenTag, [this] { return &levelDoc; });
+        UseOwnLevel();
         Frames(1);
-    }
-    void TearDown() override {
-        Utils::SetLevelDataSource(ScreenNames::kGameScreenTag, {});
-        TutorialFlags::isTutorialActive = false;
-        EngineFixture::TearDown();
     }
     void SetLevelType(const char* type) { levelDoc[0]["level_type"] = type; }
 
@@ -102,11 +83,7 @@ protected:
         return player;
     }
 
-    engine::Json levelDoc;
-    Entity* cam = nullptr;
-    engine::Canvas* canvas = nullptr;
-    GameScreen* screen = nullptr;
-    Entity* field = nullptr;
+    Entity* field = nullptr; // the field object
     GameLogic* gameLogic = nullptr;
     Entity* tapBtn = nullptr;
     Entity* pauseBtn = nullptr;

@@ -33,7 +33,6 @@
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
 #include "tests/level/LevelSceneFixture.hpp"
-#include "tests/support/EngineFixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -54,40 +53,19 @@ constexpr float kStep = 0.02f; // one frame = one physics step
 /// A level scene cut down to what the player touches: the screen root with GameScreen, the
 /// field object with GameLogic, the field container with MoveGameField, and planets built by
 /// hand in row containers.
-class PlayerFixture : public testsupport::EngineFixture {
+class PlayerFixture : public leveltest::LevelScreenPartsFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
-        engine::PhysicsWorld::Get().Install();
-        engine::AnimationSystem::Install();
-        LevelHooks::Reset();
-        UserDataManager::UserData = UserDataManager::BuiltInDefaultDocument();
+        LevelScreenPartsFixture::SetUp();
         UserDataManager::InitializeGameUserData(1);
-        TutorialFlags::isTutorialActive = false;
-        TutorialFlags::isDynamicTutorialActive = false;
-        TutorialFlags::isDynamicTutorialStageActive = false;
-        levelDoc = engine::Json::array({engine::Json{{"level_type", "Level"}, {"objects", engine::Json::array()}}});
-
-        cam = &Entity::Create(ScreenNames::kScreenRootName);
-        cam->SetTag(ScreenNames::kGameScreenTag);
-        cam->AddComponent<engine::Canvas>().referenceResolution = {1080, 1920};
-        screen = &cam->AddComponent<GameScreen>();
-        field = &Entity::Create(LevelTags::kGameFieldName, cam);
+        BuildScreenRoot();
+        field = fieldObj;
         gameLogic = &field->AddComponent<GameLogic>();
-        moveCnt = &Entity::Create(LevelTags::kMoveContainerName, cam);
+        moveCnt = &AddMoveContainer(cam);
         moveCnt->AddComponent<MoveGameField>();
         gameLogic->MoveFieldCntObj = moveCnt;
-        screen->GameField = field;
-        screen->MoveFieldCntObj = moveCnt;
-        Utils::SetLevelDataSource(ScreenNames::kGameScreenTag, [this] { return &levelDoc; });
+        UseOwnLevel();
         Frames(1, kStep);
-    }
-    void TearDown() override {
-        Utils::SetLevelDataSource(ScreenNames::kGameScreenTag, {});
-        LevelHooks::Reset();
-        TutorialFlags::isTutorialActive = false;
-        TutorialFlags::isDynamicTutorialActive = false;
-        EngineFixture::TearDown();
     }
 
     /// A planet row: container at height rowY, planet at x with a radius-110 circle.
@@ -137,10 +115,7 @@ protected:
 
     engine::Json& Game() { return UserDataManager::GetGameUserData(); }
 
-    engine::Json levelDoc;
-    Entity* cam = nullptr;
-    GameScreen* screen = nullptr;
-    Entity* field = nullptr;
+    Entity* field = nullptr; // the field object
     GameLogic* gameLogic = nullptr;
     Entity* moveCnt = nullptr;
 };

@@ -161,6 +161,7 @@ TEST_F(SpecialPlanetScene, IceClosesOverTheStayingPlayerAndMeltsAtTheRespawn) {
     EXPECT_EQ(screen->ActiveObject.get(), &ice->entity()) << "the ice pieces are the object that ended it";
     Entity* cube = Hazard()->FindChild("IcePlanet2Obj_ice_cube_anim");
     ASSERT_NE(cube, nullptr);
+    const engine::Ref<Entity> cubeAlive(cube); // the melt may delete it
     EXPECT_TRUE(PlayerGone(player));
     RunFor(1.f, kStep);
     EXPECT_TRUE(ice->isPlayerСaught);
@@ -173,7 +174,7 @@ TEST_F(SpecialPlanetScene, IceClosesOverTheStayingPlayerAndMeltsAtTheRespawn) {
     EXPECT_FALSE(ice->isPlayerOnIcePlanet);
     EXPECT_TRUE(EnableObject::Of(*HazardLogic().timerObject).isEnabled);
     RunFor(0.5f, kStep);
-    EXPECT_TRUE(cube->isDestroyed() || !Hazard()->FindChild("IcePlanet2Obj_ice_cube_anim"));
+    EXPECT_TRUE(!cubeAlive || cubeAlive->isDestroyed() || !Hazard()->FindChild("IcePlanet2Obj_ice_cube_anim"));
     RunFor(2.f, kStep);
     for (auto& p : ice->IcePiecesObj) EXPECT_FALSE(p->isActive()) << p->name() << " melted away";
     auto* timer = HazardLogic().timerObject->GetComponent<PlanetTimerLogic>();

@@ -2,6 +2,7 @@
 
 #include "engine/Engine.hpp"
 #include "engine/GameClock.hpp"
+#include "tests/support/AssertsThrow.hpp"
 #include "tests/support/MainThreadFixture.hpp"
 
 #include <thread>
@@ -59,6 +60,25 @@ TEST_F(MainThreadTest, AcceptsWorkFromAnotherThread) {
     EXPECT_EQ(runs, 0);
     Frames(1);
     EXPECT_EQ(runs, 100);
+}
+
+TEST_F(MainThreadTest, PumpFromAnotherThreadStopsBeforeRunningAnything) {
+    testsupport::AssertsThrow asserts;
+    int runs = 0;
+    engine::MainThread::Post([&] { ++runs; });
+    bool stopped = false;
+    std::thread t([&] {
+        try {
+            engine::MainThread::Pump();
+        } catch (const testsupport::AssertFailed&) {
+            stopped = true;
+        }
+    });
+    t.join();
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(runs, 0);
+    Frames(1);
+    EXPECT_EQ(runs, 1) << "the main thread's pump still runs it";
 }
 
 } // namespace

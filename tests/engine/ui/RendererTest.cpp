@@ -334,6 +334,115 @@ TEST_F(RendererTest, SolidPicturesCoverAndTranslucentOnesStillBlend) {
 
 namespace {
 
+// Below the large pictures the tests draw over: 256 one-pixel columns, so every byte value
+// of every channel lies under them.
+void PaintColumns(Renderer& r) {
+    r.Clear({0, 0, 0, 1});
+    r.SetTransform(Affine2{}); // local units are pixels, origin top-left
+    for (int v = 0; v < 256; ++v)
+        r.FillRect({static_cast<float>(v), 0, 1, 960}, {v / 255.f, (255 - v) / 255.f, ((v * 7) % 256) / 255.f, 1});
+}
+
+std::vector<Color> Row(Renderer& r, int y, int x0 = 0, int x1 = 256) {
+    std::vector<Color> out;
+    for (int x = x0; x < x1; ++x) out.push_back(r.ReadPixel(x, y));
+    return out;
+}
+
+bool SameBytes(const Color& a, const Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+
+// A large translucent fill is blended by the renderer itself; a small one by SDL. Both must
+// give the same bytes over every value below, clipped or not.
+TEST_F(RendererTest, LargeTranslucentFillMatchesSdlsBlendToTheBit) {
+    struct Case {
+        const char* name;
+        Color c;
+        bool clipped;
+    } cases[] = {
+        {"dark dim", {0, 0, 0, 0.6f}, false},
+        {"light and faint", {1, 1, 1, 0.05f}, false},
+        {"coloured, nearly solid", {0.9f, 0.3f, 0.55f, 0.97f}, false},
+        {"coloured under a clip", {0.2f, 0.8f, 0.4f, 0.5f}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PaintColumns(renderer);
+        if (c.clipped) renderer.SetClip(PixelRect{40, 10, 101, 40}); // an odd width: the last pixel alone
+        renderer.FillRect({0, 0, 256, 64}, c.c);                     // the renderer's own
+        renderer.SetClip(std::nullopt);
+        renderer.FillRect({0, 100, 256, 8}, c.c); // SDL's
+        const std::vector<Color> own = Row(renderer, 30), sdl = Row(renderer, 104), below = Row(renderer, 200);
+        for (std::size_t x = 0; x < 256; ++x) {
+            const bool inside = !c.clipped || (x >= 40 && x < 141);
+            ASSERT_TRUE(SameBytes(own[x], inside ? sdl[x] : below[x])) << "column " << x;
+        }
+        if (c.clipped) {
+            EXPECT_EQ(Row(renderer, 5), below) << "rows above the clip stay as they were";
+        }
+    }
+    renderer.SetTransform(Affine2{});
+}
+
+// A picture with a see-through edge and an opaque middle is drawn in parts, the middle
+// without blending; the result must be that of one blended copy.
+TEST_F(RendererTest, PictureWithAnOpaqueMiddleLooksLikeOneBlendedCopy) {
+    SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, 200, 150, 32, SDL_PIXELFORMAT_ARGB8888));
+    ASSERT_TRUE(s);
+    SDL_LockSurface(s.get());
+    for (int y = 0; y < s->h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x) {
+            // A soft frame 12 pixels wide, rounder at the corners, around an opaque pattern.
+            const int edge = std::min({x, y, s->w - 1 - x, s->h - 1 - y});
+            const int corner = std::min(x, s->w - 1 - x) + std::min(y, s->h - 1 - y);
+            const Uint32 a = edge >= 12 && corner >= 30 ? 255u : static_cast<Uint32>(std::min(edge, corner) * 20);
+            row[x] = (a << 24) | (static_cast<Uint32>(x * 37 % 256) << 16) | (static_cast<Uint32>(y * 11 % 256) << 8) |
+                     static_cast<Uint32>((x + y) % 256);
+        }
+    }
+    SDL_UnlockSurface(s.get());
+    SDL_Texture* parts = renderer.CreateTexture(s.get());
+    SDL_Texture* whole = SDL_CreateTextureFromSurface(renderer.sdl(), s.get()); // knows no middle
+    ASSERT_NE(parts, nullptr);
+    ASSERT_NE(whole, nullptr);
+    SDL_SetTextureBlendMode(whole, SDL_BLENDMODE_BLEND);
+
+    struct Case {
+        const char* name;
+        UiRect uv;
+        float tint;
+        std::optional<PixelRect> clip;
+    } cases[] = {
+        {"the whole picture", {0, 0, 1, 1}, 1.f, std::nullopt},
+        {"its right half", {0.5f, 0, 0.5f, 1}, 1.f, std::nullopt},
+        {"clipped through the middle", {0, 0, 1, 1}, 1.f, PixelRect{60, 0, 70, 100}},
+        {"faded, blended whole", {0, 0, 1, 1}, 0.7f, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::vector<Color>> pictures;
+        for (SDL_Texture* tex : {parts, whole}) {
+            PaintColumns(renderer);
+            renderer.SetClip(c.clip);
+            const UiRect dst{20, 20, 200 * c.uv.w, 150 * c.uv.h};
+            renderer.DrawTexture(tex, {dst.x, dst.y + dst.h, dst.w, -dst.h}, {1, 1, 1, c.tint}, c.uv);
+            renderer.SetClip(std::nullopt);
+            std::vector<Color> px;
+            for (int y = 10; y < 180; y += 3) {
+                const std::vector<Color> r = Row(renderer, y, 10, 230);
+                px.insert(px.end(), r.begin(), r.end());
+            }
+            pictures.push_back(px);
+        }
+        int differing = 0;
+        for (std::size_t i = 0; i < pictures[0].size(); ++i) differing += !SameBytes(pictures[0][i], pictures[1][i]);
+        EXPECT_EQ(differing, 0);
+    }
+    renderer.SetTransform(Affine2{});
+    SDL_DestroyTexture(parts);
+    SDL_DestroyTexture(whole);
+}
+
 // The picture around the screen's centre, where the tests below draw.
 std::vector<Color> CentrePixels(Renderer& r) {
     std::vector<Color> out;
