@@ -19,18 +19,6 @@ Ref<AdOverlay>& Slot() {
     return current;
 }
 
-Text& Label(Entity& parent, const std::string& name, const std::string& s, int size, Vec2 box, Vec2 pos) {
-    Entity& o = Entity::Create(name, &parent);
-    o.transform().sizeOffset = box;
-    o.transform().localPosition = {pos.x, pos.y, 0};
-    auto& t = o.AddComponent<Text>();
-    t.text = s;
-    t.fontSize = size;
-    t.bold = true;
-    t.color = {1, 1, 1, 1};
-    return t;
-}
-
 std::string CountdownText(float seconds) { return std::to_string(static_cast<int>(std::ceil(seconds))); }
 
 } // namespace
@@ -53,8 +41,8 @@ void AdOverlay::Present(const LocalAdsClient::OverlayState& state, std::function
         root.transform().StretchToParent();
         auto& dim = root.AddComponent<Image>();
         dim.color = {0.02f, 0.02f, 0.05f, 0.94f}; // also takes every tap meant for the game below
-        Label(root, "AdLabel", "Ad", 120, {600, 200}, {0, 120});
-        Text& count = Label(root, kCountdownName, "", 72, {400, 120}, {0, -80});
+        UiOverlay::Label(root, "AdLabel", "Ad", 120, true, {600, 200}, {0, 120});
+        Text& count = UiOverlay::Label(root, kCountdownName, "", 72, true, {400, 120}, {0, -80});
         Entity& close = Entity::Create(kCloseButtonName, &root);
         close.transform().anchorMin = close.transform().anchorMax = {1.f, 1.f};
         close.transform().sizeOffset = {130, 130};

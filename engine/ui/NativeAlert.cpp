@@ -31,18 +31,6 @@ std::vector<Ref<NativeAlert>>& Open() {
     return open;
 }
 
-Text& Label(Entity& parent, const char* name, const std::string& s, int size, bool bold, Vec2 box, Vec2 pos) {
-    Entity& o = Entity::Create(name, &parent);
-    o.transform().sizeOffset = box;
-    o.transform().localPosition = {pos.x, pos.y, 0};
-    auto& t = o.AddComponent<Text>();
-    t.text = s;
-    t.fontSize = size;
-    t.bold = bold;
-    t.color = {1, 1, 1, 1};
-    return t;
-}
-
 } // namespace
 
 void NativeAlert::Show(const std::string& title, const std::string& message, std::vector<AlertButton> buttons) {
@@ -92,10 +80,11 @@ void NativeAlert::Show(const std::string& title, const std::string& message, std
     float top = panelH * 0.5f - 60.f;
     // Shrinking is the last resort, for a text longer than the whole screen.
     if (!title.empty())
-        Label(panel, "Title", title, kTitleSize, true, {kInner, titleH}, {0, top - titleH * 0.5f}).bestFit = true;
+        UiOverlay::Label(panel, "Title", title, kTitleSize, true, {kInner, titleH}, {0, top - titleH * 0.5f}).bestFit =
+            true;
     top -= titleH;
-    Label(panel, "Message", message, kMessageSize, false, {kInner, messageH}, {0, top - messageH * 0.5f}).bestFit =
-        true;
+    UiOverlay::Label(panel, "Message", message, kMessageSize, false, {kInner, messageH}, {0, top - messageH * 0.5f})
+        .bestFit = true;
     top -= messageH + 50.f;
 
     auto& alert = root.AddComponent<NativeAlert>();
@@ -118,8 +107,8 @@ void NativeAlert::Show(const std::string& title, const std::string& message, std
         button.AddListener([self, i] {
             if (NativeAlert* a = self.get()) a->Choose(i);
         });
-        auto& t = Label(b, "Text", buttons[static_cast<std::size_t>(i)].text, kButtonTextSize, true,
-                        {bw - kButtonPadding, kButtonHeight - kButtonPadding}, {0, 0});
+        auto& t = UiOverlay::Label(b, "Text", buttons[static_cast<std::size_t>(i)].text, kButtonTextSize, true,
+                                   {bw - kButtonPadding, kButtonHeight - kButtonPadding}, {0, 0});
         t.bestFit = true;
     }
     Open().push_back(self);

@@ -2,6 +2,7 @@
 
 #include "engine/Entity.hpp"
 #include "engine/ui/Canvas.hpp"
+#include "engine/ui/Text.hpp"
 
 namespace engine {
 
@@ -14,6 +15,19 @@ Entity& UiOverlay::Root() {
     o.KeepAcrossScenes();
     root = &o;
     return o;
+}
+
+Text& UiOverlay::Label(Entity& parent, const std::string& name, const std::string& text, int size, bool bold, Vec2 box,
+                       Vec2 pos) {
+    Entity& o = Entity::Create(name, &parent);
+    o.transform().sizeOffset = box;
+    o.transform().localPosition = {pos.x, pos.y, 0};
+    auto& t = o.AddComponent<Text>();
+    t.text = text;
+    t.fontSize = size;
+    t.bold = bold;
+    t.color = {1, 1, 1, 1};
+    return t;
 }
 
 } // namespace engine
