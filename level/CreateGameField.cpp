@@ -20,7 +20,7 @@
 #include "level/FieldBuildShared.hpp"
 #include "level/FieldTemplates.hpp"
 #include "level/ObstacleTemplates.hpp"
-#include "level/SpecialPlanetNames.hpp"
+#include "level/HazardPlanetNames.hpp"
 #include "level/FieldTuning.hpp"
 #include "level/GameScreen.hpp"
 #include "level/LevelFileReader.hpp"
@@ -58,7 +58,7 @@ const Json& Arr(const Json& node, const char* key) {
     return it != node.end() && it->is_array() ? *it : empty;
 }
 
-bool IsSpecialPlanetTag(const std::string& tag) {
+bool IsHazardPlanetTag(const std::string& tag) {
     return tag == FieldTags::kBombPlanet || tag == FieldTags::kIcePlanet || tag == FieldTags::kBubblePlanet ||
            tag == FieldTags::kGeyserPlanet || tag == FieldTags::kTrexPlanet;
 }
@@ -123,11 +123,11 @@ CreateGameField::CreateGameField() {
     CrystalObsPref = ObstacleTemplates::kCrystal;
     LightObstCntPref = ObstacleTemplates::kLightningCnt;
     LightObstObjPref = ObstacleTemplates::kLightningObj;
-    TimerObjPref = SpecialPlanetNames::kTimerPref;
-    bubblePlanetPiecePref = SpecialPlanetNames::kBubblePiecesPref;
-    icePlanetPiecePref = SpecialPlanetNames::kIcePiecesPref;
-    geyserPlanetPiecePref = SpecialPlanetNames::kGeyserPiecesPref;
-    trexPlanetPiecePref = SpecialPlanetNames::kTrexPiecesPref;
+    TimerObjPref = HazardPlanetNames::kTimerPref;
+    bubblePlanetPiecePref = HazardPlanetNames::kBubblePiecesPref;
+    icePlanetPiecePref = HazardPlanetNames::kIcePiecesPref;
+    geyserPlanetPiecePref = HazardPlanetNames::kGeyserPiecesPref;
+    trexPlanetPiecePref = HazardPlanetNames::kTrexPiecesPref;
 }
 
 void CreateGameField::OnCreate() {

@@ -102,7 +102,7 @@ Entity* CreateGameField::CreatePlanet(const Json& row, const std::string& tag, f
         // A planet from the pool may come back hidden or disarmed (bubble, bomb).
         _enableObject = &EnableObject::ShowArmed(*planet);
         if (tag == FieldTags::kStartPlanet) StartPlanetObj = planet;
-        if (IsSpecialPlanetTag(tag) && LevelHooks::Get().buildPlanetExtras)
+        if (IsHazardPlanetTag(tag) && LevelHooks::Get().buildPlanetExtras)
             LevelHooks::Get().buildPlanetExtras(*this, row, *container, *planet, indexText);
     }
     instPlanetCntObj = container;

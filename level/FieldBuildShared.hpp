@@ -32,7 +32,7 @@ float Num(const engine::Json& node, const char* key, float fallback = 0.f);
 std::string Txt(const engine::Json& node, const char* key);
 /// The array under key, or an empty one.
 const engine::Json& Arr(const engine::Json& node, const char* key);
-bool IsSpecialPlanetTag(const std::string& tag);
+bool IsHazardPlanetTag(const std::string& tag);
 int CountHashes(const std::string& s);
 /// The player wears the green alien (its coins come with twins).
 bool IsGreenAlienSkin();

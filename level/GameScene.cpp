@@ -20,8 +20,8 @@
 #include "level/SlowMobiusSkillLogic.hpp"
 #include "level/MagnittoSkillLogic.hpp"
 #include "level/AlchemistSkillLogic.hpp"
-#include "level/SpecialPlanetHooks.hpp"
-#include "level/SpecialPlanetTemplates.hpp"
+#include "level/HazardPlanetHooks.hpp"
+#include "level/HazardPlanetTemplates.hpp"
 #include "level/TargetPointerLogic.hpp"
 
 #include "engine/physics/BoxShape.hpp"
@@ -54,7 +54,7 @@ void Build() {
     ObstacleTemplates::Register();
     ObstacleHooks::StartLevel();
     PlayerTemplate::Register();
-    SpecialPlanetTemplates::Register();
+    HazardPlanetTemplates::Register();
 
     auto& cam = Entity::Create(ScreenNames::kScreenRootName);
     cam.SetTag(ScreenNames::kGameScreenTag);
@@ -122,7 +122,7 @@ void RegisterHooks() {
     SlowMobiusSkillLogic::InstallHooks();
     MagnittoSkillLogic::InstallHooks();
     AlchemistSkillLogic::InstallHooks();
-    SpecialPlanetHooks::Install();
+    HazardPlanetHooks::Install();
 }
 
 } // namespace GameScene

@@ -9,10 +9,10 @@
 #include "engine/physics/Shape.hpp"
 #include "engine/ui/Viewport.hpp"
 #include "level/SlowMobiusSkillLogic.hpp"
-#include "level/SpecialPlanetNames.hpp"
+#include "level/HazardPlanetNames.hpp"
 
 using engine::Entity;
-namespace Names = SpecialPlanetNames;
+namespace Names = HazardPlanetNames;
 
 // ---- one geyser ---------------------------------------------------------------------------------
 

@@ -120,7 +120,7 @@ struct LevelHooks {
     /// The rewind's reset of a special planet by its tag ("IcePlanet", "BubblePlanet",
     /// "GeyserPlanet", "TrexPlanet": the planet the player last stood on; "TrexPlanetCaught":
     /// the T-rex planet that caught the player, once the replay is over). Empty: kept as it is.
-    std::function<void(Obj& planet, const std::string& tag)> rewindSpecialPlanet;
+    std::function<void(Obj& planet, const std::string& tag)> rewindHazardPlanet;
 
     /// Opens the respawn dialog (RespawnDialogLogic.OpenRespawnDialog on the screen's dialog).
     std::function<void(Obj* respawnDlgObj, const std::string& mode, const std::string& completeType, Obj* activeObject)>
@@ -151,7 +151,7 @@ struct LevelHooks {
     /// "GeyserPlanet", "TrexPlanet"); isLast: the planet the player comes back on, else another
     /// planet of the window. Empty: that planet kind is not in the game and keeps its state,
     /// except that the respawn gives a bomb planet's count-down back itself (15 last, else 5).
-    std::function<void(Obj& planetCnt, Obj& planet, const std::string& tag, bool isLast)> respawnSpecialPlanet;
+    std::function<void(Obj& planetCnt, Obj& planet, const std::string& tag, bool isLast)> respawnHazardPlanet;
     /// What the countdown at zero does with the player on its planet; the ice planet's part
     /// installs its own (empty: the try ends with the tag's result).
     std::function<void(PlanetTimerLogic&)> iceTimerFiredHook;

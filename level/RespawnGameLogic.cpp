@@ -118,11 +118,11 @@ engine::Routine RespawnGameLogic::StartRespawnEffectCoroutine() {
     Entity* cnt = lastObjectCnt.get();
     if (planet && cnt) {
         auto* logic = planet->GetComponent<ObjectGameLogic>();
-        if (FieldBuild::IsSpecialPlanetTag(lastObjectTag)) {
+        if (FieldBuild::IsHazardPlanetTag(lastObjectTag)) {
             // An unexploded bomb still carries what stood on it; an explosion took it already.
             if (lastObjectTag == FieldTags::kBombPlanet && logic && !logic->isBombPlanetActivate)
                 logic->ObjectGameLogicClearAdditionalObj();
-            RespawnSpecialPlanet(*cnt, *planet, true);
+            RespawnHazardPlanet(*cnt, *planet, true);
             if ((lastObjectTag == FieldTags::kTrexPlanet || lastObjectTag == FieldTags::kIcePlanet) && logic)
                 logic->ObjectGameLogicClearAdditionalObj();
         } else if ((lastObjectTag == FieldTags::kPlanet || lastObjectTag == FieldTags::kAsteroid) && logic) {
@@ -159,10 +159,10 @@ engine::Routine RespawnGameLogic::StartRespawnEffectCoroutine() {
     if (CreateGameField* f = Field()) f->GameFieldSetActiveState(FieldStates::kStart, false);
 }
 
-void RespawnGameLogic::RespawnSpecialPlanet(Entity& planetCnt, Entity& planet, bool isLast) {
+void RespawnGameLogic::RespawnHazardPlanet(Entity& planetCnt, Entity& planet, bool isLast) {
     const std::string& tag = planet.tag();
-    if (!FieldBuild::IsSpecialPlanetTag(tag)) return;
-    if (auto& hook = LevelHooks::Get().respawnSpecialPlanet) {
+    if (!FieldBuild::IsHazardPlanetTag(tag)) return;
+    if (auto& hook = LevelHooks::Get().respawnHazardPlanet) {
         hook(planetCnt, planet, tag, isLast);
         return;
     }
@@ -188,7 +188,7 @@ std::vector<Entity*> RespawnGameLogic::RespawnAllActivatePlanet(Entity* excludeO
             if (!cntLogic) continue;
             for (Entity* o : cntLogic->GetAdditionalObjList()) list.push_back(o);
             if (excludeObj && cnt != excludeObj)
-                if (Entity* planet = cntLogic->GetPlanetObj()) RespawnSpecialPlanet(*cnt, *planet, false);
+                if (Entity* planet = cntLogic->GetPlanetObj()) RespawnHazardPlanet(*cnt, *planet, false);
         }
         // Asteroid fields keep no additional objects of their own yet.
     }

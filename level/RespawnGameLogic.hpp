@@ -56,7 +56,7 @@ public:
     engine::Entity* CreateRespawnAmin(engine::Entity& cntObj);
 
     /// Resets a special planet by its tag; isLast: the planet the player comes back on.
-    static void RespawnSpecialPlanet(engine::Entity& planetCnt, engine::Entity& planet, bool isLast);
+    static void RespawnHazardPlanet(engine::Entity& planetCnt, engine::Entity& planet, bool isLast);
 
 private:
     engine::Routine StartRespawnEffectCoroutine();

@@ -304,7 +304,7 @@ void SlowMobiusSkillLogic::ResetLastObject(const std::string& completeType) {
     auto clearAdditional = [logic] {
         if (logic) logic->ObjectGameLogicClearAdditionalObj();
     };
-    const auto& reset = LevelHooks::Get().rewindSpecialPlanet;
+    const auto& reset = LevelHooks::Get().rewindHazardPlanet;
     auto resetSpecial = [&] {
         if (reset) reset(*obj, tag);
     };
@@ -402,7 +402,7 @@ void SlowMobiusSkillLogic::Finish() {
             if (Entity* planet = obstacle->parent()) {
                 EnableObject::Of(*planet).EnableCollider(true);
                 if (tag == ResultNames::kTrexPlanetCaught)
-                    if (const auto& reset = LevelHooks::Get().rewindSpecialPlanet) reset(*planet, tag);
+                    if (const auto& reset = LevelHooks::Get().rewindHazardPlanet) reset(*planet, tag);
             }
         } else {
             EnableObject::Of(*obstacle).EnableCollider(true);

@@ -7,10 +7,10 @@
 #include "core/ui/EnableObject.hpp"
 #include "engine/anim/Animator.hpp"
 #include "level/SlowMobiusSkillLogic.hpp"
-#include "level/SpecialPlanetNames.hpp"
+#include "level/HazardPlanetNames.hpp"
 
 using engine::Entity;
-namespace Names = SpecialPlanetNames;
+namespace Names = HazardPlanetNames;
 
 void TrexPlanetPiecesCntLogic::OnCreate() { _transform = &transform(); }
 

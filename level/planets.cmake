@@ -4,6 +4,6 @@ list(APPEND LEVEL_SOURCES
   IcePlanetPiecesCntLogic.cpp
   GeyserPlanetPiecesCntLogic.cpp
   TrexPlanetPiecesCntLogic.cpp
-  SpecialPlanetTemplates.cpp
-  SpecialPlanetHooks.cpp
+  HazardPlanetTemplates.cpp
+  HazardPlanetHooks.cpp
 )

@@ -84,7 +84,7 @@ TEST_F(RespawnField, TakesThreeAndAHalfSecondsFromScrollToTheRunningField) {
     EXPECT_EQ(cnt->FindChild(RespawnGameLogic::kTemplateName), nullptr) << "the effect is gone 5 s later";
 }
 
-TEST_F(RespawnField, ResetsTheOtherSpecialPlanetsAtOnceAndTheLastOneAfterTheScroll) {
+TEST_F(RespawnField, ResetsTheOtherHazardPlanetsAtOnceAndTheLastOneAfterTheScroll) {
     Play({"IcePlanet", "BombPlanet", "Planet"});
     RecordResets(); // over the scene's own resets
     FailAfterLandingOn(1);
@@ -109,7 +109,7 @@ TEST_F(RespawnField, BulkResetWithoutAnExcludedContainerOnlyListsTheAdditionalOb
 
 TEST_F(RespawnField, WithoutInstalledResetsTheBombPlanetsCountDownIsGivenBack) {
     Play({"BombPlanet", "BombPlanet"});
-    LevelHooks::Get().respawnSpecialPlanet = nullptr;
+    LevelHooks::Get().respawnHazardPlanet = nullptr;
     FailAfterLandingOn(1);
     // Count-downs of their own, as the bomb's part gives them.
     std::vector<PlanetTimerLogic*> timers;

@@ -95,8 +95,8 @@ protected:
         return &o;
     }
     void RecordResets() {
-        LevelHooks::Get().respawnSpecialPlanet = [this](Entity& cnt, Entity& planet, const std::string& tag,
-                                                        bool isLast) {
+        LevelHooks::Get().respawnHazardPlanet = [this](Entity& cnt, Entity& planet, const std::string& tag,
+                                                       bool isLast) {
             resets.emplace_back(cnt.name(), planet.name(), tag, isLast);
         };
     }

@@ -293,7 +293,7 @@ TEST_F(RewindLevel, TheObjectThatEndedTheTryIsDealtWithByItsTag) {
     };
     std::vector<std::string> killed, resets;
     CoreHooks::Get().killObstacleHook = [&](Entity& o, Entity&) { killed.push_back(o.tag()); };
-    LevelHooks::Get().rewindSpecialPlanet = [&](Entity&, const std::string& tag) { resets.push_back(tag); };
+    LevelHooks::Get().rewindHazardPlanet = [&](Entity&, const std::string& tag) { resets.push_back(tag); };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tag);
         killed.clear();
@@ -329,7 +329,7 @@ TEST_F(RewindLevel, TheLastPlanetIsResetUnlessItEndedTheTry) {
         {"Planet", "DragOut", false},
     };
     std::vector<std::string> resets;
-    LevelHooks::Get().rewindSpecialPlanet = [&](Entity& planet, const std::string& tag) {
+    LevelHooks::Get().rewindHazardPlanet = [&](Entity& planet, const std::string& tag) {
         resets.push_back(planet.name() + " " + tag);
     };
     for (const Case& c : cases) {

@@ -1,4 +1,4 @@
 # tests of level/planets: list(APPEND LEVEL_TESTS ...)
 list(APPEND LEVEL_TESTS
-  SpecialPlanetsTest.cpp
+  HazardPlanetsTest.cpp
 )

@@ -5,7 +5,7 @@
 #include "level/IcePlanetPiecesCntLogic.hpp"
 #include "level/ObjectGameLogic.hpp"
 #include "level/PlanetTimerLogic.hpp"
-#include "level/SpecialPlanetNames.hpp"
+#include "level/HazardPlanetNames.hpp"
 #include "level/TrexPlanetPiecesCntLogic.hpp"
 
 #include "core/data/BalanceManager.hpp"
@@ -27,7 +27,7 @@
 
 using engine::Entity;
 using engine::Json;
-namespace Names = SpecialPlanetNames;
+namespace Names = HazardPlanetNames;
 
 namespace {
 
@@ -60,7 +60,7 @@ Json HazardRow(const std::string& tag, const std::string& sprite, float timer = 
     return row;
 }
 
-class SpecialPlanetScene : public leveltest::LevelSceneFixture {
+class HazardPlanetScene : public leveltest::LevelSceneFixture {
 protected:
     static constexpr float kStep = 0.02f;
 
@@ -102,14 +102,14 @@ protected:
     Entity* Hazard() const { return field->GetPlanetObjByTemplateIndex(1); }
     ObjectGameLogic& HazardLogic() const { return *Hazard()->GetComponent<ObjectGameLogic>(); }
     void Respawn(bool isLast) {
-        LevelHooks::Get().respawnSpecialPlanet(*Hazard()->parent(), *Hazard(), Hazard()->tag(), isLast);
+        LevelHooks::Get().respawnHazardPlanet(*Hazard()->parent(), *Hazard(), Hazard()->tag(), isLast);
     }
     static bool PlayerGone(const engine::Ref<Entity>& p) { return !p || p->isDestroyed(); }
 };
 
 // ---- bomb -------------------------------------------------------------------------------------
 
-TEST_F(SpecialPlanetScene, BombCountsDownExplodesAndIsResetByTheRespawn) {
+TEST_F(HazardPlanetScene, BombCountsDownExplodesAndIsResetByTheRespawn) {
     Play(HazardLevel(HazardRow("BombPlanet", "boom_planet_01", 3)));
     Entity* timerObj = HazardLogic().timerObject.get();
     ASSERT_NE(timerObj, nullptr) << "a bomb planet carries its countdown";
@@ -143,7 +143,7 @@ TEST_F(SpecialPlanetScene, BombCountsDownExplodesAndIsResetByTheRespawn) {
 
 // ---- ice --------------------------------------------------------------------------------------
 
-TEST_F(SpecialPlanetScene, IceClosesOverTheStayingPlayerAndMeltsAtTheRespawn) {
+TEST_F(HazardPlanetScene, IceClosesOverTheStayingPlayerAndMeltsAtTheRespawn) {
     Play(HazardLevel(HazardRow("IcePlanet", "ice_planet_01", 2)));
     auto* ice = HazardLogic().icePlanetPiecesCnt->GetComponent<IcePlanetPiecesCntLogic>();
     ASSERT_NE(ice, nullptr);
@@ -184,7 +184,7 @@ TEST_F(SpecialPlanetScene, IceClosesOverTheStayingPlayerAndMeltsAtTheRespawn) {
     EXPECT_FLOAT_EQ(timer->_timerCount, 15.f) << "a count above 5 is left as it is";
 }
 
-TEST_F(SpecialPlanetScene, IcePlanetOfTheWindowOtherThanTheLastCountsBackToFive) {
+TEST_F(HazardPlanetScene, IcePlanetOfTheWindowOtherThanTheLastCountsBackToFive) {
     Play(HazardLevel(HazardRow("IcePlanet", "ice_planet_01", 2)));
     auto* timer = HazardLogic().timerObject->GetComponent<PlanetTimerLogic>();
     FlyUp();
@@ -197,7 +197,7 @@ TEST_F(SpecialPlanetScene, IcePlanetOfTheWindowOtherThanTheLastCountsBackToFive)
 
 // ---- bubble -----------------------------------------------------------------------------------
 
-TEST_F(SpecialPlanetScene, BubblesPopFarthestFirstAndTheLastPopEndsTheTry) {
+TEST_F(HazardPlanetScene, BubblesPopFarthestFirstAndTheLastPopEndsTheTry) {
     Play(HazardLevel(HazardRow("BubblePlanet", "null_spr", 2)));
     auto* bubbles = HazardLogic().bubblePlanetPiecesCnt->GetComponent<BubblePlanetPiecesCntLogic>();
     ASSERT_NE(bubbles, nullptr);
@@ -228,7 +228,7 @@ TEST_F(SpecialPlanetScene, BubblesPopFarthestFirstAndTheLastPopEndsTheTry) {
     EXPECT_FALSE(bubbles->IsRoutineRunning("BubblePopRoutine"));
 }
 
-TEST_F(SpecialPlanetScene, JumpingOffTheBubblesLetsTheRestBurstWithoutAFail) {
+TEST_F(HazardPlanetScene, JumpingOffTheBubblesLetsTheRestBurstWithoutAFail) {
     Play(HazardLevel(HazardRow("BubblePlanet", "null_spr", 10)));
     auto* bubbles = HazardLogic().bubblePlanetPiecesCnt->GetComponent<BubblePlanetPiecesCntLogic>();
     FlyUp();
@@ -253,7 +253,7 @@ TEST(BubblePlanet, SoundStepFollowsThePopTime) {
 
 // ---- geyser -----------------------------------------------------------------------------------
 
-TEST_F(SpecialPlanetScene, AnEruptionUnderThePlayerEndsTheTryWithTheFanfare) {
+TEST_F(HazardPlanetScene, AnEruptionUnderThePlayerEndsTheTryWithTheFanfare) {
     Play(HazardLevel(HazardRow("GeyserPlanet", "geyser_planet")));
     auto* geysers = HazardLogic().geyserPlanetPiecesCnt->GetComponent<GeyserPlanetPiecesCntLogic>();
     ASSERT_NE(geysers, nullptr);
@@ -280,7 +280,7 @@ TEST_F(SpecialPlanetScene, AnEruptionUnderThePlayerEndsTheTryWithTheFanfare) {
     EXPECT_FALSE(geysers->isGeyserCycleStop);
 }
 
-TEST_F(SpecialPlanetScene, ARespawnedGeyserPlanetStartsAFreshCycle) {
+TEST_F(HazardPlanetScene, ARespawnedGeyserPlanetStartsAFreshCycle) {
     Play(HazardLevel(HazardRow("GeyserPlanet", "geyser_planet")));
     auto* geysers = HazardLogic().geyserPlanetPiecesCnt->GetComponent<GeyserPlanetPiecesCntLogic>();
     FlyUp();
@@ -299,7 +299,7 @@ TEST_F(SpecialPlanetScene, ARespawnedGeyserPlanetStartsAFreshCycle) {
 }
 
 // The eruption times of one cycle, and what a stop does to the eruptions still waiting.
-TEST_F(SpecialPlanetScene, GeyserEruptionsFollowTheCycleAndAStopEndsThoseStillWaiting) {
+TEST_F(HazardPlanetScene, GeyserEruptionsFollowTheCycleAndAStopEndsThoseStillWaiting) {
     Play(HazardLevel(HazardRow("GeyserPlanet", "geyser_planet")));
     auto* geysers = HazardLogic().geyserPlanetPiecesCnt->GetComponent<GeyserPlanetPiecesCntLogic>();
     std::vector<std::pair<int, float>> eruptions; // geyser, time
@@ -333,7 +333,7 @@ TEST_F(SpecialPlanetScene, GeyserEruptionsFollowTheCycleAndAStopEndsThoseStillWa
     }
 }
 
-TEST_F(SpecialPlanetScene, ArmingTheRingsCollidersArmsNoQuietGeyser) {
+TEST_F(HazardPlanetScene, ArmingTheRingsCollidersArmsNoQuietGeyser) {
     Play(HazardLevel(HazardRow("GeyserPlanet", "geyser_planet")));
     auto* geysers = HazardLogic().geyserPlanetPiecesCnt->GetComponent<GeyserPlanetPiecesCntLogic>();
     geysers->isGeyserCycleStop = true; // all quiet from here on
@@ -346,7 +346,7 @@ TEST_F(SpecialPlanetScene, ArmingTheRingsCollidersArmsNoQuietGeyser) {
     for (auto& g : geysers->GeysersObj) EXPECT_FALSE(g->GetComponent<engine::Shape>()->enabled()) << g->name();
 }
 
-TEST_F(SpecialPlanetScene, AGeyserTemplateShortOfTheCycleIsRefusedWithALogLine) {
+TEST_F(HazardPlanetScene, AGeyserTemplateShortOfTheCycleIsRefusedWithALogLine) {
     // Five geysers: the cycle's last one is missing.
     auto registerShortTemplate = [] {
         engine::Templates::Register(Names::kGeyserPiecesPref, [](Entity* parent) -> Entity& {
@@ -381,7 +381,7 @@ TEST_F(SpecialPlanetScene, AGeyserTemplateShortOfTheCycleIsRefusedWithALogLine) 
 
 // ---- T-rex ------------------------------------------------------------------------------------
 
-TEST_F(SpecialPlanetScene, FlyingIntoTheJawsPullsThePlayerInAndTheHeadSwallowsIt) {
+TEST_F(HazardPlanetScene, FlyingIntoTheJawsPullsThePlayerInAndTheHeadSwallowsIt) {
     // The head hangs under the planet, facing the start planet.
     Play(HazardLevel(HazardRow("TrexPlanet", "planet_05")));
     auto* head = HazardLogic().trexPlanetPiecesCnt->GetComponent<TrexPlanetPiecesCntLogic>();
@@ -407,7 +407,7 @@ TEST_F(SpecialPlanetScene, FlyingIntoTheJawsPullsThePlayerInAndTheHeadSwallowsIt
     EXPECT_FALSE(EnableObject::Of(*head->AnimPlayerCnt).isEnabled);
 }
 
-TEST_F(SpecialPlanetScene, TheSwallowedPlayerSitsByTheJawAndIsSwallowedOnce) {
+TEST_F(HazardPlanetScene, TheSwallowedPlayerSitsByTheJawAndIsSwallowedOnce) {
     Play(HazardLevel(HazardRow("TrexPlanet", "planet_05")));
     auto* head = HazardLogic().trexPlanetPiecesCnt->GetComponent<TrexPlanetPiecesCntLogic>();
     Hazard()->transform().scale = {1.5f, 1.5f, 1.5f};
@@ -433,7 +433,7 @@ TEST_F(SpecialPlanetScene, TheSwallowedPlayerSitsByTheJawAndIsSwallowedOnce) {
 
 // ---- field states -----------------------------------------------------------------------------
 
-TEST_F(SpecialPlanetScene, APausedFieldHoldsTheCountdownAndThePopping) {
+TEST_F(HazardPlanetScene, APausedFieldHoldsTheCountdownAndThePopping) {
     Play(HazardLevel(HazardRow("BubblePlanet", "null_spr", 4)));
     auto* bubbles = HazardLogic().bubblePlanetPiecesCnt->GetComponent<BubblePlanetPiecesCntLogic>();
     FlyUp();
@@ -457,7 +457,7 @@ namespace {
 
 // Each hazard row is left in play (popped, frozen, counting, swallowing), taken down by the
 // window and built again from the pool: it must come back as a new planet would.
-TEST_F(SpecialPlanetScene, AHazardRowTakenDownAndRebuiltComesBackInItsStartState) {
+TEST_F(HazardPlanetScene, AHazardRowTakenDownAndRebuiltComesBackInItsStartState) {
     Json objects = Json::array({Row("StartPlanet", "start_planet", 0)});
     Json bubble = Row("BubblePlanet", "null_spr", 1);
     bubble["timer"] = 2;
@@ -578,7 +578,7 @@ namespace {
 
 // The rewind turns a fail back by playing, on the fail animation, the state named after the
 // fail clip with "Rewind" in place of "Anim".
-TEST_F(SpecialPlanetScene, EveryFailAnimationCarriesItsRewindState) {
+TEST_F(HazardPlanetScene, EveryFailAnimationCarriesItsRewindState) {
     Play(HazardLevel(HazardRow("Planet", "planet_02")));
     const struct {
         const std::string& pref;
@@ -605,7 +605,7 @@ TEST_F(SpecialPlanetScene, EveryFailAnimationCarriesItsRewindState) {
 
 namespace {
 
-TEST_F(SpecialPlanetScene, ASecondBlastOfTheSameBombMakesNoSecondExplosion) {
+TEST_F(HazardPlanetScene, ASecondBlastOfTheSameBombMakesNoSecondExplosion) {
     Play(HazardLevel(HazardRow("BombPlanet", "boom_planet_01", 2)));
     FlyUp();
     RunUntilEnd(4.f);
@@ -618,7 +618,7 @@ TEST_F(SpecialPlanetScene, ASecondBlastOfTheSameBombMakesNoSecondExplosion) {
 // The ice closing with the player still on the planet, on its own (the end of a try pauses
 // the field and with it the closing): farthest piece first, 0.01 s apart, the last two a
 // frame apart, and the countdown hides when two remain.
-TEST_F(SpecialPlanetScene, IceClosesFarthestFirstAndHidesTheCountdownWhenTwoPiecesRemain) {
+TEST_F(HazardPlanetScene, IceClosesFarthestFirstAndHidesTheCountdownWhenTwoPiecesRemain) {
     Play(HazardLevel(HazardRow("IcePlanet", "ice_planet_01", 30)));
     auto* ice = HazardLogic().icePlanetPiecesCnt->GetComponent<IcePlanetPiecesCntLogic>();
     FlyUp();
@@ -641,7 +641,7 @@ TEST_F(SpecialPlanetScene, IceClosesFarthestFirstAndHidesTheCountdownWhenTwoPiec
 
 // The rewind of an ice fail gives the count back to 15, whatever the level's "timer", and
 // melts every piece, the start pieces too, 0.05 s apart.
-TEST_F(SpecialPlanetScene, TheRewindMeltsTheIceAndCountsBackToFifteen) {
+TEST_F(HazardPlanetScene, TheRewindMeltsTheIceAndCountsBackToFifteen) {
     Play(HazardLevel(HazardRow("IcePlanet", "ice_planet_01", 2)));
     auto* ice = HazardLogic().icePlanetPiecesCnt->GetComponent<IcePlanetPiecesCntLogic>();
     auto* timer = HazardLogic().timerObject->GetComponent<PlanetTimerLogic>();
@@ -662,7 +662,7 @@ TEST_F(SpecialPlanetScene, TheRewindMeltsTheIceAndCountsBackToFifteen) {
 }
 
 // A bubble close to the planet's position counts as 40 farther from the player.
-TEST_F(SpecialPlanetScene, ABubbleNearThePlanetsPositionSortsAsFortyFarther) {
+TEST_F(HazardPlanetScene, ABubbleNearThePlanetsPositionSortsAsFortyFarther) {
     Play(HazardLevel(HazardRow("BubblePlanet", "null_spr", 2)));
     auto* bubbles = HazardLogic().bubblePlanetPiecesCnt->GetComponent<BubblePlanetPiecesCntLogic>();
     Entity& standIn = Entity::Create("StandIn", Hazard());
@@ -682,7 +682,7 @@ namespace {
 
 // The respawn turns a geyser planet to 45 degrees and a T-rex planet to 335 before the player
 // comes back on top: no jet and no jaw may stand there.
-TEST_F(SpecialPlanetScene, TurnedToTheRespawnAngleTheTopIsClearOfJetsAndJaws) {
+TEST_F(HazardPlanetScene, TurnedToTheRespawnAngleTheTopIsClearOfJetsAndJaws) {
     Play(HazardLevel(HazardRow("GeyserPlanet", "geyser_planet")));
     Hazard()->transform().localRotationZ = ObjectGameLogic::kGeyserRespawnAngle;
     auto* geysers = HazardLogic().geyserPlanetPiecesCnt->GetComponent<GeyserPlanetPiecesCntLogic>();
@@ -708,10 +708,10 @@ TEST_F(SpecialPlanetScene, TurnedToTheRespawnAngleTheTopIsClearOfJetsAndJaws) {
 namespace {
 
 // The rewind reaches the special planets through one slot, by the planet's tag.
-TEST_F(SpecialPlanetScene, TheRewindResetsTheLastSpecialPlanetByItsTag) {
+TEST_F(HazardPlanetScene, TheRewindResetsTheLastHazardPlanetByItsTag) {
     Play(HazardLevel(HazardRow("GeyserPlanet", "geyser_planet")));
     auto* geysers = HazardLogic().geyserPlanetPiecesCnt->GetComponent<GeyserPlanetPiecesCntLogic>();
-    LevelHooks::Get().rewindSpecialPlanet(*Hazard(), FieldTags::kGeyserPlanet);
+    LevelHooks::Get().rewindHazardPlanet(*Hazard(), FieldTags::kGeyserPlanet);
     EXPECT_TRUE(geysers->isRewindActivate);
     EXPECT_TRUE(geysers->isGeyserCycleStop);
     RunFor(10.f, kStep);
@@ -721,11 +721,11 @@ TEST_F(SpecialPlanetScene, TheRewindResetsTheLastSpecialPlanetByItsTag) {
     SetUp();
     Play(HazardLevel(HazardRow("TrexPlanet", "planet_05")));
     auto* head = HazardLogic().trexPlanetPiecesCnt->GetComponent<TrexPlanetPiecesCntLogic>();
-    LevelHooks::Get().rewindSpecialPlanet(*Hazard(), FieldTags::kTrexPlanet);
+    LevelHooks::Get().rewindHazardPlanet(*Hazard(), FieldTags::kTrexPlanet);
     EXPECT_TRUE(head->isRewindActivate);
     head->TirexPlanetActivate(head->entity().FindChild(Names::kTrexJaw), nullptr);
     // Once the replay is over, the head that swallowed the player (the jaw's parent) is reset.
-    LevelHooks::Get().rewindSpecialPlanet(head->entity(), ResultNames::kTrexPlanetCaught);
+    LevelHooks::Get().rewindHazardPlanet(head->entity(), ResultNames::kTrexPlanetCaught);
     EXPECT_FALSE(head->isTrexPlanetActivate);
     EXPECT_FALSE(head->isRewindActivate);
 }

@@ -1,4 +1,4 @@
-#include "level/SpecialPlanetHooks.hpp"
+#include "level/HazardPlanetHooks.hpp"
 
 #include "core/hud/UserSkinManager.hpp"
 #include "core/ui/EnableObject.hpp"
@@ -22,7 +22,7 @@
 
 using engine::Entity;
 
-namespace SpecialPlanetHooks {
+namespace HazardPlanetHooks {
 namespace {
 
 constexpr int kPoseCaught = 6;
@@ -346,8 +346,8 @@ void Install() {
     hooks.failEffects[ResultNames::kTrexPlanetCaught] = TrexFail;
     hooks.failEffects[ResultNames::kGeyser] = GeyserFail;
     hooks.pausePiecesHook = PausePieces;
-    hooks.respawnSpecialPlanet = RespawnPlanet;
-    hooks.rewindSpecialPlanet = RewindPlanet;
+    hooks.respawnHazardPlanet = RespawnPlanet;
+    hooks.rewindHazardPlanet = RewindPlanet;
 }
 
-} // namespace SpecialPlanetHooks
+} // namespace HazardPlanetHooks

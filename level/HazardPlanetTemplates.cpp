@@ -1,4 +1,4 @@
-#include "level/SpecialPlanetTemplates.hpp"
+#include "level/HazardPlanetTemplates.hpp"
 
 #include "core/hud/SetUserSkin.hpp"
 #include "core/ui/FieldTags.hpp"
@@ -16,7 +16,7 @@
 #include "level/IcePlanetPiecesCntLogic.hpp"
 #include "level/LevelTags.hpp"
 #include "level/PlanetTimerLogic.hpp"
-#include "level/SpecialPlanetNames.hpp"
+#include "level/HazardPlanetNames.hpp"
 #include "level/TrexPlanetPiecesCntLogic.hpp"
 
 #include <algorithm>
@@ -26,9 +26,9 @@
 using engine::AnimationClip;
 using engine::AnimationTrack;
 using engine::Entity;
-namespace Names = SpecialPlanetNames;
+namespace Names = HazardPlanetNames;
 
-namespace SpecialPlanetTemplates {
+namespace HazardPlanetTemplates {
 namespace {
 
 constexpr float kRim = FieldTuning::kPlanetColliderRadius;
@@ -362,4 +362,4 @@ void Register() {
     Templates::Register(Names::kBoomAnim, BuildBoom);
 }
 
-} // namespace SpecialPlanetTemplates
+} // namespace HazardPlanetTemplates

@@ -4,7 +4,7 @@
 
 /// The names the special planets share with their templates: templates, animation states,
 /// clips and their events, and the suffixes of the objects made for a planet.
-namespace SpecialPlanetNames {
+namespace HazardPlanetNames {
 // Templates.
 inline const std::string kTimerPref = "PlanetTimerPref";
 inline const std::string kBubblePiecesPref = "BubblePlanetPiecesPref";
@@ -49,4 +49,4 @@ inline const std::string kEvFinishRewind = "OnFinishRewindAnimationHandler";
 inline const std::string kEvPlaySound = "PlayAnimationSoundHandler";
 inline const std::string kEvGeyserJetStand = "OnJetStandHandler";
 inline const std::string kEvGeyserFinish = "OnFinishAnimHandler";
-} // namespace SpecialPlanetNames
+} // namespace HazardPlanetNames

@@ -4,7 +4,7 @@
 
 /// The object templates of the special planets (bomb and ice countdown, bubble, ice, geyser
 /// and T-rex pieces, the fail animations) with their clips and pictures.
-namespace SpecialPlanetTemplates {
+namespace HazardPlanetTemplates {
 /// Picture names the templates draw with.
 inline const std::string kBubbleSprite = "bubble_piece";
 inline const std::string kBubbleTrapSprite = "bubble_trap";
@@ -22,4 +22,4 @@ inline constexpr int kIcePieceCount = 20;
 
 /// Registers every template and picture (idempotent).
 void Register();
-} // namespace SpecialPlanetTemplates
+} // namespace HazardPlanetTemplates
