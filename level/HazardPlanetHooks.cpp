@@ -282,7 +282,6 @@ void RespawnPlanet(Entity& /*planetCnt*/, Entity& planet, const std::string& tag
             geysers->RespawnGeyserPlanet();
     } else if (tag == FieldTags::kTrexPlanet) {
         if (auto* head = Pieces<TrexPlanetPiecesCntLogic>(logic->trexPlanetPiecesCnt)) head->RespawnTrexPlanet();
-        if (isLast) logic->ObjectGameLogicClearAdditionalObj();
     } else if (tag == FieldTags::kBubblePlanet) {
         if (auto* bubbles = Pieces<BubblePlanetPiecesCntLogic>(logic->bubblePlanetPiecesCnt)) {
             if (isLast) bubbles->RespawnBubblePlanet();
@@ -291,10 +290,7 @@ void RespawnPlanet(Entity& /*planetCnt*/, Entity& planet, const std::string& tag
     } else if (tag == FieldTags::kIcePlanet) {
         if (auto* ice = Pieces<IcePlanetPiecesCntLogic>(logic->icePlanetPiecesCnt))
             ice->RespawnIcePlanet(isLast ? kLastPlanetReset : kOtherPlanetReset);
-        if (isLast) logic->ObjectGameLogicClearAdditionalObj();
     } else if (tag == FieldTags::kBombPlanet) {
-        // An explosion has cleared the linked obstacles already.
-        if (isLast && !logic->isBombPlanetActivate) logic->ObjectGameLogicClearAdditionalObj();
         logic->RespawnBombPlanet(isLast ? kLastPlanetReset : kOtherPlanetReset);
     }
 }

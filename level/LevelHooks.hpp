@@ -149,8 +149,9 @@ struct LevelHooks {
     std::function<void(Obj& obstacle)> killLinkedObstacleHook;
     /// The respawn's reset of a special planet by its tag ("BombPlanet", "IcePlanet", "BubblePlanet",
     /// "GeyserPlanet", "TrexPlanet"); isLast: the planet the player comes back on, else another
-    /// planet of the window. Empty: that planet kind is not in the game and keeps its state,
-    /// except that the respawn gives a bomb planet's count-down back itself (15 last, else 5).
+    /// planet of the window. It resets the planet's own parts only; the respawn clears what stands
+    /// on the last planet. Empty: the planet keeps its state, except that the respawn gives a bomb
+    /// planet's count-down back itself (15 last, else 5).
     std::function<void(Obj& planetCnt, Obj& planet, const std::string& tag, bool isLast)> respawnHazardPlanet;
     /// What the countdown at zero does with the player on its planet; the ice planet's part
     /// installs its own (empty: the try ends with the tag's result).

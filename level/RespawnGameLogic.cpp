@@ -166,8 +166,8 @@ void RespawnGameLogic::RespawnHazardPlanet(Entity& planetCnt, Entity& planet, bo
         hook(planetCnt, planet, tag, isLast);
         return;
     }
-    // Until the special planets install their own resets, the bomb's count-down (the one
-    // special planet part of the plain planet) is given back here.
+    // A bare field without the hazard planets' resets still gives the bomb its count-down
+    // back: the count-down belongs to the plain planet.
     if (tag == FieldTags::kBombPlanet)
         if (auto* logic = planet.GetComponent<ObjectGameLogic>())
             logic->RespawnBombPlanet(isLast ? kLastPlanetCount : kOtherPlanetCount);
