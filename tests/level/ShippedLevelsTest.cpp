@@ -84,7 +84,7 @@ TEST(ShippedLevels, EveryMapLevelIsAValidFileWithItsCoinsCountedAndReachableStar
         const Json& head = doc[0];
         const Utils::LevelType type = Utils::GetLevelType(doc);
         // The map shows an open-space button for these; the level plays as one too.
-        EXPECT_EQ(type == Utils::LevelType::OpenSpaceLevel, WorldTables::IsOpenSpaceLevel(level) && level != 17);
+        EXPECT_EQ(type == Utils::LevelType::OpenSpaceLevel, WorldTables::IsOpenSpaceLevel(level));
         const int t1 = SaveJson::Int32(head["tasks"]["task_1"]), t2 = SaveJson::Int32(head["tasks"]["task_2"]),
                   t3 = SaveJson::Int32(head["tasks"]["task_3"]), coins = SaveJson::Int32(head["coins_in_level"]);
         EXPECT_GT(t1, 0);
