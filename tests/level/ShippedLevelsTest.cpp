@@ -14,6 +14,7 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -95,6 +96,27 @@ TEST(ShippedLevels, EveryMapLevelIsAValidFileWithItsCoinsCountedAndReachableStar
         int counted = 0;
         for (const auto& row : head["objects"]) counted += ShippedLevelsCoins(row.value("additional", Json::array()));
         EXPECT_EQ(counted, coins);
+    }
+}
+
+// A new player's first levels turn slowly: every hop leaves at least a quarter of a second in
+// which a tap lands on the next planet.
+TEST(ShippedLevels, TheFirstWorldsLeaveWideTapWindows) {
+    for (int level = 1; level <= 12; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        const Json head = ShippedLevelsLoad(level);
+        const Json& rows = head["objects"];
+        ASSERT_TRUE(rows.is_array());
+        for (std::size_t i = 0; i + 1 < rows.size(); ++i) {
+            const Json &from = rows[i], &to = rows[i + 1];
+            const double speed = std::fabs(SaveJson::Num(from["rotate_speed"]));
+            if (speed <= 0.0) continue; // held still, pointing at the next planet
+            const double dx = SaveJson::Num(to["position"]["x"]) - SaveJson::Num(from["position"]["x"]);
+            const double dy = SaveJson::Num(to["position"]["y"]) - SaveJson::Num(from["position"]["y"]);
+            const double radius = 90.0 * SaveJson::Num(to["scale_index"]);
+            const double window = 2.0 * std::atan(radius / std::hypot(dx, dy)) * 180.0 / 3.14159265358979 / speed;
+            EXPECT_GE(window, 0.25) << "hop from row " << i;
+        }
     }
 }
 
@@ -199,6 +221,35 @@ TEST_P(ShippedLevelsPlay, WonByTheAutoPlayerWithItsSureStarsAndEveryKey) {
     const Json& keys = UserDataManager::FindLevelKeysData(level);
     EXPECT_EQ(keys.is_object() ? static_cast<int>(keys.size()) : 0, ShippedLevelsKeys(head));
 }
+
+// A checkpoint level is drawn anew for every save: several draws are won too.
+class ShippedCheckpointDraws : public leveltest::AimPlayFixture,
+                               public ::testing::WithParamInterface<std::tuple<int, unsigned>> {};
+
+TEST_P(ShippedCheckpointDraws, AreWonByTheAutoPlayer) {
+    const auto [level, seed] = GetParam();
+    UserDataManager::random.seed(seed);
+    Start(level);
+    ASSERT_NE(field, nullptr);
+    PlayToTheEnd(240.f);
+    ASSERT_TRUE(screen->isGameCompleteActivate) << "stuck at row " << field->activeObjectIndex;
+    EXPECT_EQ(screen->CompleteType, FieldTags::kHomePlanet) << "at row " << field->activeObjectIndex;
+}
+
+std::vector<std::tuple<int, unsigned>> ShippedCheckpointLevelsAndSeeds() {
+    std::vector<std::tuple<int, unsigned>> v;
+    for (int level = 1; level <= WorldTables::kMaxLevelIndex; ++level)
+        if (Utils::GetLevelType(ResourceManager::LoadLevel(Utils::GetLevelNameByIndex(level), "")) ==
+            Utils::LevelType::CheckPointLevel)
+            for (unsigned seed : {3u, 11u, 29u}) v.emplace_back(level, seed);
+    return v;
+}
+
+INSTANTIATE_TEST_SUITE_P(Draws, ShippedCheckpointDraws, ::testing::ValuesIn(ShippedCheckpointLevelsAndSeeds()),
+                         [](const ::testing::TestParamInfo<std::tuple<int, unsigned>>& p) {
+                             return "lvl_" + std::to_string(std::get<0>(p.param)) + "_seed_" +
+                                    std::to_string(std::get<1>(p.param));
+                         });
 
 std::vector<int> ShippedLevelsAll() {
     std::vector<int> v;
