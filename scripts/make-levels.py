@@ -81,8 +81,8 @@ RECIPES = {
     58: (7, "PK Pm PK Pl PK Pn PK PK P", 88, 2, "OpenSpaceLevel", 58),
     59: (7, "Pgm Phc A P Ig Phl Bt P", 90, 2, "Level", 59),
     # The eighth world: two obstacles to a row and longer climbs.
-    60: (8, "Pml P Pnc P PK", 90, 2, "Level", 60),
-    61: (8, "Pmn Sc Pl Sm P", 90, 2, "Level", 61),
+    60: (8, "Pml P Pnc P Ph PK", 90, 2, "Level", 60),
+    61: (8, "Pmn Sc Pl Sm Pg P", 90, 2, "Level", 61),
     62: (8, "P$ Pml A P Pnc PK", 92, 2, "Level", 62),
     63: (8, "Btm Pc It Pl Un P", 92, 2, "Level", 63),
     64: (8, "PMc Pm C PnK Pl Pg P", 92, 2, "Level", 64),

@@ -120,6 +120,37 @@ TEST(ShippedLevels, TheFirstWorldsLeaveWideTapWindows) {
     }
 }
 
+// The belts of the fifth world come in with slower planets; from there on every world turns
+// its plain planets faster on average than the one before, and climbs at least as high.
+TEST(ShippedLevels, FromTheFifthWorldOnEachWorldIsFasterAndLonger) {
+    double lastSpeed = 0, lastRows = 0;
+    for (std::size_t w = 4; w < WorldTables::levelOnSelector().size(); ++w) {
+        const auto& levels = WorldTables::levelOnSelector()[w];
+        if (levels.empty()) continue;
+        SCOPED_TRACE("world " + std::to_string(w + 1));
+        double speed = 0, rows = 0;
+        int planets = 0;
+        for (int level : levels) {
+            const Json head = ShippedLevelsLoad(level);
+            for (const auto& row : head["objects"]) {
+                // A sector row of a checkpoint level stands for the rows it draws.
+                const int drawn = row.contains("section_count") ? SaveJson::Int32(row["section_count"]) : 1;
+                rows += static_cast<double>(drawn) / static_cast<double>(levels.size());
+                if (row.value("tag", "") == FieldTags::kPlanet) {
+                    speed += std::fabs(SaveJson::Num(row["rotate_speed"]));
+                    ++planets;
+                }
+            }
+        }
+        ASSERT_GT(planets, 0);
+        speed /= planets;
+        EXPECT_GT(speed, lastSpeed);
+        EXPECT_GE(rows, lastRows);
+        lastSpeed = speed;
+        lastRows = rows;
+    }
+}
+
 // Two levels whose rows are all but the same give the player nothing new.
 TEST(ShippedLevels, NoLevelIsANearCopyOfAnother) {
     std::vector<std::vector<std::string>> shapes;
