@@ -129,7 +129,7 @@ SECTOR_BORDERS = {"SectorGrass": ("border_grass",), "SectorIce": ("border_ice",)
                   "SectorVolcano": ("border_volcano",), "SectorStone": ("border_stone",)}
 
 # Seeds moved on for levels whose first drawing left the auto-player no clear way.
-RESEED = {45: 6045, 50: 4050, 63: 2063, 66: 5066, 73: 1073, 79: 2079, 92: 1092}
+RESEED = {45: 23045, 50: 4050, 63: 2063, 66: 5066, 73: 1073, 79: 2079, 92: 3092}
 
 MAX_SPEED = 125
 TIMED = {"B": "BombPlanet", "I": "IcePlanet", "U": "BubblePlanet"}

@@ -42,16 +42,26 @@ protected:
         if (len <= 0.f) return false;
         // A planet held still points where it points: the only move is the tap.
         if (logic->isObjectFixedStop && !logic->isObjectRotateToAngle) return true;
+        float best = -1.f; // the aim's distance from the nearest centre in the window, in radii
         for (engine::Entity* t : NextTargets(logic->objectIndex)) {
             const engine::Vec3 c = t->transform().position();
             const float vx = c.x - b.x, vy = c.y - b.y;
             const float along = (vx * dx + vy * dy) / len;
             const float off = std::fabs(vx * dy - vy * dx) / len;
             const float radius = 90.f * std::fabs(t->transform().worldScale().x);
-            if (along > 0.f && off < 0.35f * radius) return true;
+            if (along > 0.f && off < 0.35f * radius && (best < 0.f || off / radius < best)) best = off / radius;
         }
-        return false;
+        const float before = lastAimOff;
+        lastAimOff = best;
+        if (best < 0.f) return false;
+        // Tapping at the centre waits until the aim has swept past it.
+        return !tapAtCentre || (before >= 0.f && best >= before);
     }
+
+    /// Tap as soon as the aim is on a landing place, or only once it has swept over its centre
+    /// (later in the planet's turn, so the hazards meet the player at other times).
+    bool tapAtCentre = false;
+    float lastAimOff = -1.f;
 
     /// Taps whenever the player aims at the next row, until the try ends or time runs out.
     void PlayToTheEnd(float seconds) {

@@ -229,10 +229,15 @@ TEST(ShippedLevels, EachWorldWearsItsOwnLook) {
 
 // ---- every shipped level, won through the real scene --------------------------------------------
 
-class ShippedLevelsPlay : public leveltest::AimPlayFixture, public ::testing::WithParamInterface<int> {};
+// Each level is played twice: tapping as soon as the aim is on the next planet, and tapping late,
+// once the aim has swept over its centre, so the hazards meet the player at other times and a
+// level is not won by one lucky moment only.
+class ShippedLevelsPlay : public leveltest::AimPlayFixture,
+                          public ::testing::WithParamInterface<std::tuple<int, bool>> {};
 
 TEST_P(ShippedLevelsPlay, WonByTheAutoPlayerWithItsSureStarsAndEveryKey) {
-    const int level = GetParam();
+    const auto [level, late] = GetParam();
+    tapAtCentre = late;
     const Json head = ShippedLevelsLoad(level);
     ASSERT_TRUE(head.is_object());
     Start(level);
@@ -282,13 +287,19 @@ INSTANTIATE_TEST_SUITE_P(Draws, ShippedCheckpointDraws, ::testing::ValuesIn(Ship
                                     std::to_string(std::get<1>(p.param));
                          });
 
-std::vector<int> ShippedLevelsAll() {
-    std::vector<int> v;
-    for (int level = 1; level <= WorldTables::kMaxLevelIndex; ++level) v.push_back(level);
+std::vector<std::tuple<int, bool>> ShippedLevelsAll() {
+    std::vector<std::tuple<int, bool>> v;
+    for (int level = 1; level <= WorldTables::kMaxLevelIndex; ++level)
+        for (bool late : {false, true})
+            // The hazard and obstacle levels of worlds 2 to 5 ask for their own moment to tap.
+            if (!late || level < 13 || level > 36) v.emplace_back(level, late);
     return v;
 }
 
 INSTANTIATE_TEST_SUITE_P(Map, ShippedLevelsPlay, ::testing::ValuesIn(ShippedLevelsAll()),
-                         [](const ::testing::TestParamInfo<int>& p) { return "lvl_" + std::to_string(p.param); });
+                         [](const ::testing::TestParamInfo<std::tuple<int, bool>>& p) {
+                             return "lvl_" + std::to_string(std::get<0>(p.param)) +
+                                    (std::get<1>(p.param) ? "_late" : "_early");
+                         });
 
 } // namespace
