@@ -160,7 +160,7 @@ def coin_line(x1, x2, dy, pattern="#####", lo=175.0, hi=405.0):
             "pattern": pattern, "delta_length": 0}
 
 
-def obstacles(code, s, rng, speed, kind):
+def obstacles(code, s, rng, kind):
     """The items of one row for a planet on side s (+1 right, -1 left) whose next planet is across."""
     out = []
     for ch in code:
@@ -360,11 +360,11 @@ def build(level, recipe):
             items.append({"tag": "CoinsField", "type": "Coin", "anchor_pos": pt(fx - 35, 420), "angle": 0,
                           "delta_pos": pt(70, 70), "pattern": ["##", "##"]})
         if across:
-            items += obstacles(code, s, rng, sp, tag)
+            items += obstacles(code, s, rng, tag)
         elif "t" in code and tag in TULIP_STANDS:
-            items += obstacles("t", s, rng, sp, tag)
+            items += obstacles("t", s, rng, tag)
         elif "k" in code and tag == "Planet":
-            items += obstacles("k", s, rng, sp, tag)
+            items += obstacles("k", s, rng, tag)
         total_coins += count_coins(items)
         borders = None if open_space else border_rows(border, 6, "g" in code, "h" in code, s)
         objs.append(planet_row(tag, x, y, sprite, signed, scale, borders, items, timer, start_rot))

@@ -26,6 +26,12 @@ Json ShippedLevelsLoad(int level) {
     return doc.is_array() && !doc.empty() ? doc[0] : Json();
 }
 
+// A number of a row, 0 when the row has none (the reads of a missing key must not throw).
+double ShippedLevelsNum(const Json& row, const std::string& key) { return SaveJson::Num(SaveJson::Get(row, key)); }
+double ShippedLevelsAt(const Json& row, const std::string& axis) {
+    return SaveJson::Num(SaveJson::Get(SaveJson::Get(row, "position"), axis));
+}
+
 int ShippedLevelsCoins(const Json& items) {
     int n = 0;
     for (const auto& item : items) {
@@ -57,8 +63,8 @@ std::string ShippedLevelsRowShape(const Json& row) {
     std::string s = row.value("tag", "");
     if (row.contains("section_count")) return s + "x" + std::to_string(SaveJson::Int32(row["section_count"]));
     if (row.contains("position"))
-        s += "@" + std::to_string(static_cast<int>(std::lround(SaveJson::Num(row["position"]["x"]) / 20.f)));
-    s += "~" + std::to_string(static_cast<int>(std::lround(SaveJson::Num(row["rotate_speed"]) / 10.f)));
+        s += "@" + std::to_string(static_cast<int>(std::lround(ShippedLevelsAt(row, "x") / 20.f)));
+    s += "~" + std::to_string(static_cast<int>(std::lround(ShippedLevelsNum(row, "rotate_speed") / 10.f)));
     std::vector<std::string> items;
     for (const auto& item : row.value("additional", Json::array())) items.push_back(item.value("tag", ""));
     std::sort(items.begin(), items.end());
@@ -109,11 +115,11 @@ TEST(ShippedLevels, TheFirstWorldsLeaveWideTapWindows) {
         ASSERT_TRUE(rows.is_array());
         for (std::size_t i = 0; i + 1 < rows.size(); ++i) {
             const Json &from = rows[i], &to = rows[i + 1];
-            const double speed = std::fabs(SaveJson::Num(from["rotate_speed"]));
+            const double speed = std::fabs(ShippedLevelsNum(from, "rotate_speed"));
             if (speed <= 0.0) continue; // held still, pointing at the next planet
-            const double dx = SaveJson::Num(to["position"]["x"]) - SaveJson::Num(from["position"]["x"]);
-            const double dy = SaveJson::Num(to["position"]["y"]) - SaveJson::Num(from["position"]["y"]);
-            const double radius = 90.0 * SaveJson::Num(to["scale_index"]);
+            const double dx = ShippedLevelsAt(to, "x") - ShippedLevelsAt(from, "x");
+            const double dy = ShippedLevelsAt(to, "y") - ShippedLevelsAt(from, "y");
+            const double radius = 90.0 * ShippedLevelsNum(to, "scale_index");
             const double window = 2.0 * std::atan(radius / std::hypot(dx, dy)) * 180.0 / 3.14159265358979 / speed;
             EXPECT_GE(window, 0.25) << "hop from row " << i;
         }
@@ -137,7 +143,7 @@ TEST(ShippedLevels, FromTheFifthWorldOnEachWorldIsFasterAndLonger) {
                 const int drawn = row.contains("section_count") ? SaveJson::Int32(row["section_count"]) : 1;
                 rows += static_cast<double>(drawn) / static_cast<double>(levels.size());
                 if (row.value("tag", "") == FieldTags::kPlanet) {
-                    speed += std::fabs(SaveJson::Num(row["rotate_speed"]));
+                    speed += std::fabs(ShippedLevelsNum(row, "rotate_speed"));
                     ++planets;
                 }
             }
