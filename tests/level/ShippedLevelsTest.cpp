@@ -98,6 +98,17 @@ TEST(ShippedLevels, EveryMapLevelIsAValidFileWithItsCoinsCountedAndReachableStar
         EXPECT_LT(t1, t2);
         EXPECT_LT(t2, t3);
         EXPECT_LE(t3, coins);
+        // Key ids tell the keys of a level apart in the save; the map sends a player who lacks
+        // keys to the open-space levels.
+        std::set<std::string> ids;
+        for (const auto& row : head["objects"])
+            for (const auto& item : row.value("additional", Json::array()))
+                if (item.value("tag", "") == FieldTags::kKey) {
+                    EXPECT_TRUE(ids.insert(item.value("id", "")).second) << "key id twice";
+                }
+        if (type == Utils::LevelType::OpenSpaceLevel) {
+            EXPECT_FALSE(ids.empty()) << "an open-space level without a key";
+        }
         if (type == Utils::LevelType::CheckPointLevel) continue; // its coins come with the drawn rows
         int counted = 0;
         for (const auto& row : head["objects"]) counted += ShippedLevelsCoins(row.value("additional", Json::array()));
