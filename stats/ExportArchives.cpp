@@ -1,6 +1,7 @@
 #include "stats/ExportArchives.hpp"
 
 #include "engine/Files.hpp"
+#include "engine/GameClock.hpp"
 #include "engine/Log.hpp"
 #include "engine/platform/Http.hpp"
 #include "engine/platform/MainThread.hpp"
@@ -44,8 +45,10 @@ bool ExportArchives::DownloadAll(const std::string& linksFile, const std::string
             result = r;
             done = true;
         });
-        // One download at a time: the transfer advances on the pump.
+        // One download at a time: the transfer advances on the pump, one "frame" per round, as
+        // the queue holds back work posted during the current frame.
         while (!done) {
+            ++engine::GameClock::frameCount;
             engine::MainThread::Pump();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
