@@ -25,10 +25,7 @@ protected:
         if (HasFatalFailure()) return;
         before = Saved();
     }
-    static engine::Vec2 ToScreen(engine::Vec2 canvas) {
-        const float k = static_cast<float>(engine::Screen::width) / LevelEditorPointerDrag::kReferenceWidth;
-        return {(canvas.x + LevelEditorPointerDrag::kReferenceWidth * 0.5f) * k, canvas.y * k};
-    }
+    static engine::Vec2 ToScreen(engine::Vec2 canvas) { return LevelEditorPointerDrag::CanvasToScreen(canvas); }
     // Presses on `from`, moves by `by` in four steps and releases, a frame each, as a mouse does.
     void Drag(engine::Vec2 from, engine::Vec2 by, bool middle = false) {
         const auto b = middle ? engine::Input::PointerButton::Middle : engine::Input::PointerButton::Left;

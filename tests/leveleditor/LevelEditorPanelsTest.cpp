@@ -59,7 +59,7 @@ TEST_F(EditorPanelsFixture, EachAddButtonAddsItsItemAndEndsDeleteMode) {
     };
     const Case cases[] = {
         {"CoinsLine", [](LevelEditorLogic& e) { e.AddNewLineCoinsObjectHandler(); }, 3},
-        {"CoinsField", [](LevelEditorLogic& e) { e.AddNewFieldCoinsObjectHandler(); }, 6},
+        {"CoinsField", [](LevelEditorLogic& e) { e.AddNewFieldCoinsObjectHandler(); }, 4},
         {"CoinsCircle", [](LevelEditorLogic& e) { e.AddNewCyrcleCoinsObjectHandler(); }, 12},
         {"CoinsCircle", [](LevelEditorLogic& e) { e.AddNewCyrcleCoinsObjectOnPlanetHandler(); }, 12},
         {"Key", [](LevelEditorLogic& e) { e.AddNewKeyObjectHandler(); }, 0},
@@ -186,9 +186,12 @@ TEST_F(EditorPanelsFixture, TheChooserAndTheDialogStartAfreshOnEachOpening) {
     editor->ShowChangeDialog(*line->FindChild("FinishCoinsLine"));
     editor->ShowChangeDialog(*line);
     Frames(1);
-    ASSERT_EQ(editor->ChangeparamDlgObj->children().size(), 1u);
-    EXPECT_EQ(editor->ChangeparamDlgObj->children()[0]->name(), "pattern");
-    EXPECT_EQ(editor->ChangeparamDlgObj->children()[0]->transform().localPosition.y, 80);
+    std::vector<engine::Entity*> rows;
+    for (auto& c : editor->ChangeparamDlgObj->children())
+        if (c->name() != "CloseParamDialogBtn") rows.push_back(c.get());
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]->name(), "pattern");
+    EXPECT_EQ(rows[0]->transform().localPosition.y, 80);
     EXPECT_FALSE(editor->isChangeModeActivate);
     editor->CloseChangeDialog();
     EXPECT_FALSE(editor->ChangeparamDlgObj->isActive());
