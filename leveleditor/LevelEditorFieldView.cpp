@@ -262,7 +262,7 @@ void LevelEditorFieldView::Refresh(Entity& content, bool transformMode) {
                 for (const char* name : {"ScaleFieldBtnL", "ScaleFieldBtnR"}) {
                     auto& h = FieldViewChild(row, name);
                     const bool left = name[13] == 'L';
-                    h.transform().localPosition = {left ? -300.f : 300.f,
+                    h.transform().localPosition = {left ? -150.f : 150.f,
                                                    LevelEditorCreateField::RowBottom(row) + slot - 40.f, 0};
                     FieldViewPicture(h, "arrow_up", {70, 70});
                 }
