@@ -10,6 +10,7 @@
 #include "core/save/UserDataManager.hpp"
 #include "core/startup/ScreenNames.hpp"
 #include "engine/Files.hpp"
+#include "engine/World.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/UiSystem.hpp"
 #include "tests/leveleditor/EditorOpenFixture.hpp"
@@ -289,6 +290,67 @@ TEST_F(EditorDragFixture, APressOnNothingScrollsTheRowsAndChangesNoValue) {
     Drag({100, 700}, {0, -300});
     EXPECT_FLOAT_EQ(content->transform().localPosition.y, y - 300);
     EXPECT_EQ(Saved(), before);
+}
+
+// The open-space level 28, opened as the map opens it.
+class EditorOpenSpaceDragFixture : public EditorDragFixture {
+protected:
+    void SetUp() override {
+        EditorDragFixture::SetUp();
+        if (HasFatalFailure()) return;
+        engine::World::Get().Clear();
+        UserDataManager::UserData = Json::object();
+        UserDataManager::InitializeGameUserData(28);
+        LevelEditorScene::Build();
+        Frames(1);
+        editor = Utils::GetScreenController<LevelEditorLogic>(ScreenNames::kLevelEditorScreenTag);
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(editor->errorText.empty()) << editor->errorText;
+        ASSERT_TRUE(Utils::isOpenSpaceLevel());
+        before = SavedOpenSpace();
+    }
+    Json SavedOpenSpace() {
+        EXPECT_TRUE(editor->SaveLvlFile()) << editor->errorText;
+        return Json::parse(*engine::Files::ReadText(engine::Paths::AppDataFile("lvl_028.json")));
+    }
+};
+
+TEST_F(EditorOpenSpaceDragFixture, PanningStopsAtTheFieldsEdgesAndChangesNoValue) {
+    auto& t = editor->ShownContent()->transform();
+    const auto start = t.localPosition;
+    Drag({900, 1500}, {-120, -200});
+    EXPECT_FLOAT_EQ(t.localPosition.x, start.x - 120);
+    EXPECT_FLOAT_EQ(t.localPosition.y, start.y - 200);
+    // Far past the edges: half the field's width, its whole height.
+    for (int i = 0; i < 12; ++i) Drag({900, 1500}, {-500, -900});
+    EXPECT_FLOAT_EQ(t.localPosition.x, -LevelEditorPointerDrag::kOpenSpaceWidth * 0.5f);
+    EXPECT_FLOAT_EQ(t.localPosition.y, -LevelEditorPointerDrag::kOpenSpaceHeight);
+    EXPECT_EQ(SavedOpenSpace(), before);
+}
+
+TEST_F(EditorOpenSpaceDragFixture, AFreePlanetMovesBothWaysAndAHomePlanetCanBeAdded) {
+    auto& rows = editor->ShownContent()->children();
+    engine::Entity* planet = nullptr;
+    for (auto& r : rows)
+        if (r->CompareTag("Planet") && r->transform().localPosition.x == 260) planet = r.get();
+    ASSERT_NE(planet, nullptr);
+    auto* image = planet->GetComponent<LevelEditorPlanetTempleteLogic>()->planetObj;
+    Drag(At(*image), {100, 40});
+    Json expected = before;
+    for (auto& r : expected[0]["objects"])
+        if (r["tag"] == "Planet" && r["position"]["x"] == 260) r["position"] = {{"x", 360}, {"y", 902}};
+    EXPECT_EQ(SavedOpenSpace(), expected);
+
+    editor->ShowPlanetPanelCkickHandler();
+    ASSERT_EQ(editor->cutContentObjTbl.size(), 18u);
+    auto* home = editor->cutContentObjTbl[16];
+    ASSERT_TRUE(home->CompareTag("HomePlanet"));
+    EXPECT_TRUE(home->GetComponent<engine::Button>()->Click());
+    Frames(1);
+    const Json saved = SavedOpenSpace();
+    int homes = 0;
+    for (const auto& r : saved[0]["objects"]) homes += r["tag"] == "HomePlanet";
+    EXPECT_EQ(homes, 2) << "the chooser's home planet joined the field";
 }
 
 } // namespace
