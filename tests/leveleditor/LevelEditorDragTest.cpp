@@ -284,6 +284,42 @@ TEST_F(EditorDragFixture, TransformHandlesScaleAndTurnPlanets) {
         << "the start planet has no scale button";
 }
 
+TEST_F(EditorDragFixture, ObstaclesAndAsteroidsScaleAndTurnByTheirHandles) {
+    auto& planet = PlanetOf(1);
+    auto& row = RowShown(1);
+    editor->ShowBtnPanel(&row, &planet, {0, 0});
+    editor->AddNewCrystalObstacleObject("green", &planet);
+    auto* crystal = row.GetComponent<LevelEditorPlanetTempleteLogic>()->additionalObjList.back();
+    auto& field = editor->Field()->CreateAsteroidFieldObject(true);
+    field.transform().localPosition = {0, 1200, 0};
+    auto* asteroid = field.GetComponent<LevelEditorAsteroidTempleteLogic>()->asteroidList[0];
+    editor->TransformModeClickHandler();
+    Frames(1);
+    // The planet grows: the crystal on it keeps its angle and stands on the new surface.
+    Drag(At(*planet.FindChild("TransformPanel/ScaleBtn")), {0, 80});
+    const auto c = crystal->transform().position();
+    const auto p = planet.transform().position();
+    EXPECT_NEAR(std::hypot(c.x - p.x, c.y - p.y), (256 * 1.2 - 40) * 0.5, 0.05);
+    EXPECT_NEAR(crystal->transform().rotationZ(), 0, 1e-3);
+    EXPECT_FALSE(crystal->FindChild("TransformPanel/RotateBtn")->isActive()) << "a crystal on a planet is not turned";
+    // An asteroid: scale within 0.7 .. 1.3, a degree a step of turn, its direction flipped.
+    Drag(At(*asteroid->FindChild("TransformPanel/ScaleBtn")), {0, 400});
+    EXPECT_FLOAT_EQ(asteroid->transform().scale.x, 1.3f);
+    Drag(At(*asteroid->FindChild("TransformPanel/RotateBtn")), {-40, 0});
+    EXPECT_FLOAT_EQ(asteroid->transform().localRotationZ, -4.f);
+    editor->TransformModeClickHandler();
+    editor->ShowBtnPanel(&field, asteroid, {0, 0});
+    editor->ChangeRotateClickHandler();
+    const Json saved = Saved();
+    Json rec;
+    for (const auto& r : saved[0]["objects"])
+        if (r["tag"] == "Asteroid") rec = r;
+    ASSERT_TRUE(rec.is_object());
+    EXPECT_EQ(rec["asteroids"][0]["scale_index"], 1.3);
+    EXPECT_EQ(rec["asteroids"][0]["angle"], -4);
+    EXPECT_EQ(rec["asteroids"][0]["direction"], -1);
+}
+
 TEST_F(EditorDragFixture, APressOnNothingScrollsTheRowsAndChangesNoValue) {
     auto* content = editor->ShownContent();
     const float y = content->transform().localPosition.y;
