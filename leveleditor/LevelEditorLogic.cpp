@@ -603,8 +603,7 @@ void LevelEditorLogic::AddNewTylipObsObjectHandler() {
     auto* row = ActiveTemplate ? ActiveTemplate->GetComponent<LevelEditorPlanetTempleteLogic>() : nullptr;
     if (!row || !Field()) return;
     // It sits on the top of the row's planet.
-    auto& tulip = Field()->CreateNewTulipObsObject(*ActiveTemplate);
-    tulip.transform().localPosition = Utils::GetObstaclePositionOnPlanet(*row->planetObj, tulip);
+    row->ObstacleTylipSetOnPlanet(Field()->CreateNewTulipObsObject(*ActiveTemplate));
     AfterAdd(false);
 }
 

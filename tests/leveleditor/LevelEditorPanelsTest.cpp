@@ -11,6 +11,7 @@
 #include "engine/Files.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Image.hpp"
+#include "engine/ui/Text.hpp"
 #include "tests/leveleditor/EditorOpenFixture.hpp"
 
 #include <gtest/gtest.h>
@@ -317,6 +318,26 @@ TEST_F(EditorPanelsFixture, ACrystalAddedOnAPlanetStandsOnItsSurface) {
     auto* tulip = Row().additionalObjList.back();
     EXPECT_NEAR(tulip->transform().localPosition.y, 20 + 128, 1e-3);
     EXPECT_NEAR(tulip->transform().localPosition.x, planet->transform().localPosition.x, 1e-3);
+}
+
+TEST_F(EditorPanelsFixture, OnlyTheHomeRowShowsTheLevelNameForScreenshots) {
+    Row().ActiveLevleNameObject(true);
+    EXPECT_EQ(Row().lvlNameObj, nullptr);
+    auto& home = *RowShown(4).GetComponent<LevelEditorPlanetTempleteLogic>();
+    home.ActiveLevleNameObject(true);
+    ASSERT_NE(home.lvlNameObj, nullptr);
+    EXPECT_EQ(home.lvlNameObj->GetComponent<engine::Text>()->text, " <color=#5EEF62FF>{ 2 }</color>");
+    EXPECT_EQ(home.coinCountObj->GetComponent<engine::Text>()->text, "15");
+    EXPECT_EQ(home.addedCoinCountObj->GetComponent<engine::Text>()->text, "0");
+    home.ActiveLevleNameObject(false);
+    EXPECT_FALSE(home.lvlNameObj->isActive());
+    const Json before = Saved();
+    // The border lists come back from the tiles themselves.
+    const auto left = Row().leftBordersObjList;
+    Row().leftBordersObjList.clear();
+    Row().GetCurrentBorderObj();
+    EXPECT_EQ(Row().leftBordersObjList, left);
+    EXPECT_EQ(Saved(), before);
 }
 
 } // namespace
