@@ -47,4 +47,16 @@ TEST(TutorialRun, LevelOneTeachesTheFirstTwoJumpsAndGivesTheFieldBack) {
     EXPECT_FALSE(save["tutorialData"]["isTutorialActive"].get<bool>());
 }
 
+TEST(TutorialRun, FirstPlayByTheTaughtTapsReachesTheHomePlanet) {
+    // The taught second jump must leave planet 1 pointing at planet 2: a stop off the top
+    // sends the player past it and the try ends in a fall instead.
+    auto dir = HeadlessRun::FreshDir("tutorial-first-play-home");
+    auto run = HeadlessRun::Run(dir, TutorialFirstPlayScript(12));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.ResultLines(), (std::vector<std::string>{"result HomePlanet"})) << run.output;
+    auto save = *engine::ParseJson(run.ReadFile("save.json"));
+    EXPECT_EQ(TutorialRunRecorded(save), (std::vector<int>{146, 147, 176, 177, 10, 30, 50}));
+    EXPECT_FALSE(save["tutorialData"]["isTutorialActive"].get<bool>());
+}
+
 } // namespace
