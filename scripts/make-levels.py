@@ -95,7 +95,7 @@ RECIPES = {
     70: (9, "P D P A P PK", 96, 2, "Level", 70),
     71: (9, "B A P D P Pc", 96, 2, "Level", 71),
     72: (9, "Pm A P Im D P Un", 98, 2, "Level", 72),
-    73: (9, "P$ D P Gl A P Pk", 98, 2, "Level", 73),
+    73: (9, "Gl Pk D P A P P$", 98, 2, "Level", 73),
     74: (9, [("SectorVolcano", 3), ("SectorVolcano", 3)], 0, 0, "CheckPointLevel", 74),
     75: (9, "Tt A P Pn D P Bm PK", 98, 2, "Level", 75),
     76: (9, "Pg A P Ph D P Pgl C Pc", 100, 2, "Level", 76),
@@ -129,7 +129,7 @@ SECTOR_BORDERS = {"SectorGrass": ("border_grass",), "SectorIce": ("border_ice",)
                   "SectorVolcano": ("border_volcano",), "SectorStone": ("border_stone",)}
 
 # Seeds moved on for levels whose first drawing left the auto-player no clear way.
-RESEED = {45: 23045, 50: 4050, 63: 2063, 66: 5066, 73: 1073, 79: 2079, 92: 3092}
+RESEED = {45: 23045, 50: 4050, 63: 2063, 66: 5066, 71: 2071, 73: 13073, 79: 10079, 92: 3092}
 
 MAX_SPEED = 125
 TIMED = {"B": "BombPlanet", "I": "IcePlanet", "U": "BubblePlanet"}

@@ -12,9 +12,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <ostream>
 #include <set>
 #include <string>
-#include <tuple>
 #include <vector>
 
 namespace {
@@ -248,13 +248,25 @@ TEST(ShippedLevels, EachWorldWearsItsOwnLook) {
 
 // Each level is played twice: tapping as soon as the aim is on the next planet, and tapping late,
 // once the aim has swept over its centre, so the hazards meet the player at other times and a
-// level is not won by one lucky moment only.
-class ShippedLevelsPlay : public leveltest::AimPlayFixture,
-                          public ::testing::WithParamInterface<std::tuple<int, bool>> {};
+// level is not won by one lucky moment only. A level that draws at random (the speed an asteroid
+// takes on arrival, the rows of a checkpoint level) is played over several draws.
+struct ShippedLevelsRun {
+    int level;
+    bool late;
+    unsigned seed;
+};
+
+void PrintTo(const ShippedLevelsRun& run, std::ostream* os) {
+    *os << "level " << run.level << (run.late ? ", late tap" : ", early tap") << ", draw " << run.seed;
+}
+
+class ShippedLevelsPlay : public leveltest::AimPlayFixture, public ::testing::WithParamInterface<ShippedLevelsRun> {};
 
 TEST_P(ShippedLevelsPlay, WonByTheAutoPlayerWithItsSureStarsAndEveryKey) {
-    const auto [level, late] = GetParam();
-    tapAtCentre = late;
+    const ShippedLevelsRun run = GetParam();
+    const int level = run.level;
+    tapAtCentre = run.late;
+    UserDataManager::random.seed(run.seed);
     const Json head = ShippedLevelsLoad(level);
     ASSERT_TRUE(head.is_object());
     Start(level);
@@ -275,48 +287,31 @@ TEST_P(ShippedLevelsPlay, WonByTheAutoPlayerWithItsSureStarsAndEveryKey) {
     EXPECT_EQ(keys.is_object() ? static_cast<int>(keys.size()) : 0, ShippedLevelsKeys(head));
 }
 
-// A checkpoint level is drawn anew for every save: several draws are won too.
-class ShippedCheckpointDraws : public leveltest::AimPlayFixture,
-                               public ::testing::WithParamInterface<std::tuple<int, unsigned>> {};
-
-TEST_P(ShippedCheckpointDraws, AreWonByTheAutoPlayer) {
-    const auto [level, seed] = GetParam();
-    UserDataManager::random.seed(seed);
-    Start(level);
-    ASSERT_NE(field, nullptr);
-    PlayToTheEnd(240.f);
-    ASSERT_TRUE(screen->isGameCompleteActivate) << "stuck at row " << field->activeObjectIndex;
-    EXPECT_EQ(screen->CompleteType, FieldTags::kHomePlanet) << "at row " << field->activeObjectIndex;
+bool ShippedLevelsDrawsAtRandom(const Json& head) {
+    if (Utils::GetLevelType(Json::array({head})) == Utils::LevelType::CheckPointLevel) return true;
+    for (const auto& row : head["objects"])
+        if (row.value("tag", "") == FieldTags::kAsteroid) return true;
+    return false;
 }
 
-std::vector<std::tuple<int, unsigned>> ShippedCheckpointLevelsAndSeeds() {
-    std::vector<std::tuple<int, unsigned>> v;
-    for (int level = 1; level <= WorldTables::kMaxLevelIndex; ++level)
-        if (Utils::GetLevelType(ResourceManager::LoadLevel(Utils::GetLevelNameByIndex(level), "")) ==
-            Utils::LevelType::CheckPointLevel)
-            for (unsigned seed : {3u, 11u, 29u}) v.emplace_back(level, seed);
-    return v;
-}
-
-INSTANTIATE_TEST_SUITE_P(Draws, ShippedCheckpointDraws, ::testing::ValuesIn(ShippedCheckpointLevelsAndSeeds()),
-                         [](const ::testing::TestParamInfo<std::tuple<int, unsigned>>& p) {
-                             return "lvl_" + std::to_string(std::get<0>(p.param)) + "_seed_" +
-                                    std::to_string(std::get<1>(p.param));
-                         });
-
-std::vector<std::tuple<int, bool>> ShippedLevelsAll() {
-    std::vector<std::tuple<int, bool>> v;
-    for (int level = 1; level <= WorldTables::kMaxLevelIndex; ++level)
-        for (bool late : {false, true})
+std::vector<ShippedLevelsRun> ShippedLevelsAll() {
+    std::vector<ShippedLevelsRun> v;
+    for (int level = 1; level <= WorldTables::kMaxLevelIndex; ++level) {
+        const bool drawn = ShippedLevelsDrawsAtRandom(ShippedLevelsLoad(level));
+        for (bool late : {false, true}) {
             // The hazard and obstacle levels of worlds 2 to 5 ask for their own moment to tap.
-            if (!late || level < 13 || level > 36) v.emplace_back(level, late);
+            if (late && level >= 13 && level <= 36) continue;
+            for (unsigned seed : {1u, 2u, 3u})
+                if (seed == 1u || drawn) v.push_back({level, late, seed});
+        }
+    }
     return v;
 }
 
 INSTANTIATE_TEST_SUITE_P(Map, ShippedLevelsPlay, ::testing::ValuesIn(ShippedLevelsAll()),
-                         [](const ::testing::TestParamInfo<std::tuple<int, bool>>& p) {
-                             return "lvl_" + std::to_string(std::get<0>(p.param)) +
-                                    (std::get<1>(p.param) ? "_late" : "_early");
+                         [](const ::testing::TestParamInfo<ShippedLevelsRun>& p) {
+                             return "lvl_" + std::to_string(p.param.level) + (p.param.late ? "_late" : "_early") +
+                                    (p.param.seed == 1u ? "" : "_draw_" + std::to_string(p.param.seed));
                          });
 
 } // namespace
