@@ -12,6 +12,8 @@
 #include "leveleditor/LevelEditorLogic.hpp"
 #include "leveleditor/LevelEditorPlanetTempleteLogic.hpp"
 
+#include <vector>
+
 namespace {
 
 using engine::Entity;
@@ -54,12 +56,17 @@ void FieldViewLabel(Entity& parent, const std::string& name, const std::string& 
 void FieldViewCoins(Entity& item, LevelEditorItemLogic& logic) {
     auto& cnt = FieldViewChild(item, "CoinsView");
     const auto slots = logic.CoinSlots();
-    while (cnt.transform().childCount() > static_cast<int>(slots.size()))
-        Entity::Destroy(&cnt.transform().GetChild(cnt.transform().childCount() - 1)->entity());
+    // A destroyed coin stays a child until the frame ends: count only the living ones.
+    std::vector<Entity*> coins;
+    for (auto& c : cnt.children())
+        if (!c->isDestroyed()) coins.push_back(c.get());
+    while (coins.size() > slots.size()) {
+        Entity::Destroy(coins.back());
+        coins.pop_back();
+    }
+    while (coins.size() < slots.size()) coins.push_back(&Entity::Create(LevelEditorFieldView::kCoinName, &cnt));
     for (std::size_t k = 0; k < slots.size(); ++k) {
-        Entity* coin = k < static_cast<std::size_t>(cnt.transform().childCount())
-                           ? &cnt.transform().GetChild(static_cast<int>(k))->entity()
-                           : &Entity::Create(LevelEditorFieldView::kCoinName, &cnt);
+        Entity* coin = coins[k];
         coin->SetTag("Coin");
         coin->transform().localPosition = {slots[k].place.x, slots[k].place.y, 0};
         FieldViewPicture(*coin, "coin_icon", {46, 46});
@@ -186,8 +193,14 @@ void FieldViewTiles(const std::vector<Entity*>& tiles, const std::string& sprite
 } // namespace
 
 int LevelEditorFieldView::CoinSlotOf(const Entity& coin) {
-    if (coin.name() != kCoinName || !coin.parent() || coin.parent()->name() != "CoinsView") return -1;
-    return coin.transform().GetSiblingIndex();
+    if (coin.name() != kCoinName || !coin.parent() || coin.parent()->name() != "CoinsView" || coin.isDestroyed())
+        return -1;
+    int k = 0;
+    for (auto& c : coin.parent()->children()) {
+        if (c.get() == &coin) return k;
+        if (!c->isDestroyed()) ++k;
+    }
+    return -1;
 }
 
 void LevelEditorFieldView::AfterUpdate() {

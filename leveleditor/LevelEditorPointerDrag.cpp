@@ -116,14 +116,21 @@ engine::Entity* LevelEditorPointerDrag::Pick(engine::Vec2 point, std::string& pi
     if (!content) return nullptr;
     engine::Entity* best = nullptr;
     float bestDist = kPickRadius;
-    // Handles first, then planets, then items and asteroids: what the author aims at.
-    std::function<void(engine::Entity&, bool)> walk = [&](engine::Entity& e, bool handles) {
+    // Handles first, then what stands on planets (keys, obstacles), then planets, then coin
+    // circles and asteroids: what the author aims at.
+    enum class Layer { Handles, Small, Rest };
+    std::function<void(engine::Entity&, Layer)> walk = [&](engine::Entity& e, Layer layer) {
         for (auto& c : e.children()) {
             if (!c->isActive() || c->isDestroyed()) continue;
             const bool item = c->GetComponent<LevelEditorItemLogic>() != nullptr && !c->CompareTag("CoinsLine") &&
                               !c->CompareTag("ObstacleLightning") && !c->CompareTag("ObstacleMrGreen") &&
                               !c->CompareTag("CoinsField");
-            if (handles ? DragIsHandle(c->name()) : item) {
+            const bool small = c->CompareTag("Key") || c->CompareTag("ObstacleCrystal") ||
+                               c->CompareTag("ObstacleNet") || c->CompareTag("ObstacleTulip");
+            const bool hit = layer == Layer::Handles ? DragIsHandle(c->name())
+                             : layer == Layer::Small ? item && small
+                                                     : item && !small;
+            if (hit) {
                 const float d = DragDistance(*c, point);
                 if (d < bestDist) {
                     bestDist = d;
@@ -131,10 +138,12 @@ engine::Entity* LevelEditorPointerDrag::Pick(engine::Vec2 point, std::string& pi
                     pickedMode = c->CompareTag("Asteroid") ? "Asteroid" : "Item";
                 }
             }
-            walk(*c, handles);
+            walk(*c, layer);
         }
     };
-    walk(*content, true);
+    walk(*content, Layer::Handles);
+    if (best) return best;
+    walk(*content, Layer::Small);
     if (best) return best;
     for (auto& row : content->children())
         if (auto* p = row->GetComponent<LevelEditorPlanetTempleteLogic>();
@@ -143,7 +152,7 @@ engine::Entity* LevelEditorPointerDrag::Pick(engine::Vec2 point, std::string& pi
             pickedMode = "Planet";
             return p->planetObj;
         }
-    walk(*content, false);
+    walk(*content, Layer::Rest);
     return best;
 }
 
@@ -440,6 +449,8 @@ void LevelEditorPointerDrag::DragEnd() {
             }
         } else if (mode == "PlanetScale") {
             SeatOnPlanet(*dragged);
+        } else if (mode == "Item" && (dragged->name() == "StartCoinsLine" || dragged->name() == "FinishCoinsLine")) {
+            if (auto* line = LevelEditorCreateField::ItemOf(dragged->parent())) line->FitLineToLength();
         } else if (mode == "Item" && dragged->name() == "RadiusCoinsCyrcle") {
             if (auto* circle = LevelEditorCreateField::ItemOf(dragged->parent()))
                 LevelEditorCreateField::SetActualRadius(*circle);

@@ -90,20 +90,31 @@ TEST_F(EditorDragFixture, ACoinLineHandleDraggedResizesTheLine) {
     Drag(At(*line->FindChild("FinishCoinsLine")), {-20, 100});
     Json expected = before;
     expected[0]["objects"][1]["additional"][1]["finish_offset"] = {{"x", -73}, {"y", 515}};
+    // 376 units long: six places, one per 60 units; the three there keep theirs.
+    expected[0]["objects"][1]["additional"][1]["pattern"] = "######";
+    expected[0]["coins_in_level"] = 18;
     EXPECT_EQ(Saved(), expected);
+    // Shortened to 60 units: one coin.
+    auto* start = line->FindChild("StartCoinsLine");
+    line->FindChild("FinishCoinsLine")->transform().localPosition = start->transform().localPosition;
+    Drag(At(*start), {0, -60});
+    EXPECT_EQ(LevelEditorCreateField::ItemOf(line)->coinsPattern, "#");
 }
 
 TEST_F(EditorDragFixture, AKeyAddedAndPlacedIsSavedWhereItWasDropped) {
-    auto& row = RowShown(2);
-    auto& key = editor->Field()->CreateNewKeyObject(row);
-    key.transform().localPosition = {0, 300, 0};
+    Tap(At(PlanetOf(1)));
+    Click("AddKeyBtn");
+    auto& key = *RowShown(1).GetComponent<LevelEditorPlanetTempleteLogic>()->additionalObjList.back();
+    ASSERT_TRUE(key.CompareTag("Key"));
     Drag(At(key), {-100, 40});
+    // Not past the row's edge less 60.
+    Drag(At(key), {-900, 0});
     const Json saved = Saved();
     Json expected = before;
-    const Json& added = saved[0]["objects"][2]["additional"].back();
-    EXPECT_EQ(added["position"], Json({{"x", -100}, {"y", 340}}));
+    const Json& added = saved[0]["objects"][1]["additional"].back();
+    EXPECT_EQ(added["position"], Json({{"x", -480}, {"y", 40}}));
     EXPECT_EQ(added["id"], "key1");
-    expected[0]["objects"][2]["additional"].push_back(added);
+    expected[0]["objects"][1]["additional"].push_back(added);
     EXPECT_EQ(saved, expected);
 }
 
