@@ -95,6 +95,29 @@ void FieldViewTransformPanel(Entity& owner, bool shown, bool canScale, bool canT
     turn.SetActive(canTurn);
 }
 
+// A row button: made once, its handler finds the controller when tapped.
+void FieldViewRowButton(Entity& row, const std::string& name, const std::string& sprite, const std::string& label,
+                        engine::Vec2 pos, engine::Vec2 size, void (LevelEditorLogic::*handler)(Entity&)) {
+    Entity* b = row.FindChild(name);
+    if (!b) {
+        b = &Entity::Create(name, &row);
+        b->AddComponent<engine::Image>().sprite = sprite;
+        Entity* target = &row;
+        b->AddComponent<engine::Button>().AddListener([target, handler] {
+            auto* logic = Utils::GetScreenController<LevelEditorLogic>(ScreenNames::kLevelEditorScreenTag);
+            if (logic && !target->isDestroyed()) (logic->*handler)(*target);
+        });
+        auto& l = Entity::Create("Label", b);
+        l.transform().sizeOffset = size;
+        auto& t = l.AddComponent<engine::Text>();
+        t.text = label;
+        t.fontSize = static_cast<int>(size.y * 0.45f);
+        t.bold = true;
+    }
+    b->transform().localPosition = {pos.x, pos.y, 0};
+    b->transform().sizeOffset = size;
+}
+
 void FieldViewItem(Entity& item, bool transformMode) {
     auto* logic = LevelEditorCreateField::ItemOf(&item);
     if (!logic) return;
@@ -126,7 +149,16 @@ void FieldViewItem(Entity& item, bool transformMode) {
     } else if (tag == "ObstacleLightning") {
         for (auto& p : item.children())
             if (p->name() == "StartLightingPoint") FieldViewPicture(*p, "lightning", {40, 100});
-        FieldViewLabel(item, "ChainLbl", logic->looped ? "\xe2\x88\x9e" : "-", {0, -60});
+        // The chain's mode button beside its first point: "-" open, the infinity sign closed.
+        engine::Vec2 first{0, 0};
+        for (auto& p : item.children())
+            if (p->name() == "StartLightingPoint") {
+                first = {p->transform().localPosition.x, p->transform().localPosition.y};
+                break;
+            }
+        FieldViewRowButton(item, "ChainBtn", "btn_yellow", "", {first.x, first.y - 80.f}, {70, 56},
+                           &LevelEditorLogic::ChangeChainModelClickHandler);
+        FieldViewLabel(*item.FindChild("ChainBtn"), "ChainLbl", logic->looped ? "\xe2\x88\x9e" : "-", {0, 0});
     } else if (tag == "ObstacleMrGreen") {
         FieldViewHandle(item.FindChild("StartPoint"), "aim_dot");
         FieldViewHandle(item.FindChild("FinishPoint"), "aim_dot");
@@ -153,29 +185,6 @@ void FieldViewItem(Entity& item, bool transformMode) {
     } else if (tag == "Key") {
         FieldViewPicture(item, "key", {56, 80});
     }
-}
-
-// A row button: made once, its handler finds the controller when tapped.
-void FieldViewRowButton(Entity& row, const std::string& name, const std::string& sprite, const std::string& label,
-                        engine::Vec2 pos, engine::Vec2 size, void (LevelEditorLogic::*handler)(Entity&)) {
-    Entity* b = row.FindChild(name);
-    if (!b) {
-        b = &Entity::Create(name, &row);
-        b->AddComponent<engine::Image>().sprite = sprite;
-        Entity* target = &row;
-        b->AddComponent<engine::Button>().AddListener([target, handler] {
-            auto* logic = Utils::GetScreenController<LevelEditorLogic>(ScreenNames::kLevelEditorScreenTag);
-            if (logic && !target->isDestroyed()) (logic->*handler)(*target);
-        });
-        auto& l = Entity::Create("Label", b);
-        l.transform().sizeOffset = size;
-        auto& t = l.AddComponent<engine::Text>();
-        t.text = label;
-        t.fontSize = static_cast<int>(size.y * 0.45f);
-        t.bold = true;
-    }
-    b->transform().localPosition = {pos.x, pos.y, 0};
-    b->transform().sizeOffset = size;
 }
 
 void FieldViewTiles(const std::vector<Entity*>& tiles, const std::string& sprite) {

@@ -873,3 +873,8 @@ void LevelEditorLogic::ChangeRotateClickHandler() {
         a->direction = a->direction < 0 ? 1 : -1;
     CloseAllBtnPanel();
 }
+
+void LevelEditorLogic::ChangeChainModelClickHandler(engine::Entity& obstacle) {
+    if (auto* item = LevelEditorCreateField::ItemOf(&obstacle); item && obstacle.CompareTag("ObstacleLightning"))
+        item->looped = !item->looped;
+}

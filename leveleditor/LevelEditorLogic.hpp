@@ -102,6 +102,9 @@ public:
     void CreateNewPlanetHandler(engine::Entity& row);
     void CreateNewObstaclePlanetHandler(engine::Entity& row);
     void CreateNewAsteroidFieldHandler(engine::Entity& row);
+    /// A lightning chain's mode button: open becomes closed and back; the file's "looped"
+    /// is what the button shows.
+    void ChangeChainModelClickHandler(engine::Entity& obstacle);
     /// The rotation arrow of the tapped planet or asteroid turns the other way.
     void ChangeRotateClickHandler();
 

@@ -340,4 +340,24 @@ TEST_F(EditorPanelsFixture, OnlyTheHomeRowShowsTheLevelNameForScreenshots) {
     EXPECT_EQ(Saved(), before);
 }
 
+TEST_F(EditorPanelsFixture, TheChainButtonClosesAndOpensTheLightningInTheFile) {
+    editor->ShowBtnPanel(&PlanetRow(), Row().planetObj, {0, 0});
+    editor->AddNewLightningObsObject(3);
+    auto* obstacle = Row().additionalObjList.back();
+    Frames(1);
+    auto* button = obstacle->FindChild("ChainBtn");
+    ASSERT_NE(button, nullptr);
+    auto label = [&] { return button->FindChild("ChainLbl")->GetComponent<engine::Text>()->text; };
+    EXPECT_EQ(label(), "-") << "a new chain is open";
+    EXPECT_FALSE(Saved()[0]["objects"][1]["additional"].back()["looped"]);
+    EXPECT_TRUE(button->GetComponent<engine::Button>()->Click());
+    Frames(1);
+    EXPECT_EQ(label(), "\xe2\x88\x9e");
+    EXPECT_TRUE(Saved()[0]["objects"][1]["additional"].back()["looped"]);
+    EXPECT_TRUE(button->GetComponent<engine::Button>()->Click());
+    Frames(1);
+    EXPECT_EQ(label(), "-");
+    EXPECT_FALSE(Saved()[0]["objects"][1]["additional"].back()["looped"]);
+}
+
 } // namespace
