@@ -321,13 +321,16 @@ void LevelEditorPointerDrag::DragStep(float dx, float dy) {
     const float ly = k != 0.f ? dy / k : dy;
     const bool openSpace = Utils::isOpenSpaceLevel();
     const float frameTurn = -10.f * engine::GameClock::dt;
-    if (mode == "PlanetScale") {
-        const float s = ScaleStep(t.scale.x, dy, 0.35f);
+    if (mode == "PlanetScale" || mode == "AsteroidScale") {
+        const bool planet = mode == "PlanetScale";
+        const float s = ScaleStep(t.scale.x, dy, planet ? 0.35f : 0.3f);
         t.scale = {s, s, s};
-        mode = "Planet";
-        DragStep(dx, 0.f);
-        mode = "PlanetScale";
-    } else if (mode == "PlanetRotate") {
+        // The same step moves it too.
+        const std::string scaling = mode;
+        mode = planet ? "Planet" : "Asteroid";
+        DragStep(dx, dy);
+        mode = scaling;
+    } else if (mode == "PlanetRotate" || mode == "AsteroidRotate" || mode == "FieldRotate") {
         if (dx != 0.f) t.localRotationZ += dx > 0.f ? 1.f : -1.f;
     } else if (mode == "Planet") {
         if (openSpace && dragged->parent()) {
@@ -342,14 +345,6 @@ void LevelEditorPointerDrag::DragStep(float dx, float dy) {
             t.localPosition.x = PlanetStepX(t.localPosition.x, lx, t.scale.x);
             MoveAlong(*dragged, {t.localPosition.x - before, 0, 0});
         }
-    } else if (mode == "AsteroidScale") {
-        const float s = ScaleStep(t.scale.x, dy, 0.3f);
-        t.scale = {s, s, s};
-        mode = "Asteroid";
-        DragStep(dx, 0.f);
-        mode = "AsteroidScale";
-    } else if (mode == "AsteroidRotate") {
-        if (dx != 0.f) t.localRotationZ += dx > 0.f ? 1.f : -1.f;
     } else if (mode == "Asteroid") {
         if (openSpace) {
             t.localPosition.x = std::ceil(t.localPosition.x + lx);
@@ -371,8 +366,6 @@ void LevelEditorPointerDrag::DragStep(float dx, float dy) {
         t.scale = {s, s, s};
     } else if (mode == "ObstacleRotate") {
         if (dx != 0.f) DragTurnAbout(*dragged, dx * frameTurn);
-    } else if (mode == "FieldRotate") {
-        if (dx != 0.f) t.localRotationZ += dx > 0.f ? 1.f : -1.f;
     } else if (mode == "FieldRows" || mode == "FieldCols") {
         auto* item = LevelEditorCreateField::ItemOf(dragged->parent());
         if (!item) return;

@@ -10,7 +10,6 @@
 #include "core/save/UserDataManager.hpp"
 #include "core/startup/ScreenNames.hpp"
 #include "engine/Files.hpp"
-#include "engine/World.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/UiSystem.hpp"
 #include "tests/leveleditor/EditorOpenFixture.hpp"
@@ -48,7 +47,8 @@ protected:
     }
     Json Saved() {
         EXPECT_TRUE(editor->SaveLvlFile()) << editor->errorText;
-        return Json::parse(*engine::Files::ReadText(engine::Paths::AppDataFile("lvl_002.json")));
+        return Json::parse(
+            *engine::Files::ReadText(engine::Paths::AppDataFile(Utils::GetLevelNameByIndex(LevelIndex()) + ".json")));
     }
     // The rows of the level (file order) and the planet row shown second from the bottom.
     engine::Entity& RowShown(int fromBottom) {
@@ -302,7 +302,7 @@ TEST_F(EditorDragFixture, ObstaclesAndAsteroidsScaleAndTurnByTheirHandles) {
     editor->AddNewCrystalObstacleObject("green", &planet);
     auto* crystal = row.GetComponent<LevelEditorPlanetTempleteLogic>()->additionalObjList.back();
     auto& field = editor->Field()->CreateAsteroidFieldObject(true);
-    field.transform().localPosition = {0, 1200, 0};
+    field.transform().localPosition = {0, 600, 0};
     auto* asteroid = field.GetComponent<LevelEditorAsteroidTempleteLogic>()->asteroidList[0];
     editor->TransformModeClickHandler();
     Frames(1);
@@ -314,8 +314,10 @@ TEST_F(EditorDragFixture, ObstaclesAndAsteroidsScaleAndTurnByTheirHandles) {
     EXPECT_NEAR(crystal->transform().rotationZ(), 0, 1e-3);
     EXPECT_FALSE(crystal->FindChild("TransformPanel/RotateBtn")->isActive()) << "a crystal on a planet is not turned";
     // An asteroid: scale within 0.7 .. 1.3, a degree a step of turn, its direction flipped.
+    // A scale drag moves it with the same step, up to its field's top.
     Drag(At(*asteroid->FindChild("TransformPanel/ScaleBtn")), {0, 400});
     EXPECT_FLOAT_EQ(asteroid->transform().scale.x, 1.3f);
+    EXPECT_FLOAT_EQ(asteroid->transform().localPosition.y, 576.f);
     Drag(At(*asteroid->FindChild("TransformPanel/RotateBtn")), {-40, 0});
     EXPECT_FLOAT_EQ(asteroid->transform().localRotationZ, -4.f);
     editor->TransformModeClickHandler();
@@ -342,27 +344,11 @@ TEST_F(EditorDragFixture, APressOnNothingScrollsTheRowsAndChangesNoValue) {
 // The open-space level 28, opened as the map opens it.
 class EditorOpenSpaceDragFixture : public EditorDragFixture {
 protected:
-    void SetUp() override {
-        EditorDragFixture::SetUp();
-        if (HasFatalFailure()) return;
-        engine::World::Get().Clear();
-        UserDataManager::UserData = Json::object();
-        UserDataManager::InitializeGameUserData(28);
-        LevelEditorScene::Build();
-        Frames(1);
-        editor = Utils::GetScreenController<LevelEditorLogic>(ScreenNames::kLevelEditorScreenTag);
-        ASSERT_NE(editor, nullptr);
-        ASSERT_TRUE(editor->errorText.empty()) << editor->errorText;
-        ASSERT_TRUE(Utils::isOpenSpaceLevel());
-        before = SavedOpenSpace();
-    }
-    Json SavedOpenSpace() {
-        EXPECT_TRUE(editor->SaveLvlFile()) << editor->errorText;
-        return Json::parse(*engine::Files::ReadText(engine::Paths::AppDataFile("lvl_028.json")));
-    }
+    int LevelIndex() const override { return 28; }
 };
 
 TEST_F(EditorOpenSpaceDragFixture, PanningStopsAtTheFieldsEdgesAndChangesNoValue) {
+    ASSERT_TRUE(Utils::isOpenSpaceLevel());
     auto& t = editor->ShownContent()->transform();
     const auto start = t.localPosition;
     Drag({900, 1500}, {-120, -200});
@@ -372,7 +358,7 @@ TEST_F(EditorOpenSpaceDragFixture, PanningStopsAtTheFieldsEdgesAndChangesNoValue
     for (int i = 0; i < 12; ++i) Drag({900, 1500}, {-500, -900});
     EXPECT_FLOAT_EQ(t.localPosition.x, -LevelEditorPointerDrag::kOpenSpaceWidth * 0.5f);
     EXPECT_FLOAT_EQ(t.localPosition.y, -LevelEditorPointerDrag::kOpenSpaceHeight);
-    EXPECT_EQ(SavedOpenSpace(), before);
+    EXPECT_EQ(Saved(), before);
 }
 
 TEST_F(EditorOpenSpaceDragFixture, AFreePlanetMovesBothWaysAndAHomePlanetCanBeAdded) {
@@ -386,7 +372,7 @@ TEST_F(EditorOpenSpaceDragFixture, AFreePlanetMovesBothWaysAndAHomePlanetCanBeAd
     Json expected = before;
     for (auto& r : expected[0]["objects"])
         if (r["tag"] == "Planet" && r["position"]["x"] == 260) r["position"] = {{"x", 360}, {"y", 902}};
-    EXPECT_EQ(SavedOpenSpace(), expected);
+    EXPECT_EQ(Saved(), expected);
 
     editor->ShowPlanetPanelCkickHandler();
     ASSERT_EQ(editor->cutContentObjTbl.size(), 18u);
@@ -394,7 +380,7 @@ TEST_F(EditorOpenSpaceDragFixture, AFreePlanetMovesBothWaysAndAHomePlanetCanBeAd
     ASSERT_TRUE(home->CompareTag("HomePlanet"));
     EXPECT_TRUE(home->GetComponent<engine::Button>()->Click());
     Frames(1);
-    const Json saved = SavedOpenSpace();
+    const Json saved = Saved();
     int homes = 0;
     for (const auto& r : saved[0]["objects"]) homes += r["tag"] == "HomePlanet";
     EXPECT_EQ(homes, 2) << "the chooser's home planet joined the field";
