@@ -11,6 +11,9 @@
 #include "leveleditor/LevelEditorItemLogic.hpp"
 #include "leveleditor/LevelEditorLogic.hpp"
 #include "leveleditor/LevelEditorPlanetTempleteLogic.hpp"
+#include "leveleditor/LevelEditorUtils.hpp"
+
+#include <functional>
 
 #include <vector>
 
@@ -118,6 +121,37 @@ void FieldViewRowButton(Entity& row, const std::string& name, const std::string&
     b->transform().sizeOffset = size;
 }
 
+// A value the author sets with - and + buttons round its label; `text` finds it when tapped.
+using FieldViewText = std::function<std::string*(Entity&)>;
+void FieldViewStepper(Entity& owner, const std::string& name, engine::Vec2 pos, double step, double min,
+                      const FieldViewText& text) {
+    auto* shown = text(owner);
+    if (!shown) return;
+    FieldViewLabel(owner, name + "Lbl", *shown, pos);
+    for (int way : {-1, 1}) {
+        const std::string button = name + (way < 0 ? "MinusBtn" : "PlusBtn");
+        if (!owner.FindChild(button)) {
+            auto& b = Entity::Create(button, &owner);
+            b.AddComponent<engine::Image>().sprite = "btn_grey";
+            Entity* target = &owner;
+            b.AddComponent<engine::Button>().AddListener([target, text, way, step, min] {
+                if (target->isDestroyed()) return;
+                if (auto* t = text(*target)) *t = LevelEditorUtils::StepNumberText(*t, way * step, min);
+            });
+            FieldViewLabel(b, "Label", way < 0 ? "-" : "+", {0, 0});
+        }
+        auto& b = *owner.FindChild(button);
+        b.transform().localPosition = {pos.x + static_cast<float>(way) * 80.f, pos.y, 0};
+        b.transform().sizeOffset = {50, 44};
+        b.transform().localRotationZ = 0.f;
+    }
+}
+
+std::string* FieldViewItemText(Entity& item, std::string LevelEditorItemLogic::*field) {
+    auto* logic = LevelEditorCreateField::ItemOf(&item);
+    return logic ? &(logic->*field) : nullptr;
+}
+
 void FieldViewItem(Entity& item, bool transformMode) {
     auto* logic = LevelEditorCreateField::ItemOf(&item);
     if (!logic) return;
@@ -159,6 +193,11 @@ void FieldViewItem(Entity& item, bool transformMode) {
         FieldViewRowButton(item, "ChainBtn", "btn_yellow", "", {first.x, first.y - 80.f}, {70, 56},
                            &LevelEditorLogic::ChangeChainModelClickHandler);
         FieldViewLabel(*item.FindChild("ChainBtn"), "ChainLbl", logic->looped ? "\xe2\x88\x9e" : "-", {0, 0});
+        // Flash and pause lengths, in seconds.
+        FieldViewStepper(item, "LightTime", {first.x, first.y - 140.f}, 0.5, 0.5,
+                         [](Entity& e) { return FieldViewItemText(e, &LevelEditorItemLogic::lightTimeText); });
+        FieldViewStepper(item, "DelayCycle", {first.x, first.y - 190.f}, 0.5, 0.,
+                         [](Entity& e) { return FieldViewItemText(e, &LevelEditorItemLogic::delayCycleText); });
     } else if (tag == "ObstacleMrGreen") {
         FieldViewHandle(item.FindChild("StartPoint"), "aim_dot");
         FieldViewHandle(item.FindChild("FinishPoint"), "aim_dot");
@@ -181,6 +220,8 @@ void FieldViewItem(Entity& item, bool transformMode) {
         FieldViewTransformPanel(item, transformMode, true, false, 80.f);
     } else if (tag == "ObstacleTulip") {
         FieldViewPicture(item, "tulip", {80, 128});
+        FieldViewStepper(item, "Speed", {0, -90.f}, 10, 0,
+                         [](Entity& e) { return FieldViewItemText(e, &LevelEditorItemLogic::speedText); });
         FieldViewTransformPanel(item, transformMode, true, false, 60.f);
     } else if (tag == "Key") {
         FieldViewPicture(item, "key", {56, 80});
@@ -260,7 +301,17 @@ void LevelEditorFieldView::Refresh(Entity& content, bool transformMode) {
             arrow.transform().localPosition = {0, 0, 0};
             auto& arrowImg = FieldViewPicture(arrow, "rotate_arrow", {70, 70});
             arrowImg.flipX = p->rotateArrowSprite == "rotate_arrow_r";
-            if (!p->timerText.empty()) FieldViewLabel(planet, "TimerLbl", p->timerText, {0, -90});
+            if (!p->timerText.empty()) {
+                // Kept upright, under the planet, whichever way it turns.
+                auto& timer = FieldViewChild(planet, "Timer");
+                timer.transform().localRotationZ = -planet.transform().localRotationZ;
+                FieldViewStepper(timer, "Timer", {0, -90}, 1, 1, [](Entity& e) -> std::string* {
+                    auto* owner = e.parent() && e.parent()->parent()
+                                      ? e.parent()->parent()->GetComponent<LevelEditorPlanetTempleteLogic>()
+                                      : nullptr;
+                    return owner ? &owner->timerText : nullptr;
+                });
+            }
             FieldViewTransformPanel(planet, transformMode,
                                     !row.CompareTag("StartPlanet") && !row.CompareTag("HomePlanet"), true, 150.f);
             FieldViewTiles(p->leftBordersObjList, p->borderSprite);

@@ -360,4 +360,36 @@ TEST_F(EditorPanelsFixture, TheChainButtonClosesAndOpensTheLightningInTheFile) {
     EXPECT_FALSE(Saved()[0]["objects"][1]["additional"].back()["looped"]);
 }
 
+TEST_F(EditorPanelsFixture, MinusAndPlusButtonsSetTheTimesSpeedsAndCounters) {
+    auto click = [this](engine::Entity& owner, const std::string& name, int times) {
+        Frames(1);
+        auto* b = owner.FindChild(name);
+        ASSERT_NE(b, nullptr) << name;
+        for (int i = 0; i < times; ++i) EXPECT_TRUE(b->GetComponent<engine::Button>()->Click());
+    };
+    editor->ShowBtnPanel(&PlanetRow(), Row().planetObj, {0, 0});
+    editor->AddNewTylipObsObjectHandler();
+    auto* tulip = Row().additionalObjList.back();
+    editor->ShowBtnPanel(&PlanetRow(), Row().planetObj, {0, 0});
+    editor->AddNewLightningObsObject(2);
+    auto* lightning = Row().additionalObjList.back();
+    click(*tulip, "SpeedPlusBtn", 2);
+    click(*lightning, "LightTimePlusBtn", 1);
+    click(*lightning, "DelayCycleMinusBtn", 5);
+    // A bomb planet from the chooser starts at 3 and counts no lower than 1.
+    editor->CreateNewTemplateHandler(RowShown(1));
+    editor->CreateNewObstaclePlanetHandler(RowShown(2));
+    EXPECT_TRUE(editor->cutContentObjTbl[3]->GetComponent<engine::Button>()->Click());
+    Frames(1);
+    auto& bomb = *RowShown(2).GetComponent<LevelEditorPlanetTempleteLogic>()->planetObj;
+    click(*bomb.FindChild("Timer"), "TimerMinusBtn", 3);
+    const Json saved = Saved();
+    const Json& items = saved[0]["objects"][1]["additional"];
+    EXPECT_EQ(items[2]["offset_speed"], 20) << "the planet spins forwards, so does its tulip";
+    EXPECT_EQ(items[3]["light_time"], "2.5");
+    EXPECT_EQ(items[3]["delay_cycle"], "0");
+    EXPECT_EQ(saved[0]["objects"][2]["tag"], "BombPlanet");
+    EXPECT_EQ(saved[0]["objects"][2]["timer"], "1");
+}
+
 } // namespace
