@@ -94,6 +94,12 @@ void LevelEditorPointerDrag::Update() {
             ignore_ = !middle && engine::UiSystem::Raycast(e.screen);
             pressed_ = p;
             travel_ = 0.f;
+            panelsAtPress_.clear();
+            if (auto* logic = entity().GetComponent<LevelEditorLogic>())
+                for (auto* panel :
+                     {logic->OpenSpaceLevelPanelObj, logic->BorderBtnPanelObj, logic->PlanetBtnPanelObj,
+                      logic->BtnPlanetTemplatePanelObj, logic->AllBtnPanelObj, logic->AsteroidBtnPanelObj})
+                    if (panel && panel->isActive()) panelsAtPress_.push_back(panel);
             if (!ignore_) DragStart(p, middle);
         } else if (ignore_) {
             if (e.phase == engine::Input::PointerPhase::Up) ignore_ = false;
@@ -467,6 +473,8 @@ void LevelEditorPointerDrag::Tap(engine::Vec2 point) {
             return;
         }
     }
+    // As the panels were before the press: a second tap on the same kind of thing closes its panel.
+    for (auto* panel : panelsAtPress_) panel->SetActive(true);
     std::string picked;
     engine::Entity* target = Pick(point, picked);
     engine::Entity* row = nullptr;

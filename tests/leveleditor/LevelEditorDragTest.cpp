@@ -232,6 +232,10 @@ TEST_F(EditorDragFixture, ALightningAddedFromThePanelAndItsPathDragged) {
     auto& planet = PlanetOf(1);
     Tap(At(planet));
     ASSERT_TRUE(editor->PlanetBtnPanelObj->isActive());
+    Tap(At(planet));
+    EXPECT_FALSE(editor->PlanetBtnPanelObj->isActive()) << "a second tap closes the panel";
+    Tap(At(planet));
+    ASSERT_TRUE(editor->PlanetBtnPanelObj->isActive());
     Click("LightCountMinusBtn");
     EXPECT_EQ(editor->lightPointCountText, "2");
     Click("AddLightningBtn");
