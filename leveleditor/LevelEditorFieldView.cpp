@@ -5,6 +5,7 @@
 #include "core/startup/ScreenNames.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Image.hpp"
+#include "engine/ui/LineRenderer.hpp"
 #include "engine/ui/Text.hpp"
 #include "leveleditor/LevelEditorAsteroidTempleteLogic.hpp"
 #include "leveleditor/LevelEditorCreateField.hpp"
@@ -75,6 +76,22 @@ void FieldViewCoins(Entity& item, LevelEditorItemLogic& logic) {
         FieldViewPicture(*coin, "coin_icon", {46, 46});
         coin->SetActive(slots[k].shown);
     }
+}
+
+// A line through the given handles of an item, drawn under them.
+void FieldViewLine(Entity& item, const std::vector<Entity*>& handles, bool loop, engine::Color color) {
+    auto& o = FieldViewChild(item, "Line", true);
+    auto* line = o.GetComponent<engine::LineRenderer>();
+    if (!line) {
+        line = &o.AddComponent<engine::LineRenderer>();
+        line->width = 10.f;
+    }
+    line->color = color;
+    line->loop = loop && handles.size() > 2;
+    std::vector<engine::Vec2> pts;
+    for (auto* h : handles)
+        if (h) pts.push_back({h->transform().localPosition.x, h->transform().localPosition.y});
+    line->SetPositions(std::move(pts));
 }
 
 void FieldViewHandle(Entity* handle, const std::string& sprite, engine::Vec2 size = {44, 44}) {
@@ -159,6 +176,8 @@ void FieldViewItem(Entity& item, bool transformMode) {
     if (tag == "CoinsLine") {
         FieldViewHandle(item.FindChild("StartCoinsLine"), "aim_dot");
         FieldViewHandle(item.FindChild("FinishCoinsLine"), "aim_dot");
+        FieldViewLine(item, {item.FindChild("StartCoinsLine"), item.FindChild("FinishCoinsLine")}, false,
+                      {1, 0.85f, 0.3f, 0.35f});
         FieldViewCoins(item, *logic);
     } else if (tag == "CoinsCircle") {
         FieldViewHandle(item.FindChild("RadiusCoinsCyrcle"), "aim_dot");
@@ -181,8 +200,13 @@ void FieldViewItem(Entity& item, bool transformMode) {
         FieldViewCoins(item, *logic);
         FieldViewTransformPanel(item, transformMode, false, true, 40.f);
     } else if (tag == "ObstacleLightning") {
+        std::vector<Entity*> points;
         for (auto& p : item.children())
-            if (p->name() == "StartLightingPoint") FieldViewPicture(*p, "lightning", {40, 100});
+            if (p->name() == "StartLightingPoint") {
+                FieldViewPicture(*p, "lightning", {40, 100});
+                points.push_back(p.get());
+            }
+        FieldViewLine(item, points, logic->looped, {1, 0.95f, 0.3f, 0.8f});
         // The chain's mode button beside its first point: "-" open, the infinity sign closed.
         engine::Vec2 first{0, 0};
         for (auto& p : item.children())
@@ -203,6 +227,7 @@ void FieldViewItem(Entity& item, bool transformMode) {
         FieldViewHandle(item.FindChild("FinishPoint"), "aim_dot");
         auto* a = item.FindChild("StartPoint");
         auto* b = item.FindChild("FinishPoint");
+        FieldViewLine(item, {a, b}, false, {0.3f, 0.9f, 0.4f, 0.6f});
         auto& body = FieldViewChild(item, "MrGreen");
         if (a && b) {
             // The body hangs between its two dots.
