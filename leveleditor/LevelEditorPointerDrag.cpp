@@ -212,7 +212,11 @@ engine::Entity* LevelEditorPointerDrag::PickCoin(engine::Vec2 point) const {
     std::function<void(engine::Entity&)> walk = [&](engine::Entity& e) {
         for (auto& c : e.children()) {
             if (!c->isActive() || c->isDestroyed()) continue;
-            if (LevelEditorFieldView::CoinSlotOf(*c) >= 0) {
+            // A circle's first coin lies on its radius handle and leaves the tap to it.
+            const int slot = LevelEditorFieldView::CoinSlotOf(*c);
+            const bool onHandle =
+                slot == 0 && c->parent() && c->parent()->parent() && c->parent()->parent()->CompareTag("CoinsCircle");
+            if (slot >= 0 && !onHandle) {
                 const float d = DragDistance(*c, point);
                 if (d < bestDist) {
                     bestDist = d;

@@ -262,16 +262,22 @@ TEST_F(EditorDragFixture, ACoinTappedInDeleteModeLeavesAGapInItsPattern) {
     auto* circle = row.GetComponent<LevelEditorPlanetTempleteLogic>()->additionalObjList[0];
     auto* coins = circle->FindChild("CoinsView");
     ASSERT_NE(coins, nullptr);
-    auto& first = *coins->children()[0];
-    ASSERT_TRUE(first.isActive());
-    Tap(At(first));
+    auto& third = *coins->children()[2];
+    ASSERT_TRUE(third.isActive());
+    Tap(At(third));
     EXPECT_EQ(Saved(), before) << "outside delete mode a tap takes no coin";
     editor->DeleteModeClickHandler();
-    Tap(At(first));
+    Tap(At(third));
     Frames(1);
-    EXPECT_FALSE(first.isActive());
+    EXPECT_FALSE(third.isActive());
     Json expected = before;
-    expected[0]["objects"][1]["additional"][0]["pattern"] = "--#-#-#-#-#-";
+    expected[0]["objects"][1]["additional"][0]["pattern"] = "#---#-#-#-#-";
+    expected[0]["coins_in_level"] = 14;
+    EXPECT_EQ(Saved(), expected);
+    // The first coin lies on the radius handle: a tap there takes the whole circle.
+    Tap(At(*coins->children()[0]));
+    Frames(1);
+    expected[0]["objects"][1]["additional"].erase(0);
     expected[0]["coins_in_level"] = 14;
     EXPECT_EQ(Saved(), expected);
 }
