@@ -153,6 +153,8 @@ private:
     engine::Json BorderRecords(const std::vector<engine::Entity*>& left, const std::vector<engine::Entity*>& right,
                                const engine::Json& source, const std::string& sprite);
     void Fail(const std::string& why);
+    /// Drops what points into a row that is going away.
+    void ForgetRow(engine::Entity& row);
     void AfterAdd(bool coins);
     void AddNewAsteroid(const std::string& type);
     engine::Vec2 PanelPlace(float openSpaceLift) const;

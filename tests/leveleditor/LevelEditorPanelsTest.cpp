@@ -392,4 +392,17 @@ TEST_F(EditorPanelsFixture, MinusAndPlusButtonsSetTheTimesSpeedsAndCounters) {
     EXPECT_EQ(saved[0]["objects"][2]["timer"], "1");
 }
 
+TEST_F(EditorPanelsFixture, RemovingTheRowTheChooserIsOpenForClosesTheChooser) {
+    const Json before = Saved();
+    editor->CreateNewTemplateHandler(RowShown(1));
+    auto& empty = RowShown(2);
+    editor->CreateNewPlanetHandler(empty);
+    ASSERT_TRUE(editor->lvlEditChangePanelObj->isActive());
+    editor->RemoveTemplateHandler(empty);
+    EXPECT_FALSE(editor->lvlEditChangePanelObj->isActive());
+    EXPECT_EQ(editor->ActiveTemplate, nullptr);
+    Frames(2);
+    EXPECT_EQ(Saved(), before);
+}
+
 } // namespace
