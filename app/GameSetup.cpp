@@ -106,7 +106,8 @@ void RegisterAll() {
         const std::int64_t installTs = UserDataManager::GetInstallTs();
         return engine::LocalProgressAnalyticsClient::ExportUser{
             UserDataManager::GetFirstInstalledVersion(),
-            installTs == 0 ? 0 : installTs + Utils::referenceTimeSpan / Utils::TicksPerSecond};
+            installTs == 0 ? 0 : installTs + Utils::referenceTimeSpan / Utils::TicksPerSecond,
+            UserDataManager::instance != nullptr};
     });
     engine::LocalProgressAnalyticsClient::SetExportClock([] { return Utils::LocalNowTicks() / Utils::TicksPerSecond; });
     // Core, the level and the map reach the layers above them through the core hooks.

@@ -102,13 +102,18 @@ void LocalProgressAnalyticsClient::Export(const std::string& category, const std
     data["session_num"] = 1;
     data["session_id"] = sessionId_;
     for (const auto& [k, v] : extra.items()) data[k] = v;
-    const Json line = {{"data", data},
-                       {"user_meta",
-                        {{"first_build", user.firstBuild},
-                         {"install_ts", user.installTs},
-                         {"install_hour", user.installTs / 3600 * 3600}}}};
+    waiting_.push_back(std::move(data));
+    if (!user.known) return;
     std::ofstream out(ExportPath(), std::ios::app | std::ios::binary);
-    if (out) out << line.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
+    for (auto& d : waiting_) {
+        const Json line = {{"data", std::move(d)},
+                           {"user_meta",
+                            {{"first_build", user.firstBuild},
+                             {"install_ts", user.installTs},
+                             {"install_hour", user.installTs / 3600 * 3600}}}};
+        if (out) out << line.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
+    }
+    waiting_.clear();
 }
 
 void LocalProgressAnalyticsClient::Initialize(const std::string& gameKey, const std::string& secretKey) {

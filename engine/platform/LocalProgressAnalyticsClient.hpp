@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace engine {
 
@@ -17,6 +18,9 @@ public:
     struct ExportUser {
         std::string firstBuild;     ///< the version the player first installed, "1.1.9"
         std::int64_t installTs = 0; ///< Unix seconds
+        /// False while the game cannot tell yet (its save is not loaded): lines wait in memory
+        /// until it can, so no line names the wrong player.
+        bool known = true;
     };
     using ExportUserSource = std::function<ExportUser()>;
     /// Unix seconds of the device clock the game runs on.
@@ -46,6 +50,7 @@ private:
     EventFile file_{"progressanalytics"};
     bool initialized_ = false;
     std::string sessionId_;
+    std::vector<Json> waiting_; ///< "data" parts written before the player was known
 };
 
 } // namespace engine

@@ -122,13 +122,16 @@ TEST_F(LocalAnalyticsTest, EngineAnalyticsReturnsResultsAndDeliversTheDataPage) 
 
 TEST_F(LocalAnalyticsTest, ProgressAnalyticsAlsoWritesTheServicesExportLines) {
     using L = engine::LocalProgressAnalyticsClient;
-    L::SetExportUserSource([] { return L::ExportUser{"1.1.9", 1613350123}; });
+    bool known = false; // the save is not loaded yet when the first line is written
+    L::SetExportUserSource([&known] { return L::ExportUser{"1.1.9", 1613350123, known}; });
     std::int64_t now = 1613360000;
     L::SetExportClock([&now] { return now++; });
     using G = engine::IProgressAnalyticsClient;
     {
         L c;
         c.Initialize("", "");
+        EXPECT_FALSE(engine::Files::Exists(L::ExportPath()));
+        known = true;
         c.NewDesignEvent("Tutorial:Stage010", 2.5);
         c.NewProgressionEvent(G::ProgressionStatus::Start, "lvl_007", std::nullopt);
         c.NewResourceEvent(G::ResourceFlow::Sink, "Coins", 120.f, "Buy", "EnergyFullTank");
