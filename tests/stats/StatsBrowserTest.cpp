@@ -42,7 +42,10 @@ protected:
         if (browser_.empty())
             GTEST_SKIP() << "chromium is not installed here (scripts/deps.sh installs it for CI); the browser "
                             "check of the dashboard pages is skipped";
-        root_ = fs::temp_directory_path() / "orbitrun-stats-browser";
+        // One folder per test: ctest runs them side by side.
+        root_ =
+            fs::temp_directory_path() /
+            ("orbitrun-stats-browser-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(root_);
         fs::create_directories(root_);
     }
