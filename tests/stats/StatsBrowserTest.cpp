@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -42,10 +44,9 @@ protected:
         if (browser_.empty())
             GTEST_SKIP() << "chromium is not installed here (scripts/deps.sh installs it for CI); the browser "
                             "check of the dashboard pages is skipped";
-        // One folder per test: ctest runs them side by side.
-        root_ =
-            fs::temp_directory_path() /
-            ("orbitrun-stats-browser-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        // Each test and each checkout gets its own folder: ctest runs them side by side.
+        root_ = fs::temp_directory_path() / ("orbitrun-stats-browser-" + std::to_string(::getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root_);
         fs::create_directories(root_);
     }

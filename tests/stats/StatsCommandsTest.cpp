@@ -8,6 +8,8 @@
 #include "tests/support/ChatServer.hpp"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 #include <zlib.h>
 
 #include <filesystem>
@@ -39,8 +41,9 @@ std::string StatsGzip(const std::string& bytes) {
 class StatsCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() /
-                ("orbitrun-stats-cmd-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        root_ =
+            fs::temp_directory_path() / ("orbitrun-stats-cmd-" + std::to_string(::getpid()) + "-" +
+                                         std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(root_);
         A::rootFolder = root_.string();
         A::siteTemplateFolder = kStatsCommandsSource + "/stats/data/site";

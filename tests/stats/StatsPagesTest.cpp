@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -19,8 +21,8 @@ class StatsPagesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         root_ =
-            fs::temp_directory_path() /
-            ("orbitrun-stats-pages-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+            fs::temp_directory_path() / ("orbitrun-stats-pages-" + std::to_string(::getpid()) + "-" +
+                                         std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(root_);
         A::rootFolder = root_.string();
         A::siteTemplateFolder = kStatsSource + "/stats/data/site";
