@@ -128,6 +128,16 @@ public:
     engine::Routine CoroutineStageTutorialBorderGlideStart(engine::Json node);
     engine::Routine CoroutineStageTutorialBorderGlideFinish(engine::Json node);
 
+    // ---- the daily quest and daily reward stages on the map ------------------------------------
+    engine::Routine CoroutineStageTutorialMoveDailyQuestBtnOnPanelStart(engine::Json node);
+    engine::Routine CoroutineStageTutorialTapToDailyQuestBtnStart(engine::Json node);
+    engine::Routine CoroutineStageTutorialTapToDailyQuestBtnFinish(engine::Json node);
+    engine::Routine CoroutineStageTutorialMoveDailyRewardBtnOnPanelStart(engine::Json node);
+    engine::Routine CoroutineStageTutorialTapToDailyRewardBtnStart(engine::Json node);
+    engine::Routine CoroutineStageTutorialTapToDailyRewardBtnFinish(engine::Json node);
+    void TutorialMoveDailyQuestBtnOnPanelCallback(engine::Entity& icon);
+    void TutorialMoveDailyRewardBtnOnPanelCallback(engine::Entity& icon);
+
 private:
     engine::Routine RunFinish(StageRoutine routine, engine::Json node);
     bool closing_ = false;

@@ -244,6 +244,12 @@ const std::map<std::string, TutorialDialog::StageRoutine>& TutorialDialog::Start
         {TutorialStages::kBorderShow, &TutorialDialog::CoroutineStageTutorialBorderShowStart},
         {TutorialStages::kBorderAiming, &TutorialDialog::CoroutineStageTutorialBorderAimingStart},
         {TutorialStages::kBorderGlide, &TutorialDialog::CoroutineStageTutorialBorderGlideStart},
+        {TutorialStages::kMoveDailyQuestBtnOnPanel,
+         &TutorialDialog::CoroutineStageTutorialMoveDailyQuestBtnOnPanelStart},
+        {TutorialStages::kTapToDailyQuestBtn, &TutorialDialog::CoroutineStageTutorialTapToDailyQuestBtnStart},
+        {TutorialStages::kMoveDailyRewardBtnOnPanel,
+         &TutorialDialog::CoroutineStageTutorialMoveDailyRewardBtnOnPanelStart},
+        {TutorialStages::kTapToDailyRewardBtn, &TutorialDialog::CoroutineStageTutorialTapToDailyRewardBtnStart},
     };
     return table;
 }
@@ -260,6 +266,8 @@ const std::map<std::string, TutorialDialog::StageRoutine>& TutorialDialog::Finis
         {TutorialStages::kBorderShow, &TutorialDialog::CoroutineStageTutorialBorderShowFinish},
         {TutorialStages::kBorderAiming, &TutorialDialog::CoroutineStageTutorialBorderAimingFinish},
         {TutorialStages::kBorderGlide, &TutorialDialog::CoroutineStageTutorialBorderGlideFinish},
+        {TutorialStages::kTapToDailyQuestBtn, &TutorialDialog::CoroutineStageTutorialTapToDailyQuestBtnFinish},
+        {TutorialStages::kTapToDailyRewardBtn, &TutorialDialog::CoroutineStageTutorialTapToDailyRewardBtnFinish},
     };
     return table;
 }

@@ -4,8 +4,14 @@ list(APPEND WORLDMAP_SOURCES
   ChestBtnLogic.cpp
   ChestRewardLogic.cpp
   CreateNavigationPanel.cpp
+  DailyBtnLogicBase.cpp
+  DailyQuestBtnLogic.cpp
+  DailyQuestDialog.cpp
   DailyQuestManager.cpp
+  DailyRewardBtnLogic.cpp
+  DailyRewardDialog.cpp
   DailyRewardManager.cpp
+  DailySystemsHooks.cpp
   DiaryDialog.cpp
   DiaryTabLogic.cpp
   DotNavigationBtnLogic.cpp
