@@ -2,6 +2,7 @@
 
 #include "worldmap/DailyQuestBtnLogic.hpp"
 #include "worldmap/DailyQuestManager.hpp"
+#include "worldmap/DailyPayoutShow.hpp"
 #include "worldmap/SelectorCntLogic.hpp"
 #include "worldmap/SelectorsScreen.hpp"
 
@@ -11,8 +12,6 @@
 #include "core/hud/UserSkinManager.hpp"
 #include "core/dialogs/CommonDialog.hpp"
 #include "core/hud/AddItemCntLogic.hpp"
-#include "core/hud/CoinsPanelLogic.hpp"
-#include "core/hud/EnergyPanelLogic.hpp"
 #include "core/hud/MoveItemManager.hpp"
 #include "core/save/UserDataManager.hpp"
 #include "core/texts/SetLocalizationText.hpp"
@@ -29,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 using engine::Entity;
 using DropType = MoveItemManager::DropItemType;
@@ -159,6 +159,12 @@ void DailyQuestDialog::Update() {
 }
 
 void DailyQuestDialog::OpenDailyQuestDialog() {
+    if (!IsShown()) {
+        // Shows cut short by an earlier closing: their gifts are paid already.
+        StopRoutine(kFlightRoutine);
+        pendingShows_.clear();
+        flightsRunning = 0;
+    }
     entity().SetActive(true);
     if (CommonDialog* cd = _commonDialog.get()) cd->ShowDialog(kDailyQuestDialogShowSpeed);
     SetCurrentStateDeilyQuestDialog();
@@ -270,7 +276,9 @@ DailyQuestDialog::Payout DailyQuestDialog::CollectGiftClickHandler(int taskIndex
         stats->ProgressAnalytics_SendCollectDailyQuestCollectGiftEvent();
     if (payout.gift >= 0) ApplyGiftLook(payout.gift, UIState::Done);
     ++flightsRunning;
-    StartRoutine(kFlightRoutine + std::to_string(payout.gift), CoroutineActivateDailyQuestGiftAnim(payout));
+    pendingShows_.push_back(payout);
+    if (pendingShows_.size() == 1 && flightsRunning == 1)
+        StartRoutine(kFlightRoutine, CoroutineActivateDailyQuestGiftAnim());
     if (SelectorsScreen* screen = _link.get())
         if (DailyQuestBtnLogic* btn = DailyQuestBtnLogic::OfScreen(*screen)) btn->UpdateBtnState();
     return payout;
@@ -284,30 +292,31 @@ void DailyQuestDialog::FindTaskBtnClickHandler() {
     CloseDailyQuestDialog();
 }
 
-engine::Routine DailyQuestDialog::CoroutineActivateDailyQuestGiftAnim(Payout payout) {
-    activeTaskIndex = payout.gift;
-    co_await engine::WaitSeconds(0.02f);
-    SelectorsScreen* screen = _link.get();
-    AddItemCntLogic* add = screen ? screen->_addItemCntLogic.get() : nullptr;
-    if (add) {
-        add->EnabledItemSound(false);
-        add->OpenAddItemDialog();
-        AudioManager::PlaySound(SoundIds::kDailyQuestGiftCollect);
+engine::Routine DailyQuestDialog::CoroutineActivateDailyQuestGiftAnim() {
+    // One gift shows at a time; a quick second collect waits for the first's items to land.
+    while (!pendingShows_.empty()) {
+        const Payout payout = pendingShows_.front();
+        pendingShows_.pop_front();
+        activeTaskIndex = payout.gift;
+        co_await engine::WaitSeconds(0.02f);
+        SelectorsScreen* screen = _link.get();
+        AddItemCntLogic* add = screen ? screen->_addItemCntLogic.get() : nullptr;
+        if (add) {
+            add->EnabledItemSound(false);
+            add->OpenAddItemDialog();
+        }
+        // The gift's flight to the middle and its burst.
+        co_await engine::WaitSeconds(1.1f);
+        screen = _link.get();
+        if (!screen) co_return;
+        std::vector<DailyPayoutShow::Item> items;
+        for (const auto& item : payout.rewards)
+            items.push_back({static_cast<DropType>(item.dropItemType), item.amount});
+        auto landed = std::make_shared<bool>(false);
+        DailyPayoutShow::Run(*screen, std::move(items), [landed] { *landed = true; });
+        while (!*landed) co_await engine::WaitSeconds(0.05f);
+        flightsRunning = std::max(0, flightsRunning - 1);
     }
-    // The gift's flight to the middle and its burst.
-    co_await engine::WaitSeconds(1.1f);
-    screen = _link.get();
-    for (const auto& item : payout.rewards) {
-        if (!screen) break;
-        if (auto* coins = screen->_coinsPanelLogic.get();
-            coins && item.dropItemType == static_cast<int>(DropType::Coin))
-            coins->InstantUpdateCoinsPanel();
-        if (auto* energy = screen->_energyPanelLogic.get();
-            energy && item.dropItemType == static_cast<int>(DropType::Energy))
-            energy->InstantUpdateEnergyCount();
-    }
-    if (add && screen && screen->_addItemCntLogic.get()) add->CloseAddItemDialog();
-    flightsRunning = std::max(0, flightsRunning - 1);
     if (flightsRunning == 0 && UserDataManager::GetDailyQuestLastNeedViewGiftIndex() == -1 && IsShown())
         CloseDailyQuestDialog();
 }

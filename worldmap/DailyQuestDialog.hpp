@@ -8,6 +8,7 @@
 #include "engine/Object.hpp"
 
 #include <array>
+#include <deque>
 #include <string>
 
 class CommonDialog;
@@ -77,5 +78,6 @@ public:
 private:
     void ApplyTaskLook(int index, UIState state);
     void ApplyGiftLook(int index, UIState state);
-    engine::Routine CoroutineActivateDailyQuestGiftAnim(Payout payout);
+    engine::Routine CoroutineActivateDailyQuestGiftAnim();
+    std::deque<Payout> pendingShows_;
 };

@@ -1,6 +1,7 @@
 #include "worldmap/DailyRewardDialog.hpp"
 
 #include "worldmap/DailyRewardBtnLogic.hpp"
+#include "worldmap/DailyPayoutShow.hpp"
 #include "worldmap/DailyRewardManager.hpp"
 #include "worldmap/SelectorCntLogic.hpp"
 #include "worldmap/SelectorsScreen.hpp"
@@ -11,8 +12,6 @@
 #include "core/data/Utils.hpp"
 #include "core/dialogs/CommonDialog.hpp"
 #include "core/dialogs/SceneLockUiDialog.hpp"
-#include "core/hud/CoinsPanelLogic.hpp"
-#include "core/hud/EnergyPanelLogic.hpp"
 #include "core/save/UserDataManager.hpp"
 #include "core/texts/SetLocalizationText.hpp"
 #include "core/ui/UiFactory.hpp"
@@ -27,6 +26,7 @@
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
 
+#include <memory>
 #include <random>
 
 using engine::Entity;
@@ -133,6 +133,21 @@ std::string DailyRewardDialog::IconOf(RewardType type) {
         case RewardType::None: return "icon_none";
         default: return "icon_" + DailyRewardManagerEnums::RewardTypeNames.Name(type);
     }
+}
+
+MoveItemManager::DropItemType DailyRewardDialog::DropTypeOf(RewardType type) {
+    using D = MoveItemManager::DropItemType;
+    switch (type) {
+        case RewardType::Coins: return D::Coin;
+        case RewardType::Energy: return D::Energy;
+        case RewardType::Life: return D::Life;
+        case RewardType::redAlien: return D::redAlien;
+        case RewardType::turquoiseAlien: return D::turquoiseAlien;
+        case RewardType::greenAlien: return D::greenAlien;
+        case RewardType::whiteAlien: return D::whiteAlien;
+        case RewardType::None: break;
+    }
+    return D::Coin;
 }
 
 void DailyRewardDialog::GrantDailyRewardItem(RewardType type, int count) {
@@ -373,7 +388,9 @@ void DailyRewardDialog::CollectBtnClickHandler() {
     UserDataManager::SaveUserData();
     if (StatisticsManager* stats = StatisticsManager::instance) stats->ProgressAnalytics_SendCollectDailyRewardEvent();
     DailyRewardDialogShow(_collectBtnObj, false);
-    StartRoutine(kCollectRoutine, CoroutineCollectDailyReward());
+    StartRoutine(kCollectRoutine,
+                 CoroutineCollectDailyReward({{DropTypeOf(coinType), coins},
+                                              {DropTypeOf(itemType), itemType == RewardType::None ? 0 : itemCount}}));
 }
 
 bool DailyRewardDialog::IsCollectShown() const {
@@ -381,19 +398,18 @@ bool DailyRewardDialog::IsCollectShown() const {
     return btn && btn->isActive();
 }
 
-engine::Routine DailyRewardDialog::CoroutineCollectDailyReward() {
+engine::Routine DailyRewardDialog::CoroutineCollectDailyReward(std::vector<DailyPayoutShow::Item> shown) {
     // The coin step's flight, then the chosen item's.
-    co_await engine::WaitSeconds(1.f);
-    if (SelectorsScreen* screen = _link.get())
-        if (auto* coins = screen->_coinsPanelLogic.get()) coins->InstantUpdateCoinsPanel();
-    co_await engine::WaitSeconds(1.f);
+    if (SelectorsScreen* screen = _link.get()) {
+        auto landed = std::make_shared<bool>(false);
+        DailyPayoutShow::Run(*screen, std::move(shown), [landed] { *landed = true; });
+        while (!*landed) co_await engine::WaitSeconds(0.05f);
+    }
     Blank(_randomItem);
     SetDailyrewardItemCount();
     UpdateAdsRewardBtnState();
     InitGuaranteedDailyRewardItem();
     LockUi(false);
-    if (SelectorsScreen* screen = _link.get())
-        if (auto* energy = screen->_energyPanelLogic.get()) energy->InstantUpdateEnergyCount();
     if (UserDataManager::GetActiveGuaranteedRewardIndex() >= MaxCount()) CloseDailyRewardDialog();
 }
 

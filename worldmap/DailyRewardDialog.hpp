@@ -1,5 +1,7 @@
 #pragma once
 
+#include "worldmap/DailyPayoutShow.hpp"
+
 #include "core/save/SaveEnums.hpp"
 #include "services/AdNetworkManager.hpp"
 
@@ -52,8 +54,10 @@ public:
     static DailyRewardDialog* OfScreen(SelectorsScreen& screen);
     /// The icon of a reward type.
     static std::string IconOf(RewardType type);
-    /// Writes one item to the save; `source` names the grant in the statistics.
+    /// Writes one item to the save, with its acquisition event for lives and energy.
     static void GrantDailyRewardItem(RewardType type, int count);
+    /// The flying-item kind that shows a reward type (None shows as nothing paid).
+    static MoveItemManager::DropItemType DropTypeOf(RewardType type);
 
     void OnDestroy() override;
 
@@ -83,6 +87,6 @@ private:
     void SetActiveGlow(Item& item, bool on);
     void LockUi(bool lock);
     engine::Routine CoroutineStartVisualEffectActiveRewardItem(std::vector<int> list, int count, int chosen);
-    engine::Routine CoroutineCollectDailyReward();
+    engine::Routine CoroutineCollectDailyReward(std::vector<DailyPayoutShow::Item> shown);
     int adsListener_ = 0;
 };

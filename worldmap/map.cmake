@@ -5,6 +5,7 @@ list(APPEND WORLDMAP_SOURCES
   ChestRewardLogic.cpp
   CreateNavigationPanel.cpp
   DailyBtnLogicBase.cpp
+  DailyPayoutShow.cpp
   DailyQuestBtnLogic.cpp
   DailyQuestDialog.cpp
   DailyQuestManager.cpp

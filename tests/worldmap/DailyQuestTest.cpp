@@ -232,7 +232,7 @@ TEST_F(DailyQuestDialogFixture, CollectPaysTheGiftAtTheClick) {
     // A second collection of the same row pays nothing.
     EXPECT_EQ(dlg->CollectGiftClickHandler(2).gift, -1);
     EXPECT_EQ(DailyQuestTestCoins(), coins + DailyQuestTestGiftCoins(0));
-    RunFor(2.f);
+    RunFor(6.f);
     EXPECT_EQ(DailyQuestTestCoins(), coins + DailyQuestTestGiftCoins(0)) << "the flight only shows the payout";
     EXPECT_EQ(DailyQuestTestEnergy(), energy);
     EXPECT_TRUE(dlg->IsShown()) << "two gifts still wait";
@@ -249,11 +249,13 @@ TEST_F(DailyQuestDialogFixture, TwoQuickCollectsPayBothGifts) {
     EXPECT_EQ(dlg->CollectGiftClickHandler(0).gift, 0);
     Frames(1);
     EXPECT_EQ(dlg->CollectGiftClickHandler(1).gift, 1);
-    RunFor(2.f);
+    RunFor(6.f);
     EXPECT_EQ(DailyQuestTestCoins(), coins + DailyQuestTestGiftCoins(0) + DailyQuestTestGiftCoins(1));
     EXPECT_EQ(DailyQuestTestEnergy(), energy + energyOfGift1);
     dlg->CollectGiftClickHandler(2);
-    RunFor(2.f);
+    RunFor(3.f);
+    EXPECT_TRUE(dlg->IsShown()) << "the last gift's items are still on their way";
+    RunFor(9.f);
     EXPECT_FALSE(dlg->IsShown()) << "the last gift closes the dialog";
 }
 
@@ -264,9 +266,36 @@ TEST_F(DailyQuestDialogFixture, MidnightDuringTheFlightKeepsWhatTheClickPaid) {
     const int expected = DailyQuestTestGiftCoins(0);
     dlg->CollectGiftClickHandler(0);
     mgr->FinishCurrentDailyChalengeCallback(1);
-    RunFor(2.f);
+    RunFor(6.f);
     EXPECT_EQ(DailyQuestTestCoins(), coins + expected);
     EXPECT_FALSE(UserDataManager::IsCurrentDailyChalengeActive());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DailyQuestDialogFixture, DamagedChallengeIsReadSafelyAndPaysNothingTwice) {
+    const engine::Json cases[] = {
+        {{"rewardLevel", 7}, {"gifts", "many"}, {"task", "none"}},
+        {{"rewardLevel", "Unknown"},
+         {"gifts", {"NeedView", 3}},
+         {"task", {{{"type", 5}, {"state", "NeedView"}, {"value", "x"}, {"goal", 1e308}}, "task"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dump());
+        UserDataManager::UserData["dailyQuestSystem"]["activeChalenge"] = c;
+        for (auto t : {QuestTask::CompleteLevel, QuestTask::SpentAlien, QuestTask::CollectStar})
+            mgr->DailyQuestCompleteGoal(t, 1, 3);
+        dlg->OpenDailyQuestDialog();
+        const int coins = DailyQuestTestCoins();
+        for (int i = 0; i < 3; ++i) dlg->CollectGiftClickHandler(i);
+        const int once = DailyQuestTestCoins();
+        for (int i = 0; i < 3; ++i) dlg->CollectGiftClickHandler(i);
+        EXPECT_EQ(DailyQuestTestCoins(), once);
+        EXPECT_GE(once, coins);
+        RunFor(6.f);
+    }
 }
 
 } // namespace

@@ -175,7 +175,7 @@ TEST_F(DailyRewardFixture, FiveCollectionsPayEachCoinStepWithItsItemThenTheDialo
         dlg->CollectBtnClickHandler();
         EXPECT_EQ(DailyRewardTestCoins(), coins + 100 * (n + 1));
         EXPECT_EQ(Made(), n + 1);
-        RunFor(2.5f);
+        RunFor(6.f);
     }
     EXPECT_FALSE(dlg->IsShown());
     EXPECT_FALSE(btn->IsGlowing());
@@ -224,7 +224,7 @@ TEST_F(DailyRewardFixture, AdButtonSpinsOnlyAfterAFinishedAd) {
     EXPECT_EQ(dlg->GetAvailableRewardItem().size(), 4u);
     // Offline the button does nothing.
     dlg->CollectBtnClickHandler();
-    RunFor(2.5f);
+    RunFor(6.f);
     ads.client->options().offline = true;
     dlg->ShowVideoBtnClickHandler();
     RunFor(1.f);
@@ -241,6 +241,46 @@ TEST_F(DailyRewardFixture, MidnightEndsTheDayAndClosesTheDialog) {
     EXPECT_FALSE(DailyRewardBtnLogic::OfScreen(*screen)->entity().isActive());
     RunFor(0.5f);
     EXPECT_FALSE(dlg->IsShown());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DailyRewardFixture, WithAdsOffTheButtonSpinsAtOnce) {
+    UserDataManager::SetNOAdsModeActivate();
+    MapDialog();
+    dlg->OpenDailyRewardDialog();
+    Frames(30);
+    ASSERT_EQ(dlg->_adsBtnLogic->state(), AdsBtnLogic::AdsBtnState::EnableNoAds);
+    ASSERT_TRUE(dlg->_adsBtnObj->GetComponent<engine::Button>()->Click());
+    EXPECT_FALSE(ads.client->isShowing());
+    RunFor(4.f);
+    EXPECT_TRUE(dlg->IsCollectShown());
+}
+
+TEST_F(DailyRewardFixture, DamagedDayIsReadSafely) {
+    MapDialog();
+    const engine::Json cases[] = {
+        {{"activeGuaranteedRewardIndex", "two"},
+         {"activeRandomRewardIndex", 99},
+         {"guaranteedRewardArray", 5},
+         {"randomRewardArray", {{{"type", 3}, {"state", "Available"}, {"count", -4}}, "item"}}},
+        {{"activeGuaranteedRewardIndex", 1e308}, {"randomRewardArray", nullptr}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dump());
+        UserDataManager::UserData["dailyRewardSystem"]["activeReward"] = c;
+        const int coins = DailyRewardTestCoins();
+        dlg->OpenDailyRewardDialog();
+        dlg->AddCollectReward();
+        RunFor(4.f);
+        dlg->CollectBtnClickHandler();
+        RunFor(6.f);
+        EXPECT_GE(DailyRewardTestCoins(), coins);
+        dlg->CloseDailyRewardDialog();
+        RunFor(0.5f);
+    }
 }
 
 } // namespace
