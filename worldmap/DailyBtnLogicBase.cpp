@@ -4,10 +4,13 @@
 #include "core/ui/EnableObject.hpp"
 #include "core/ui/UiFactory.hpp"
 
+#include "engine/anim/AnimationClip.hpp"
+#include "engine/anim/Animator.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
 
-void DailyBtnLogicBase::Build(engine::Entity& btn, DailyBtnLogicBase& logic, const std::string& prefix) {
+void DailyBtnLogicBase::Build(engine::Entity& btn, DailyBtnLogicBase& logic, const std::string& prefix,
+                              const std::string& activeAnimName) {
     auto& glow = UiFactory::Picture(btn, prefix + "BtnGlow", "btn_glow", {170, 170});
     glow.raycastTarget = false;
     glow.transform().SetAsFirstSibling();
@@ -18,6 +21,13 @@ void DailyBtnLogicBase::Build(engine::Entity& btn, DailyBtnLogicBase& logic, con
     logic._btnObj = &btn;
     logic._enableObject = &btn.AddComponent<EnableObject>();
     glow.entity().SetActive(false);
+    auto& anim = btn.AddComponent<engine::Animator>();
+    engine::AnimationClip pulse(activeAnimName, 1.f, true);
+    pulse.Curve("", engine::AnimationClip::kScale, {{0.f, 1.f}, {0.5f, 1.08f}, {1.f, 1.f}});
+    anim.AddClip(std::move(pulse));
+    anim.SetEnabled(false);
+    logic._btnAnimator = &anim;
+    logic.activeAnim = activeAnimName;
 }
 
 void DailyBtnLogicBase::OnActivate() {
@@ -41,7 +51,13 @@ void DailyBtnLogicBase::UpdateBtnState() {
         return;
     }
     entity().SetActive(true);
-    if (engine::Entity* glow = _btnGlowObj.get()) glow->SetActive(IsWaiting());
+    const bool waiting = IsWaiting();
+    if (engine::Entity* glow = _btnGlowObj.get()) glow->SetActive(waiting);
+    if (engine::Animator* anim = _btnAnimator.get()) {
+        anim->SetEnabled(waiting);
+        if (waiting) anim->Play(activeAnim);
+        else entity().transform().scale = {1, 1, 1};
+    }
     UpdateTimerLbl();
 }
 

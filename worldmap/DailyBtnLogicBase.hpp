@@ -9,6 +9,10 @@
 class EnableObject;
 class RealTimeTimer;
 
+namespace engine {
+class Animator;
+}
+
 /// What the map's two daily buttons share: hidden while their system has no day running,
 /// glowing while something waits, and a label that follows the system's countdown to midnight.
 class DailyBtnLogicBase : public engine::Component {
@@ -19,6 +23,10 @@ public:
     /// The visible button, around which the tutorial cuts its mask.
     engine::Ref<engine::Entity> _btnObj;
     engine::Ref<EnableObject> _enableObject;
+    /// Pulses the button while something waits.
+    engine::Ref<engine::Animator> _btnAnimator;
+    /// The animator state that pulse plays under.
+    std::string activeAnim;
 
     void OnActivate() override;
     void OnDeactivate() override;
@@ -29,7 +37,8 @@ public:
 
 protected:
     /// Builds the glow, the timer label and the show/hide part on `btn` for `logic`.
-    static void Build(engine::Entity& btn, DailyBtnLogicBase& logic, const std::string& prefix);
+    static void Build(engine::Entity& btn, DailyBtnLogicBase& logic, const std::string& prefix,
+                      const std::string& activeAnimName);
     virtual RealTimeTimer* Timer() const = 0;
     virtual bool IsRunning() const = 0;
     virtual bool IsWaiting() const = 0;

@@ -8,7 +8,7 @@
 
 DailyQuestBtnLogic& DailyQuestBtnLogic::Attach(engine::Entity& btn) {
     auto& logic = btn.AddComponent<DailyQuestBtnLogic>();
-    Build(btn, logic, "DailyQuest");
+    Build(btn, logic, "DailyQuest", kActiveAnim);
     return logic;
 }
 

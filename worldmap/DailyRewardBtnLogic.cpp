@@ -8,7 +8,7 @@
 
 DailyRewardBtnLogic& DailyRewardBtnLogic::Attach(engine::Entity& btn) {
     auto& logic = btn.AddComponent<DailyRewardBtnLogic>();
-    Build(btn, logic, "DailyReward");
+    Build(btn, logic, "DailyReward", kActiveAnim);
     return logic;
 }
 

@@ -12,6 +12,8 @@
 #include "core/data/Utils.hpp"
 #include "core/dialogs/CommonDialog.hpp"
 #include "core/dialogs/SceneLockUiDialog.hpp"
+#include "core/hud/MoveItemManager.hpp"
+#include "core/hud/MoveItemObject.hpp"
 #include "core/save/UserDataManager.hpp"
 #include "core/texts/SetLocalizationText.hpp"
 #include "core/ui/UiFactory.hpp"
@@ -363,6 +365,30 @@ engine::Routine DailyRewardDialog::CoroutineStartVisualEffectActiveRewardItem(st
     Item& item = _rewardItems[static_cast<std::size_t>(chosen)];
     SetActiveGlow(item, false);
     SetState(item, RewardState::Collect);
+    // The chosen icon flies into the random slot.
+    SelectorsScreen* screen = _link.get();
+    Entity* layer = screen ? screen->_effectLayerTrm.get() : nullptr;
+    Entity* from = item.icon.get();
+    Entity* to = _randomItem.icon.get();
+    if (screen && layer && from && to) {
+        MoveItemManager& mgr = screen->_moveItemManager ? *screen->_moveItemManager : MoveItemManager::Current();
+        Entity& flying = mgr.CreateMoveItemObjWithSprite(IconOf(item.type), *from, *to, 1.f, 0.8f, *layer, 18, layer);
+        if (auto* move = flying.GetComponent<MoveItemObject>()) {
+            engine::Ref<DailyRewardDialog> self(this);
+            move->InitMoveItemObject(
+                [self](Entity& o) {
+                    Entity::Destroy(&o);
+                    if (auto* dialog = self.get()) dialog->OnFinishMoveItemCallback();
+                },
+                true, 1.f);
+            co_return;
+        }
+        Entity::Destroy(&flying);
+    }
+    OnFinishMoveItemCallback();
+}
+
+void DailyRewardDialog::OnFinishMoveItemCallback() {
     InitRandomDailyRewardItem();
     UpdateAdsRewardBtnState();
     LockUi(false);

@@ -76,6 +76,8 @@ public:
     void AddCollectReward();
     /// The row positions whose shown state is Available, in row order.
     std::vector<int> GetAvailableRewardItem() const;
+    /// The chosen item has landed in the random slot: the collect button comes.
+    void OnFinishMoveItemCallback();
     void CollectBtnClickHandler();
     bool IsCollectShown() const;
 

@@ -10,6 +10,7 @@
 
 #include "level/LevelHooks.hpp"
 
+#include "engine/anim/Animator.hpp"
 #include "engine/ui/Image.hpp"
 
 #include <gtest/gtest.h>
@@ -172,11 +173,14 @@ TEST_F(DailyQuestFixture, MapStartsTheChallengeAndTheButtonGlowsWhileAGiftWaits)
     EXPECT_FALSE(btn->IsGlowing());
     mgr->DailyQuestCompleteGoal(QuestTask::CompleteLevel, 1, 7);
     EXPECT_TRUE(btn->IsGlowing());
+    EXPECT_TRUE(btn->_btnAnimator->enabled());
+    EXPECT_TRUE(btn->_btnAnimator->IsInState(DailyQuestBtnLogic::kActiveAnim));
     DailyQuestDialog* dlg = DailyQuestDialog::OfScreen(screen);
     ASSERT_NE(dlg, nullptr);
     dlg->OpenDailyQuestDialog();
     dlg->CollectGiftClickHandler(0);
     EXPECT_FALSE(btn->IsGlowing());
+    EXPECT_FALSE(btn->_btnAnimator->enabled());
     // The day ends while the map shows: the button goes.
     mgr->FinishCurrentDailyChalengeCallback(1);
     EXPECT_FALSE(btn->entity().isActive());
