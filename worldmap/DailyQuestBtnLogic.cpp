@@ -12,10 +12,7 @@ DailyQuestBtnLogic& DailyQuestBtnLogic::Attach(engine::Entity& btn) {
     return logic;
 }
 
-DailyQuestBtnLogic* DailyQuestBtnLogic::OfScreen(SelectorsScreen& screen) {
-    engine::Entity* btn = screen.DailyQuestBtnObj.get();
-    return btn ? btn->GetComponent<DailyQuestBtnLogic>() : nullptr;
-}
+DailyQuestBtnLogic* DailyQuestBtnLogic::OfScreen(SelectorsScreen& screen) { return screen._dailyQuestBtnLogic.get(); }
 
 RealTimeTimer* DailyQuestBtnLogic::Timer() const {
     return DailyQuestManager::inst ? DailyQuestManager::inst->_realTimeTimer.get() : nullptr;

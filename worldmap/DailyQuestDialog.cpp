@@ -109,10 +109,7 @@ DailyQuestDialog& DailyQuestDialog::Create(Entity& parent, SelectorsScreen& scre
     return dlg;
 }
 
-DailyQuestDialog* DailyQuestDialog::OfScreen(SelectorsScreen& screen) {
-    Entity* found = screen.entity().FindChild("DailyQuestDialog");
-    return found ? found->GetComponent<DailyQuestDialog>() : nullptr;
-}
+DailyQuestDialog* DailyQuestDialog::OfScreen(SelectorsScreen& screen) { return screen._dailyQuestDialog.get(); }
 
 float DailyQuestDialog::FillOf(int taskCount) { return taskCount <= 0 ? 0.f : (taskCount - 1) * 0.5f; }
 

@@ -13,8 +13,7 @@ DailyRewardBtnLogic& DailyRewardBtnLogic::Attach(engine::Entity& btn) {
 }
 
 DailyRewardBtnLogic* DailyRewardBtnLogic::OfScreen(SelectorsScreen& screen) {
-    engine::Entity* btn = screen.DailyRewardBtnObj.get();
-    return btn ? btn->GetComponent<DailyRewardBtnLogic>() : nullptr;
+    return screen._dailyRewardBtnLogic.get();
 }
 
 RealTimeTimer* DailyRewardBtnLogic::Timer() const {

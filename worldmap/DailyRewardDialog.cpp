@@ -122,10 +122,7 @@ DailyRewardDialog& DailyRewardDialog::Create(Entity& parent, SelectorsScreen& sc
     return dlg;
 }
 
-DailyRewardDialog* DailyRewardDialog::OfScreen(SelectorsScreen& screen) {
-    Entity* found = screen.entity().FindChild("DailyRewardDialog");
-    return found ? found->GetComponent<DailyRewardDialog>() : nullptr;
-}
+DailyRewardDialog* DailyRewardDialog::OfScreen(SelectorsScreen& screen) { return screen._dailyRewardDialog.get(); }
 
 std::string DailyRewardDialog::IconOf(RewardType type) {
     switch (type) {

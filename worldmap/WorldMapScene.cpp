@@ -195,11 +195,11 @@ void MakeBottomRow(engine::Entity& cam, SelectorsScreen& screen) {
     auto& quest = UiFactory::MakeButton(down, "DailyQuestBtn", "icon_daily_quest", "", {130, 130}, {-200, 0},
                                         [s] { s->SelectorScreenOpenDailyQuestDialogClickHandler(); });
     screen.DailyQuestBtnObj = &quest.entity();
-    DailyQuestBtnLogic::Attach(quest.entity());
+    screen._dailyQuestBtnLogic = &DailyQuestBtnLogic::Attach(quest.entity());
     auto& reward = UiFactory::MakeButton(down, "DailyRewardBtn", "icon_daily_reward", "", {130, 130}, {-10, 0},
                                          [s] { s->SelectorScreenOpenDailyRewardDialogClickHandler(); });
     screen.DailyRewardBtnObj = &reward.entity();
-    DailyRewardBtnLogic::Attach(reward.entity());
+    screen._dailyRewardBtnLogic = &DailyRewardBtnLogic::Attach(reward.entity());
     auto& bank = UiFactory::MakeButton(down, "BankBtn", "icon_bank", "", {130, 130}, {190, 0},
                                        [s] { s->SelectorScreneOpenBankDialogClickHandler(); });
     screen.BankBtnObj = &bank.entity();
@@ -283,8 +283,8 @@ void Build() {
     screen.SelectorLockUIBtn = &screen._sceneLockUiDialog->entity();
     if (auto* diary = engine::Templates::Spawn(DiaryDialog::kTemplate, &cam))
         screen._diaryDialog = diary->GetComponent<DiaryDialog>();
-    DailyQuestDialog::Create(cam, screen);
-    DailyRewardDialog::Create(cam, screen);
+    screen._dailyQuestDialog = &DailyQuestDialog::Create(cam, screen);
+    screen._dailyRewardDialog = &DailyRewardDialog::Create(cam, screen);
 }
 
 void RegisterHooks() {

@@ -163,6 +163,17 @@ TEST_F(DailyQuestFixture, MidnightEndsTheChallengeAndUncollectedGiftsGo) {
     EXPECT_EQ(Gift(0), "Available");
 }
 
+TEST_F(DailyQuestFixture, MidnightWhileTheGameRunsEndsTheChallenge) {
+    now += 12 * 3600LL * Utils::TicksPerSecond - 2 * Utils::TicksPerSecond;
+    mgr->StartNewDailyChalenge();
+    EXPECT_NEAR(mgr->questChalengeTime, 2.f, 0.01f);
+    for (int i = 0; i < 4 * 60; ++i) {
+        now += Utils::TicksPerSecond / 60;
+        Frames(1);
+    }
+    EXPECT_FALSE(UserDataManager::IsCurrentDailyChalengeActive());
+}
+
 TEST_F(DailyQuestFixture, MapStartsTheChallengeAndTheButtonGlowsWhileAGiftWaits) {
     Progress(8);
     SelectorsScreen& screen = BuildMap();
