@@ -85,4 +85,10 @@ void Run(SelectorsScreen& screen, std::vector<Item> items, std::function<void()>
     DailyPayoutStep(run);
 }
 
+engine::Routine RunAndWait(SelectorsScreen& screen, std::vector<Item> items) {
+    auto landed = std::make_shared<bool>(false);
+    Run(screen, std::move(items), [landed] { *landed = true; });
+    for (float waited = 0; !*landed && waited < 15.f; waited += 0.05f) co_await engine::WaitSeconds(0.05f);
+}
+
 } // namespace DailyPayoutShow

@@ -2,6 +2,8 @@
 
 #include "core/hud/MoveItemManager.hpp"
 
+#include "engine/Routine.hpp"
+
 #include <functional>
 #include <vector>
 
@@ -20,5 +22,8 @@ struct Item {
 /// Runs the items in order and calls `done` after the last has landed (at once when the map
 /// has no added-item display).
 void Run(SelectorsScreen& screen, std::vector<Item> items, std::function<void()> done);
+/// The same as a routine that ends when the last item has landed, or after 15 s at the most
+/// (another caller of the shared display may take its arrival handler over).
+engine::Routine RunAndWait(SelectorsScreen& screen, std::vector<Item> items);
 
 } // namespace DailyPayoutShow

@@ -28,7 +28,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 using engine::Entity;
 using DropType = MoveItemManager::DropItemType;
@@ -309,9 +308,7 @@ engine::Routine DailyQuestDialog::CoroutineActivateDailyQuestGiftAnim() {
         std::vector<DailyPayoutShow::Item> items;
         for (const auto& item : payout.rewards)
             items.push_back({static_cast<DropType>(item.dropItemType), item.amount});
-        auto landed = std::make_shared<bool>(false);
-        DailyPayoutShow::Run(*screen, std::move(items), [landed] { *landed = true; });
-        while (!*landed) co_await engine::WaitSeconds(0.05f);
+        co_await DailyPayoutShow::RunAndWait(*screen, std::move(items));
         flightsRunning = std::max(0, flightsRunning - 1);
     }
     if (flightsRunning == 0 && UserDataManager::GetDailyQuestLastNeedViewGiftIndex() == -1 && IsShown())

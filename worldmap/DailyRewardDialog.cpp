@@ -28,7 +28,6 @@
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
 
-#include <memory>
 #include <random>
 
 using engine::Entity;
@@ -424,9 +423,7 @@ bool DailyRewardDialog::IsCollectShown() const {
 engine::Routine DailyRewardDialog::CoroutineCollectDailyReward(std::vector<DailyPayoutShow::Item> shown) {
     // The coin step's flight, then the chosen item's.
     if (SelectorsScreen* screen = _link.get()) {
-        auto landed = std::make_shared<bool>(false);
-        DailyPayoutShow::Run(*screen, std::move(shown), [landed] { *landed = true; });
-        while (!*landed) co_await engine::WaitSeconds(0.05f);
+        co_await DailyPayoutShow::RunAndWait(*screen, std::move(shown));
     }
     Blank(_randomItem);
     SetDailyrewardItemCount();
