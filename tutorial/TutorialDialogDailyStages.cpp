@@ -5,6 +5,7 @@
 #include "core/audio/AudioManager.hpp"
 #include "core/audio/SoundIds.hpp"
 #include "core/data/Utils.hpp"
+#include "core/data/ResourceManager.hpp"
 #include "core/hud/AddItemAnimLogic.hpp"
 #include "core/hud/MoveItemObject.hpp"
 #include "core/save/TutorialStageTable.hpp"
@@ -73,7 +74,8 @@ engine::Routine TutorialDailyMoveStart(TutorialDialog& dialog, const TutorialDai
     }
     if (Entity* walker = map->CharacterOnSelectorObj.get()) walker->SetActive(false);
     TutorialDailyShowBtn(*btn, false);
-    engine::Ref<Entity> icon = map->CreateAddItemAnimObj(btn->entity(), chain.iconSprite, 20, 0.7f);
+    engine::Ref<Entity> icon =
+        map->CreateAddItemAnimObj(btn->entity(), ResourceManager::LoadTexture(chain.iconSprite), 20, 0.7f);
     if (Entity* i = icon.get()) i->transform().scale = {2.5f, 2.5f, 2.5f};
     AudioManager::PlaySound(SoundIds::kAddItemSound);
     co_await WaitSeconds(2.f);

@@ -65,6 +65,7 @@ DailyQuestDialog& DailyQuestDialog::Create(Entity& parent, SelectorsScreen& scre
 
     auto& bar = UiFactory::Picture(panel, "GiftProgressBack", "progress_back", {600, 30}, {0, 280});
     auto& fill = UiFactory::Picture(bar.entity(), "GiftProgressFill", "progress_fill", {600, 30});
+    fill.filled = true;
     fill.fillAmount = 0.f;
     dlg._progressbarFillObj = &fill.entity();
     for (int i = 0; i < 3; ++i) {
@@ -72,8 +73,8 @@ DailyQuestDialog& DailyQuestDialog::Create(Entity& parent, SelectorsScreen& scre
         gift.transform().localPosition = {-300.f + 300.f * i, 280, 0};
         auto& effect = UiFactory::Picture(gift, "GiftEffect", "gift_glow", {190, 190});
         effect.raycastTarget = false;
-        auto& closed = UiFactory::Picture(gift, "GiftClosed", "gift_closed", {130, 130});
-        auto& opened = UiFactory::Picture(gift, "GiftOpened", "gift_opened", {130, 130});
+        auto& closed = UiFactory::Picture(gift, "GiftClosed", "gift_box", {130, 130});
+        auto& opened = UiFactory::Picture(gift, "GiftOpened", "gift_box_empty", {130, 130});
         dlg._giftItems[static_cast<std::size_t>(i)] = {&closed.entity(), &opened.entity(), &effect.entity()};
     }
     for (int i = 0; i < 3; ++i) {
@@ -86,7 +87,8 @@ DailyQuestDialog& DailyQuestDialog::Create(Entity& parent, SelectorsScreen& scre
         r.countLbl = &UiFactory::Label(row.entity(), "CountLbl", "", 36, {300, 60}, {-120, -45}).entity();
         SetLocalizationText::Attach(*r.activeLbl, stringId[static_cast<std::size_t>(i)]);
         SetLocalizationText::Attach(*r.doneLbl, stringId[static_cast<std::size_t>(i)]);
-        SetLocalizationText::Attach(*r.countLbl, "selectorNeedCount");
+        // Filled with the progress when the dialog opens; no key of its own to reset it to.
+        SetLocalizationText::Attach(*r.countLbl, "");
         r.checkMark = &UiFactory::Picture(row.entity(), "CheckImg", "icon_check", {90, 90}, {300, 0}).entity();
         r.findBtn = &UiFactory::LocalizedButton(row.entity(), "FindBtn", "btn_blue", "dailyQuestFindBtnLbl", {220, 100},
                                                 {300, 0},

@@ -76,7 +76,8 @@ DailyRewardDialog& DailyRewardDialog::Create(Entity& parent, SelectorsScreen& sc
     SetLocalizationText::Attach(UiFactory::Label(panel, "TitleLbl", "", 60, {780, 110}, {0, 500}).entity(),
                                 "dailyRewardDialogTitleLbl");
     auto& reward = UiFactory::Label(panel, "RewardLbl", "", 40, {780, 60}, {0, 400});
-    SetLocalizationText::Attach(reward.entity(), "dailyRewardDialogRewardLbl");
+    // Both are filled when the dialog opens; no key of their own to reset them to.
+    SetLocalizationText::Attach(reward.entity(), "");
     dlg._rewardLbl = &reward.entity();
     for (int i = 0; i < 5; ++i)
         dlg._rewardItems[static_cast<std::size_t>(i)] =
@@ -112,7 +113,7 @@ DailyRewardDialog& DailyRewardDialog::Create(Entity& parent, SelectorsScreen& sc
                                     })
              .entity();
     auto& footer = UiFactory::Label(panel, "FooterLbl", "", 36, {820, 110}, {0, -440});
-    SetLocalizationText::Attach(footer.entity(), "viewVideoLbl");
+    SetLocalizationText::Attach(footer.entity(), "");
     dlg._footerLbl = &footer.entity();
     UiFactory::MakeButton(panel, "CloseBtn", "icon_close", "", {110, 110}, {420, 520}, [self] {
         if (auto* d = self.get()) d->CloseDailyRewardDialog();
@@ -128,9 +129,10 @@ std::string DailyRewardDialog::IconOf(RewardType type) {
         case RewardType::Coins: return "icon_coin";
         case RewardType::Energy: return "icon_energy";
         case RewardType::Life: return "icon_life";
-        case RewardType::None: return "icon_none";
+        case RewardType::None: break;
         default: return "icon_" + DailyRewardManagerEnums::RewardTypeNames.Name(type);
     }
+    return {};
 }
 
 MoveItemManager::DropItemType DailyRewardDialog::DropTypeOf(RewardType type) {
@@ -437,6 +439,7 @@ void DailyRewardDialog::InitRewardItem(Item& item, int rewardItemIndex, RewardMo
     item.index = rewardItemIndex;
     item.type = UserDataManager::GetDailyRewardItemType(rewardItemIndex, mode);
     item.value = UserDataManager::GetDailyRewardItemValue(rewardItemIndex, mode);
+    DailyRewardDialogShow(item.icon, item.type != RewardType::None);
     if (Entity* icon = item.icon.get())
         if (auto* img = icon->GetComponent<engine::Image>()) img->sprite = IconOf(item.type);
     SetState(item, UserDataManager::GetDailyRewardItemState(rewardItemIndex, mode), &item == &_randomItem);
@@ -459,8 +462,8 @@ void DailyRewardDialog::SetState(Item& item, RewardState state, bool isRandomSlo
 void DailyRewardDialog::Blank(Item& item) {
     item.type = RewardType::None;
     SetState(item, RewardState::None);
-    if (Entity* icon = item.icon.get())
-        if (auto* img = icon->GetComponent<engine::Image>()) img->sprite = IconOf(RewardType::None);
+    // An empty slot shows no icon.
+    DailyRewardDialogShow(item.icon, false);
 }
 
 void DailyRewardDialog::SetActiveGlow(Item& item, bool on) { DailyRewardDialogShow(item.glow, on); }
