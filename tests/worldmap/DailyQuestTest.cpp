@@ -7,11 +7,13 @@
 
 #include "core/data/RealTimeTimer.hpp"
 #include "core/save/SaveJson.hpp"
+#include "core/texts/LocalizationManager.hpp"
 
 #include "level/LevelHooks.hpp"
 
 #include "engine/anim/Animator.hpp"
 #include "engine/ui/Image.hpp"
+#include "engine/ui/Text.hpp"
 
 #include <gtest/gtest.h>
 
@@ -188,7 +190,12 @@ TEST_F(DailyQuestFixture, MapStartsTheChallengeAndTheButtonGlowsWhileAGiftWaits)
     EXPECT_TRUE(btn->_btnAnimator->IsInState(DailyQuestBtnLogic::kActiveAnim));
     DailyQuestDialog* dlg = DailyQuestDialog::OfScreen(screen);
     ASSERT_NE(dlg, nullptr);
+    LocalizationManager::LoadLocKitResource();
     dlg->OpenDailyQuestDialog();
+    Frames(2);
+    // The progress stays as filled once the rows have had their first frame.
+    EXPECT_EQ(dlg->_taskItems[0].countLbl->GetComponent<engine::Text>()->text, "1/1");
+    EXPECT_EQ(dlg->_taskItems[2].countLbl->GetComponent<engine::Text>()->text, "0/10");
     dlg->CollectGiftClickHandler(0);
     EXPECT_FALSE(btn->IsGlowing());
     EXPECT_FALSE(btn->_btnAnimator->enabled());
