@@ -14,6 +14,7 @@
 #include "services/AdsBtnLogic.hpp"
 
 #include "engine/ui/Button.hpp"
+#include "engine/ui/Text.hpp"
 
 #include <gtest/gtest.h>
 
@@ -153,6 +154,10 @@ TEST_F(DailyRewardFixture, FiveCollectionsPayEachCoinStepWithItsItemThenTheDialo
     EXPECT_TRUE(btn->IsGlowing());
     dlg->OpenDailyRewardDialog();
     EXPECT_FALSE(dlg->IsCollectShown());
+    auto label = [](const engine::Ref<engine::Entity>& o) { return o->GetComponent<engine::Text>()->text; };
+    Frames(2);
+    EXPECT_EQ(label(dlg->_rewardLbl), "Rewards left: 5/5");
+    EXPECT_EQ(label(dlg->_footerLbl), "Watch a video to get another reward");
     for (int n = 0; n < 5; ++n) {
         SCOPED_TRACE(n);
         const auto open = dlg->GetAvailableRewardItem();
@@ -179,6 +184,8 @@ TEST_F(DailyRewardFixture, FiveCollectionsPayEachCoinStepWithItsItemThenTheDialo
     }
     EXPECT_FALSE(dlg->IsShown());
     EXPECT_FALSE(btn->IsGlowing());
+    EXPECT_EQ(label(dlg->_rewardLbl), "Rewards left: 0/5");
+    EXPECT_EQ(label(dlg->_footerLbl), "That's all for today. Come back tomorrow for new rewards!");
     // A spin after the fifth collection does nothing.
     dlg->AddCollectReward();
     EXPECT_EQ(Made(), 5);
