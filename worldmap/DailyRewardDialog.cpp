@@ -2,6 +2,7 @@
 
 #include "worldmap/DailyRewardBtnLogic.hpp"
 #include "worldmap/DailyPayoutShow.hpp"
+#include "worldmap/DailyRewardItemLogic.hpp"
 #include "worldmap/DailyRewardManager.hpp"
 #include "worldmap/SelectorCntLogic.hpp"
 #include "worldmap/SelectorsScreen.hpp"
@@ -41,20 +42,6 @@ void DailyRewardDialogShow(const engine::Ref<Entity>& obj, bool show) {
     if (Entity* o = obj.get(); o && o->isActive() != show) o->SetActive(show);
 }
 
-DailyRewardDialog::Item DailyRewardDialogMakeItem(Entity& parent, const std::string& name, engine::Vec2 pos) {
-    DailyRewardDialog::Item item;
-    auto& back = UiFactory::Picture(parent, name, "panel_item", {150, 150}, pos);
-    item.root = &back.entity();
-    auto& glow = UiFactory::Picture(back.entity(), "RewardGlow", "item_glow", {180, 180});
-    glow.raycastTarget = false;
-    item.glow = &glow.entity();
-    glow.entity().SetActive(false);
-    item.icon = &UiFactory::Picture(back.entity(), "RewardIcon", "icon_coin", {100, 100}).entity();
-    item.check = &UiFactory::Picture(back.entity(), "RewardCheck", "icon_check", {70, 70}, {45, -45}).entity();
-    item.count = &UiFactory::Label(back.entity(), "RewardCount", "", 34, {120, 44}, {0, -60}).entity();
-    return item;
-}
-
 void DailyRewardDialogText(const engine::Ref<Entity>& obj, const std::vector<std::string>& args) {
     if (Entity* o = obj.get())
         if (auto* loc = o->GetComponent<SetLocalizationText>()) loc->SetNewLocalizationText(args);
@@ -80,11 +67,12 @@ DailyRewardDialog& DailyRewardDialog::Create(Entity& parent, SelectorsScreen& sc
     SetLocalizationText::Attach(reward.entity(), "");
     dlg._rewardLbl = &reward.entity();
     for (int i = 0; i < 5; ++i)
-        dlg._rewardItems[static_cast<std::size_t>(i)] =
-            DailyRewardDialogMakeItem(panel, "RewardItem" + std::to_string(i), {-340.f + 170.f * i, 220});
-    dlg._guaranteedItem = DailyRewardDialogMakeItem(panel, "GuaranteedRewardItem", {-130, -20});
-    dlg._randomItem = DailyRewardDialogMakeItem(panel, "RandomRewardItem", {130, -20});
-    if (Entity* r = dlg._randomItem.root.get()) r->SetTag("RandomRewardItem");
+        dlg._rewardItemObj[static_cast<std::size_t>(i)] =
+            &DailyRewardItemLogic::Create(panel, "RewardItem" + std::to_string(i), {-340.f + 170.f * i, 220});
+    dlg._guaranteedRewardItemObj = &DailyRewardItemLogic::Create(panel, "GuaranteedRewardItem", {-130, -20});
+    auto& randomSlot = DailyRewardItemLogic::Create(panel, "RandomRewardItem", {130, -20});
+    randomSlot.entity().SetTag(DailyRewardItemLogic::kRandomSlotTag);
+    dlg._randomRewardItemObj = &randomSlot;
 
     auto& ads = UiFactory::Picture(panel, "AdsBtn", "btn_violet", {420, 140}, {0, -260});
     auto& adsButton = ads.entity().AddComponent<engine::Button>();
@@ -123,17 +111,6 @@ DailyRewardDialog& DailyRewardDialog::Create(Entity& parent, SelectorsScreen& sc
 }
 
 DailyRewardDialog* DailyRewardDialog::OfScreen(SelectorsScreen& screen) { return screen._dailyRewardDialog.get(); }
-
-std::string DailyRewardDialog::IconOf(RewardType type) {
-    switch (type) {
-        case RewardType::Coins: return "icon_coin";
-        case RewardType::Energy: return "icon_energy";
-        case RewardType::Life: return "icon_life";
-        case RewardType::None: break;
-        default: return "icon_" + DailyRewardManagerEnums::RewardTypeNames.Name(type);
-    }
-    return {};
-}
 
 MoveItemManager::DropItemType DailyRewardDialog::DropTypeOf(RewardType type) {
     using D = MoveItemManager::DropItemType;
@@ -215,8 +192,8 @@ bool DailyRewardDialog::IsShown() const {
 }
 
 void DailyRewardDialog::InitDailyRewardDialog() {
-    for (int i = 0; i < static_cast<int>(_rewardItems.size()); ++i)
-        InitRewardItem(_rewardItems[static_cast<std::size_t>(i)], i, RewardMode::Random);
+    for (int i = 0; i < static_cast<int>(_rewardItemObj.size()); ++i)
+        if (DailyRewardItemLogic* item = RowItem(i)) item->InitRewardItem(i, RewardMode::Random);
     SetDailyrewardItemCount();
     InitGuaranteedDailyRewardItem();
     InitRandomDailyRewardItem();
@@ -232,13 +209,17 @@ void DailyRewardDialog::SetDailyrewardItemCount() {
 
 void DailyRewardDialog::InitGuaranteedDailyRewardItem() {
     const int made = UserDataManager::GetActiveGuaranteedRewardIndex();
-    if (made < MaxCount()) InitRewardItem(_guaranteedItem, made, RewardMode::Guaranteed);
-    else Blank(_guaranteedItem);
+    DailyRewardItemLogic* slot = _guaranteedRewardItemObj.get();
+    if (!slot) return;
+    if (made < MaxCount()) slot->InitRewardItem(made, RewardMode::Guaranteed);
+    else slot->Blank();
 }
 
 void DailyRewardDialog::InitRandomDailyRewardItem() {
-    InitRewardItem(_randomItem, UserDataManager::GetActiveRandomRewardIndex(), RewardMode::Random);
-    Blank(_randomItem);
+    if (DailyRewardItemLogic* slot = _randomRewardItemObj.get()) {
+        slot->InitRewardItem(UserDataManager::GetActiveRandomRewardIndex(), RewardMode::Random);
+        slot->Blank();
+    }
 }
 
 void DailyRewardDialog::UpdateAdsRewardBtnState() {
@@ -247,14 +228,14 @@ void DailyRewardDialog::UpdateAdsRewardBtnState() {
     if (left && UserDataManager::GetDailyRewardItemState(chosen, RewardMode::Random) == RewardState::NeedCollect) {
         DailyRewardDialogShow(_collectBtnObj, true);
         DailyRewardDialogShow(_adsBtnObj, false);
-        InitRewardItem(_randomItem, chosen, RewardMode::Random);
+        if (DailyRewardItemLogic* slot = _randomRewardItemObj.get()) slot->InitRewardItem(chosen, RewardMode::Random);
         return;
     }
     DailyRewardDialogShow(_adsBtnObj, true);
     if (AdsBtnLogic* ads = _adsBtnLogic.get()) ads->AdsBtnUpdateState(left);
     DailyRewardDialogShow(_collectBtnObj, false);
-    Blank(_randomItem);
-    if (!left) Blank(_guaranteedItem);
+    if (DailyRewardItemLogic* slot = _randomRewardItemObj.get()) slot->Blank();
+    if (DailyRewardItemLogic* slot = _guaranteedRewardItemObj.get(); slot && !left) slot->Blank();
 }
 
 void DailyRewardDialog::UpdateAdsBtnState() {
@@ -324,7 +305,12 @@ void DailyRewardDialog::AddCollectReward() {
     // Every open position can win, the last one included.
     const int c = std::uniform_int_distribution<int>(0, static_cast<int>(list.size()) - 1)(UserDataManager::random);
     lastChosenPosition = list[static_cast<std::size_t>(c)];
-    const int index = _rewardItems[static_cast<std::size_t>(lastChosenPosition)].index;
+    DailyRewardItemLogic* won = RowItem(lastChosenPosition);
+    if (!won) {
+        LockUi(false);
+        return;
+    }
+    const int index = won->_rewardItemIndex;
     UserDataManager::UpdateActiveRandomRewardIndex(index);
     UserDataManager::SetDailyRewardItemState(index, RewardMode::Random, RewardState::NeedCollect);
     UserDataManager::SaveUserData();
@@ -333,8 +319,10 @@ void DailyRewardDialog::AddCollectReward() {
 
 std::vector<int> DailyRewardDialog::GetAvailableRewardItem() const {
     std::vector<int> out;
-    for (int i = 0; i < static_cast<int>(_rewardItems.size()); ++i)
-        if (_rewardItems[static_cast<std::size_t>(i)].state == RewardState::Available) out.push_back(i);
+    for (int i = 0; i < static_cast<int>(_rewardItemObj.size()); ++i)
+        if (const DailyRewardItemLogic* item = _rewardItemObj[static_cast<std::size_t>(i)].get();
+            item && item->_state == RewardState::Available)
+            out.push_back(i);
     return out;
 }
 
@@ -345,7 +333,7 @@ engine::Routine DailyRewardDialog::CoroutineStartVisualEffectActiveRewardItem(st
     for (int i = 0; i < count && !stopped; ++i) {
         d = (i + 1) * 0.5f * d;
         for (int pos : list) {
-            SetActiveGlow(_rewardItems[static_cast<std::size_t>(pos)], true);
+            if (DailyRewardItemLogic* item = RowItem(pos)) item->SetActiveGlow(true);
             if (AudioManager* audio = AudioManager::instance) audio->BtnClickHandler();
             co_await engine::WaitSeconds(d);
             // The last pass stops on the chosen item; those after it stay dark.
@@ -353,24 +341,28 @@ engine::Routine DailyRewardDialog::CoroutineStartVisualEffectActiveRewardItem(st
                 stopped = true;
                 break;
             }
-            SetActiveGlow(_rewardItems[static_cast<std::size_t>(pos)], false);
+            if (DailyRewardItemLogic* item = RowItem(pos)) item->SetActiveGlow(false);
         }
     }
     for (int k = 0; k < 7; ++k) {
-        SetActiveGlow(_rewardItems[static_cast<std::size_t>(chosen)], k % 2 == 0);
+        if (DailyRewardItemLogic* item = RowItem(chosen)) item->SetActiveGlow(k % 2 == 0);
         co_await engine::WaitSeconds(d);
     }
-    Item& item = _rewardItems[static_cast<std::size_t>(chosen)];
-    SetActiveGlow(item, false);
-    SetState(item, RewardState::Collect);
+    DailyRewardItemLogic* item = RowItem(chosen);
+    if (item) {
+        item->SetActiveGlow(false);
+        item->SetState(RewardState::Collect);
+    }
     // The chosen icon flies into the random slot.
     SelectorsScreen* screen = _link.get();
     Entity* layer = screen ? screen->_effectLayerTrm.get() : nullptr;
-    Entity* from = item.icon.get();
-    Entity* to = _randomItem.icon.get();
+    Entity* from = item ? item->resourceIconImg.get() : nullptr;
+    DailyRewardItemLogic* slot = _randomRewardItemObj.get();
+    Entity* to = slot ? slot->resourceIconImg.get() : nullptr;
     if (screen && layer && from && to) {
         MoveItemManager& mgr = screen->_moveItemManager ? *screen->_moveItemManager : MoveItemManager::Current();
-        Entity& flying = mgr.CreateMoveItemObjWithSprite(IconOf(item.type), *from, *to, 1.f, 0.8f, *layer, 18, layer);
+        Entity& flying = mgr.CreateMoveItemObjWithSprite(DailyRewardItemLogic::IconOf(item->_rewardType), *from, *to,
+                                                         1.f, 0.8f, *layer, 18, layer);
         if (auto* move = flying.GetComponent<MoveItemObject>()) {
             engine::Ref<DailyRewardDialog> self(this);
             move->InitMoveItemObject(
@@ -427,7 +419,7 @@ engine::Routine DailyRewardDialog::CoroutineCollectDailyReward(std::vector<Daily
     if (SelectorsScreen* screen = _link.get()) {
         co_await DailyPayoutShow::RunAndWait(*screen, std::move(shown));
     }
-    Blank(_randomItem);
+    if (DailyRewardItemLogic* slot = _randomRewardItemObj.get()) slot->Blank();
     SetDailyrewardItemCount();
     UpdateAdsRewardBtnState();
     InitGuaranteedDailyRewardItem();
@@ -435,35 +427,7 @@ engine::Routine DailyRewardDialog::CoroutineCollectDailyReward(std::vector<Daily
     if (UserDataManager::GetActiveGuaranteedRewardIndex() >= MaxCount()) CloseDailyRewardDialog();
 }
 
-void DailyRewardDialog::InitRewardItem(Item& item, int rewardItemIndex, RewardMode mode) {
-    item.index = rewardItemIndex;
-    item.type = UserDataManager::GetDailyRewardItemType(rewardItemIndex, mode);
-    item.value = UserDataManager::GetDailyRewardItemValue(rewardItemIndex, mode);
-    DailyRewardDialogShow(item.icon, item.type != RewardType::None);
-    if (Entity* icon = item.icon.get())
-        if (auto* img = icon->GetComponent<engine::Image>()) img->sprite = IconOf(item.type);
-    SetState(item, UserDataManager::GetDailyRewardItemState(rewardItemIndex, mode), &item == &_randomItem);
-    if (Entity* cnt = item.count.get())
-        if (auto* text = cnt->GetComponent<engine::Text>())
-            text->text = item.value == 1 ? "" : "x" + std::to_string(item.value);
+DailyRewardItemLogic* DailyRewardDialog::RowItem(int position) const {
+    if (position < 0 || position >= static_cast<int>(_rewardItemObj.size())) return nullptr;
+    return _rewardItemObj[static_cast<std::size_t>(position)].get();
 }
-
-void DailyRewardDialog::SetState(Item& item, RewardState state, bool isRandomSlot) {
-    item.state = state;
-    const bool open = state == RewardState::Available || (state == RewardState::NeedCollect && isRandomSlot);
-    DailyRewardDialogShow(item.check, !open && state != RewardState::None);
-    DailyRewardDialogShow(item.count, open);
-    SetActiveGlow(item, false);
-    if (Entity* icon = item.icon.get())
-        if (auto* img = icon->GetComponent<engine::Image>())
-            img->color.a = open || (state == RewardState::Collect && isRandomSlot) ? 1.f : 0.5f;
-}
-
-void DailyRewardDialog::Blank(Item& item) {
-    item.type = RewardType::None;
-    SetState(item, RewardState::None);
-    // An empty slot shows no icon.
-    DailyRewardDialogShow(item.icon, false);
-}
-
-void DailyRewardDialog::SetActiveGlow(Item& item, bool on) { DailyRewardDialogShow(item.glow, on); }

@@ -15,6 +15,7 @@
 
 class AdsBtnLogic;
 class CommonDialog;
+class DailyRewardItemLogic;
 class SelectorsScreen;
 
 /// The daily-reward dialog of the map: the day's five random items (the roulette row), the
@@ -27,23 +28,17 @@ public:
     using RewardState = DailyRewardManagerEnums::RewardState;
     using RewardMode = DailyRewardManagerEnums::RewardMode;
 
-    /// One item view: what it shows and its parts.
-    struct Item {
-        engine::Ref<engine::Entity> root, icon, check, glow, count;
-        RewardType type = RewardType::Coins;
-        RewardState state = RewardState::Collect;
-        int index = -1;
-        int value = 1;
-    };
-
     static inline const std::string kRouletteRoutine = "CoroutineStartVisualEffectActiveRewardItem";
     static inline const std::string kCollectRoutine = "CoroutineCollectDailyReward";
 
     engine::Ref<CommonDialog> _commonDialog;
     engine::Ref<SelectorsScreen> _link;
-    std::array<Item, 5> _rewardItems;
-    Item _guaranteedItem;
-    Item _randomItem;
+    /// The day's random items in array order (the roulette row).
+    std::array<engine::Ref<DailyRewardItemLogic>, 5> _rewardItemObj;
+    /// The next coin step.
+    engine::Ref<DailyRewardItemLogic> _guaranteedRewardItemObj;
+    /// The item the roulette chose.
+    engine::Ref<DailyRewardItemLogic> _randomRewardItemObj;
     engine::Ref<engine::Entity> _rewardLbl, _footerLbl;
     engine::Ref<AdsBtnLogic> _adsBtnLogic;
     engine::Ref<engine::Entity> _adsBtnObj, _collectBtnObj;
@@ -52,8 +47,6 @@ public:
 
     static DailyRewardDialog& Create(engine::Entity& parent, SelectorsScreen& screen);
     static DailyRewardDialog* OfScreen(SelectorsScreen& screen);
-    /// The icon of a reward type.
-    static std::string IconOf(RewardType type);
     /// Writes one item to the save, with its acquisition event for lives and energy.
     static void GrantDailyRewardItem(RewardType type, int count);
     /// The flying-item kind that shows a reward type (None shows as nothing paid).
@@ -83,10 +76,7 @@ public:
 
 private:
     int MaxCount() const;
-    void InitRewardItem(Item& item, int rewardItemIndex, RewardMode mode);
-    void SetState(Item& item, RewardState state, bool isRandomSlot = false);
-    void Blank(Item& item);
-    void SetActiveGlow(Item& item, bool on);
+    DailyRewardItemLogic* RowItem(int position) const;
     void LockUi(bool lock);
     engine::Routine CoroutineStartVisualEffectActiveRewardItem(std::vector<int> list, int count, int chosen);
     engine::Routine CoroutineCollectDailyReward(std::vector<DailyPayoutShow::Item> shown);

@@ -11,6 +11,7 @@ list(APPEND WORLDMAP_SOURCES
   DailyQuestManager.cpp
   DailyRewardBtnLogic.cpp
   DailyRewardDialog.cpp
+  DailyRewardItemLogic.cpp
   DailyRewardManager.cpp
   DailySystemsHooks.cpp
   DiaryDialog.cpp

@@ -4,6 +4,7 @@
 
 #include "worldmap/DailyRewardBtnLogic.hpp"
 #include "worldmap/DailyRewardDialog.hpp"
+#include "worldmap/DailyRewardItemLogic.hpp"
 #include "worldmap/DailyRewardManager.hpp"
 #include "worldmap/DailySystemsHooks.hpp"
 
@@ -14,6 +15,7 @@
 #include "services/AdsBtnLogic.hpp"
 
 #include "engine/ui/Button.hpp"
+#include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
 
 #include <gtest/gtest.h>
@@ -205,8 +207,9 @@ TEST_F(DailyRewardFixture, ChosenItemWaitsAcrossARestartWithTheCollectButton) {
     dlg->OpenDailyRewardDialog();
     EXPECT_TRUE(dlg->IsCollectShown());
     EXPECT_FALSE(dlg->_adsBtnObj->isActive());
-    EXPECT_EQ(dlg->_randomItem.index, chosen);
-    EXPECT_EQ(dlg->_randomItem.type, UserDataManager::GetDailyRewardItemType(chosen, RewardMode::Random));
+    EXPECT_EQ(dlg->_randomRewardItemObj->_rewardItemIndex, chosen);
+    EXPECT_EQ(dlg->_randomRewardItemObj->_rewardType,
+              UserDataManager::GetDailyRewardItemType(chosen, RewardMode::Random));
 }
 
 TEST_F(DailyRewardFixture, AdButtonSpinsOnlyAfterAFinishedAd) {
@@ -287,6 +290,37 @@ TEST_F(DailyRewardFixture, DamagedDayIsReadSafely) {
         EXPECT_GE(DailyRewardTestCoins(), coins);
         dlg->CloseDailyRewardDialog();
         RunFor(0.5f);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DailyRewardFixture, ItemLooksFollowTheirStateAndSlot) {
+    struct Case {
+        RewardState state;
+        bool randomSlot;
+        bool check, count;
+        float alpha;
+    };
+    const Case cases[] = {
+        {RewardState::None, false, false, false, 0.5f},     {RewardState::Available, false, false, true, 1.f},
+        {RewardState::NeedCollect, true, false, true, 1.f}, {RewardState::NeedCollect, false, true, true, 0.5f},
+        {RewardState::Collect, true, true, false, 1.f},     {RewardState::Collect, false, true, false, 0.5f},
+    };
+    auto& parent = engine::Entity::Create("Items");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.state)) + (c.randomSlot ? " random slot" : " row"));
+        auto& item = DailyRewardItemLogic::Create(parent, "Item", {});
+        if (c.randomSlot) item.entity().SetTag(DailyRewardItemLogic::kRandomSlotTag);
+        item.SetActiveGlow(true);
+        item.SetState(c.state);
+        EXPECT_EQ(item.rewardCheckObj->isActive(), c.check);
+        // A waiting row item keeps its count as it was (shown here).
+        EXPECT_EQ(item.countValueText->isActive(), c.count);
+        EXPECT_FLOAT_EQ(item.resourceIconImg->GetComponent<engine::Image>()->color.a, c.alpha);
+        EXPECT_FALSE(item.rewardGlowImg->isActive());
     }
 }
 
