@@ -3,6 +3,9 @@
 #include "worldmap/DailyQuestBtnLogic.hpp"
 #include "worldmap/DailyQuestManager.hpp"
 #include "worldmap/DailyPayoutShow.hpp"
+#include "worldmap/DailyQuestGiftItemLogic.hpp"
+#include "worldmap/DailyQuestGiftProgress.hpp"
+#include "worldmap/DailyQuestTaskItemLogic.hpp"
 #include "worldmap/SelectorCntLogic.hpp"
 #include "worldmap/SelectorsScreen.hpp"
 
@@ -37,15 +40,6 @@ namespace {
 constexpr float kDailyQuestDialogShowSpeed = 8.f;
 constexpr float kDailyQuestDialogHideSpeed = 5.f;
 
-void DailyQuestDialogShow(const engine::Ref<Entity>& obj, bool show) {
-    if (Entity* o = obj.get(); o && o->isActive() != show) o->SetActive(show);
-}
-
-void DailyQuestDialogText(const engine::Ref<Entity>& obj, const std::vector<std::string>& args) {
-    if (Entity* o = obj.get())
-        if (auto* loc = o->GetComponent<SetLocalizationText>()) loc->SetNewLocalizationText(args);
-}
-
 } // namespace
 
 DailyQuestDialog& DailyQuestDialog::Create(Entity& parent, SelectorsScreen& screen) {
@@ -63,46 +57,13 @@ DailyQuestDialog& DailyQuestDialog::Create(Entity& parent, SelectorsScreen& scre
                                 "dailyQuestDialogTitleLbl");
     dlg._timerLbl = &UiFactory::Label(panel, "TimerLbl", "", 40, {400, 60}, {0, 450}).entity();
 
-    auto& bar = UiFactory::Picture(panel, "GiftProgressBack", "progress_back", {600, 30}, {0, 280});
-    auto& fill = UiFactory::Picture(bar.entity(), "GiftProgressFill", "progress_fill", {600, 30});
-    fill.filled = true;
-    fill.fillAmount = 0.f;
-    dlg._progressbarFillObj = &fill.entity();
-    for (int i = 0; i < 3; ++i) {
-        auto& gift = engine::Entity::Create("GiftItem" + std::to_string(i), &panel);
-        gift.transform().localPosition = {-300.f + 300.f * i, 280, 0};
-        auto& effect = UiFactory::Picture(gift, "GiftEffect", "gift_glow", {190, 190});
-        effect.raycastTarget = false;
-        auto& closed = UiFactory::Picture(gift, "GiftClosed", "gift_box", {130, 130});
-        auto& opened = UiFactory::Picture(gift, "GiftOpened", "gift_box_empty", {130, 130});
-        dlg._giftItems[static_cast<std::size_t>(i)] = {&closed.entity(), &opened.entity(), &effect.entity()};
-    }
-    for (int i = 0; i < 3; ++i) {
-        auto& row =
-            UiFactory::Picture(panel, "TaskItem" + std::to_string(i), "panel_row", {860, 180}, {0, 60.f - 210.f * i});
-        TaskRow& r = dlg._taskItems[static_cast<std::size_t>(i)];
-        r.root = &row.entity();
-        r.activeLbl = &UiFactory::Label(row.entity(), "ActiveTaskLbl", "", 38, {480, 80}, {-120, 30}).entity();
-        r.doneLbl = &UiFactory::Label(row.entity(), "DoneTaskLbl", "", 38, {480, 80}, {-120, 30}).entity();
-        r.countLbl = &UiFactory::Label(row.entity(), "CountLbl", "", 36, {300, 60}, {-120, -45}).entity();
-        SetLocalizationText::Attach(*r.activeLbl, stringId[static_cast<std::size_t>(i)]);
-        SetLocalizationText::Attach(*r.doneLbl, stringId[static_cast<std::size_t>(i)]);
-        // Filled with the progress when the dialog opens; no key of its own to reset it to.
-        SetLocalizationText::Attach(*r.countLbl, "");
-        r.checkMark = &UiFactory::Picture(row.entity(), "CheckImg", "icon_check", {90, 90}, {300, 0}).entity();
-        r.findBtn = &UiFactory::LocalizedButton(row.entity(), "FindBtn", "btn_blue", "dailyQuestFindBtnLbl", {220, 100},
-                                                {300, 0},
-                                                [self] {
-                                                    if (auto* d = self.get()) d->FindTaskBtnClickHandler();
-                                                })
-                         .entity();
-        r.collectBtn = &UiFactory::LocalizedButton(row.entity(), "CollectBtn", "btn_green", "dailyQuestCollectBtnLbl",
-                                                   {220, 100}, {300, 0},
-                                                   [self, i] {
-                                                       if (auto* d = self.get()) d->CollectGiftClickHandler(i);
-                                                   })
-                            .entity();
-    }
+    dlg._dailyQuestGiftProgress = &DailyQuestGiftProgress::Create(panel, {0, 280});
+    for (int i = 0; i < 3; ++i)
+        dlg._giftItemLogic[static_cast<std::size_t>(i)] =
+            &DailyQuestGiftItemLogic::Create(panel, i, {-300.f + 300.f * i, 280});
+    for (int i = 0; i < 3; ++i)
+        dlg._taskItemLogic[static_cast<std::size_t>(i)] =
+            &DailyQuestTaskItemLogic::Create(panel, dlg, i, {0, 60.f - 210.f * i});
     UiFactory::MakeButton(panel, "CloseBtn", "icon_close", "", {110, 110}, {410, 560}, [self] {
         if (auto* d = self.get()) d->CloseDailyQuestDialog();
     });
@@ -111,8 +72,6 @@ DailyQuestDialog& DailyQuestDialog::Create(Entity& parent, SelectorsScreen& scre
 }
 
 DailyQuestDialog* DailyQuestDialog::OfScreen(SelectorsScreen& screen) { return screen._dailyQuestDialog.get(); }
-
-float DailyQuestDialog::FillOf(int taskCount) { return taskCount <= 0 ? 0.f : (taskCount - 1) * 0.5f; }
 
 void DailyQuestDialog::GrantDailyQuestReward(const BalanceManager::RewardMap& rewards) {
     StatisticsManager* stats = StatisticsManager::instance;
@@ -137,23 +96,6 @@ void DailyQuestDialog::GrantDailyQuestReward(const BalanceManager::RewardMap& re
             }
         }
     }
-}
-
-void DailyQuestDialog::Update() {
-    if (!isDynamicChange) return;
-    Entity* obj = _progressbarFillObj.get();
-    auto* img = obj ? obj->GetComponent<engine::Image>() : nullptr;
-    if (!img) {
-        isDynamicChange = false;
-        return;
-    }
-    float f = img->fillAmount;
-    f = f + (needFillAmount - f) * std::min(1.f, 2.f * engine::GameClock::dt);
-    if (std::fabs(needFillAmount - f) < 0.05f) {
-        f = needFillAmount;
-        isDynamicChange = false;
-    }
-    img->fillAmount = curFillAmount = f;
 }
 
 void DailyQuestDialog::OpenDailyQuestDialog() {
@@ -192,22 +134,18 @@ void DailyQuestDialog::SetCurrentStateDeilyQuestDialog() {
 }
 
 void DailyQuestDialog::SetProgressbarState() {
-    const auto [done, needView] = UserDataManager::GetDailyQuestTaskCompleteCount();
-    curFillAmount = FillOf(done);
-    if (Entity* obj = _progressbarFillObj.get())
-        if (auto* img = obj->GetComponent<engine::Image>()) img->fillAmount = curFillAmount;
-    needFillAmount = FillOf(done + needView);
-    isDynamicChange = needFillAmount != curFillAmount;
+    if (DailyQuestGiftProgress* bar = _dailyQuestGiftProgress.get()) bar->SetProgressbarState();
 }
 
 void DailyQuestDialog::SetGiftState() {
-    for (int i = 0; i < static_cast<int>(_giftItems.size()); ++i)
-        ApplyGiftLook(i, UserDataManager::GetDailyQuestGiftState(i));
+    for (int i = 0; i < static_cast<int>(_giftItemLogic.size()); ++i)
+        if (DailyQuestGiftItemLogic* g = _giftItemLogic[static_cast<std::size_t>(i)].get()) g->InitGiftItemCnt(i);
 }
 
 void DailyQuestDialog::SetTaskState() {
-    for (int i = 0; i < static_cast<int>(_giftItems.size()); ++i)
-        ApplyTaskLook(i, UserDataManager::GetDailyQuestTaskState(i));
+    // The number of gifts also sets how many rows are filled.
+    for (int i = 0; i < static_cast<int>(_giftItemLogic.size()); ++i)
+        if (DailyQuestTaskItemLogic* t = _taskItemLogic[static_cast<std::size_t>(i)].get()) t->InitQuestItemCnt(i);
 }
 
 void DailyQuestDialog::UpdateDailyQuestTimerLbl() {
@@ -218,50 +156,14 @@ void DailyQuestDialog::UpdateDailyQuestTimerLbl() {
     if (text && timer) text->text = RealTimeTimer::FormatTimeLabel(timer->isActive ? timer->timeToFinish : 0);
 }
 
-void DailyQuestDialog::ApplyTaskLook(int index, UIState state) {
-    TaskRow& r = _taskItems[static_cast<std::size_t>(index)];
-    const auto [type, value, goal] = UserDataManager::GetDailyQuestTaskData(index);
-    const std::string& key = stringId[static_cast<std::size_t>(std::clamp(static_cast<int>(type), 0, 2))];
-    DailyQuestDialogText(r.activeLbl, {key});
-    DailyQuestDialogText(r.doneLbl, {key});
-    const bool open = state == UIState::Available;
-    const bool reached = state == UIState::NeedView;
-    DailyQuestDialogShow(r.findBtn, open);
-    DailyQuestDialogShow(r.collectBtn, reached);
-    DailyQuestDialogShow(r.checkMark, state == UIState::Collect || state == UIState::Done);
-    DailyQuestDialogShow(r.activeLbl, state != UIState::Done);
-    DailyQuestDialogShow(r.doneLbl, state == UIState::Done || state == UIState::Collect);
-    const std::string countKey = open      ? "selectorNeedCount"
-                                 : reached ? "selectorNeedCountDone"
-                                           : "selectorNeedCountCollect";
-    DailyQuestDialogText(r.countLbl, {countKey, std::to_string(value), std::to_string(goal)});
-    if (reached) AudioManager::PlaySound(SoundIds::kStartSpentSound);
-}
-
-void DailyQuestDialog::ApplyGiftLook(int index, UIState state) {
-    GiftItem& g = _giftItems[static_cast<std::size_t>(index)];
-    switch (state) {
-        case UIState::Available:
-            DailyQuestDialogShow(g.effect, false);
-            DailyQuestDialogShow(g.closedImg, true);
-            DailyQuestDialogShow(g.openedImg, false);
-            break;
-        case UIState::NeedView: DailyQuestDialogShow(g.effect, true); break;
-        case UIState::Done:
-            DailyQuestDialogShow(g.effect, false);
-            DailyQuestDialogShow(g.closedImg, false);
-            DailyQuestDialogShow(g.openedImg, true);
-            break;
-        case UIState::Collect: break;
-    }
-}
-
 DailyQuestDialog::Payout DailyQuestDialog::CollectGiftClickHandler(int taskIndex) {
     Payout payout;
     if (!UserDataManager::IsCurrentDailyChalengeActive() ||
         UserDataManager::GetDailyQuestTaskState(taskIndex) != UIState::NeedView)
         return payout;
-    if (taskIndex >= 0 && taskIndex < static_cast<int>(_taskItems.size())) ApplyTaskLook(taskIndex, UIState::Collect);
+    if (taskIndex >= 0 && taskIndex < static_cast<int>(_taskItemLogic.size()))
+        if (DailyQuestTaskItemLogic* row = _taskItemLogic[static_cast<std::size_t>(taskIndex)].get())
+            row->SetCorrectState(UIState::Collect);
     payout.gift = UserDataManager::GetDailyQuestLastNeedViewGiftIndex();
     // The reward is resolved and written with the states: a quick second collect or a midnight
     // during the flight cannot change or lose what this click earned.
@@ -272,7 +174,9 @@ DailyQuestDialog::Payout DailyQuestDialog::CollectGiftClickHandler(int taskIndex
     UserDataManager::SaveUserData();
     if (StatisticsManager* stats = StatisticsManager::instance)
         stats->ProgressAnalytics_SendCollectDailyQuestCollectGiftEvent();
-    if (payout.gift >= 0) ApplyGiftLook(payout.gift, UIState::Done);
+    if (payout.gift >= 0 && payout.gift < static_cast<int>(_giftItemLogic.size()))
+        if (DailyQuestGiftItemLogic* g = _giftItemLogic[static_cast<std::size_t>(payout.gift)].get())
+            g->SetCorrectState(UIState::Done);
     ++flightsRunning;
     pendingShows_.push_back(payout);
     if (pendingShows_.size() == 1 && flightsRunning == 1)

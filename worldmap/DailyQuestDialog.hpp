@@ -12,6 +12,9 @@
 #include <string>
 
 class CommonDialog;
+class DailyQuestGiftItemLogic;
+class DailyQuestGiftProgress;
+class DailyQuestTaskItemLogic;
 class SelectorsScreen;
 
 /// The daily-quest dialog of the map: three task rows with their progress, three gifts on a
@@ -27,27 +30,13 @@ public:
         BalanceManager::RewardMap rewards;
     };
 
-    struct TaskRow {
-        engine::Ref<engine::Entity> root, findBtn, collectBtn, checkMark, activeLbl, doneLbl, countLbl;
-    };
-    struct GiftItem {
-        engine::Ref<engine::Entity> closedImg, openedImg, effect;
-    };
-
     static inline const std::string kFlightRoutine = "CoroutineActivateDailyQuestGiftAnim";
-    /// The description key of each task type.
-    static inline const std::array<std::string, 3> stringId{
-        "dailyQuestTaskCompleteLevelLbl", "dailyQuestTaskSpentAlienLbl", "dailyQuestTaskCollectStarLbl"};
-
     engine::Ref<CommonDialog> _commonDialog;
     engine::Ref<SelectorsScreen> _link;
-    std::array<TaskRow, 3> _taskItems;
-    std::array<GiftItem, 3> _giftItems;
-    engine::Ref<engine::Entity> _progressbarFillObj;
+    std::array<engine::Ref<DailyQuestGiftItemLogic>, 3> _giftItemLogic;
+    std::array<engine::Ref<DailyQuestTaskItemLogic>, 3> _taskItemLogic;
+    engine::Ref<DailyQuestGiftProgress> _dailyQuestGiftProgress;
     engine::Ref<engine::Entity> _timerLbl;
-    float curFillAmount = 0.f;
-    float needFillAmount = 0.f;
-    bool isDynamicChange = false;
     /// The gift whose flight shows now.
     int activeTaskIndex = -1;
     /// Collections whose flights have not finished yet.
@@ -55,12 +44,8 @@ public:
 
     static DailyQuestDialog& Create(engine::Entity& parent, SelectorsScreen& screen);
     static DailyQuestDialog* OfScreen(SelectorsScreen& screen);
-    /// The bar's fill for a number of tasks: 0, 0, 0.5, 1.
-    static float FillOf(int taskCount);
     /// Writes a reward set to the save (coins first, in the set's order).
     static void GrantDailyQuestReward(const BalanceManager::RewardMap& rewards);
-
-    void Update() override;
 
     void OpenDailyQuestDialog();
     void CloseDailyQuestDialog();
@@ -76,8 +61,6 @@ public:
     void FindTaskBtnClickHandler();
 
 private:
-    void ApplyTaskLook(int index, UIState state);
-    void ApplyGiftLook(int index, UIState state);
     engine::Routine CoroutineActivateDailyQuestGiftAnim();
     std::deque<Payout> pendingShows_;
 };

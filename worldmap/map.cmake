@@ -8,7 +8,10 @@ list(APPEND WORLDMAP_SOURCES
   DailyPayoutShow.cpp
   DailyQuestBtnLogic.cpp
   DailyQuestDialog.cpp
+  DailyQuestGiftItemLogic.cpp
+  DailyQuestGiftProgress.cpp
   DailyQuestManager.cpp
+  DailyQuestTaskItemLogic.cpp
   DailyRewardBtnLogic.cpp
   DailyRewardDialog.cpp
   DailyRewardItemLogic.cpp

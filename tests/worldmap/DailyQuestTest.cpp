@@ -2,6 +2,8 @@
 
 #include "worldmap/DailyQuestBtnLogic.hpp"
 #include "worldmap/DailyQuestDialog.hpp"
+#include "worldmap/DailyQuestGiftProgress.hpp"
+#include "worldmap/DailyQuestTaskItemLogic.hpp"
 #include "worldmap/DailyQuestManager.hpp"
 #include "worldmap/DailySystemsHooks.hpp"
 
@@ -194,8 +196,8 @@ TEST_F(DailyQuestFixture, MapStartsTheChallengeAndTheButtonGlowsWhileAGiftWaits)
     dlg->OpenDailyQuestDialog();
     Frames(2);
     // The progress stays as filled once the rows have had their first frame.
-    EXPECT_EQ(dlg->_taskItems[0].countLbl->GetComponent<engine::Text>()->text, "1/1");
-    EXPECT_EQ(dlg->_taskItems[2].countLbl->GetComponent<engine::Text>()->text, "0/10");
+    EXPECT_EQ(dlg->_taskItemLogic[0]->_countLbl->GetComponent<engine::Text>()->text, "1/1");
+    EXPECT_EQ(dlg->_taskItemLogic[2]->_countLbl->GetComponent<engine::Text>()->text, "0/10");
     dlg->CollectGiftClickHandler(0);
     EXPECT_FALSE(btn->IsGlowing());
     EXPECT_FALSE(btn->_btnAnimator->enabled());
@@ -206,7 +208,7 @@ TEST_F(DailyQuestFixture, MapStartsTheChallengeAndTheButtonGlowsWhileAGiftWaits)
 
 TEST_F(DailyQuestFixture, ProgressBarFillsOneStepPerTaskAfterTheFirst) {
     const std::pair<int, float> cases[] = {{0, 0.f}, {1, 0.f}, {2, 0.5f}, {3, 1.f}};
-    for (const auto& [n, fill] : cases) EXPECT_FLOAT_EQ(DailyQuestDialog::FillOf(n), fill) << n;
+    for (const auto& [n, fill] : cases) EXPECT_FLOAT_EQ(DailyQuestGiftProgress::FillOf(n), fill) << n;
 
     Progress(8);
     SelectorsScreen& screen = BuildMap();
@@ -216,10 +218,10 @@ TEST_F(DailyQuestFixture, ProgressBarFillsOneStepPerTaskAfterTheFirst) {
     mgr->DailyQuestCompleteGoal(QuestTask::SpentAlien, 3, 7);
     DailyQuestDialog& dlg = *DailyQuestDialog::OfScreen(screen);
     dlg.OpenDailyQuestDialog();
-    auto* fill = dlg._progressbarFillObj->GetComponent<engine::Image>();
-    EXPECT_FLOAT_EQ(fill->fillAmount, 0.5f);
+    DailyQuestGiftProgress& bar = *dlg._dailyQuestGiftProgress;
+    EXPECT_FLOAT_EQ(bar.fill(), 0.5f);
     RunFor(3.f);
-    EXPECT_FLOAT_EQ(fill->fillAmount, 1.f);
+    EXPECT_FLOAT_EQ(bar.fill(), 1.f);
 }
 
 /// The map with a challenge whose three goals are reached.
