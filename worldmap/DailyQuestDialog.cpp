@@ -16,6 +16,7 @@
 #include "core/dialogs/CommonDialog.hpp"
 #include "core/hud/AddItemCntLogic.hpp"
 #include "core/hud/MoveItemManager.hpp"
+#include "core/hud/MoveItemObject.hpp"
 #include "core/save/UserDataManager.hpp"
 #include "core/texts/SetLocalizationText.hpp"
 #include "core/ui/UiFactory.hpp"
@@ -31,6 +32,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 using engine::Entity;
 using DropType = MoveItemManager::DropItemType;
@@ -186,6 +188,20 @@ DailyQuestDialog::Payout DailyQuestDialog::CollectGiftClickHandler(int taskIndex
     return payout;
 }
 
+Entity* DailyQuestDialog::CreateDailyQuestGiftObj(int gift) {
+    SelectorsScreen* screen = _link.get();
+    Entity* layer = screen ? screen->_effectLayerTrm.get() : nullptr;
+    DailyQuestGiftItemLogic* item = gift >= 0 && gift < static_cast<int>(_giftItemLogic.size())
+                                        ? _giftItemLogic[static_cast<std::size_t>(gift)].get()
+                                        : nullptr;
+    Entity* from = item ? item->_activeGiftImg.get() : nullptr;
+    auto* img = from ? from->GetComponent<engine::Image>() : nullptr;
+    if (!layer || !img) return nullptr;
+    MoveItemManager& mgr = screen->_moveItemManager ? *screen->_moveItemManager : MoveItemManager::Current();
+    // From the gift to the middle of the screen (the effect layer fills it), growing.
+    return &mgr.CreateMoveItemObjWithSprite(img->sprite, *from, *layer, 1.f, 1.8f, *layer, 21, layer);
+}
+
 void DailyQuestDialog::FindTaskBtnClickHandler() {
     if (SelectorsScreen* screen = _link.get()) {
         screen->SelectorScreenCancelAllAdviser();
@@ -207,8 +223,16 @@ engine::Routine DailyQuestDialog::CoroutineActivateDailyQuestGiftAnim() {
             add->EnabledItemSound(false);
             add->OpenAddItemDialog();
         }
-        // The gift's flight to the middle and its burst.
-        co_await engine::WaitSeconds(1.1f);
+        // The gift flies to the middle of the screen, rests and bursts.
+        engine::Ref<Entity> flying = CreateDailyQuestGiftObj(payout.gift);
+        auto arrived = std::make_shared<bool>(flying.get() == nullptr);
+        if (Entity* f = flying.get())
+            if (auto* move = f->GetComponent<MoveItemObject>())
+                move->InitMoveItemObject([arrived](Entity&) { *arrived = true; }, true, 1.f);
+        for (float waited = 0; !*arrived && waited < 5.f; waited += 0.05f) co_await engine::WaitSeconds(0.05f);
+        co_await engine::WaitSeconds(1.f);
+        if (Entity* f = flying.get()) Entity::Destroy(f);
+        co_await engine::WaitSeconds(0.1f);
         screen = _link.get();
         if (!screen) co_return;
         std::vector<DailyPayoutShow::Item> items;

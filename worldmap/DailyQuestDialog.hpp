@@ -59,6 +59,8 @@ public:
     Payout CollectGiftClickHandler(int taskIndex);
     /// The find button: points at the map's level buttons and closes.
     void FindTaskBtnClickHandler();
+    /// The flying gift for gift `gift`, not started; null without the map's effect layer.
+    engine::Entity* CreateDailyQuestGiftObj(int gift);
 
 private:
     engine::Routine CoroutineActivateDailyQuestGiftAnim();
