@@ -5,6 +5,7 @@ list(APPEND TUTORIAL_SOURCES
   TutorialDialogLevelStages.cpp
   TutorialDialogBorderStages.cpp
   TutorialDialogDailyStages.cpp
+  TutorialDialogMapStages.cpp
   TutorialCharacterLogic.cpp
   TutorialFadeMask.cpp
   TutorialHandPointer.cpp
