@@ -15,7 +15,7 @@
 namespace DailyPayoutShow {
 namespace {
 
-using DropType = MoveItemManager::DropItemType;
+using DailyPayoutDropType = MoveItemManager::DropItemType;
 
 struct DailyPayoutRun {
     engine::Ref<SelectorsScreen> screen;
@@ -24,22 +24,22 @@ struct DailyPayoutRun {
     std::function<void()> done;
 };
 
-void DailyPayoutRefresh(SelectorsScreen& s, DropType type) {
-    if (type == DropType::Coin) {
+void DailyPayoutRefresh(SelectorsScreen& s, DailyPayoutDropType type) {
+    if (type == DailyPayoutDropType::Coin) {
         if (auto* coins = s._coinsPanelLogic.get()) coins->InstantUpdateCoinsPanel();
-    } else if (type == DropType::Energy) {
+    } else if (type == DailyPayoutDropType::Energy) {
         if (auto* energy = s._energyPanelLogic.get()) energy->InstantUpdateEnergyCount();
-    } else if (type == DropType::Life) {
+    } else if (type == DailyPayoutDropType::Life) {
         if (auto* lives = s._lifePanelCntLogic.get())
             if (auto* panel = lives->GetLifePanelLogic()) panel->InitLivePanel();
     }
 }
 
-engine::Entity* DailyPayoutTarget(SelectorsScreen& s, DropType type) {
-    if (type == DropType::Coin)
+engine::Entity* DailyPayoutTarget(SelectorsScreen& s, DailyPayoutDropType type) {
+    if (type == DailyPayoutDropType::Coin)
         if (auto* coins = s._coinsPanelLogic.get(); coins && coins->CoinsIconObj.get())
             return coins->CoinsIconObj.get();
-    if (type == DropType::Energy)
+    if (type == DailyPayoutDropType::Energy)
         if (auto* energy = s._energyPanelLogic.get(); energy && energy->EnergyIconObj.get())
             return energy->EnergyIconObj.get();
     return s._inventoryTemplObj.get();

@@ -35,7 +35,7 @@
 #include <memory>
 
 using engine::Entity;
-using DropType = MoveItemManager::DropItemType;
+using DailyQuestDropType = MoveItemManager::DropItemType;
 
 namespace {
 
@@ -79,14 +79,16 @@ void DailyQuestDialog::GrantDailyQuestReward(const BalanceManager::RewardMap& re
     StatisticsManager* stats = StatisticsManager::instance;
     for (const auto& item : rewards) {
         if (item.amount <= 0) continue;
-        switch (static_cast<DropType>(item.dropItemType)) {
-            case DropType::Coin: UserDataManager::ChangeCoinsCountInUserData(item.amount, "DailyQuest", "Level"); break;
-            case DropType::Life:
+        switch (static_cast<DailyQuestDropType>(item.dropItemType)) {
+            case DailyQuestDropType::Coin:
+                UserDataManager::ChangeCoinsCountInUserData(item.amount, "DailyQuest", "Level");
+                break;
+            case DailyQuestDropType::Life:
                 UserDataManager::AddActiveLifeCount(item.amount);
                 if (stats)
                     stats->ItemAcquiredEvent("Life", static_cast<float>(item.amount), "DailyQuest", "LifeItem", 0);
                 break;
-            case DropType::Energy:
+            case DailyQuestDropType::Energy:
                 UserDataManager::ChangeEnergyAmount(item.amount);
                 if (stats)
                     stats->ItemAcquiredEvent("Energy", static_cast<float>(item.amount), "DailyQuest", "EnergyItem", 0);
@@ -237,7 +239,7 @@ engine::Routine DailyQuestDialog::CoroutineActivateDailyQuestGiftAnim() {
         if (!screen) co_return;
         std::vector<DailyPayoutShow::Item> items;
         for (const auto& item : payout.rewards)
-            items.push_back({static_cast<DropType>(item.dropItemType), item.amount});
+            items.push_back({static_cast<DailyQuestDropType>(item.dropItemType), item.amount});
         co_await DailyPayoutShow::RunAndWait(*screen, std::move(items));
         flightsRunning = std::max(0, flightsRunning - 1);
     }

@@ -20,8 +20,8 @@
 #include <gtest/gtest.h>
 
 using maptest::MapFixture;
-using QuestTask = DailyQuestManager::TaskType;
-using QuestState = DailyQuestManager::UIState;
+using DailyQuestTestTask = DailyQuestManager::TaskType;
+using DailyQuestTestState = DailyQuestManager::UIState;
 
 namespace {
 
@@ -103,41 +103,41 @@ TEST_F(DailyQuestFixture, RewardTierFollowsTheFurthestButtonAtTheStart) {
 
 TEST_F(DailyQuestFixture, ProgressIsCutAtTheGoalAndEarnsTheNextGift) {
     mgr->StartNewDailyChalenge();
-    for (int i = 0; i < 9; ++i) mgr->DailyQuestCompleteGoal(QuestTask::CollectStar, 1, 12);
+    for (int i = 0; i < 9; ++i) mgr->DailyQuestCompleteGoal(DailyQuestTestTask::CollectStar, 1, 12);
     EXPECT_EQ(TaskValue(2), 9);
     EXPECT_EQ(TaskState(2), "Available");
     EXPECT_TRUE(mgr->completeTaskActivity.empty()) << "only a reached goal is recorded";
-    mgr->DailyQuestCompleteGoal(QuestTask::CollectStar, 1, 12);
+    mgr->DailyQuestCompleteGoal(DailyQuestTestTask::CollectStar, 1, 12);
     EXPECT_EQ(TaskValue(2), 10);
     EXPECT_EQ(TaskState(2), "NeedView");
     EXPECT_EQ(Gift(0), "NeedView");
     EXPECT_EQ(mgr->completeTaskActivity, std::vector<int>{12});
 
     // More of a reached kind changes nothing.
-    mgr->DailyQuestCompleteGoal(QuestTask::CollectStar, 3, 13);
+    mgr->DailyQuestCompleteGoal(DailyQuestTestTask::CollectStar, 3, 13);
     EXPECT_EQ(TaskValue(2), 10);
     EXPECT_EQ(Gift(1), "Available");
 
     // Gifts go by the order goals are reached, not by the task's place.
-    mgr->DailyQuestCompleteGoal(QuestTask::SpentAlien, 5, 14);
+    mgr->DailyQuestCompleteGoal(DailyQuestTestTask::SpentAlien, 5, 14);
     EXPECT_EQ(TaskValue(1), 3);
     EXPECT_EQ(TaskState(1), "NeedView");
     EXPECT_EQ(Gift(1), "NeedView");
-    mgr->DailyQuestCompleteGoal(QuestTask::CompleteLevel, 1, 15);
+    mgr->DailyQuestCompleteGoal(DailyQuestTestTask::CompleteLevel, 1, 15);
     EXPECT_EQ(Gift(2), "NeedView");
     EXPECT_EQ(mgr->completeTaskActivity, (std::vector<int>{12, 14, 15}));
 }
 
 TEST_F(DailyQuestFixture, ReportsWithoutAChallengeOrOfNoUseAreIgnored) {
-    mgr->DailyQuestCompleteGoal(QuestTask::CompleteLevel, 1, 3);
+    mgr->DailyQuestCompleteGoal(DailyQuestTestTask::CompleteLevel, 1, 3);
     EXPECT_FALSE(UserDataManager::IsCurrentDailyChalengeActive());
     mgr->StartNewDailyChalenge();
-    mgr->DailyQuestCompleteGoal(QuestTask::CollectStar, 0, 3);
-    mgr->DailyQuestCompleteGoal(QuestTask::CollectStar, -4, 3);
+    mgr->DailyQuestCompleteGoal(DailyQuestTestTask::CollectStar, 0, 3);
+    mgr->DailyQuestCompleteGoal(DailyQuestTestTask::CollectStar, -4, 3);
     EXPECT_EQ(TaskValue(2), 0);
     // A damaged value near the integer limit does not wrap round.
     UserDataManager::GetDailyQuestActiveChalengeTasks()[2]["value"] = 2147483647;
-    mgr->DailyQuestCompleteGoal(QuestTask::CollectStar, 5, 3);
+    mgr->DailyQuestCompleteGoal(DailyQuestTestTask::CollectStar, 5, 3);
     EXPECT_EQ(TaskValue(2), 10);
     EXPECT_EQ(TaskState(2), "NeedView");
 }
@@ -145,7 +145,7 @@ TEST_F(DailyQuestFixture, ReportsWithoutAChallengeOrOfNoUseAreIgnored) {
 TEST_F(DailyQuestFixture, ResultDialogAndAlienTilesReportThroughTheLevelHook) {
     mgr->StartNewDailyChalenge();
     ASSERT_TRUE(LevelHooks::Get().dailyQuestCompleteGoal);
-    LevelHooks::Get().dailyQuestCompleteGoal(QuestTask::CompleteLevel, 1, 7);
+    LevelHooks::Get().dailyQuestCompleteGoal(DailyQuestTestTask::CompleteLevel, 1, 7);
     EXPECT_EQ(TaskState(0), "NeedView");
     EXPECT_EQ(MapHooks::Get().dailyQuestCompletedLevels(), std::vector<int>{7});
     MapHooks::Get().clearDailyQuestCompletedLevels();
@@ -154,7 +154,7 @@ TEST_F(DailyQuestFixture, ResultDialogAndAlienTilesReportThroughTheLevelHook) {
 
 TEST_F(DailyQuestFixture, MidnightEndsTheChallengeAndUncollectedGiftsGo) {
     mgr->StartNewDailyChalenge();
-    mgr->DailyQuestCompleteGoal(QuestTask::CompleteLevel, 1, 7);
+    mgr->DailyQuestCompleteGoal(DailyQuestTestTask::CompleteLevel, 1, 7);
     // Still the same day a minute before midnight.
     Restart(12 * 3600LL * Utils::TicksPerSecond - 60 * Utils::TicksPerSecond);
     EXPECT_TRUE(UserDataManager::IsCurrentDailyChalengeActive());
@@ -186,7 +186,7 @@ TEST_F(DailyQuestFixture, MapStartsTheChallengeAndTheButtonGlowsWhileAGiftWaits)
     ASSERT_NE(btn, nullptr);
     EXPECT_TRUE(btn->entity().isActive());
     EXPECT_FALSE(btn->IsGlowing());
-    mgr->DailyQuestCompleteGoal(QuestTask::CompleteLevel, 1, 7);
+    mgr->DailyQuestCompleteGoal(DailyQuestTestTask::CompleteLevel, 1, 7);
     EXPECT_TRUE(btn->IsGlowing());
     EXPECT_TRUE(btn->_btnAnimator->enabled());
     EXPECT_TRUE(btn->_btnAnimator->IsInState(DailyQuestBtnLogic::kActiveAnim));
@@ -212,10 +212,11 @@ TEST_F(DailyQuestFixture, ProgressBarFillsOneStepPerTaskAfterTheFirst) {
 
     Progress(8);
     SelectorsScreen& screen = BuildMap();
-    for (auto t : {QuestTask::CompleteLevel, QuestTask::CollectStar}) mgr->DailyQuestCompleteGoal(t, 10, 7);
-    UserDataManager::SetDailyQuestTaskState(0, QuestState::Done);
-    UserDataManager::SetDailyQuestTaskState(2, QuestState::Done);
-    mgr->DailyQuestCompleteGoal(QuestTask::SpentAlien, 3, 7);
+    for (auto t : {DailyQuestTestTask::CompleteLevel, DailyQuestTestTask::CollectStar})
+        mgr->DailyQuestCompleteGoal(t, 10, 7);
+    UserDataManager::SetDailyQuestTaskState(0, DailyQuestTestState::Done);
+    UserDataManager::SetDailyQuestTaskState(2, DailyQuestTestState::Done);
+    mgr->DailyQuestCompleteGoal(DailyQuestTestTask::SpentAlien, 3, 7);
     DailyQuestDialog& dlg = *DailyQuestDialog::OfScreen(screen);
     dlg.OpenDailyQuestDialog();
     DailyQuestGiftProgress& bar = *dlg._dailyQuestGiftProgress;
@@ -235,9 +236,9 @@ protected:
         ASSERT_NE(dlg, nullptr);
     }
     void ReachAll() {
-        mgr->DailyQuestCompleteGoal(QuestTask::CollectStar, 10, 7);
-        mgr->DailyQuestCompleteGoal(QuestTask::CompleteLevel, 1, 7);
-        mgr->DailyQuestCompleteGoal(QuestTask::SpentAlien, 3, 7);
+        mgr->DailyQuestCompleteGoal(DailyQuestTestTask::CollectStar, 10, 7);
+        mgr->DailyQuestCompleteGoal(DailyQuestTestTask::CompleteLevel, 1, 7);
+        mgr->DailyQuestCompleteGoal(DailyQuestTestTask::SpentAlien, 3, 7);
     }
     SelectorsScreen* screen = nullptr;
     DailyQuestDialog* dlg = nullptr;
@@ -309,7 +310,8 @@ TEST_F(DailyQuestDialogFixture, DamagedChallengeIsReadSafelyAndPaysNothingTwice)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dump());
         UserDataManager::UserData["dailyQuestSystem"]["activeChalenge"] = c;
-        for (auto t : {QuestTask::CompleteLevel, QuestTask::SpentAlien, QuestTask::CollectStar})
+        for (auto t :
+             {DailyQuestTestTask::CompleteLevel, DailyQuestTestTask::SpentAlien, DailyQuestTestTask::CollectStar})
             mgr->DailyQuestCompleteGoal(t, 1, 3);
         dlg->OpenDailyQuestDialog();
         const int coins = DailyQuestTestCoins();

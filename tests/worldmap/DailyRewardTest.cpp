@@ -24,8 +24,8 @@
 #include <set>
 
 using maptest::MapFixture;
-using RewardMode = DailyRewardManager::RewardMode;
-using RewardState = DailyRewardManager::RewardState;
+using DailyRewardTestMode = DailyRewardManager::RewardMode;
+using DailyRewardTestState = DailyRewardManager::RewardState;
 
 namespace {
 
@@ -105,7 +105,7 @@ TEST_F(DailyRewardFixture, NewDayHoldsTheCoinStepsAndItemsOfTheIntroducedAliens)
             EXPECT_EQ(day["activeGuaranteedRewardIndex"], 0);
             EXPECT_EQ(day["activeRandomRewardIndex"], 0);
             for (int i = 0; i < 5; ++i)
-                EXPECT_EQ(UserDataManager::GetDailyRewardItemValue(i, RewardMode::Guaranteed), 100 * (i + 1));
+                EXPECT_EQ(UserDataManager::GetDailyRewardItemValue(i, DailyRewardTestMode::Guaranteed), 100 * (i + 1));
             const auto types = DailyRewardTestRandomTypes();
             ASSERT_EQ(types.size(), 5u);
             for (const auto& t : c.mustHave) EXPECT_GE(types.count(t), 1u) << t;
@@ -139,9 +139,9 @@ TEST_F(DailyRewardFixture, RouletteCanStopOnEveryOpenItemTheLastIncluded) {
         dlg->AddCollectReward();
         ++hits[dlg->lastChosenPosition];
         // The choice is saved at the spin's start.
-        EXPECT_EQ(
-            UserDataManager::GetDailyRewardItemState(UserDataManager::GetActiveRandomRewardIndex(), RewardMode::Random),
-            RewardState::NeedCollect);
+        EXPECT_EQ(UserDataManager::GetDailyRewardItemState(UserDataManager::GetActiveRandomRewardIndex(),
+                                                           DailyRewardTestMode::Random),
+                  DailyRewardTestState::NeedCollect);
         dlg->StopRoutine(DailyRewardDialog::kRouletteRoutine);
     }
     ASSERT_EQ(hits.size(), 5u);
@@ -167,7 +167,7 @@ TEST_F(DailyRewardFixture, FiveCollectionsPayEachCoinStepWithItsItemThenTheDialo
         Spin();
         ASSERT_TRUE(dlg->IsCollectShown());
         const int chosen = UserDataManager::GetActiveRandomRewardIndex();
-        const auto type = UserDataManager::GetDailyRewardItemType(chosen, RewardMode::Random);
+        const auto type = UserDataManager::GetDailyRewardItemType(chosen, DailyRewardTestMode::Random);
         const int lives = UserDataManager::GetActiveLifeCount();
         const int energy = SaveJson::Int32(UserDataManager::UserData["energy"]["energyCount"]);
         const int coins = DailyRewardTestCoins();
@@ -177,7 +177,8 @@ TEST_F(DailyRewardFixture, FiveCollectionsPayEachCoinStepWithItsItemThenTheDialo
         const int energyNow = SaveJson::Int32(UserDataManager::UserData["energy"]["energyCount"]);
         EXPECT_EQ(UserDataManager::GetActiveLifeCount(), lives + (type == DailyRewardManager::RewardType::Life));
         EXPECT_EQ(energyNow, energy + (type == DailyRewardManager::RewardType::Energy));
-        EXPECT_EQ(UserDataManager::GetDailyRewardItemState(chosen, RewardMode::Random), RewardState::Collect);
+        EXPECT_EQ(UserDataManager::GetDailyRewardItemState(chosen, DailyRewardTestMode::Random),
+                  DailyRewardTestState::Collect);
         // A second tap before the flights end pays nothing more.
         dlg->CollectBtnClickHandler();
         EXPECT_EQ(DailyRewardTestCoins(), coins + 100 * (n + 1));
@@ -209,7 +210,7 @@ TEST_F(DailyRewardFixture, ChosenItemWaitsAcrossARestartWithTheCollectButton) {
     EXPECT_FALSE(dlg->_adsBtnObj->isActive());
     EXPECT_EQ(dlg->_randomRewardItemObj->_rewardItemIndex, chosen);
     EXPECT_EQ(dlg->_randomRewardItemObj->_rewardType,
-              UserDataManager::GetDailyRewardItemType(chosen, RewardMode::Random));
+              UserDataManager::GetDailyRewardItemType(chosen, DailyRewardTestMode::Random));
 }
 
 TEST_F(DailyRewardFixture, AdButtonSpinsOnlyAfterAFinishedAd) {
@@ -299,15 +300,18 @@ namespace {
 
 TEST_F(DailyRewardFixture, ItemLooksFollowTheirStateAndSlot) {
     struct Case {
-        RewardState state;
+        DailyRewardTestState state;
         bool randomSlot;
         bool check, count;
         float alpha;
     };
     const Case cases[] = {
-        {RewardState::None, false, false, false, 0.5f},     {RewardState::Available, false, false, true, 1.f},
-        {RewardState::NeedCollect, true, false, true, 1.f}, {RewardState::NeedCollect, false, true, true, 0.5f},
-        {RewardState::Collect, true, true, false, 1.f},     {RewardState::Collect, false, true, false, 0.5f},
+        {DailyRewardTestState::None, false, false, false, 0.5f},
+        {DailyRewardTestState::Available, false, false, true, 1.f},
+        {DailyRewardTestState::NeedCollect, true, false, true, 1.f},
+        {DailyRewardTestState::NeedCollect, false, true, true, 0.5f},
+        {DailyRewardTestState::Collect, true, true, false, 1.f},
+        {DailyRewardTestState::Collect, false, true, false, 0.5f},
     };
     auto& parent = engine::Entity::Create("Items");
     for (const auto& c : cases) {
