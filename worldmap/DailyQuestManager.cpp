@@ -69,8 +69,8 @@ void DailyQuestManager::DailyQuestCompleteGoal(TaskType curTaskType, int amount,
         // A damaged value near the integer limit must not wrap round below the goal.
         const long long reached = static_cast<long long>(value) + amount;
         if (reached < goal) {
-            UserDataManager::GetDailyQuestActiveChalengeTasks()[static_cast<std::size_t>(i)]["value"] =
-                static_cast<int>(reached);
+            auto& task = UserDataManager::GetDailyQuestActiveChalengeTasks()[static_cast<std::size_t>(i)];
+            if (task.is_object()) task["value"] = static_cast<int>(reached);
             continue;
         }
         UserDataManager::SetDailyQuestTaskState(i, UIState::NeedView);
