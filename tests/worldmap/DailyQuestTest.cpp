@@ -8,6 +8,7 @@
 #include "worldmap/DailySystemsHooks.hpp"
 
 #include "core/data/RealTimeTimer.hpp"
+#include "core/hud/UserSkinManager.hpp"
 #include "core/save/SaveJson.hpp"
 #include "core/texts/LocalizationManager.hpp"
 
@@ -322,6 +323,33 @@ TEST_F(DailyQuestDialogFixture, DamagedChallengeIsReadSafelyAndPaysNothingTwice)
         EXPECT_GE(once, coins);
         RunFor(6.f);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DailyQuestFixture, EveryKindOfGiftItemLandsInTheSave) {
+    using Item = BalanceManager::RewardItem;
+    using Drop = MoveItemManager::DropItemType;
+    const int red = UserSkinManager::GetAlienTypeByName("redAlien");
+    const int white = UserSkinManager::GetAlienTypeByName("whiteAlien");
+    ASSERT_GE(red, 0);
+    ASSERT_GE(white, 0);
+    const int coins = DailyQuestTestCoins();
+    const int energy = DailyQuestTestEnergy();
+    const int lives = UserDataManager::GetActiveLifeCount();
+    const int reds = UserDataManager::GetAlienItemAmount(red);
+    const int whites = UserDataManager::GetAlienItemAmount(white);
+    DailyQuestDialog::GrantDailyQuestReward(
+        {Item{static_cast<int>(Drop::Coin), "Coin", 40}, Item{static_cast<int>(Drop::Energy), "Energy", 2},
+         Item{static_cast<int>(Drop::Life), "Life", 1}, Item{static_cast<int>(Drop::redAlien), "redAlien", 1},
+         Item{static_cast<int>(Drop::whiteAlien), "whiteAlien", 2}, Item{static_cast<int>(Drop::Coin), "Coin", -5}});
+    EXPECT_EQ(DailyQuestTestCoins(), coins + 40) << "a negative amount pays nothing";
+    EXPECT_EQ(DailyQuestTestEnergy(), energy + 2);
+    EXPECT_EQ(UserDataManager::GetActiveLifeCount(), lives + 1);
+    EXPECT_EQ(UserDataManager::GetAlienItemAmount(red), reds + 1);
+    EXPECT_EQ(UserDataManager::GetAlienItemAmount(white), whites + 2);
 }
 
 } // namespace
