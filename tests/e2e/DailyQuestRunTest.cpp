@@ -94,3 +94,27 @@ TEST(DailyRewardRun, TheMapStartsTheRewardDayAndAWatchedAdPaysTheFirstCoinStepAn
     EXPECT_EQ(collected["randomRewardArray"][chosen]["state"], "Collect");
     EXPECT_EQ(after["score"]["coinsCount"].get<double>(), 200.0);
 }
+
+TEST(DailyQuestRun, AClockMovedPastMidnightEndsTheDayAndTheNextMapStartBeginsANewOne) {
+    bool ok = false;
+    auto dir = HeadlessRun::SeededSave("DailyMidnightRun", DailyQuestRunSave, &ok);
+    ASSERT_TRUE(ok);
+    // The game goes to the background on the map and comes back a day and a bit later.
+    auto first = HeadlessRun::Run(dir, "wait 1\nclick PlayBtn\nwait 4\npause\nclock 90000\nresume\nwait 2\ndump " +
+                                           (dir / "midnight.json").string() + "\nquit\n");
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    auto midnight = *engine::ParseJson(first.ReadFile("midnight.json"));
+    if (midnight.is_array()) midnight = midnight[0];
+    EXPECT_TRUE(midnight["dailyQuestSystem"]["activeChalenge"].is_null()) << midnight["dailyQuestSystem"].dump() << "\n"
+                                                                          << first.output;
+
+    auto second =
+        HeadlessRun::Run(dir, "wait 1\nclick PlayBtn\nwait 4\ndump " + (dir / "next.json").string() + "\nquit\n");
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    auto next = *engine::ParseJson(second.ReadFile("next.json"));
+    if (next.is_array()) next = next[0];
+    const auto& challenge = next["dailyQuestSystem"]["activeChalenge"];
+    ASSERT_TRUE(challenge.is_object()) << next["dailyQuestSystem"].dump();
+    EXPECT_EQ(next["dailyQuestSystem"]["activityCount"], 2);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(challenge["gifts"][i], "Available") << "yesterday's gifts are gone";
+}
