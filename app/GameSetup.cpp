@@ -34,6 +34,7 @@
 #include "tutorial/TutorialManager.hpp"
 #include "worldmap/DailyQuestManager.hpp"
 #include "worldmap/DailyRewardManager.hpp"
+#include "worldmap/DailySystemsHooks.hpp"
 #include "worldmap/DiaryDialog.hpp"
 #include "worldmap/SelectorsScreen.hpp"
 #include "worldmap/WorldMapScene.hpp"
@@ -182,6 +183,7 @@ void RegisterAll() {
     MainFunction::RegisterInstanceCheck("FadeManager", [] { return FadeManager::instance != nullptr; });
     RegisterManager("DailyQuestManager", DailyQuestManager::inst);
     RegisterManager("DailyRewardManager", DailyRewardManager::inst);
+    DailySystemsHooks::Install();
     RegisterManager("DialogManager", DialogManager::inst);
 
     engine::SceneManager::Register(FadeManager::sceneName.at(ScreenNames::kMainScene), ScreenNames::kMainScene,
