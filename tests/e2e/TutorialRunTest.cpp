@@ -130,4 +130,37 @@ TEST(TutorialRun, NoDiaryChainWithoutANewPage) {
     EXPECT_FALSE(run.Printed("tutorial stage 90 starts")) << run.output;
 }
 
+TEST(TutorialRun, LevelFiveTeachesTheBorderAndGivesTheFieldBack) {
+    auto dir = TutorialRunOnTheMap("tutorial-border", [](engine::Json& save) {
+        save["tutorialData"]["completeStages"] = engine::Json::array({10, 30, 50, 120, 130, 140});
+        for (int i : {3, 4}) save["levelData"]["levels"][i]["state"] = "Complete";
+        save["levelData"]["levels"][5]["state"] = "Open";
+    });
+    // Stage 60 takes no tap for its first 2 s; its tap is the first jump, onto planet 1, where
+    // the coins round the planet start 70; 70's tap sends the player at the left border, whose
+    // coin starts 80 while it glides; 80's tap jumps off the border onto planet 2.
+    const std::string script = "wait 1\nclick PlayBtn\nwait 3\nclick SelBtnObj_005\nwait 1\nclick PlayLevelBtn\n"
+                               "wait 3.6\ntap 540 500\nwait 0.2\ndump early.json\nwait 1.2\n"
+                               "tap 540 500\nwait 6\ndump aiming.json\ntap 540 500\nwait 3\ndump glide.json\n"
+                               "tap 540 500\nwait 3\ndump taught.json\ntap 540 500\nwait 3\ndump own.json\nquit\n";
+    auto run = HeadlessRun::Run(dir, script, "--step 0.02");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    for (const char* stage : {"tutorial stage 60 starts", "tutorial stage 70 starts", "tutorial stage 80 starts"})
+        EXPECT_TRUE(run.Printed(stage)) << stage << run.output;
+    auto early = *engine::ParseJson(run.ReadFile("early.json"));
+    EXPECT_EQ(early["game"]["currentObjectName"], "StartPlanet1Obj") << "a tap in stage 60's first 2 s jumps";
+    auto aiming = *engine::ParseJson(run.ReadFile("aiming.json"));
+    EXPECT_EQ(aiming["game"]["currentObjectName"], "Planet2Obj");
+    EXPECT_EQ(aiming["game"]["collectCoinsInLevel"], 6);
+    auto glide = *engine::ParseJson(run.ReadFile("glide.json"));
+    EXPECT_EQ(glide["game"]["collectCoinsInLevel"], 10);
+    EXPECT_EQ(TutorialRunRecorded(glide), (std::vector<int>{10, 30, 50, 120, 130, 140})) << "recorded at 80's end";
+    auto taught = *engine::ParseJson(run.ReadFile("taught.json"));
+    EXPECT_EQ(taught["game"]["currentObjectName"], "Planet3Obj");
+    EXPECT_EQ(TutorialRunRecorded(taught), (std::vector<int>{10, 30, 50, 120, 130, 140, 60, 70, 80}));
+    // The field is the player's again: its own tap leaves planet 2.
+    auto own = *engine::ParseJson(run.ReadFile("own.json"));
+    EXPECT_NE(own["game"]["currentObjectName"], "Planet3Obj") << run.output;
+}
+
 } // namespace
