@@ -163,4 +163,34 @@ TEST(TutorialRun, LevelFiveTeachesTheBorderAndGivesTheFieldBack) {
     EXPECT_NE(own["game"]["currentObjectName"], "Planet3Obj") << run.output;
 }
 
+TEST(TutorialRun, TheWhiteAlienChainHasItsSecondSpeechAndRecordsFourStages) {
+    auto dir = TutorialRunOnTheMap("tutorial-white-alien", [](engine::Json& save) {
+        save["tutorialData"]["completeStages"] =
+            engine::Json::array({10, 30, 50, 60, 70, 80, 120, 130, 140, 150, 160, 170, 180, 190, 200});
+        for (int i = 1; i <= 14; ++i) save["levelData"]["levels"][i]["state"] = "Complete";
+        save["levelData"]["levels"][15]["state"] = "Open";
+        for (int a : {1, 2, 3}) {
+            save["alienShop"][a]["state"] = 4;
+            save["alienShop"][a]["amount"] = 2;
+        }
+    });
+    // Add and Cool take a tap each (a first tap may only finish the typing), Check the tile,
+    // GoToLevel the Play button.
+    auto run = HeadlessRun::Run(dir, "wait 1\nclick PlayBtn\nwait 3\nclick SelBtnObj_016\nwait 3\n"
+                                     "tap 540 960\nwait 0.3\ntap 540 960\nwait 1.5\n"
+                                     "tap 540 960\nwait 0.3\ntap 540 960\nwait 1.5\n"
+                                     "click CustomClickHandlerObj\nwait 1.5\nclick CustomClickHandlerObj\nwait 5\n"
+                                     "dump level.json\nquit\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    for (const char* stage : {"tutorial stage 210 starts", "tutorial stage 220 starts", "tutorial stage 230 starts",
+                              "tutorial stage 240 starts"})
+        EXPECT_TRUE(run.Printed(stage)) << stage << run.output;
+    auto level = *engine::ParseJson(run.ReadFile("level.json"));
+    const std::vector<int> recorded = TutorialRunRecorded(level);
+    ASSERT_GE(recorded.size(), 4u);
+    EXPECT_EQ(std::vector<int>(recorded.end() - 4, recorded.end()), (std::vector<int>{210, 220, 230, 240}));
+    EXPECT_TRUE(run.Printed("scene game")) << run.output;
+    EXPECT_EQ(level["user"]["currentSkinIndex"], 4);
+}
+
 } // namespace
