@@ -141,7 +141,7 @@ TEST(TutorialRun, LevelFiveTeachesTheBorderAndGivesTheFieldBack) {
     // coin starts 80 while it glides; 80's tap jumps off the border onto planet 2.
     const std::string script = "wait 1\nclick PlayBtn\nwait 3\nclick SelBtnObj_005\nwait 1\nclick PlayLevelBtn\n"
                                "wait 3.6\ntap 540 500\nwait 0.2\ndump early.json\nwait 1.2\n"
-                               "tap 540 500\nwait 6\ndump aiming.json\ntap 540 500\nwait 3\ndump glide.json\n"
+                               "tap 540 500\nwait 9\ndump aiming.json\ntap 540 500\nwait 3\ndump glide.json\n"
                                "tap 540 500\nwait 3\ndump taught.json\ntap 540 500\nwait 3\ndump own.json\nquit\n";
     auto run = HeadlessRun::Run(dir, script, "--step 0.02");
     ASSERT_EQ(run.exitCode, 0) << run.output;
