@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -50,10 +51,19 @@ protected:
     }
     // Every dialog of the scene shown, its labels filled, then drawn and measured.
     std::vector<std::string> Problems(const std::string& scene) {
-        World::Get().ForEachObject([](Entity& o) {
-            if (!o.GetComponent<CommonDialog>()) return;
-            for (Entity* p = &o; p; p = p->parent()) p->SetActive(true);
+        // Every label a dialog holds, also those of the states it shows one at a time.
+        std::function<void(Entity&)> all = [&](Entity& o) {
+            o.SetActive(true);
+            for (auto& ch : o.children()) all(*ch);
+        };
+        std::vector<Entity*> dialogs;
+        World::Get().ForEachObject([&](Entity& o) {
+            if (o.GetComponent<CommonDialog>()) dialogs.push_back(&o);
         });
+        for (Entity* o : dialogs) {
+            for (Entity* p = o; p; p = p->parent()) p->SetActive(true);
+            all(*o);
+        }
         Frames(2);
         World::Get().ForEachObject([](Entity& o) {
             if (!o.GetComponent<CommonDialog>()) return;
