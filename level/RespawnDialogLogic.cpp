@@ -121,6 +121,7 @@ AdsBtnLogic& AdsButtonLook(Entity& btn) {
     auto& ads = UiFactory::Picture(btn, "AdsLbl", "ads_label", {70, 70}, {-150, 0});
     auto& play = UiFactory::Picture(btn, "PlayImg", "icon_play", {60, 60}, {150, 0});
     auto& free = UiFactory::Label(btn, "FreeLbl", "", 36, {200, 50}, {0, -50});
+    free.bestFit = true;
     SetLocalizationText::Attach(free.entity(), kFreeKey);
     price.AdsLblObj = &ads.entity();
     price.FreeLblObj = &free.entity();
