@@ -52,12 +52,13 @@ void Install() {
         const int last = UserDataManager::GetLastActiveLevelIndex();
         EditorLaunch::Open(Utils::GetLevelNameByIndex(last > 0 ? last : 1));
     };
-    hooks.buildEditorLevelFile = [](std::string& error) -> std::optional<engine::Json> {
+    hooks.buildEditorLevelFile = [](std::string& fileName, std::string& error) -> std::optional<engine::Json> {
         LevelEditorLogic* editor = CurrentEditor();
         if (!editor) {
             error = "no level editor is open";
             return std::nullopt;
         }
+        if (auto* loader = editor->Loader()) fileName = loader->levelName + loader->lvlPostfix;
         auto doc = editor->BuildLevelFile();
         if (!doc) error = editor->errorText.empty() ? "the editor refused the level" : editor->errorText;
         return doc;

@@ -5,6 +5,8 @@
 #include "devtools/DevToolsRunner.hpp"
 #include "devtools/LevelFileTools.hpp"
 
+#include "core/save/TutorialStageTable.hpp"
+#include "core/save/TutorialStages.hpp"
 #include "core/save/UserDataManager.hpp"
 #include "engine/Files.hpp"
 #include "engine/Log.hpp"
@@ -59,6 +61,9 @@ int ToolsRunBatch(const std::string& command, const std::string& levels, const s
     if (runtime.Start(options)) {
         // A fresh save would put the first-start privacy dialog over every picture.
         UserDataManager::UserData["user"]["privacyPolicyAccept"] = true;
+        // The editor opens the tutorial copy of a level while that tutorial is to come; this
+        // throwaway save has seen it, so each level opens its own file.
+        UserDataManager::SaveTutorialStageAsComplete(TutorialStageTable::Number(TutorialStages::kAddRedAlien));
         DevToolsHooks::Get().projectLevelFolder = levels;
         CaptureSheet::outputFolder = out;
         auto& runner = DevToolsRunner::Get();

@@ -42,11 +42,14 @@ void CaptureScreenShots::SetActiveHiddenObj(bool isActive) {
 }
 
 void CaptureScreenShots::CaptureScreenShotsClickHandler() {
+    // Busy from the tap on: the routine's body may first run a frame later.
+    capturing_ = true;
     StartRoutine("CoroutineDefaultMakeScreenshot", CoroutineDefaultMakeScreenshot());
 }
 
 void CaptureScreenShots::CaptureScreenShotsAplayClickHandler() {
     if (Utils::isOpenSpaceLevel()) return;
+    capturing_ = true;
     StartRoutine("CoroutineMakeScreenshot", CoroutineMakeScreenshot());
 }
 

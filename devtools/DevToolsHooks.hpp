@@ -12,9 +12,10 @@
 struct DevToolsHooks {
     /// Opens the level editor on the running try, or on the map's current level without one.
     std::function<void()> openLevelEditor;
-    /// The level file as the open editor would write it now; nullopt (with the reason) when no
-    /// editor is open or it refuses.
-    std::function<std::optional<engine::Json>(std::string& error)> buildEditorLevelFile;
+    /// The level file as the open editor would write it now, and in `fileName` the name of the
+    /// file it opened ("lvl_003_tutorial"); nullopt (with the reason) when no editor is open
+    /// or it refuses.
+    std::function<std::optional<engine::Json>(std::string& fileName, std::string& error)> buildEditorLevelFile;
     /// Makes the editor read levels from this folder only, never an app-data copy; an empty
     /// folder puts the usual reading back.
     std::function<void(const std::string& folder)> editorReadsFrom;

@@ -112,11 +112,17 @@ engine::Routine DevToolsRunner::CoroutineResaveAllLevel() {
             waited += 0.05f;
         }
         co_await engine::WaitPhysicsStep{};
-        std::string error;
+        std::string error, opened;
         std::optional<engine::Json> doc;
         if (!DevToolsRunnerEditorLoaded()) error = "the level editor did not come up";
         else if (!hooks.buildEditorLevelFile) error = "no level editor in this build";
-        else doc = hooks.buildEditorLevelFile(error);
+        else doc = hooks.buildEditorLevelFile(opened, error);
+        // The editor may open another file for the number (the tutorial copy of a level
+        // while its tutorial runs); its rows must not be written under this name.
+        if (doc && opened != name) {
+            error = "the editor opened " + opened + " for it";
+            doc.reset();
+        }
         if (doc && LevelFileTools::WriteLevelToFile(out, name + ".json", *doc, error)) {
             written.push_back(name + ".json");
         } else {
@@ -184,6 +190,7 @@ engine::Routine DevToolsRunner::CoroutineMakeScreenshotAllLevels() {
         capture->CaptureScreenShotsAplayClickHandler();
         while (capture && capture->capturing()) co_await engine::WaitPhysicsStep{};
         if (capture && capture->stripsCaptured > before) onSheet.push_back(index);
+        else if (!Utils::isOpenSpaceLevel()) errors.push_back(name + ": no strip was captured");
         UserDataManager::ClearGameUserData();
     }
     closeSheet();

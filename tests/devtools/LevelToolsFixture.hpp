@@ -13,6 +13,14 @@
 
 namespace devtoolstest {
 
+/// A whole file's bytes; empty when it cannot be read.
+inline std::string ReadWholeFile(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
 /// A temporary copy of the shipped level folder (whatever data/Levels holds now), so the batch
 /// tools can rewrite it freely.
 class LevelCopyFixture : public testsupport::EngineFixture {
@@ -32,12 +40,7 @@ protected:
         std::filesystem::remove_all(work, ec);
         EngineFixture::TearDown();
     }
-    static std::string Read(const std::filesystem::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
+    static std::string Read(const std::filesystem::path& p) { return ReadWholeFile(p); }
     static void Write(const std::filesystem::path& p, const std::string& text) {
         std::ofstream(p, std::ios::binary) << text;
     }
