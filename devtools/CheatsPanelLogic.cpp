@@ -80,6 +80,18 @@ void CheatsRefreshStarPanel() {
         if (auto* stars = map->_selectorStarPanelLogic.get()) stars->UpdateSelStarPanel();
 }
 
+// A developer flag of "user"; a missing or mistyped one reads as off.
+bool CheatsUserFlag(const char* key) {
+    const Json& user = UserDataManager::UserData["user"];
+    return user.is_object() && user.contains(key) && user[key].is_boolean() && user[key].get<bool>();
+}
+
+void CheatsSetUserFlag(const char* key, bool on) {
+    Json& user = UserDataManager::UserData["user"];
+    if (!user.is_object()) user = Json::object();
+    user[key] = on;
+}
+
 int CheatsSaveInt(const Json& node, const char* key) {
     return node.is_object() && node.contains(key) ? SaveJson::Int32(node[key]) : 0;
 }
@@ -412,19 +424,13 @@ void CheatsPanelLogic::SelectorShowAdvisorClickHandler() {
 }
 
 void CheatsPanelLogic::SelectorScreenGOReuseOnOff() {
-    Json& user = UserDataManager::UserData["user"];
-    if (!user.is_object()) user = Json::object();
-    const bool on = user.contains("isGOReuseActivate") && user["isGOReuseActivate"].is_boolean() &&
-                    user["isGOReuseActivate"].get<bool>();
-    user["isGOReuseActivate"] = !on;
+    CheatsSetUserFlag("isGOReuseActivate", !CheatsUserFlag("isGOReuseActivate"));
     UpdateGOReuseOnOff();
 }
 
 void CheatsPanelLogic::UpdateGOReuseOnOff() {
-    const Json& user = UserDataManager::UserData["user"];
-    const bool on = user.is_object() && user.contains("isGOReuseActivate") && user["isGOReuseActivate"].is_boolean() &&
-                    user["isGOReuseActivate"].get<bool>();
-    if (auto* t = GOReuseBtnTxt.get()) t->text = on ? "GOReuse is ON" : "GOReuse is OFF";
+    if (auto* t = GOReuseBtnTxt.get())
+        t->text = CheatsUserFlag("isGOReuseActivate") ? "GOReuse is ON" : "GOReuse is OFF";
 }
 
 void CheatsPanelLogic::SelectorScreenUpdateLevelTemplateClickHandler() {
@@ -484,11 +490,7 @@ void CheatsPanelLogic::GameScreenMoveBackFieldClickHandler() {
 }
 
 void CheatsPanelLogic::GameScreenGravityOnOff() {
-    Json& user = UserDataManager::UserData["user"];
-    if (!user.is_object()) user = Json::object();
-    const bool on = user.contains("isGravetyActivate") && user["isGravetyActivate"].is_boolean() &&
-                    user["isGravetyActivate"].get<bool>();
-    user["isGravetyActivate"] = !on;
+    CheatsSetUserFlag("isGravetyActivate", !CheatsUserFlag("isGravetyActivate"));
     UpdateGravityState();
 }
 
@@ -496,9 +498,7 @@ void CheatsPanelLogic::UpdateGravityState() {
     engine::Entity* playerObj = engine::Entity::Find(LevelTags::kPlayerName);
     auto* player = playerObj ? playerObj->GetComponent<PlayerGameLogic>() : nullptr;
     if (!player) return;
-    const Json& user = UserDataManager::UserData["user"];
-    const bool on = user.is_object() && user.contains("isGravetyActivate") && user["isGravetyActivate"].is_boolean() &&
-                    user["isGravetyActivate"].get<bool>();
+    const bool on = CheatsUserFlag("isGravetyActivate");
     if (auto* t = GravityBtnTxt.get()) t->text = on ? "Gravity is On" : "Gravity is Off";
     player->multiplaySpeed = on ? kCheatsGravitySpeedOn : kCheatsGravitySpeedOff;
 }

@@ -68,9 +68,16 @@ void DevToolsRunner::End() {
     if (onFinished) onFinished();
 }
 
-void DevToolsRunner::OpenInEditor(int levelIndex) {
+engine::Routine DevToolsRunner::OpenInEditor(int levelIndex) {
     UserDataManager::InitializeGameUserData(levelIndex);
     FadeManager::FadeToScene(ScreenNames::kLevelEditorScene);
+    float waited = 0;
+    while (!DevToolsRunnerEditorLoaded() && waited < kSceneTimeoutSeconds) {
+        co_await engine::WaitRealSeconds(0.05f);
+        waited += 0.05f;
+    }
+    // One step more, so the editor has laid out its rows.
+    co_await engine::WaitPhysicsStep{};
 }
 
 void DevToolsRunner::ReSaveAllLevelClickHandler() {
@@ -105,13 +112,7 @@ engine::Routine DevToolsRunner::CoroutineResaveAllLevel() {
             skipped.push_back(name + ".json");
             continue;
         }
-        OpenInEditor(index);
-        float waited = 0;
-        while (!DevToolsRunnerEditorLoaded() && waited < kSceneTimeoutSeconds) {
-            co_await engine::WaitRealSeconds(0.05f);
-            waited += 0.05f;
-        }
-        co_await engine::WaitPhysicsStep{};
+        co_await OpenInEditor(index);
         std::string error, opened;
         std::optional<engine::Json> doc;
         if (!DevToolsRunnerEditorLoaded()) error = "the level editor did not come up";
@@ -172,13 +173,7 @@ engine::Routine DevToolsRunner::CoroutineMakeScreenshotAllLevels() {
             errors.push_back(name + ": no level number");
             continue;
         }
-        OpenInEditor(index);
-        float waited = 0;
-        while (!DevToolsRunnerEditorLoaded() && waited < kSceneTimeoutSeconds) {
-            co_await engine::WaitRealSeconds(0.05f);
-            waited += 0.05f;
-        }
-        co_await engine::WaitPhysicsStep{};
+        co_await OpenInEditor(index);
         engine::Entity* root = Utils::GetScreenObjWithTag(ScreenNames::kLevelEditorScreenTag);
         engine::Ref<CaptureScreenShots> capture = root ? root->GetComponent<CaptureScreenShots>() : nullptr;
         if (!capture) {

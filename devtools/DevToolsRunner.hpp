@@ -59,6 +59,7 @@ public:
 private:
     void Begin();
     void End();
-    /// Creates the try of a level and starts the switch to the editor scene.
-    static void OpenInEditor(int levelIndex);
+    /// Creates the try of a level, switches to the editor scene and waits until it is up (or
+    /// the time-out has passed).
+    engine::Routine OpenInEditor(int levelIndex);
 };

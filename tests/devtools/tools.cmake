@@ -2,3 +2,4 @@
 list(APPEND DEVTOOLS_TESTS LevelFileToolsTest.cpp)
 list(APPEND DEVTOOLS_TESTS CheatsPanelTest.cpp)
 list(APPEND DEVTOOLS_TESTS LevelBatchTest.cpp)
+list(APPEND DEVTOOLS_TESTS CaptureSheetTest.cpp)
