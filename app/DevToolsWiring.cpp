@@ -6,6 +6,7 @@
 #include "devtools/DevToolsHooks.hpp"
 #include "leveleditor/LevelEditorLoadLevel.hpp"
 #include "leveleditor/LevelEditorLogic.hpp"
+#include "leveleditor/LevelEditorPlanetTempleteLogic.hpp"
 #include "leveleditor/LevelEditorScene.hpp"
 
 #include "core/data/Utils.hpp"
@@ -14,6 +15,7 @@
 #include "core/startup/FadeManager.hpp"
 #include "core/startup/ScreenNames.hpp"
 #include "engine/Entity.hpp"
+#include "engine/Transform.hpp"
 #include "engine/SceneManager.hpp"
 #include "level/GameScene.hpp"
 #include "worldmap/WorldMapScene.hpp"
@@ -35,7 +37,11 @@ void RegisterDecorated(const std::string& scene, std::function<void()> build, bo
         if (!root) return;
         auto& capture = root->AddComponent<CaptureScreenShots>();
         if (withCheats) capture.hideObj.emplace_back(&CheatsSystem::AddOpener(*root).entity());
-        if (auto* editor = root->GetComponent<LevelEditorLogic>()) capture.contentObj = editor->ContentObj;
+        if (auto* editor = root->GetComponent<LevelEditorLogic>()) {
+            capture.contentObj = editor->ContentObj;
+            capture.backObj = root->FindChild("Background");
+            capture.UICntObj = root->FindChild("TopBar");
+        }
     });
 }
 
@@ -64,6 +70,14 @@ void Install() {
         return doc;
     };
     hooks.editorReadsFrom = [](const std::string& folder) { LevelEditorLoadLevel::levelFolderOnly = folder; };
+    hooks.showEditorLevelName = [](bool visible) {
+        // The home row carries the level's name: the object tagged "HomePlanet" or its parent.
+        engine::Entity* home = engine::Entity::FindWithTag("HomePlanet");
+        auto* logic = home ? home->GetComponent<LevelEditorPlanetTempleteLogic>() : nullptr;
+        if (!logic && home && home->transform().parent())
+            logic = home->transform().parent()->entity().GetComponent<LevelEditorPlanetTempleteLogic>();
+        if (logic) logic->ActiveLevleNameObject(visible);
+    };
 
     RegisterDecorated(ScreenNames::kMainScene, CoreScenes::BuildMainScene, true);
     RegisterDecorated(ScreenNames::kSelectorScene, WorldMapScene::Build, true);

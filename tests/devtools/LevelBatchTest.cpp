@@ -167,18 +167,34 @@ TEST_F(LevelBatchTest, ABrokenLevelMidBatchIsLeftAsItWasAndTheOthersAreWritten) 
 
 TEST_F(LevelBatchTest, PreviewSheetsHoldTenLevelsInOrderAndNoOpenSpaceStrip) {
     StartQuietTitle();
-    // The levels 1 to 21, level 5 an open-space level (the shipped open-space level 28's file).
-    fs::copy_file(levels / "lvl_028.json", levels / "lvl_005.json", fs::copy_options::overwrite_existing);
+    // The levels 1 to 21; level 5 made an open-space level, 10 to 19 plain ones, so one sheet
+    // holds a full ten.
+    auto typeOf = [&](int level) {
+        auto doc = engine::ParseJson(Read(levels / (LevelFileTools::LevelFileName(level) + ".json")));
+        return doc && (*doc)[0].contains("level_type") ? (*doc)[0]["level_type"].get<std::string>() : "";
+    };
+    int openSpace = 0;
+    for (int level = 1; level <= 98 && openSpace == 0; ++level)
+        if (fs::exists(levels / (LevelFileTools::LevelFileName(level) + ".json")) && typeOf(level) == "OpenSpaceLevel")
+            openSpace = level;
+    ASSERT_GT(openSpace, 0) << "no open-space level shipped";
+    fs::copy_file(levels / (LevelFileTools::LevelFileName(openSpace) + ".json"), levels / "lvl_005.json",
+                  fs::copy_options::overwrite_existing);
+    for (int level = 10; level <= 19; ++level)
+        if (typeOf(level) == "OpenSpaceLevel")
+            fs::copy_file(levels / "lvl_010.json", levels / (LevelFileTools::LevelFileName(level) + ".json"),
+                          fs::copy_options::overwrite_existing);
     for (const auto& name : LevelFileTools::ListLevelFiles(levels.string(), {}))
         if (Utils::GetLevelIndexByName(name) > 21) fs::remove(levels / (name + ".json"));
+    std::vector<std::pair<std::string, std::vector<int>>> expected = {
+        {"lvl_000-010", {}}, {"lvl_010-020", {}}, {"lvl_020-030", {}}};
+    for (int level = 1; level <= 21; ++level)
+        if (typeOf(level) != "OpenSpaceLevel") expected[static_cast<std::size_t>(level / 10)].second.push_back(level);
+    ASSERT_EQ(expected[1].second.size(), 10u);
+
     auto& runner = RunBatch([](DevToolsRunner& r) { r.TakeScreenShotAllLevel(); });
     EXPECT_TRUE(runner.errors.empty()) << runner.errors.front();
     ASSERT_EQ(runner.sheets.size(), 3u);
-    const std::vector<std::pair<std::string, std::vector<int>>> expected = {
-        {"lvl_000-010", {1, 2, 3, 4, 6, 7, 8, 9}},
-        {"lvl_010-020", {10, 11, 12, 13, 14, 15, 16, 17, 18, 19}},
-        {"lvl_020-030", {20, 21}},
-    };
     for (std::size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(expected[i].first);
         EXPECT_EQ(runner.sheets[i].name, expected[i].first);
