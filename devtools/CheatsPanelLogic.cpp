@@ -42,6 +42,7 @@
 #include "core/ui/FieldTags.hpp"
 #include "core/save/TutorialStageTable.hpp"
 
+#include <map>
 #include <random>
 
 namespace {

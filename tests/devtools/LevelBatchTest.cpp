@@ -250,3 +250,37 @@ TEST_F(LevelBatchTest, ALevelWhoseTutorialCopyTheEditorOpensIsLeftAlone) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LevelBatchTest, AScreenshotOfTheMapIsOneSheetWithTheOpenerHidden) {
+    StartQuietTitle();
+    FadeManager::FadeToScene(ScreenNames::kSelectorScene);
+    FinishSwitch();
+    engine::Entity* opener = Root()->FindChild("CheatsSystem");
+    ASSERT_NE(opener, nullptr);
+    // The opener's button, top left (canvas -490, 900 from the centre), as the screen shows it.
+    auto pixel = [](SDL_Surface* s, int x, int y) {
+        engine::SurfacePtr argb(SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0));
+        return static_cast<Uint32*>(argb->pixels)[y * (argb->pitch / 4) + x] & 0xffffffu;
+    };
+    const int bx = 25, by = 30;
+    engine::SurfacePtr shown = renderer.RenderToSurface(540, 960);
+    ASSERT_TRUE(shown);
+    auto& runner = DevToolsRunner::Get();
+    runner.written.clear();
+    runner.TakeScreenShot();
+    RunFor(0.5f);
+    EXPECT_TRUE(opener->isActive());
+    ASSERT_EQ(runner.written.size(), 1u);
+    EXPECT_EQ(runner.written[0].rfind("540\u0445960", 0), 0u) << runner.written[0];
+    SDL_Surface* png = IMG_Load((out / runner.written[0]).string().c_str());
+    ASSERT_NE(png, nullptr);
+    EXPECT_EQ(png->w, 540);
+    // The picture shows the map without the opener over it.
+    EXPECT_NE(pixel(png, bx, by), pixel(shown.get(), bx, by));
+    EXPECT_EQ(pixel(png, 270, 700), pixel(shown.get(), 270, 700));
+    SDL_FreeSurface(png);
+}
+
+} // namespace
