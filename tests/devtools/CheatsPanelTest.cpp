@@ -1,4 +1,5 @@
 #include "tests/app/StartupFixture.hpp"
+#include "tests/support/ChatServer.hpp"
 
 #include "devtools/CheatsPanelLogic.hpp"
 #include "devtools/CheatsSystem.hpp"
@@ -16,6 +17,7 @@
 #include "level/GameScreen.hpp"
 #include "level/LevelTags.hpp"
 #include "level/PlayerGameLogic.hpp"
+#include "services/TelegramHelper.hpp"
 #include "worldmap/SelectorStarPanelLogic.hpp"
 #include "worldmap/SelectorsScreen.hpp"
 
@@ -283,6 +285,28 @@ TEST_F(CheatsPanelTest, LevelCheatsWinTheTryAndSwitchGravity) {
     RunFor(1.f);
     EXPECT_EQ(UserDataManager::GetLevelState(2), Utils::LevelState::Complete);
     EXPECT_EQ(Count("result HomePlanet"), 1);
+}
+
+TEST_F(CheatsPanelTest, SendingTheSavePostsItAsADocument) {
+    testsupport::ChatServer server;
+    TelegramHelper::settingsOverride =
+        TelegramHelper::Settings{server.base(), "1234567890:AAbbCCddEEffGGhhIIjjKKllMMnnOOppQQr", "-1001234567890"};
+    StartTitle();
+    UserDataManager::UserData["user"]["privacyPolicyAccept"] = true;
+    auto& panel = OpenPanel();
+    const std::size_t before = server.count();
+    Click(panel, "MainScreneSendSaveFile");
+    for (int i = 0; i < 600 && server.count() == before; ++i) Frames(1);
+    TelegramHelper::settingsOverride.reset();
+    ASSERT_EQ(server.count(), before + 1);
+    const auto request = server.requests().back();
+    EXPECT_EQ(request.Method(), "sendDocument");
+    EXPECT_EQ(request.fields.at("caption"), "userId");
+    ASSERT_EQ(request.files.count("document"), 1u);
+    EXPECT_EQ(request.files.at("document").fileName, "save.txt");
+    auto sent = engine::ParseJson(request.files.at("document").bytes);
+    ASSERT_TRUE(sent);
+    EXPECT_EQ((*sent)["score"], UserDataManager::UserData["score"]);
 }
 
 } // namespace
