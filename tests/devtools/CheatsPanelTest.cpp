@@ -21,7 +21,9 @@
 #include "worldmap/SelectorStarPanelLogic.hpp"
 #include "worldmap/SelectorsScreen.hpp"
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -296,7 +298,12 @@ TEST_F(CheatsPanelTest, SendingTheSavePostsItAsADocument) {
     auto& panel = OpenPanel();
     const std::size_t before = server.count();
     Click(panel, "MainScreneSendSaveFile");
-    for (int i = 0; i < 600 && server.count() == before; ++i) Frames(1);
+    // The request goes out on the HTTP thread: wait in real time, not in frames.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (server.count() == before && std::chrono::steady_clock::now() < until) {
+        Frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     TelegramHelper::settingsOverride.reset();
     ASSERT_EQ(server.count(), before + 1);
     const auto request = server.requests().back();
