@@ -1,4 +1,7 @@
 #include "app/GameSetup.hpp"
+#if ORBITRUN_DEVTOOLS
+#include "app/DevToolsWiring.hpp"
+#endif
 
 #include "core/audio/AudioManager.hpp"
 #include "core/data/BalanceManager.hpp"
@@ -215,6 +218,9 @@ void RegisterAll() {
     RespawnDialogLogic::InstallHooks();
     RespawnGameLogic::InstallHooks();
     LevelEditorScene::RegisterHooks();
+#if ORBITRUN_DEVTOOLS
+    DevToolsWiring::Install();
+#endif
 }
 
 } // namespace GameSetup
