@@ -22,6 +22,7 @@
 #include "level/RespawnGameLogic.hpp"
 #include "level/GameScreen.hpp"
 #include "level/LevelHooks.hpp"
+#include "worldmap/ShopDialogsSetup.hpp"
 #include "services/AdNetworkManager.hpp"
 #include "services/CrashLogReporter.hpp"
 #include "services/NotificationManager.hpp"
@@ -177,8 +178,10 @@ void RegisterAll() {
                                    CoreScenes::BuildMainScene);
     engine::SceneManager::Register(FadeManager::sceneName.at(ScreenNames::kSelectorScene), ScreenNames::kSelectorScene,
                                    WorldMapScene::Build);
-    engine::SceneManager::Register(FadeManager::sceneName.at(ScreenNames::kGameScene), ScreenNames::kGameScene,
-                                   GameScene::Build);
+    engine::SceneManager::Register(FadeManager::sceneName.at(ScreenNames::kGameScene), ScreenNames::kGameScene, [] {
+        GameScene::Build();
+        ShopDialogsSetup::BuildForLevel();
+    });
     engine::SceneManager::Register(FadeManager::sceneName.at(ScreenNames::kLevelEditorScene),
                                    ScreenNames::kLevelEditorScene, LevelEditorScene::Build);
 
