@@ -37,8 +37,8 @@ Frame BuildFrame(engine::Entity& parent, const std::string& name, const std::str
     SetLocalizationText::Attach(UiFactory::Label(root, "TitleLbl", "", 46, {600, 60}, {-80, 110}).entity(), titleKey);
     auto& timerLbl = UiFactory::Label(root, "OfferTimerLbl", "", 40, {260, 60}, {300, 110});
     f.timer = &timerLbl.entity().AddComponent<RealTimeTimer>();
-    f.bankBtn = &UiFactory::LocalizedButton(root, "BankBtn", "btn_green", "offerGoToBankLbl", {300, 110}, {300, -80},
-                                            std::move(onBank))
+    f.bankBtn = &UiFactory::LocalizedButton(root, "GoToBankBtn", "btn_green", "offerGoToBankLbl", {300, 110},
+                                            {300, -80}, std::move(onBank))
                      .entity();
     f.takeOfferBtn = &UiFactory::LocalizedButton(root, "TakeOfferBtn", "btn_yellow", "offerTakeLbl", {300, 110},
                                                  {300, -80}, std::move(onTakeOffer))

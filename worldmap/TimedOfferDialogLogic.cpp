@@ -89,6 +89,13 @@ void SpecialOfferDialogLogic::OpenSpecialOfferDialogInQueue(const DialogQueuePar
         return;
     InitDialogParam();
     DeserealizeDialogQueueParam(_serealizeParam);
+    if (_param._state == OfferType::None) {
+        // Nothing to offer: the turn goes straight on to the next dialog in the queue.
+        engine::Log::Info("offers: the offer dialog was asked for without an offer");
+        common->state = CommonDialog::DialogState::Open;
+        CloseSpecialOfferDialog();
+        return;
+    }
     AudioManager::PlaySound(SoundIds::kAddItemSound);
     common->ShowDialog(kOfferShowSpeed);
     if (auto* b = closeBtn.get()) b->interactable = true;

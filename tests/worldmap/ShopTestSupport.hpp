@@ -42,7 +42,8 @@ protected:
         StatisticsManager::recorded.clear();
         engine::Entity::Create("StatisticsManager").AddComponent<StatisticsManager>();
         LocalizationManager::LoadLocKitResource();
-        ShopDialogsSetup::InstallHooks();
+        // The map's own hooks as the game registers them, the shop's among them.
+        WorldMapScene::RegisterHooks();
     }
     void TearDown() override {
         ads.Remove();
