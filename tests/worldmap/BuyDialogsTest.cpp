@@ -291,3 +291,28 @@ TEST_F(BuyDialogs, AFreeAlienInTheNoAdsModeIsOneAlienReportedAsFree) {
     RunFor(4.f, kShopStep);
     EXPECT_FALSE(map->_buyAlienDialog->isOpen());
 }
+
+TEST_F(BuyDialogs, TakingTheStarterPackInTheBankLetsAPlayWaitingForEnergyStartTheLevel) {
+    bool levelBuilt = false;
+    engine::SceneManager::Register(FadeManager::sceneName.at(ScreenNames::kGameScene), ScreenNames::kGameScene,
+                                   [&levelBuilt] { levelBuilt = true; });
+    SaveCountdown("StartPackRealTimer", 50000);
+    SetEnergy(0);
+    SetCoins(0);
+    Played(9);
+    LevelStartDialog::OpenLevelStartDialogClickHandler(9, false);
+    RunFor(0.5f, kShopStep);
+    ASSERT_TRUE(Click("PlayLevelBtn"));
+    RunFor(0.3f, kShopStep);
+    ASSERT_TRUE(Click("AddFullTankEnergyBtn"));
+    RunFor(0.3f, kShopStep);
+    ASSERT_TRUE(Bank().isOpen());
+    ASSERT_EQ(Bank()._state, OfferType::StarterPack);
+    ASSERT_TRUE(Click("TakeOfferBtn"));
+    EXPECT_TRUE(UserDataManager::IsUnlimEnergyModeActivate());
+    RunFor(8.f, kShopStep);
+    EXPECT_TRUE(levelBuilt) << "the waiting Play went on with unlimited energy";
+    EXPECT_EQ(EnergyCount(), 0) << "unlimited energy spends none";
+    EXPECT_TRUE(UserDataManager::GetPurchaseStateOffer(OfferType::StarterPack));
+    engine::SceneManager::ClearRegistry();
+}

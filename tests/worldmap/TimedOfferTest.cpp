@@ -177,3 +177,16 @@ TEST_F(TimedOffer, AnEmptyParameterListOpensNothingAndPassesTheQueueOn) {
     EXPECT_FALSE(Offer().isOpen());
     EXPECT_TRUE(Energy().isOpen()) << "the next queued dialog had its turn";
 }
+
+TEST_F(TimedOffer, WithNoEnergyTheBuyDialogFollowsTheOfferAsAnAutomaticOpening) {
+    UserDataManager::UserData["energy"]["energyCount"] = 0;
+    UserDataManager::UserData["offers"]["lastActivate"] = {{"lastOfferId", "NoAds"}, {"lastOfferStartTime", 0}};
+    ArriveFromALevel();
+    ASSERT_TRUE(Offer().isOpen());
+    EXPECT_FALSE(Energy().isOpen()) << "it waits behind the offer";
+    ASSERT_TRUE(Click("CloseOfferBtn"));
+    RunFor(1.f, kShopStep);
+    EXPECT_TRUE(Energy().isOpen());
+    EXPECT_EQ(Count("ProgressAnalytics_SendAutoOpenBuyEnergyDialogEvent"), 1);
+    EXPECT_EQ(Count("ProgressAnalytics_SendOpenBuyEnergyDialogEvent"), 0);
+}
