@@ -23,15 +23,15 @@ constexpr engine::Vec2 kBuyButtonSize{400, 150};
 
 void Caption(engine::Entity& btn, const std::string& key) {
     if (key.empty()) return;
-    auto& caption = UiFactory::Label(btn, "CaptionLbl", "", 38, {380, 60}, {0, 30}, kBuyButtonCaptionColor);
+    auto& caption = UiFactory::Label(btn, "CaptionLbl", "", 40, {380, 60}, {0, 30}, kBuyButtonCaptionColor);
     SetLocalizationText::Attach(caption.entity(), key);
 }
 
 } // namespace
 
 PriceBtnLogic& PriceButton(engine::Entity& parent, const std::string& name, const std::string& captionKey,
-                           engine::Vec2 pos, std::function<void()> onClick) {
-    auto& btn = UiFactory::MakeBuyButton(parent, name, "btn_yellow", "", kBuyButtonSize, pos, std::move(onClick));
+                           engine::Vec2 pos, std::function<void()> onClick, engine::Vec2 size) {
+    auto& btn = UiFactory::MakeBuyButton(parent, name, "btn_yellow", "", size, pos, std::move(onClick));
     Caption(btn.entity(), captionKey);
     auto& logic = btn.entity().AddComponent<PriceBtnLogic>();
     logic.PriceIconObj =

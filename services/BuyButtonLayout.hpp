@@ -20,7 +20,7 @@ namespace BuyButtonLayout {
 /// A yellow price button: a caption (localization key, may be empty), the coin icon, the price
 /// text and the spot paid coins fly out from.
 PriceBtnLogic& PriceButton(engine::Entity& parent, const std::string& name, const std::string& captionKey,
-                           engine::Vec2 pos, std::function<void()> onClick);
+                           engine::Vec2 pos, std::function<void()> onClick, engine::Vec2 size = {400, 150});
 /// A violet ad button of a placement type: a caption, the ad label, the play icon, the "free"
 /// label of the no-ads mode and the cooldown countdown.
 AdsBtnLogic& AdsButton(engine::Entity& parent, const std::string& name, const std::string& captionKey,

@@ -38,7 +38,7 @@ constexpr float kBankCloseDelay = 0.5f;
 // The packs sit this far lower while an offer panel stands above them.
 constexpr float kBankOfferShift = -200.f;
 
-void PlayIfKnown(engine::Entity* obj, const std::string& clip) {
+void BankPlayIfKnown(engine::Entity* obj, const std::string& clip) {
     if (!obj || !obj->isActive()) return;
     if (auto* anim = obj->GetComponent<engine::Animator>(); anim && anim->CanPlay(clip)) anim->Play(clip);
 }
@@ -161,7 +161,7 @@ void BankDialogModule::OpenBankDialog(std::function<void(bool)> callback, bool i
     for (auto& ref : bankItems)
         if (auto* item = ref.get()) item->InitBankItemState();
     if (auto* free = adsBankItemLogic.get()) free->InitAdsCoinsBankItemState();
-    PlayIfKnown(_bankItemCntTransform.get(), kCntOpenAnim);
+    BankPlayIfKnown(_bankItemCntTransform.get(), kCntOpenAnim);
     if (AdNetworkManager::inst && !adsStateHandlerId_) {
         engine::Ref<BankDialogModule> self(this);
         adsStateHandlerId_ = AdNetworkManager::inst->OnAdsStateChanged.Add([self] {
@@ -177,25 +177,25 @@ void BankDialogModule::OpenBankDialog(std::function<void(bool)> callback, bool i
 void BankDialogModule::StartOpenBankAnim() {
     if (ShopScreenLinks::OnMap()) {
         if (auto* map = Utils::GetSelectorScreenObj<SelectorsScreen>().second) {
-            PlayIfKnown(map->SelectorTopHudPanelObj.get(), kSelectorOpenAnim);
-            PlayIfKnown(map->SelectorDownUICnt.get(), kSelectorDownHideAnim);
+            BankPlayIfKnown(map->SelectorTopHudPanelObj.get(), kSelectorOpenAnim);
+            BankPlayIfKnown(map->SelectorDownUICnt.get(), kSelectorDownHideAnim);
         }
     } else if (ShopScreenLinks::OnLevel()) {
-        if (auto* level = GameScreen::Get()) PlayIfKnown(level->GameTopHudPanelObj.get(), kGameOpenAnim);
+        if (auto* level = GameScreen::Get()) BankPlayIfKnown(level->GameTopHudPanelObj.get(), kGameOpenAnim);
     }
     if (!Utils::CheckInternetConnection())
         if (auto* info = ShopScreenLinks::Info()) info->OpenInfoDialog("NoInternetConnection", -1);
 }
 
 void BankDialogModule::StartCloseBankAnim() {
-    PlayIfKnown(_bankItemCntTransform.get(), kCntCloseAnim);
+    BankPlayIfKnown(_bankItemCntTransform.get(), kCntCloseAnim);
     if (ShopScreenLinks::OnMap()) {
         if (auto* map = Utils::GetSelectorScreenObj<SelectorsScreen>().second) {
-            PlayIfKnown(map->SelectorTopHudPanelObj.get(), kSelectorCloseAnim);
-            PlayIfKnown(map->SelectorDownUICnt.get(), kSelectorDownShowAnim);
+            BankPlayIfKnown(map->SelectorTopHudPanelObj.get(), kSelectorCloseAnim);
+            BankPlayIfKnown(map->SelectorDownUICnt.get(), kSelectorDownShowAnim);
         }
     } else if (ShopScreenLinks::OnLevel()) {
-        if (auto* level = GameScreen::Get()) PlayIfKnown(level->GameTopHudPanelObj.get(), kGameCloseAnim);
+        if (auto* level = GameScreen::Get()) BankPlayIfKnown(level->GameTopHudPanelObj.get(), kGameCloseAnim);
     }
 }
 
@@ -273,49 +273,45 @@ void BankDialogModule::ShowNoOffer() {
     if (auto* n = noAdsOfferLogic.get()) n->entity().SetActive(false);
 }
 
+namespace {
+
+// The panels' steps: the starter pack's last call re-arms its countdown without picking the
+// running one up first, the no-ads offer's picks it up and then re-arms it.
+template <class Panel>
+void BankShowOfferPanel(Panel* shown, engine::Entity* hidden, bool pickUp, bool lastCall, void (Panel::*init)()) {
+    if (hidden) hidden->SetActive(false);
+    if (!shown) return;
+    shown->entity().SetActive(true);
+    (shown->*init)();
+    if (pickUp) shown->CheckUpdateRealTimeTimer();
+    shown->SpecialOfferDialogModeSetActive(false);
+    if (lastCall) shown->InitLastCallRealTimeTimer();
+}
+
+} // namespace
+
 void BankDialogModule::ShowStarterPackOffer() {
     PlaceItems(true);
-    if (auto* n = noAdsOfferLogic.get()) n->entity().SetActive(false);
-    if (auto* s = starterPackLogic.get()) {
-        s->entity().SetActive(true);
-        s->InitStarterPackOffer();
-        s->CheckUpdateRealTimeTimer();
-        s->SpecialOfferDialogModeSetActive(false);
-    }
+    BankShowOfferPanel(starterPackLogic.get(), noAdsOfferLogic ? &noAdsOfferLogic->entity() : nullptr, true, false,
+                       &StarterPackLogic::InitStarterPackOffer);
 }
 
 void BankDialogModule::ShowNoAdsOffer() {
     PlaceItems(true);
-    if (auto* s = starterPackLogic.get()) s->entity().SetActive(false);
-    if (auto* n = noAdsOfferLogic.get()) {
-        n->entity().SetActive(true);
-        n->InitNoAdsOffer();
-        n->CheckUpdateRealTimeTimer();
-        n->SpecialOfferDialogModeSetActive(false);
-    }
+    BankShowOfferPanel(noAdsOfferLogic.get(), starterPackLogic ? &starterPackLogic->entity() : nullptr, true, false,
+                       &NoAdsOfferLogic::InitNoAdsOffer);
 }
 
 void BankDialogModule::StarterPackOfferLastCallInit() {
     PlaceItems(true);
-    if (auto* n = noAdsOfferLogic.get()) n->entity().SetActive(false);
-    if (auto* s = starterPackLogic.get()) {
-        s->entity().SetActive(true);
-        s->InitStarterPackOffer();
-        s->SpecialOfferDialogModeSetActive(false);
-        s->InitLastCallRealTimeTimer();
-    }
+    BankShowOfferPanel(starterPackLogic.get(), noAdsOfferLogic ? &noAdsOfferLogic->entity() : nullptr, false, true,
+                       &StarterPackLogic::InitStarterPackOffer);
 }
 
 void BankDialogModule::NoAdsOfferLastCallInit() {
     PlaceItems(true);
-    if (auto* s = starterPackLogic.get()) s->entity().SetActive(false);
-    if (auto* n = noAdsOfferLogic.get()) {
-        n->entity().SetActive(true);
-        n->InitNoAdsOffer();
-        n->CheckUpdateRealTimeTimer();
-        n->SpecialOfferDialogModeSetActive(false);
-        n->InitLastCallRealTimeTimer();
-    }
+    BankShowOfferPanel(noAdsOfferLogic.get(), starterPackLogic ? &starterPackLogic->entity() : nullptr, true, true,
+                       &NoAdsOfferLogic::InitNoAdsOffer);
 }
 
 void BankDialogModule::AdsBankItemButtonUpdateState() {

@@ -129,48 +129,36 @@ void BuyAlienDialog::CloseBuyAlienDialogClickHandler() {
         if (auto* start = o->GetComponent<LevelStartDialog>()) start->ShowPlayBtnAdviser();
 }
 
-void BuyAlienDialog::CloseBuyAlienDialog() {
-    CommonDialog* common = commonDialog.get();
-    if (!common) return;
-    if (common->state == CommonDialog::DialogState::Show) common->state = CommonDialog::DialogState::Open;
-    common->HideDialog(false, kBuyAlienHideSpeed);
-}
+void BuyAlienDialog::CloseBuyAlienDialog() { BuyDialogParts::FadeOut(commonDialog.get(), kBuyAlienHideSpeed); }
 
 void BuyAlienDialog::BuyAlienItemPack(bool isPurchased) {
-    PriceBtnLogic* price = _packPriceLogic.get();
-    if (!isPurchased) {
-        if (price) price->PriceBtnSetActive(true);
-        SetCloseEnabled(true);
-        return;
-    }
-    SetCloseEnabled(true);
-    if (price) price->PriceBtnSetActive(false);
-    const int cost = CoinPrice();
-    const int amount = PackAmount();
-    if (!CoinsPanelLogic::CheckAvalibleNeedCoinsAmount(cost)) {
-        engine::Ref<BuyAlienDialog> self(this);
-        ShopScreenLinks::OpenBank([self](bool granted) {
-            if (auto* d = self.get()) d->BuyAlienItemPack(granted);
-        });
-        return;
-    }
-    SetCloseEnabled(false);
-    UserDataManager::ChangeCoinsCountInUserData(-cost, "Buy", UserSkinManager::GetAlienNameByType(alienType));
-    UserDataManager::AddAlienItemUserData(alienType, amount, "Buy");
-    if (StatisticsManager::instance) StatisticsManager::instance->ProgressAnalytics_SendBuyClickAlienBuyDialogEvent();
-    packFlightStarted_ = false;
     engine::Ref<BuyAlienDialog> self(this);
-    CoinsPanelLogic* coins = CoinPanelObj.get();
-    engine::Entity* from = price ? price->CoinMoveTemplateObj.get() : nullptr;
+    BuyDialogParts::CoinPurchase p;
+    p.price = _packPriceLogic.get();
+    p.closeBtn = CloseBtn.get();
+    p.coins = CoinPanelObj.get();
+    p.cost = CoinPrice();
+    p.item = UserSkinManager::GetAlienNameByType(alienType);
+    p.delayFlyCoins = 0.07f;
+    p.retry = [self](bool granted) {
+        if (auto* d = self.get()) d->BuyAlienItemPack(granted);
+    };
+    p.grant = [self, amount = PackAmount()] {
+        BuyAlienDialog* d = self.get();
+        if (!d) return;
+        UserDataManager::AddAlienItemUserData(d->alienType, amount, "Buy");
+        if (StatisticsManager::instance)
+            StatisticsManager::instance->ProgressAnalytics_SendBuyClickAlienBuyDialogEvent();
+        d->packFlightStarted_ = false;
+    };
     // The flight starts when the last coin has gone; the end callback covers a run with none.
-    auto startFlight = [self] {
+    p.perCoin = [self](int flying) {
+        if (auto* d = self.get()) d->BuyPackAlienOnFinishHandler(flying);
+    };
+    p.landed = [self] {
         if (auto* d = self.get()) d->BuyPackAlienOnFinishHandler(0);
     };
-    if (coins && from)
-        coins->AnimateChangeCoins(-cost, 0.07f, from, startFlight, [self](int flying) {
-            if (auto* d = self.get()) d->BuyPackAlienOnFinishHandler(flying);
-        });
-    else startFlight();
+    BuyDialogParts::BuyForCoins(isPurchased, p);
 }
 
 void BuyAlienDialog::BuyPackAlienOnFinishHandler(int flyCoinsCount) {
@@ -199,19 +187,12 @@ void BuyAlienDialog::GrantOne(const std::string& type) {
 }
 
 void BuyAlienDialog::AdsAlienCallback(AdNetworkManager::ShowResult showResult) {
-    switch (showResult) {
-        case AdNetworkManager::ShowResult::Finished:
-            GrantOne("Ads");
-            if (auto* ads = _adsBtnLogic.get()) ads->CommonShowAdsOnFinishHandler();
-            if (StatisticsManager::instance)
-                StatisticsManager::instance->ProgressAnalytics_SendAdsClickAlienBuyDialogEvent();
-            break;
-        case AdNetworkManager::ShowResult::Closed:
-            if (auto* p = _adsPriceLogic.get()) p->PriceBtnSetActive(true);
-            break;
-        case AdNetworkManager::ShowResult::Failed: Utils::Print("The ad did not finish due to an error."); break;
-        case AdNetworkManager::ShowResult::FailedLoad: break;
-    }
+    BuyDialogParts::OnAdResult(showResult, _adsPriceLogic.get(), [this] {
+        GrantOne("Ads");
+        if (auto* ads = _adsBtnLogic.get()) ads->CommonShowAdsOnFinishHandler();
+        if (StatisticsManager::instance)
+            StatisticsManager::instance->ProgressAnalytics_SendAdsClickAlienBuyDialogEvent();
+    });
 }
 
 void BuyAlienDialog::AdsAlienFreeCallback() {

@@ -5,6 +5,10 @@
 #include "core/dialogs/CommonDialog.hpp"
 #include "core/dialogs/DialogFadeLogic.hpp"
 #include "core/hud/AddItemCntLogic.hpp"
+#include "core/hud/CoinsPanelLogic.hpp"
+#include "core/data/Utils.hpp"
+#include "core/save/UserDataManager.hpp"
+#include "services/PriceBtnLogic.hpp"
 #include "core/texts/SetLocalizationText.hpp"
 #include "core/ui/UiFactory.hpp"
 
@@ -68,6 +72,63 @@ void FlyResource(engine::Entity* target, const std::string& sprite, int amount, 
         },
         speedCorrect, kBuyDialogFlightOrder, true);
     display->InitItemCountLbl(amount);
+}
+
+void BuyForCoins(bool isPurchased, const CoinPurchase& p) {
+    auto setClose = [&p](bool on) {
+        if (p.closeBtn) p.closeBtn->interactable = on;
+    };
+    if (!isPurchased) {
+        if (p.price) p.price->PriceBtnSetActive(true);
+        setClose(true);
+        return;
+    }
+    setClose(true);
+    if (p.price) p.price->PriceBtnSetActive(false);
+    if (!CoinsPanelLogic::CheckAvalibleNeedCoinsAmount(p.cost)) {
+        // Nothing is spent: the bank answers, and the dialog tries again or gives its buttons back.
+        ShopScreenLinks::OpenBank(p.retry);
+        return;
+    }
+    setClose(false);
+    UserDataManager::ChangeCoinsCountInUserData(-p.cost, "Buy", p.item);
+    if (p.grant) p.grant();
+    engine::Entity* from = p.price ? p.price->CoinMoveTemplateObj.get() : nullptr;
+    if (p.coins && from) p.coins->AnimateChangeCoins(-p.cost, p.delayFlyCoins, from, p.landed, p.perCoin);
+    else if (p.landed) p.landed();
+}
+
+void OnAdResult(AdNetworkManager::ShowResult result, PriceBtnLogic* adsPriceLook,
+                const std::function<void()>& onFinished) {
+    switch (result) {
+        case AdNetworkManager::ShowResult::Finished:
+            if (onFinished) onFinished();
+            break;
+        case AdNetworkManager::ShowResult::Closed:
+            if (adsPriceLook) adsPriceLook->PriceBtnSetActive(true);
+            break;
+        case AdNetworkManager::ShowResult::Failed: Utils::Print("The ad did not finish due to an error."); break;
+        case AdNetworkManager::ShowResult::FailedLoad: break;
+    }
+}
+
+void ListenToAdsState(int& handlerId, std::function<void()> onChange) {
+    if (AdNetworkManager::inst && !handlerId)
+        handlerId = AdNetworkManager::inst->OnAdsStateChanged.Add(std::move(onChange));
+}
+
+void StopListeningToAdsState(int& handlerId) {
+    if (handlerId && AdNetworkManager::inst) AdNetworkManager::inst->OnAdsStateChanged.Remove(handlerId);
+    handlerId = 0;
+}
+
+bool FadeOut(CommonDialog* common, float speed) {
+    if (!common) return true;
+    if (common->state == CommonDialog::DialogState::Hide) return false;
+    // Still fading in: the fade-out would be refused, so the dialog counts as shown now.
+    if (common->state == CommonDialog::DialogState::Show) common->state = CommonDialog::DialogState::Open;
+    common->HideDialog(false, speed);
+    return true;
 }
 
 } // namespace BuyDialogParts

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/AdNetworkManager.hpp"
+
 #include "engine/Math.hpp"
 
 #include <functional>
@@ -9,7 +11,9 @@ namespace engine {
 class Button;
 class Entity;
 } // namespace engine
+class CoinsPanelLogic;
 class CommonDialog;
+class PriceBtnLogic;
 
 /// What the three buy dialogs (alien, energy, lives) share: their frame, the price read from
 /// the balance and the flight of the granted resource to its HUD panel.
@@ -33,5 +37,37 @@ int Price(double value, bool present, int fallback, const std::string& what);
 /// `onArrival` gets the flying item. Without a popup or a target `onArrival` runs at once with null.
 void FlyResource(engine::Entity* target, const std::string& sprite, int amount, float speedCorrect,
                  std::function<void(engine::Entity*)> onArrival);
+
+/// A purchase for coins as every buy dialog makes it. `isPurchased` false (the bank closed):
+/// the price button and the close button come back. Enough coins: the close button locks,
+/// the coins are spent ("Buy", `item`), `grant` puts the resource in the save, the coins fly
+/// out of the price button and `landed` runs at the end (`perCoin` after each coin). Too few:
+/// the screen's bank opens and answers `retry`.
+struct CoinPurchase {
+    PriceBtnLogic* price = nullptr;
+    engine::Button* closeBtn = nullptr;
+    CoinsPanelLogic* coins = nullptr;
+    int cost = 0;
+    std::string item;
+    float delayFlyCoins = 0.1f;
+    std::function<void(bool)> retry;
+    std::function<void()> grant;
+    std::function<void()> landed;
+    std::function<void(int)> perCoin;
+};
+void BuyForCoins(bool isPurchased, const CoinPurchase& p);
+
+/// The result of a rewarded ad as the buy dialogs take it: `onFinished` for a finished ad, the
+/// ad button's price look back on for a closed one, a print for a failed one.
+void OnAdResult(AdNetworkManager::ShowResult result, PriceBtnLogic* adsPriceLook,
+                const std::function<void()>& onFinished);
+
+/// Listens to the ads-state event while a dialog is open (one listener per id slot).
+void ListenToAdsState(int& handlerId, std::function<void()> onChange);
+void StopListeningToAdsState(int& handlerId);
+
+/// Fades a dialog out unless it already fades out; a dialog still fading in counts as shown.
+/// False when it was fading out already.
+bool FadeOut(CommonDialog* common, float speed);
 
 } // namespace BuyDialogParts

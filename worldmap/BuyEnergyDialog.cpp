@@ -62,11 +62,7 @@ BuyEnergyDialog& BuyEnergyDialog::Create(engine::Entity& parent, CoinsPanelLogic
     return dlg;
 }
 
-void BuyEnergyDialog::OnDestroy() {
-    if (adsStateHandlerId_ && AdNetworkManager::inst)
-        AdNetworkManager::inst->OnAdsStateChanged.Remove(adsStateHandlerId_);
-    adsStateHandlerId_ = 0;
-}
+void BuyEnergyDialog::OnDestroy() { BuyDialogParts::StopListeningToAdsState(adsStateHandlerId_); }
 
 int BuyEnergyDialog::FullTankCost() const {
     const engine::Json& e = BalanceManager::GetEnergyBalance();
@@ -107,12 +103,9 @@ void BuyEnergyDialog::OpenBuyEnergyDialog(const DialogQueueParam& _serealizePara
 
 void BuyEnergyDialog::InitEnergyItemDialog() {
     ShopScreenLinks::CancelAllAdviser();
-    if (AdNetworkManager::inst && !adsStateHandlerId_) {
-        engine::Ref<BuyEnergyDialog> self(this);
-        adsStateHandlerId_ = AdNetworkManager::inst->OnAdsStateChanged.Add([self] {
-            if (auto* d = self.get()) d->AdsEnergyButtonUpdateState();
-        });
-    }
+    BuyDialogParts::ListenToAdsState(adsStateHandlerId_, [self = engine::Ref<BuyEnergyDialog>(this)] {
+        if (auto* d = self.get()) d->AdsEnergyButtonUpdateState();
+    });
     if (auto* c = commonDialog.get()) c->ShowDialog(kBuyEnergyShowSpeed);
     SetCloseEnabled(true);
     if (auto* p = _fullTankPriceLogic.get()) p->PriceBtnSetActive(true);
@@ -145,53 +138,37 @@ void BuyEnergyDialog::CloseDialogBtnClickHandler() {
 }
 
 void BuyEnergyDialog::CloseBuyEnergyDialog() {
-    CommonDialog* common = commonDialog.get();
-    if (common && common->state == CommonDialog::DialogState::Hide) return;
-    if (adsStateHandlerId_ && AdNetworkManager::inst)
-        AdNetworkManager::inst->OnAdsStateChanged.Remove(adsStateHandlerId_);
-    adsStateHandlerId_ = 0;
-    if (common) {
-        // Still fading in: the fade-out would be refused, so the dialog counts as shown now.
-        if (common->state == CommonDialog::DialogState::Show) common->state = CommonDialog::DialogState::Open;
-        common->HideDialog(false, kBuyEnergyHideSpeed);
-    }
+    if (commonDialog && commonDialog->state == CommonDialog::DialogState::Hide) return;
+    BuyDialogParts::StopListeningToAdsState(adsStateHandlerId_);
+    BuyDialogParts::FadeOut(commonDialog.get(), kBuyEnergyHideSpeed);
 }
 
 // ---- buying -----------------------------------------------------------------------------------------
 
 void BuyEnergyDialog::AddFullTankEnergy(bool isPurchased) {
-    PriceBtnLogic* price = _fullTankPriceLogic.get();
-    if (!isPurchased) {
-        if (price) price->PriceBtnSetActive(true);
-        SetCloseEnabled(true);
-        return;
-    }
-    SetCloseEnabled(true);
-    if (price) price->PriceBtnSetActive(false);
-    const int cost = FullTankCost();
-    if (!CoinsPanelLogic::CheckAvalibleNeedCoinsAmount(cost)) {
-        engine::Ref<BuyEnergyDialog> self(this);
-        ShopScreenLinks::OpenBank([self](bool granted) {
-            if (auto* d = self.get()) d->AddFullTankEnergy(granted);
-        });
-        return;
-    }
-    SetCloseEnabled(false);
-    UserDataManager::ChangeCoinsCountInUserData(-cost, "Buy", "EnergyFullTank");
-    if (auto* energy = EnergyPanelObj.get()) energy->SilentInitEnergyPanel(kFullTankAmount);
-    else UserDataManager::ChangeEnergyAmount(kFullTankAmount);
-    if (StatisticsManager::instance) {
-        StatisticsManager::instance->ItemAcquiredEvent("Energy", kFullTankAmount, "Buy", "EnergyFullTank", -cost);
-        StatisticsManager::instance->ProgressAnalytics_SendBuyClickBuyEnergyDialogEvent();
-    }
     engine::Ref<BuyEnergyDialog> self(this);
-    auto landed = [self] {
+    BuyDialogParts::CoinPurchase p;
+    p.price = _fullTankPriceLogic.get();
+    p.closeBtn = CloseBtn.get();
+    p.coins = CoinPanelObj.get();
+    p.cost = FullTankCost();
+    p.item = "EnergyFullTank";
+    p.retry = [self](bool granted) {
+        if (auto* d = self.get()) d->AddFullTankEnergy(granted);
+    };
+    p.grant = [self, cost = p.cost] {
+        BuyEnergyDialog* d = self.get();
+        if (auto* energy = d ? d->EnergyPanelObj.get() : nullptr) energy->SilentInitEnergyPanel(kFullTankAmount);
+        else UserDataManager::ChangeEnergyAmount(kFullTankAmount);
+        if (StatisticsManager::instance) {
+            StatisticsManager::instance->ItemAcquiredEvent("Energy", kFullTankAmount, "Buy", "EnergyFullTank", -cost);
+            StatisticsManager::instance->ProgressAnalytics_SendBuyClickBuyEnergyDialogEvent();
+        }
+    };
+    p.landed = [self] {
         if (auto* d = self.get()) d->AddEnergyOnPanel();
     };
-    CoinsPanelLogic* coins = CoinPanelObj.get();
-    engine::Entity* from = price ? price->CoinMoveTemplateObj.get() : nullptr;
-    if (coins && from) coins->AnimateChangeCoins(-cost, 0.1f, from, landed);
-    else landed();
+    BuyDialogParts::BuyForCoins(isPurchased, p);
 }
 
 void BuyEnergyDialog::AddEnergyOnPanel() {
@@ -220,19 +197,12 @@ void BuyEnergyDialog::GrantOneEnergy(const std::string& type) {
 }
 
 void BuyEnergyDialog::AdsEnergyCallback(AdNetworkManager::ShowResult showResult) {
-    switch (showResult) {
-        case AdNetworkManager::ShowResult::Finished:
-            GrantOneEnergy("Ads");
-            if (auto* ads = _adsBtnLogic.get()) ads->CommonShowAdsOnFinishHandler();
-            if (StatisticsManager::instance)
-                StatisticsManager::instance->ProgressAnalytics_SendAdsClickBuyEnergyDialogEvent();
-            break;
-        case AdNetworkManager::ShowResult::Closed:
-            if (auto* p = _adsPriceLogic.get()) p->PriceBtnSetActive(true);
-            break;
-        case AdNetworkManager::ShowResult::Failed: Utils::Print("The ad did not finish due to an error."); break;
-        case AdNetworkManager::ShowResult::FailedLoad: break;
-    }
+    BuyDialogParts::OnAdResult(showResult, _adsPriceLogic.get(), [this] {
+        GrantOneEnergy("Ads");
+        if (auto* ads = _adsBtnLogic.get()) ads->CommonShowAdsOnFinishHandler();
+        if (StatisticsManager::instance)
+            StatisticsManager::instance->ProgressAnalytics_SendAdsClickBuyEnergyDialogEvent();
+    });
     AdsEnergyButtonUpdateState();
 }
 

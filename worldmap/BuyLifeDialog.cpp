@@ -62,11 +62,7 @@ BuyLifeDialog& BuyLifeDialog::Create(engine::Entity& parent, CoinsPanelLogic* co
     return dlg;
 }
 
-void BuyLifeDialog::OnDestroy() {
-    if (adsStateHandlerId_ && AdNetworkManager::inst)
-        AdNetworkManager::inst->OnAdsStateChanged.Remove(adsStateHandlerId_);
-    adsStateHandlerId_ = 0;
-}
+void BuyLifeDialog::OnDestroy() { BuyDialogParts::StopListeningToAdsState(adsStateHandlerId_); }
 
 int BuyLifeDialog::LifePackCost() const {
     return BuyDialogParts::Price(BalanceManager::GetPackLifeCost(), true, 0, "life.lifePackCost");
@@ -79,12 +75,9 @@ bool BuyLifeDialog::CheckAvalibleNeedLifeAmount(int needCount) {
 void BuyLifeDialog::OpenBuyLifeDialogClickHandler() {
     if (entity().isActive()) return;
     ShopScreenLinks::CancelAllAdviser();
-    if (AdNetworkManager::inst && !adsStateHandlerId_) {
-        engine::Ref<BuyLifeDialog> self(this);
-        adsStateHandlerId_ = AdNetworkManager::inst->OnAdsStateChanged.Add([self] {
-            if (auto* d = self.get()) d->AdsLifeButtonUpdateState();
-        });
-    }
+    BuyDialogParts::ListenToAdsState(adsStateHandlerId_, [self = engine::Ref<BuyLifeDialog>(this)] {
+        if (auto* d = self.get()) d->AdsLifeButtonUpdateState();
+    });
     if (auto* c = commonDialog.get()) c->ShowDialog(kBuyLifeShowSpeed);
     SetCloseEnabled(true);
     if (auto* p = _packPriceLogic.get()) p->PriceBtnSetActive(true);
@@ -113,47 +106,31 @@ void BuyLifeDialog::CloseDialogBtnClickHandler() {
 }
 
 void BuyLifeDialog::CloseBuyLifeDialog() {
-    CommonDialog* common = commonDialog.get();
-    if (common && common->state == CommonDialog::DialogState::Hide) return;
-    if (adsStateHandlerId_ && AdNetworkManager::inst)
-        AdNetworkManager::inst->OnAdsStateChanged.Remove(adsStateHandlerId_);
-    adsStateHandlerId_ = 0;
-    if (common) {
-        if (common->state == CommonDialog::DialogState::Show) common->state = CommonDialog::DialogState::Open;
-        common->HideDialog(false, kBuyLifeHideSpeed);
-    }
+    if (commonDialog && commonDialog->state == CommonDialog::DialogState::Hide) return;
+    BuyDialogParts::StopListeningToAdsState(adsStateHandlerId_);
+    BuyDialogParts::FadeOut(commonDialog.get(), kBuyLifeHideSpeed);
 }
 
 void BuyLifeDialog::AddPackLife(bool isPurchased) {
-    PriceBtnLogic* price = _packPriceLogic.get();
-    if (!isPurchased) {
-        if (price) price->PriceBtnSetActive(true);
-        SetCloseEnabled(true);
-        return;
-    }
-    SetCloseEnabled(true);
-    if (price) price->PriceBtnSetActive(false);
-    const int cost = LifePackCost();
-    if (!CoinsPanelLogic::CheckAvalibleNeedCoinsAmount(cost)) {
-        engine::Ref<BuyLifeDialog> self(this);
-        ShopScreenLinks::OpenBank([self](bool granted) {
-            if (auto* d = self.get()) d->AddPackLife(granted);
-        });
-        return;
-    }
-    SetCloseEnabled(false);
-    UserDataManager::ChangeCoinsCountInUserData(-cost, "Buy", "LifePack");
-    UserDataManager::AddActiveLifeCount(kLifePackAmount);
-    if (StatisticsManager::instance)
-        StatisticsManager::instance->ItemAcquiredEvent("Life", kLifePackAmount, "Buy", "LifePack", -cost);
     engine::Ref<BuyLifeDialog> self(this);
-    auto landed = [self] {
+    BuyDialogParts::CoinPurchase p;
+    p.price = _packPriceLogic.get();
+    p.closeBtn = CloseBtn.get();
+    p.coins = CoinPanelObj.get();
+    p.cost = LifePackCost();
+    p.item = "LifePack";
+    p.retry = [self](bool granted) {
+        if (auto* d = self.get()) d->AddPackLife(granted);
+    };
+    p.grant = [cost = p.cost] {
+        UserDataManager::AddActiveLifeCount(kLifePackAmount);
+        if (StatisticsManager::instance)
+            StatisticsManager::instance->ItemAcquiredEvent("Life", kLifePackAmount, "Buy", "LifePack", -cost);
+    };
+    p.landed = [self] {
         if (auto* d = self.get()) d->AddLifeOnPanel();
     };
-    CoinsPanelLogic* coins = CoinPanelObj.get();
-    engine::Entity* from = price ? price->CoinMoveTemplateObj.get() : nullptr;
-    if (coins && from) coins->AnimateChangeCoins(-cost, 0.1f, from, landed);
-    else landed();
+    BuyDialogParts::BuyForCoins(isPurchased, p);
 }
 
 void BuyLifeDialog::AddLifeOnPanel() {
@@ -181,17 +158,10 @@ void BuyLifeDialog::GrantOneLife(const std::string& type) {
 }
 
 void BuyLifeDialog::AdsLifeCallback(AdNetworkManager::ShowResult showResult) {
-    switch (showResult) {
-        case AdNetworkManager::ShowResult::Finished:
-            GrantOneLife("Ads");
-            if (auto* ads = _adsBtnLogic.get()) ads->CommonShowAdsOnFinishHandler();
-            break;
-        case AdNetworkManager::ShowResult::Closed:
-            if (auto* p = _adsPriceLogic.get()) p->PriceBtnSetActive(true);
-            break;
-        case AdNetworkManager::ShowResult::Failed: Utils::Print("The ad did not finish due to an error."); break;
-        case AdNetworkManager::ShowResult::FailedLoad: break;
-    }
+    BuyDialogParts::OnAdResult(showResult, _adsPriceLogic.get(), [this] {
+        GrantOneLife("Ads");
+        if (auto* ads = _adsBtnLogic.get()) ads->CommonShowAdsOnFinishHandler();
+    });
     AdsLifeButtonUpdateState();
 }
 

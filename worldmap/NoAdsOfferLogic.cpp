@@ -21,17 +21,10 @@
 #include <memory>
 
 NoAdsOfferLogic& NoAdsOfferLogic::Create(engine::Entity& parent) {
-    auto handle = std::make_shared<engine::Ref<NoAdsOfferLogic>>();
-    auto via = [handle](void (NoAdsOfferLogic::*fn)()) {
-        return [handle, fn] {
-            if (auto* p = handle->get()) (p->*fn)();
-        };
-    };
-    OfferPanelParts::Frame f = OfferPanelParts::BuildFrame(parent, "NoAdsOfferPanel", "offerNoAdsTitleLbl",
-                                                           via(&NoAdsOfferLogic::GoToBankClickHandler),
-                                                           via(&NoAdsOfferLogic::TakeOfferClickHandler));
+    OfferPanelParts::Frame f = OfferPanelParts::BuildFrame(parent, "NoAdsOfferPanel", "offerNoAdsTitleLbl");
     auto& logic = f.root->AddComponent<NoAdsOfferLogic>();
-    *handle = &logic;
+    OfferPanelParts::Wire(f, OfferPanelParts::Call(logic, &NoAdsOfferLogic::GoToBankClickHandler),
+                          OfferPanelParts::Call(logic, &NoAdsOfferLogic::TakeOfferClickHandler));
     logic.BankBtnObj = f.bankBtn;
     logic.TakeOfferBtnObj = f.takeOfferBtn;
     logic.realTimeTimer = f.timer;
@@ -52,15 +45,10 @@ void NoAdsOfferLogic::SpecialOfferDialogModeSetActive(bool isActive) {
 }
 
 void NoAdsOfferLogic::CheckUpdateRealTimeTimer() {
-    engine::Ref<NoAdsOfferLogic> self(this);
     OfferPanelParts::CheckUpdateCountdown(
         realTimeTimer.get(), kTimerName, OfferType::NoAds,
-        [self](int count) {
-            if (auto* s = self.get()) s->NoAdsRealTimerOnFinishCallback(count);
-        },
-        [self] {
-            if (auto* s = self.get()) s->NoAdsRealTimerOnLastCallCallback();
-        });
+        OfferPanelParts::CallWithCount(*this, &NoAdsOfferLogic::NoAdsRealTimerOnFinishCallback),
+        OfferPanelParts::Call(*this, &NoAdsOfferLogic::NoAdsRealTimerOnLastCallCallback));
 }
 
 void NoAdsOfferLogic::StartSpecialOfferRealTimeTimer() {
@@ -68,10 +56,9 @@ void NoAdsOfferLogic::StartSpecialOfferRealTimeTimer() {
 }
 
 void NoAdsOfferLogic::InitLastCallRealTimeTimer() {
-    engine::Ref<NoAdsOfferLogic> self(this);
-    OfferPanelParts::InitLastCallCountdown(realTimeTimer.get(), kTimerName, [self](int count) {
-        if (auto* s = self.get()) s->NoAdsRealTimerOnFinishCallback(count);
-    });
+    OfferPanelParts::InitLastCallCountdown(
+        realTimeTimer.get(), kTimerName,
+        OfferPanelParts::CallWithCount(*this, &NoAdsOfferLogic::NoAdsRealTimerOnFinishCallback));
 }
 
 void NoAdsOfferLogic::NoAdsRealTimerOnLastCallCallback() {
@@ -83,14 +70,8 @@ void NoAdsOfferLogic::GoToBankClickHandler() {
 }
 
 void NoAdsOfferLogic::TakeOfferClickHandler() {
-    if (isGranting) return;
-    if (!UserDataManager::RealTimerGetUserData(kTimerName)) {
-        engine::Log::Info("offers: the no-ads offer has ended; nothing granted");
-        return;
-    }
+    if (!OfferPanelParts::BeginGrant(isGranting, bankDialogModule.get(), kTimerName)) return;
     if (!_coinsPanelLogic) InitNoAdsOffer();
-    isGranting = true;
-    if (BankDialogModule* bank = bankDialogModule.get()) bank->isGranting = true;
     UserDataManager::SetNOAdsModeActivate();
     UserDataManager::SetPurchaseStarterPackOffer(OfferType::NoAds);
     engine::Log::Info("offers: no-ads mode granted");
@@ -99,26 +80,15 @@ void NoAdsOfferLogic::TakeOfferClickHandler() {
 }
 
 void NoAdsOfferLogic::StartVisualEffectAddBankItem() {
-    AddItemCntLogic* display = ShopScreenLinks::AddItemDisplay();
-    engine::Entity* target = _coinsPanelLogic ? _coinsPanelLogic->CoinsIconObj.get() : nullptr;
-    if (!display || !target) {
-        isGranting = false;
-        OfferPanelParts::CloseOwner(bankDialogModule.get(), _speсialOfferDialogLogic.get());
-        return;
-    }
-    engine::Ref<NoAdsOfferLogic> self(this);
-    display->OpenAddItemDialog();
-    display->InitializeAddItemDialog(
-        *target, ResourceManager::LoadTexture(noAdsSpr),
-        [self](engine::Entity& item) {
-            if (auto* s = self.get()) s->AddBankItemCallbackHandler(item);
-            else engine::Entity::Destroy(&item);
-        },
-        0.8f, 31, false);
+    OfferPanelParts::ShowGrant(noAdsSpr, false, _coinsPanelLogic.get(),
+                               [self = engine::Ref<NoAdsOfferLogic>(this)](engine::Entity* item) {
+                                   if (auto* s = self.get()) s->AddBankItemCallbackHandler(item);
+                                   else if (item) engine::Entity::Destroy(item);
+                               });
 }
 
-void NoAdsOfferLogic::AddBankItemCallbackHandler(engine::Entity& addItemObj) {
-    engine::Entity::Destroy(&addItemObj);
+void NoAdsOfferLogic::AddBankItemCallbackHandler(engine::Entity* addItemObj) {
+    if (addItemObj) engine::Entity::Destroy(addItemObj);
     isGranting = false;
     OfferPanelParts::CloseOwner(bankDialogModule.get(), _speсialOfferDialogLogic.get());
 }

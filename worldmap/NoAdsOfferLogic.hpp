@@ -41,5 +41,5 @@ public:
     void TakeOfferClickHandler();
     void GoToBankClickHandler();
     void StartVisualEffectAddBankItem();
-    void AddBankItemCallbackHandler(engine::Entity& addItemObj);
+    void AddBankItemCallbackHandler(engine::Entity* addItemObj);
 };

@@ -8,6 +8,8 @@
 
 #include "core/data/BalanceManager.hpp"
 #include "core/data/RealTimeTimer.hpp"
+#include "core/data/ResourceManager.hpp"
+#include "core/hud/AddItemCntLogic.hpp"
 #include "core/hud/CoinsPanelLogic.hpp"
 #include "core/save/UserDataManager.hpp"
 #include "core/data/Utils.hpp"
@@ -16,6 +18,7 @@
 
 #include "engine/ui/Image.hpp"
 #include "engine/Entity.hpp"
+#include "engine/Log.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Text.hpp"
 
@@ -29,22 +32,56 @@ float OfferDuration(OfferType offer) {
 
 } // namespace
 
-Frame BuildFrame(engine::Entity& parent, const std::string& name, const std::string& titleKey,
-                 std::function<void()> onBank, std::function<void()> onTakeOffer) {
+Frame BuildFrame(engine::Entity& parent, const std::string& name, const std::string& titleKey) {
     Frame f;
     auto& root = UiFactory::Picture(parent, name, "panel_offer", {900, 300}).entity();
     f.root = &root;
     SetLocalizationText::Attach(UiFactory::Label(root, "TitleLbl", "", 46, {600, 60}, {-80, 110}).entity(), titleKey);
     auto& timerLbl = UiFactory::Label(root, "OfferTimerLbl", "", 40, {260, 60}, {300, 110});
     f.timer = &timerLbl.entity().AddComponent<RealTimeTimer>();
-    f.bankBtn = &UiFactory::LocalizedButton(root, "GoToBankBtn", "btn_green", "offerGoToBankLbl", {300, 110},
-                                            {300, -80}, std::move(onBank))
-                     .entity();
-    f.takeOfferBtn = &UiFactory::LocalizedButton(root, "TakeOfferBtn", "btn_yellow", "offerTakeLbl", {300, 110},
-                                                 {300, -80}, std::move(onTakeOffer))
-                          .entity();
+    f.bankBtn =
+        &UiFactory::LocalizedButton(root, "GoToBankBtn", "btn_green", "offerGoToBankLbl", {300, 110}, {300, -80}, {})
+             .entity();
+    f.takeOfferBtn =
+        &UiFactory::LocalizedButton(root, "TakeOfferBtn", "btn_yellow", "offerTakeLbl", {300, 110}, {300, -80}, {})
+             .entity();
     root.SetActive(false);
     return f;
+}
+
+void Wire(const Frame& frame, std::function<void()> onBank, std::function<void()> onTakeOffer) {
+    if (auto* b = frame.bankBtn ? frame.bankBtn->GetComponent<engine::Button>() : nullptr)
+        b->AddListener(std::move(onBank));
+    if (auto* b = frame.takeOfferBtn ? frame.takeOfferBtn->GetComponent<engine::Button>() : nullptr)
+        b->AddListener(std::move(onTakeOffer));
+}
+
+bool BeginGrant(bool& isGranting, BankDialogModule* bank, const std::string& timerName) {
+    if (isGranting) return false;
+    if (!UserDataManager::RealTimerGetUserData(timerName)) {
+        engine::Log::Info("offers: " + timerName + " has ended; nothing granted");
+        return false;
+    }
+    isGranting = true;
+    if (bank) bank->isGranting = true;
+    return true;
+}
+
+void ShowGrant(const std::string& sprite, bool fly, CoinsPanelLogic* coins, std::function<void(engine::Entity*)> next) {
+    AddItemCntLogic* display = ShopScreenLinks::AddItemDisplay();
+    engine::Entity* target = coins ? coins->CoinsIconObj.get() : nullptr;
+    if (!display || !target) {
+        if (next) next(nullptr);
+        return;
+    }
+    display->OpenAddItemDialog();
+    display->InitializeAddItemDialog(
+        *target, ResourceManager::LoadTexture(sprite),
+        [next](engine::Entity& item) {
+            if (next) next(&item);
+            else engine::Entity::Destroy(&item);
+        },
+        0.8f, 31, fly);
 }
 
 void SetDialogLook(engine::Entity* bankBtn, engine::Entity* takeOfferBtn, bool isDialog) {

@@ -3,6 +3,7 @@
 #include "core/save/SaveEnums.hpp"
 
 #include "engine/Math.hpp"
+#include "engine/Object.hpp"
 
 #include <functional>
 #include <string>
@@ -19,6 +20,20 @@ class SpecialOfferDialogLogic;
 /// countdown, their two looks and their owner (the offer dialog or the bank).
 namespace OfferPanelParts {
 
+/// A handler that calls a panel's operation while the panel lives.
+template <class P>
+std::function<void()> Call(P& panel, void (P::*fn)()) {
+    return [self = engine::Ref<P>(&panel), fn] {
+        if (P* p = self.get()) (p->*fn)();
+    };
+}
+template <class P>
+std::function<void(int)> CallWithCount(P& panel, void (P::*fn)(int)) {
+    return [self = engine::Ref<P>(&panel), fn](int count) {
+        if (P* p = self.get()) (p->*fn)(count);
+    };
+}
+
 /// The panel's objects that its Create fills.
 struct Frame {
     engine::Entity* root = nullptr;
@@ -27,8 +42,15 @@ struct Frame {
     RealTimeTimer* timer = nullptr;
 };
 /// A panel under `parent`: title, countdown label, a go-to-bank and a take-offer button.
-Frame BuildFrame(engine::Entity& parent, const std::string& name, const std::string& titleKey,
-                 std::function<void()> onBank, std::function<void()> onTakeOffer);
+Frame BuildFrame(engine::Entity& parent, const std::string& name, const std::string& titleKey);
+/// The frame's two buttons call these.
+void Wire(const Frame& frame, std::function<void()> onBank, std::function<void()> onTakeOffer);
+/// The start of a take-offer tap: false (nothing to grant) while a grant shows or once the
+/// offer's countdown has gone; otherwise marks the panel and its bank busy.
+bool BeginGrant(bool& isGranting, BankDialogModule* bank, const std::string& timerName);
+/// Shows a granted offer's picture on the screen's item-added popup, flying to the coins icon
+/// when `fly`; `next` gets the item at the end. Without a popup `next` gets null at once.
+void ShowGrant(const std::string& sprite, bool fly, CoinsPanelLogic* coins, std::function<void(engine::Entity*)> next);
 
 /// Dialog look: the go-to-bank button, no take-offer elements; bank look: the reverse.
 void SetDialogLook(engine::Entity* bankBtn, engine::Entity* takeOfferBtn, bool isDialog);

@@ -30,18 +30,10 @@ constexpr double kStarterPackMaxCoins = 1'000'000;
 } // namespace
 
 StarterPackLogic& StarterPackLogic::Create(engine::Entity& parent) {
-    // The buttons are made before the component; they reach it through a handle.
-    auto handle = std::make_shared<engine::Ref<StarterPackLogic>>();
-    auto via = [handle](void (StarterPackLogic::*fn)()) {
-        return [handle, fn] {
-            if (auto* p = handle->get()) (p->*fn)();
-        };
-    };
-    OfferPanelParts::Frame f = OfferPanelParts::BuildFrame(parent, "StarterPackPanel", "offerStarterPackTitleLbl",
-                                                           via(&StarterPackLogic::GoToBankClickHandler),
-                                                           via(&StarterPackLogic::TakeOfferClickHandler));
+    OfferPanelParts::Frame f = OfferPanelParts::BuildFrame(parent, "StarterPackPanel", "offerStarterPackTitleLbl");
     auto& logic = f.root->AddComponent<StarterPackLogic>();
-    *handle = &logic;
+    OfferPanelParts::Wire(f, OfferPanelParts::Call(logic, &StarterPackLogic::GoToBankClickHandler),
+                          OfferPanelParts::Call(logic, &StarterPackLogic::TakeOfferClickHandler));
     logic.BankBtnObj = f.bankBtn;
     logic.TakeOfferBtnObj = f.takeOfferBtn;
     logic.realTimeTimer = f.timer;
@@ -104,15 +96,10 @@ void StarterPackLogic::SpecialOfferDialogModeSetActive(bool isActive) {
 }
 
 void StarterPackLogic::CheckUpdateRealTimeTimer() {
-    engine::Ref<StarterPackLogic> self(this);
     OfferPanelParts::CheckUpdateCountdown(
         realTimeTimer.get(), kTimerName, OfferType::StarterPack,
-        [self](int count) {
-            if (auto* s = self.get()) s->StarterPackRealTimerOnFinishCallback(count);
-        },
-        [self] {
-            if (auto* s = self.get()) s->StarterPackRealTimerOnLastCallCallback();
-        });
+        OfferPanelParts::CallWithCount(*this, &StarterPackLogic::StarterPackRealTimerOnFinishCallback),
+        OfferPanelParts::Call(*this, &StarterPackLogic::StarterPackRealTimerOnLastCallCallback));
 }
 
 void StarterPackLogic::StartSpecialOfferRealTimeTimer() {
@@ -120,10 +107,9 @@ void StarterPackLogic::StartSpecialOfferRealTimeTimer() {
 }
 
 void StarterPackLogic::InitLastCallRealTimeTimer() {
-    engine::Ref<StarterPackLogic> self(this);
-    OfferPanelParts::InitLastCallCountdown(realTimeTimer.get(), kTimerName, [self](int count) {
-        if (auto* s = self.get()) s->StarterPackRealTimerOnFinishCallback(count);
-    });
+    OfferPanelParts::InitLastCallCountdown(
+        realTimeTimer.get(), kTimerName,
+        OfferPanelParts::CallWithCount(*this, &StarterPackLogic::StarterPackRealTimerOnFinishCallback));
 }
 
 void StarterPackLogic::StarterPackRealTimerOnLastCallCallback() {
@@ -136,14 +122,8 @@ void StarterPackLogic::GoToBankClickHandler() {
 }
 
 void StarterPackLogic::TakeOfferClickHandler() {
-    if (isGranting) return;
-    if (!UserDataManager::RealTimerGetUserData(kTimerName)) {
-        engine::Log::Info("offers: the starter pack has ended; nothing granted");
-        return;
-    }
+    if (!OfferPanelParts::BeginGrant(isGranting, bankDialogModule.get(), kTimerName)) return;
     if (!entry.is_object()) InitStarterPackOffer();
-    isGranting = true;
-    if (BankDialogModule* bank = bankDialogModule.get()) bank->isGranting = true;
     const int coins = CoinsAmount();
     if (coins > 0) UserDataManager::ChangeCoinsCountInUserData(coins, "Purchase", packId);
     if (auto* panel = _coinsPanelLogic.get()) panel->InstantUpdateCoinsPanel();
@@ -157,51 +137,28 @@ void StarterPackLogic::TakeOfferClickHandler() {
 
 void StarterPackLogic::StartVisualEffectAddBankItem() {
     if (auto* energy = ShopScreenLinks::EnergyPanel()) energy->StartUnlimEnergyMode();
-    AddItemCntLogic* display = ShopScreenLinks::AddItemDisplay();
-    CoinsPanelLogic* coins = _coinsPanelLogic.get();
-    engine::Entity* target = coins ? coins->CoinsIconObj.get() : nullptr;
-    if (!display || !target) {
-        isGranting = false;
-        OfferPanelParts::CloseOwner(bankDialogModule.get(), _speсialOfferDialogLogic.get());
-        return;
-    }
-    engine::Ref<StarterPackLogic> self(this);
-    display->OpenAddItemDialog();
-    display->InitializeAddItemDialog(
-        *target, ResourceManager::LoadTexture(kPackSprite),
-        [self](engine::Entity& item) {
-            if (auto* s = self.get()) s->FirstItemCallBackHandler(item);
-            else engine::Entity::Destroy(&item);
-        },
-        0.8f, 31, true);
+    OfferPanelParts::ShowGrant(kPackSprite, true, _coinsPanelLogic.get(),
+                               [self = engine::Ref<StarterPackLogic>(this)](engine::Entity* item) {
+                                   if (auto* s = self.get()) s->FirstItemCallBackHandler(item);
+                                   else if (item) engine::Entity::Destroy(item);
+                               });
 }
 
-void StarterPackLogic::FirstItemCallBackHandler(engine::Entity& addItemObj) {
-    engine::Entity::Destroy(&addItemObj);
+void StarterPackLogic::FirstItemCallBackHandler(engine::Entity* addItemObj) {
+    if (addItemObj) engine::Entity::Destroy(addItemObj);
     StartVisualEffectAddEnergyItem();
 }
 
 void StarterPackLogic::StartVisualEffectAddEnergyItem() {
-    AddItemCntLogic* display = ShopScreenLinks::AddItemDisplay();
-    engine::Entity* target = _coinsPanelLogic ? _coinsPanelLogic->CoinsIconObj.get() : nullptr;
-    if (!display || !target) {
-        isGranting = false;
-        OfferPanelParts::CloseOwner(bankDialogModule.get(), _speсialOfferDialogLogic.get());
-        return;
-    }
-    engine::Ref<StarterPackLogic> self(this);
-    display->OpenAddItemDialog();
-    display->InitializeAddItemDialog(
-        *target, ResourceManager::LoadTexture(kEnergySprite),
-        [self](engine::Entity& item) {
-            if (auto* s = self.get()) s->AddBankItemCallbackHandler(item);
-            else engine::Entity::Destroy(&item);
-        },
-        0.8f, 31, false);
+    OfferPanelParts::ShowGrant(kEnergySprite, false, _coinsPanelLogic.get(),
+                               [self = engine::Ref<StarterPackLogic>(this)](engine::Entity* item) {
+                                   if (auto* s = self.get()) s->AddBankItemCallbackHandler(item);
+                                   else if (item) engine::Entity::Destroy(item);
+                               });
 }
 
-void StarterPackLogic::AddBankItemCallbackHandler(engine::Entity& addItemObj) {
-    engine::Entity::Destroy(&addItemObj);
+void StarterPackLogic::AddBankItemCallbackHandler(engine::Entity* addItemObj) {
+    if (addItemObj) engine::Entity::Destroy(addItemObj);
     isGranting = false;
     OfferPanelParts::HandEnergyToBuyDialog();
     OfferPanelParts::CloseOwner(bankDialogModule.get(), _speсialOfferDialogLogic.get());

@@ -55,9 +55,9 @@ public:
     void TakeOfferClickHandler();
     void GoToBankClickHandler();
     void StartVisualEffectAddBankItem();
-    void FirstItemCallBackHandler(engine::Entity& addItemObj);
+    void FirstItemCallBackHandler(engine::Entity* addItemObj);
     void StartVisualEffectAddEnergyItem();
-    void AddBankItemCallbackHandler(engine::Entity& addItemObj);
+    void AddBankItemCallbackHandler(engine::Entity* addItemObj);
 
     /// The unlimited-energy pack the offer grants ("itemPacksId"[0]); empty without one.
     std::string UnlimPackId() const;

@@ -119,46 +119,45 @@ void SpecialOfferDialogLogic::SetState(OfferType newState) {
     }
 }
 
+namespace {
+
+// An offer shows in the dialog's look and starts its countdown when it first shows; in its last
+// call the panel takes its own take-offer look and re-arms the countdown.
+template <class Panel>
+void OfferDialogShowPanel(Panel* shown, engine::Entity* hidden, bool lastCall, void (Panel::*init)()) {
+    if (hidden) hidden->SetActive(false);
+    if (!shown) return;
+    shown->entity().SetActive(true);
+    shown->SpecialOfferDialogModeSetActive(!lastCall);
+    (shown->*init)();
+    if (lastCall) {
+        shown->InitLastCallRealTimeTimer();
+        return;
+    }
+    shown->CheckUpdateRealTimeTimer();
+    if (auto* t = shown->realTimeTimer.get(); t && !t->isActive) shown->StartSpecialOfferRealTimeTimer();
+}
+
+} // namespace
+
 void SpecialOfferDialogLogic::ShowStarterPackOffer() {
-    if (auto* n = noAdsOfferLogic.get()) n->entity().SetActive(false);
-    StarterPackLogic* s = starterPackLogic.get();
-    if (!s) return;
-    s->entity().SetActive(true);
-    s->SpecialOfferDialogModeSetActive(true);
-    s->InitStarterPackOffer();
-    s->CheckUpdateRealTimeTimer();
-    if (auto* t = s->realTimeTimer.get(); t && !t->isActive) s->StartSpecialOfferRealTimeTimer();
+    OfferDialogShowPanel(starterPackLogic.get(), noAdsOfferLogic ? &noAdsOfferLogic->entity() : nullptr, false,
+                         &StarterPackLogic::InitStarterPackOffer);
 }
 
 void SpecialOfferDialogLogic::ShowNoAdsOffer() {
-    if (auto* s = starterPackLogic.get()) s->entity().SetActive(false);
-    NoAdsOfferLogic* n = noAdsOfferLogic.get();
-    if (!n) return;
-    n->entity().SetActive(true);
-    n->SpecialOfferDialogModeSetActive(true);
-    n->InitNoAdsOffer();
-    n->CheckUpdateRealTimeTimer();
-    if (auto* t = n->realTimeTimer.get(); t && !t->isActive) n->StartSpecialOfferRealTimeTimer();
+    OfferDialogShowPanel(noAdsOfferLogic.get(), starterPackLogic ? &starterPackLogic->entity() : nullptr, false,
+                         &NoAdsOfferLogic::InitNoAdsOffer);
 }
 
 void SpecialOfferDialogLogic::StarterPackOfferLastCallInit() {
-    if (auto* n = noAdsOfferLogic.get()) n->entity().SetActive(false);
-    StarterPackLogic* s = starterPackLogic.get();
-    if (!s) return;
-    s->entity().SetActive(true);
-    s->SpecialOfferDialogModeSetActive(false);
-    s->InitStarterPackOffer();
-    s->InitLastCallRealTimeTimer();
+    OfferDialogShowPanel(starterPackLogic.get(), noAdsOfferLogic ? &noAdsOfferLogic->entity() : nullptr, true,
+                         &StarterPackLogic::InitStarterPackOffer);
 }
 
 void SpecialOfferDialogLogic::NoAdsOfferLastCallInit() {
-    if (auto* s = starterPackLogic.get()) s->entity().SetActive(false);
-    NoAdsOfferLogic* n = noAdsOfferLogic.get();
-    if (!n) return;
-    n->entity().SetActive(true);
-    n->SpecialOfferDialogModeSetActive(false);
-    n->InitNoAdsOffer();
-    n->InitLastCallRealTimeTimer();
+    OfferDialogShowPanel(noAdsOfferLogic.get(), starterPackLogic ? &starterPackLogic->entity() : nullptr, true,
+                         &NoAdsOfferLogic::InitNoAdsOffer);
 }
 
 void SpecialOfferDialogLogic::CloseSpecialOfferDialogClickHandler() {

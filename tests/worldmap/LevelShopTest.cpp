@@ -47,11 +47,7 @@ protected:
     BankDialogModule* Bank() const { return screen->BankDialogObj->GetComponent<BankDialogModule>(); }
     bool RespawnOpen() const { return screen->RespawnDlgObj && screen->RespawnDlgObj->isActive(); }
     void Fail() {
-        Entity* planet = PlanetOf(1);
-        ASSERT_NE(planet, nullptr);
-        UserDataManager::UserData["game"]["lastObject"] = {
-            {"name", planet->name()}, {"cntName", Cnt(1)->name()}, {"tag", planet->tag()}};
-        screen->StartGameCompleteEffectOnField(ResultNames::kLooseTrigger, nullptr, Player(), false);
+        FallFromRowOne();
         RunFor(0.75f, kStep);
         ASSERT_TRUE(RespawnOpen());
     }
