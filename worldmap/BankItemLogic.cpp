@@ -116,6 +116,8 @@ void BankItemLogic::BuyPackClickHandler() {
     const bool noAds = entry.contains("noAds") && entry["noAds"].is_boolean() && entry["noAds"].get<bool>();
     if (noAds && bank->_state == OfferType::StarterPack) UserDataManager::SetNOAdsModeActivate();
     engine::Log::Info("bank: pack " + packId + " granted, " + std::to_string(amount) + " coins");
+    // A purchase is written out at once, not at the next scene switch.
+    UserDataManager::SaveUserData();
     StartVisualEffectAddBankItem();
 }
 

@@ -75,6 +75,7 @@ void NoAdsOfferLogic::TakeOfferClickHandler() {
     UserDataManager::SetNOAdsModeActivate();
     UserDataManager::SetPurchaseStarterPackOffer(OfferType::NoAds);
     engine::Log::Info("offers: no-ads mode granted");
+    UserDataManager::SaveUserData();
     StartVisualEffectAddBankItem();
     OfferPanelParts::EndOffer(realTimeTimer.get(), _coinsPanelLogic.get());
 }

@@ -131,6 +131,7 @@ void StarterPackLogic::TakeOfferClickHandler() {
     if (!unlim.empty()) UserDataManager::SetActiveUnlimEnergyUserData(true, unlim);
     UserDataManager::SetPurchaseStarterPackOffer(OfferType::StarterPack);
     engine::Log::Info("offers: starter pack granted, " + std::to_string(coins) + " coins and " + unlim);
+    UserDataManager::SaveUserData();
     StartVisualEffectAddBankItem();
     OfferPanelParts::EndOffer(realTimeTimer.get(), _coinsPanelLogic.get());
 }
