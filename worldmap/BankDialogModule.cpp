@@ -125,8 +125,8 @@ BankDialogModule& BankDialogModule::Create(engine::Entity& parent, CoinsPanelLog
     auto& free = BankItem(cnt, bank, kFreePackId, {320, -100});
     free.entity().SetTag(BankItemLogic::kAdsButtonTag);
     engine::Ref<BankItemLogic> freeRef(&free);
-    auto& ads = BuyButtonLayout::AdsButton(free.entity(), "AdsBtn", "", AdNetworkManager::PlacementType::bankFreeCoins,
-                                           {0, -170}, [freeRef] {
+    auto& ads = BuyButtonLayout::AdsButton(free.entity(), "FreeCoinsAdsBtn", "",
+                                           AdNetworkManager::PlacementType::bankFreeCoins, {0, -170}, [freeRef] {
                                                if (auto* l = freeRef.get()) l->AdsBtnClickHandler();
                                            });
     ads.entity().transform().sizeOffset = {280, 110};
@@ -147,7 +147,13 @@ void BankDialogModule::OnDestroy() {
 // ---- opening and closing -------------------------------------------------------------------------
 
 void BankDialogModule::OpenBankDialog(std::function<void(bool)> callback, bool isAutoOpen) {
-    if (entity().isActive()) return;
+    if (entity().isActive()) {
+        // Still fading out after a close: it will not open, so a caller waiting on it hears
+        // at once that nothing came, rather than never.
+        if (isClosing_ && callback) callback(false);
+        return;
+    }
+    isClosing_ = false;
     isGranting = false;
     if (auto* c = commonDialog.get()) c->ShowDialog(kBankShowSpeed);
     else entity().SetActive(true);
@@ -205,7 +211,8 @@ void BankDialogModule::CloseBankDialogClickHandler() {
 }
 
 void BankDialogModule::CloseBankDialog() {
-    if (!entity().isActive()) return;
+    if (!entity().isActive() || isClosing_) return;
+    isClosing_ = true;
     if (auto* b = closeBankBtn.get()) b->interactable = false;
     // Taken out first: a caller that reopens the bank from its answer gets a fresh callback.
     auto callback = std::move(onFinishBuyCallbackHandler);

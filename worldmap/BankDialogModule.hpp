@@ -81,4 +81,5 @@ private:
     void StartCloseBankAnim();
     void PlaceItems(bool belowOffer);
     int adsStateHandlerId_ = 0;
+    bool isClosing_ = false;
 };

@@ -157,7 +157,7 @@ TEST_F(BankDialog, FreeCoinsForAnAdAreSavedBeforeThePackLands) {
     WithAds();
     SetCoins(0);
     OpenWithCallback();
-    ASSERT_TRUE(Click("AdsBtn"));
+    ASSERT_TRUE(Click("FreeCoinsAdsBtn"));
     EXPECT_TRUE(ads.client->isShowing());
     RunFor(0.7f, kShopStep);
     ads.client->Close(); // the player closes the finished ad
@@ -174,7 +174,7 @@ TEST_F(BankDialog, FreeCoinsForAnAdAreSavedBeforeThePackLands) {
 TEST_F(BankDialog, InTheNoAdsModeTheFreePackNeedsNoAd) {
     UserDataManager::SetNOAdsModeActivate();
     OpenWithCallback();
-    ASSERT_TRUE(Click("AdsBtn"));
+    ASSERT_TRUE(Click("FreeCoinsAdsBtn"));
     EXPECT_EQ(Coins(), 25);
     RunFor(4.f, kShopStep);
     EXPECT_EQ(answers, (std::vector<bool>{true, false}));

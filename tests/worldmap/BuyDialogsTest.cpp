@@ -316,3 +316,19 @@ TEST_F(BuyDialogs, TakingTheStarterPackInTheBankLetsAPlayWaitingForEnergyStartTh
     EXPECT_TRUE(UserDataManager::GetPurchaseStateOffer(OfferType::StarterPack));
     engine::SceneManager::ClearRegistry();
 }
+
+TEST_F(BuyDialogs, AskingTheBankWhileItStillFadesOutGivesTheButtonsBackAtOnce) {
+    SetEnergy(0);
+    SetCoins(10);
+    OpenEnergy();
+    ASSERT_TRUE(Click("AddFullTankEnergyBtn"));
+    RunFor(0.3f, kShopStep);
+    ASSERT_TRUE(Click("CloseBankBtn"));
+    RunFor(0.1f, kShopStep);
+    ASSERT_TRUE(Bank().isOpen()) << "the bank is still on screen, fading out";
+    ASSERT_TRUE(Click("AddFullTankEnergyBtn"));
+    EXPECT_TRUE(Tappable(Energy().AddFullTankEnergyBtn)) << "no bank will answer: the price is back";
+    RunFor(1.f, kShopStep);
+    EXPECT_FALSE(Bank().isOpen());
+    EXPECT_EQ(EnergyCount(), 0);
+}
