@@ -190,3 +190,31 @@ TEST_F(TimedOffer, WithNoEnergyTheBuyDialogFollowsTheOfferAsAnAutomaticOpening) 
     EXPECT_EQ(Count("ProgressAnalytics_SendAutoOpenBuyEnergyDialogEvent"), 1);
     EXPECT_EQ(Count("ProgressAnalytics_SendOpenBuyEnergyDialogEvent"), 0);
 }
+
+TEST_F(TimedOffer, TheNextOfferComesOnlyOnceItsWaitHasStrictlyPassed) {
+    // The starter pack was shown last and not taken: the no-ads offer waits out the delay and
+    // the starter pack's whole duration; once it was taken, the delay alone.
+    struct Case {
+        bool starterTaken;
+        double elapsed;
+        bool shown;
+    } cases[] = {{false, 86400 + 172800, false},
+                 {false, 86400 + 172800 + 1, true},
+                 {true, 86400, false},
+                 {true, 86400 + 1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.elapsed) + (c.starterTaken ? " taken" : ""));
+        engine::World::Get().Clear();
+        engine::Entity::Create("DialogManager").AddComponent<DialogManager>();
+        UserDataManager::UserData["realTimer"] = engine::Json::array();
+        UserDataManager::UserData["offers"] = {
+            {"lastActivate",
+             {{"lastOfferId", "StarterPack"},
+              {"lastOfferStartTime", Utils::GetCorrectTime() - Utils::SecondsToTicks(c.elapsed)}}},
+            {"purchase", {{"StarterPack", c.starterTaken}, {"NoAds", false}}}};
+        ArriveFromALevel();
+        EXPECT_EQ(Offer().isOpen(), c.shown);
+        EXPECT_EQ(Offer()._state, c.shown ? OfferType::NoAds : OfferType::None);
+        EXPECT_EQ(Saved("NoAdsRealTimer"), c.shown);
+    }
+}
