@@ -189,7 +189,10 @@ void BankDialogModule::StartOpenBankAnim() {
     } else if (ShopScreenLinks::OnLevel()) {
         if (auto* level = GameScreen::Get()) BankPlayIfKnown(level->GameTopHudPanelObj.get(), kGameOpenAnim);
     }
-    if (!Utils::CheckInternetConnection())
+    // The offline notice stands for a store that cannot be reached; without a store the packs
+    // are granted here, offline too, and the notice (whose OK closes the bank) would only
+    // keep the player from them.
+    if (kPurchasesNeedStore && !Utils::CheckInternetConnection())
         if (auto* info = ShopScreenLinks::Info()) info->OpenInfoDialog("NoInternetConnection", -1);
 }
 

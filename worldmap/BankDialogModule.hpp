@@ -38,6 +38,9 @@ public:
     /// The pack ids the bank offers, in their order on screen.
     static const std::vector<std::string>& PackIds();
     static inline const std::string kFreePackId = "freepack";
+    /// Whether a pack is bought through a store (which needs the network). This build has no
+    /// store: a tap grants the pack.
+    static constexpr bool kPurchasesNeedStore = false;
 
     engine::Ref<CoinsPanelLogic> _coinsPanelLogic;
     std::vector<engine::Ref<BankItemLogic>> bankItems;

@@ -1,6 +1,7 @@
 #include "tests/worldmap/ShopTestSupport.hpp"
 
 #include "core/data/BalanceManager.hpp"
+#include "core/dialogs/InfoDialog.hpp"
 #include "services/AdsBtnLogic.hpp"
 
 #include "engine/ui/Text.hpp"
@@ -178,4 +179,13 @@ TEST_F(BankDialog, InTheNoAdsModeTheFreePackNeedsNoAd) {
     EXPECT_EQ(Coins(), 25);
     RunFor(4.f, kShopStep);
     EXPECT_EQ(answers, (std::vector<bool>{true, false}));
+}
+
+TEST_F(BankDialog, OfflineTheBankStillGrantsItsPacksWithoutAStoreNotice) {
+    ASSERT_FALSE(Utils::CheckInternetConnection()) << "the test machine's game has no network probe";
+    ASSERT_TRUE(Click("BankBtn"));
+    RunFor(0.3f, kShopStep);
+    EXPECT_FALSE(map->_infoDialog->entity().isActive());
+    ASSERT_TRUE(Click("BankItem_goldenpack1"));
+    EXPECT_EQ(Coins(), 300);
 }
