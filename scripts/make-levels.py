@@ -95,7 +95,7 @@ RECIPES = {
     70: (9, "P D P A P PK", 96, 2, "Level", 70),
     71: (9, "B A P D P Pc", 96, 2, "Level", 71),
     72: (9, "Pm A P Im D P Un", 98, 2, "Level", 72),
-    73: (9, "P$ D P Gl A P Pk", 98, 2, "Level", 73),
+    73: (9, "Gl Pk D P A P P$", 98, 2, "Level", 73),
     74: (9, [("SectorVolcano", 3), ("SectorVolcano", 3)], 0, 0, "CheckPointLevel", 74),
     75: (9, "Tt A P Pn D P Bm PK", 98, 2, "Level", 75),
     76: (9, "Pg A P Ph D P Pgl C Pc", 100, 2, "Level", 76),
@@ -129,7 +129,7 @@ SECTOR_BORDERS = {"SectorGrass": ("border_grass",), "SectorIce": ("border_ice",)
                   "SectorVolcano": ("border_volcano",), "SectorStone": ("border_stone",)}
 
 # Seeds moved on for levels whose first drawing left the auto-player no clear way.
-RESEED = {45: 23045, 50: 4050, 63: 2063, 66: 5066, 73: 1073, 79: 2079, 92: 3092}
+RESEED = {45: 23045, 50: 4050, 63: 2063, 66: 5066, 71: 2071, 73: 13073, 79: 10079, 92: 3092}
 
 MAX_SPEED = 125
 TIMED = {"B": "BombPlanet", "I": "IcePlanet", "U": "BubblePlanet"}
@@ -160,7 +160,7 @@ def coin_line(x1, x2, dy, pattern="#####", lo=175.0, hi=405.0):
             "pattern": pattern, "delta_length": 0}
 
 
-def obstacles(code, s, rng, speed, kind):
+def obstacles(code, s, rng, kind):
     """The items of one row for a planet on side s (+1 right, -1 left) whose next planet is across."""
     out = []
     for ch in code:
@@ -360,11 +360,11 @@ def build(level, recipe):
             items.append({"tag": "CoinsField", "type": "Coin", "anchor_pos": pt(fx - 35, 420), "angle": 0,
                           "delta_pos": pt(70, 70), "pattern": ["##", "##"]})
         if across:
-            items += obstacles(code, s, rng, sp, tag)
+            items += obstacles(code, s, rng, tag)
         elif "t" in code and tag in TULIP_STANDS:
-            items += obstacles("t", s, rng, sp, tag)
+            items += obstacles("t", s, rng, tag)
         elif "k" in code and tag == "Planet":
-            items += obstacles("k", s, rng, sp, tag)
+            items += obstacles("k", s, rng, tag)
         total_coins += count_coins(items)
         borders = None if open_space else border_rows(border, 6, "g" in code, "h" in code, s)
         objs.append(planet_row(tag, x, y, sprite, signed, scale, borders, items, timer, start_rot))

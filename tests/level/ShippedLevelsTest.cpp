@@ -12,9 +12,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <ostream>
 #include <set>
 #include <string>
-#include <tuple>
 #include <vector>
 
 namespace {
@@ -24,6 +24,12 @@ using engine::Json;
 Json ShippedLevelsLoad(int level) {
     const Json doc = ResourceManager::LoadLevel(Utils::GetLevelNameByIndex(level), "");
     return doc.is_array() && !doc.empty() ? doc[0] : Json();
+}
+
+// A number of a row, 0 when the row has none (the reads of a missing key must not throw).
+double ShippedLevelsNum(const Json& row, const std::string& key) { return SaveJson::Num(SaveJson::Get(row, key)); }
+double ShippedLevelsAt(const Json& row, const std::string& axis) {
+    return SaveJson::Num(SaveJson::Get(SaveJson::Get(row, "position"), axis));
 }
 
 int ShippedLevelsCoins(const Json& items) {
@@ -57,8 +63,8 @@ std::string ShippedLevelsRowShape(const Json& row) {
     std::string s = row.value("tag", "");
     if (row.contains("section_count")) return s + "x" + std::to_string(SaveJson::Int32(row["section_count"]));
     if (row.contains("position"))
-        s += "@" + std::to_string(static_cast<int>(std::lround(SaveJson::Num(row["position"]["x"]) / 20.f)));
-    s += "~" + std::to_string(static_cast<int>(std::lround(SaveJson::Num(row["rotate_speed"]) / 10.f)));
+        s += "@" + std::to_string(static_cast<int>(std::lround(ShippedLevelsAt(row, "x") / 20.f)));
+    s += "~" + std::to_string(static_cast<int>(std::lround(ShippedLevelsNum(row, "rotate_speed") / 10.f)));
     std::vector<std::string> items;
     for (const auto& item : row.value("additional", Json::array())) items.push_back(item.value("tag", ""));
     std::sort(items.begin(), items.end());
@@ -92,6 +98,17 @@ TEST(ShippedLevels, EveryMapLevelIsAValidFileWithItsCoinsCountedAndReachableStar
         EXPECT_LT(t1, t2);
         EXPECT_LT(t2, t3);
         EXPECT_LE(t3, coins);
+        // Key ids tell the keys of a level apart in the save; the map sends a player who lacks
+        // keys to the open-space levels.
+        std::set<std::string> ids;
+        for (const auto& row : head["objects"])
+            for (const auto& item : row.value("additional", Json::array()))
+                if (item.value("tag", "") == FieldTags::kKey) {
+                    EXPECT_TRUE(ids.insert(item.value("id", "")).second) << "key id twice";
+                }
+        if (type == Utils::LevelType::OpenSpaceLevel) {
+            EXPECT_FALSE(ids.empty()) << "an open-space level without a key";
+        }
         if (type == Utils::LevelType::CheckPointLevel) continue; // its coins come with the drawn rows
         int counted = 0;
         for (const auto& row : head["objects"]) counted += ShippedLevelsCoins(row.value("additional", Json::array()));
@@ -109,11 +126,11 @@ TEST(ShippedLevels, TheFirstWorldsLeaveWideTapWindows) {
         ASSERT_TRUE(rows.is_array());
         for (std::size_t i = 0; i + 1 < rows.size(); ++i) {
             const Json &from = rows[i], &to = rows[i + 1];
-            const double speed = std::fabs(SaveJson::Num(from["rotate_speed"]));
+            const double speed = std::fabs(ShippedLevelsNum(from, "rotate_speed"));
             if (speed <= 0.0) continue; // held still, pointing at the next planet
-            const double dx = SaveJson::Num(to["position"]["x"]) - SaveJson::Num(from["position"]["x"]);
-            const double dy = SaveJson::Num(to["position"]["y"]) - SaveJson::Num(from["position"]["y"]);
-            const double radius = 90.0 * SaveJson::Num(to["scale_index"]);
+            const double dx = ShippedLevelsAt(to, "x") - ShippedLevelsAt(from, "x");
+            const double dy = ShippedLevelsAt(to, "y") - ShippedLevelsAt(from, "y");
+            const double radius = 90.0 * ShippedLevelsNum(to, "scale_index");
             const double window = 2.0 * std::atan(radius / std::hypot(dx, dy)) * 180.0 / 3.14159265358979 / speed;
             EXPECT_GE(window, 0.25) << "hop from row " << i;
         }
@@ -137,7 +154,7 @@ TEST(ShippedLevels, FromTheFifthWorldOnEachWorldIsFasterAndLonger) {
                 const int drawn = row.contains("section_count") ? SaveJson::Int32(row["section_count"]) : 1;
                 rows += static_cast<double>(drawn) / static_cast<double>(levels.size());
                 if (row.value("tag", "") == FieldTags::kPlanet) {
-                    speed += std::fabs(SaveJson::Num(row["rotate_speed"]));
+                    speed += std::fabs(ShippedLevelsNum(row, "rotate_speed"));
                     ++planets;
                 }
             }
@@ -231,13 +248,25 @@ TEST(ShippedLevels, EachWorldWearsItsOwnLook) {
 
 // Each level is played twice: tapping as soon as the aim is on the next planet, and tapping late,
 // once the aim has swept over its centre, so the hazards meet the player at other times and a
-// level is not won by one lucky moment only.
-class ShippedLevelsPlay : public leveltest::AimPlayFixture,
-                          public ::testing::WithParamInterface<std::tuple<int, bool>> {};
+// level is not won by one lucky moment only. A level that draws at random (the speed an asteroid
+// takes on arrival, the rows of a checkpoint level) is played over several draws.
+struct ShippedLevelsRun {
+    int level;
+    bool late;
+    unsigned seed;
+};
+
+void PrintTo(const ShippedLevelsRun& run, std::ostream* os) {
+    *os << "level " << run.level << (run.late ? ", late tap" : ", early tap") << ", draw " << run.seed;
+}
+
+class ShippedLevelsPlay : public leveltest::AimPlayFixture, public ::testing::WithParamInterface<ShippedLevelsRun> {};
 
 TEST_P(ShippedLevelsPlay, WonByTheAutoPlayerWithItsSureStarsAndEveryKey) {
-    const auto [level, late] = GetParam();
-    tapAtCentre = late;
+    const ShippedLevelsRun run = GetParam();
+    const int level = run.level;
+    tapAtCentre = run.late;
+    UserDataManager::random.seed(run.seed);
     const Json head = ShippedLevelsLoad(level);
     ASSERT_TRUE(head.is_object());
     Start(level);
@@ -258,48 +287,31 @@ TEST_P(ShippedLevelsPlay, WonByTheAutoPlayerWithItsSureStarsAndEveryKey) {
     EXPECT_EQ(keys.is_object() ? static_cast<int>(keys.size()) : 0, ShippedLevelsKeys(head));
 }
 
-// A checkpoint level is drawn anew for every save: several draws are won too.
-class ShippedCheckpointDraws : public leveltest::AimPlayFixture,
-                               public ::testing::WithParamInterface<std::tuple<int, unsigned>> {};
-
-TEST_P(ShippedCheckpointDraws, AreWonByTheAutoPlayer) {
-    const auto [level, seed] = GetParam();
-    UserDataManager::random.seed(seed);
-    Start(level);
-    ASSERT_NE(field, nullptr);
-    PlayToTheEnd(240.f);
-    ASSERT_TRUE(screen->isGameCompleteActivate) << "stuck at row " << field->activeObjectIndex;
-    EXPECT_EQ(screen->CompleteType, FieldTags::kHomePlanet) << "at row " << field->activeObjectIndex;
+bool ShippedLevelsDrawsAtRandom(const Json& head) {
+    if (Utils::GetLevelType(Json::array({head})) == Utils::LevelType::CheckPointLevel) return true;
+    for (const auto& row : head["objects"])
+        if (row.value("tag", "") == FieldTags::kAsteroid) return true;
+    return false;
 }
 
-std::vector<std::tuple<int, unsigned>> ShippedCheckpointLevelsAndSeeds() {
-    std::vector<std::tuple<int, unsigned>> v;
-    for (int level = 1; level <= WorldTables::kMaxLevelIndex; ++level)
-        if (Utils::GetLevelType(ResourceManager::LoadLevel(Utils::GetLevelNameByIndex(level), "")) ==
-            Utils::LevelType::CheckPointLevel)
-            for (unsigned seed : {3u, 11u, 29u}) v.emplace_back(level, seed);
-    return v;
-}
-
-INSTANTIATE_TEST_SUITE_P(Draws, ShippedCheckpointDraws, ::testing::ValuesIn(ShippedCheckpointLevelsAndSeeds()),
-                         [](const ::testing::TestParamInfo<std::tuple<int, unsigned>>& p) {
-                             return "lvl_" + std::to_string(std::get<0>(p.param)) + "_seed_" +
-                                    std::to_string(std::get<1>(p.param));
-                         });
-
-std::vector<std::tuple<int, bool>> ShippedLevelsAll() {
-    std::vector<std::tuple<int, bool>> v;
-    for (int level = 1; level <= WorldTables::kMaxLevelIndex; ++level)
-        for (bool late : {false, true})
+std::vector<ShippedLevelsRun> ShippedLevelsAll() {
+    std::vector<ShippedLevelsRun> v;
+    for (int level = 1; level <= WorldTables::kMaxLevelIndex; ++level) {
+        const bool drawn = ShippedLevelsDrawsAtRandom(ShippedLevelsLoad(level));
+        for (bool late : {false, true}) {
             // The hazard and obstacle levels of worlds 2 to 5 ask for their own moment to tap.
-            if (!late || level < 13 || level > 36) v.emplace_back(level, late);
+            if (late && level >= 13 && level <= 36) continue;
+            for (unsigned seed : {1u, 2u, 3u})
+                if (seed == 1u || drawn) v.push_back({level, late, seed});
+        }
+    }
     return v;
 }
 
 INSTANTIATE_TEST_SUITE_P(Map, ShippedLevelsPlay, ::testing::ValuesIn(ShippedLevelsAll()),
-                         [](const ::testing::TestParamInfo<std::tuple<int, bool>>& p) {
-                             return "lvl_" + std::to_string(std::get<0>(p.param)) +
-                                    (std::get<1>(p.param) ? "_late" : "_early");
+                         [](const ::testing::TestParamInfo<ShippedLevelsRun>& p) {
+                             return "lvl_" + std::to_string(p.param.level) + (p.param.late ? "_late" : "_early") +
+                                    (p.param.seed == 1u ? "" : "_draw_" + std::to_string(p.param.seed));
                          });
 
 } // namespace
