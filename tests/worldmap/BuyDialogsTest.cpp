@@ -42,6 +42,15 @@ protected:
         auto* item = icon ? icon->GetComponent<MoveItemObject>() : nullptr;
         return item && item->_countLbl ? item->_countLbl->text : std::string();
     }
+    /// No energy and 10 coins: the full tank sends the player to the bank, which is open now.
+    void FullTankWithTooFewCoins() {
+        SetEnergy(0);
+        SetCoins(10);
+        OpenEnergy();
+        ASSERT_TRUE(Click("AddFullTankEnergyBtn"));
+        RunFor(0.3f, kShopStep);
+        ASSERT_TRUE(Bank().isOpen());
+    }
     void OpenEnergy() {
         Energy().OpenBuyEnergyDialogClickHandler();
         RunFor(0.3f, kShopStep);
@@ -91,14 +100,9 @@ TEST_F(BuyDialogs, AFullTankAddsFiveOverTheMaximumAndCallsTheCallerWhenItLands) 
 }
 
 TEST_F(BuyDialogs, TooFewCoinsOpenTheBankAndAGrantedPackBuysTheTankAtOnce) {
-    SetEnergy(0);
-    SetCoins(10);
-    OpenEnergy();
-    ASSERT_TRUE(Click("AddFullTankEnergyBtn"));
+    FullTankWithTooFewCoins();
     EXPECT_EQ(EnergyCount(), 0) << "nothing spent, nothing granted";
     EXPECT_EQ(Coins(), 10);
-    RunFor(0.3f, kShopStep);
-    ASSERT_TRUE(Bank().isOpen());
     EXPECT_FALSE(Tappable(Energy().AddFullTankEnergyBtn)) << "the price waits for the bank";
     ASSERT_TRUE(Click("BankItem_goldenpack1"));
     RunFor(3.f, kShopStep);
@@ -110,11 +114,7 @@ TEST_F(BuyDialogs, TooFewCoinsOpenTheBankAndAGrantedPackBuysTheTankAtOnce) {
 }
 
 TEST_F(BuyDialogs, ClosingTheBankWithoutAPackGivesTheButtonsBack) {
-    SetEnergy(0);
-    SetCoins(10);
-    OpenEnergy();
-    ASSERT_TRUE(Click("AddFullTankEnergyBtn"));
-    RunFor(0.3f, kShopStep);
+    FullTankWithTooFewCoins();
     ASSERT_TRUE(Click("CloseBankBtn"));
     RunFor(1.f, kShopStep);
     EXPECT_TRUE(Energy().isOpen());
@@ -318,11 +318,7 @@ TEST_F(BuyDialogs, TakingTheStarterPackInTheBankLetsAPlayWaitingForEnergyStartTh
 }
 
 TEST_F(BuyDialogs, AskingTheBankWhileItStillFadesOutGivesTheButtonsBackAtOnce) {
-    SetEnergy(0);
-    SetCoins(10);
-    OpenEnergy();
-    ASSERT_TRUE(Click("AddFullTankEnergyBtn"));
-    RunFor(0.3f, kShopStep);
+    FullTankWithTooFewCoins();
     ASSERT_TRUE(Click("CloseBankBtn"));
     RunFor(0.1f, kShopStep);
     ASSERT_TRUE(Bank().isOpen()) << "the bank is still on screen, fading out";
