@@ -24,6 +24,7 @@ constexpr engine::Vec2 kBuyButtonSize{400, 150};
 void Caption(engine::Entity& btn, const std::string& key) {
     if (key.empty()) return;
     auto& caption = UiFactory::Label(btn, "CaptionLbl", "", 40, {380, 60}, {0, 30}, kBuyButtonCaptionColor);
+    caption.bestFit = true;
     SetLocalizationText::Attach(caption.entity(), key);
 }
 
@@ -53,6 +54,7 @@ AdsBtnLogic& AdsButton(engine::Entity& parent, const std::string& name, const st
     auto& ads = UiFactory::Picture(btn.entity(), "AdsLbl", "ads_label", {70, 70}, {-120, -28});
     auto& play = UiFactory::Picture(btn.entity(), "PlayImg", "icon_play", {60, 60}, {120, -28});
     auto& free = UiFactory::Label(btn.entity(), "FreeLbl", "", 36, {200, 50}, {0, -28});
+    free.bestFit = true;
     SetLocalizationText::Attach(free.entity(), kBuyButtonFreeKey);
     auto& timerLbl = UiFactory::Label(btn.entity(), "RealTimeTimer", "", 36, {220, 50}, {0, -28});
     auto& timer = timerLbl.entity().AddComponent<RealTimeTimer>();
