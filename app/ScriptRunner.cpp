@@ -101,6 +101,20 @@ bool ScriptRunner::Execute(const std::string& line, std::string& error) {
         if (!b) return error = "no active button named " + name, false;
         if (!b->Click()) return error = "button " + name + " cannot be tapped now", false;
         runtime_.Frame(step_);
+    } else if (cmd == "type") {
+        // Text for the focused text field, as the keyboard would send it.
+        std::string text;
+        std::getline(in >> std::ws, text);
+        if (text.empty()) return error = "type needs a text", false;
+        engine::Input::PushTyped(text);
+        runtime_.Frame(step_);
+    } else if (cmd == "key") {
+        std::string key;
+        in >> key;
+        if (key != "backspace" && key != "return") return error = "key is backspace or return", false;
+        engine::Input::PushEditKey(key == "return" ? engine::Input::EditKey::Return
+                                                   : engine::Input::EditKey::Backspace);
+        runtime_.Frame(step_);
     } else if (cmd == "back") {
         engine::Input::SetBackKey(true);
         runtime_.Frame(step_);

@@ -12,6 +12,8 @@ struct State {
     bool backDownThisFrame = false;
     bool space = false;
     bool spaceDownThisFrame = false;
+    std::string typed;
+    std::vector<Input::KeyboardEvent> keyboard;
 };
 State& S() {
     static State s;
@@ -47,7 +49,19 @@ void Input::SetSpaceKey(bool down) {
 }
 bool Input::spaceKeyDown() { return S().spaceDownThisFrame; }
 
+void Input::PushTyped(const std::string& utf8) {
+    S().typed += utf8;
+    S().keyboard.push_back({EditKey::Text, utf8});
+}
+void Input::PushEditKey(EditKey key) {
+    if (key != EditKey::Text) S().keyboard.push_back({key, {}});
+}
+const std::string& Input::typedText() { return S().typed; }
+const std::vector<Input::KeyboardEvent>& Input::keyboardEvents() { return S().keyboard; }
+
 void Input::EndFrame() {
+    S().typed.clear();
+    S().keyboard.clear();
     S().events.clear();
     S().allEvents.clear();
     S().backDownThisFrame = false;

@@ -2,6 +2,7 @@
 
 #include "engine/Math.hpp"
 
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -34,6 +35,19 @@ public:
     static void SetSpaceKey(bool down);
     /// True in the frame in which the keyboard's space key went down.
     static bool spaceKeyDown();
+
+    /// Typed text (UTF-8) and the two editing keys, for the focused text field.
+    enum class EditKey { Text, Backspace, Return };
+    struct KeyboardEvent {
+        EditKey key;
+        std::string text; ///< what was typed, for EditKey::Text
+    };
+    static void PushTyped(const std::string& utf8);
+    static void PushEditKey(EditKey key);
+    /// The text typed this frame, in order.
+    static const std::string& typedText();
+    /// Typed text and editing keys of this frame, in the order they came.
+    static const std::vector<KeyboardEvent>& keyboardEvents();
 
     /// Moves this frame's events out of the way (called at the end of each frame).
     static void EndFrame();

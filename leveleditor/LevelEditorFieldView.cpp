@@ -7,6 +7,7 @@
 #include "engine/ui/Image.hpp"
 #include "engine/ui/LineRenderer.hpp"
 #include "engine/ui/Text.hpp"
+#include "engine/ui/TextField.hpp"
 #include "leveleditor/LevelEditorAsteroidTempleteLogic.hpp"
 #include "leveleditor/LevelEditorCreateField.hpp"
 #include "leveleditor/LevelEditorItemLogic.hpp"
@@ -145,6 +146,14 @@ void FieldViewStepper(Entity& owner, const std::string& name, engine::Vec2 pos, 
     auto* shown = text(owner);
     if (!shown) return;
     FieldViewLabel(owner, name + "Lbl", *shown, pos);
+    // The value can also be typed: a tap on it focuses it.
+    if (Entity* lbl = owner.FindChild(name + "Lbl"); lbl && !lbl->GetComponent<engine::TextField>())
+        if (auto* t = lbl->GetComponent<engine::Text>()) {
+            Entity* target = &owner;
+            engine::TextField::AddTo(*t).target = [target, text]() -> std::string* {
+                return target->isDestroyed() ? nullptr : text(*target);
+            };
+        }
     for (int way : {-1, 1}) {
         const std::string button = name + (way < 0 ? "MinusBtn" : "PlusBtn");
         if (!owner.FindChild(button)) {

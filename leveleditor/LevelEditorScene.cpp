@@ -8,6 +8,7 @@
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
+#include "engine/ui/TextField.hpp"
 #include "leveleditor/LevelEditorCreateField.hpp"
 #include "leveleditor/LevelEditorFieldView.hpp"
 #include "leveleditor/LevelEditorLoadLevel.hpp"
@@ -57,7 +58,11 @@ engine::Entity* EditorScenePanel(engine::Entity& cam, const std::string& name, c
             const int n = Utils::ConvertStringToInt(l.lightPointCountText);
             l.lightPointCountText = std::to_string(n > 2 ? n - 1 : 2);
         });
-        UiFactory::Label(plate, "LightCountLbl", "3", 32, {120, 60}, {0, y});
+        engine::TextField::AddTo(UiFactory::Label(plate, "LightCountLbl", "3", 32, {120, 60}, {0, y})).target =
+            []() -> std::string* {
+            auto* l = Current();
+            return l ? &l->lightPointCountText : nullptr;
+        };
         EditorSceneButton(plate, "LightCountPlusBtn", "btn_grey", "+", {80, 60}, {120, y}, [](LevelEditorLogic& l) {
             const int n = Utils::ConvertStringToInt(l.lightPointCountText);
             l.lightPointCountText = std::to_string(n < 12 ? n + 1 : 12);
@@ -92,6 +97,11 @@ void EditorSceneTask(engine::Entity& bar, LevelEditorLvlSettingPanelLogic& setti
                       });
     settings.taskObj[index - 1] =
         &UiFactory::Label(bar, "Task" + std::to_string(index) + "Lbl", "", 32, {90, 50}, {x - 30, 0});
+    // Typed values are checked when the level is saved.
+    engine::TextField::AddTo(*settings.taskObj[index - 1]).target = [index]() -> std::string* {
+        auto* l = Current();
+        return l ? &l->taskText[index - 1] : nullptr;
+    };
     EditorSceneButton(bar, "Task" + std::to_string(index) + "PlusBtn", "btn_grey", "+", {60, 56}, {x + 50, 0},
                       [index](LevelEditorLogic& l) {
                           if (auto* s = l.entity().GetComponent<LevelEditorLvlSettingPanelLogic>())

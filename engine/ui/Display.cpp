@@ -122,7 +122,11 @@ void Display::HandleEvent(const SDL_Event& e) {
         case SDL_KEYDOWN:
             if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) Input::SetBackKey(true);
             if (e.key.keysym.sym == SDLK_SPACE) Input::SetSpaceKey(true);
+            if (e.key.keysym.sym == SDLK_BACKSPACE) Input::PushEditKey(Input::EditKey::Backspace);
+            if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)
+                Input::PushEditKey(Input::EditKey::Return);
             break;
+        case SDL_TEXTINPUT: Input::PushTyped(e.text.text); break;
         case SDL_KEYUP:
             if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) Input::SetBackKey(false);
             if (e.key.keysym.sym == SDLK_SPACE) Input::SetSpaceKey(false);

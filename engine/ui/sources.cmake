@@ -15,6 +15,7 @@ target_sources(engine PRIVATE
   ui/ShineEffect.cpp
   ui/Sprites.cpp
   ui/Text.cpp
+  ui/TextField.cpp
   ui/Toast.cpp
   ui/UiOverlay.cpp
   ui/UiSystem.cpp

@@ -11,7 +11,9 @@
 #include "engine/Files.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Image.hpp"
+#include "engine/Input.hpp"
 #include "engine/ui/Text.hpp"
+#include "engine/ui/TextField.hpp"
 #include "tests/leveleditor/EditorOpenFixture.hpp"
 
 #include <gtest/gtest.h>
@@ -390,6 +392,38 @@ TEST_F(EditorPanelsFixture, MinusAndPlusButtonsSetTheTimesSpeedsAndCounters) {
     EXPECT_EQ(items[3]["delay_cycle"], "0");
     EXPECT_EQ(saved[0]["objects"][2]["tag"], "BombPlanet");
     EXPECT_EQ(saved[0]["objects"][2]["timer"], "1");
+}
+
+TEST_F(EditorPanelsFixture, TypedTasksAndTimesAreSavedAndABadTaskStopsTheSave) {
+    auto type = [this](engine::Entity* label, const std::string& text) {
+        ASSERT_NE(label, nullptr);
+        auto* field = label->GetComponent<engine::TextField>();
+        ASSERT_NE(field, nullptr);
+        ASSERT_TRUE(label->GetComponent<engine::Button>()->Click());
+        ASSERT_TRUE(field->isFocused());
+        for (int i = 0; i < 4; ++i) engine::Input::PushEditKey(engine::Input::EditKey::Backspace);
+        engine::Input::PushTyped(text);
+        engine::Input::PushEditKey(engine::Input::EditKey::Return);
+        Frames(1);
+        EXPECT_FALSE(field->isFocused());
+    };
+    editor->ShowBtnPanel(&PlanetRow(), Row().planetObj, {0, 0});
+    editor->AddNewLightningObsObject(2);
+    auto* lightning = Row().additionalObjList.back();
+    Frames(1);
+    type(engine::Entity::Find("Task2Lbl"), "7");
+    type(lightning->FindChild("LightTimeLbl"), "1.5");
+    Frames(1);
+    EXPECT_EQ(engine::Entity::Find("Task2Lbl")->GetComponent<engine::Text>()->text, "7");
+    const Json saved = Saved();
+    EXPECT_EQ(saved[0]["tasks"]["task_2"], "7");
+    EXPECT_EQ(saved[0]["objects"][1]["additional"].back()["light_time"], "1.5");
+    // A task that is not a whole number shows an error and leaves the file as it was.
+    const auto before = engine::Files::ReadText(engine::Paths::AppDataFile("lvl_002.json"));
+    type(engine::Entity::Find("Task1Lbl"), "ab");
+    EXPECT_FALSE(editor->SaveLvlFile());
+    EXPECT_NE(editor->errorText.find("task_1"), std::string::npos) << editor->errorText;
+    EXPECT_EQ(engine::Files::ReadText(engine::Paths::AppDataFile("lvl_002.json")), before);
 }
 
 TEST_F(EditorPanelsFixture, RemovingTheRowTheChooserIsOpenForClosesTheChooser) {

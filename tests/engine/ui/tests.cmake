@@ -7,5 +7,6 @@ list(APPEND ENGINE_TEST_SOURCES
   ui/RendererTest.cpp
   ui/RichTextTest.cpp
   ui/SpritesTest.cpp
+  ui/TextFieldTest.cpp
   ui/UiInputTest.cpp
 )
