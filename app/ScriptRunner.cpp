@@ -1,10 +1,13 @@
 #include "app/ScriptRunner.hpp"
+#include "app/ScriptedPlayer.hpp"
 
 #include "core/data/TutorialFlags.hpp"
 #include "core/save/TutorialStageTable.hpp"
 #include "core/save/TutorialStages.hpp"
 #include "core/save/UserDataManager.hpp"
 #include "core/startup/CoreHooks.hpp"
+#include "core/ui/FieldTags.hpp"
+#include "level/GameScreen.hpp"
 
 #include "engine/Files.hpp"
 #include "engine/Input.hpp"
@@ -19,6 +22,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <sstream>
 #include <thread>
 
@@ -72,6 +76,26 @@ void ScriptRunner::Drag(float x1, float y1, float x2, float y2, float seconds, b
     }
     engine::Input::PushPointer(engine::Input::PointerPhase::Up, px(x2, y2), button);
     runtime_.Frame(step_);
+}
+
+bool ScriptRunner::PlayLevel(float limitSeconds, std::string& error) {
+    // The level screen may still be fading in: its field is looked for a few seconds first.
+    ScriptedPlayer player;
+    int frames = static_cast<int>(limitSeconds / step_ + 0.5f);
+    for (int i = 0; i < frames && !runtime_.quitRequested(); ++i) {
+        GameScreen* screen = GameScreen::Get();
+        if (screen && screen->isGameCompleteActivate) {
+            // The try has ended: the result comes up once the field's ending has played.
+            Wait(3.f);
+            if (screen->CompleteType != ResultNames::kHomePlanet)
+                return error = "play-level: the try ended in " + screen->CompleteType, false;
+            engine::Log::Info("play-level: won");
+            return true;
+        }
+        if (player.WantsTap(step_)) ScriptedPlayer::TapField();
+        runtime_.Frame(step_);
+    }
+    return error = "play-level: no win within the time given", false;
 }
 
 bool ScriptRunner::Execute(const std::string& line, std::string& error) {
@@ -165,6 +189,11 @@ bool ScriptRunner::Execute(const std::string& line, std::string& error) {
             TutorialFlags::isDynamicTutorialActive = false;
             return false;
         };
+    } else if (cmd == "play-level") {
+        float limit = 300.f;
+        if (in >> limit; limit <= 0.f || !std::isfinite(limit))
+            return error = "play-level needs a positive number of seconds", false;
+        if (!PlayLevel(limit, error)) return false;
     } else if (cmd == "quit") {
         quit_ = true;
     } else {

@@ -1,0 +1,306 @@
+#include "app/ScriptedPlayer.hpp"
+
+#include "level/CreateGameField.hpp"
+#include "level/GameLogic.hpp"
+#include "level/GameScreen.hpp"
+#include "level/LevelTags.hpp"
+#include "level/ObjectGameLogic.hpp"
+#include "level/PlanetTimerLogic.hpp"
+#include "level/PlayerGameLogic.hpp"
+
+#include "core/data/Utils.hpp"
+#include "core/ui/FieldTags.hpp"
+
+#include "engine/Entity.hpp"
+#include "engine/physics/CircleShape.hpp"
+#include "engine/physics/PhysicsWorld.hpp"
+#include "engine/physics/Shape.hpp"
+#include "engine/ui/Button.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using engine::Entity;
+using engine::Vec2;
+
+// How fast the player flies (canvas units a second).
+constexpr float kPlayerSpeed = 900.f;
+// Steps along the flight at which the hazards are looked at.
+constexpr float kScriptedPlayerSample = 15.f;
+// A geyser's jet stands this long once it is up (0.15 s to 0.9 s of its eruption).
+constexpr float kJetStandSeconds = 0.75f;
+
+Vec2 ScriptedPlayerXY(const engine::Vec3& v) { return {v.x, v.y}; }
+float ScriptedPlayerDot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
+
+bool IsHazardTag(const std::string& tag) {
+    return Utils::IsObstacleTag(tag) || tag == FieldTags::kDragOut || tag == LevelTags::kGeyser ||
+           tag == LevelTags::kTrexPlanetCaught;
+}
+
+PlayerGameLogic* ScriptedPlayerPgl(Entity*& player) {
+    CreateGameField* field = CreateGameField::Get();
+    player = field ? field->playerObject.get() : nullptr;
+    return player ? player->GetComponent<PlayerGameLogic>() : nullptr;
+}
+
+// Seconds before the countdown of a timer planet ends, or a large value when it has none.
+float CountdownLeft(Entity& planet) {
+    auto* logic = planet.GetComponent<ObjectGameLogic>();
+    Entity* t = logic ? logic->timerObject.get() : nullptr;
+    auto* timer = t && t->isActiveInTree() ? t->GetComponent<PlanetTimerLogic>() : nullptr;
+    if (!timer || !timer->isTimerWork) return 1e9f;
+    return timer->_timerCount;
+}
+
+// Distance from a point to a collider piece; 0 inside it.
+float ScriptedPlayerDistance(const engine::ColliderShape& piece, Vec2 p) {
+    if (piece.kind == engine::ColliderShape::Kind::Circle) {
+        const Vec2 d = p - piece.center;
+        return std::max(0.f, std::sqrt(ScriptedPlayerDot(d, d)) - piece.radius);
+    }
+    const auto& pts = piece.points;
+    if (pts.size() < 3) return 1e9f;
+    bool inside = true;
+    float best = 1e9f;
+    float sign = 0.f;
+    for (std::size_t i = 0; i < pts.size(); ++i) {
+        const Vec2 a = pts[i], b = pts[(i + 1) % pts.size()];
+        const Vec2 ab = b - a, ap = p - a;
+        const float cross = ab.x * ap.y - ab.y * ap.x;
+        if (sign == 0.f) sign = cross >= 0.f ? 1.f : -1.f;
+        else if (cross * sign < 0.f) inside = false;
+        const float len2 = ScriptedPlayerDot(ab, ab);
+        const float t = len2 > 0.f ? std::clamp(ScriptedPlayerDot(ap, ab) / len2, 0.f, 1.f) : 0.f;
+        const Vec2 q = a + ab * t - p;
+        best = std::min(best, std::sqrt(ScriptedPlayerDot(q, q)));
+    }
+    return inside ? 0.f : best;
+}
+
+// A geyser of the planet stood on: it points away from the launch, and one that stood where
+// the player stands would already have ended the try.
+bool IsOwnGeyser(const Entity& o, const Entity* stand) {
+    if (!stand || !(o.CompareTag(LevelTags::kGeyser) || (o.parent() && o.parent()->CompareTag(LevelTags::kGeyser))))
+        return false;
+    const Entity* row = stand->parent();
+    for (const Entity* p = o.parent(); p; p = p->parent())
+        if (p == stand || p == row) return true;
+    return false;
+}
+
+// The radius a landing place is reached within.
+float LandingRadius(Entity& o) {
+    auto* c = o.GetComponent<engine::CircleShape>();
+    const float r = c ? c->radius : 90.f;
+    return r * std::fabs(o.transform().worldScale().x);
+}
+
+} // namespace
+
+void ScriptedPlayer::Reset() {
+    lastPositions_.clear();
+    positions_.clear();
+    stand_ = nullptr;
+    waited_ = 0.f;
+}
+
+bool ScriptedPlayer::FieldTakesTaps() {
+    GameScreen* screen = GameScreen::Get();
+    CreateGameField* field = CreateGameField::Get();
+    if (!screen || !field || !screen->GameFieldUnlock || screen->isGameCompleteActivate || field->isFieldPaused)
+        return false;
+    Entity* btn = screen->GameFieldCkickBtn.get();
+    return btn && btn->isActiveInTree();
+}
+
+bool ScriptedPlayer::TapField() {
+    if (!FieldTakesTaps()) return false;
+    Entity* btn = GameScreen::Get()->GameFieldCkickBtn.get();
+    auto* b = btn->GetComponent<engine::Button>();
+    return b && b->Click();
+}
+
+Vec2 ScriptedPlayer::FieldLocal(Vec2 world) {
+    CreateGameField* field = CreateGameField::Get();
+    if (!field) return world;
+    return world - ScriptedPlayerXY(field->entity().transform().position());
+}
+
+Vec2 ScriptedPlayer::VelocityOf(const Entity& o, Vec2 now) const {
+    auto it = lastPositions_.find(&o);
+    if (it == lastPositions_.end() || lastDt_ <= 0.f) return {};
+    return (now - it->second) * (1.f / lastDt_);
+}
+
+bool ScriptedPlayer::LaunchLine(Entity& player, Entity& stand, Flight& out) const {
+    // The launch leaves along the player's facing through the stand's centre; from a border
+    // tile it leaves from the player, turned 45 degrees into the field.
+    float a = engine::MathUtil::Repeat360(player.transform().rotationZ());
+    Vec2 origin = ScriptedPlayerXY(stand.transform().position());
+    if (Utils::IsBorderTag(stand.tag())) {
+        origin = ScriptedPlayerXY(player.transform().position());
+        a += stand.CompareTag(FieldTags::kRightBorder) ? -45.f : 45.f;
+    }
+    a += 90.f;
+    out.origin = origin;
+    out.direction = {std::cos(a * engine::MathUtil::kDeg2Rad), std::sin(a * engine::MathUtil::kDeg2Rad)};
+    return true;
+}
+
+float ScriptedPlayer::ReachesLanding(const Flight& f, int fromRow, float choosiness) const {
+    CreateGameField* field = CreateGameField::Get();
+    if (!field) return -1.f;
+    float best = -1.f;
+    for (auto& ref : field->activeGO) {
+        Entity* o = ref.get();
+        auto* logic = o ? o->GetComponent<ObjectGameLogic>() : nullptr;
+        // The next row only: a flight past it would cross it.
+        if (!logic || !o->isActiveInTree() || logic->objectIndex != fromRow + 1) continue;
+        const float radius = LandingRadius(*o);
+        Vec2 c = ScriptedPlayerXY(o->transform().position());
+        // Where the landing place will be when the player gets there.
+        const Vec2 v = VelocityOf(*o, FieldLocal(c));
+        const float t = std::max(0.f, ScriptedPlayerDot(c - f.origin, f.direction) - radius) / kPlayerSpeed;
+        c = c + v * t;
+        const Vec2 to = c - f.origin;
+        const float along = ScriptedPlayerDot(to, f.direction);
+        if (along <= 0.f) continue;
+        const float off = std::fabs(to.x * f.direction.y - to.y * f.direction.x);
+        if (off > choosiness * radius) continue;
+        // A countdown that ends before the player is there lands it on a planet going off.
+        if (CountdownLeft(*o) < t + 1.5f) continue;
+        const float entry = along - std::sqrt(std::max(0.f, radius * radius - off * off));
+        if (best < 0.f || entry < best) best = entry;
+    }
+    return best;
+}
+
+bool ScriptedPlayer::ClearOfHazards(const Flight& f, float length, float margin) {
+    if (!engine::PhysicsWorld::Alive()) return true;
+    const Vec2 mid = f.origin + f.direction * (length * 0.5f);
+    // Everything that might move into the flight's way before it ends.
+    const float reach = length * 0.5f + 400.f;
+    const auto shapes = engine::PhysicsWorld::Get().OverlapCircleAll(mid, reach, true);
+    std::vector<engine::ColliderShape> pieces;
+    for (engine::Shape* s : shapes) {
+        Entity& o = s->entity();
+        const bool hazard = IsHazardTag(o.tag()) || (o.parent() && IsHazardTag(o.parent()->tag()));
+        if (!hazard || IsOwnGeyser(o, stand_)) continue;
+        const Vec2 v = VelocityOf(o, FieldLocal(s->bounds().center));
+        // What stands on a planet turns with it rather than moving in a line.
+        const Entity* host = o.parent();
+        while (host && !host->GetComponent<ObjectGameLogic>()) host = host->parent();
+        const float spin = host ? SpinOf(*host) : 0.f;
+        const Vec2 hub = host ? ScriptedPlayerXY(host->transform().position()) : Vec2{};
+        // A jet standing now is down again soon: only the part of the flight before matters.
+        float until = 1e9f;
+        if (o.CompareTag(LevelTags::kGeyser) || (o.parent() && o.parent()->CompareTag(LevelTags::kGeyser))) {
+            auto seen = jetSince_.find(&o);
+            until = kJetStandSeconds - (seen == jetSince_.end() ? 0.f : clock_ - seen->second);
+        }
+        pieces.clear();
+        s->GetWorldShapes(pieces);
+        for (float d = 0.f; d <= length; d += kScriptedPlayerSample) {
+            // The hazard moves on while the player flies: the flight's point is moved back.
+            const float t = d / kPlayerSpeed;
+            if (t > until) break;
+            Vec2 p = f.origin + f.direction * d;
+            if (host) {
+                const float a = -spin * t * engine::MathUtil::kDeg2Rad;
+                const Vec2 r = p - hub;
+                p = hub + Vec2{r.x * std::cos(a) - r.y * std::sin(a), r.x * std::sin(a) + r.y * std::cos(a)};
+            } else {
+                p = p - v * t;
+            }
+            for (const auto& piece : pieces)
+                if (ScriptedPlayerDistance(piece, p) < playerRadius_ + margin) return false;
+        }
+    }
+    return true;
+}
+
+float ScriptedPlayer::SpinOf(const Entity& o) const {
+    auto now = turns_.find(&o);
+    auto before = lastTurns_.find(&o);
+    if (now == turns_.end() || before == lastTurns_.end() || lastDt_ <= 0.f) return 0.f;
+    return engine::MathUtil::DeltaAngle(before->second, now->second) / lastDt_;
+}
+
+void ScriptedPlayer::RememberPositions() {
+    lastPositions_.swap(positions_);
+    positions_.clear();
+    lastTurns_.swap(turns_);
+    turns_.clear();
+    CreateGameField* field = CreateGameField::Get();
+    if (!field) return;
+    for (auto& ref : field->activeGO)
+        if (Entity* o = ref.get()) {
+            positions_[o] = FieldLocal(ScriptedPlayerXY(o->transform().position()));
+            turns_[o] = o->transform().rotationZ();
+        }
+    if (!engine::PhysicsWorld::Alive()) return;
+    Entity* player = nullptr;
+    ScriptedPlayerPgl(player);
+    if (!player) return;
+    const Vec2 at = ScriptedPlayerXY(player->transform().position());
+    // The jets up now, with the time each came up; a jet gone down is forgotten.
+    std::map<const Entity*, float> jets;
+    for (engine::Shape* s : engine::PhysicsWorld::Get().OverlapCircleAll(at, 2500.f, true)) {
+        Entity& o = s->entity();
+        if (IsHazardTag(o.tag()) || (o.parent() && IsHazardTag(o.parent()->tag()))) {
+            positions_[&o] = FieldLocal(s->bounds().center);
+            if (o.CompareTag(LevelTags::kGeyser) || (o.parent() && o.parent()->CompareTag(LevelTags::kGeyser)))
+                jets[&o] = jetSince_.count(&o) ? jetSince_[&o] : clock_;
+        }
+    }
+    jetSince_.swap(jets);
+}
+
+bool ScriptedPlayer::WantsTap(float dt) {
+    // The motion of everything is read between two looks.
+    lastDt_ = dt;
+    clock_ += dt;
+    RememberPositions();
+    if (!FieldTakesTaps()) return false;
+    Entity* player = nullptr;
+    PlayerGameLogic* pgl = ScriptedPlayerPgl(player);
+    if (!pgl || pgl->isPlayerMove || pgl->isPlayerAppear || pgl->isPlayerDragOut) return false;
+    Entity* stand = pgl->currentGameObj.get();
+    if (!stand) return false;
+    const bool onBorder = Utils::IsBorderTag(stand->tag());
+    if (!onBorder && !pgl->isPlayerOnObject) return false;
+    if (stand != stand_) {
+        stand_ = stand;
+        waited_ = 0.f;
+    }
+    waited_ += dt;
+    if (lastPositions_.empty()) return false;
+    if (auto* c = player->GetComponent<engine::CircleShape>())
+        playerRadius_ = c->radius * std::fabs(player->transform().worldScale().x);
+
+    CreateGameField* field = CreateGameField::Get();
+    int row = field->activeObjectIndex;
+    if (auto* logic = stand->GetComponent<ObjectGameLogic>()) row = logic->objectIndex;
+
+    // Choosy at first: the flight must come near the landing place's centre with room to
+    // spare around the hazards; waiting long, or a countdown running out, loosens both.
+    float urgency = std::min(1.f, waited_ / 12.f);
+    if (CountdownLeft(*stand) < 1.2f) urgency = 1.f;
+    // The geysers erupt round the planet in turn and the bubbles pop one after another: the
+    // turn of the place where the player stands comes soon.
+    if (stand->CompareTag(FieldTags::kGeyserPlanet) || stand->CompareTag(FieldTags::kBubblePlanet)) urgency = 1.f;
+    const float choosiness = 0.45f + 0.4f * urgency;
+    const float margin = 30.f * (1.f - urgency) + 4.f;
+
+    Flight flight;
+    if (!LaunchLine(*player, *stand, flight)) return false;
+    const float landing = ReachesLanding(flight, row, choosiness);
+    if (landing < 0.f) return false;
+    const float from = onBorder ? 0.f : LandingRadius(*stand);
+    Flight path{flight.origin + flight.direction * from, flight.direction};
+    return ClearOfHazards(path, std::max(0.f, landing - from), margin);
+}
