@@ -30,6 +30,8 @@ namespace {
 // Driver taps are given in the portrait reference frame, origin bottom-left.
 constexpr float kReferenceWidth = 1080.f;
 constexpr float kReferenceHeight = 1920.f;
+// The result dialog's way back to the map.
+const std::string kResultToMapButton = "SelectorBtn";
 } // namespace
 
 bool ScriptRunner::Run(std::istream& script, std::string& error) {
@@ -85,10 +87,14 @@ bool ScriptRunner::PlayLevel(float limitSeconds, std::string& error) {
     for (int i = 0; i < frames && !runtime_.quitRequested(); ++i) {
         GameScreen* screen = GameScreen::Get();
         if (screen && screen->isGameCompleteActivate) {
-            // The try has ended: the result comes up once the field's ending has played.
-            Wait(3.f);
-            if (screen->CompleteType != ResultNames::kHomePlanet)
-                return error = "play-level: the try ended in " + screen->CompleteType, false;
+            const std::string how = screen->CompleteType;
+            if (how != ResultNames::kHomePlanet) return error = "play-level: the try ended in " + how, false;
+            // The result dialog comes up once the field's ending has played.
+            for (int k = 0; k < static_cast<int>(15.f / step_) && !runtime_.quitRequested(); ++k) {
+                engine::Button* b = engine::UiSystem::FindButton(kResultToMapButton);
+                if (b && b->CanBeTapped()) break;
+                runtime_.Frame(step_);
+            }
             engine::Log::Info("play-level: won");
             return true;
         }

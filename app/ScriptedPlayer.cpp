@@ -13,6 +13,7 @@
 
 #include "engine/Entity.hpp"
 #include "engine/physics/CircleShape.hpp"
+#include "engine/physics/Physics.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
 #include "engine/physics/Shape.hpp"
 #include "engine/ui/Button.hpp"
@@ -32,6 +33,12 @@ constexpr float kPlayerSpeed = 900.f;
 constexpr float kScriptedPlayerSample = 15.f;
 // A geyser's jet stands this long once it is up (0.15 s to 0.9 s of its eruption).
 constexpr float kJetStandSeconds = 0.75f;
+// A key opens a chest: it is worth any number of coins.
+constexpr int kKeyWorth = 100;
+// Room kept from a hazard that does not move.
+constexpr float kStillRoom = 4.f;
+// How near the landing place's centre a careful flight comes (a share of its radius).
+constexpr float kChoosiest = 0.45f;
 
 Vec2 ScriptedPlayerXY(const engine::Vec3& v) { return {v.x, v.y}; }
 float ScriptedPlayerDot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
@@ -202,6 +209,9 @@ bool ScriptedPlayer::ClearOfHazards(const Flight& f, float length, float margin)
             auto seen = jetSince_.find(&o);
             until = kJetStandSeconds - (seen == jetSince_.end() ? 0.f : clock_ - seen->second);
         }
+        // Room to spare is for what moves: a still hazard is where it is seen.
+        const float speed = std::sqrt(ScriptedPlayerDot(v, v)) + std::fabs(spin) * 2.f;
+        const float room = kStillRoom + (margin - kStillRoom) * std::min(1.f, speed / 50.f);
         pieces.clear();
         s->GetWorldShapes(pieces);
         for (float d = 0.f; d <= length; d += kScriptedPlayerSample) {
@@ -217,7 +227,7 @@ bool ScriptedPlayer::ClearOfHazards(const Flight& f, float length, float margin)
                 p = p - v * t;
             }
             for (const auto& piece : pieces)
-                if (ScriptedPlayerDistance(piece, p) < playerRadius_ + margin) return false;
+                if (ScriptedPlayerDistance(piece, p) < playerRadius_ + room) return false;
         }
     }
     return true;
@@ -228,6 +238,81 @@ float ScriptedPlayer::SpinOf(const Entity& o) const {
     auto before = lastTurns_.find(&o);
     if (now == turns_.end() || before == lastTurns_.end() || lastDt_ <= 0.f) return 0.f;
     return engine::MathUtil::DeltaAngle(before->second, now->second) / lastDt_;
+}
+
+int ScriptedPlayer::PickupsOnFlight(const Flight& f, float length) const {
+    if (!engine::PhysicsWorld::Alive() || length <= 0.f) return 0;
+    const Vec2 mid = f.origin + f.direction * (length * 0.5f);
+    int score = 0;
+    for (engine::Shape* s : engine::PhysicsWorld::Get().OverlapCircleAll(mid, length * 0.5f + 60.f, true)) {
+        const Entity& o = s->entity();
+        const bool key = o.CompareTag(FieldTags::kKey);
+        if (!key && !o.CompareTag(FieldTags::kCoin)) continue;
+        const engine::Bounds2D b = s->bounds();
+        const Vec2 to = b.center - f.origin;
+        const float along = std::clamp(ScriptedPlayerDot(to, f.direction), 0.f, length);
+        const Vec2 off = to - f.direction * along;
+        const float reach = playerRadius_ + std::max(b.extents().x, b.extents().y);
+        if (ScriptedPlayerDot(off, off) < reach * reach) score += key ? kKeyWorth : 1;
+    }
+    return score;
+}
+
+int ScriptedPlayer::BestPickupsThisTurn(const Flight& now, int row, float spin, float& turnSeconds) const {
+    // The launch line turns with the stand: one whole turn shows every line it will offer.
+    turnSeconds = std::fabs(spin) > 1.f ? std::min(360.f / std::fabs(spin), 10.f) : 0.f;
+    int best = 0;
+    for (float t = 0.f; t <= turnSeconds; t += 1.f / 60.f) {
+        const float a = spin * t * engine::MathUtil::kDeg2Rad;
+        const Vec2 d{now.direction.x * std::cos(a) - now.direction.y * std::sin(a),
+                     now.direction.x * std::sin(a) + now.direction.y * std::cos(a)};
+        const Flight f{now.origin, d};
+        const float landing = ReachesLanding(f, row, kChoosiest);
+        if (landing > 0.f) best = std::max(best, PickupsOnFlight(f, landing));
+        const float border = ReachesBorderForKey(f, row);
+        if (border > 0.f) best = std::max(best, PickupsOnFlight(f, border));
+        if (turnSeconds == 0.f) break;
+    }
+    return best;
+}
+
+float ScriptedPlayer::ReachesBorderForKey(const Flight& f, int row) const {
+    CreateGameField* field = CreateGameField::Get();
+    if (!field || !engine::PhysicsWorld::Alive()) return -1.f;
+    // What the flight meets first, the planets and the border tiles alike; the player is as
+    // wide as its collider, so its two sides are looked along as well as its middle.
+    const Vec2 side{-f.direction.y * playerRadius_, f.direction.x * playerRadius_};
+    float first = 1e9f;
+    const Entity* firstObj = nullptr;
+    Vec2 firstPoint{};
+    for (const Vec2 shift : {Vec2{}, side, side * -1.f}) {
+        for (const auto& hit : engine::PhysicsWorld::Get().RaycastAll(f.origin + shift, f.direction, 1400.f, true)) {
+            engine::Shape* s = hit.collider.get();
+            if (!s || hit.distance >= first) continue;
+            const Entity& o = s->entity();
+            const std::string& tag = o.tag();
+            const bool own = &o == stand_ || &o == field->playerObject.get() || (stand_ && o.parent() == stand_);
+            if (own || tag == FieldTags::kCoin || tag == FieldTags::kKey || tag == LevelTags::kTargetObj) continue;
+            first = hit.distance;
+            firstObj = &o;
+            firstPoint = hit.point - shift;
+        }
+    }
+    // A planet, an open tile or a hazard first: no glide.
+    if (!firstObj || !Utils::IsBorderTag(firstObj->tag())) return -1.f;
+    // Only for a key on the way: a border costs the glide and the coins of the straight line.
+    if (PickupsOnFlight(f, first) < kKeyWorth) return -1.f;
+    // From the border the jump leaves at 45 degrees into the field while the player slides
+    // down: it passes a landing place of the next row when the player is that far below it.
+    for (auto& ref : field->activeGO) {
+        Entity* t = ref.get();
+        auto* logic = t ? t->GetComponent<ObjectGameLogic>() : nullptr;
+        if (!logic || !t->isActiveInTree() || logic->objectIndex != row + 1) continue;
+        const Vec2 c = ScriptedPlayerXY(t->transform().position());
+        const float y = c.y - std::fabs(c.x - firstPoint.x);
+        if (y <= firstPoint.y + 40.f && y >= firstPoint.y - 900.f) return first;
+    }
+    return -1.f;
 }
 
 void ScriptedPlayer::RememberPositions() {
@@ -273,9 +358,11 @@ bool ScriptedPlayer::WantsTap(float dt) {
     if (!stand) return false;
     const bool onBorder = Utils::IsBorderTag(stand->tag());
     if (!onBorder && !pgl->isPlayerOnObject) return false;
-    if (stand != stand_) {
+    const bool newStand = stand != stand_;
+    if (newStand) {
         stand_ = stand;
         waited_ = 0.f;
+        bestPickups_ = -1;
     }
     waited_ += dt;
     if (lastPositions_.empty()) return false;
@@ -293,14 +380,29 @@ bool ScriptedPlayer::WantsTap(float dt) {
     // The geysers erupt round the planet in turn and the bubbles pop one after another: the
     // turn of the place where the player stands comes soon.
     if (stand->CompareTag(FieldTags::kGeyserPlanet) || stand->CompareTag(FieldTags::kBubblePlanet)) urgency = 1.f;
-    const float choosiness = 0.45f + 0.4f * urgency;
-    const float margin = 30.f * (1.f - urgency) + 4.f;
+    const float choosiness = kChoosiest + 0.4f * urgency;
+    const float margin = 30.f * (1.f - urgency) + kStillRoom;
 
     Flight flight;
     if (!LaunchLine(*player, *stand, flight)) return false;
-    const float landing = ReachesLanding(flight, row, choosiness);
+    float landing = ReachesLanding(flight, row, choosiness);
+    if (landing < 0.f && !onBorder) landing = ReachesBorderForKey(flight, row);
     if (landing < 0.f) return false;
     const float from = onBorder ? 0.f : LandingRadius(*stand);
     Flight path{flight.origin + flight.direction * from, flight.direction};
-    return ClearOfHazards(path, std::max(0.f, landing - from), margin);
+    const float length = std::max(0.f, landing - from);
+    // The coins and keys lie still: the best line of the turn is known from the first look,
+    // and the player waits for it while there is time to.
+    if (bestPickups_ < 0) {
+        Flight start{flight.origin, flight.direction};
+        bestPickups_ = onBorder ? 0 : BestPickupsThisTurn(start, row, SpinOf(*stand), turnSeconds_);
+    }
+    const bool patient = urgency < 1.f && waited_ < 1.5f * turnSeconds_ + 0.5f;
+    if (patient) {
+        // The look at the turn was taken a frame apart: a coin fewer than the best is as good.
+        const int now = PickupsOnFlight(path, length);
+        if (bestPickups_ >= kKeyWorth && now < kKeyWorth) return false;
+        if (now % kKeyWorth < bestPickups_ % kKeyWorth - 1) return false;
+    }
+    return ClearOfHazards(path, length, margin);
 }

@@ -33,6 +33,9 @@ private:
     bool LaunchLine(engine::Entity& player, engine::Entity& stand, Flight& out) const;
     /// Distance along the flight to the landing place it reaches first, or a negative value.
     float ReachesLanding(const Flight& f, int fromRow, float choosiness) const;
+    /// Distance to the border tile the flight meets first when it picks up a key on the way and
+    /// the jump from that border can reach the next row; a negative value otherwise.
+    float ReachesBorderForKey(const Flight& f, int row) const;
     /// True when the flight over `length` units passes clear of every hazard.
     bool ClearOfHazards(const Flight& f, float length, float margin);
     /// Field-container-relative position, so the scroll of the field is not read as motion.
@@ -41,6 +44,10 @@ private:
     /// Degrees a second the object turned by between the last two looks.
     float SpinOf(const engine::Entity& o) const;
     void RememberPositions();
+    /// Coins on the flight's way (a key counts for a hundred).
+    int PickupsOnFlight(const Flight& f, float length) const;
+    /// The most pickups a launch line of the stand's next whole turn reaches the next row with.
+    int BestPickupsThisTurn(const Flight& now, int row, float spin, float& turnSeconds) const;
 
     std::map<const engine::Entity*, engine::Vec2> lastPositions_;
     std::map<const engine::Entity*, engine::Vec2> positions_;
@@ -51,4 +58,6 @@ private:
     float playerRadius_ = 36.f;
     const engine::Entity* stand_ = nullptr;
     float waited_ = 0.f; ///< seconds on the current stand without a good moment
+    int bestPickups_ = -1;
+    float turnSeconds_ = 0.f;
 };

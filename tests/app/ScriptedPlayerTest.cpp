@@ -61,6 +61,15 @@ TEST_P(ScriptedPlayerLevelTest, WinsTheShippedLevelWithItsCoins) {
     int stars = 0;
     for (bool done : panel->taskComplete) stars += done;
     EXPECT_GE(stars, 1);
+    // Every key of the level is picked up on the way: the chests need them.
+    const engine::Json& keyState =
+        UserDataManager::UserData["levelData"]["levels"][static_cast<std::size_t>(level)]["keyState"];
+    for (const auto& row : doc[0]["objects"])
+        for (const auto& item : row.value("additional", engine::Json::array()))
+            if (item.value("tag", "") == FieldTags::kKey) {
+                const std::string id = item.value("id", "");
+                EXPECT_TRUE(keyState.is_object() && keyState.contains(id)) << "key " << id << " left behind";
+            }
     std::printf("level %d: %d coins, %d stars, %.1f s of play\n", level, coins, stars,
                 static_cast<double>(frames) * kStep);
 }
