@@ -1,13 +1,11 @@
 #include "app/ScriptRunner.hpp"
-#include "app/ScriptedPlayer.hpp"
+#include "app/ScriptedGame.hpp"
 
 #include "core/data/TutorialFlags.hpp"
 #include "core/save/TutorialStageTable.hpp"
 #include "core/save/TutorialStages.hpp"
 #include "core/save/UserDataManager.hpp"
 #include "core/startup/CoreHooks.hpp"
-#include "core/ui/FieldTags.hpp"
-#include "level/GameScreen.hpp"
 
 #include "engine/Files.hpp"
 #include "engine/Input.hpp"
@@ -30,8 +28,6 @@ namespace {
 // Driver taps are given in the portrait reference frame, origin bottom-left.
 constexpr float kReferenceWidth = 1080.f;
 constexpr float kReferenceHeight = 1920.f;
-// The result dialog's way back to the map.
-const std::string kResultToMapButton = "SelectorBtn";
 } // namespace
 
 bool ScriptRunner::Run(std::istream& script, std::string& error) {
@@ -78,30 +74,6 @@ void ScriptRunner::Drag(float x1, float y1, float x2, float y2, float seconds, b
     }
     engine::Input::PushPointer(engine::Input::PointerPhase::Up, px(x2, y2), button);
     runtime_.Frame(step_);
-}
-
-bool ScriptRunner::PlayLevel(float limitSeconds, std::string& error) {
-    // The level screen may still be fading in: its field is looked for a few seconds first.
-    ScriptedPlayer player;
-    int frames = static_cast<int>(limitSeconds / step_ + 0.5f);
-    for (int i = 0; i < frames && !runtime_.quitRequested(); ++i) {
-        GameScreen* screen = GameScreen::Get();
-        if (screen && screen->isGameCompleteActivate) {
-            const std::string how = screen->CompleteType;
-            if (how != ResultNames::kHomePlanet) return error = "play-level: the try ended in " + how, false;
-            // The result dialog comes up once the field's ending has played.
-            for (int k = 0; k < static_cast<int>(15.f / step_) && !runtime_.quitRequested(); ++k) {
-                engine::Button* b = engine::UiSystem::FindButton(kResultToMapButton);
-                if (b && b->CanBeTapped()) break;
-                runtime_.Frame(step_);
-            }
-            engine::Log::Info("play-level: won");
-            return true;
-        }
-        if (player.WantsTap(step_)) ScriptedPlayer::TapField();
-        runtime_.Frame(step_);
-    }
-    return error = "play-level: no win within the time given", false;
 }
 
 bool ScriptRunner::Execute(const std::string& line, std::string& error) {
@@ -196,10 +168,21 @@ bool ScriptRunner::Execute(const std::string& line, std::string& error) {
             return false;
         };
     } else if (cmd == "play-level") {
+        // The limit is optional: without one, five minutes of game time.
         float limit = 300.f;
-        if (in >> limit; limit <= 0.f || !std::isfinite(limit))
-            return error = "play-level needs a positive number of seconds", false;
-        if (!PlayLevel(limit, error)) return false;
+        if (std::string word; in >> word) {
+            std::istringstream number(word);
+            if (!(number >> limit) || !(limit > 0.f) || !std::isfinite(limit))
+                return error = "play-level needs a positive number of seconds", false;
+        }
+        if (!ScriptedGame(runtime_, step_).PlayLevel(limit, error)) return false;
+    } else if (cmd == "play-game") {
+        int levels = 1000;
+        if (std::string word; in >> word) {
+            std::istringstream number(word);
+            if (!(number >> levels) || levels <= 0) return error = "play-game needs a positive number of levels", false;
+        }
+        if (!ScriptedGame(runtime_, step_).PlayGame(levels, error)) return false;
     } else if (cmd == "quit") {
         quit_ = true;
     } else {

@@ -11,7 +11,8 @@
 /// · clock S (moves the wall clock of the real-time timers S seconds on) · error TEXT and
 /// exception TEXT (log an error or a caught exception) · settle (runs frames until no HTTP
 /// request is running, 10 s of real time at most) · play-level [S] (the scripted player wins
-/// the level on screen, within S seconds of game time, 300 by default)
+/// the level on screen, within S seconds of game time, 300 by default) · play-game [N] (plays on
+/// from the screen up, through the map's road, until N more levels are won or none is left)
 class ScriptRunner {
 public:
     ScriptRunner(GameRuntime& runtime, float step) : runtime_(runtime), step_(step) {}
@@ -27,9 +28,6 @@ public:
 private:
     bool Execute(const std::string& line, std::string& error);
     void Tap(float x, float y);
-    /// Plays the level on screen with the scripted player until its try ends; an error when
-    /// it ends in a loss or not within `limitSeconds` of game time.
-    bool PlayLevel(float limitSeconds, std::string& error);
     /// Presses at (x1, y1), moves to (x2, y2) over `seconds` a frame at a time, releases.
     void Drag(float x1, float y1, float x2, float y2, float seconds, bool middle);
     GameRuntime& runtime_;

@@ -3,6 +3,7 @@
 #include "level/CreateGameField.hpp"
 #include "level/GameLogic.hpp"
 #include "level/GameScreen.hpp"
+#include "level/GeyserPlanetPiecesCntLogic.hpp"
 #include "level/LevelTags.hpp"
 #include "level/ObjectGameLogic.hpp"
 #include "level/PlanetTimerLogic.hpp"
@@ -33,6 +34,12 @@ constexpr float kPlayerSpeed = 900.f;
 constexpr float kScriptedPlayerSample = 15.f;
 // A geyser's jet stands this long once it is up (0.15 s to 0.9 s of its eruption).
 constexpr float kJetStandSeconds = 0.75f;
+// A geyser planet's cycle: a second's rest, then geyser k (from 0) erupts k + 1 seconds in,
+// the jet up from 0.15 s to 0.9 s of its eruption; the next cycle follows the last jet.
+constexpr float kGeyserRest = 1.f;
+constexpr float kJetUpFrom = 0.15f;
+constexpr float kJetUpTo = 0.9f;
+constexpr float kGeyserSpacing = 1.f;
 // A key opens a chest: it is worth any number of coins.
 constexpr int kKeyWorth = 100;
 // Room kept from a hazard that does not move.
@@ -99,6 +106,20 @@ bool IsOwnGeyser(const Entity& o, const Entity* stand) {
     return false;
 }
 
+// The geyser ring an object belongs to, and its place in the ring (-1 when none).
+GeyserPlanetPiecesCntLogic* GeyserRingOf(const Entity& o, int& index) {
+    index = -1;
+    for (const Entity* p = &o; p; p = p->parent())
+        if (auto* ring = p->GetComponent<GeyserPlanetPiecesCntLogic>()) {
+            for (std::size_t k = 0; k < ring->GeysersObj.size(); ++k) {
+                const Entity* g = ring->GeysersObj[k].get();
+                if (g && (g == &o || g == o.parent())) index = static_cast<int>(k);
+            }
+            return ring;
+        }
+    return nullptr;
+}
+
 // The radius a landing place is reached within.
 float LandingRadius(Entity& o) {
     auto* c = o.GetComponent<engine::CircleShape>();
@@ -158,6 +179,38 @@ bool ScriptedPlayer::LaunchLine(Entity& player, Entity& stand, Flight& out) cons
     return true;
 }
 
+float ScriptedPlayer::SafeStay(const Entity& planet, Vec2 point, float t) const {
+    auto* logic = planet.GetComponent<ObjectGameLogic>();
+    Entity* cnt = logic ? logic->geyserPlanetPiecesCnt.get() : nullptr;
+    auto* ring = cnt ? cnt->GetComponent<GeyserPlanetPiecesCntLogic>() : nullptr;
+    if (!ring || ring->GeysersObj.empty()) return 1e9f;
+    auto known = geyserCycleStart_.find(cnt);
+    if (known == geyserCycleStart_.end()) return 1e9f; // not seen erupting yet: nothing to go by
+    // The geyser next to where the player comes down: the planet turns on while it flies.
+    const Vec2 hub = ScriptedPlayerXY(planet.transform().position());
+    const float a = -SpinOf(planet) * t * engine::MathUtil::kDeg2Rad;
+    const Vec2 r = point - hub;
+    const Vec2 at = hub + Vec2{r.x * std::cos(a) - r.y * std::sin(a), r.x * std::sin(a) + r.y * std::cos(a)};
+    int nearest = -1;
+    float best = 1e9f;
+    for (std::size_t k = 0; k < ring->GeysersObj.size(); ++k)
+        if (const Entity* g = ring->GeysersObj[k].get()) {
+            const Vec2 d = ScriptedPlayerXY(g->transform().position()) - at;
+            if (ScriptedPlayerDot(d, d) < best) {
+                best = ScriptedPlayerDot(d, d);
+                nearest = static_cast<int>(k);
+            }
+        }
+    if (nearest < 0) return 1e9f;
+    const float period = kGeyserRest + kGeyserSpacing * static_cast<float>(ring->GeysersObj.size()) + kJetUpTo;
+    const float up = kGeyserRest + kGeyserSpacing * static_cast<float>(nearest + 1) + kJetUpFrom;
+    const float down = up + (kJetUpTo - kJetUpFrom);
+    // Where in its cycle the ring is when the player arrives.
+    const float phase = std::fmod(clock_ + t - known->second, period);
+    if (phase > up - 0.1f && phase < down + 0.1f) return 0.f;
+    return phase <= up ? up - phase : period - phase + up;
+}
+
 float ScriptedPlayer::ReachesLanding(const Flight& f, int fromRow, float choosiness) const {
     CreateGameField* field = CreateGameField::Get();
     if (!field) return -1.f;
@@ -181,6 +234,8 @@ float ScriptedPlayer::ReachesLanding(const Flight& f, int fromRow, float choosin
         // A countdown that ends before the player is there lands it on a planet going off.
         if (CountdownLeft(*o) < t + 1.5f) continue;
         const float entry = along - std::sqrt(std::max(0.f, radius * radius - off * off));
+        // On a geyser planet the jet beside the landing must stay down long enough to aim again.
+        if (SafeStay(*o, f.origin + f.direction * entry, entry / kPlayerSpeed) < stayNeeded_) continue;
         if (best < 0.f || entry < best) best = entry;
     }
     return best;
@@ -201,6 +256,7 @@ bool ScriptedPlayer::ClearOfHazards(const Flight& f, float length, float margin)
         // What stands on a planet turns with it rather than moving in a line.
         const Entity* host = o.parent();
         while (host && !host->GetComponent<ObjectGameLogic>()) host = host->parent();
+        if (!host) host = TurningWith(s->bounds().center, v);
         const float spin = host ? SpinOf(*host) : 0.f;
         const Vec2 hub = host ? ScriptedPlayerXY(host->transform().position()) : Vec2{};
         // A jet standing now is down again soon: only the part of the flight before matters.
@@ -231,6 +287,24 @@ bool ScriptedPlayer::ClearOfHazards(const Flight& f, float length, float margin)
         }
     }
     return true;
+}
+
+const Entity* ScriptedPlayer::TurningWith(Vec2 at, Vec2 v) const {
+    // What stands on a planet without hanging under it (a tulip) moves as the planet turns.
+    CreateGameField* field = CreateGameField::Get();
+    if (!field) return nullptr;
+    for (auto& ref : field->activeGO) {
+        const Entity* planet = ref.get();
+        if (!planet || !planet->GetComponent<ObjectGameLogic>() || !planet->isActiveInTree()) continue;
+        const Vec2 r = at - ScriptedPlayerXY(planet->transform().position());
+        if (ScriptedPlayerDot(r, r) > 320.f * 320.f) continue;
+        const float w = SpinOf(*planet) * engine::MathUtil::kDeg2Rad;
+        const Vec2 turning{-w * r.y, w * r.x};
+        const Vec2 miss = v - turning;
+        const float expected = std::sqrt(ScriptedPlayerDot(turning, turning));
+        if (expected > 1.f && std::sqrt(ScriptedPlayerDot(miss, miss)) < 0.25f * expected + 10.f) return planet;
+    }
+    return nullptr;
 }
 
 float ScriptedPlayer::SpinOf(const Entity& o) const {
@@ -269,14 +343,14 @@ int ScriptedPlayer::BestPickupsThisTurn(const Flight& now, int row, float spin, 
         const Flight f{now.origin, d};
         const float landing = ReachesLanding(f, row, kChoosiest);
         if (landing > 0.f) best = std::max(best, PickupsOnFlight(f, landing));
-        const float border = ReachesBorderForKey(f, row);
+        const float border = ReachesBorder(f, row, true);
         if (border > 0.f) best = std::max(best, PickupsOnFlight(f, border));
         if (turnSeconds == 0.f) break;
     }
     return best;
 }
 
-float ScriptedPlayer::ReachesBorderForKey(const Flight& f, int row) const {
+float ScriptedPlayer::ReachesBorder(const Flight& f, int row, bool forKey) const {
     CreateGameField* field = CreateGameField::Get();
     if (!field || !engine::PhysicsWorld::Alive()) return -1.f;
     // What the flight meets first, the planets and the border tiles alike; the player is as
@@ -300,8 +374,9 @@ float ScriptedPlayer::ReachesBorderForKey(const Flight& f, int row) const {
     }
     // A planet, an open tile or a hazard first: no glide.
     if (!firstObj || !Utils::IsBorderTag(firstObj->tag())) return -1.f;
-    // Only for a key on the way: a border costs the glide and the coins of the straight line.
-    if (PickupsOnFlight(f, first) < kKeyWorth) return -1.f;
+    // A border costs the glide and the coins of the straight line: for a key on the way, or
+    // when the straight line stays shut.
+    if (forKey && PickupsOnFlight(f, first) < kKeyWorth) return -1.f;
     // From the border the jump leaves at 45 degrees into the field while the player slides
     // down: it passes a landing place of the next row when the player is that far below it.
     for (auto& ref : field->activeGO) {
@@ -338,8 +413,17 @@ void ScriptedPlayer::RememberPositions() {
         Entity& o = s->entity();
         if (IsHazardTag(o.tag()) || (o.parent() && IsHazardTag(o.parent()->tag()))) {
             positions_[&o] = FieldLocal(s->bounds().center);
-            if (o.CompareTag(LevelTags::kGeyser) || (o.parent() && o.parent()->CompareTag(LevelTags::kGeyser)))
-                jets[&o] = jetSince_.count(&o) ? jetSince_[&o] : clock_;
+            const bool jet =
+                o.CompareTag(LevelTags::kGeyser) || (o.parent() && o.parent()->CompareTag(LevelTags::kGeyser));
+            if (!jet) continue;
+            if (!jetSince_.count(&o)) {
+                // A jet just up tells where its ring's cycle stands.
+                int k = -1;
+                if (GeyserPlanetPiecesCntLogic* ring = GeyserRingOf(o, k); ring && k >= 0)
+                    geyserCycleStart_[&ring->entity()] =
+                        clock_ - kJetUpFrom - kGeyserRest - kGeyserSpacing * static_cast<float>(k + 1);
+            }
+            jets[&o] = jetSince_.count(&o) ? jetSince_[&o] : clock_;
         }
     }
     jetSince_.swap(jets);
@@ -376,17 +460,25 @@ bool ScriptedPlayer::WantsTap(float dt) {
     // Choosy at first: the flight must come near the landing place's centre with room to
     // spare around the hazards; waiting long, or a countdown running out, loosens both.
     float urgency = std::min(1.f, waited_ / 12.f);
-    if (CountdownLeft(*stand) < 1.2f) urgency = 1.f;
+    // The line comes round once a turn: a countdown that ends before the next turn leaves only
+    // this one.
+    const float spin = std::fabs(SpinOf(*stand));
+    const float turn = spin > 1.f ? 360.f / spin : 0.f;
+    if (CountdownLeft(*stand) < turn + 1.2f) urgency = 1.f;
     // The geysers erupt round the planet in turn and the bubbles pop one after another: the
     // turn of the place where the player stands comes soon.
     if (stand->CompareTag(FieldTags::kGeyserPlanet) || stand->CompareTag(FieldTags::kBubblePlanet)) urgency = 1.f;
     const float choosiness = kChoosiest + 0.4f * urgency;
+    stayNeeded_ = urgency < 1.f ? 3.5f : 1.f;
     const float margin = 30.f * (1.f - urgency) + kStillRoom;
 
     Flight flight;
     if (!LaunchLine(*player, *stand, flight)) return false;
     float landing = ReachesLanding(flight, row, choosiness);
-    if (landing < 0.f && !onBorder) landing = ReachesBorderForKey(flight, row);
+    // The straight line shut for turn after turn (what guards the next planet turns with it):
+    // the way round by the border comes at the next planet at another time.
+    const bool shut = urgency >= 1.f && turn > 0.f && waited_ > 2.f * turn + 12.f;
+    if (landing < 0.f && !onBorder) landing = ReachesBorder(flight, row, !shut);
     if (landing < 0.f) return false;
     const float from = onBorder ? 0.f : LandingRadius(*stand);
     Flight path{flight.origin + flight.direction * from, flight.direction};

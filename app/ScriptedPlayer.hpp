@@ -33,14 +33,19 @@ private:
     bool LaunchLine(engine::Entity& player, engine::Entity& stand, Flight& out) const;
     /// Distance along the flight to the landing place it reaches first, or a negative value.
     float ReachesLanding(const Flight& f, int fromRow, float choosiness) const;
-    /// Distance to the border tile the flight meets first when it picks up a key on the way and
-    /// the jump from that border can reach the next row; a negative value otherwise.
-    float ReachesBorderForKey(const Flight& f, int row) const;
+    /// Distance to the border tile the flight meets first when the jump from that border can
+    /// reach the next row (and, `forKey`, a key lies on the way); a negative value otherwise.
+    float ReachesBorder(const Flight& f, int row, bool forKey) const;
+    /// Seconds a player landing at `point` of `planet` in `t` seconds has before a geyser's jet
+    /// beside it comes up (0 when one is up then); a large value for a planet without geysers.
+    float SafeStay(const engine::Entity& planet, engine::Vec2 point, float t) const;
     /// True when the flight over `length` units passes clear of every hazard.
     bool ClearOfHazards(const Flight& f, float length, float margin);
     /// Field-container-relative position, so the scroll of the field is not read as motion.
     static engine::Vec2 FieldLocal(engine::Vec2 world);
     engine::Vec2 VelocityOf(const engine::Entity& o, engine::Vec2 now) const;
+    /// The planet a hazard at `at` moving at `v` turns with, or null.
+    const engine::Entity* TurningWith(engine::Vec2 at, engine::Vec2 v) const;
     /// Degrees a second the object turned by between the last two looks.
     float SpinOf(const engine::Entity& o) const;
     void RememberPositions();
@@ -54,6 +59,8 @@ private:
     std::map<const engine::Entity*, float> lastTurns_, turns_;
     std::map<const engine::Entity*, float> jetSince_; ///< geyser jets up, and since when
     float clock_ = 0.f;
+    std::map<const engine::Entity*, float> geyserCycleStart_; ///< per geyser ring, when its cycle began
+    float stayNeeded_ = 3.5f;
     float lastDt_ = 1.f / 60.f;
     float playerRadius_ = 36.f;
     const engine::Entity* stand_ = nullptr;
