@@ -28,29 +28,27 @@ namespace {
 using engine::Entity;
 using engine::Vec2;
 
-// How fast the player flies (canvas units a second).
-constexpr float kPlayerSpeed = 900.f;
 // Steps along the flight at which the hazards are looked at.
 constexpr float kScriptedPlayerSample = 15.f;
 // A geyser's jet stands this long once it is up (0.15 s to 0.9 s of its eruption).
-constexpr float kJetStandSeconds = 0.75f;
+constexpr float kScriptedPlayerJetStand = 0.75f;
 // A geyser planet's cycle: a second's rest, then geyser k (from 0) erupts k + 1 seconds in,
 // the jet up from 0.15 s to 0.9 s of its eruption; the next cycle follows the last jet.
-constexpr float kGeyserRest = 1.f;
-constexpr float kJetUpFrom = 0.15f;
-constexpr float kJetUpTo = 0.9f;
-constexpr float kGeyserSpacing = 1.f;
+constexpr float kScriptedPlayerGeyserRest = 1.f;
+constexpr float kScriptedPlayerJetUpFrom = 0.15f;
+constexpr float kScriptedPlayerJetUpTo = 0.9f;
+constexpr float kScriptedPlayerGeyserSpacing = 1.f;
 // A key opens a chest: it is worth any number of coins.
-constexpr int kKeyWorth = 100;
+constexpr int kScriptedPlayerKeyWorth = 100;
 // Room kept from a hazard that does not move.
-constexpr float kStillRoom = 4.f;
+constexpr float kScriptedPlayerStillRoom = 4.f;
 // How near the landing place's centre a careful flight comes (a share of its radius).
-constexpr float kChoosiest = 0.45f;
+constexpr float kScriptedPlayerChoosiest = 0.45f;
 
 Vec2 ScriptedPlayerXY(const engine::Vec3& v) { return {v.x, v.y}; }
 float ScriptedPlayerDot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
 
-bool IsHazardTag(const std::string& tag) {
+bool ScriptedPlayerHazard(const std::string& tag) {
     return Utils::IsObstacleTag(tag) || tag == FieldTags::kDragOut || tag == LevelTags::kGeyser ||
            tag == LevelTags::kTrexPlanetCaught;
 }
@@ -62,7 +60,7 @@ PlayerGameLogic* ScriptedPlayerPgl(Entity*& player) {
 }
 
 // Seconds before the countdown of a timer planet ends, or a large value when it has none.
-float CountdownLeft(Entity& planet) {
+float ScriptedPlayerCountdown(Entity& planet) {
     auto* logic = planet.GetComponent<ObjectGameLogic>();
     Entity* t = logic ? logic->timerObject.get() : nullptr;
     auto* timer = t && t->isActiveInTree() ? t->GetComponent<PlanetTimerLogic>() : nullptr;
@@ -97,7 +95,7 @@ float ScriptedPlayerDistance(const engine::ColliderShape& piece, Vec2 p) {
 
 // A geyser of the planet stood on: it points away from the launch, and one that stood where
 // the player stands would already have ended the try.
-bool IsOwnGeyser(const Entity& o, const Entity* stand) {
+bool ScriptedPlayerOwnGeyser(const Entity& o, const Entity* stand) {
     if (!stand || !(o.CompareTag(LevelTags::kGeyser) || (o.parent() && o.parent()->CompareTag(LevelTags::kGeyser))))
         return false;
     const Entity* row = stand->parent();
@@ -107,7 +105,7 @@ bool IsOwnGeyser(const Entity& o, const Entity* stand) {
 }
 
 // The geyser ring an object belongs to, and its place in the ring (-1 when none).
-GeyserPlanetPiecesCntLogic* GeyserRingOf(const Entity& o, int& index) {
+GeyserPlanetPiecesCntLogic* ScriptedPlayerRing(const Entity& o, int& index) {
     index = -1;
     for (const Entity* p = &o; p; p = p->parent())
         if (auto* ring = p->GetComponent<GeyserPlanetPiecesCntLogic>()) {
@@ -121,7 +119,7 @@ GeyserPlanetPiecesCntLogic* GeyserRingOf(const Entity& o, int& index) {
 }
 
 // The radius a landing place is reached within.
-float LandingRadius(Entity& o) {
+float ScriptedPlayerLandingRadius(Entity& o) {
     auto* c = o.GetComponent<engine::CircleShape>();
     const float r = c ? c->radius : 90.f;
     return r * std::fabs(o.transform().worldScale().x);
@@ -132,6 +130,12 @@ float LandingRadius(Entity& o) {
 void ScriptedPlayer::Reset() {
     lastPositions_.clear();
     positions_.clear();
+    lastTurns_.clear();
+    turns_.clear();
+    jetSince_.clear();
+    // A respawn starts the geyser rings over.
+    geyserCycleStart_.clear();
+    bestPickups_ = -1;
     stand_ = nullptr;
     waited_ = 0.f;
 }
@@ -202,9 +206,12 @@ float ScriptedPlayer::SafeStay(const Entity& planet, Vec2 point, float t) const 
             }
         }
     if (nearest < 0) return 1e9f;
-    const float period = kGeyserRest + kGeyserSpacing * static_cast<float>(ring->GeysersObj.size()) + kJetUpTo;
-    const float up = kGeyserRest + kGeyserSpacing * static_cast<float>(nearest + 1) + kJetUpFrom;
-    const float down = up + (kJetUpTo - kJetUpFrom);
+    const float period = kScriptedPlayerGeyserRest +
+                         kScriptedPlayerGeyserSpacing * static_cast<float>(ring->GeysersObj.size()) +
+                         kScriptedPlayerJetUpTo;
+    const float up = kScriptedPlayerGeyserRest + kScriptedPlayerGeyserSpacing * static_cast<float>(nearest + 1) +
+                     kScriptedPlayerJetUpFrom;
+    const float down = up + (kScriptedPlayerJetUpTo - kScriptedPlayerJetUpFrom);
     // Where in its cycle the ring is when the player arrives.
     const float phase = std::fmod(clock_ + t - known->second, period);
     if (phase > up - 0.1f && phase < down + 0.1f) return 0.f;
@@ -220,11 +227,11 @@ float ScriptedPlayer::ReachesLanding(const Flight& f, int fromRow, float choosin
         auto* logic = o ? o->GetComponent<ObjectGameLogic>() : nullptr;
         // The next row only: a flight past it would cross it.
         if (!logic || !o->isActiveInTree() || logic->objectIndex != fromRow + 1) continue;
-        const float radius = LandingRadius(*o);
+        const float radius = ScriptedPlayerLandingRadius(*o);
         Vec2 c = ScriptedPlayerXY(o->transform().position());
         // Where the landing place will be when the player gets there.
         const Vec2 v = VelocityOf(*o, FieldLocal(c));
-        const float t = std::max(0.f, ScriptedPlayerDot(c - f.origin, f.direction) - radius) / kPlayerSpeed;
+        const float t = std::max(0.f, ScriptedPlayerDot(c - f.origin, f.direction) - radius) / speed_;
         c = c + v * t;
         const Vec2 to = c - f.origin;
         const float along = ScriptedPlayerDot(to, f.direction);
@@ -232,10 +239,10 @@ float ScriptedPlayer::ReachesLanding(const Flight& f, int fromRow, float choosin
         const float off = std::fabs(to.x * f.direction.y - to.y * f.direction.x);
         if (off > choosiness * radius) continue;
         // A countdown that ends before the player is there lands it on a planet going off.
-        if (CountdownLeft(*o) < t + 1.5f) continue;
+        if (ScriptedPlayerCountdown(*o) < t + 1.5f) continue;
         const float entry = along - std::sqrt(std::max(0.f, radius * radius - off * off));
         // On a geyser planet the jet beside the landing must stay down long enough to aim again.
-        if (SafeStay(*o, f.origin + f.direction * entry, entry / kPlayerSpeed) < stayNeeded_) continue;
+        if (SafeStay(*o, f.origin + f.direction * entry, entry / speed_) < stayNeeded_) continue;
         if (best < 0.f || entry < best) best = entry;
     }
     return best;
@@ -250,8 +257,8 @@ bool ScriptedPlayer::ClearOfHazards(const Flight& f, float length, float margin)
     std::vector<engine::ColliderShape> pieces;
     for (engine::Shape* s : shapes) {
         Entity& o = s->entity();
-        const bool hazard = IsHazardTag(o.tag()) || (o.parent() && IsHazardTag(o.parent()->tag()));
-        if (!hazard || IsOwnGeyser(o, stand_)) continue;
+        const bool hazard = ScriptedPlayerHazard(o.tag()) || (o.parent() && ScriptedPlayerHazard(o.parent()->tag()));
+        if (!hazard || ScriptedPlayerOwnGeyser(o, stand_)) continue;
         const Vec2 v = VelocityOf(o, FieldLocal(s->bounds().center));
         // What stands on a planet turns with it rather than moving in a line.
         const Entity* host = o.parent();
@@ -263,16 +270,16 @@ bool ScriptedPlayer::ClearOfHazards(const Flight& f, float length, float margin)
         float until = 1e9f;
         if (o.CompareTag(LevelTags::kGeyser) || (o.parent() && o.parent()->CompareTag(LevelTags::kGeyser))) {
             auto seen = jetSince_.find(&o);
-            until = kJetStandSeconds - (seen == jetSince_.end() ? 0.f : clock_ - seen->second);
+            until = kScriptedPlayerJetStand - (seen == jetSince_.end() ? 0.f : clock_ - seen->second);
         }
         // Room to spare is for what moves: a still hazard is where it is seen.
         const float speed = std::sqrt(ScriptedPlayerDot(v, v)) + std::fabs(spin) * 2.f;
-        const float room = kStillRoom + (margin - kStillRoom) * std::min(1.f, speed / 50.f);
+        const float room = kScriptedPlayerStillRoom + (margin - kScriptedPlayerStillRoom) * std::min(1.f, speed / 50.f);
         pieces.clear();
         s->GetWorldShapes(pieces);
         for (float d = 0.f; d <= length; d += kScriptedPlayerSample) {
             // The hazard moves on while the player flies: the flight's point is moved back.
-            const float t = d / kPlayerSpeed;
+            const float t = d / speed_;
             if (t > until) break;
             Vec2 p = f.origin + f.direction * d;
             if (host) {
@@ -327,7 +334,7 @@ int ScriptedPlayer::PickupsOnFlight(const Flight& f, float length) const {
         const float along = std::clamp(ScriptedPlayerDot(to, f.direction), 0.f, length);
         const Vec2 off = to - f.direction * along;
         const float reach = playerRadius_ + std::max(b.extents().x, b.extents().y);
-        if (ScriptedPlayerDot(off, off) < reach * reach) score += key ? kKeyWorth : 1;
+        if (ScriptedPlayerDot(off, off) < reach * reach) score += key ? kScriptedPlayerKeyWorth : 1;
     }
     return score;
 }
@@ -341,7 +348,7 @@ int ScriptedPlayer::BestPickupsThisTurn(const Flight& now, int row, float spin, 
         const Vec2 d{now.direction.x * std::cos(a) - now.direction.y * std::sin(a),
                      now.direction.x * std::sin(a) + now.direction.y * std::cos(a)};
         const Flight f{now.origin, d};
-        const float landing = ReachesLanding(f, row, kChoosiest);
+        const float landing = ReachesLanding(f, row, kScriptedPlayerChoosiest);
         if (landing > 0.f) best = std::max(best, PickupsOnFlight(f, landing));
         const float border = ReachesBorder(f, row, true);
         if (border > 0.f) best = std::max(best, PickupsOnFlight(f, border));
@@ -376,7 +383,7 @@ float ScriptedPlayer::ReachesBorder(const Flight& f, int row, bool forKey) const
     if (!firstObj || !Utils::IsBorderTag(firstObj->tag())) return -1.f;
     // A border costs the glide and the coins of the straight line: for a key on the way, or
     // when the straight line stays shut.
-    if (forKey && PickupsOnFlight(f, first) < kKeyWorth) return -1.f;
+    if (forKey && PickupsOnFlight(f, first) < kScriptedPlayerKeyWorth) return -1.f;
     // From the border the jump leaves at 45 degrees into the field while the player slides
     // down: it passes a landing place of the next row when the player is that far below it.
     for (auto& ref : field->activeGO) {
@@ -411,7 +418,7 @@ void ScriptedPlayer::RememberPositions() {
     std::map<const Entity*, float> jets;
     for (engine::Shape* s : engine::PhysicsWorld::Get().OverlapCircleAll(at, 2500.f, true)) {
         Entity& o = s->entity();
-        if (IsHazardTag(o.tag()) || (o.parent() && IsHazardTag(o.parent()->tag()))) {
+        if (ScriptedPlayerHazard(o.tag()) || (o.parent() && ScriptedPlayerHazard(o.parent()->tag()))) {
             positions_[&o] = FieldLocal(s->bounds().center);
             const bool jet =
                 o.CompareTag(LevelTags::kGeyser) || (o.parent() && o.parent()->CompareTag(LevelTags::kGeyser));
@@ -419,9 +426,9 @@ void ScriptedPlayer::RememberPositions() {
             if (!jetSince_.count(&o)) {
                 // A jet just up tells where its ring's cycle stands.
                 int k = -1;
-                if (GeyserPlanetPiecesCntLogic* ring = GeyserRingOf(o, k); ring && k >= 0)
-                    geyserCycleStart_[&ring->entity()] =
-                        clock_ - kJetUpFrom - kGeyserRest - kGeyserSpacing * static_cast<float>(k + 1);
+                if (GeyserPlanetPiecesCntLogic* ring = ScriptedPlayerRing(o, k); ring && k >= 0)
+                    geyserCycleStart_[&ring->entity()] = clock_ - kScriptedPlayerJetUpFrom - kScriptedPlayerGeyserRest -
+                                                         kScriptedPlayerGeyserSpacing * static_cast<float>(k + 1);
             }
             jets[&o] = jetSince_.count(&o) ? jetSince_[&o] : clock_;
         }
@@ -450,6 +457,7 @@ bool ScriptedPlayer::WantsTap(float dt) {
     }
     waited_ += dt;
     if (lastPositions_.empty()) return false;
+    if (pgl->multiplaySpeed > 0) speed_ = static_cast<float>(pgl->multiplaySpeed);
     if (auto* c = player->GetComponent<engine::CircleShape>())
         playerRadius_ = c->radius * std::fabs(player->transform().worldScale().x);
 
@@ -464,13 +472,13 @@ bool ScriptedPlayer::WantsTap(float dt) {
     // this one.
     const float spin = std::fabs(SpinOf(*stand));
     const float turn = spin > 1.f ? 360.f / spin : 0.f;
-    if (CountdownLeft(*stand) < turn + 1.2f) urgency = 1.f;
+    if (ScriptedPlayerCountdown(*stand) < turn + 1.2f) urgency = 1.f;
     // The geysers erupt round the planet in turn and the bubbles pop one after another: the
     // turn of the place where the player stands comes soon.
     if (stand->CompareTag(FieldTags::kGeyserPlanet) || stand->CompareTag(FieldTags::kBubblePlanet)) urgency = 1.f;
-    const float choosiness = kChoosiest + 0.4f * urgency;
+    const float choosiness = kScriptedPlayerChoosiest + 0.4f * urgency;
     stayNeeded_ = urgency < 1.f ? 3.5f : 1.f;
-    const float margin = 30.f * (1.f - urgency) + kStillRoom;
+    const float margin = 30.f * (1.f - urgency) + kScriptedPlayerStillRoom;
 
     Flight flight;
     if (!LaunchLine(*player, *stand, flight)) return false;
@@ -480,7 +488,7 @@ bool ScriptedPlayer::WantsTap(float dt) {
     const bool shut = urgency >= 1.f && turn > 0.f && waited_ > 2.f * turn + 12.f;
     if (landing < 0.f && !onBorder) landing = ReachesBorder(flight, row, !shut);
     if (landing < 0.f) return false;
-    const float from = onBorder ? 0.f : LandingRadius(*stand);
+    const float from = onBorder ? 0.f : ScriptedPlayerLandingRadius(*stand);
     Flight path{flight.origin + flight.direction * from, flight.direction};
     const float length = std::max(0.f, landing - from);
     // The coins and keys lie still: the best line of the turn is known from the first look,
@@ -493,8 +501,8 @@ bool ScriptedPlayer::WantsTap(float dt) {
     if (patient) {
         // The look at the turn was taken a frame apart: a coin fewer than the best is as good.
         const int now = PickupsOnFlight(path, length);
-        if (bestPickups_ >= kKeyWorth && now < kKeyWorth) return false;
-        if (now % kKeyWorth < bestPickups_ % kKeyWorth - 1) return false;
+        if (bestPickups_ >= kScriptedPlayerKeyWorth && now < kScriptedPlayerKeyWorth) return false;
+        if (now % kScriptedPlayerKeyWorth < bestPickups_ % kScriptedPlayerKeyWorth - 1) return false;
     }
     return ClearOfHazards(path, length, margin);
 }

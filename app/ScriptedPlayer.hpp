@@ -63,6 +63,7 @@ private:
     float stayNeeded_ = 3.5f;
     float lastDt_ = 1.f / 60.f;
     float playerRadius_ = 36.f;
+    float speed_ = 900.f; ///< the player's flight, canvas units a second
     const engine::Entity* stand_ = nullptr;
     float waited_ = 0.f; ///< seconds on the current stand without a good moment
     int bestPickups_ = -1;
