@@ -18,9 +18,10 @@
 #include <string>
 
 // The whole game without a window: stepped clock, software rendering, injected input.
-// orbitrun-headless --data DIR [--script FILE] [--step SECONDS] [--chat-bot FILE]
+// orbitrun-headless --data DIR [--script FILE] [--step SECONDS] [--chat-bot FILE] [--edit lvl_NNN]
+//                   [--levels-dir DIR]
 int main(int argc, char** argv) {
-    std::string dataDir, scriptPath, chatBotPath;
+    std::string dataDir, scriptPath, chatBotPath, editLevel, levelsDir;
     float step = 1.f / 60.f;
     double clockOffset = 0;
     for (int i = 1; i < argc; ++i) {
@@ -37,6 +38,8 @@ int main(int argc, char** argv) {
         else if (a == "--step") step = std::strtof(value("--step").c_str(), nullptr);
         else if (a == "--clock-offset") clockOffset = std::strtod(value("--clock-offset").c_str(), nullptr);
         else if (a == "--chat-bot") chatBotPath = value("--chat-bot");
+        else if (a == "--edit") editLevel = value("--edit");
+        else if (a == "--levels-dir") levelsDir = value("--levels-dir");
         else {
             std::printf("error: unknown option %s\n", a.c_str());
             return 2;
@@ -104,6 +107,8 @@ int main(int argc, char** argv) {
     GameRuntime::Options options;
     options.headless = true;
     options.appDataDir = dataDir;
+    options.editLevel = editLevel;
+    options.projectLevelsDir = levelsDir;
     if (!runtime.Start(options)) {
         std::printf("error: the game could not start\n");
         return 1;

@@ -157,10 +157,11 @@ bool ScriptRunner::Execute(const std::string& line, std::string& error) {
         if (!(in >> seconds)) return error = "clock needs a number of seconds", false;
         clockOffsetSeconds += seconds;
     } else if (cmd == "skiptutorial") {
-        // Runs that test the field itself: the level tutorials count as seen.
+        // Runs that test the field itself: the level tutorials and the diary's count as seen.
         for (const std::string* stage :
              {&TutorialStages::kHelloWorld, &TutorialStages::kReadyToGo, &TutorialStages::kSecondTap,
-              &TutorialStages::kBorderShow, &TutorialStages::kBorderAiming, &TutorialStages::kBorderGlide})
+              &TutorialStages::kBorderShow, &TutorialStages::kBorderAiming, &TutorialStages::kBorderGlide,
+              &TutorialStages::kStartDiary, &TutorialStages::kMoveDiaryOnPanel, &TutorialStages::kTapToOpenDiary})
             UserDataManager::SaveTutorialStageAsComplete(TutorialStageTable::Number(*stage));
         // Nor do the in-level hints after a fall come up for the rest of the run.
         CoreHooks::Get().startDynamicTutorial = [](int) {

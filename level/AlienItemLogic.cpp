@@ -4,6 +4,7 @@
 #include "core/audio/SoundIds.hpp"
 #include "core/data/BalanceManager.hpp"
 #include "core/data/RealTimeTimer.hpp"
+#include "core/data/TutorialFlags.hpp"
 #include "core/data/Utils.hpp"
 #include "core/hud/UserSkinManager.hpp"
 #include "core/save/SaveJson.hpp"
@@ -415,6 +416,10 @@ void AlienItemLogic::AlienItemInitRealTimeTimer(std::function<void(int)> callbac
 }
 
 void AlienItemLogic::CheckNeedOpenedAlienItem(int levelPassthroughIndex) {
+    if (curState == kReadyToUse) {
+        OfferBrokenOffAlienChain();
+        return;
+    }
     if (curState != kNeedUlock) return;
     startOpened = true;
     if (levelPassthroughIndex < LevelUnlock()) return;
@@ -422,6 +427,18 @@ void AlienItemLogic::CheckNeedOpenedAlienItem(int levelPassthroughIndex) {
     AlienItemSetState(kReadyToUse);
     const std::string& stage = AlienStage(alienIndex);
     if (stage.empty()) return;
+    const int number = TutorialStageTable::Number(stage);
+    if (UserDataManager::IsTutorialStageComplete(number)) return;
+    if (const auto& start = CoreHooks::Get().startTutorialStage) start(number, true);
+}
+
+void AlienItemLogic::OfferBrokenOffAlienChain() {
+    // A chain cut short after the unlock was saved (the app closed mid-chain) would never come
+    // back, and the alien would stay out of the reward days and the level-start hint: it is
+    // offered again on the map while none runs, so no second hand shows beside a running one.
+    const std::string& stage = AlienStage(alienIndex);
+    if (stage.empty() || TutorialFlags::isTutorialActive) return;
+    if (!Utils::GetScreenObjWithTag(ScreenNames::kSelectorScreenTag)) return;
     const int number = TutorialStageTable::Number(stage);
     if (UserDataManager::IsTutorialStageComplete(number)) return;
     if (const auto& start = CoreHooks::Get().startTutorialStage) start(number, true);

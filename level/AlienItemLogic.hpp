@@ -88,6 +88,8 @@ public:
     void AlienItemUpdateState(int _prevState);
     void AlienItemSetState(int state);
     void AlienItemInitRealTimeTimer(std::function<void(int)> callback);
+    /// Starts the alien's introduction again when its tile is ready but the chain never ended.
+    void OfferBrokenOffAlienChain();
     void CheckNeedToChargeAlienItem();
     void CheckNeedOpenedAlienItem(int levelPassthroughIndex);
     void SpentAlienItem();

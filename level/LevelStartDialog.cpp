@@ -11,6 +11,7 @@
 #include "core/ui/UiFactory.hpp"
 #include "core/save/UserDataManager.hpp"
 #include "core/hud/UserSkinManager.hpp"
+#include "core/data/TutorialFlags.hpp"
 #include "core/data/Utils.hpp"
 #include "core/startup/CoreHooks.hpp"
 #include "level/AlienItemLogic.hpp"
@@ -309,6 +310,8 @@ void LevelStartDialog::HideSelf(float speed) {
 bool LevelStartDialog::IsTutorialStageComplete(int stage) { return UserDataManager::IsTutorialStageComplete(stage); }
 
 void LevelStartDialog::CheckNeedShowAdviser(int _passthroughIndex) {
+    // A running chain has its own hand on the dialog.
+    if (TutorialFlags::isTutorialActive) return;
     const int level = _passthroughIndex != 0 ? _passthroughIndex : UserDataManager::GetActiveSelBtnObjIndex();
     if (level >= 3 && level <= 15 && (level - 3) % 4 == 0) {
         // The levels that introduce an alien point at its tile once its stage is done, and at

@@ -7,7 +7,9 @@
 #include "leveleditor/LevelEditorLoadLevel.hpp"
 #include "leveleditor/LevelEditorPlanetTempleteLogic.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace {
 const std::array<std::string, 5> kEditorBorderCycle = {"border_grass", "border_ice", "border_sand", "border_volcano",
@@ -56,7 +58,10 @@ engine::Entity& LevelEditorCreateField::CreateAsteroidFieldObject(bool isNewLeve
     logic.asteroidCntObj = &engine::Entity::Create("AsteroidCnt", &row);
     logic.borderSprite = borderType;
     if (isNewLevel) {
+        // Twelve tiles high: the asteroids' band is half of it, the first asteroid in its middle.
+        logic.containerHeight = 576.f;
         auto& a = CreateNewAsteroidObject(*logic.asteroidCntObj, row, "stone");
+        a.transform().localPosition = {0, 288.f, 0};
         logic.asteroidList.push_back(&a);
         const std::string pattern(12, '#');
         CreateBordersObject(row, pattern, pattern, "");
@@ -110,6 +115,151 @@ void LevelEditorCreateField::ChangeBorderType() {
             SetBorderType(kEditorBorderCycle[(i + 1) % kEditorBorderCycle.size()]);
             break;
         }
+    LevelEditorUpdateBorderVisualState();
+}
+
+void LevelEditorCreateField::LevelEditorUpdateBorderVisualState() {
+    for (auto& row : entity().children()) {
+        if (auto* p = row->GetComponent<LevelEditorPlanetTempleteLogic>()) p->borderSprite = borderType;
+        if (auto* a = row->GetComponent<LevelEditorAsteroidTempleteLogic>()) a->borderSprite = borderType;
+    }
+}
+
+float LevelEditorCreateField::RowSlotHeight(const engine::Entity& row) {
+    if (auto* a = row.GetComponent<LevelEditorAsteroidTempleteLogic>()) return a->containerHeight + kRowHeight;
+    return kRowHeight;
+}
+
+float LevelEditorCreateField::RowBottom(const engine::Entity& row) {
+    // The file gives a row's foot; the editor keeps rows a little lower (start: higher).
+    if (auto* a = row.GetComponent<LevelEditorAsteroidTempleteLogic>())
+        return -static_cast<float>(static_cast<int>(a->containerHeight) / 2) - 65.f;
+    return row.CompareTag("StartPlanet") ? -86.f : -65.f;
+}
+
+void LevelEditorCreateField::RestackRows() {
+    auto& rows = entity().children();
+    float foot = 0.f;
+    bool first = true;
+    // Children run from the top row down; the bottom row stays where it is.
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+        engine::Entity& row = **it;
+        if (row.isDestroyed()) continue;
+        auto& y = row.transform().localPosition.y;
+        if (first) foot = y + RowBottom(row);
+        else y = foot - RowBottom(row);
+        first = false;
+        foot += RowSlotHeight(row);
+    }
+}
+
+engine::Entity& LevelEditorCreateField::CreateNewDefaultTemplate(int index) {
+    auto& row = CreateDefaultObject();
+    row.transform().SetSiblingIndex(std::max(0, index));
+    RestackRows();
+    return row;
+}
+
+engine::Entity& LevelEditorCreateField::CreateNewPlanet(engine::Entity& curCntObj, const std::string& curTag,
+                                                        const std::string& planetSpriteName) {
+    const bool openSpace = &curCntObj == &entity();
+    auto& row = CreatePlanetFieldObject(curTag, planetSpriteName, !openSpace);
+    if (openSpace) {
+        // A free planet: it lands at the middle of what the author sees.
+        const auto& t = entity().transform();
+        const float s = t.scale.x != 0.f ? t.scale.x : 1.f;
+        row.transform().localPosition = {std::ceil(-t.localPosition.x / s), std::ceil((960.f - t.localPosition.y) / s),
+                                         0};
+        return row;
+    }
+    const int i = curCntObj.transform().GetSiblingIndex();
+    row.transform().localPosition.y = curCntObj.transform().localPosition.y;
+    row.transform().SetSiblingIndex(i);
+    engine::Entity::Destroy(&curCntObj);
+    RestackRows();
+    return row;
+}
+
+engine::Entity& LevelEditorCreateField::CreateNewAsteroidField(engine::Entity& curCntObj) {
+    const int i = curCntObj.transform().GetSiblingIndex();
+    auto& row = CreateAsteroidFieldObject(true);
+    row.transform().SetSiblingIndex(i);
+    engine::Entity::Destroy(&curCntObj);
+    RestackRows();
+    return row;
+}
+
+void LevelEditorCreateField::ResizeAsteroidField(engine::Entity& row, float before, float after) {
+    auto* a = row.GetComponent<LevelEditorAsteroidTempleteLogic>();
+    if (!a) return;
+    const std::size_t target = static_cast<std::size_t>(std::floor(after / kTileHeight));
+    if (!a->leftBordersObjList.empty() || !a->rightBordersObjList.empty()) {
+        while (a->leftBordersObjList.size() > target && !a->rightBordersObjList.empty()) {
+            engine::Entity::Destroy(a->leftBordersObjList.back());
+            engine::Entity::Destroy(a->rightBordersObjList.back());
+            a->leftBordersObjList.pop_back();
+            a->rightBordersObjList.pop_back();
+        }
+        if (a->leftBordersObjList.size() < target) {
+            const std::string more(target - a->leftBordersObjList.size(), '#');
+            const std::size_t from = a->leftBordersObjList.size();
+            CreateSideBorders(row, true, more);
+            CreateSideBorders(row, false, more);
+            // New tiles continue the column above the ones there.
+            for (std::size_t k = from; k < a->leftBordersObjList.size(); ++k) {
+                const float y = kTileHeight * static_cast<float>(k);
+                a->leftBordersObjList[k]->transform().localPosition.y = y;
+                a->leftBordersObjList[k]->SetName("LeftBorder" + std::to_string(k + 1));
+                if (k < a->rightBordersObjList.size()) {
+                    a->rightBordersObjList[k]->transform().localPosition.y = y;
+                    a->rightBordersObjList[k]->SetName("RightBorder" + std::to_string(k + 1));
+                }
+            }
+        }
+    }
+    const float oldY = row.transform().localPosition.y;
+    RestackRows();
+    // The row's centre moved by half the growth; what stands on it keeps its place.
+    const float shift = row.transform().localPosition.y - oldY;
+    (void)before;
+    for (auto* obj : a->additionalObjList)
+        if (ItemOf(obj) && obj->parent() == &row) obj->transform().localPosition.y -= shift;
+}
+
+void LevelEditorCreateField::SeatCrystalOnPlanet(engine::Entity& crystal, engine::Entity& planet, float angle) {
+    const float ps = planet.transform().scale.x != 0.f ? planet.transform().scale.x : 1.f;
+    const float cs = crystal.transform().scale.x;
+    // Height over the planet's centre as the game seats it, in the planet's own units.
+    const float d = (256.f * ps - 40.f * cs) * 0.5f / ps;
+    const float local = angle - planet.transform().rotationZ();
+    const float r = local * 3.14159265f / 180.f;
+    crystal.transform().localPosition = {-std::sin(r) * d, std::cos(r) * d, 0};
+    crystal.transform().localRotationZ = local;
+}
+
+void LevelEditorCreateField::SetActualRadius(LevelEditorItemLogic& circle) {
+    engine::Entity* planet = circle.parentObj;
+    auto* radius = circle.entity().FindChild("RadiusCoinsCyrcle");
+    if (!planet || !radius || circle.place == "Free") return;
+    // The second circle round a planet stands further out.
+    int nth = 0;
+    if (auto* row = circle.templateObj ? ItemListOf(*circle.templateObj) : nullptr)
+        for (auto* obj : *row) {
+            auto* other = ItemOf(obj);
+            if (!other || !obj->CompareTag("CoinsCircle") || other->parentObj != planet) continue;
+            ++nth;
+            if (other == &circle) break;
+        }
+    const float b = nth == 2 ? 65.f : 25.f;
+    radius->transform().localPosition.x = std::floor(b + 128.f * planet->transform().scale.x);
+}
+
+bool LevelEditorCreateField::RemoveTemplate(engine::Entity& curObj) {
+    if (curObj.CompareTag("StartPlanet") || curObj.CompareTag("HomePlanet")) return false;
+    // A destroyed row is out of the stack at once: the rows above close the gap.
+    engine::Entity::Destroy(&curObj);
+    RestackRows();
+    return true;
 }
 
 std::vector<engine::Entity*>* LevelEditorCreateField::ItemListOf(engine::Entity& row) {
@@ -142,8 +292,8 @@ engine::Entity& LevelEditorCreateField::CreateNewLineCoinsObject(engine::Entity&
 engine::Entity& LevelEditorCreateField::CreateNewFieldCoinsObject(engine::Entity& row) {
     auto& item = NewItem(row, "CoinsField", "CoinsField");
     auto* logic = ItemOf(&item);
-    logic->patternRows = {"###", "###"};
-    logic->spacingText = "50";
+    logic->patternRows = {"##", "##"};
+    logic->spacingText = "55";
     return item;
 }
 
@@ -159,7 +309,7 @@ engine::Entity& LevelEditorCreateField::CreateNewCyrcleCoinsObject(engine::Entit
     radius.transform().localPosition = {150, 0, 0};
     if (planet) {
         item.transform().localPosition = {planet->transform().localPosition.x, planet->transform().localPosition.y, 0};
-        radius.transform().localPosition = {130.f * planet->transform().scale.x, 0, 0};
+        SetActualRadius(*logic);
     }
     return item;
 }
@@ -189,6 +339,7 @@ engine::Entity& LevelEditorCreateField::CreateNewObstacleCrystalObject(engine::E
     // A crystal sits on its stand: a child of the asteroid or planet image, else of the row.
     const bool onBorder = parent && (parent->CompareTag("LeftBorder") || parent->CompareTag("RightBorder"));
     engine::Entity* holder = parent && !onBorder ? parent : &row;
+    const bool onPlanet = parent && Utils::IsPlanetTag(parent->tag());
     auto& item = engine::Entity::Create("ObstacleCrystal", holder);
     item.SetTag("ObstacleCrystal");
     auto& logic = item.AddComponent<LevelEditorItemLogic>();
@@ -203,6 +354,8 @@ engine::Entity& LevelEditorCreateField::CreateNewObstacleCrystalObject(engine::E
         item.transform().localRotationZ = left ? -90.f : 90.f;
     }
     if (auto* list = ItemListOf(row)) list->push_back(&item);
+    // On a planet it stands upright on the top of the surface.
+    if (onPlanet) SeatCrystalOnPlanet(item, *parent, 0.f);
     return item;
 }
 

@@ -18,6 +18,8 @@ public:
     static constexpr float kBorderOffset = 390.f;
     static constexpr float kBorderStartOffset = 410.f;
     static constexpr float kTileHeight = 96.f;
+    /// Height of a planet or empty row in the stack (an asteroid field adds its own height).
+    static constexpr float kRowHeight = 576.f;
     /// Gap between a coin field's anchor and its first row.
     static constexpr float kCoinsFieldStartPos = 60.f;
 
@@ -39,6 +41,33 @@ public:
     /// Next type in the cycle; a type outside it stays.
     void ChangeBorderType();
     void UpadateColorState() {}
+
+    /// The height a row takes in the stack: 576 for planet and empty rows, an asteroid field
+    /// its asteroids' height more.
+    static float RowSlotHeight(const engine::Entity& row);
+    /// The foot of a row's slot, in the row's space.
+    static float RowBottom(const engine::Entity& row);
+    /// Lays the rows out again from the bottom one up, each on top of the one below; called
+    /// after a row was added, replaced, removed or resized.
+    void RestackRows();
+    /// An empty row at child position `index` (0 is the top row).
+    engine::Entity& CreateNewDefaultTemplate(int index);
+    /// Replaces `curCntObj` by a new planet row of that tag and sprite, at its place.
+    engine::Entity& CreateNewPlanet(engine::Entity& curCntObj, const std::string& curTag,
+                                    const std::string& planetSpriteName);
+    /// Replaces `curCntObj` by a new asteroid-field row, at its place.
+    engine::Entity& CreateNewAsteroidField(engine::Entity& curCntObj);
+    /// Removes a row; the start and home rows stay. False when the row stayed.
+    bool RemoveTemplate(engine::Entity& curObj);
+    /// Sets an asteroid row's height from `before` to `after` (row heights): border tiles follow
+    /// in left-right pairs, the rows are stacked again and the row's items keep their place.
+    void ResizeAsteroidField(engine::Entity& row, float before, float after);
+    /// Puts a crystal on the surface of the planet image it stands on, at `angle` degrees.
+    static void SeatCrystalOnPlanet(engine::Entity& crystal, engine::Entity& planet, float angle);
+    /// A coin circle round a planet gets the radius the game draws it with.
+    static void SetActualRadius(LevelEditorItemLogic& circle);
+    /// Shows the current border type on every row of this field.
+    void LevelEditorUpdateBorderVisualState();
 
     engine::Entity& CreateNewLineCoinsObject(engine::Entity& row);
     engine::Entity& CreateNewFieldCoinsObject(engine::Entity& row);

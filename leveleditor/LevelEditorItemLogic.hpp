@@ -15,6 +15,9 @@ class Entity;
 /// inputs and pictures show, and the record it was loaded from. Handles are child objects.
 class LevelEditorItemLogic : public engine::Component {
 public:
+    /// Gap between a coin field's anchor and its first row.
+    static constexpr float kFieldStartPos = 60.f;
+
     engine::Json sourceRecord = engine::Json::object();
     /// Coin line and circle pattern; coin field rows.
     std::string coinsPattern;
@@ -47,4 +50,22 @@ public:
     /// pattern counts as two slots, so its coin is at the start); a circle's slots stand
     /// "delta_angle" degrees apart from angle 0 (30 when the record has none).
     std::vector<engine::Vec2> CoinPlaces() const;
+
+    /// One place of a coin group: its number in the pattern (a coin field's rows run on, top
+    /// row first), where it stands in the item's space and whether a coin is there.
+    struct CoinSlot {
+        int index = 0;
+        engine::Vec2 place{};
+        bool shown = true;
+    };
+    /// Every place of the group, with or without its coin; empty for anything else.
+    std::vector<CoinSlot> CoinSlots() const;
+    /// Takes the coin at place `index` away ('-' in the pattern); false when none was there.
+    bool HideCoin(int index);
+    /// A coin field's spacing as a number; 0 when the input is not one.
+    float FieldSpacing() const;
+    /// Sets a coin field to `rows` x `cols` places (at least one each): new places get coins,
+    /// places that stay keep theirs.
+    void ResizeField(int rows, int cols);
+    int FieldColumns() const { return patternRows.empty() ? 0 : static_cast<int>(patternRows[0].size()); }
 };

@@ -7,9 +7,13 @@
 #include "core/startup/FadeManager.hpp"
 #include "engine/Entity.hpp"
 #include "engine/Log.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/Text.hpp"
 #include "level/LevelFileReader.hpp"
 #include "leveleditor/LevelEditorAsteroidTempleteLogic.hpp"
 #include "leveleditor/LevelEditorCreateField.hpp"
+#include "leveleditor/LevelEditorFieldView.hpp"
 #include "leveleditor/LevelEditorItemLogic.hpp"
 #include "leveleditor/LevelEditorLoadLevel.hpp"
 #include "leveleditor/LevelEditorPlanetTempleteLogic.hpp"
@@ -596,8 +600,10 @@ void LevelEditorLogic::AddNewLightningObsObject(int pointCount) {
 }
 
 void LevelEditorLogic::AddNewTylipObsObjectHandler() {
-    if (!ActiveTemplate || !Field() || !ActiveTemplate->GetComponent<LevelEditorPlanetTempleteLogic>()) return;
-    Field()->CreateNewTulipObsObject(*ActiveTemplate);
+    auto* row = ActiveTemplate ? ActiveTemplate->GetComponent<LevelEditorPlanetTempleteLogic>() : nullptr;
+    if (!row || !Field()) return;
+    // It sits on the top of the row's planet.
+    row->ObstacleTylipSetOnPlanet(Field()->CreateNewTulipObsObject(*ActiveTemplate));
     AfterAdd(false);
 }
 
@@ -643,6 +649,17 @@ void LevelEditorLogic::AddNewObstacleMrGreenHandler() {
 
 void LevelEditorLogic::DeleteThisElement(engine::Entity& element) {
     const std::string& tag = element.tag();
+    if (tag == "Coin") {
+        // One coin of a group: its place stays and is written as '-'.
+        if (!isDeleteModeActivate) return;
+        engine::Entity* group = element.parent() ? element.parent()->parent() : nullptr;
+        auto* item = LevelEditorCreateField::ItemOf(group);
+        if (item && item->HideCoin(LevelEditorFieldView::CoinSlotOf(element))) {
+            element.SetActive(false);
+            LevelSettingUpdateCoinsCount();
+        }
+        return;
+    }
     const bool tile = tag == "LeftBorder" || tag == "RightBorder" || tag == "DragOut";
     if (!isDeleteModeActivate) {
         // A hidden tile is shown again, whichever way it was hidden.
@@ -656,7 +673,8 @@ void LevelEditorLogic::DeleteThisElement(engine::Entity& element) {
     engine::Entity* target = &element;
     const std::string& name = element.name();
     if (name == "StartLightingPoint" || name == "StartCoinsLine" || name == "FinishCoinsLine" ||
-        name == "RadiusCoinsCyrcle" || name == "StartPoint" || name == "FinishPoint")
+        name == "RadiusCoinsCyrcle" || name == "StartPoint" || name == "FinishPoint" || name == "MrGreen" ||
+        name == "RowPoint" || name == "ColumnPoint" || name == "AnchorsPoint")
         target = element.parent();
     if (!target || Utils::IsPlanetTag(target->tag())) {
         if (target && Utils::isOpenSpaceLevel() && target->parent()) engine::Entity::Destroy(target->parent());
@@ -688,11 +706,26 @@ void LevelEditorLogic::ShowChangePanel(const std::vector<std::pair<std::string, 
     cutContentObjTbl.clear();
     lvlEditChangePanelObj->SetActive(true);
     ActiveTemplate = templateObj;
+    int i = 0;
     for (const auto& [tag, sprite] : contentTbl) {
         auto& e = engine::Entity::Create("ChangeElement", lvlEditChangePanelContentObj);
         e.SetTag(tag);
         e.AddComponent<LevelEditorItemLogic>().type = sprite;
+        // Four to a line, the first at the top left.
+        e.transform().localPosition = {-330.f + 220.f * static_cast<float>(i % 4),
+                                       330.f - 200.f * static_cast<float>(i / 4), 0};
+        e.transform().sizeOffset = {170, 170};
+        e.AddComponent<engine::Image>().sprite = sprite;
+        auto& label = engine::Entity::Create("Label", &e);
+        label.transform().localPosition = {0, -95, 0};
+        label.transform().sizeOffset = {210, 36};
+        auto& t = label.AddComponent<engine::Text>();
+        t.text = tag == "Planet" ? sprite : tag;
+        t.fontSize = 24;
+        engine::Entity* picked = &e;
+        e.AddComponent<engine::Button>().AddListener([this, picked] { ClickChangeElementHandler(*picked); });
         cutContentObjTbl.push_back(&e);
+        ++i;
     }
 }
 
@@ -712,7 +745,8 @@ void LevelEditorLogic::ShowChangeDialog(engine::Entity& element) {
         target = element.parent();
     if (!target) return;
     // The rows of an earlier opening are removed: each opening lists only this element.
-    for (auto& row : ChangeparamDlgObj->children()) engine::Entity::Destroy(row.get());
+    for (auto& row : ChangeparamDlgObj->children())
+        if (row->GetComponent<LevelEditorItemLogic>()) engine::Entity::Destroy(row.get());
     Json source;
     if (auto* item = LevelEditorCreateField::ItemOf(target)) source = item->sourceRecord;
     if (auto* row = target->parent() ? target->parent()->GetComponent<LevelEditorPlanetTempleteLogic>() : nullptr;
@@ -734,11 +768,108 @@ void LevelEditorLogic::ShowChangeDialog(engine::Entity& element) {
         if (v.is_object() || v.is_array() || v.is_null()) continue;
         auto& row = engine::Entity::Create(key.get<std::string>(), ChangeparamDlgObj);
         row.transform().localPosition = {0, 80.f * static_cast<float>(objCount), 0};
-        row.AddComponent<LevelEditorItemLogic>().type = v.is_string() ? v.get<std::string>() : v.dump();
+        const std::string shown = v.is_string() ? v.get<std::string>() : v.dump();
+        row.AddComponent<LevelEditorItemLogic>().type = shown;
+        row.transform().sizeOffset = {640, 60};
+        auto& t = row.AddComponent<engine::Text>();
+        t.text = key.get<std::string>() + ": " + shown;
+        t.fontSize = 32;
     }
     isChangeModeActivate = false;
 }
 
 void LevelEditorLogic::CloseChangeDialog() {
     if (ChangeparamDlgObj) ChangeparamDlgObj->SetActive(false);
+}
+
+const LevelEditorLogic::PlanetTable& LevelEditorLogic::planetTypeTbl() {
+    static const PlanetTable t = [] {
+        PlanetTable out;
+        for (int k = 1; k <= 11; ++k)
+            out.push_back({"Planet", std::string("planet_") + (k < 10 ? "0" : "") + std::to_string(k)});
+        return out;
+    }();
+    return t;
+}
+
+const LevelEditorLogic::PlanetTable& LevelEditorLogic::obstaclePlanetTypeTbl() {
+    static const PlanetTable t = {{"GeyserPlanet", "geyser_planet"},
+                                  {"IcePlanet", "ice_planet_01"},
+                                  {"BubblePlanet", "bubble_planet"},
+                                  {"BombPlanet", "boom_planet_01"},
+                                  {"TrexPlanet", "trex_planet"}};
+    return t;
+}
+
+const LevelEditorLogic::PlanetTable& LevelEditorLogic::planetTypeOSTbl() {
+    static const PlanetTable t = [] {
+        PlanetTable out = planetTypeTbl();
+        out.insert(out.end(), obstaclePlanetTypeTbl().begin(), obstaclePlanetTypeTbl().end());
+        out.push_back({"HomePlanet", "home_planet"});
+        out.push_back({"CheckPointPlanet", "checkpoint_planet"});
+        return out;
+    }();
+    return t;
+}
+
+void LevelEditorLogic::CreateObstacleLightningClickHandler() {
+    AddNewLightningObsObject(Utils::ConvertStringToInt(lightPointCountText));
+}
+
+void LevelEditorLogic::ChangeBorderTypeClickHandler() {
+    if (auto* field = ContentObj ? ContentObj->GetComponent<LevelEditorCreateField>() : nullptr)
+        field->ChangeBorderType();
+}
+
+void LevelEditorLogic::ShowBtnPanelObjForOpenSpaceLvlClickHandler() {
+    ShowBtnPanel(openSpaceAsteroidTemplateObj, openSpaceContentObj, {0, 0});
+}
+
+void LevelEditorLogic::ShowPlanetPanelCkickHandler() {
+    CloseAllBtnPanel();
+    ShowChangePanel(planetTypeOSTbl(), openSpaceContentObj);
+}
+
+void LevelEditorLogic::ClickChangeElementHandler(engine::Entity& element) {
+    auto* field = Field();
+    auto* picked = element.GetComponent<LevelEditorItemLogic>();
+    engine::Entity* row = ActiveTemplate;
+    if (field && picked && row && !row->isDestroyed()) {
+        const std::string tag = element.tag();
+        auto& made = field->CreateNewPlanet(*row, tag, picked->type);
+        if (auto* p = made.GetComponent<LevelEditorPlanetTempleteLogic>();
+            p && (Utils::IsTimerPlanetTag(tag) || tag == "BubblePlanet"))
+            p->timerText = "3";
+    }
+    CloseChangePanel();
+}
+
+void LevelEditorLogic::CreateNewTemplateHandler(engine::Entity& row) {
+    if (auto* field = Field()) field->CreateNewDefaultTemplate(row.transform().GetSiblingIndex());
+}
+
+void LevelEditorLogic::RemoveTemplateHandler(engine::Entity& row) {
+    CloseAllBtnPanel();
+    if (auto* field = Field(); field && field->RemoveTemplate(row)) LevelSettingUpdateCoinsCount();
+}
+
+void LevelEditorLogic::CreateNewPlanetHandler(engine::Entity& row) { ShowChangePanel(planetTypeTbl(), &row); }
+
+void LevelEditorLogic::CreateNewObstaclePlanetHandler(engine::Entity& row) {
+    ShowChangePanel(obstaclePlanetTypeTbl(), &row);
+}
+
+void LevelEditorLogic::CreateNewAsteroidFieldHandler(engine::Entity& row) {
+    if (auto* field = Field()) field->CreateNewAsteroidField(row);
+}
+
+void LevelEditorLogic::ChangeRotateClickHandler() {
+    engine::Entity* obj = TagObject;
+    if (!obj || obj->isDestroyed()) return;
+    if (auto* row = obj->parent() ? obj->parent()->GetComponent<LevelEditorPlanetTempleteLogic>() : nullptr;
+        row && obj->name() == "PlanetButtonTemplate")
+        row->rotateArrowSprite = row->rotateArrowSprite == "rotate_arrow_r" ? "rotate_arrow_l" : "rotate_arrow_r";
+    else if (auto* a = LevelEditorCreateField::ItemOf(obj); a && obj->CompareTag("Asteroid"))
+        a->direction = a->direction < 0 ? 1 : -1;
+    CloseAllBtnPanel();
 }

@@ -55,6 +55,16 @@ public:
     engine::Entity* ChangeparamDlgObj = nullptr;
     std::vector<engine::Entity*> cutContentObjTbl;
 
+    /// The lightning point-count input of the button panels.
+    std::string lightPointCountText = "3";
+
+    using PlanetTable = std::vector<std::pair<std::string, std::string>>;
+    /// Planet kinds the empty row offers: ordinary planets and obstacle planets.
+    static const PlanetTable& planetTypeTbl();
+    static const PlanetTable& obstaclePlanetTypeTbl();
+    /// Planet kinds of the open-space view, the only ones with home and checkpoint planets.
+    static const PlanetTable& planetTypeOSTbl();
+
     void Start() override;
     /// Opens or closes the context panel for a tapped object; `pointer` is the tap in the
     /// screen root's space.
@@ -74,6 +84,26 @@ public:
     void AddNewCrystalObstacleObject(const std::string& type, engine::Entity* stand);
     void AddNewObstacleNetHandler();
     void AddNewObstacleMrGreenHandler();
+    /// Adds a lightning obstacle with as many points as the count input says (0 when it is
+    /// not a number).
+    void CreateObstacleLightningClickHandler();
+    /// The border-type button: the next border picture set for every row.
+    void ChangeBorderTypeClickHandler();
+    /// The open-space "add" button and the open-space planet button.
+    void ShowBtnPanelObjForOpenSpaceLvlClickHandler();
+    void ShowPlanetPanelCkickHandler();
+    /// The chooser's element `element` was picked: its planet replaces the row the chooser was
+    /// opened for (in open space: joins the field).
+    void ClickChangeElementHandler(engine::Entity& element);
+    /// The row buttons: an empty row above `row`, `row` removed, an empty row turned into a
+    /// planet, obstacle-planet or asteroid-field row.
+    void CreateNewTemplateHandler(engine::Entity& row);
+    void RemoveTemplateHandler(engine::Entity& row);
+    void CreateNewPlanetHandler(engine::Entity& row);
+    void CreateNewObstaclePlanetHandler(engine::Entity& row);
+    void CreateNewAsteroidFieldHandler(engine::Entity& row);
+    /// The rotation arrow of the tapped planet or asteroid turns the other way.
+    void ChangeRotateClickHandler();
 
     /// A tap on an element with the delete tool: in delete mode it is removed (a border tile is
     /// hidden and can be shown again); outside it a hidden tile is shown again.

@@ -29,5 +29,18 @@ public:
     std::vector<engine::Entity*> additionalObjList;
     bool transformPanelActive = false;
 
+    /// The level's name and coin counters on the home row, for screenshots; made when first
+    /// shown. Null until then.
+    engine::Entity* lvlNameObj = nullptr;
+    engine::Entity* coinCountObj = nullptr;
+    engine::Entity* addedCoinCountObj = nullptr;
+
     void TransformPanelSetActive(bool isActive) { transformPanelActive = isActive; }
+    /// Rebuilds the two border lists from the tiles the row holds, in their order.
+    void GetCurrentBorderObj();
+    /// Puts a tulip on the top of the row's planet.
+    void ObstacleTylipSetOnPlanet(engine::Entity& obstacleObj);
+    /// Shows (with the level index and its coin count) or hides the home row's level name;
+    /// any other row is left alone.
+    void ActiveLevleNameObject(bool isActive);
 };

@@ -1,9 +1,12 @@
 # sources of leveleditor/editor: list(APPEND LEVELEDITOR_SOURCES ...)
 list(APPEND LEVELEDITOR_SOURCES
   LevelEditorCreateField.cpp
+  LevelEditorFieldView.cpp
   LevelEditorItemLogic.cpp
   LevelEditorLoadLevel.cpp
   LevelEditorLogic.cpp
+  LevelEditorLvlSettingPanelLogic.cpp
+  LevelEditorPlanetTempleteLogic.cpp
   LevelEditorPointerDrag.cpp
   LevelEditorScene.cpp
   LevelEditorUtils.cpp

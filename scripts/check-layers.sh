@@ -17,9 +17,10 @@ declare -A allowed=(
   [devtools]="engine core services level worldmap tutorial"
   [leveleditor]="engine core services level worldmap tutorial"
   [app]="engine core services level worldmap tutorial devtools leveleditor"
+  [stats]="engine"
 )
 # CMake target names of the folders.
-declare -A target=([app]=orbitrun_app)
+declare -A target=([app]=orbitrun_app [stats]=orbitrun_stats)
 
 may_use() { # may_use FROM TO
   [ "$1" = "$2" ] && return 0

@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
           libbox2d-dev nlohmann-json3-dev libssl-dev libcurl4-openssl-dev libgtest-dev libgmock-dev
-          libdbus-1-dev
+          libdbus-1-dev zlib1g-dev chromium
           fonts-dejavu-core sox clang clang-format libclang-rt-14-dev ccache)
 missing=()
 for p in "${packages[@]}"; do

@@ -79,6 +79,18 @@ void TutorialDialogMirror(Entity* obj, bool on) {
 void TutorialDialog::Start() { ActivateMaskMode(false); }
 
 void TutorialDialog::Update() {
+    if (closing_ && fadeWhileFinishing_) {
+        // Faded here rather than by the fading base, which would switch the overlay off at the
+        // end of the fade and cut the finish routines short before they record or press Play.
+        if (CommonDialog* cd = _commonDialog.get()) {
+            cd->state = CommonDialog::DialogState::Open;
+            engine::FadeGroup& g = cd->Group();
+            g.SetAlpha(std::max(0.f, g.alpha - engine::GameClock::dt * kTutorialDialogCloseSpeed));
+            if (g.alpha > 0.f) return;
+        }
+        if (finishesRunning_ == 0) Entity::Destroy(&entity());
+        return;
+    }
     // A fade-out asked for while the overlay still faded in happens once it is in.
     if (closing_)
         if (CommonDialog* cd = _commonDialog.get(); cd && cd->state == CommonDialog::DialogState::Open)
@@ -128,7 +140,7 @@ engine::Routine TutorialDialog::RunFinish(StageRoutine routine, Json node) {
     co_await (this->*routine)(std::move(node));
     --finishesRunning_;
     TutorialManager::FinishRoutineReturned();
-    if (closing_) {
+    if (closing_ && !fadeWhileFinishing_) {
         CommonDialog* cd = _commonDialog.get();
         if (!cd || cd->state == CommonDialog::DialogState::Close || !entity().isActive()) Entity::Destroy(&entity());
         else cd->_isNeedDestroyObj = true;
@@ -182,8 +194,11 @@ void TutorialDialog::СustomClickHandlerSetActive(bool state, Entity* templateOb
     auto* button = obj->GetComponent<engine::Button>();
     if (button) button->interactable = state;
     obj->SetActive(true);
-    if (!state || !templateObj) return;
     auto* img = obj->GetComponent<engine::Image>();
+    // Switched off it lets taps through to the full-screen button, or the spot it last covered
+    // would swallow the taps of the next stages.
+    if (img) img->raycastTarget = state;
+    if (!state || !templateObj) return;
     const bool maskTemplate = templateObj->CompareTag("SpriteMaskImg");
     if (img) {
         if (maskTemplate) {
@@ -273,6 +288,12 @@ void TutorialDialog::CloseOverlay(bool evenWhileShowing) {
     CommonDialog* cd = _commonDialog.get();
     if (!cd) {
         if (finishesRunning_ == 0) Entity::Destroy(&entity());
+        return;
+    }
+    if (finishesRunning_ > 0) {
+        fadeWhileFinishing_ = true;
+        if (cd->state == CommonDialog::DialogState::Close) cd->Group().SetAlpha(0.f);
+        if (evenWhileShowing && cd->state != CommonDialog::DialogState::Close) cd->Group().SetAlpha(1.f);
         return;
     }
     if (evenWhileShowing && cd->state != CommonDialog::DialogState::Close) {

@@ -128,8 +128,52 @@ public:
     engine::Routine CoroutineStageTutorialBorderGlideStart(engine::Json node);
     engine::Routine CoroutineStageTutorialBorderGlideFinish(engine::Json node);
 
+    // ---- the map stages: the diary chain and the alien chains --------------------------------
+    engine::Routine CoroutineStageTutorialStartDiaryStart(engine::Json node);
+    engine::Routine CoroutineStageTutorialStartDiaryFinish(engine::Json node);
+    engine::Routine CoroutineStageTutorialMoveDiaryOnPanelStart(engine::Json node);
+    engine::Routine CoroutineStageTutorialMoveDiaryOnPanelFinish(engine::Json node);
+    engine::Routine CoroutineStageTutorialTapToOpenDiaryStart(engine::Json node);
+    engine::Routine CoroutineStageTutorialTapToOpenDiaryFinish(engine::Json node);
+    engine::Routine CoroutineStageTutorialAddRedAlienStart(engine::Json node);
+    engine::Routine CoroutineStageTutorialAddRedAlienFinish(engine::Json node);
+    engine::Routine CoroutineStageTutorialCheckRedAlienItemStart(engine::Json node);
+    engine::Routine CoroutineStageTutorialCheckRedAlienItemFinish(engine::Json node);
+    engine::Routine CoroutineStageTutorialGoToLevelWithRedAlienStart(engine::Json node);
+    engine::Routine CoroutineStageTutorialGoToLevelWithRedAlienFinish(engine::Json node);
+    engine::Routine CoroutineStageTutorialAddTurquoiseAlienStart(engine::Json node);
+    engine::Routine CoroutineStageTutorialAddTurquoiseAlienFinish(engine::Json node);
+    engine::Routine CoroutineStageTutorialCheckTurquoiseAlienItemStart(engine::Json node);
+    engine::Routine CoroutineStageTutorialCheckTurquoiseAlienItemFinish(engine::Json node);
+    engine::Routine CoroutineStageTutorialGoToLevelWithTurquoiseAlienStart(engine::Json node);
+    engine::Routine CoroutineStageTutorialGoToLevelWithTurquoiseAlienFinish(engine::Json node);
+    engine::Routine CoroutineStageTutorialAddGreenAlienStart(engine::Json node);
+    engine::Routine CoroutineStageTutorialAddGreenAlienFinish(engine::Json node);
+    engine::Routine CoroutineStageTutorialCheckGreenAlienItemStart(engine::Json node);
+    engine::Routine CoroutineStageTutorialCheckGreenAlienItemFinish(engine::Json node);
+    engine::Routine CoroutineStageTutorialGoToLevelWithGreenAlienStart(engine::Json node);
+    engine::Routine CoroutineStageTutorialGoToLevelWithGreenAlienFinish(engine::Json node);
+    engine::Routine CoroutineStageTutorialAddWhiteAlienStart(engine::Json node);
+    engine::Routine CoroutineStageTutorialAddWhiteAlienFinish(engine::Json node);
+    engine::Routine CoroutineStageTutorialCoolWhiteAlienItemStart(engine::Json node);
+    engine::Routine CoroutineStageTutorialCoolWhiteAlienItemFinish(engine::Json node);
+    engine::Routine CoroutineStageTutorialCheckWhiteAlienItemStart(engine::Json node);
+    engine::Routine CoroutineStageTutorialCheckWhiteAlienItemFinish(engine::Json node);
+    engine::Routine CoroutineStageTutorialGoToLevelWithWhiteAlienStart(engine::Json node);
+    engine::Routine CoroutineStageTutorialGoToLevelWithWhiteAlienFinish(engine::Json node);
+    /// The landing of stage 100's flying diary icon: the button shows and the chain goes on.
+    void TutorialMoveDiaryOnPanelOpenDiaryBtnObj(engine::Entity& icon);
+
 private:
     engine::Routine RunFinish(StageRoutine routine, engine::Json node);
+    // The alien chains share their steps; `chain` is the tile index (0 red … 3 white).
+    engine::Routine AlienAddStart(int chain, engine::Json node);
+    engine::Routine AlienAddFinish();
+    engine::Routine AlienCheckStart(int chain, engine::Json node);
+    engine::Routine AlienCheckFinish(int chain);
+    engine::Routine AlienGoToLevelStart();
+    engine::Routine AlienGoToLevelFinish(int chain);
     bool closing_ = false;
+    bool fadeWhileFinishing_ = false;
     int finishesRunning_ = 0;
 };

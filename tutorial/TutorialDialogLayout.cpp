@@ -84,6 +84,7 @@ TutorialDialog& TutorialDialog::Create(Entity& parent) {
 
     // The click-through button over one target: the same tap handling, only there.
     auto& custom = UiFactory::Picture(root, "CustomClickHandlerObj", "", {100, 100}, {0, 0}, {1, 1, 1, 0});
+    custom.raycastTarget = false;
     auto& customBtn = custom.entity().AddComponent<engine::Button>();
     customBtn.interactable = false;
     customBtn.AddListener([self] {

@@ -98,6 +98,7 @@ bool TutorialManager::StartNow(int stage, bool isInitStart) {
         engine::Log::Warning("tutorial stage " + std::to_string(stage) + ": no screen for the overlay");
         return false;
     }
+    engine::Log::Info("tutorial stage " + std::to_string(stage) + " starts");
     isTutorialActive = true;
     isTutorialShowing = true;
     curTutorialStage = stage;

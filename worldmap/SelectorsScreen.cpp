@@ -122,6 +122,16 @@ void SelectorsScreen::StartArrivalSequence() {
         arrivalLog.push_back("TutorialStage" + std::to_string(stage));
         StartTutorialStage(stage);
     }
+    // The diary is introduced once it holds a page not yet read, on an arrival that has no
+    // other chain to run.
+    const bool chainDue = std::any_of(arrivalLog.begin(), arrivalLog.end(),
+                                      [](const std::string& e) { return e.rfind("TutorialStage", 0) == 0; });
+    if (!chainDue && !TutorialFlags::isTutorialActive && GetCountAddedNewPagesOnDiary() > 0 &&
+        !StageComplete(TutorialStages::kStartDiary)) {
+        const int stage = TutorialStageTable::Number(TutorialStages::kStartDiary);
+        arrivalLog.push_back("TutorialStage" + std::to_string(stage));
+        StartTutorialStage(stage);
+    }
     if (Utils::CheckNeedOpenRateUsDialog(false)) {
         arrivalLog.push_back("RateUs");
         if (auto* rate = _rateUsDialog.get()) rate->OpenRateUsDialog();

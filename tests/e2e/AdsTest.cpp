@@ -17,16 +17,6 @@ namespace {
 const std::string kWinLevelOne =
     "wait 1\nskiptutorial\nclick AlertButton0\nclick PlayBtn\nwait 6\n" + e2e::kWinLevelOneTaps;
 
-std::vector<engine::Json> Events(const HeadlessRun& run, const std::string& file, const std::string& name) {
-    std::vector<engine::Json> out;
-    std::istringstream lines(run.ReadFile(file));
-    for (std::string line; std::getline(lines, line);) {
-        auto e = engine::ParseJson(line);
-        if (e && e->is_object() && e->value("event", "") == name) out.push_back(*e);
-    }
-    return out;
-}
-
 double Coins(const engine::Json& save) { return save["score"]["coinsCount"].get<double>(); }
 
 /// A returning player who accepted the privacy prompt, still in the interstitials' start phase
@@ -82,12 +72,12 @@ quit
         EXPECT_EQ(Coins(during), Coins(won));
         EXPECT_EQ(Coins(doubled), Coins(won) + tryCoins);
 
-        const auto rewards = Events(run, "events-statistics.jsonl", "AdRewardReceivedEvent");
+        const auto rewards = run.EventLines("events-statistics.jsonl", "AdRewardReceivedEvent");
         ASSERT_EQ(rewards.size(), 1u) << run.ReadFile("events-statistics.jsonl");
         EXPECT_EQ(rewards[0]["params"]["placementType"], "coinsX2");
-        EXPECT_EQ(Events(run, "events-statistics.jsonl", "AdShowEvent").size(), 1u);
+        EXPECT_EQ(run.EventLines("events-statistics.jsonl", "AdShowEvent").size(), 1u);
         bool credited = false;
-        for (const auto& e : Events(run, "events-statistics.jsonl", "ItemAcquiredEvent"))
+        for (const auto& e : run.EventLines("events-statistics.jsonl", "ItemAcquiredEvent"))
             credited = credited || (e["params"]["itemType"] == "Ads" && e["params"]["amount"] == tryCoins);
         EXPECT_TRUE(credited) << run.ReadFile("events-statistics.jsonl");
     }
@@ -115,7 +105,7 @@ quit
     auto won = *engine::ParseJson(run.ReadFile("won.json"));
     auto after = *engine::ParseJson(run.ReadFile("after.json"));
     EXPECT_EQ(Coins(after), Coins(won));
-    EXPECT_TRUE(Events(run, "events-statistics.jsonl", "AdRewardReceivedEvent").empty());
+    EXPECT_TRUE(run.EventLines("events-statistics.jsonl", "AdRewardReceivedEvent").empty());
     EXPECT_TRUE(run.Printed("toast: No reward")) << run.output;
 }
 
@@ -138,7 +128,7 @@ TEST(Ads, ANewPlayerLeavingTheMapSeesTheDueInterstitialAndGoesOnAfterClosingIt) 
     auto after = *engine::ParseJson(run.ReadFile("after.json"));
     EXPECT_EQ(after["ads"]["gameSceneInterstitial"], 1);
     EXPECT_EQ(after["ads"]["isInitInterstitial"], false);
-    const auto shows = Events(run, "events-statistics.jsonl", "AdShowEvent");
+    const auto shows = run.EventLines("events-statistics.jsonl", "AdShowEvent");
     ASSERT_EQ(shows.size(), 1u);
     EXPECT_EQ(shows[0]["params"]["placementId"], "LevelComplete");
 }

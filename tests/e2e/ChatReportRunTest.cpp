@@ -25,12 +25,6 @@ std::filesystem::path Prepare(const std::string& name, const Server& server) {
 
 std::string Args(const std::filesystem::path& dir) { return "--chat-bot " + (dir / "chat-bot.json").string(); }
 
-engine::Json SavedDocument(const HeadlessRun& run) {
-    auto prefs = engine::ParseJson(run.ReadFile("prefs.json")).value_or(engine::Json::object());
-    auto doc = engine::ParseJson(prefs.value("Save", std::string("[{}]"))).value_or(engine::Json::array({{}}));
-    return doc.is_array() && !doc.empty() ? doc[0] : engine::Json::object();
-}
-
 TEST(ChatReports, ForcedErrorsGiveOneReportPerDistinctStack) {
     Server server;
     auto dir = Prepare("chat-reports-once", server);
@@ -47,7 +41,7 @@ TEST(ChatReports, ForcedErrorsGiveOneReportPerDistinctStack) {
     EXPECT_NE(requests[0].fields.at("text").find("*Log:* _driver: boom 1_"), std::string::npos);
     EXPECT_NE(requests[0].fields.at("text").find("ScriptRunner"), std::string::npos); // the stack names the caller
     EXPECT_NE(requests[1].fields.at("text").find("*LogType:* Exception"), std::string::npos);
-    EXPECT_EQ(SavedDocument(run)["crashlog"].size(), 2u);
+    EXPECT_EQ(run.SavedGame()["crashlog"].size(), 2u);
     EXPECT_EQ(run.output.find("AAbbCCdd"), std::string::npos);
     EXPECT_EQ(run.output.find("/bot"), std::string::npos);
 }
@@ -59,9 +53,9 @@ TEST(ChatReports, ARefusedReportIsSentAgainAfterARestart) {
     auto first = HeadlessRun::Run(dir, "wait 1\nerror boom\nsettle\nerror boom\nsettle\nquit\n", Args(dir));
     ASSERT_EQ(first.exitCode, 0) << first.output;
     ASSERT_EQ(server.requests().size(), 1u);
-    const auto pending = SavedDocument(first)["crashlogPending"];
+    const auto pending = first.SavedGame()["crashlogPending"];
     ASSERT_EQ(pending.size(), 1u) << first.output;
-    EXPECT_TRUE(SavedDocument(first)["crashlog"].empty());
+    EXPECT_TRUE(first.SavedGame()["crashlog"].empty());
     EXPECT_EQ(first.output.find("Success!"), std::string::npos);
 
     auto second = HeadlessRun::Run(dir, "wait 1\nsettle\nquit\n", Args(dir));
@@ -69,7 +63,7 @@ TEST(ChatReports, ARefusedReportIsSentAgainAfterARestart) {
     const auto requests = server.requests();
     ASSERT_EQ(requests.size(), 2u) << second.output;
     EXPECT_EQ(requests[1].fields.at("text"), requests[0].fields.at("text"));
-    const auto saved = SavedDocument(second);
+    const auto saved = second.SavedGame();
     EXPECT_TRUE(saved["crashlog"].contains(pending.begin().key()));
     EXPECT_TRUE(saved["crashlogPending"].empty());
     EXPECT_NE(second.output.find("Success!"), std::string::npos);

@@ -127,3 +127,20 @@ void WriteTwoPlanetLevel(const std::filesystem::path& dir, int levelNumber, floa
 }
 
 } // namespace e2e
+
+engine::Json HeadlessRun::SavedGame() const {
+    auto prefs = engine::ParseJson(ReadFile("prefs.json"));
+    if (!prefs || !prefs->is_object() || !(*prefs)["Save"].is_string()) return engine::Json::object();
+    auto doc = engine::ParseJson((*prefs)["Save"].get<std::string>());
+    return doc && doc->is_array() && !doc->empty() ? (*doc)[0] : engine::Json::object();
+}
+
+std::vector<engine::Json> HeadlessRun::EventLines(const std::string& file, const std::string& name) const {
+    std::vector<engine::Json> out;
+    std::istringstream lines(ReadFile(file));
+    for (std::string line; std::getline(lines, line);) {
+        auto e = engine::ParseJson(line);
+        if (e && e->is_object() && e->contains("event") && (*e)["event"] == name) out.push_back(*e);
+    }
+    return out;
+}

@@ -39,6 +39,10 @@ struct HeadlessRun {
     /// The printed lines that begin with "result ", in order (one per end of a try).
     std::vector<std::string> ResultLines() const;
     std::string ReadFile(const std::string& name) const;
+    /// The player entry of the saved game in "prefs.json"; an empty object when there is none.
+    engine::Json SavedGame() const;
+    /// The lines of a ".jsonl" event file whose "event" is `name`, in order.
+    std::vector<engine::Json> EventLines(const std::string& file, const std::string& name) const;
 };
 
 } // namespace e2e

@@ -67,28 +67,17 @@ std::vector<std::string> Lines(const HeadlessRun& run, const std::string& prefix
     return out;
 }
 
-/// The reported events of a name; with `currency`, only those of that resource.
-std::vector<Json> Events(const HeadlessRun& run, const std::string& name, const std::string& currency = {}) {
+/// The parameters of the reported events of a name; with `currency`, only those of that resource.
+std::vector<Json> RespawnRunParams(const HeadlessRun& run, const std::string& name, const std::string& currency = {}) {
     std::vector<Json> out;
-    std::istringstream lines(run.ReadFile("events-statistics.jsonl"));
-    for (std::string line; std::getline(lines, line);) {
-        auto e = engine::ParseJson(line);
-        if (!e || e->value("event", "") != name) continue;
-        if (currency.empty() || (*e)["params"]["resourceCurrency"] == currency) out.push_back((*e)["params"]);
-    }
+    for (auto& e : run.EventLines("events-statistics.jsonl", name))
+        if (currency.empty() || e["params"]["resourceCurrency"] == currency) out.push_back(e["params"]);
     return out;
 }
 
 Json Dumped(const HeadlessRun& run, const std::string& name) {
     auto j = engine::ParseJson(run.ReadFile(name));
     return j ? *j : Json();
-}
-
-Json SavedDocument(const HeadlessRun& run) {
-    auto prefs = engine::ParseJson(run.ReadFile("prefs.json"));
-    if (!prefs || !(*prefs)["Save"].is_string()) return Json();
-    auto doc = engine::ParseJson((*prefs)["Save"].get<std::string>());
-    return doc && doc->is_array() && !doc->empty() ? (*doc)[0] : Json();
 }
 
 TEST(Respawn, ALifeBringsThePlayerBackOnTheLastPlanetAndTheTryIsWon) {
@@ -112,14 +101,14 @@ TEST(Respawn, ALifeBringsThePlayerBackOnTheLastPlanetAndTheTryIsWon) {
     EXPECT_EQ(back["game"]["respawnCount"], 1);
     EXPECT_EQ(back["game"]["currentObjectName"], "Planet2Obj") << "the player stands on the last planet again";
 
-    const auto spent = Events(run, "ItemSpentEvent", "Respawn");
+    const auto spent = RespawnRunParams(run, "ItemSpentEvent", "Respawn");
     ASSERT_EQ(spent.size(), 1u) << run.ReadFile("events-statistics.jsonl");
     EXPECT_EQ(spent[0]["itemType"], "Life");
-    const auto complete = Events(run, "LevelCompleteEvent");
+    const auto complete = RespawnRunParams(run, "LevelCompleteEvent");
     ASSERT_EQ(complete.size(), 1u) << run.ReadFile("events-statistics.jsonl");
     EXPECT_EQ(complete[0]["respawnCount"], 1);
     EXPECT_EQ(complete[0]["completeType"], "HomePlanet");
-    const Json saved = SavedDocument(run);
+    const Json saved = run.SavedGame();
     EXPECT_EQ(saved["life"]["lifeCount"], 2);
     EXPECT_EQ(saved["levelData"]["levels"][3]["state"], "Complete");
 }
@@ -133,12 +122,12 @@ TEST(Respawn, DecliningEndsTheTryWithTheFailResult) {
     EXPECT_TRUE(run.Printed("end of try: respawn dialog after 0.40 s")) << run.output;
     EXPECT_EQ(Lines(run, "end of try: result dialog").size(), 1u) << run.output;
     EXPECT_TRUE(run.Printed("scene selector"));
-    const auto complete = Events(run, "LevelCompleteEvent");
+    const auto complete = RespawnRunParams(run, "LevelCompleteEvent");
     ASSERT_EQ(complete.size(), 1u);
     EXPECT_EQ(complete[0]["respawnCount"], 0);
     EXPECT_EQ(complete[0]["completeType"], "LooseTrigger");
-    EXPECT_TRUE(Events(run, "ItemSpentEvent", "Respawn").empty());
-    EXPECT_EQ(SavedDocument(run)["life"]["lifeCount"], 3) << "no life is spent";
+    EXPECT_TRUE(RespawnRunParams(run, "ItemSpentEvent", "Respawn").empty());
+    EXPECT_EQ(run.SavedGame()["life"]["lifeCount"], 3) << "no life is spent";
 }
 
 // Without lives the stand-in ads network offers its rewarded ad; watched to its end, it brings
@@ -159,7 +148,7 @@ TEST(Respawn, AWatchedAdBringsThePlayerBackWithoutALife) {
     EXPECT_EQ(back["game"]["respawnCountForAds"], 1);
     EXPECT_EQ(back["game"]["respawnCount"], 1);
     EXPECT_EQ(back["game"]["currentObjectName"], "Planet2Obj");
-    const auto respawns = Events(run, "ItemAcquiredEvent", "Respawn");
+    const auto respawns = RespawnRunParams(run, "ItemAcquiredEvent", "Respawn");
     ASSERT_EQ(respawns.size(), 1u) << run.ReadFile("events-statistics.jsonl");
     EXPECT_EQ(respawns[0]["itemType"], "Ads");
 }

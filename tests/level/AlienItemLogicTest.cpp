@@ -2,6 +2,7 @@
 
 #include "core/data/BalanceManager.hpp"
 #include "core/data/RealTimeTimer.hpp"
+#include "core/data/TutorialFlags.hpp"
 #include "core/hud/UserSkinManager.hpp"
 #include "core/save/SaveJson.hpp"
 #include "core/save/TutorialStageTable.hpp"
@@ -48,6 +49,7 @@ protected:
         LocalizationManager::LoadLocKitResource();
         CoreHooks::Get().startTutorialStage = [this](int stage, bool) {
             startedStages.push_back(stage);
+            TutorialFlags::isTutorialActive = true;
             return true;
         };
         cam = &Entity::Create(ScreenNames::kScreenRootName);
@@ -57,6 +59,7 @@ protected:
     }
     void TearDown() override {
         CoreHooks::Get().startTutorialStage = nullptr;
+        TutorialFlags::isTutorialActive = false;
         LevelStartDialog::alienItemLinks = {};
         DataFixture::TearDown();
     }
@@ -181,10 +184,29 @@ TEST_F(AlienItemFixture, UnlockGrantsTheStartingStockAndStartsItsStageOnce) {
     Refresh(RedUnlockLevel());
     ASSERT_EQ(startedStages.size(), 1u);
     EXPECT_EQ(startedStages[0], TutorialStageTable::Number(TutorialStages::kAddRedAlien));
-    // Opened again: the alien is no longer locked, so nothing is granted or started twice.
+    // Opened again while its chain runs: nothing is granted or started twice.
     Refresh(RedUnlockLevel());
     EXPECT_EQ(startedStages.size(), 1u);
     EXPECT_EQ(Amount(kRed), Tile(kRed).InitAmount());
+}
+
+TEST_F(AlienItemFixture, AChainBrokenOffAfterTheUnlockIsOfferedAgainUntilRecorded) {
+    const int add = TutorialStageTable::Number(TutorialStages::kAddRedAlien);
+    Refresh(RedUnlockLevel());
+    ASSERT_EQ(startedStages, std::vector<int>{add});
+    // The app closed mid-chain: the tile stays ready, the stage unrecorded, no chain runs.
+    TutorialFlags::isTutorialActive = false;
+    Refresh(RedUnlockLevel() + 1);
+    EXPECT_EQ(startedStages, (std::vector<int>{add, add}));
+    EXPECT_EQ(Amount(kRed), Tile(kRed).InitAmount());
+    // Off the map the chain has nothing to stand on, and once recorded it is done.
+    TutorialFlags::isTutorialActive = false;
+    cam->SetTag(ScreenNames::kGameScreenTag);
+    Refresh(RedUnlockLevel() + 1);
+    cam->SetTag(ScreenNames::kSelectorScreenTag);
+    UserDataManager::SaveTutorialStageAsComplete(add);
+    Refresh(RedUnlockLevel() + 1);
+    EXPECT_EQ(startedStages.size(), 2u);
 }
 
 TEST_F(AlienItemFixture, SelectingATileClearsTheOtherAndATapOnTheChosenOneClearsIt) {

@@ -1,6 +1,5 @@
-#include "level/GameLogic.hpp"
 #include "level/ObjectGameLogic.hpp"
-#include "tests/level/LevelSceneFixture.hpp"
+#include "tests/level/AimPlayFixture.hpp"
 
 #include "core/data/ResourceManager.hpp"
 #include "core/save/SaveJson.hpp"
@@ -21,57 +20,7 @@ using engine::Entity;
 using engine::Json;
 using engine::Vec3;
 
-class BeltsPlayFixture : public leveltest::LevelSceneFixture {
-protected:
-    GameLogic* Tapper() {
-        Entity* f = screen ? screen->GameField.get() : nullptr;
-        return f ? f->GetComponent<GameLogic>() : nullptr;
-    }
-
-    // The next row's landing places (its planet or the asteroids of its field) in the window.
-    std::vector<Entity*> NextTargets(int index) {
-        std::vector<Entity*> out;
-        for (auto& ref : field->activeGO) {
-            Entity* o = ref.get();
-            auto* logic = o ? o->GetComponent<ObjectGameLogic>() : nullptr;
-            if (logic && o->isActiveInTree() && logic->objectIndex == index + 1) out.push_back(o);
-        }
-        return out;
-    }
-
-    // The player points at a landing place of the next row: its centre lies close to the line
-    // from the stand's centre through the player.
-    bool AimsAtNext() {
-        Entity* p = Player();
-        auto* pgl = p ? p->GetComponent<PlayerGameLogic>() : nullptr;
-        Entity* stand = pgl ? pgl->currentGameObj.get() : nullptr;
-        auto* logic = stand ? stand->GetComponent<ObjectGameLogic>() : nullptr;
-        if (!logic || pgl->isPlayerMove || !pgl->isPlayerOnObject) return false;
-        const Vec3 a = stand->transform().position(), b = p->transform().position();
-        const float dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
-        if (len <= 0.f) return false;
-        // A planet held still points where it points: the only move is the tap.
-        if (logic->isObjectFixedStop && !logic->isObjectRotateToAngle) return true;
-        for (Entity* t : NextTargets(logic->objectIndex)) {
-            const Vec3 c = t->transform().position();
-            const float vx = c.x - b.x, vy = c.y - b.y;
-            const float along = (vx * dx + vy * dy) / len;
-            const float off = std::fabs(vx * dy - vy * dx) / len;
-            const float radius = 90.f * std::fabs(t->transform().worldScale().x);
-            if (along > 0.f && off < 0.35f * radius) return true;
-        }
-        return false;
-    }
-
-    /// Taps whenever the player aims at the next row, until the try ends or time runs out.
-    void PlayToTheEnd(float seconds) {
-        for (float t = 0; t < seconds && !screen->isGameCompleteActivate; t += kStep) {
-            if (AimsAtNext())
-                if (GameLogic* g = Tapper()) g->ClickOnField();
-            Frames(1, kStep);
-        }
-    }
-};
+using BeltsPlayFixture = leveltest::AimPlayFixture;
 
 TEST_F(BeltsPlayFixture, ShippedBeltAndCheckpointLevelsAreWonByTappingOnTheAim) {
     for (int level : {33, 34, 35, 36}) {

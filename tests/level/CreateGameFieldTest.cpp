@@ -622,7 +622,10 @@ TEST_F(SceneFixture, EveryShippedLevelIsSoundAndBuilds) {
         CreateGameField* f = Field();
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(f->RowCount(), static_cast<int>(lf.objects.size()));
-        EXPECT_EQ(f->activeGoTemplate.size(), 3u);
+        // An open-space level shows its whole field at once.
+        EXPECT_EQ(f->activeGoTemplate.size(), Utils::GetLevelType(doc) == Utils::LevelType::OpenSpaceLevel
+                                                  ? static_cast<std::size_t>(f->RowCount())
+                                                  : 3u);
         // Walk the window up to the home planet: every row builds.
         for (int a = 1; a < f->RowCount(); ++a) f->UpdateObjectFieldState(a);
         Entity* home = f->GetPlanetObjByTemplateIndex(f->RowCount() - 1);

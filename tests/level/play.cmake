@@ -2,4 +2,5 @@
 list(APPEND LEVEL_TESTS
   PlayTest.cpp
   BeltsPlayTest.cpp
+  ShippedLevelsTest.cpp
 )

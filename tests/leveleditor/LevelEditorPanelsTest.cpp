@@ -9,6 +9,9 @@
 #include "core/save/UserDataManager.hpp"
 #include "core/startup/ScreenNames.hpp"
 #include "engine/Files.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/Text.hpp"
 #include "tests/leveleditor/EditorOpenFixture.hpp"
 
 #include <gtest/gtest.h>
@@ -27,6 +30,14 @@ protected:
         return *rows[rows.size() - 2];
     }
     LevelEditorPlanetTempleteLogic& Row() { return *PlanetRow().GetComponent<LevelEditorPlanetTempleteLogic>(); }
+    engine::Entity& RowShown(int fromBottom) {
+        auto& rows = editor->ShownContent()->children();
+        return *rows[rows.size() - 1 - fromBottom];
+    }
+    Json Saved() {
+        EXPECT_TRUE(editor->SaveLvlFile()) << editor->errorText;
+        return Json::parse(*engine::Files::ReadText(engine::Paths::AppDataFile("lvl_002.json")));
+    }
 };
 
 TEST_F(EditorPanelsFixture, TapsOpenTheirPanelAndASecondTapClosesIt) {
@@ -59,7 +70,7 @@ TEST_F(EditorPanelsFixture, EachAddButtonAddsItsItemAndEndsDeleteMode) {
     };
     const Case cases[] = {
         {"CoinsLine", [](LevelEditorLogic& e) { e.AddNewLineCoinsObjectHandler(); }, 3},
-        {"CoinsField", [](LevelEditorLogic& e) { e.AddNewFieldCoinsObjectHandler(); }, 6},
+        {"CoinsField", [](LevelEditorLogic& e) { e.AddNewFieldCoinsObjectHandler(); }, 4},
         {"CoinsCircle", [](LevelEditorLogic& e) { e.AddNewCyrcleCoinsObjectHandler(); }, 12},
         {"CoinsCircle", [](LevelEditorLogic& e) { e.AddNewCyrcleCoinsObjectOnPlanetHandler(); }, 12},
         {"Key", [](LevelEditorLogic& e) { e.AddNewKeyObjectHandler(); }, 0},
@@ -186,12 +197,147 @@ TEST_F(EditorPanelsFixture, TheChooserAndTheDialogStartAfreshOnEachOpening) {
     editor->ShowChangeDialog(*line->FindChild("FinishCoinsLine"));
     editor->ShowChangeDialog(*line);
     Frames(1);
-    ASSERT_EQ(editor->ChangeparamDlgObj->children().size(), 1u);
-    EXPECT_EQ(editor->ChangeparamDlgObj->children()[0]->name(), "pattern");
-    EXPECT_EQ(editor->ChangeparamDlgObj->children()[0]->transform().localPosition.y, 80);
+    std::vector<engine::Entity*> rows;
+    for (auto& c : editor->ChangeparamDlgObj->children())
+        if (c->name() != "CloseParamDialogBtn") rows.push_back(c.get());
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]->name(), "pattern");
+    EXPECT_EQ(rows[0]->transform().localPosition.y, 80);
     EXPECT_FALSE(editor->isChangeModeActivate);
     editor->CloseChangeDialog();
     EXPECT_FALSE(editor->ChangeparamDlgObj->isActive());
+}
+
+TEST_F(EditorPanelsFixture, EachViewOffersItsOwnPlanetKinds) {
+    auto has = [](const LevelEditorLogic::PlanetTable& t, const std::string& tag) {
+        for (const auto& [rowTag, sprite] : t)
+            if (rowTag == tag) return true;
+        return false;
+    };
+    EXPECT_EQ(LevelEditorLogic::planetTypeTbl().size(), 11u);
+    EXPECT_EQ(LevelEditorLogic::planetTypeTbl()[10].second, "planet_11");
+    EXPECT_EQ(LevelEditorLogic::obstaclePlanetTypeTbl().size(), 5u);
+    ASSERT_EQ(LevelEditorLogic::planetTypeOSTbl().size(), 18u);
+    for (const char* tag : {"HomePlanet", "CheckPointPlanet"}) {
+        EXPECT_TRUE(has(LevelEditorLogic::planetTypeOSTbl(), tag)) << tag;
+        EXPECT_FALSE(has(LevelEditorLogic::planetTypeTbl(), tag) || has(LevelEditorLogic::obstaclePlanetTypeTbl(), tag))
+            << "an empty row offers no " << tag;
+    }
+}
+
+TEST_F(EditorPanelsFixture, AnEmptyRowBecomesThePlanetPickedInTheChooser) {
+    const Json before = Saved();
+    editor->CreateNewTemplateHandler(RowShown(1));
+    auto& empty = RowShown(2);
+    ASSERT_TRUE(empty.CompareTag("EmptyRow"));
+    Frames(1);
+    // An empty row writes no record of its own but takes its place in the stack.
+    Json expected = before;
+    for (std::size_t i = 2; i < expected[0]["objects"].size(); ++i)
+        expected[0]["objects"][i]["position"]["y"] = expected[0]["objects"][i]["position"]["y"].get<int>() + 576;
+    EXPECT_EQ(Saved(), expected);
+    editor->CreateNewObstaclePlanetHandler(empty);
+    ASSERT_EQ(editor->cutContentObjTbl.size(), 5u);
+    auto* bomb = editor->cutContentObjTbl[3];
+    ASSERT_TRUE(bomb->CompareTag("BombPlanet"));
+    EXPECT_TRUE(bomb->GetComponent<engine::Button>()->Click());
+    Frames(1);
+    EXPECT_FALSE(editor->lvlEditChangePanelObj->isActive());
+    const Json saved = Saved();
+    const Json& rows = saved[0]["objects"];
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_EQ(rows[2]["tag"], "BombPlanet");
+    EXPECT_EQ(rows[2]["position"]["y"], 1438) << "the new row takes the empty row's place";
+    EXPECT_EQ(rows[2]["borders"][0]["pattern"], "######");
+    EXPECT_EQ(rows[3]["position"]["y"], 2014);
+    EXPECT_EQ(rows[5]["tag"], "HomePlanet");
+    EXPECT_EQ(rows[5]["position"]["y"], 2590 + 576);
+}
+
+TEST_F(EditorPanelsFixture, RowsAreTintedByTheirPlaceAndFollowARemovedRow) {
+    auto tint = [](engine::Entity& row) { return row.FindChild("RowBack")->GetComponent<engine::Image>()->color.g; };
+    auto& rows = editor->ShownContent()->children();
+    ASSERT_GT(tint(*rows[1]), 0.9f) << "odd places are green";
+    ASSERT_LT(tint(*rows[2]), 0.5f) << "even places grey-blue";
+    auto* third = rows[2].get();
+    EXPECT_TRUE(editor->Field()->RemoveTemplate(*rows[1]));
+    Frames(2);
+    EXPECT_GT(tint(*third), 0.9f) << "the row below moved up a place";
+}
+
+TEST_F(EditorPanelsFixture, TheBorderButtonGivesEveryRowTheNextBorderType) {
+    editor->ChangeBorderTypeClickHandler();
+    const Json saved = Saved();
+    for (const auto& row : saved[0]["objects"])
+        for (const auto& b : row["borders"]) EXPECT_EQ(b["sprite"], "border_ice") << row["tag"];
+    // A type outside the cycle stays and is shown on every row.
+    auto* field = editor->Field();
+    field->SetBorderType("border_candy");
+    field->ChangeBorderType();
+    EXPECT_EQ(field->borderType, "border_candy");
+    EXPECT_EQ(Saved()[0]["objects"][0]["borders"][1]["sprite"], "border_candy");
+}
+
+TEST_F(EditorPanelsFixture, TheLightningCountInputGivesItsPoints) {
+    struct Case {
+        const char* text;
+        std::size_t points;
+    };
+    const Case cases[] = {{"4", 4}, {"2", 2}, {"many", 0}, {"-3", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        editor->ShowBtnPanel(&PlanetRow(), Row().planetObj, {0, 0});
+        editor->lightPointCountText = c.text;
+        editor->CreateObstacleLightningClickHandler();
+        auto* obstacle = Row().additionalObjList.back();
+        ASSERT_TRUE(obstacle->CompareTag("ObstacleLightning"));
+        std::size_t n = 0;
+        for (auto& p : obstacle->children()) n += p->name() == "StartLightingPoint";
+        EXPECT_EQ(n, c.points);
+    }
+}
+
+TEST_F(EditorPanelsFixture, ACrystalAddedOnAPlanetStandsOnItsSurface) {
+    auto* planet = Row().planetObj;
+    editor->ShowBtnPanel(&PlanetRow(), planet, {0, 0});
+    editor->AddNewCrystalObstacleObject("purple", planet);
+    auto* crystal = Row().additionalObjList.back();
+    ASSERT_TRUE(crystal->CompareTag("ObstacleCrystal"));
+    const auto c = crystal->transform().position();
+    const auto p = planet->transform().position();
+    // (256 - 40) / 2 over the centre, upright.
+    EXPECT_NEAR(c.x - p.x, 0, 1e-3);
+    EXPECT_NEAR(c.y - p.y, 108, 1e-3);
+    EXPECT_NEAR(crystal->transform().rotationZ(), 0, 1e-3);
+    const Json rec = Saved()[0]["objects"][1]["additional"].back();
+    EXPECT_EQ(rec["parent"], "Planet");
+    EXPECT_EQ(rec["offset_pos"], Json({{"x", 0}, {"y", 108}}));
+    // A tulip sits on the planet too.
+    editor->ShowBtnPanel(&PlanetRow(), planet, {0, 0});
+    editor->AddNewTylipObsObjectHandler();
+    auto* tulip = Row().additionalObjList.back();
+    EXPECT_NEAR(tulip->transform().localPosition.y, 20 + 128, 1e-3);
+    EXPECT_NEAR(tulip->transform().localPosition.x, planet->transform().localPosition.x, 1e-3);
+}
+
+TEST_F(EditorPanelsFixture, OnlyTheHomeRowShowsTheLevelNameForScreenshots) {
+    Row().ActiveLevleNameObject(true);
+    EXPECT_EQ(Row().lvlNameObj, nullptr);
+    auto& home = *RowShown(4).GetComponent<LevelEditorPlanetTempleteLogic>();
+    home.ActiveLevleNameObject(true);
+    ASSERT_NE(home.lvlNameObj, nullptr);
+    EXPECT_EQ(home.lvlNameObj->GetComponent<engine::Text>()->text, " <color=#5EEF62FF>{ 2 }</color>");
+    EXPECT_EQ(home.coinCountObj->GetComponent<engine::Text>()->text, "15");
+    EXPECT_EQ(home.addedCoinCountObj->GetComponent<engine::Text>()->text, "0");
+    home.ActiveLevleNameObject(false);
+    EXPECT_FALSE(home.lvlNameObj->isActive());
+    const Json before = Saved();
+    // The border lists come back from the tiles themselves.
+    const auto left = Row().leftBordersObjList;
+    Row().leftBordersObjList.clear();
+    Row().GetCurrentBorderObj();
+    EXPECT_EQ(Row().leftBordersObjList, left);
+    EXPECT_EQ(Saved(), before);
 }
 
 } // namespace

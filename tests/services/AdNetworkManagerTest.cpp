@@ -24,9 +24,9 @@
 namespace {
 
 using engine::Entity;
-using Id = AdNetworkManager::PlacementId;
-using Type = AdNetworkManager::PlacementType;
-using Result = AdNetworkManager::ShowResult;
+using AdsId = AdNetworkManager::PlacementId;
+using AdsType = AdNetworkManager::PlacementType;
+using AdsResult = AdNetworkManager::ShowResult;
 using Outcome = adstest::AdsEnv::Outcome;
 
 class AdsManagerFixture : public datatest::DataFixture {
@@ -57,11 +57,11 @@ protected:
         return n;
     }
     /// Shows a rewarded ad and keeps the answers it gets.
-    void Show(Id id, Type type) {
-        ads.manager->ShowRewardedAd([this](Result r) { answers.push_back(r); }, id, type);
+    void Show(AdsId id, AdsType type) {
+        ads.manager->ShowRewardedAd([this](AdsResult r) { answers.push_back(r); }, id, type);
     }
     adstest::AdsEnv ads;
-    std::vector<Result> answers;
+    std::vector<AdsResult> answers;
 };
 
 // ---- rewarded ----------------------------------------------------------------------------------
@@ -70,13 +70,13 @@ TEST_F(AdsManagerFixture, ShowingWithoutAnAdFailsAtOnceAndReloads) {
     auto o = adstest::AdsEnv::Quick();
     o.loadSeconds = 1.f; // no load answers (and raises the event) within the test
     ads.Install(o);      // before the first frame: no placement has an ad yet
-    Show(Id::AddItem, Type::coinsX2);
-    EXPECT_EQ(answers, std::vector<Result>{Result::Failed});
+    Show(AdsId::AddItem, AdsType::coinsX2);
+    EXPECT_EQ(answers, std::vector<AdsResult>{AdsResult::Failed});
     EXPECT_EQ(ads.stateEvents, 1);
     EXPECT_EQ(EventCount("AdRequestEvent"), 1);
     RunFor(0.15f);
     EXPECT_EQ(ads.stateEvents, 2);
-    EXPECT_NE(ads.manager->adOf(Id::AddItem), 0);
+    EXPECT_NE(ads.manager->adOf(AdsId::AddItem), 0);
     EXPECT_EQ(answers.size(), 1u);
 }
 
@@ -84,31 +84,31 @@ TEST_F(AdsManagerFixture, AHungLoadIsReplacedAfterAMinuteAndALoadedAdNever) {
     auto o = adstest::AdsEnv::Quick();
     o.placements["Respawn"] = {.ready = false};
     Start(o);
-    const auto hung = ads.manager->adOf(Id::Respawn);
-    const auto loaded = ads.manager->adOf(Id::AddItem);
+    const auto hung = ads.manager->adOf(AdsId::Respawn);
+    const auto loaded = ads.manager->adOf(AdsId::AddItem);
     ASSERT_NE(hung, 0);
-    ASSERT_TRUE(ads.manager->IsAdsReady(Id::AddItem));
-    EXPECT_FALSE(ads.manager->IsAdsReady(Id::Respawn));
+    ASSERT_TRUE(ads.manager->IsAdsReady(AdsId::AddItem));
+    EXPECT_FALSE(ads.manager->IsAdsReady(AdsId::Respawn));
 
     AdvanceSeconds(60);
-    ads.manager->CheckCreateAndLoadAdsPlacement(Id::Respawn);
-    EXPECT_EQ(ads.manager->adOf(Id::Respawn), hung); // exactly a minute is not over it
+    ads.manager->CheckCreateAndLoadAdsPlacement(AdsId::Respawn);
+    EXPECT_EQ(ads.manager->adOf(AdsId::Respawn), hung); // exactly a minute is not over it
     AdvanceSeconds(1);
-    ads.manager->CheckCreateAndLoadAdsPlacement(Id::Respawn);
-    ads.manager->CheckCreateAndLoadAdsPlacement(Id::AddItem);
-    EXPECT_NE(ads.manager->adOf(Id::Respawn), hung);
-    EXPECT_EQ(ads.manager->adOf(Id::AddItem), loaded);
+    ads.manager->CheckCreateAndLoadAdsPlacement(AdsId::Respawn);
+    ads.manager->CheckCreateAndLoadAdsPlacement(AdsId::AddItem);
+    EXPECT_NE(ads.manager->adOf(AdsId::Respawn), hung);
+    EXPECT_EQ(ads.manager->adOf(AdsId::AddItem), loaded);
 }
 
 TEST_F(AdsManagerFixture, ARewardThenTheCloseAnswersFinishedAfterTheResume) {
     Start();
     std::optional<float> scaleAtAnswer;
     ads.manager->ShowRewardedAd(
-        [&](Result r) {
+        [&](AdsResult r) {
             answers.push_back(r);
             scaleAtAnswer = engine::GameClock::timeScale;
         },
-        Id::AddItem, Type::coinsX2);
+        AdsId::AddItem, AdsType::coinsX2);
     RunFor(0.6f); // the countdown ends: reward earned, the close button offered
     EXPECT_EQ(engine::GameClock::timeScale, 0.f);
     EXPECT_FALSE(AudioManager::isSoundOn);
@@ -121,7 +121,7 @@ TEST_F(AdsManagerFixture, ARewardThenTheCloseAnswersFinishedAfterTheResume) {
     EXPECT_TRUE(answers.empty()); // 0.2 s after the resume
     EXPECT_EQ(engine::GameClock::timeScale, 1.f);
     RunFor(0.1f);
-    EXPECT_EQ(answers, std::vector<Result>{Result::Finished});
+    EXPECT_EQ(answers, std::vector<AdsResult>{AdsResult::Finished});
     EXPECT_EQ(scaleAtAnswer, 1.f);
     EXPECT_TRUE(AudioManager::isSoundOn);
     EXPECT_EQ(EventCount("AdShowEvent"), 1);
@@ -129,7 +129,7 @@ TEST_F(AdsManagerFixture, ARewardThenTheCloseAnswersFinishedAfterTheResume) {
     EXPECT_EQ(EventCount("AdFailEvent"), 0);
     // The placement loads its next ad.
     RunFor(0.3f);
-    EXPECT_TRUE(ads.manager->IsAdsReady(Id::AddItem));
+    EXPECT_TRUE(ads.manager->IsAdsReady(AdsId::AddItem));
 }
 
 TEST_F(AdsManagerFixture, OutcomesOfARewardedShowReachTheCallerOnce) {
@@ -137,25 +137,25 @@ TEST_F(AdsManagerFixture, OutcomesOfARewardedShowReachTheCallerOnce) {
         const char* name;
         Outcome outcome;
         bool closeDuringCountdown;
-        Result expected;
+        AdsResult expected;
         bool noRewardToast;
         int failEvents;
     };
     for (const auto& c : std::vector<Case>{
-             {"closed before the reward", Outcome::Finished, true, Result::Closed, true, 0},
-             {"scripted to close early", Outcome::ClosedEarly, false, Result::Closed, true, 0},
-             {"failed to show", Outcome::FailedToShow, false, Result::Failed, false, 1},
+             {"closed before the reward", Outcome::Finished, true, AdsResult::Closed, true, 0},
+             {"scripted to close early", Outcome::ClosedEarly, false, AdsResult::Closed, true, 0},
+             {"failed to show", Outcome::FailedToShow, false, AdsResult::Failed, false, 1},
          }) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
         Start();
         ads.client->options().placements["Respawn"] = {.loadSeconds = 0.1f, .outcome = c.outcome, .showSeconds = 0.5f};
-        Show(Id::Respawn, Type::respawn);
+        Show(AdsId::Respawn, AdsType::respawn);
         RunFor(c.closeDuringCountdown ? 0.2f : 0.6f);
         ads.client->Close();
         RunFor(0.4f);
-        EXPECT_EQ(answers, std::vector<Result>{c.expected});
+        EXPECT_EQ(answers, std::vector<AdsResult>{c.expected});
         EXPECT_EQ(engine::Toast::CurrentText().find("No reward") != std::string::npos, c.noRewardToast);
         EXPECT_EQ(EventCount("AdFailEvent"), c.failEvents);
         EXPECT_EQ(EventCount("AdRewardReceivedEvent"), 0);
@@ -166,19 +166,19 @@ TEST_F(AdsManagerFixture, OutcomesOfARewardedShowReachTheCallerOnce) {
 TEST_F(AdsManagerFixture, AFailedLoadIsReportedAndNotReloadedUntilAsked) {
     Start();
     ads.client->options().placements["AddItem"] = {.loadSeconds = 0.2f, .outcome = Outcome::FailedToLoad};
-    Show(Id::AddItem, Type::coinsX2);
+    Show(AdsId::AddItem, AdsType::coinsX2);
     ads.client->Close();
     RunFor(0.5f);
-    ASSERT_EQ(answers, std::vector<Result>{Result::Closed});
+    ASSERT_EQ(answers, std::vector<AdsResult>{AdsResult::Closed});
     // The reload 0.1 s after the close fails; nothing loads it again by itself.
     RunFor(0.5f);
-    EXPECT_EQ(ads.manager->adOf(Id::AddItem), 0);
+    EXPECT_EQ(ads.manager->adOf(AdsId::AddItem), 0);
     EXPECT_EQ(EventCount("AdFailEvent"), 1);
     RunFor(2.f);
-    EXPECT_EQ(ads.manager->adOf(Id::AddItem), 0);
+    EXPECT_EQ(ads.manager->adOf(AdsId::AddItem), 0);
     // A button asking whether an ad is ready starts a new load.
-    EXPECT_FALSE(ads.manager->IsAdsReady(Id::AddItem));
-    EXPECT_NE(ads.manager->adOf(Id::AddItem), 0);
+    EXPECT_FALSE(ads.manager->IsAdsReady(AdsId::AddItem));
+    EXPECT_NE(ads.manager->adOf(AdsId::AddItem), 0);
 }
 
 TEST_F(AdsManagerFixture, AnAdAskedForWhileAFailedLoadResolvesIsKept) {
@@ -186,15 +186,15 @@ TEST_F(AdsManagerFixture, AnAdAskedForWhileAFailedLoadResolvesIsKept) {
     o.placements["AddItem"] = {.loadSeconds = 0.1f, .outcome = Outcome::FailedToLoad};
     ads.Install(o);
     RunFor(0.2f); // the load has failed; its resolution waits 0.2 s
-    ASSERT_EQ(ads.manager->adOf(Id::AddItem), 0);
+    ASSERT_EQ(ads.manager->adOf(AdsId::AddItem), 0);
     ads.client->options().placements.erase("AddItem");
-    EXPECT_FALSE(ads.manager->IsAdsReady(Id::AddItem)); // a button asks: a new ad loads
-    const auto fresh = ads.manager->adOf(Id::AddItem);
+    EXPECT_FALSE(ads.manager->IsAdsReady(AdsId::AddItem)); // a button asks: a new ad loads
+    const auto fresh = ads.manager->adOf(AdsId::AddItem);
     ASSERT_NE(fresh, 0);
     RunFor(0.3f);
     EXPECT_EQ(EventCount("AdFailEvent"), 1);
-    EXPECT_EQ(ads.manager->adOf(Id::AddItem), fresh);
-    EXPECT_TRUE(ads.manager->IsAdsReady(Id::AddItem));
+    EXPECT_EQ(ads.manager->adOf(AdsId::AddItem), fresh);
+    EXPECT_TRUE(ads.manager->IsAdsReady(AdsId::AddItem));
 }
 
 TEST_F(AdsManagerFixture, AnotherPlacementsBackgroundFailureLeavesARunningAdAlone) {
@@ -203,8 +203,8 @@ TEST_F(AdsManagerFixture, AnotherPlacementsBackgroundFailureLeavesARunningAdAlon
     o.placements["AddItem"] = {.loadSeconds = 0.6f, .outcome = Outcome::FailedToLoad};
     ads.Install(o);
     RunFor(0.25f); // Respawn is loaded; AddItem is still loading
-    ASSERT_TRUE(ads.manager->IsAdsReady(Id::Respawn));
-    Show(Id::Respawn, Type::respawn);
+    ASSERT_TRUE(ads.manager->IsAdsReady(AdsId::Respawn));
+    Show(AdsId::Respawn, AdsType::respawn);
     RunFor(0.8f); // AddItem fails to load, and is resolved, while the respawn ad is on screen
     EXPECT_EQ(EventCount("AdFailEvent"), 1);
     EXPECT_TRUE(ads.client->isShowing());
@@ -213,7 +213,7 @@ TEST_F(AdsManagerFixture, AnotherPlacementsBackgroundFailureLeavesARunningAdAlon
     RunFor(0.3f); // the respawn ad's countdown ends
     ads.client->Close();
     RunFor(0.3f);
-    EXPECT_EQ(answers, std::vector<Result>{Result::Finished});
+    EXPECT_EQ(answers, std::vector<AdsResult>{AdsResult::Finished});
     EXPECT_EQ(engine::GameClock::timeScale, 1.f);
 }
 
@@ -241,14 +241,14 @@ TEST_F(AdsManagerFixture, TheAdGivesBackOnlyWhatItTookAndThePlayersOptionsDecide
         const float masterBefore = engine::Audio::MasterVolume();
         engine::GameClock::timeScale = c.scaleBefore;
         Start();
-        Show(Id::AddItem, Type::coinsX2);
+        Show(AdsId::AddItem, AdsType::coinsX2);
         RunFor(0.6f);
         EXPECT_EQ(engine::GameClock::timeScale, 0.f);
         EXPECT_FALSE(AudioManager::isSoundOn);
         EXPECT_FLOAT_EQ(engine::Audio::MasterVolume(), 0.f);
         ads.client->Close();
         RunFor(0.4f);
-        ASSERT_EQ(answers, std::vector<Result>{Result::Finished});
+        ASSERT_EQ(answers, std::vector<AdsResult>{AdsResult::Finished});
         EXPECT_FLOAT_EQ(engine::GameClock::timeScale, c.scaleBefore);
         EXPECT_EQ(AudioManager::isSoundOn, c.soundOn);
         EXPECT_FLOAT_EQ(engine::Audio::MasterVolume(), masterBefore);
@@ -286,12 +286,12 @@ TEST_F(AdsManagerFixture, ASkippedDueInterstitialRaisesTheCounterAndTheNextExitS
     UserDataManager::UserData["ads"]["isInitInterstitial"] = false;
     UserDataManager::UserData["ads"]["gameSceneInterstitial"] = 5;
     ads.manager->prevAdsShow = true;
-    ads.manager->ShowInterstitialAdsPlacement(Id::LevelComplete, Type::gameCompleteInterstitial);
+    ads.manager->ShowInterstitialAdsPlacement(AdsId::LevelComplete, AdsType::gameCompleteInterstitial);
     EXPECT_FALSE(ads.client->isShowing());
     EXPECT_EQ(UserDataManager::GetInterstitialGameCompleteCount(), 6);
     EXPECT_FALSE(ads.manager->prevAdsShow);
 
-    ads.manager->ShowInterstitialAdsPlacement(Id::LevelComplete, Type::gameCompleteInterstitial);
+    ads.manager->ShowInterstitialAdsPlacement(AdsId::LevelComplete, AdsType::gameCompleteInterstitial);
     EXPECT_TRUE(ads.client->isShowing());
     EXPECT_EQ(UserDataManager::GetInterstitialGameCompleteCount(), 1);
     Frames(2);
@@ -302,9 +302,9 @@ TEST_F(AdsManagerFixture, ASkippedDueInterstitialRaisesTheCounterAndTheNextExitS
     Frames(2);
     EXPECT_EQ(engine::GameClock::timeScale, 1.f);
     // Dropped and created again at once.
-    EXPECT_NE(ads.manager->adOf(Id::LevelComplete), 0);
+    EXPECT_NE(ads.manager->adOf(AdsId::LevelComplete), 0);
     RunFor(0.2f);
-    EXPECT_TRUE(ads.manager->IsAdsReady(Id::LevelComplete));
+    EXPECT_TRUE(ads.manager->IsAdsReady(AdsId::LevelComplete));
 }
 
 TEST_F(AdsManagerFixture, TheStartPhaseEndsAtItsThresholdEvenWithoutALoadedAd) {
@@ -313,7 +313,7 @@ TEST_F(AdsManagerFixture, TheStartPhaseEndsAtItsThresholdEvenWithoutALoadedAd) {
     Start(o);
     UserDataManager::UserData["ads"]["isInitInterstitial"] = true;
     UserDataManager::UserData["ads"]["gameSceneInterstitial"] = 7;
-    ads.manager->ShowInterstitialAdsPlacement(Id::LevelComplete, Type::gameCompleteInterstitial);
+    ads.manager->ShowInterstitialAdsPlacement(AdsId::LevelComplete, AdsType::gameCompleteInterstitial);
     EXPECT_FALSE(UserDataManager::IsInitInterstitialGameComplete());
     EXPECT_EQ(UserDataManager::GetInterstitialGameCompleteCount(), 7);
     EXPECT_FALSE(ads.client->isShowing());
@@ -325,7 +325,7 @@ TEST_F(AdsManagerFixture, TheInterstitialPeriodCountsExits) {
     UserDataManager::UserData["ads"]["gameSceneInterstitial"] = 1;
     std::vector<int> shownOnExit;
     for (int exit = 1; exit <= 10; ++exit) {
-        ads.manager->ShowInterstitialAdsPlacement(Id::LevelComplete, Type::gameCompleteInterstitial);
+        ads.manager->ShowInterstitialAdsPlacement(AdsId::LevelComplete, AdsType::gameCompleteInterstitial);
         if (ads.client->isShowing()) {
             shownOnExit.push_back(exit);
             RunFor(0.6f);

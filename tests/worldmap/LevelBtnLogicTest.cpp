@@ -90,9 +90,11 @@ TEST_F(MapFixture, OpenSpaceButtonShowsTheKeyNotTheNumber) {
 TEST_F(MapFixture, AnOpenLevelWithoutAFileDoesNotStart) {
     Progress(WorldTables::ButtonByLevel(40));
     UserDataManager::UserData["game"] = {{"currentLevelIndex", 4}};
+    // Every map level ships a file: level 40's is taken away here.
+    MapHooks::Get().levelFileExists = [](int level) { return level != 40; };
     auto& s = BuildMap();
     s._selectorCntLogic->activeSelector = WorldTables::Selectors::sel_04;
-    Button(s, 40).PlayLvlBtnClick(); // open, but no level file ships for it yet
+    Button(s, 40).PlayLvlBtnClick(); // open, but without its level file
     EXPECT_TRUE(started.empty());
     EXPECT_FALSE(UserDataManager::UserData["game"].is_null());
 }

@@ -1,0 +1,197 @@
+#include "stats/AnalyticsSystem.hpp"
+
+#include "stats/ExportArchives.hpp"
+
+#include "engine/Files.hpp"
+#include "engine/Log.hpp"
+
+#include <filesystem>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+/// The application data folder: three levels under the root, so that the path table's "..\"
+/// steps all stay inside the root.
+fs::path CommandsDataFolder() {
+    const fs::path root = AnalyticsSystem::rootFolder.empty() ? fs::path(".") : fs::path(AnalyticsSystem::rootFolder);
+    return root / "game" / "app" / "data";
+}
+
+std::string CommandsJoin(std::initializer_list<fs::path> parts) {
+    fs::path p;
+    for (const auto& part : parts) p /= part;
+    return p.lexically_normal().string();
+}
+
+bool CommandsMakeParent(const std::string& file) {
+    return engine::Files::MakeDirs(fs::path(file).parent_path().string());
+}
+
+} // namespace
+
+void AnalyticsSystem::InitPath() {
+    path = {};
+    const fs::path d = CommandsDataFolder();
+    const std::string b = Name(needBuild), m = Name(needDate);
+    const fs::path www = d / ".." / ".." / ".." / "_www" / siteFolderName;
+    path.tools = CommandsJoin({d, "..", "_AnalyticsExport", "tools"});
+    path.outputFolder = CommandsJoin({d, "..", "..", "output"});
+    path.testJsonPath = CommandsJoin({path.outputFolder, "test.json"});
+    path.outputTools = CommandsJoin({path.outputFolder, "tools"});
+    path.outputExportFile = CommandsJoin({path.outputFolder, "extract", m + ".export"});
+    path.monthExportFile = MonthExportFile(needDate);
+    path.monthLinksFile = CommandsJoin({d, "..", "_AnalyticsExport", "source", "links", m + ".links"});
+    path.archiveFolder = CommandsJoin({path.outputFolder, "archive"});
+    path.jsDataFile = CommandsJoin({www, "js", "exportData", "chart.data" + b + ".js"});
+    path.progressionBuildHtmlFile = CommandsJoin({www, "Build.Progression" + b + ".html"});
+    path.progressionBaseHtmlFile = CommandsJoin({www, "Analytics.Progression.html"});
+    path.engagementBuildHtmlFile = CommandsJoin({www, "Build.Engagement" + b + ".html"});
+    path.engagementBaseHtmlFile = CommandsJoin({www, "Analytics.Engagement.html"});
+    path.dashboardBuildHtmlFile = CommandsJoin({www, "Build.Dashboard_ALL.html"});
+    path.dashboardBaseHtmlFile = CommandsJoin({www, "Analytics.Dashboard.html"});
+}
+
+std::string AnalyticsSystem::BuildEventFile(build b) {
+    return CommandsJoin({CommandsDataFolder(), "..", "_AnalyticsExport", "source", "build", Name(b) + ".event"});
+}
+
+std::string AnalyticsSystem::MonthExportFile(date m) {
+    return CommandsJoin({CommandsDataFolder(), "..", "_AnalyticsExport", "source", "export", Name(m) + ".export"});
+}
+
+void AnalyticsSystem::AnalyticsSystemDownloadMounthStatisticsFile() {
+    InitAnalyticsSystems();
+    InitPath();
+}
+
+bool AnalyticsSystem::AnalyticsSystemReexportUpdateEventFile() {
+    InitAnalyticsSystems();
+    InitPath();
+    return ReexportUpdateEventFile();
+}
+
+bool AnalyticsSystem::ReexportUpdateEventFile() {
+    std::vector<std::pair<build, std::string>> lists;
+    for (const auto& [b, ts] : baseTsVer) lists.emplace_back(b, std::string());
+    // Every month is read before any build file changes: a missing month loses nothing.
+    int dropped = 0;
+    for (date m : AllDates()) {
+        const std::string file = MonthExportFile(m);
+        std::string text, error;
+        if (engine::Files::Read(file, text, &error) != engine::Files::ReadStatus::Ok) {
+            engine::Log::Error("stats: cannot read the month export " + file + (error.empty() ? "" : ": " + error) +
+                               "; the build files are left as they were");
+            return false;
+        }
+        std::istringstream in(text);
+        std::string line;
+        while (std::getline(in, line)) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            auto j = engine::ParseJson(line);
+            const engine::Json* meta = j && j->is_object() && j->contains("user_meta") ? &(*j)["user_meta"] : nullptr;
+            std::optional<build> b;
+            if (meta && meta->is_object() && meta->contains("first_build") && (*meta)["first_build"].is_string()) {
+                std::string key = "_";
+                for (char c : (*meta)["first_build"].get<std::string>())
+                    if (c != '.') key += c;
+                b = ParseBuild(key);
+            }
+            if (!b) {
+                if (!line.empty()) ++dropped;
+                continue;
+            }
+            for (auto& [lb, list] : lists)
+                if (lb == *b) list += line + "\n";
+        }
+    }
+    if (dropped > 0) engine::Log::Info("stats: " + std::to_string(dropped) + " export lines belong to no build");
+    // Written next to their places first, then renamed in one go.
+    std::vector<std::pair<std::string, std::string>> renames;
+    for (const auto& [b, list] : lists) {
+        const std::string file = BuildEventFile(b);
+        const std::string temp = file + ".new";
+        if (!CommandsMakeParent(file) || !engine::Files::WriteAtomic(temp, list)) {
+            for (const auto& [t, f] : renames) fs::remove(t);
+            engine::Log::Error("stats: cannot write " + temp + "; the build files are left as they were");
+            return false;
+        }
+        renames.emplace_back(temp, file);
+    }
+    for (const auto& [temp, file] : renames) {
+        std::error_code ec;
+        fs::rename(temp, file, ec);
+        if (ec) {
+            engine::Log::Error("stats: cannot replace " + file + ": " + ec.message());
+            return false;
+        }
+    }
+    return true;
+}
+
+bool AnalyticsSystem::CopySiteTemplate() const {
+    if (siteTemplateFolder.empty()) return true;
+    const fs::path site = fs::path(path.dashboardBaseHtmlFile).parent_path();
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(siteTemplateFolder, ec); !ec && it != fs::end(it);
+         it.increment(ec)) {
+        if (!it->is_regular_file()) continue;
+        const fs::path to = site / fs::relative(it->path(), siteTemplateFolder);
+        if (fs::exists(to)) continue; // a base page the developer changed stays
+        fs::create_directories(to.parent_path(), ec);
+        fs::copy_file(it->path(), to, ec);
+        if (ec) {
+            engine::Log::Error("stats: cannot copy " + it->path().string() + " to " + to.string() + ": " +
+                               ec.message());
+            return false;
+        }
+    }
+    if (ec) {
+        engine::Log::Error("stats: cannot read the site template " + siteTemplateFolder + ": " + ec.message());
+        return false;
+    }
+    return true;
+}
+
+bool AnalyticsSystem::AnalyticsSystemCollectUserEventData() {
+    InitAnalyticsSystems();
+    InitPath();
+    // Every run starts from an empty map, so a second run never counts the same events twice.
+    _usersDict.clear();
+    if (!ReadEventFileAndCreateUserStruct()) return false;
+    FormationSessionStruct();
+    if (clearFrod) ClearEmptyUser();
+    engine::Log::Info("stats: " + Name(needBuild) + ": " + std::to_string(_usersDict.size()) + " users");
+    if (!CopySiteTemplate()) return false;
+    if (!CommandsMakeParent(path.jsDataFile)) return false;
+    if (!CreateHtmlBasedFile(path.progressionBaseHtmlFile, path.progressionBuildHtmlFile)) return false;
+    if (!CreateHtmlBasedFile(path.engagementBaseHtmlFile, path.engagementBuildHtmlFile)) return false;
+    if (!CreateHtmlBasedFile(path.dashboardBaseHtmlFile, path.dashboardBuildHtmlFile)) return false;
+    return SaveJsFile(CollectJsonData());
+}
+
+bool AnalyticsSystem::AnalyticsSystemCollectAllFile() {
+    for (build b : AllBuilds()) {
+        _usersDict.clear();
+        needBuild = b;
+        if (!AnalyticsSystemCollectUserEventData()) return false;
+    }
+    return true;
+}
+
+bool AnalyticsSystem::CoroutineUnpackArchiveAndCollectFile(const std::string& linksFile) {
+    const std::string links = linksFile.empty() ? path.monthLinksFile : linksFile;
+    std::vector<std::string> archives;
+    if (!ExportArchives::DownloadAll(links, path.archiveFolder, archives)) return false;
+    const std::string extract = fs::path(path.outputExportFile).parent_path().string();
+    std::vector<std::string> unpacked;
+    for (const auto& a : archives) {
+        std::string out = (fs::path(extract) / fs::path(a).stem()).string(); // 00001.json
+        if (!ExportArchives::Unpack(a, out)) return false;
+        unpacked.push_back(out);
+    }
+    if (!ExportArchives::Combine(unpacked, path.outputExportFile)) return false;
+    engine::Log::Info("stats: " + std::to_string(archives.size()) + " archives combined into " + path.outputExportFile);
+    return true;
+}
