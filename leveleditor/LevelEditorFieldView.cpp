@@ -5,12 +5,18 @@
 #include "core/startup/ScreenNames.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Image.hpp"
+#include "engine/ui/LineRenderer.hpp"
 #include "engine/ui/Text.hpp"
 #include "leveleditor/LevelEditorAsteroidTempleteLogic.hpp"
 #include "leveleditor/LevelEditorCreateField.hpp"
 #include "leveleditor/LevelEditorItemLogic.hpp"
 #include "leveleditor/LevelEditorLogic.hpp"
 #include "leveleditor/LevelEditorPlanetTempleteLogic.hpp"
+#include "leveleditor/LevelEditorUtils.hpp"
+
+#include <functional>
+
+#include <vector>
 
 namespace {
 
@@ -54,17 +60,38 @@ void FieldViewLabel(Entity& parent, const std::string& name, const std::string& 
 void FieldViewCoins(Entity& item, LevelEditorItemLogic& logic) {
     auto& cnt = FieldViewChild(item, "CoinsView");
     const auto slots = logic.CoinSlots();
-    while (cnt.transform().childCount() > static_cast<int>(slots.size()))
-        Entity::Destroy(&cnt.transform().GetChild(cnt.transform().childCount() - 1)->entity());
+    // A destroyed coin stays a child until the frame ends: count only the living ones.
+    std::vector<Entity*> coins;
+    for (auto& c : cnt.children())
+        if (!c->isDestroyed()) coins.push_back(c.get());
+    while (coins.size() > slots.size()) {
+        Entity::Destroy(coins.back());
+        coins.pop_back();
+    }
+    while (coins.size() < slots.size()) coins.push_back(&Entity::Create(LevelEditorFieldView::kCoinName, &cnt));
     for (std::size_t k = 0; k < slots.size(); ++k) {
-        Entity* coin = k < static_cast<std::size_t>(cnt.transform().childCount())
-                           ? &cnt.transform().GetChild(static_cast<int>(k))->entity()
-                           : &Entity::Create(LevelEditorFieldView::kCoinName, &cnt);
+        Entity* coin = coins[k];
         coin->SetTag("Coin");
         coin->transform().localPosition = {slots[k].place.x, slots[k].place.y, 0};
         FieldViewPicture(*coin, "coin_icon", {46, 46});
         coin->SetActive(slots[k].shown);
     }
+}
+
+// A line through the given handles of an item, drawn under them.
+void FieldViewLine(Entity& item, const std::vector<Entity*>& handles, bool loop, engine::Color color) {
+    auto& o = FieldViewChild(item, "Line", true);
+    auto* line = o.GetComponent<engine::LineRenderer>();
+    if (!line) {
+        line = &o.AddComponent<engine::LineRenderer>();
+        line->width = 10.f;
+    }
+    line->color = color;
+    line->loop = loop && handles.size() > 2;
+    std::vector<engine::Vec2> pts;
+    for (auto* h : handles)
+        if (h) pts.push_back({h->transform().localPosition.x, h->transform().localPosition.y});
+    line->SetPositions(std::move(pts));
 }
 
 void FieldViewHandle(Entity* handle, const std::string& sprite, engine::Vec2 size = {44, 44}) {
@@ -86,66 +113,6 @@ void FieldViewTransformPanel(Entity& owner, bool shown, bool canScale, bool canT
     turn.transform().localPosition = {-radius, -radius, 0};
     FieldViewPicture(turn, "rotate_arrow", {64, 64});
     turn.SetActive(canTurn);
-}
-
-void FieldViewItem(Entity& item, bool transformMode) {
-    auto* logic = LevelEditorCreateField::ItemOf(&item);
-    if (!logic) return;
-    const std::string& tag = item.tag();
-    if (tag == "CoinsLine") {
-        FieldViewHandle(item.FindChild("StartCoinsLine"), "aim_dot");
-        FieldViewHandle(item.FindChild("FinishCoinsLine"), "aim_dot");
-        FieldViewCoins(item, *logic);
-    } else if (tag == "CoinsCircle") {
-        FieldViewHandle(item.FindChild("RadiusCoinsCyrcle"), "aim_dot");
-        FieldViewCoins(item, *logic);
-    } else if (tag == "CoinsField") {
-        // The handles stand one row below and one column right of the grid.
-        const float d = logic->FieldSpacing();
-        const int rows = static_cast<int>(logic->patternRows.size());
-        const int cols = logic->FieldColumns();
-        auto& rowPoint = FieldViewChild(item, "RowPoint");
-        rowPoint.transform().localPosition = {0, -LevelEditorItemLogic::kFieldStartPos - d * static_cast<float>(rows),
-                                              0};
-        FieldViewPicture(rowPoint, "arrow_down", {50, 50});
-        auto& colPoint = FieldViewChild(item, "ColumnPoint");
-        colPoint.transform().localPosition = {d * static_cast<float>(cols), -LevelEditorItemLogic::kFieldStartPos, 0};
-        FieldViewPicture(colPoint, "arrow_right", {50, 50});
-        colPoint.transform().localRotationZ = 90.f;
-        FieldViewPicture(FieldViewChild(item, "AnchorsPoint"), "aim_dot", {44, 44});
-        FieldViewLabel(item, "CoinsCountLbl", std::to_string(logic->CoinPlaces().size()), {-90, -30});
-        FieldViewCoins(item, *logic);
-        FieldViewTransformPanel(item, transformMode, false, true, 40.f);
-    } else if (tag == "ObstacleLightning") {
-        for (auto& p : item.children())
-            if (p->name() == "StartLightingPoint") FieldViewPicture(*p, "lightning", {40, 100});
-        FieldViewLabel(item, "ChainLbl", logic->looped ? "\xe2\x88\x9e" : "-", {0, -60});
-    } else if (tag == "ObstacleMrGreen") {
-        FieldViewHandle(item.FindChild("StartPoint"), "aim_dot");
-        FieldViewHandle(item.FindChild("FinishPoint"), "aim_dot");
-        auto* a = item.FindChild("StartPoint");
-        auto* b = item.FindChild("FinishPoint");
-        auto& body = FieldViewChild(item, "MrGreen");
-        if (a && b) {
-            // The body hangs between its two dots.
-            const float y1 = a->transform().localPosition.y, y2 = b->transform().localPosition.y;
-            body.transform().localPosition = {0, (y1 + y2) * 0.5f, 0};
-        }
-        FieldViewPicture(body, "mrgreen", {100, 100});
-    } else if (tag == "ObstacleCrystal") {
-        FieldViewPicture(item, logic->type == "green" ? "crystal_green" : "crystal_purple", {80, 112});
-        const bool turnable = !(logic->parentTag == "LeftBorder" || logic->parentTag == "RightBorder" ||
-                                Utils::IsPlanetTag(logic->parentTag));
-        FieldViewTransformPanel(item, transformMode, true, turnable, 60.f);
-    } else if (tag == "ObstacleNet") {
-        FieldViewPicture(item, "net", {160, 160});
-        FieldViewTransformPanel(item, transformMode, true, false, 80.f);
-    } else if (tag == "ObstacleTulip") {
-        FieldViewPicture(item, "tulip", {80, 128});
-        FieldViewTransformPanel(item, transformMode, true, false, 60.f);
-    } else if (tag == "Key") {
-        FieldViewPicture(item, "key", {56, 80});
-    }
 }
 
 // A row button: made once, its handler finds the controller when tapped.
@@ -171,6 +138,121 @@ void FieldViewRowButton(Entity& row, const std::string& name, const std::string&
     b->transform().sizeOffset = size;
 }
 
+// A value the author sets with - and + buttons round its label; `text` finds it when tapped.
+using FieldViewText = std::function<std::string*(Entity&)>;
+void FieldViewStepper(Entity& owner, const std::string& name, engine::Vec2 pos, double step, double min,
+                      const FieldViewText& text) {
+    auto* shown = text(owner);
+    if (!shown) return;
+    FieldViewLabel(owner, name + "Lbl", *shown, pos);
+    for (int way : {-1, 1}) {
+        const std::string button = name + (way < 0 ? "MinusBtn" : "PlusBtn");
+        if (!owner.FindChild(button)) {
+            auto& b = Entity::Create(button, &owner);
+            b.AddComponent<engine::Image>().sprite = "btn_grey";
+            Entity* target = &owner;
+            b.AddComponent<engine::Button>().AddListener([target, text, way, step, min] {
+                if (target->isDestroyed()) return;
+                if (auto* t = text(*target)) *t = LevelEditorUtils::StepNumberText(*t, way * step, min);
+            });
+            FieldViewLabel(b, "Label", way < 0 ? "-" : "+", {0, 0});
+        }
+        auto& b = *owner.FindChild(button);
+        b.transform().localPosition = {pos.x + static_cast<float>(way) * 80.f, pos.y, 0};
+        b.transform().sizeOffset = {50, 44};
+        b.transform().localRotationZ = 0.f;
+    }
+}
+
+std::string* FieldViewItemText(Entity& item, std::string LevelEditorItemLogic::*field) {
+    auto* logic = LevelEditorCreateField::ItemOf(&item);
+    return logic ? &(logic->*field) : nullptr;
+}
+
+void FieldViewItem(Entity& item, bool transformMode) {
+    auto* logic = LevelEditorCreateField::ItemOf(&item);
+    if (!logic) return;
+    const std::string& tag = item.tag();
+    if (tag == "CoinsLine") {
+        FieldViewHandle(item.FindChild("StartCoinsLine"), "aim_dot");
+        FieldViewHandle(item.FindChild("FinishCoinsLine"), "aim_dot");
+        FieldViewLine(item, {item.FindChild("StartCoinsLine"), item.FindChild("FinishCoinsLine")}, false,
+                      {1, 0.85f, 0.3f, 0.35f});
+        FieldViewCoins(item, *logic);
+    } else if (tag == "CoinsCircle") {
+        FieldViewHandle(item.FindChild("RadiusCoinsCyrcle"), "aim_dot");
+        FieldViewCoins(item, *logic);
+    } else if (tag == "CoinsField") {
+        // The handles stand one row below and one column right of the grid.
+        const float d = logic->FieldSpacing();
+        const int rows = static_cast<int>(logic->patternRows.size());
+        const int cols = logic->FieldColumns();
+        auto& rowPoint = FieldViewChild(item, "RowPoint");
+        rowPoint.transform().localPosition = {0, -LevelEditorItemLogic::kFieldStartPos - d * static_cast<float>(rows),
+                                              0};
+        FieldViewPicture(rowPoint, "arrow_down", {50, 50});
+        auto& colPoint = FieldViewChild(item, "ColumnPoint");
+        colPoint.transform().localPosition = {d * static_cast<float>(cols), -LevelEditorItemLogic::kFieldStartPos, 0};
+        FieldViewPicture(colPoint, "arrow_right", {50, 50});
+        colPoint.transform().localRotationZ = 90.f;
+        FieldViewPicture(FieldViewChild(item, "AnchorsPoint"), "aim_dot", {44, 44});
+        FieldViewLabel(item, "CoinsCountLbl", std::to_string(logic->CoinPlaces().size()), {-90, -30});
+        FieldViewCoins(item, *logic);
+        FieldViewTransformPanel(item, transformMode, false, true, 40.f);
+    } else if (tag == "ObstacleLightning") {
+        std::vector<Entity*> points;
+        for (auto& p : item.children())
+            if (p->name() == "StartLightingPoint") {
+                FieldViewPicture(*p, "lightning", {40, 100});
+                points.push_back(p.get());
+            }
+        FieldViewLine(item, points, logic->looped, {1, 0.95f, 0.3f, 0.8f});
+        // The chain's mode button beside its first point: "-" open, the infinity sign closed.
+        engine::Vec2 first{0, 0};
+        for (auto& p : item.children())
+            if (p->name() == "StartLightingPoint") {
+                first = {p->transform().localPosition.x, p->transform().localPosition.y};
+                break;
+            }
+        FieldViewRowButton(item, "ChainBtn", "btn_yellow", "", {first.x, first.y - 80.f}, {70, 56},
+                           &LevelEditorLogic::ChangeChainModelClickHandler);
+        FieldViewLabel(*item.FindChild("ChainBtn"), "ChainLbl", logic->looped ? "\xe2\x88\x9e" : "-", {0, 0});
+        // Flash and pause lengths, in seconds.
+        FieldViewStepper(item, "LightTime", {first.x, first.y - 140.f}, 0.5, 0.5,
+                         [](Entity& e) { return FieldViewItemText(e, &LevelEditorItemLogic::lightTimeText); });
+        FieldViewStepper(item, "DelayCycle", {first.x, first.y - 190.f}, 0.5, 0.,
+                         [](Entity& e) { return FieldViewItemText(e, &LevelEditorItemLogic::delayCycleText); });
+    } else if (tag == "ObstacleMrGreen") {
+        FieldViewHandle(item.FindChild("StartPoint"), "aim_dot");
+        FieldViewHandle(item.FindChild("FinishPoint"), "aim_dot");
+        auto* a = item.FindChild("StartPoint");
+        auto* b = item.FindChild("FinishPoint");
+        FieldViewLine(item, {a, b}, false, {0.3f, 0.9f, 0.4f, 0.6f});
+        auto& body = FieldViewChild(item, "MrGreen");
+        if (a && b) {
+            // The body hangs between its two dots.
+            const float y1 = a->transform().localPosition.y, y2 = b->transform().localPosition.y;
+            body.transform().localPosition = {0, (y1 + y2) * 0.5f, 0};
+        }
+        FieldViewPicture(body, "mrgreen", {100, 100});
+    } else if (tag == "ObstacleCrystal") {
+        FieldViewPicture(item, logic->type == "green" ? "crystal_green" : "crystal_purple", {80, 112});
+        const bool turnable = !(logic->parentTag == "LeftBorder" || logic->parentTag == "RightBorder" ||
+                                Utils::IsPlanetTag(logic->parentTag));
+        FieldViewTransformPanel(item, transformMode, true, turnable, 60.f);
+    } else if (tag == "ObstacleNet") {
+        FieldViewPicture(item, "net", {160, 160});
+        FieldViewTransformPanel(item, transformMode, true, false, 80.f);
+    } else if (tag == "ObstacleTulip") {
+        FieldViewPicture(item, "tulip", {80, 128});
+        FieldViewStepper(item, "Speed", {0, -90.f}, 10, 0,
+                         [](Entity& e) { return FieldViewItemText(e, &LevelEditorItemLogic::speedText); });
+        FieldViewTransformPanel(item, transformMode, true, false, 60.f);
+    } else if (tag == "Key") {
+        FieldViewPicture(item, "key", {56, 80});
+    }
+}
+
 void FieldViewTiles(const std::vector<Entity*>& tiles, const std::string& sprite) {
     int n = 0;
     for (auto* tile : tiles) {
@@ -186,8 +268,14 @@ void FieldViewTiles(const std::vector<Entity*>& tiles, const std::string& sprite
 } // namespace
 
 int LevelEditorFieldView::CoinSlotOf(const Entity& coin) {
-    if (coin.name() != kCoinName || !coin.parent() || coin.parent()->name() != "CoinsView") return -1;
-    return coin.transform().GetSiblingIndex();
+    if (coin.name() != kCoinName || !coin.parent() || coin.parent()->name() != "CoinsView" || coin.isDestroyed())
+        return -1;
+    int k = 0;
+    for (auto& c : coin.parent()->children()) {
+        if (c.get() == &coin) return k;
+        if (!c->isDestroyed()) ++k;
+    }
+    return -1;
 }
 
 void LevelEditorFieldView::AfterUpdate() {
@@ -238,7 +326,17 @@ void LevelEditorFieldView::Refresh(Entity& content, bool transformMode) {
             arrow.transform().localPosition = {0, 0, 0};
             auto& arrowImg = FieldViewPicture(arrow, "rotate_arrow", {70, 70});
             arrowImg.flipX = p->rotateArrowSprite == "rotate_arrow_r";
-            if (!p->timerText.empty()) FieldViewLabel(planet, "TimerLbl", p->timerText, {0, -90});
+            if (!p->timerText.empty()) {
+                // Kept upright, under the planet, whichever way it turns.
+                auto& timer = FieldViewChild(planet, "Timer");
+                timer.transform().localRotationZ = -planet.transform().localRotationZ;
+                FieldViewStepper(timer, "Timer", {0, -90}, 1, 1, [](Entity& e) -> std::string* {
+                    auto* owner = e.parent() && e.parent()->parent()
+                                      ? e.parent()->parent()->GetComponent<LevelEditorPlanetTempleteLogic>()
+                                      : nullptr;
+                    return owner ? &owner->timerText : nullptr;
+                });
+            }
             FieldViewTransformPanel(planet, transformMode,
                                     !row.CompareTag("StartPlanet") && !row.CompareTag("HomePlanet"), true, 150.f);
             FieldViewTiles(p->leftBordersObjList, p->borderSprite);

@@ -83,3 +83,13 @@ void LevelEditorItemLogic::ResizeField(int rows, int cols) {
     patternRows.resize(static_cast<std::size_t>(rows));
     for (auto& row : patternRows) row.resize(static_cast<std::size_t>(cols), '#');
 }
+
+void LevelEditorItemLogic::FitLineToLength() {
+    auto* a = entity().FindChild("StartCoinsLine");
+    auto* b = entity().FindChild("FinishCoinsLine");
+    if (!a || !b) return;
+    const auto s = a->transform().localPosition;
+    const auto e = b->transform().localPosition;
+    const int n = std::max(1, static_cast<int>(std::floor(std::hypot(e.x - s.x, e.y - s.y) / 60.f)));
+    coinsPattern.resize(static_cast<std::size_t>(n), '#');
+}

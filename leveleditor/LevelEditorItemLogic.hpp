@@ -67,5 +67,8 @@ public:
     /// Sets a coin field to `rows` x `cols` places (at least one each): new places get coins,
     /// places that stay keep theirs.
     void ResizeField(int rows, int cols);
+    /// A coin line after one of its ends was moved: one place per 60 units of its length (at
+    /// least one); places that stay keep their coin or gap, new ones get coins.
+    void FitLineToLength();
     int FieldColumns() const { return patternRows.empty() ? 0 : static_cast<int>(patternRows[0].size()); }
 };

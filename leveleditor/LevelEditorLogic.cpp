@@ -677,7 +677,10 @@ void LevelEditorLogic::DeleteThisElement(engine::Entity& element) {
         name == "RowPoint" || name == "ColumnPoint" || name == "AnchorsPoint")
         target = element.parent();
     if (!target || Utils::IsPlanetTag(target->tag())) {
-        if (target && Utils::isOpenSpaceLevel() && target->parent()) engine::Entity::Destroy(target->parent());
+        if (target && Utils::isOpenSpaceLevel() && target->parent()) {
+            engine::Entity::Destroy(target->parent());
+            ForgetRow(*target->parent());
+        }
         return;
     }
     // The lists hold plain pointers: a removed element leaves them before it is destroyed.
@@ -837,6 +840,7 @@ void LevelEditorLogic::ClickChangeElementHandler(engine::Entity& element) {
     if (field && picked && row && !row->isDestroyed()) {
         const std::string tag = element.tag();
         auto& made = field->CreateNewPlanet(*row, tag, picked->type);
+        if (row != openSpaceContentObj) ForgetRow(*row);
         if (auto* p = made.GetComponent<LevelEditorPlanetTempleteLogic>();
             p && (Utils::IsTimerPlanetTag(tag) || tag == "BubblePlanet"))
             p->timerText = "3";
@@ -850,7 +854,24 @@ void LevelEditorLogic::CreateNewTemplateHandler(engine::Entity& row) {
 
 void LevelEditorLogic::RemoveTemplateHandler(engine::Entity& row) {
     CloseAllBtnPanel();
-    if (auto* field = Field(); field && field->RemoveTemplate(row)) LevelSettingUpdateCoinsCount();
+    if (auto* field = Field(); field && field->RemoveTemplate(row)) {
+        ForgetRow(row);
+        LevelSettingUpdateCoinsCount();
+    }
+}
+
+void LevelEditorLogic::ForgetRow(engine::Entity& row) {
+    auto inRow = [&row](engine::Entity* e) {
+        for (; e; e = e->parent())
+            if (e == &row) return true;
+        return false;
+    };
+    // The chooser and the panels act on what was tapped last; a row going away takes that along.
+    if (inRow(ActiveTemplate)) {
+        ActiveTemplate = nullptr;
+        CloseChangePanel();
+    }
+    if (inRow(TagObject)) TagObject = BorderObj = nullptr;
 }
 
 void LevelEditorLogic::CreateNewPlanetHandler(engine::Entity& row) { ShowChangePanel(planetTypeTbl(), &row); }
@@ -860,7 +881,10 @@ void LevelEditorLogic::CreateNewObstaclePlanetHandler(engine::Entity& row) {
 }
 
 void LevelEditorLogic::CreateNewAsteroidFieldHandler(engine::Entity& row) {
-    if (auto* field = Field()) field->CreateNewAsteroidField(row);
+    if (auto* field = Field()) {
+        field->CreateNewAsteroidField(row);
+        ForgetRow(row);
+    }
 }
 
 void LevelEditorLogic::ChangeRotateClickHandler() {
@@ -872,4 +896,9 @@ void LevelEditorLogic::ChangeRotateClickHandler() {
     else if (auto* a = LevelEditorCreateField::ItemOf(obj); a && obj->CompareTag("Asteroid"))
         a->direction = a->direction < 0 ? 1 : -1;
     CloseAllBtnPanel();
+}
+
+void LevelEditorLogic::ChangeChainModelClickHandler(engine::Entity& obstacle) {
+    if (auto* item = LevelEditorCreateField::ItemOf(&obstacle); item && obstacle.CompareTag("ObstacleLightning"))
+        item->looped = !item->looped;
 }

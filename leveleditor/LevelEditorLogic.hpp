@@ -102,6 +102,9 @@ public:
     void CreateNewPlanetHandler(engine::Entity& row);
     void CreateNewObstaclePlanetHandler(engine::Entity& row);
     void CreateNewAsteroidFieldHandler(engine::Entity& row);
+    /// A lightning chain's mode button: open becomes closed and back; the file's "looped"
+    /// is what the button shows.
+    void ChangeChainModelClickHandler(engine::Entity& obstacle);
     /// The rotation arrow of the tapped planet or asteroid turns the other way.
     void ChangeRotateClickHandler();
 
@@ -150,6 +153,8 @@ private:
     engine::Json BorderRecords(const std::vector<engine::Entity*>& left, const std::vector<engine::Entity*>& right,
                                const engine::Json& source, const std::string& sprite);
     void Fail(const std::string& why);
+    /// Drops what points into a row that is going away.
+    void ForgetRow(engine::Entity& row);
     void AfterAdd(bool coins);
     void AddNewAsteroid(const std::string& type);
     engine::Vec2 PanelPlace(float openSpaceLift) const;

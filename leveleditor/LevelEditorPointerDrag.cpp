@@ -94,6 +94,12 @@ void LevelEditorPointerDrag::Update() {
             ignore_ = !middle && engine::UiSystem::Raycast(e.screen);
             pressed_ = p;
             travel_ = 0.f;
+            panelsAtPress_.clear();
+            if (auto* logic = entity().GetComponent<LevelEditorLogic>())
+                for (auto* panel :
+                     {logic->OpenSpaceLevelPanelObj, logic->BorderBtnPanelObj, logic->PlanetBtnPanelObj,
+                      logic->BtnPlanetTemplatePanelObj, logic->AllBtnPanelObj, logic->AsteroidBtnPanelObj})
+                    if (panel && panel->isActive()) panelsAtPress_.push_back(panel);
             if (!ignore_) DragStart(p, middle);
         } else if (ignore_) {
             if (e.phase == engine::Input::PointerPhase::Up) ignore_ = false;
@@ -116,14 +122,21 @@ engine::Entity* LevelEditorPointerDrag::Pick(engine::Vec2 point, std::string& pi
     if (!content) return nullptr;
     engine::Entity* best = nullptr;
     float bestDist = kPickRadius;
-    // Handles first, then planets, then items and asteroids: what the author aims at.
-    std::function<void(engine::Entity&, bool)> walk = [&](engine::Entity& e, bool handles) {
+    // Handles first, then what stands on planets (keys, obstacles), then planets, then coin
+    // circles and asteroids: what the author aims at.
+    enum class Layer { Handles, Small, Rest };
+    std::function<void(engine::Entity&, Layer)> walk = [&](engine::Entity& e, Layer layer) {
         for (auto& c : e.children()) {
             if (!c->isActive() || c->isDestroyed()) continue;
             const bool item = c->GetComponent<LevelEditorItemLogic>() != nullptr && !c->CompareTag("CoinsLine") &&
                               !c->CompareTag("ObstacleLightning") && !c->CompareTag("ObstacleMrGreen") &&
                               !c->CompareTag("CoinsField");
-            if (handles ? DragIsHandle(c->name()) : item) {
+            const bool small = c->CompareTag("Key") || c->CompareTag("ObstacleCrystal") ||
+                               c->CompareTag("ObstacleNet") || c->CompareTag("ObstacleTulip");
+            const bool hit = layer == Layer::Handles ? DragIsHandle(c->name())
+                             : layer == Layer::Small ? item && small
+                                                     : item && !small;
+            if (hit) {
                 const float d = DragDistance(*c, point);
                 if (d < bestDist) {
                     bestDist = d;
@@ -131,10 +144,12 @@ engine::Entity* LevelEditorPointerDrag::Pick(engine::Vec2 point, std::string& pi
                     pickedMode = c->CompareTag("Asteroid") ? "Asteroid" : "Item";
                 }
             }
-            walk(*c, handles);
+            walk(*c, layer);
         }
     };
-    walk(*content, true);
+    walk(*content, Layer::Handles);
+    if (best) return best;
+    walk(*content, Layer::Small);
     if (best) return best;
     for (auto& row : content->children())
         if (auto* p = row->GetComponent<LevelEditorPlanetTempleteLogic>();
@@ -143,7 +158,7 @@ engine::Entity* LevelEditorPointerDrag::Pick(engine::Vec2 point, std::string& pi
             pickedMode = "Planet";
             return p->planetObj;
         }
-    walk(*content, false);
+    walk(*content, Layer::Rest);
     return best;
 }
 
@@ -197,7 +212,11 @@ engine::Entity* LevelEditorPointerDrag::PickCoin(engine::Vec2 point) const {
     std::function<void(engine::Entity&)> walk = [&](engine::Entity& e) {
         for (auto& c : e.children()) {
             if (!c->isActive() || c->isDestroyed()) continue;
-            if (LevelEditorFieldView::CoinSlotOf(*c) >= 0) {
+            // A circle's first coin lies on its radius handle and leaves the tap to it.
+            const int slot = LevelEditorFieldView::CoinSlotOf(*c);
+            const bool onHandle =
+                slot == 0 && c->parent() && c->parent()->parent() && c->parent()->parent()->CompareTag("CoinsCircle");
+            if (slot >= 0 && !onHandle) {
                 const float d = DragDistance(*c, point);
                 if (d < bestDist) {
                     bestDist = d;
@@ -312,13 +331,16 @@ void LevelEditorPointerDrag::DragStep(float dx, float dy) {
     const float ly = k != 0.f ? dy / k : dy;
     const bool openSpace = Utils::isOpenSpaceLevel();
     const float frameTurn = -10.f * engine::GameClock::dt;
-    if (mode == "PlanetScale") {
-        const float s = ScaleStep(t.scale.x, dy, 0.35f);
+    if (mode == "PlanetScale" || mode == "AsteroidScale") {
+        const bool planet = mode == "PlanetScale";
+        const float s = ScaleStep(t.scale.x, dy, planet ? 0.35f : 0.3f);
         t.scale = {s, s, s};
-        mode = "Planet";
-        DragStep(dx, 0.f);
-        mode = "PlanetScale";
-    } else if (mode == "PlanetRotate") {
+        // The same step moves it too.
+        const std::string scaling = mode;
+        mode = planet ? "Planet" : "Asteroid";
+        DragStep(dx, dy);
+        mode = scaling;
+    } else if (mode == "PlanetRotate" || mode == "AsteroidRotate" || mode == "FieldRotate") {
         if (dx != 0.f) t.localRotationZ += dx > 0.f ? 1.f : -1.f;
     } else if (mode == "Planet") {
         if (openSpace && dragged->parent()) {
@@ -333,14 +355,6 @@ void LevelEditorPointerDrag::DragStep(float dx, float dy) {
             t.localPosition.x = PlanetStepX(t.localPosition.x, lx, t.scale.x);
             MoveAlong(*dragged, {t.localPosition.x - before, 0, 0});
         }
-    } else if (mode == "AsteroidScale") {
-        const float s = ScaleStep(t.scale.x, dy, 0.3f);
-        t.scale = {s, s, s};
-        mode = "Asteroid";
-        DragStep(dx, 0.f);
-        mode = "AsteroidScale";
-    } else if (mode == "AsteroidRotate") {
-        if (dx != 0.f) t.localRotationZ += dx > 0.f ? 1.f : -1.f;
     } else if (mode == "Asteroid") {
         if (openSpace) {
             t.localPosition.x = std::ceil(t.localPosition.x + lx);
@@ -362,8 +376,6 @@ void LevelEditorPointerDrag::DragStep(float dx, float dy) {
         t.scale = {s, s, s};
     } else if (mode == "ObstacleRotate") {
         if (dx != 0.f) DragTurnAbout(*dragged, dx * frameTurn);
-    } else if (mode == "FieldRotate") {
-        if (dx != 0.f) t.localRotationZ += dx > 0.f ? 1.f : -1.f;
     } else if (mode == "FieldRows" || mode == "FieldCols") {
         auto* item = LevelEditorCreateField::ItemOf(dragged->parent());
         if (!item) return;
@@ -440,6 +452,8 @@ void LevelEditorPointerDrag::DragEnd() {
             }
         } else if (mode == "PlanetScale") {
             SeatOnPlanet(*dragged);
+        } else if (mode == "Item" && (dragged->name() == "StartCoinsLine" || dragged->name() == "FinishCoinsLine")) {
+            if (auto* line = LevelEditorCreateField::ItemOf(dragged->parent())) line->FitLineToLength();
         } else if (mode == "Item" && dragged->name() == "RadiusCoinsCyrcle") {
             if (auto* circle = LevelEditorCreateField::ItemOf(dragged->parent()))
                 LevelEditorCreateField::SetActualRadius(*circle);
@@ -463,6 +477,8 @@ void LevelEditorPointerDrag::Tap(engine::Vec2 point) {
             return;
         }
     }
+    // As the panels were before the press: a second tap on the same kind of thing closes its panel.
+    for (auto* panel : panelsAtPress_) panel->SetActive(true);
     std::string picked;
     engine::Entity* target = Pick(point, picked);
     engine::Entity* row = nullptr;

@@ -4,6 +4,7 @@
 #include "engine/Math.hpp"
 
 #include <string>
+#include <vector>
 
 namespace engine {
 class Entity;
@@ -67,6 +68,8 @@ private:
     engine::Vec2 handleStart_{};
     bool middle_ = false;
     bool ignore_ = false;
+    /// The context panels shown when the press began: a press closes them, a tap decides.
+    std::vector<engine::Entity*> panelsAtPress_;
     engine::Entity* Pick(engine::Vec2 point, std::string& pickedMode);
     engine::Entity* PickTile(engine::Vec2 point, engine::Entity*& row) const;
     engine::Entity* PickRow(engine::Vec2 point) const;

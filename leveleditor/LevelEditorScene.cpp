@@ -190,7 +190,7 @@ void Build() {
          [](LevelEditorLogic& l) { l.AddNewCrystalObstacleObject("green", l.BorderObj); }},
     };
     logic.OpenSpaceLevelPanelObj = EditorScenePanel(cam, "OpenSpaceLevelPanel", openSpaceItems, true);
-    logic.OpenSpaceLevelPanelObj->transform().localPosition = {300, -500, 0};
+    logic.OpenSpaceLevelPanelObj->transform().localPosition = {0, -400, 0};
     logic.BorderBtnPanelObj = EditorScenePanel(cam, "BorderBtnPanel", border);
     logic.PlanetBtnPanelObj = EditorScenePanel(cam, "PlanetBtnPanel", planet, true);
     logic.BtnPlanetTemplatePanelObj = EditorScenePanel(cam, "BtnPlanetTemplatePanel", EditorSceneFreeItems(), true);

@@ -68,3 +68,9 @@ std::string LevelEditorUtils::NumberAsText(const engine::Json& v) {
     }
     return {};
 }
+
+std::string LevelEditorUtils::StepNumberText(const std::string& text, double step, double min) {
+    double v = NumberText(text).value_or(0.0) + step;
+    if (v < min) v = min;
+    return NumberAsText(engine::Json(RoundHalfEven(v, 2)));
+}

@@ -29,6 +29,8 @@ public:
     static std::optional<int> IntegerText(const std::string& text);
     /// A finite number as text ("1.5", "2"), nullopt for anything else.
     static std::optional<double> NumberText(const std::string& text);
+    /// The number in `text` (0 when it is none) moved by `step`, never below `min`, as text.
+    static std::string StepNumberText(const std::string& text, double step, double min);
     /// A JSON number or numeric text shown as text ("12" for 12, "1.5" for 1.5).
     static std::string NumberAsText(const engine::Json& v);
 };

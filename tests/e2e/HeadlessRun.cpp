@@ -126,8 +126,6 @@ void WriteTwoPlanetLevel(const std::filesystem::path& dir, int levelNumber, floa
     std::ofstream(dir / name) << engine::Json::array({level}).dump(1);
 }
 
-} // namespace e2e
-
 engine::Json HeadlessRun::SavedGame() const {
     auto prefs = engine::ParseJson(ReadFile("prefs.json"));
     if (!prefs || !prefs->is_object() || !(*prefs)["Save"].is_string()) return engine::Json::object();
@@ -144,3 +142,5 @@ std::vector<engine::Json> HeadlessRun::EventLines(const std::string& file, const
     }
     return out;
 }
+
+} // namespace e2e

@@ -11,13 +11,15 @@
 
 namespace testsupport {
 
-/// The real editor scene opened on level 2, as the map opens it: a try of the level first.
+/// The real editor scene opened on a level (level 2 unless a test says otherwise), as the map
+/// opens it: a try of the level first.
 class EditorOpenFixture : public EngineFixture {
 protected:
+    virtual int LevelIndex() const { return 2; }
     void SetUp() override {
         EngineFixture::SetUp();
         UserDataManager::UserData = engine::Json::object();
-        UserDataManager::InitializeGameUserData(2);
+        UserDataManager::InitializeGameUserData(LevelIndex());
         LevelEditorScene::Build();
         Frames(1);
         editor = Utils::GetScreenController<LevelEditorLogic>(ScreenNames::kLevelEditorScreenTag);

@@ -10,7 +10,6 @@
 #include "core/save/UserDataManager.hpp"
 #include "core/startup/ScreenNames.hpp"
 #include "engine/Files.hpp"
-#include "engine/World.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/UiSystem.hpp"
 #include "tests/leveleditor/EditorOpenFixture.hpp"
@@ -48,7 +47,8 @@ protected:
     }
     Json Saved() {
         EXPECT_TRUE(editor->SaveLvlFile()) << editor->errorText;
-        return Json::parse(*engine::Files::ReadText(engine::Paths::AppDataFile("lvl_002.json")));
+        return Json::parse(
+            *engine::Files::ReadText(engine::Paths::AppDataFile(Utils::GetLevelNameByIndex(LevelIndex()) + ".json")));
     }
     // The rows of the level (file order) and the planet row shown second from the bottom.
     engine::Entity& RowShown(int fromBottom) {
@@ -90,20 +90,31 @@ TEST_F(EditorDragFixture, ACoinLineHandleDraggedResizesTheLine) {
     Drag(At(*line->FindChild("FinishCoinsLine")), {-20, 100});
     Json expected = before;
     expected[0]["objects"][1]["additional"][1]["finish_offset"] = {{"x", -73}, {"y", 515}};
+    // 376 units long: six places, one per 60 units; the three there keep theirs.
+    expected[0]["objects"][1]["additional"][1]["pattern"] = "######";
+    expected[0]["coins_in_level"] = 18;
     EXPECT_EQ(Saved(), expected);
+    // Shortened to 60 units: one coin.
+    auto* start = line->FindChild("StartCoinsLine");
+    line->FindChild("FinishCoinsLine")->transform().localPosition = start->transform().localPosition;
+    Drag(At(*start), {0, -60});
+    EXPECT_EQ(LevelEditorCreateField::ItemOf(line)->coinsPattern, "#");
 }
 
 TEST_F(EditorDragFixture, AKeyAddedAndPlacedIsSavedWhereItWasDropped) {
-    auto& row = RowShown(2);
-    auto& key = editor->Field()->CreateNewKeyObject(row);
-    key.transform().localPosition = {0, 300, 0};
+    Tap(At(PlanetOf(1)));
+    Click("AddKeyBtn");
+    auto& key = *RowShown(1).GetComponent<LevelEditorPlanetTempleteLogic>()->additionalObjList.back();
+    ASSERT_TRUE(key.CompareTag("Key"));
     Drag(At(key), {-100, 40});
+    // Not past the row's edge less 60.
+    Drag(At(key), {-900, 0});
     const Json saved = Saved();
     Json expected = before;
-    const Json& added = saved[0]["objects"][2]["additional"].back();
-    EXPECT_EQ(added["position"], Json({{"x", -100}, {"y", 340}}));
+    const Json& added = saved[0]["objects"][1]["additional"].back();
+    EXPECT_EQ(added["position"], Json({{"x", -480}, {"y", 40}}));
     EXPECT_EQ(added["id"], "key1");
-    expected[0]["objects"][2]["additional"].push_back(added);
+    expected[0]["objects"][1]["additional"].push_back(added);
     EXPECT_EQ(saved, expected);
 }
 
@@ -221,6 +232,10 @@ TEST_F(EditorDragFixture, ALightningAddedFromThePanelAndItsPathDragged) {
     auto& planet = PlanetOf(1);
     Tap(At(planet));
     ASSERT_TRUE(editor->PlanetBtnPanelObj->isActive());
+    Tap(At(planet));
+    EXPECT_FALSE(editor->PlanetBtnPanelObj->isActive()) << "a second tap closes the panel";
+    Tap(At(planet));
+    ASSERT_TRUE(editor->PlanetBtnPanelObj->isActive());
     Click("LightCountMinusBtn");
     EXPECT_EQ(editor->lightPointCountText, "2");
     Click("AddLightningBtn");
@@ -247,16 +262,22 @@ TEST_F(EditorDragFixture, ACoinTappedInDeleteModeLeavesAGapInItsPattern) {
     auto* circle = row.GetComponent<LevelEditorPlanetTempleteLogic>()->additionalObjList[0];
     auto* coins = circle->FindChild("CoinsView");
     ASSERT_NE(coins, nullptr);
-    auto& first = *coins->children()[0];
-    ASSERT_TRUE(first.isActive());
-    Tap(At(first));
+    auto& third = *coins->children()[2];
+    ASSERT_TRUE(third.isActive());
+    Tap(At(third));
     EXPECT_EQ(Saved(), before) << "outside delete mode a tap takes no coin";
     editor->DeleteModeClickHandler();
-    Tap(At(first));
+    Tap(At(third));
     Frames(1);
-    EXPECT_FALSE(first.isActive());
+    EXPECT_FALSE(third.isActive());
     Json expected = before;
-    expected[0]["objects"][1]["additional"][0]["pattern"] = "--#-#-#-#-#-";
+    expected[0]["objects"][1]["additional"][0]["pattern"] = "#---#-#-#-#-";
+    expected[0]["coins_in_level"] = 14;
+    EXPECT_EQ(Saved(), expected);
+    // The first coin lies on the radius handle: a tap there takes the whole circle.
+    Tap(At(*coins->children()[0]));
+    Frames(1);
+    expected[0]["objects"][1]["additional"].erase(0);
     expected[0]["coins_in_level"] = 14;
     EXPECT_EQ(Saved(), expected);
 }
@@ -291,7 +312,7 @@ TEST_F(EditorDragFixture, ObstaclesAndAsteroidsScaleAndTurnByTheirHandles) {
     editor->AddNewCrystalObstacleObject("green", &planet);
     auto* crystal = row.GetComponent<LevelEditorPlanetTempleteLogic>()->additionalObjList.back();
     auto& field = editor->Field()->CreateAsteroidFieldObject(true);
-    field.transform().localPosition = {0, 1200, 0};
+    field.transform().localPosition = {0, 600, 0};
     auto* asteroid = field.GetComponent<LevelEditorAsteroidTempleteLogic>()->asteroidList[0];
     editor->TransformModeClickHandler();
     Frames(1);
@@ -303,8 +324,10 @@ TEST_F(EditorDragFixture, ObstaclesAndAsteroidsScaleAndTurnByTheirHandles) {
     EXPECT_NEAR(crystal->transform().rotationZ(), 0, 1e-3);
     EXPECT_FALSE(crystal->FindChild("TransformPanel/RotateBtn")->isActive()) << "a crystal on a planet is not turned";
     // An asteroid: scale within 0.7 .. 1.3, a degree a step of turn, its direction flipped.
+    // A scale drag moves it with the same step, up to its field's top.
     Drag(At(*asteroid->FindChild("TransformPanel/ScaleBtn")), {0, 400});
     EXPECT_FLOAT_EQ(asteroid->transform().scale.x, 1.3f);
+    EXPECT_FLOAT_EQ(asteroid->transform().localPosition.y, 576.f);
     Drag(At(*asteroid->FindChild("TransformPanel/RotateBtn")), {-40, 0});
     EXPECT_FLOAT_EQ(asteroid->transform().localRotationZ, -4.f);
     editor->TransformModeClickHandler();
@@ -331,27 +354,11 @@ TEST_F(EditorDragFixture, APressOnNothingScrollsTheRowsAndChangesNoValue) {
 // The open-space level 28, opened as the map opens it.
 class EditorOpenSpaceDragFixture : public EditorDragFixture {
 protected:
-    void SetUp() override {
-        EditorDragFixture::SetUp();
-        if (HasFatalFailure()) return;
-        engine::World::Get().Clear();
-        UserDataManager::UserData = Json::object();
-        UserDataManager::InitializeGameUserData(28);
-        LevelEditorScene::Build();
-        Frames(1);
-        editor = Utils::GetScreenController<LevelEditorLogic>(ScreenNames::kLevelEditorScreenTag);
-        ASSERT_NE(editor, nullptr);
-        ASSERT_TRUE(editor->errorText.empty()) << editor->errorText;
-        ASSERT_TRUE(Utils::isOpenSpaceLevel());
-        before = SavedOpenSpace();
-    }
-    Json SavedOpenSpace() {
-        EXPECT_TRUE(editor->SaveLvlFile()) << editor->errorText;
-        return Json::parse(*engine::Files::ReadText(engine::Paths::AppDataFile("lvl_028.json")));
-    }
+    int LevelIndex() const override { return 28; }
 };
 
 TEST_F(EditorOpenSpaceDragFixture, PanningStopsAtTheFieldsEdgesAndChangesNoValue) {
+    ASSERT_TRUE(Utils::isOpenSpaceLevel());
     auto& t = editor->ShownContent()->transform();
     const auto start = t.localPosition;
     Drag({900, 1500}, {-120, -200});
@@ -361,7 +368,7 @@ TEST_F(EditorOpenSpaceDragFixture, PanningStopsAtTheFieldsEdgesAndChangesNoValue
     for (int i = 0; i < 12; ++i) Drag({900, 1500}, {-500, -900});
     EXPECT_FLOAT_EQ(t.localPosition.x, -LevelEditorPointerDrag::kOpenSpaceWidth * 0.5f);
     EXPECT_FLOAT_EQ(t.localPosition.y, -LevelEditorPointerDrag::kOpenSpaceHeight);
-    EXPECT_EQ(SavedOpenSpace(), before);
+    EXPECT_EQ(Saved(), before);
 }
 
 TEST_F(EditorOpenSpaceDragFixture, AFreePlanetMovesBothWaysAndAHomePlanetCanBeAdded) {
@@ -375,7 +382,7 @@ TEST_F(EditorOpenSpaceDragFixture, AFreePlanetMovesBothWaysAndAHomePlanetCanBeAd
     Json expected = before;
     for (auto& r : expected[0]["objects"])
         if (r["tag"] == "Planet" && r["position"]["x"] == 260) r["position"] = {{"x", 360}, {"y", 902}};
-    EXPECT_EQ(SavedOpenSpace(), expected);
+    EXPECT_EQ(Saved(), expected);
 
     editor->ShowPlanetPanelCkickHandler();
     ASSERT_EQ(editor->cutContentObjTbl.size(), 18u);
@@ -383,7 +390,7 @@ TEST_F(EditorOpenSpaceDragFixture, AFreePlanetMovesBothWaysAndAHomePlanetCanBeAd
     ASSERT_TRUE(home->CompareTag("HomePlanet"));
     EXPECT_TRUE(home->GetComponent<engine::Button>()->Click());
     Frames(1);
-    const Json saved = SavedOpenSpace();
+    const Json saved = Saved();
     int homes = 0;
     for (const auto& r : saved[0]["objects"]) homes += r["tag"] == "HomePlanet";
     EXPECT_EQ(homes, 2) << "the chooser's home planet joined the field";

@@ -340,4 +340,69 @@ TEST_F(EditorPanelsFixture, OnlyTheHomeRowShowsTheLevelNameForScreenshots) {
     EXPECT_EQ(Saved(), before);
 }
 
+TEST_F(EditorPanelsFixture, TheChainButtonClosesAndOpensTheLightningInTheFile) {
+    editor->ShowBtnPanel(&PlanetRow(), Row().planetObj, {0, 0});
+    editor->AddNewLightningObsObject(3);
+    auto* obstacle = Row().additionalObjList.back();
+    Frames(1);
+    auto* button = obstacle->FindChild("ChainBtn");
+    ASSERT_NE(button, nullptr);
+    auto label = [&] { return button->FindChild("ChainLbl")->GetComponent<engine::Text>()->text; };
+    EXPECT_EQ(label(), "-") << "a new chain is open";
+    EXPECT_FALSE(Saved()[0]["objects"][1]["additional"].back()["looped"]);
+    EXPECT_TRUE(button->GetComponent<engine::Button>()->Click());
+    Frames(1);
+    EXPECT_EQ(label(), "\xe2\x88\x9e");
+    EXPECT_TRUE(Saved()[0]["objects"][1]["additional"].back()["looped"]);
+    EXPECT_TRUE(button->GetComponent<engine::Button>()->Click());
+    Frames(1);
+    EXPECT_EQ(label(), "-");
+    EXPECT_FALSE(Saved()[0]["objects"][1]["additional"].back()["looped"]);
+}
+
+TEST_F(EditorPanelsFixture, MinusAndPlusButtonsSetTheTimesSpeedsAndCounters) {
+    auto click = [this](engine::Entity& owner, const std::string& name, int times) {
+        Frames(1);
+        auto* b = owner.FindChild(name);
+        ASSERT_NE(b, nullptr) << name;
+        for (int i = 0; i < times; ++i) EXPECT_TRUE(b->GetComponent<engine::Button>()->Click());
+    };
+    editor->ShowBtnPanel(&PlanetRow(), Row().planetObj, {0, 0});
+    editor->AddNewTylipObsObjectHandler();
+    auto* tulip = Row().additionalObjList.back();
+    editor->ShowBtnPanel(&PlanetRow(), Row().planetObj, {0, 0});
+    editor->AddNewLightningObsObject(2);
+    auto* lightning = Row().additionalObjList.back();
+    click(*tulip, "SpeedPlusBtn", 2);
+    click(*lightning, "LightTimePlusBtn", 1);
+    click(*lightning, "DelayCycleMinusBtn", 5);
+    // A bomb planet from the chooser starts at 3 and counts no lower than 1.
+    editor->CreateNewTemplateHandler(RowShown(1));
+    editor->CreateNewObstaclePlanetHandler(RowShown(2));
+    EXPECT_TRUE(editor->cutContentObjTbl[3]->GetComponent<engine::Button>()->Click());
+    Frames(1);
+    auto& bomb = *RowShown(2).GetComponent<LevelEditorPlanetTempleteLogic>()->planetObj;
+    click(*bomb.FindChild("Timer"), "TimerMinusBtn", 3);
+    const Json saved = Saved();
+    const Json& items = saved[0]["objects"][1]["additional"];
+    EXPECT_EQ(items[2]["offset_speed"], 20) << "the planet spins forwards, so does its tulip";
+    EXPECT_EQ(items[3]["light_time"], "2.5");
+    EXPECT_EQ(items[3]["delay_cycle"], "0");
+    EXPECT_EQ(saved[0]["objects"][2]["tag"], "BombPlanet");
+    EXPECT_EQ(saved[0]["objects"][2]["timer"], "1");
+}
+
+TEST_F(EditorPanelsFixture, RemovingTheRowTheChooserIsOpenForClosesTheChooser) {
+    const Json before = Saved();
+    editor->CreateNewTemplateHandler(RowShown(1));
+    auto& empty = RowShown(2);
+    editor->CreateNewPlanetHandler(empty);
+    ASSERT_TRUE(editor->lvlEditChangePanelObj->isActive());
+    editor->RemoveTemplateHandler(empty);
+    EXPECT_FALSE(editor->lvlEditChangePanelObj->isActive());
+    EXPECT_EQ(editor->ActiveTemplate, nullptr);
+    Frames(2);
+    EXPECT_EQ(Saved(), before);
+}
+
 } // namespace
