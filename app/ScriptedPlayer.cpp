@@ -189,7 +189,7 @@ float ScriptedPlayer::SafeStay(const Entity& planet, Vec2 point, float t) const 
     auto* ring = cnt ? cnt->GetComponent<GeyserPlanetPiecesCntLogic>() : nullptr;
     if (!ring || ring->GeysersObj.empty()) return 1e9f;
     auto known = geyserCycleStart_.find(cnt);
-    if (known == geyserCycleStart_.end()) return 1e9f; // not seen erupting yet: nothing to go by
+    if (known == geyserCycleStart_.end()) return -1.f; // not seen erupting yet: nothing to go by
     // The geyser next to where the player comes down: the planet turns on while it flies.
     const Vec2 hub = ScriptedPlayerXY(planet.transform().position());
     const float a = -SpinOf(planet) * t * engine::MathUtil::kDeg2Rad;
@@ -214,6 +214,21 @@ float ScriptedPlayer::SafeStay(const Entity& planet, Vec2 point, float t) const 
     const float down = up + (kScriptedPlayerJetUpTo - kScriptedPlayerJetUpFrom);
     // Where in its cycle the ring is when the player arrives.
     const float phase = std::fmod(clock_ + t - known->second, period);
+    // The jets of the near side of the ring cross the last of the way in: none may be up then.
+    const Vec2 toLanding = at - hub;
+    for (std::size_t k = 0; k < ring->GeysersObj.size(); ++k) {
+        const Entity* g = ring->GeysersObj[k].get();
+        if (!g) continue;
+        const Vec2 toJet = ScriptedPlayerXY(g->transform().position()) - hub;
+        if (ScriptedPlayerDot(toJet, toLanding) <= 0.f) continue; // more than a quarter turn away
+        const float upK = kScriptedPlayerGeyserRest + kScriptedPlayerGeyserSpacing * static_cast<float>(k + 1) +
+                          kScriptedPlayerJetUpFrom;
+        const float downK = upK + (kScriptedPlayerJetUpTo - kScriptedPlayerJetUpFrom);
+        for (float back : {0.f, 0.15f, 0.3f}) {
+            const float p = std::fmod(phase - back + period, period);
+            if (p > upK - 0.05f && p < downK + 0.05f) return 0.f;
+        }
+    }
     if (phase > up - 0.1f && phase < down + 0.1f) return 0.f;
     return phase <= up ? up - phase : period - phase + up;
 }
@@ -242,7 +257,11 @@ float ScriptedPlayer::ReachesLanding(const Flight& f, int fromRow, float choosin
         if (ScriptedPlayerCountdown(*o) < t + 1.5f) continue;
         const float entry = along - std::sqrt(std::max(0.f, radius * radius - off * off));
         // On a geyser planet the jet beside the landing must stay down long enough to aim again.
-        if (SafeStay(*o, f.origin + f.direction * entry, entry / speed_) < stayNeeded_) continue;
+        // A ring not seen erupting yet is watched first, while there is time to.
+        const float stay = SafeStay(*o, f.origin + f.direction * entry, entry / speed_);
+        const float spin = std::fabs(SpinOf(*o));
+        const float need = patient_ && spin > 1.f ? std::min(360.f / spin - 0.8f, 5.f) : 1.f;
+        if (stay < 0.f ? patient_ : stay < need) continue;
         if (best < 0.f || entry < best) best = entry;
     }
     return best;
@@ -477,7 +496,8 @@ bool ScriptedPlayer::WantsTap(float dt) {
     // turn of the place where the player stands comes soon.
     if (stand->CompareTag(FieldTags::kGeyserPlanet) || stand->CompareTag(FieldTags::kBubblePlanet)) urgency = 1.f;
     const float choosiness = kScriptedPlayerChoosiest + 0.4f * urgency;
-    stayNeeded_ = urgency < 1.f ? 3.5f : 1.f;
+    // Patient: a geyser planet is landed on only with a turn's time to aim again.
+    patient_ = urgency < 1.f;
     const float margin = 30.f * (1.f - urgency) + kScriptedPlayerStillRoom;
 
     Flight flight;

@@ -60,7 +60,7 @@ private:
     std::map<const engine::Entity*, float> jetSince_; ///< geyser jets up, and since when
     float clock_ = 0.f;
     std::map<const engine::Entity*, float> geyserCycleStart_; ///< per geyser ring, when its cycle began
-    float stayNeeded_ = 3.5f;
+    bool patient_ = true;                                     ///< time enough to wait for a safer landing
     float lastDt_ = 1.f / 60.f;
     float playerRadius_ = 36.f;
     float speed_ = 900.f; ///< the player's flight, canvas units a second
