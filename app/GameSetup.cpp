@@ -34,6 +34,7 @@
 #include "tutorial/TutorialManager.hpp"
 #include "worldmap/DailyQuestManager.hpp"
 #include "worldmap/DailyRewardManager.hpp"
+#include "worldmap/DailySystemsHooks.hpp"
 #include "worldmap/DiaryDialog.hpp"
 #include "worldmap/SelectorsScreen.hpp"
 #include "worldmap/WorldMapScene.hpp"
@@ -46,6 +47,7 @@
 #include "engine/Files.hpp"
 #include "engine/platform/Clients.hpp"
 #include "engine/platform/LocalAdsClient.hpp"
+#include "engine/platform/LocalProgressAnalyticsClient.hpp"
 #include "engine/platform/Network.hpp"
 #include "engine/ui/AdOverlay.hpp"
 #include "engine/ui/NativeAlert.hpp"
@@ -99,6 +101,16 @@ void RegisterAll() {
         if (AudioManager::instance) AudioManager::instance->BtnClickHandler();
     };
     InstallLocalAds();
+    // The analytics stand-in's export lines name the version the player first installed and
+    // carry the game's clock (moved by the driver's --clock-offset).
+    engine::LocalProgressAnalyticsClient::SetExportUserSource([] {
+        const std::int64_t installTs = UserDataManager::GetInstallTs();
+        return engine::LocalProgressAnalyticsClient::ExportUser{
+            UserDataManager::GetFirstInstalledVersion(),
+            installTs == 0 ? 0 : installTs + Utils::referenceTimeSpan / Utils::TicksPerSecond,
+            UserDataManager::instance != nullptr};
+    });
+    engine::LocalProgressAnalyticsClient::SetExportClock([] { return Utils::LocalNowTicks() / Utils::TicksPerSecond; });
     // Core, the level and the map reach the layers above them through the core hooks.
     ServiceHooks::Install();
     ServiceHooks::InstallSaveReports();
@@ -171,6 +183,7 @@ void RegisterAll() {
     MainFunction::RegisterInstanceCheck("FadeManager", [] { return FadeManager::instance != nullptr; });
     RegisterManager("DailyQuestManager", DailyQuestManager::inst);
     RegisterManager("DailyRewardManager", DailyRewardManager::inst);
+    DailySystemsHooks::Install();
     RegisterManager("DialogManager", DialogManager::inst);
 
     engine::SceneManager::Register(FadeManager::sceneName.at(ScreenNames::kMainScene), ScreenNames::kMainScene,

@@ -18,7 +18,7 @@ CC=clang CXX=clang++ cmake -S . -B build-instrumented -DCMAKE_BUILD_TYPE=Debug -
 # Every loader of outside text under libFuzzer, briefly, seeded with the shipped data: each
 # target runs what it loads through the code that uses it. A crash, a hang, a sanitizer report
 # or an uncaught throw fails the run. Inputs may grow well past the seeds.
-fuzz_targets="save defaultsave prefs level checkpoint balance selectors diary localization remote sprites ads"
+fuzz_targets="save defaultsave prefs level checkpoint balance selectors diary localization remote sprites ads exportlines"
 fuzz_seconds=${ORBITRUN_FUZZ_SECONDS:-10}
 # shellcheck disable=SC2086
 cmake --build build-instrumented -j"$jobs" --target $(printf 'fuzz_%s ' $fuzz_targets)
@@ -41,6 +41,7 @@ for target in $fuzz_targets; do
     remote) corpus=$(seed fuzz/seeds/remote-config.json) ;;
     sprites) corpus=$(seed fuzz/seeds/skin.sheet) ;;
     ads) corpus=$(seed fuzz/seeds/ads.json) ;;
+    exportlines) corpus=$(seed fuzz/seeds/month.export) ;;
   esac
   echo "fuzz_$target (${fuzz_seconds} s)"
   "build-instrumented/fuzz/fuzz_$target" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 -max_len=131072 \

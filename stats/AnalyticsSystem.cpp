@@ -510,23 +510,21 @@ AnalyticsSystem::Session::Session(User& owner, std::vector<Event> events)
     }
 }
 
-std::vector<const AnalyticsSystem::Event*> AnalyticsSystem::Session::GetLovelStartEventList() const {
+std::vector<const AnalyticsSystem::Event*> AnalyticsSystem::Session::EventsOfType(EventType type) const {
     std::vector<const Event*> out;
     for (const auto& e : sessionEvents)
-        if (e.eventType == EventType::LevelStart) out.push_back(&e);
+        if (e.eventType == type) out.push_back(&e);
     return out;
+}
+
+std::vector<const AnalyticsSystem::Event*> AnalyticsSystem::Session::GetLovelStartEventList() const {
+    return EventsOfType(EventType::LevelStart);
 }
 std::vector<const AnalyticsSystem::Event*> AnalyticsSystem::Session::GetLovelCompleteEventList() const {
-    std::vector<const Event*> out;
-    for (const auto& e : sessionEvents)
-        if (e.eventType == EventType::LevelComplete) out.push_back(&e);
-    return out;
+    return EventsOfType(EventType::LevelComplete);
 }
 std::vector<const AnalyticsSystem::Event*> AnalyticsSystem::Session::GetLovelFailEventList() const {
-    std::vector<const Event*> out;
-    for (const auto& e : sessionEvents)
-        if (e.eventType == EventType::LevelFail) out.push_back(&e);
-    return out;
+    return EventsOfType(EventType::LevelFail);
 }
 
 engine::Json AnalyticsSystem::Session::debugJsonSession() const {

@@ -212,6 +212,9 @@ public:
         std::vector<const Event*> GetLovelCompleteEventList() const;
         std::vector<const Event*> GetLovelFailEventList() const;
         engine::Json debugJsonSession() const;
+
+    private:
+        std::vector<const Event*> EventsOfType(EventType type) const;
     };
 
     class User {

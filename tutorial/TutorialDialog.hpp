@@ -128,6 +128,15 @@ public:
     engine::Routine CoroutineStageTutorialBorderGlideStart(engine::Json node);
     engine::Routine CoroutineStageTutorialBorderGlideFinish(engine::Json node);
 
+    // ---- the daily quest and daily reward stages on the map ------------------------------------
+    engine::Routine CoroutineStageTutorialMoveDailyQuestBtnOnPanelStart(engine::Json node);
+    engine::Routine CoroutineStageTutorialTapToDailyQuestBtnStart(engine::Json node);
+    engine::Routine CoroutineStageTutorialTapToDailyQuestBtnFinish(engine::Json node);
+    engine::Routine CoroutineStageTutorialMoveDailyRewardBtnOnPanelStart(engine::Json node);
+    engine::Routine CoroutineStageTutorialTapToDailyRewardBtnStart(engine::Json node);
+    engine::Routine CoroutineStageTutorialTapToDailyRewardBtnFinish(engine::Json node);
+    void TutorialMoveDailyQuestBtnOnPanelCallback(engine::Entity& icon);
+    void TutorialMoveDailyRewardBtnOnPanelCallback(engine::Entity& icon);
     // ---- the map stages: the diary chain and the alien chains --------------------------------
     engine::Routine CoroutineStageTutorialStartDiaryStart(engine::Json node);
     engine::Routine CoroutineStageTutorialStartDiaryFinish(engine::Json node);

@@ -4,6 +4,7 @@ list(APPEND TUTORIAL_SOURCES
   TutorialDialogLayout.cpp
   TutorialDialogLevelStages.cpp
   TutorialDialogBorderStages.cpp
+  TutorialDialogDailyStages.cpp
   TutorialDialogMapStages.cpp
   TutorialCharacterLogic.cpp
   TutorialFadeMask.cpp

@@ -1,11 +1,43 @@
 #pragma once
 
-#include "engine/Component.hpp"
+#include "core/save/SaveEnums.hpp"
 
-/// The day's quest challenge; for now only the manager itself.
+#include "engine/Component.hpp"
+#include "engine/Json.hpp"
+#include "engine/Object.hpp"
+
+#include <vector>
+
+class RealTimeTimer;
+
+/// The day's quest challenge: three fixed tasks that last until the next local midnight. Each
+/// task that reaches its goal earns the next of three gifts; the quest dialog collects them.
 class DailyQuestManager : public engine::Component {
 public:
+    using TaskType = DailyQuestManagerEnums::TaskType;
+    using UIState = DailyQuestManagerEnums::UIState;
+    using RewardLevel = DailyQuestManagerEnums::RewardLevel;
+
     static inline DailyQuestManager* inst = nullptr;
+    static inline const std::string kTimerName = "dailyChalengeRealTimer";
+
+    engine::Ref<RealTimeTimer> _realTimeTimer;
+    float questChalengeTime = 0.f;
+    /// Levels whose report reached a goal since the map last started (never saved).
+    std::vector<int> completeTaskActivity;
+
     void OnCreate() override;
+    void Start() override;
     void OnDestroy() override;
+
+    /// The three tasks of every challenge, in save order.
+    static engine::Json BuildTaskArray();
+    void StartNewDailyChalenge();
+    /// Progress of `amount` units for the open task of `curTaskType`; a reached goal earns the
+    /// next gift.
+    void DailyQuestCompleteGoal(TaskType curTaskType, int amount, int levelIndex);
+    /// The end of the day: the challenge goes, uncollected gifts with it.
+    void FinishCurrentDailyChalengeCallback(int count);
+    void InitRealTimeTimer();
+    void InitializeManager();
 };

@@ -6,6 +6,8 @@
 #include "core/ui/UiAnimNames.hpp"
 #include "worldmap/ChestRewardLogic.hpp"
 #include "worldmap/DropItemLogic.hpp"
+#include "worldmap/DailyQuestBtnLogic.hpp"
+#include "worldmap/DailyRewardBtnLogic.hpp"
 #include "worldmap/MapHooks.hpp"
 #include "worldmap/MapNames.hpp"
 #include "worldmap/SelBtnObj.hpp"
@@ -480,6 +482,7 @@ void SelectorsScreen::UpdateDailyQuestSystemUI() {
     }
     MapHooks::Get().clearDailyQuestCompletedLevels();
     ShowDailyButton(DailyQuestBtnObj.get(), true);
+    if (DailyQuestBtnLogic* btn = DailyQuestBtnLogic::OfScreen(*this)) btn->UpdateBtnState();
 }
 
 void SelectorsScreen::UpdateDailyRewardSystemUI() {
@@ -491,6 +494,7 @@ void SelectorsScreen::UpdateDailyRewardSystemUI() {
     if (!UserDataManager::IsCurrentDailyRewardActive() && StageComplete(TutorialStages::kMoveDailyRewardBtnOnPanel))
         MapHooks::Get().startNewDailyReward();
     ShowDailyButton(DailyRewardBtnObj.get(), true);
+    if (DailyRewardBtnLogic* btn = DailyRewardBtnLogic::OfScreen(*this)) btn->UpdateBtnState();
 }
 
 // ---- dialog openers ------------------------------------------------------------------------------------

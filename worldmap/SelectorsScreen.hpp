@@ -14,6 +14,10 @@
 
 class AddItemCntLogic;
 class CoinsPanelLogic;
+class DailyQuestBtnLogic;
+class DailyQuestDialog;
+class DailyRewardBtnLogic;
+class DailyRewardDialog;
 class DiaryDialog;
 class EnergyPanelLogic;
 class InfoDialog;
@@ -70,6 +74,10 @@ public:
     engine::Ref<engine::Entity> DiaryBtnCheckObj;
     engine::Ref<engine::Entity> DailyQuestBtnObj;
     engine::Ref<engine::Entity> DailyRewardBtnObj;
+    engine::Ref<DailyQuestBtnLogic> _dailyQuestBtnLogic;
+    engine::Ref<DailyRewardBtnLogic> _dailyRewardBtnLogic;
+    engine::Ref<DailyQuestDialog> _dailyQuestDialog;
+    engine::Ref<DailyRewardDialog> _dailyRewardDialog;
     engine::Ref<engine::Entity> BankBtnObj;
     engine::Ref<engine::Entity> SelectorLockUIBtn;
     engine::Ref<engine::Entity> TutorialDialogCnt;

@@ -1,6 +1,10 @@
 #include "worldmap/WorldMapScene.hpp"
 
 #include "worldmap/CharacterOnSelectorLogic.hpp"
+#include "worldmap/DailyQuestBtnLogic.hpp"
+#include "worldmap/DailyQuestDialog.hpp"
+#include "worldmap/DailyRewardBtnLogic.hpp"
+#include "worldmap/DailyRewardDialog.hpp"
 #include "worldmap/DiaryDialog.hpp"
 #include "worldmap/DropItemLogic.hpp"
 #include "worldmap/MapHooks.hpp"
@@ -191,9 +195,11 @@ void MakeBottomRow(engine::Entity& cam, SelectorsScreen& screen) {
     auto& quest = UiFactory::MakeButton(down, "DailyQuestBtn", "icon_daily_quest", "", {130, 130}, {-200, 0},
                                         [s] { s->SelectorScreenOpenDailyQuestDialogClickHandler(); });
     screen.DailyQuestBtnObj = &quest.entity();
+    screen._dailyQuestBtnLogic = &DailyQuestBtnLogic::Attach(quest.entity());
     auto& reward = UiFactory::MakeButton(down, "DailyRewardBtn", "icon_daily_reward", "", {130, 130}, {-10, 0},
                                          [s] { s->SelectorScreenOpenDailyRewardDialogClickHandler(); });
     screen.DailyRewardBtnObj = &reward.entity();
+    screen._dailyRewardBtnLogic = &DailyRewardBtnLogic::Attach(reward.entity());
     auto& bank = UiFactory::MakeButton(down, "BankBtn", "icon_bank", "", {130, 130}, {190, 0},
                                        [s] { s->SelectorScreneOpenBankDialogClickHandler(); });
     screen.BankBtnObj = &bank.entity();
@@ -277,6 +283,8 @@ void Build() {
     screen.SelectorLockUIBtn = &screen._sceneLockUiDialog->entity();
     if (auto* diary = engine::Templates::Spawn(DiaryDialog::kTemplate, &cam))
         screen._diaryDialog = diary->GetComponent<DiaryDialog>();
+    screen._dailyQuestDialog = &DailyQuestDialog::Create(cam, screen);
+    screen._dailyRewardDialog = &DailyRewardDialog::Create(cam, screen);
 }
 
 void RegisterHooks() {

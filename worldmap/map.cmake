@@ -4,8 +4,19 @@ list(APPEND WORLDMAP_SOURCES
   ChestBtnLogic.cpp
   ChestRewardLogic.cpp
   CreateNavigationPanel.cpp
+  DailyBtnLogicBase.cpp
+  DailyPayoutShow.cpp
+  DailyQuestBtnLogic.cpp
+  DailyQuestDialog.cpp
+  DailyQuestGiftItemLogic.cpp
+  DailyQuestGiftProgress.cpp
   DailyQuestManager.cpp
+  DailyQuestTaskItemLogic.cpp
+  DailyRewardBtnLogic.cpp
+  DailyRewardDialog.cpp
+  DailyRewardItemLogic.cpp
   DailyRewardManager.cpp
+  DailySystemsHooks.cpp
   DiaryDialog.cpp
   DiaryTabLogic.cpp
   DotNavigationBtnLogic.cpp

@@ -139,12 +139,31 @@ void UserDataManager::InitializeManager() {
     RunLoadSteps();
 }
 
+void UserDataManager::InitInstallVersion() {
+    auto& gv = SaveJson::ObjectIn(UserData, "gameVersion");
+    if (gv.contains("installVersion") && gv["installVersion"].is_string() &&
+        IsValidVersion(gv["installVersion"].get<std::string>()))
+        return;
+    const std::string cur = SaveJson::Str(gv["curVersion"]);
+    gv["installVersion"] = gLoadedFromStore && IsValidVersion(cur) ? cur : gameData.gameVersion;
+}
+
+std::string UserDataManager::GetFirstInstalledVersion() {
+    const auto& gv = SaveJson::Get(UserData, "gameVersion");
+    const auto& first = SaveJson::Get(gv, "installVersion");
+    if (first.is_string()) return first.get<std::string>();
+    for (const auto& v : SaveJson::Get(gv, "usedDataPath"))
+        if (v.is_string()) return v.get<std::string>();
+    return gameData.gameVersion;
+}
+
 void UserDataManager::RunLoadSteps() {
     const std::string storedText = gLoadedFromStore ? engine::Prefs::GetString(kSaveKey) : std::string();
     auto steps = [] {
         int mended = RepairDocumentShape(false);
         SaveJson::ObjectIn(UserData, "user")["currentSkinIndex"] = 0;
         InitInstallTime();
+        InitInstallVersion();
         UserDataPatch();
         FillAlienShopIfEmpty();
         auto& stats = SaveJson::ObjectIn(UserData, "userStatistics");

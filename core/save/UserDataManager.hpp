@@ -152,6 +152,9 @@ public:
     static void InitDailyRewardSystem();
     static void ReInitLevelSystem();
     static void InitInstallTime();
+    /// Records the version history's first entry once: the running version for a new save, the
+    /// version that wrote a stored save (the earliest one it knows) otherwise.
+    static void InitInstallVersion();
     static void InitCheckpointLevel();
     /// Appends a tutorial stage number to "tutorialData"."completeStages" unless listed.
     static void SaveTutorialStageAsComplete(int stage);
@@ -340,6 +343,9 @@ public:
     static engine::Json& GetUserStatisticsData();
     /// "installTs" cut to whole seconds of the time base; 0 when missing.
     static std::int64_t GetInstallTs();
+    /// The version the player first installed: the first entry of the save's version history
+    /// ("gameVersion"."installVersion", then the patches of "usedDataPath").
+    static std::string GetFirstInstalledVersion();
     static bool CheckCrashlogHashIsSend(const std::string& hashCode);
     static void SaveCrashlog(const std::string& hashCode);
 

@@ -100,6 +100,26 @@ std::string HeadlessRun::ReadFile(const std::string& name) const {
     return ss.str();
 }
 
+void MakeReturningPlayerBeforeTheFirstChest(engine::Json& s) {
+    s["user"]["privacyPolicyAccept"] = true;
+    s["tutorialData"]["isFirstStart"] = false;
+    s["tutorialData"]["initResource"] = true;
+    auto stages = engine::Json::array();
+    for (int i = 1; i < 400; ++i) stages.push_back(i);
+    s["tutorialData"]["completeStages"] = stages;
+    s["rateUsData"]["rateUsComplete"] = true;
+    auto& levels = s["levelData"]["levels"];
+    for (int l = 1; l <= 8; ++l) {
+        levels[l]["state"] = "Complete";
+        levels[l]["starState"] = {"CollectOnSellector", "CollectOnSellector", "CollectOnSellector"};
+    }
+    levels[7]["keyState"] = {{"key_1", "CollectOnSellector"}};
+    levels[9]["state"] = "Open";
+    s["selectorsData"]["activeSelBtnObj"] = 9;
+    s["score"] = {{"coinsCount", 100}, {"starsCount", 24}, {"keysCount", 1}};
+    s["energy"]["energyCount"] = 5;
+}
+
 void WriteTwoPlanetLevel(const std::filesystem::path& dir, int levelNumber, float homeX) {
     auto borders = [](int n) {
         return engine::Json::array(

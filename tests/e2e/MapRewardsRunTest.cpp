@@ -19,23 +19,7 @@ std::filesystem::path BeforeTheFirstChest(const std::string& name, engine::Json&
     auto prefs = *engine::ParseJson(first.ReadFile("prefs.json"));
     auto doc = *engine::ParseJson(prefs["Save"].get<std::string>());
     auto& s = doc[0];
-    s["user"]["privacyPolicyAccept"] = true;
-    s["tutorialData"]["isFirstStart"] = false;
-    s["tutorialData"]["initResource"] = true;
-    auto stages = engine::Json::array();
-    for (int i = 1; i < 400; ++i) stages.push_back(i);
-    s["tutorialData"]["completeStages"] = stages;
-    s["rateUsData"]["rateUsComplete"] = true;
-    auto& levels = s["levelData"]["levels"];
-    for (int l = 1; l <= 8; ++l) {
-        levels[l]["state"] = "Complete";
-        levels[l]["starState"] = {"CollectOnSellector", "CollectOnSellector", "CollectOnSellector"};
-    }
-    levels[7]["keyState"] = {{"key_1", "CollectOnSellector"}};
-    levels[9]["state"] = "Open";
-    s["selectorsData"]["activeSelBtnObj"] = 9;
-    s["score"] = {{"coinsCount", 100}, {"starsCount", 24}, {"keysCount", 1}};
-    s["energy"]["energyCount"] = 5;
+    e2e::MakeReturningPlayerBeforeTheFirstChest(s);
     save = s;
     prefs["Save"] = doc.dump(2);
     std::ofstream(dir / "prefs.json") << prefs.dump(2);

@@ -371,6 +371,10 @@ TEST(StatsSessions, DaysListsAndFailLevelsAreCollected) {
     EXPECT_EQ(first[3].levelName, "lvl_003");
     EXPECT_EQ(first[3].levelIndex, 3);
     EXPECT_EQ(u.sessionsList[1]->sessionEvents[0].levelIndex, 58);
+    EXPECT_EQ(u.sessionsList[0]->GetLovelStartEventList().size(), 2u);
+    EXPECT_EQ(u.sessionsList[0]->GetLovelCompleteEventList().size(), 1u);
+    ASSERT_EQ(u.sessionsList[0]->GetLovelFailEventList().size(), 1u);
+    EXPECT_EQ(u.sessionsList[0]->GetLovelFailEventList()[0]->levelName, "lvl_058");
     EXPECT_EQ(u.sessionsList[0]->resourceBalance.at(A::ResourceType::Life), 1);
     EXPECT_EQ(u.sessionsList[0]->resourceBalance.at(A::ResourceType::Energy), 1);
     EXPECT_EQ(u.sessionsList[1]->resourceBalance.at(A::ResourceType::Life), 1);

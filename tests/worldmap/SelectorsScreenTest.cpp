@@ -1,5 +1,8 @@
 #include "tests/worldmap/MapTestSupport.hpp"
 
+#include "worldmap/DailyQuestManager.hpp"
+#include "worldmap/DailyRewardManager.hpp"
+#include "worldmap/DailySystemsHooks.hpp"
 #include "worldmap/MapHooks.hpp"
 
 #include "core/hud/AddItemCntLogic.hpp"
@@ -93,6 +96,10 @@ TEST_F(MapFixture, DailyButtonsComeInAfterButtonsSixAndSeven) {
     for (const auto& c : {Case{5, false, false}, Case{6, true, false}, Case{7, true, true}}) {
         engine::World::Get().Clear();
         engine::Entity::Create("DialogManager").AddComponent<DialogManager>();
+        // A button shows only while its system has a day running, which the map starts.
+        engine::Entity::Create("DailyQuestManager").AddComponent<DailyQuestManager>();
+        engine::Entity::Create("DailyRewardManager").AddComponent<DailyRewardManager>();
+        DailySystemsHooks::Install();
         Progress(c.furthest);
         auto& s = BuildMap();
         EXPECT_EQ(s.DailyQuestBtnObj->isActive(), c.quest) << c.furthest;

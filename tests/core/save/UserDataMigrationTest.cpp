@@ -161,6 +161,26 @@ TEST_F(UserDataMigrationTest, SecondStartRunsNoPatch) {
     EXPECT_EQ(UserDataManager::UserData["gameVersion"]["usedDataPath"], kAllVersions);
 }
 
+TEST_F(UserDataMigrationTest, TheVersionHistoryBeginsWithTheVersionFirstInstalled) {
+    // A new save begins with the running version and keeps it on later starts.
+    StartManager();
+    EXPECT_EQ(UserDataManager::GetFirstInstalledVersion(), UserDataManager::gameData.gameVersion);
+    UserDataManager::SaveUserData();
+    engine::World::Get().Clear();
+    UserDataManager::instance = nullptr;
+    StartManager();
+    EXPECT_EQ(UserDataManager::GetFirstInstalledVersion(), UserDataManager::gameData.gameVersion);
+    engine::World::Get().Clear();
+    UserDataManager::instance = nullptr;
+    // A save written by 1.1.9 before the history had its first entry was installed then or
+    // earlier: 1.1.9 is the earliest version it knows, though its patch list begins at 1.0.0.
+    auto doc = DefaultDoc();
+    doc["gameVersion"] = {{"curVersion", "1.1.9"}, {"usedDataPath", {"1.0.0", "1.1.0", "1.1.9"}}};
+    StartWith(doc);
+    EXPECT_EQ(UserDataManager::GetFirstInstalledVersion(), "1.1.9");
+    EXPECT_EQ(UserDataManager::UserData["gameVersion"]["curVersion"], "1.2.0");
+}
+
 // ---- each patch on a document of the version before it -----------------------------------------
 
 struct PatchCase {

@@ -8,6 +8,8 @@
 #include "tests/engine/platform/LogCapture.hpp"
 #include "tests/support/MainThreadFixture.hpp"
 
+#include <sstream>
+
 namespace {
 
 using engine::Json;
@@ -116,6 +118,64 @@ TEST_F(LocalAnalyticsTest, EngineAnalyticsReturnsResultsAndDeliversTheDataPage) 
     EXPECT_TRUE(url.empty());
     Frames(1);
     EXPECT_EQ(url, "file://" + engine::Paths::AppDataFile("personal-data.txt"));
+}
+
+TEST_F(LocalAnalyticsTest, ProgressAnalyticsAlsoWritesTheServicesExportLines) {
+    using L = engine::LocalProgressAnalyticsClient;
+    bool known = false; // the save is not loaded yet when the first line is written
+    L::SetExportUserSource([&known] { return L::ExportUser{"1.1.9", 1613350123, known}; });
+    std::int64_t now = 1613360000;
+    L::SetExportClock([&now] { return now++; });
+    using G = engine::IProgressAnalyticsClient;
+    {
+        L c;
+        c.Initialize("", "");
+        EXPECT_FALSE(engine::Files::Exists(L::ExportPath()));
+        known = true;
+        c.NewDesignEvent("Tutorial:Stage010", 2.5);
+        c.NewProgressionEvent(G::ProgressionStatus::Start, "lvl_007", std::nullopt);
+        c.NewResourceEvent(G::ResourceFlow::Sink, "Coins", 120.f, "Buy", "EnergyFullTank");
+        c.NewResourceEvent(G::ResourceFlow::Source, "redAlien", 1.f, "Ads", "lvl_007");
+        c.NewAdEvent(G::AdAction::RewardReceived, G::AdType::RewardedVideo, "LocalAds", "respawn");
+    }
+    L second;
+    second.Initialize("", "");
+    L::SetExportUserSource(nullptr);
+    L::SetExportClock(nullptr);
+
+    std::vector<Json> lines;
+    std::istringstream text(engine::Files::ReadText(L::ExportPath()).value_or(""));
+    for (std::string line; std::getline(text, line);)
+        if (auto j = engine::ParseJson(line)) lines.push_back(*j);
+    ASSERT_EQ(lines.size(), 7u);
+    const struct {
+        const char* category;
+        const char* eventId;
+    } expected[] = {{"user", "user"},
+                    {"design", "Tutorial:Stage010"},
+                    {"progression", "Start:lvl_007"},
+                    {"resource", "Sink:Coins:Buy:EnergyFullTank"},
+                    {"resource", "Source:redAlien:Ads:lvl_007"},
+                    {"ads", "reward_recevied:RewardedVideo:respawn"},
+                    {"user", "user"}};
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Json& d = lines[i]["data"];
+        EXPECT_EQ(d["category"], expected[i].category);
+        EXPECT_EQ(d["event_id"], expected[i].eventId);
+        EXPECT_EQ(d["client_ts"], 1613360000 + static_cast<std::int64_t>(i));
+        EXPECT_EQ(d["user_id"], lines[0]["data"]["user_id"]); // one install, one user
+        EXPECT_EQ(d["user_id"].get<std::string>().size(), 32u);
+        EXPECT_EQ(lines[i]["user_meta"]["first_build"], "1.1.9");
+        EXPECT_EQ(lines[i]["user_meta"]["install_ts"], 1613350123);
+        EXPECT_EQ(lines[i]["user_meta"]["install_hour"], 1613347200);
+    }
+    EXPECT_EQ(lines[3]["data"]["amount"], -120); // spent
+    EXPECT_EQ(lines[4]["data"]["amount"], 1);
+    EXPECT_EQ(lines[5]["data"]["ad_action"], "reward_recevied");
+    EXPECT_EQ(lines[5]["data"]["ad_placement"], "respawn");
+    EXPECT_EQ(lines[1]["data"]["session_id"], lines[5]["data"]["session_id"]);
+    EXPECT_NE(lines[6]["data"]["session_id"], lines[5]["data"]["session_id"]); // a new start, a new session
 }
 
 } // namespace
