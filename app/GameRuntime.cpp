@@ -3,6 +3,9 @@
 #include "app/EditorLaunch.hpp"
 #include "app/GameSetup.hpp"
 #include "leveleditor/LevelEditorLogic.hpp"
+#if ORBITRUN_DEVTOOLS
+#include "devtools/DevToolsHooks.hpp"
+#endif
 
 #include "engine/Engine.hpp"
 #include "engine/Files.hpp"
@@ -45,6 +48,9 @@ bool GameRuntime::Start(const Options& options) {
     GameSetup::RegisterAll();
     engine::SceneManager::LoadScene(0);
     LevelEditorLogic::projectLevelFolder = options.projectLevelsDir;
+#if ORBITRUN_DEVTOOLS
+    DevToolsHooks::Get().projectLevelFolder = options.projectLevelsDir;
+#endif
     pendingEdit_ = options.editLevel;
     started_ = true;
     return true;

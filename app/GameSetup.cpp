@@ -1,4 +1,7 @@
 #include "app/GameSetup.hpp"
+#if ORBITRUN_DEVTOOLS
+#include "app/DevToolsWiring.hpp"
+#endif
 
 #include "core/audio/AudioManager.hpp"
 #include "core/data/BalanceManager.hpp"
@@ -22,6 +25,7 @@
 #include "level/RespawnGameLogic.hpp"
 #include "level/GameScreen.hpp"
 #include "level/LevelHooks.hpp"
+#include "worldmap/ShopDialogsSetup.hpp"
 #include "services/AdNetworkManager.hpp"
 #include "services/CrashLogReporter.hpp"
 #include "services/NotificationManager.hpp"
@@ -190,8 +194,10 @@ void RegisterAll() {
                                    CoreScenes::BuildMainScene);
     engine::SceneManager::Register(FadeManager::sceneName.at(ScreenNames::kSelectorScene), ScreenNames::kSelectorScene,
                                    WorldMapScene::Build);
-    engine::SceneManager::Register(FadeManager::sceneName.at(ScreenNames::kGameScene), ScreenNames::kGameScene,
-                                   GameScene::Build);
+    engine::SceneManager::Register(FadeManager::sceneName.at(ScreenNames::kGameScene), ScreenNames::kGameScene, [] {
+        GameScene::Build();
+        ShopDialogsSetup::BuildForLevel();
+    });
     engine::SceneManager::Register(FadeManager::sceneName.at(ScreenNames::kLevelEditorScene),
                                    ScreenNames::kLevelEditorScene, LevelEditorScene::Build);
 
@@ -215,6 +221,9 @@ void RegisterAll() {
     RespawnDialogLogic::InstallHooks();
     RespawnGameLogic::InstallHooks();
     LevelEditorScene::RegisterHooks();
+#if ORBITRUN_DEVTOOLS
+    DevToolsWiring::Install();
+#endif
 }
 
 } // namespace GameSetup

@@ -480,16 +480,26 @@ void AlienItemLogic::SpentAlienItem() {
     UserDataManager::SetNewSkinIndex(alienIndex);
 }
 
+bool AlienItemLogic::CreditChargeOnce() {
+    // The level-start tile and the buy dialog's tile of one alien run on one saved timer and
+    // may both see it end; the saved state says whether this charge was credited yet.
+    if (SavedState(alienIndex) != kCharging) return false;
+    UserDataManager::AddAlienItemUserData(alienIndex, 1, "Collect");
+    return true;
+}
+
 void AlienItemLogic::AlienItemRealTimerOnFinishHandler(int /*count*/) {
     // One charge gives one item, however many periods the game was away for.
-    UserDataManager::AddAlienItemUserData(alienIndex, 1, "Collect");
+    const bool credited = CreditChargeOnce();
     AlienItemSetState(kReadyToUse);
     if (RealTimeTimer* timer = Timer()) timer->StopTimer();
+    if (!credited) return;
     CreateAddAlienAnimObj();
     AudioManager::PlaySound(SoundIds::kStartSpentSound);
 }
 
 void AlienItemLogic::AlienItemInfoTileRealTimerOnFinishHandler(int /*count*/) {
+    CreditChargeOnce();
     AlienItemSetState(kReadyToUse);
     if (RealTimeTimer* timer = Timer()) timer->StopTimer();
     if (links.closeBuyAlienDialog) links.closeBuyAlienDialog();

@@ -95,6 +95,9 @@ public:
     void SpentAlienItem();
     void AlienItemRealTimerOnFinishHandler(int count);
     void AlienItemInfoTileRealTimerOnFinishHandler(int count);
+    /// Adds the item of a charge that has ended unless another tile of the alien already did;
+    /// true when this call added it.
+    bool CreditChargeOnce();
     void CreateAddAlienAnimObj();
     void SetNeedLevelUnlock();
     void UpdateAlienCount();

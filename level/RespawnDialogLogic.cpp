@@ -19,6 +19,7 @@
 #include "level/LevelHooks.hpp"
 #include "level/RespawnGameLogic.hpp"
 #include "services/AdsBtnLogic.hpp"
+#include "services/BuyButtonLayout.hpp"
 #include "services/PriceBtnLogic.hpp"
 #include "services/StatisticsManager.hpp"
 
@@ -52,8 +53,6 @@ const std::string kAdsBtnKey = "respawnAdsBtnLbl";
 const std::string kBuyBtnKey = "respawnBuyBtnLbl";
 const std::string kLifePackKey = "respawnLifePackLbl";
 const std::string kFreeKey = "respawnFreeLbl";
-
-const engine::Color kCaptionColor = engine::Color::FromHex(0x5a3a00);
 
 // A countdown outside this range in the balance table is a broken table.
 constexpr float kDefaultTimer = 10.f;
@@ -99,20 +98,7 @@ float CountdownSeconds() {
 
 PriceBtnLogic& PriceButton(Entity& parent, const std::string& name, const std::string& key, engine::Vec2 pos,
                            std::function<void()> onClick) {
-    auto& btn = UiFactory::MakeBuyButton(parent, name, "btn_yellow", "", {420, 150}, pos, std::move(onClick));
-    auto& caption = UiFactory::Label(btn.entity(), "CaptionLbl", "", 40, {380, 60}, {0, 30}, kCaptionColor);
-    SetLocalizationText::Attach(caption.entity(), key);
-    auto& logic = btn.entity().AddComponent<PriceBtnLogic>();
-    logic.PriceIconObj =
-        &UiFactory::Picture(btn.entity(), "PriceIcon", HudNames::kCoinIcon, {56, 56}, {-60, -28}).entity();
-    auto& price = UiFactory::Label(btn.entity(), "PriceLbl", "0", 48, {200, 60}, {30, -28});
-    price.bold = true;
-    logic.PriceLblObj = &price.entity();
-    // Where the paid coins fly to.
-    auto& target = engine::Entity::Create("CoinMoveTemplate", &btn.entity());
-    target.transform().localPosition = {-60, -28, 0};
-    logic.CoinMoveTemplateObj = &target;
-    return logic;
+    return BuyButtonLayout::PriceButton(parent, name, key, pos, std::move(onClick), {420, 150});
 }
 
 // The look of a respawn ad button: the ad label with its play icon, or the free label.
@@ -121,6 +107,7 @@ AdsBtnLogic& AdsButtonLook(Entity& btn) {
     auto& ads = UiFactory::Picture(btn, "AdsLbl", "ads_label", {70, 70}, {-150, 0});
     auto& play = UiFactory::Picture(btn, "PlayImg", "icon_play", {60, 60}, {150, 0});
     auto& free = UiFactory::Label(btn, "FreeLbl", "", 36, {200, 50}, {0, -50});
+    free.bestFit = true;
     SetLocalizationText::Attach(free.entity(), kFreeKey);
     price.AdsLblObj = &ads.entity();
     price.FreeLblObj = &free.entity();

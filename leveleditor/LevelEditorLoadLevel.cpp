@@ -141,7 +141,12 @@ bool LevelEditorLoadLevel::LoadLevel(const std::string& name, const std::string&
     const std::string fileName = name + postfix;
     std::string text;
     const std::string overridePath = engine::Paths::AppDataFile(fileName + ".json");
-    if (engine::Files::Exists(overridePath)) {
+    if (!levelFolderOnly.empty()) {
+        const std::string path = levelFolderOnly + "/" + fileName + ".json";
+        auto t = engine::Files::ReadText(path);
+        if (!t) loadError = "cannot read " + path;
+        text = ResourceManager::ClearCommentSymbol(t.value_or(""));
+    } else if (engine::Files::Exists(overridePath)) {
         auto t = engine::Files::ReadText(overridePath);
         if (!t) loadError = "cannot read " + overridePath;
         text = t.value_or("");

@@ -31,6 +31,9 @@ public:
     /// Why the level (or the template) could not be used; empty when it loaded. Saving is
     /// refused while it is set.
     std::string loadError;
+    /// When set, levels are read from this folder only, never from an app-data copy (the
+    /// batch tools, which must not copy a local edit into the project).
+    static inline std::string levelFolderOnly;
 
     void OnCreate() override;
     void OnDestroy() override;

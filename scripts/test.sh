@@ -13,7 +13,7 @@ bash scripts/check-format.sh
 # and undefined-behaviour sanitizers, so the game's code is built instrumented once. Optimised
 # lightly so the build stays short. Warnings are the plain build's business.
 CC=clang CXX=clang++ cmake -S . -B build-instrumented -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
-  -DORBITRUN_FUZZ=ON -DORBITRUN_SANITIZE=ON -DORBITRUN_WERROR=OFF >/dev/null
+  -DORBITRUN_FUZZ=ON -DORBITRUN_SANITIZE=ON -DORBITRUN_DEVTOOLS=ON -DORBITRUN_WERROR=OFF >/dev/null
 
 # Every loader of outside text under libFuzzer, briefly, seeded with the shipped data: each
 # target runs what it loads through the code that uses it. A crash, a hang, a sanitizer report
@@ -53,7 +53,7 @@ done
 
 werror=OFF
 if [ "${CI:-}" = "true" ]; then werror=ON; fi
-cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORBITRUN_WERROR=$werror >/dev/null
+cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORBITRUN_DEVTOOLS=ON -DORBITRUN_WERROR=$werror >/dev/null
 cmake --build build-test -j"$jobs"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 cd build-test

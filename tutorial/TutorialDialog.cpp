@@ -87,6 +87,8 @@ void TutorialDialog::Update() {
             engine::FadeGroup& g = cd->Group();
             g.SetAlpha(std::max(0.f, g.alpha - engine::GameClock::dt * kTutorialDialogCloseSpeed));
             if (g.alpha > 0.f) return;
+            // Faded out but kept for its routines: it must not eat the taps meant for the game.
+            g.blocksTaps = false;
         }
         if (finishesRunning_ == 0) Entity::Destroy(&entity());
         return;

@@ -80,7 +80,7 @@ bool TutorialManager::StartTutorialStage(int stage, bool isInitStart) {
     if (busy && ChainOf(stage) != ChainOf(curTutorialStage)) {
         engine::Log::Info("tutorial stage " + std::to_string(stage) + " waits for stage " +
                           std::to_string(curTutorialStage));
-        pendingStages.emplace_back(stage, isInitStart);
+        pendingStages.push_back({stage, isInitStart, Utils::GetCurrentScreenObj()});
         return true;
     }
     return StartNow(stage, isInitStart);
@@ -185,9 +185,16 @@ void TutorialManager::FinishRoutineReturned() {
     if (finishRoutinesRunning > 0) --finishRoutinesRunning;
     if (finishRoutinesRunning > 0 || isTutorialActive) return;
     while (!pendingStages.empty()) {
-        const auto [stage, isInitStart] = pendingStages.front();
+        const PendingStage next = pendingStages.front();
         pendingStages.pop_front();
-        if (StartNow(stage, isInitStart)) return;
+        // A stage asked for on a screen that has gone since (the chain before it pressed Play)
+        // would stand on the wrong screen: it is asked for again where it belongs.
+        engine::Entity* screen = next.screen.get();
+        if (!screen || screen != Utils::GetCurrentScreenObj()) {
+            engine::Log::Info("tutorial stage " + std::to_string(next.stage) + " dropped: its screen has gone");
+            continue;
+        }
+        if (StartNow(next.stage, next.isInitStart)) return;
     }
 }
 

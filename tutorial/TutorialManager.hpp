@@ -69,8 +69,14 @@ public:
     /// A finish routine has begun / returned; a stage waiting for its turn starts on return.
     static void FinishRoutineBegan();
     static void FinishRoutineReturned();
+    /// A stage waiting for the overlay, with the screen it was asked for on.
+    struct PendingStage {
+        int stage;
+        bool isInitStart;
+        engine::Ref<engine::Entity> screen;
+    };
     /// The stages waiting for the overlay, oldest first.
-    static const std::deque<std::pair<int, bool>>& PendingStages() { return pendingStages; }
+    static const std::deque<PendingStage>& PendingStages() { return pendingStages; }
     /// Forgets the running state (a new game, tests).
     static void ResetState();
     /// The overlay component now in charge, or null.
@@ -78,6 +84,6 @@ public:
 
 private:
     static bool StartNow(int stage, bool isInitStart);
-    static inline std::deque<std::pair<int, bool>> pendingStages;
+    static inline std::deque<PendingStage> pendingStages;
     static inline int finishRoutinesRunning = 0;
 };

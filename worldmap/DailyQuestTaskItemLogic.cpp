@@ -33,8 +33,12 @@ DailyQuestTaskItemLogic& DailyQuestTaskItemLogic::Create(engine::Entity& parent,
     auto& r = row.AddComponent<DailyQuestTaskItemLogic>();
     r._dailyQuestDialog = &dialog;
     r.itemIndex = index;
-    r._activeTaskLbl = &UiFactory::Label(row, "ActiveTaskLbl", "", 38, {480, 80}, {-120, 30}).entity();
-    r._doneTaskLbl = &UiFactory::Label(row, "DoneTaskLbl", "", 38, {480, 80}, {-120, 30}).entity();
+    // Task texts run longer in some languages: they shrink to their line rather than wrap out of it.
+    auto& activeLbl = UiFactory::Label(row, "ActiveTaskLbl", "", 38, {480, 80}, {-120, 30});
+    auto& doneLbl = UiFactory::Label(row, "DoneTaskLbl", "", 38, {480, 80}, {-120, 30});
+    activeLbl.bestFit = doneLbl.bestFit = true;
+    r._activeTaskLbl = &activeLbl.entity();
+    r._doneTaskLbl = &doneLbl.entity();
     r._countLbl = &UiFactory::Label(row, "CountLbl", "", 36, {300, 60}, {-120, -45}).entity();
     const std::string& key = stringId[static_cast<std::size_t>(std::clamp(index, 0, 2))];
     SetLocalizationText::Attach(*r._activeTaskLbl, key);

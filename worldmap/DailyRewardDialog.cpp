@@ -83,6 +83,7 @@ DailyRewardDialog& DailyRewardDialog::Create(Entity& parent, SelectorsScreen& sc
     auto& adsLbl = UiFactory::Picture(ads.entity(), "AdsLbl", "ads_label", {90, 60}, {-120, 0});
     auto& play = UiFactory::Picture(ads.entity(), "PlayImg", "icon_play", {60, 60}, {120, 0});
     auto& free = UiFactory::Label(ads.entity(), "FreeLbl", "", 36, {200, 50}, {0, 0});
+    free.bestFit = true;
     SetLocalizationText::Attach(free.entity(), "respawnFreeLbl");
     auto& price = ads.entity().AddComponent<PriceBtnLogic>();
     price.AdsLblObj = &adsLbl.entity();

@@ -13,6 +13,10 @@
 #include <vector>
 
 class AddItemCntLogic;
+class BankDialogModule;
+class BuyAlienDialog;
+class BuyEnergyDialog;
+class BuyLifeDialog;
 class CoinsPanelLogic;
 class DailyQuestBtnLogic;
 class DailyQuestDialog;
@@ -29,6 +33,7 @@ class SceneLockUiDialog;
 class SelBtnObj;
 class SelectorCntLogic;
 class SelectorStarPanelLogic;
+class SpecialOfferDialogLogic;
 
 /// Root controller of the world map (on the "Camera" root tagged "SelectorScreen"). Holds the
 /// links to everything the map shows, runs the start step, the arrival sequence after the
@@ -64,6 +69,12 @@ public:
     engine::Ref<AddItemCntLogic> _addItemCntLogic;
     engine::Ref<SceneLockUiDialog> _sceneLockUiDialog;
     engine::Ref<DiaryDialog> _diaryDialog;
+    engine::Ref<BankDialogModule> _bankDialogModule;
+    /// The timed-offer dialog; the fourth letter is a Cyrillic small es.
+    engine::Ref<SpecialOfferDialogLogic> speсialOfferDialogLogic;
+    engine::Ref<BuyEnergyDialog> _buyEnergyDialog;
+    engine::Ref<BuyAlienDialog> _buyAlienDialog;
+    engine::Ref<BuyLifeDialog> _buyLifeDialog;
     /// The HUD spot lives and aliens (and keys with no chest to take them) fly to.
     engine::Ref<engine::Entity> _inventoryTemplObj;
     engine::Ref<engine::Entity> SelectorTopHudPanelObj;

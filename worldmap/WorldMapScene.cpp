@@ -13,6 +13,8 @@
 #include "worldmap/SelectorPageLayout.hpp"
 #include "worldmap/SelectorStarPanelLogic.hpp"
 #include "worldmap/SelectorsScreen.hpp"
+#include "worldmap/BuyEnergyDialog.hpp"
+#include "worldmap/ShopDialogsSetup.hpp"
 
 #include "core/hud/AddItemCntLogic.hpp"
 #include "core/hud/CoinsPanelLogic.hpp"
@@ -285,6 +287,7 @@ void Build() {
         screen._diaryDialog = diary->GetComponent<DiaryDialog>();
     screen._dailyQuestDialog = &DailyQuestDialog::Create(cam, screen);
     screen._dailyRewardDialog = &DailyRewardDialog::Create(cam, screen);
+    ShopDialogsSetup::BuildForMap(cam, screen);
 }
 
 void RegisterHooks() {
@@ -315,7 +318,13 @@ void RegisterHooks() {
     links.cancelAllAdviser = [] {
         if (auto* s = Current()) s->SelectorScreenCancelAllAdviser();
     };
+    // Play with no energy: the buy-energy dialog, which starts the level once energy came.
+    links.showEnergyNeedDialog = [](std::function<void()> retry) {
+        auto* s = Current();
+        if (auto* d = s ? s->_buyEnergyDialog.get() : nullptr) d->ShowEnergyNeedDialog(std::move(retry));
+    };
     LevelStartDialog::SetScreenLinks(ScreenNames::kSelectorScreenTag, std::move(links));
+    ShopDialogsSetup::InstallHooks();
     OptionsPanelLogic::RegisterScreenHooks(ScreenNames::kSelectorScreenTag,
                                            {[] {
                                                 if (auto* s = Current()) s->SelectorScreenCancelAllAdviser();

@@ -1,5 +1,11 @@
 list(APPEND WORLDMAP_SOURCES
   ArrowNavBtnLogic.cpp
+  BankDialogModule.cpp
+  BankItemLogic.cpp
+  BuyAlienDialog.cpp
+  BuyDialogParts.cpp
+  BuyEnergyDialog.cpp
+  BuyLifeDialog.cpp
   CharacterOnSelectorLogic.cpp
   ChestBtnLogic.cpp
   ChestRewardLogic.cpp
@@ -26,6 +32,8 @@ list(APPEND WORLDMAP_SOURCES
   LevelPathLogic.cpp
   MapHooks.cpp
   NavigationPanelLogic.cpp
+  NoAdsOfferLogic.cpp
+  OfferPanelParts.cpp
   SelBtnObj.cpp
   SelectorBackLogic.cpp
   SelectorCntLogic.cpp
@@ -34,5 +42,9 @@ list(APPEND WORLDMAP_SOURCES
   SelectorStarPanelLogic.cpp
   SelectorsScreen.cpp
   SelectroUnlockDlg.cpp
+  ShopDialogsSetup.cpp
+  ShopScreenLinks.cpp
+  StarterPackLogic.cpp
+  TimedOfferDialogLogic.cpp
   WorldMapScene.cpp
 )

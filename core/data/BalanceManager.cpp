@@ -31,7 +31,7 @@ const char* kDefaultBalanceText = R"([{
                    {"recoveryTime": 3600, "coinPrice": 250, "packAmount": 2, "levelUnlock": 15, "initAmount": 1}]
   },
   "packItem": {"unlimEnergy_1h": {"actionTime": 3600}, "unlimEnergy_3h": {"actionTime": 10800}},
-  "bank": [{"id": "freeCoins", "coinsAmount": 25, "itemPacksId": []}],
+  "bank": [{"id": "freepack", "coinsAmount": 25, "itemPacksId": []}],
   "chestCost": [{"stars": 6, "keys": 1}, {"stars": 15, "keys": 2}, {"stars": 27, "keys": 3}, {"stars": 39, "keys": 4},
                 {"stars": 51, "keys": 5}, {"stars": 63, "keys": 6}, {"stars": 75, "keys": 7}, {"stars": 90, "keys": 8},
                 {"stars": 105, "keys": 9}, {"stars": 120, "keys": 10}, {"stars": 140, "keys": 11}],

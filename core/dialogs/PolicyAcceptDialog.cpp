@@ -44,8 +44,9 @@ PolicyAcceptDialog& PolicyAcceptDialog::CreateOptionPolicyDialog(engine::Entity&
             if (PolicyAcceptDialog* d = self.get()) (d->*fn)();
         };
     };
-    SetLocalizationText::Attach(UiFactory::Label(panel, "TitleLbl", "", 56, {780, 120}, {0, 330}).entity(),
-                                LocKeys::kOptionPolicyDialogTitle);
+    auto& title = UiFactory::Label(panel, "TitleLbl", "", 56, {780, 120}, {0, 330});
+    title.bestFit = true;
+    SetLocalizationText::Attach(title.entity(), LocKeys::kOptionPolicyDialogTitle);
     auto button = [&](const std::string& name, const std::string& key, float y, void (PolicyAcceptDialog::*fn)()) {
         UiFactory::LocalizedButton(panel, name, "btn_green", key, {600, 130}, {0, y}, call(fn));
     };

@@ -47,8 +47,10 @@ std::string ReplaceAll(const std::string& text, const std::string& from, const s
 SetLocalizationText& SetLocalizationText::Attach(engine::Entity& textObj, const std::string& key) {
     auto& loc = textObj.AddComponent<SetLocalizationText>();
     loc.TextId = key;
-    // Shown at once too, so a layout built while hidden reads right before its first frame.
-    loc.Show(ChangeQuotesSymbol(ChangeNewLineSymbol(LocalizationManager::GetLocalizedValue(key))));
+    // Shown at once too, so a layout built while hidden reads right before its first frame. A
+    // label whose key its owner sets later stays blank until then, not the missing-text marker.
+    if (key.empty()) loc.Show({});
+    else loc.Show(ChangeQuotesSymbol(ChangeNewLineSymbol(LocalizationManager::GetLocalizedValue(key))));
     return loc;
 }
 

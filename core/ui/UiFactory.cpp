@@ -67,6 +67,8 @@ engine::Button& MakeButton(engine::Entity& parent, const std::string& name, cons
     if (!label.empty()) {
         auto& t = Label(img.entity(), "Label", label, static_cast<int>(size.y * 0.4f), size);
         t.bold = true;
+        // A longer word of another language shrinks to its button rather than spill over.
+        t.bestFit = true;
     }
     return button;
 }

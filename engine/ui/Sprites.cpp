@@ -288,6 +288,7 @@ PictureSpec Derive(const std::string& name) {
     if (HasAny(n, "play", "next")) return icon(0x3fbf3f, "\xe2\x96\xb6", ">");
     if (HasAny(n, "settings", "options", "gear")) return icon(0x6a7080, "\xe2\x9a\x99", "*");
     if (Has(n, "info")) return icon(0x2f7dff, "i", "i");
+    if (Has(n, "plus")) return icon(0x3fbf3f, "+", "+");
     if (HasAny(n, "shop", "bank", "store")) return icon(0x3fbf3f, "$", "$");
     if (HasAny(n, "diary", "book")) return icon(0xa0522d, "\xe2\x89\xa1", "=");
     if (Has(n, "speech_icon")) {

@@ -80,25 +80,56 @@ std::filesystem::path TutorialRunOnTheMap(const std::string& name, const std::fu
     return dir;
 }
 
-TEST(TutorialRun, TheRedAlienIsIntroducedAtItsUnlockAndTheChainPressesPlay) {
-    auto dir = TutorialRunOnTheMap("tutorial-red-alien", nullptr);
-    // Taps during the build-up are ignored; the speech is typed, then the tile, then Play.
-    auto run = HeadlessRun::Run(dir, "wait 1\nclick PlayBtn\nwait 3\nclick SelBtnObj_003\nwait 0.5\n"
-                                     "tap 540 960\nwait 2.5\ndump added.json\n"
-                                     "tap 540 960\nwait 0.3\ntap 540 960\nwait 1\ndump typed.json\n"
-                                     "click CustomClickHandlerObj\nwait 1.5\ndump checked.json\n"
-                                     "click CustomClickHandlerObj\nwait 5\ndump level.json\nquit\n");
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    for (const char* stage : {"StageId:120", "StageId:130", "StageId:140"})
-        EXPECT_TRUE(run.output.find(stage) != std::string::npos) << stage << run.output;
-    auto added = *engine::ParseJson(run.ReadFile("added.json"));
-    EXPECT_TRUE(TutorialRunRecorded(added) == (std::vector<int>{10, 30, 50})) << "nothing is recorded mid-chain";
-    auto level = *engine::ParseJson(run.ReadFile("level.json"));
-    EXPECT_EQ(TutorialRunRecorded(level), (std::vector<int>{10, 30, 50, 120, 130, 140}));
-    EXPECT_FALSE(level["tutorialData"]["isTutorialActive"].get<bool>());
-    // The chain chose the red alien and pressed Play: level 3 runs with it.
-    EXPECT_TRUE(run.Printed("scene game")) << run.output;
-    EXPECT_EQ(level["user"]["currentSkinIndex"], 1);
+TEST(TutorialRun, EachAlienChainRunsAtItsUnlockAndPressesPlayWithTheAlien) {
+    struct Case {
+        const char* name;
+        const char* button; // the unlock level's map button
+        std::function<void(engine::Json&)> edit;
+        int speeches; // Add, and Cool in the white chain
+        std::vector<int> stages;
+        int skin;
+    };
+    const std::vector<Case> cases = {
+        {"red at level 3", "SelBtnObj_003", nullptr, 1, {120, 130, 140}, 1},
+        {"white at level 15 with its second speech",
+         "SelBtnObj_016",
+         [](engine::Json& save) {
+             save["tutorialData"]["completeStages"] =
+                 engine::Json::array({10, 30, 50, 60, 70, 80, 120, 130, 140, 150, 160, 170, 180, 190, 200});
+             for (int i = 1; i <= 14; ++i) save["levelData"]["levels"][i]["state"] = "Complete";
+             save["levelData"]["levels"][15]["state"] = "Open";
+             for (int a : {1, 2, 3}) {
+                 save["alienShop"][a]["state"] = 4;
+                 save["alienShop"][a]["amount"] = 2;
+             }
+         },
+         2,
+         {210, 220, 230, 240},
+         4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto dir = TutorialRunOnTheMap(std::string("tutorial-alien-") + c.button, c.edit);
+        // A tap during the build-up is ignored; each speech takes a tap (a first one may only
+        // finish the typing); then only the tile's click-through button, then Play's.
+        std::string script = std::string("wait 1\nclick PlayBtn\nwait 3\nclick ") + c.button +
+                             "\nwait 0.5\ntap 540 960\nwait 2.5\ndump added.json\n";
+        for (int k = 0; k < c.speeches; ++k) script += "tap 540 960\nwait 0.3\ntap 540 960\nwait 1.5\n";
+        script += "click CustomClickHandlerObj\nwait 1.5\nclick CustomClickHandlerObj\nwait 5\ndump level.json\nquit\n";
+        auto run = HeadlessRun::Run(dir, script);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        for (int stage : c.stages)
+            EXPECT_TRUE(run.Printed("tutorial stage " + std::to_string(stage) + " starts")) << stage << run.output;
+        auto added = *engine::ParseJson(run.ReadFile("added.json"));
+        auto level = *engine::ParseJson(run.ReadFile("level.json"));
+        std::vector<int> expected = TutorialRunRecorded(added);
+        expected.insert(expected.end(), c.stages.begin(), c.stages.end());
+        // Nothing is recorded mid-chain; the whole chain at its end, in its order.
+        EXPECT_EQ(TutorialRunRecorded(level), expected);
+        // The chain chose the alien and pressed Play: the level runs with it.
+        EXPECT_TRUE(run.Printed("scene game")) << run.output;
+        EXPECT_EQ(level["user"]["currentSkinIndex"], c.skin);
+    }
 }
 
 TEST(TutorialRun, TheDiaryIsIntroducedOnTheFirstArrivalWithANewPage) {
@@ -128,6 +159,39 @@ TEST(TutorialRun, NoDiaryChainWithoutANewPage) {
     auto run = HeadlessRun::Run(dir, "wait 1\nclick PlayBtn\nwait 4\nquit\n");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_FALSE(run.Printed("tutorial stage 90 starts")) << run.output;
+}
+
+TEST(TutorialRun, LevelFiveTeachesTheBorderAndGivesTheFieldBack) {
+    auto dir = TutorialRunOnTheMap("tutorial-border", [](engine::Json& save) {
+        save["tutorialData"]["completeStages"] = engine::Json::array({10, 30, 50, 120, 130, 140});
+        for (int i : {3, 4}) save["levelData"]["levels"][i]["state"] = "Complete";
+        save["levelData"]["levels"][5]["state"] = "Open";
+    });
+    // Stage 60 takes no tap for its first 2 s; its tap is the first jump, onto planet 1, where
+    // the coins round the planet start 70; 70's tap sends the player at the left border, whose
+    // coin starts 80 while it glides; 80's tap jumps off the border onto planet 2.
+    const std::string script = "wait 1\nclick PlayBtn\nwait 3\nclick SelBtnObj_005\nwait 1\nclick PlayLevelBtn\n"
+                               "wait 3.6\ntap 540 500\nwait 0.2\ndump early.json\nwait 1.2\n"
+                               "tap 540 500\nwait 9\ndump aiming.json\ntap 540 500\nwait 3\ndump glide.json\n"
+                               "tap 540 500\nwait 3\ndump taught.json\ntap 540 500\nwait 3\ndump own.json\nquit\n";
+    auto run = HeadlessRun::Run(dir, script, "--step 0.02");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    for (const char* stage : {"tutorial stage 60 starts", "tutorial stage 70 starts", "tutorial stage 80 starts"})
+        EXPECT_TRUE(run.Printed(stage)) << stage << run.output;
+    auto early = *engine::ParseJson(run.ReadFile("early.json"));
+    EXPECT_EQ(early["game"]["currentObjectName"], "StartPlanet1Obj") << "a tap in stage 60's first 2 s jumps";
+    auto aiming = *engine::ParseJson(run.ReadFile("aiming.json"));
+    EXPECT_EQ(aiming["game"]["currentObjectName"], "Planet2Obj");
+    EXPECT_EQ(aiming["game"]["collectCoinsInLevel"], 6);
+    auto glide = *engine::ParseJson(run.ReadFile("glide.json"));
+    EXPECT_EQ(glide["game"]["collectCoinsInLevel"], 10);
+    EXPECT_EQ(TutorialRunRecorded(glide), (std::vector<int>{10, 30, 50, 120, 130, 140})) << "recorded at 80's end";
+    auto taught = *engine::ParseJson(run.ReadFile("taught.json"));
+    EXPECT_EQ(taught["game"]["currentObjectName"], "Planet3Obj");
+    EXPECT_EQ(TutorialRunRecorded(taught), (std::vector<int>{10, 30, 50, 120, 130, 140, 60, 70, 80}));
+    // The field is the player's again: its own tap leaves planet 2.
+    auto own = *engine::ParseJson(run.ReadFile("own.json"));
+    EXPECT_NE(own["game"]["currentObjectName"], "Planet3Obj") << run.output;
 }
 
 } // namespace

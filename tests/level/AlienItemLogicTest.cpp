@@ -249,7 +249,32 @@ TEST_F(AlienItemFixture, SpendingTheLastItemChargesAndTheTimerGivesOneBackWhileA
     EXPECT_FALSE(TimerSaved(kWhite));
 }
 
-TEST_F(AlienItemFixture, TheBuyDialogsTileClosesItsDialogWhenTheChargeIsDoneAndAddsNothing) {
+TEST_F(AlienItemFixture, AChargeSeenEndingByBothLiveTilesIsCreditedOnceInEitherOrder) {
+    for (bool dialogTileFirst : {false, true}) {
+        SCOPED_TRACE(dialogTileFirst ? "the buy dialog's tile first" : "the level-start tile first");
+        UserDataManager::UserData["realTimer"] = engine::Json::array();
+        SetAlien(kWhite, 4, 1);
+        Refresh(50);
+        Tile(kWhite).SpentAlienItem();
+        auto& info = AlienItemLogic::Create(*cam, kWhite, {});
+        info.UpdateAliatItemSateForInfoTile();
+        ASSERT_EQ(State(kWhite), AlienItemLogic::kCharging);
+        AdvanceSeconds(Tile(kWhite).RecoveryTime() + 1);
+        if (dialogTileFirst) {
+            info.UpdateAliatItemSateForInfoTile();
+            Refresh(50);
+        } else {
+            Refresh(50);
+            info.UpdateAliatItemSateForInfoTile();
+        }
+        EXPECT_EQ(Amount(kWhite), 1);
+        EXPECT_EQ(State(kWhite), AlienItemLogic::kReadyToUse);
+        Entity::Destroy(&info.entity());
+        Frames(1);
+    }
+}
+
+TEST_F(AlienItemFixture, TheBuyDialogsTileClosesItsDialogWhenTheChargeIsDoneAndCreditsItOnce) {
     int closed = 0;
     AlienItemLogic::links.closeBuyAlienDialog = [&] { ++closed; };
     SetAlien(kWhite, 4, 1);
@@ -258,8 +283,10 @@ TEST_F(AlienItemFixture, TheBuyDialogsTileClosesItsDialogWhenTheChargeIsDoneAndA
     ASSERT_EQ(State(kWhite), AlienItemLogic::kCharging);
     AdvanceSeconds(Tile(kWhite).RecoveryTime() + 1);
     Tile(kWhite).UpdateAliatItemSateForInfoTile();
-    EXPECT_EQ(Amount(kWhite), 0) << "only the level-start tile hands out the charged alien";
+    EXPECT_EQ(Amount(kWhite), 1) << "the charge is credited although only the dialog's tile saw it end";
     EXPECT_EQ(closed, 1);
+    Refresh(50);
+    EXPECT_EQ(Amount(kWhite), 1) << "the level-start tile does not credit it a second time";
     EXPECT_FALSE(
         Tile(kWhite).alienItemStateObj[AlienItemLogic::kPanelCharging]->GetComponent<engine::Button>()->interactable)
         << "the buy dialog's tile is read-only";

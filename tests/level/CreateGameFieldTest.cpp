@@ -719,3 +719,31 @@ TEST_F(SceneFixture, FirstStartWithoutTutorialStagesStillBringsThePlayerIn) {
 }
 
 } // namespace
+
+// After the red alien's chain the next build of level 3 uses its tutorial variant once, also
+// when other levels are played first; the build after that reads the ordinary file again.
+TEST_F(SceneFixture, LevelThreesTutorialVariantIsBuiltOnceAfterTheFlag) {
+    const Json plain = ResourceManager::LoadLevel(Utils::GetLevelNameByIndex(3), "");
+    const Json variant = ResourceManager::LoadLevel(Utils::GetLevelNameByIndex(3), "_tutorial");
+    ASSERT_NE(plain, variant);
+    TutorialFlags::isTutorialLvl = true;
+    struct Case {
+        int level;
+        bool variantBuilt;
+        bool flagAfter;
+    } cases[] = {{2, false, true}, {3, true, false}, {3, false, false}};
+    for (const auto& c : cases) {
+        engine::World::Get().Clear();
+        UserDataManager::UserData["game"] = nullptr;
+        Choose(c.level);
+        GameScene::Build();
+        Frames(2, kStep);
+        CreateGameField* f = Field();
+        ASSERT_NE(f, nullptr);
+        if (c.level == 3) {
+            EXPECT_EQ(Json::array({f->LevelData}), c.variantBuilt ? variant : plain);
+        }
+        EXPECT_EQ(TutorialFlags::isTutorialLvl, c.flagAfter) << c.level;
+    }
+    TutorialFlags::isTutorialLvl = false;
+}

@@ -1,5 +1,6 @@
 #include "level/LevelStartDialog.hpp"
 
+#include "core/data/TutorialFlags.hpp"
 #include "core/dialogs/CommonDialog.hpp"
 #include "core/startup/FadeManager.hpp"
 #include "core/texts/LocalizationManager.hpp"
@@ -314,6 +315,7 @@ TEST_F(LevelStartFixture, AdviserChoiceByLevel) {
         bool stageDone;
         const char* chosen;
         std::vector<std::string> expected;
+        bool chainRuns = false;
     };
     const std::vector<Case> table = {
         {"alien level before its stage: nothing, not even Play", 7, false, "", {}},
@@ -321,6 +323,7 @@ TEST_F(LevelStartFixture, AdviserChoiceByLevel) {
         {"adviser table names an alien", 5, false, "", {"AlienItem1 50,-100"}},
         {"adviser table names the yellow alien", 6, false, "", {"PlayLevelBtn 150,-60"}},
         {"the advised tile is chosen already", 5, false, "AlienItem1", {"PlayLevelBtn 150,-60"}},
+        {"a tutorial chain runs over the dialog: its hand only", 6, false, "", {}, true},
     };
     for (const auto& c : table) {
         SCOPED_TRACE(c.name);
@@ -330,7 +333,9 @@ TEST_F(LevelStartFixture, AdviserChoiceByLevel) {
         MakeTiles();
         chosenTile = c.chosen;
         if (c.stageDone) UserDataManager::SaveTutorialStageAsComplete(turquoiseStage);
+        TutorialFlags::isTutorialActive = c.chainRuns;
         dlg->OpenLevelStartDialog(c.level, false);
+        TutorialFlags::isTutorialActive = false;
         EXPECT_EQ(advisers, c.expected);
         EXPECT_EQ(shownAdvisers, static_cast<int>(c.expected.size()));
     }

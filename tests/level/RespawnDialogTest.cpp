@@ -71,11 +71,7 @@ protected:
 
     /// The player stands on row 1, falls off the field, and the dialog opens 0.4 s later.
     void Fail() {
-        Entity* planet = PlanetOf(1);
-        ASSERT_NE(planet, nullptr);
-        UserDataManager::UserData["game"]["lastObject"] = {
-            {"name", planet->name()}, {"cntName", Cnt(1)->name()}, {"tag", planet->tag()}};
-        screen->StartGameCompleteEffectOnField(ResultNames::kLooseTrigger, nullptr, Player(), false);
+        FallFromRowOne();
         RunFor(0.45f, kStep);
         ASSERT_TRUE(DialogOpen());
         RunFor(0.3f, kStep); // faded in

@@ -85,6 +85,15 @@ protected:
         field->GameFieldSetActiveState(FieldStates::kPause, true);
         Frames(1, kStep);
     }
+    /// The player, standing on row 1's planet, falls off the field; the respawn dialog opens
+    /// 0.4 s later.
+    void FallFromRowOne() {
+        Entity* planet = PlanetOf(1);
+        ASSERT_NE(planet, nullptr);
+        UserDataManager::UserData["game"]["lastObject"] = {
+            {"name", planet->name()}, {"cntName", Cnt(1)->name()}, {"tag", planet->tag()}};
+        screen->StartGameCompleteEffectOnField(ResultNames::kLooseTrigger, nullptr, Player(), false);
+    }
     /// An obstacle of the window's additional objects, `dy` above the given planet.
     Entity* ObstacleNear(int row, const std::string& tag, float dy) {
         Entity* planet = PlanetOf(row);

@@ -139,7 +139,7 @@ TEST_F(DailyTutorialFixture, ChainsAreDueOnlyPastTheirButtons) {
         Arrive();
         std::vector<int> run;
         if (TutorialManager::isTutorialActive) run.push_back(TutorialManager::curTutorialStage);
-        for (const auto& [stage, init] : TutorialManager::PendingStages()) run.push_back(stage);
+        for (const auto& pending : TutorialManager::PendingStages()) run.push_back(pending.stage);
         EXPECT_EQ(run, due);
     }
 }

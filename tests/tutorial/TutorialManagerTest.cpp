@@ -3,6 +3,7 @@
 #include "tutorial/TutorialDialog.hpp"
 #include "tutorial/TutorialManager.hpp"
 
+#include "core/data/Utils.hpp"
 #include "core/save/TutorialStageTable.hpp"
 #include "core/save/UserDataManager.hpp"
 
@@ -142,6 +143,23 @@ TEST_F(TutorialManagerTest, AChainWhoseSceneGoesAwayLeavesNoActiveFlagBehind) {
     // The next stage makes a fresh overlay.
     EXPECT_TRUE(TutorialManager::StartTutorialStage(60, true));
     EXPECT_NE(TutorialManager::Dialog(), nullptr);
+}
+
+TEST_F(TutorialManagerTest, AWaitingStageWhoseScreenWentIsDroppedNotStartedElsewhere) {
+    BuildMap();
+    ASSERT_TRUE(TutorialManager::StartTutorialStage(120, true));
+    ASSERT_TRUE(TutorialManager::StartTutorialStage(150, true));
+    ASSERT_EQ(TutorialManager::PendingStages().size(), 1u);
+    // The red chain presses Play: the map goes before its finish routine returns.
+    TutorialManager::FinishRoutineBegan();
+    TutorialManager::FinishTutorial(false);
+    engine::Entity::Destroy(Utils::GetCurrentScreenObj());
+    Frames(2);
+    BuildMap();
+    TutorialManager::FinishRoutineReturned();
+    EXPECT_TRUE(TutorialManager::PendingStages().empty());
+    EXPECT_FALSE(TutorialManager::isTutorialActive);
+    EXPECT_EQ(TutorialManager::curTutorialStage, 120);
 }
 
 } // namespace

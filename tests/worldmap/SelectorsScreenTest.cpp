@@ -10,7 +10,11 @@
 #include "core/dialogs/InfoDialog.hpp"
 #include "core/dialogs/SceneLockUiDialog.hpp"
 #include "core/data/TutorialFlags.hpp"
+#include "core/save/TutorialStageTable.hpp"
+#include "core/save/TutorialStages.hpp"
 #include "level/LevelStartDialog.hpp"
+
+#include <algorithm>
 
 using maptest::MapFixture;
 using Log = std::vector<std::string>;
@@ -255,3 +259,35 @@ TEST_F(MapFixture, AReachedChestOpensWhenItsPriceIsMet) {
 }
 
 } // namespace maptest
+
+// The diary is introduced on an arrival that finds a page not yet read, unless a daily chain
+// is due on it or the diary's chain has run already.
+TEST_F(MapFixture, DiaryChainStartsOnAnArrivalWithANewPageAndNoOtherChain) {
+    const int diary = TutorialStageTable::Number(TutorialStages::kStartDiary);
+    struct Case {
+        const char* name;
+        int progress;
+        bool newPage;
+        bool recorded;
+        bool starts;
+    } cases[] = {
+        {"a new page, nothing else due", 3, true, false, true},
+        {"no new page", 3, false, false, false},
+        {"the daily quest chain is due", 9, true, false, false},
+        {"already introduced", 3, true, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        calls.clear();
+        Progress(c.progress);
+        if (c.progress > 6) UserDataManager::UserData["tutorialData"]["completeStages"] = engine::Json::array();
+        if (c.newPage) UserDataManager::UserData["diaryData"]["checkNewPages"] = engine::Json::array({"StoryPage02"});
+        if (c.recorded) UserDataManager::SaveTutorialStageAsComplete(diary);
+        auto& s = BuildMap("game");
+        s.FadeIn();
+        const bool diaryStarted = std::find(calls.begin(), calls.end(), "stage" + std::to_string(diary)) != calls.end();
+        EXPECT_EQ(diaryStarted, c.starts);
+    }
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+#include "engine/Component.hpp"
+
+/// Marks a button of the cheats panel.
+class CheatBtnLogic : public engine::Component {};
