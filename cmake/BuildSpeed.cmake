@@ -58,9 +58,8 @@ endif()
 # templates they bring are compiled once per batch rather than once per file. Helpers in
 # anonymous namespaces must then have names of their own within their target; a source that
 # cannot is kept out of the batches with SKIP_UNITY_BUILD_INCLUSION in its folder's list.
-# Off by default for now: sources landing from other branches still bring helper names that
-# clash in a batch. `-DORBITRUN_UNITY=ON -DORBITRUN_UNITY_BATCH=0` lists every clash at once.
-option(ORBITRUN_UNITY "Compile the sources of each target in batches" OFF)
+# `-DORBITRUN_UNITY_BATCH=0` puts a whole target in one batch, which lists every clash at once.
+option(ORBITRUN_UNITY "Compile the sources of each target in batches" ON)
 set(ORBITRUN_UNITY_BATCH 8 CACHE STRING "Sources per unity batch (0: the whole target in one)")
 if(ORBITRUN_UNITY)
   set(CMAKE_UNITY_BUILD ON)

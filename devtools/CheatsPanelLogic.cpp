@@ -28,6 +28,7 @@
 #include "level/MoveGameField.hpp"
 #include "level/PlayerGameLogic.hpp"
 #include "level/StarPanelLogic.hpp"
+#include "worldmap/BuyEnergyDialog.hpp"
 #include "services/TelegramHelper.hpp"
 #include "tutorial/TutorialManager.hpp"
 #include "worldmap/DailyQuestManager.hpp"
@@ -315,15 +316,27 @@ void CheatsPanelLogic::SelectorUnlockAllLevelsClickHandler() {
     FadeManager::FadeToScene(ScreenNames::kSelectorScene);
 }
 
+namespace {
+
+/// An open buy-energy dialog shows the ways that fit the new amount.
+void CheatsRefreshBuyEnergyDialog() {
+    if (engine::Entity* obj = engine::Entity::Find(BuyEnergyDialog::kObjectName))
+        if (auto* dialog = obj->GetComponent<BuyEnergyDialog>()) dialog->AdsEnergyButtonUpdateState();
+}
+
+} // namespace
+
 void CheatsPanelLogic::SelectorScreenRemoveOneEnergy() {
     if (auto* energy = CheatsMapEnergyPanel()) energy->RemoveEnergyCost(1);
+    CheatsRefreshBuyEnergyDialog();
 }
 
 void CheatsPanelLogic::SelectorScreenRecoveryAllEnergy() {
     const Json& node = UserDataManager::GetEnergyUserData();
     const int missing = CheatsSaveInt(node, "energyMaxCount") - CheatsSaveInt(node, "energyCount");
-    if (missing <= 0) return;
-    if (auto* energy = CheatsMapEnergyPanel()) energy->EnergyRealTimerCallbackHandler(missing);
+    if (missing > 0)
+        if (auto* energy = CheatsMapEnergyPanel()) energy->EnergyRealTimerCallbackHandler(missing);
+    CheatsRefreshBuyEnergyDialog();
 }
 
 void CheatsPanelLogic::SelectorAdd50StarClickHandler() {

@@ -3,6 +3,7 @@
 #include "worldmap/DailyQuestBtnLogic.hpp"
 #include "worldmap/DailyQuestManager.hpp"
 #include "worldmap/DailyPayoutShow.hpp"
+#include "worldmap/DailyQuestGiftAnimLogic.hpp"
 #include "worldmap/DailyQuestGiftItemLogic.hpp"
 #include "worldmap/DailyQuestGiftProgress.hpp"
 #include "worldmap/DailyQuestTaskItemLogic.hpp"
@@ -28,6 +29,7 @@
 #include "engine/ui/Button.hpp"
 #include "engine/ui/FadeGroup.hpp"
 #include "engine/ui/Image.hpp"
+#include "engine/ui/ParticleBurst.hpp"
 #include "engine/ui/Text.hpp"
 
 #include <algorithm>
@@ -201,7 +203,20 @@ Entity* DailyQuestDialog::CreateDailyQuestGiftObj(int gift) {
     if (!layer || !img) return nullptr;
     MoveItemManager& mgr = screen->_moveItemManager ? *screen->_moveItemManager : MoveItemManager::Current();
     // From the gift to the middle of the screen (the effect layer fills it), growing.
-    return &mgr.CreateMoveItemObjWithSprite(img->sprite, *from, *layer, 1.f, 1.8f, *layer, 21, layer);
+    Entity& flying = mgr.CreateMoveItemObjWithSprite(img->sprite, *from, *layer, 1.f, 1.8f, *layer, 21, layer);
+    auto& anim = flying.AddComponent<DailyQuestGiftAnimLogic>();
+    anim._giftIconImg = flying.GetComponent<engine::Image>();
+    anim.SetCurrentGiftIcon(img->sprite);
+    return &flying;
+}
+
+Entity* DailyQuestDialog::CreateGiftPoofPtcObj(Entity& flyObj) {
+    Entity* parent = flyObj.transform().parent() ? &flyObj.transform().parent()->entity() : nullptr;
+    auto& poof = Entity::Create("GiftPoofEffect", parent);
+    poof.transform().SetPosition(flyObj.transform().position());
+    engine::ParticleBurst::AddTo(poof,
+                                 {.count = 24, .speed = 420.f, .lifetime = 0.6f, .size = 18.f, .playOnActivate = true});
+    return &poof;
 }
 
 void DailyQuestDialog::FindTaskBtnClickHandler() {
@@ -233,8 +248,11 @@ engine::Routine DailyQuestDialog::CoroutineActivateDailyQuestGiftAnim() {
                 move->InitMoveItemObject([arrived](Entity&) { *arrived = true; }, true, 1.f);
         for (float waited = 0; !*arrived && waited < 5.f; waited += 0.05f) co_await engine::WaitSeconds(0.05f);
         co_await engine::WaitSeconds(1.f);
-        if (Entity* f = flying.get()) Entity::Destroy(f);
+        Entity* poof = nullptr;
+        if (Entity* f = flying.get()) poof = CreateGiftPoofPtcObj(*f);
         co_await engine::WaitSeconds(0.1f);
+        if (Entity* f = flying.get()) Entity::Destroy(f);
+        if (poof) Entity::Destroy(poof, 1.f);
         screen = _link.get();
         if (!screen) co_return;
         std::vector<DailyPayoutShow::Item> items;

@@ -61,6 +61,8 @@ public:
     void FindTaskBtnClickHandler();
     /// The flying gift for gift `gift`, not started; null without the map's effect layer.
     engine::Entity* CreateDailyQuestGiftObj(int gift);
+    /// The burst where the flying gift rests, beside it under the same parent.
+    engine::Entity* CreateGiftPoofPtcObj(engine::Entity& flyObj);
 
 private:
     engine::Routine CoroutineActivateDailyQuestGiftAnim();

@@ -14,6 +14,7 @@ list(APPEND WORLDMAP_SOURCES
   DailyPayoutShow.cpp
   DailyQuestBtnLogic.cpp
   DailyQuestDialog.cpp
+  DailyQuestGiftAnimLogic.cpp
   DailyQuestGiftItemLogic.cpp
   DailyQuestGiftProgress.cpp
   DailyQuestManager.cpp

@@ -2,6 +2,9 @@
 #include "tests/support/ChatServer.hpp"
 
 #include "devtools/CheatsPanelLogic.hpp"
+
+#include "services/PriceBtnLogic.hpp"
+#include "worldmap/BuyEnergyDialog.hpp"
 #include "devtools/CheatsSystem.hpp"
 
 #include "core/dialogs/CommonDialog.hpp"
@@ -180,6 +183,29 @@ TEST_F(CheatsPanelTest, MapCheatsChangeTheSaveAndRefreshTheHud) {
         c.check();
     }
     EXPECT_EQ(panel.GOReuseBtnTxt->text, "GOReuse is OFF");
+}
+
+TEST_F(CheatsPanelTest, EnergyCheatsRefreshAnOpenBuyEnergyDialog) {
+    StartTitle();
+    ReturningPlayerAt(12);
+    GoTo(ScreenNames::kSelectorScene);
+    auto* map = Utils::GetScreenController<SelectorsScreen>(ScreenNames::kSelectorScreenTag);
+    ASSERT_NE(map, nullptr);
+    BuyEnergyDialog* dialog = map->_buyEnergyDialog.get();
+    ASSERT_NE(dialog, nullptr);
+    auto& panel = OpenPanel();
+    Click(panel, "SelectorScreenRecoveryAllEnergy");
+    dialog->OpenBuyEnergyDialogClickHandler();
+    Frames(30);
+    ASSERT_TRUE(dialog->isOpen());
+    PriceBtnLogic* fullTank = dialog->_fullTankPriceLogic.get();
+    ASSERT_NE(fullTank, nullptr);
+    EXPECT_FALSE(fullTank->isActiveLook()) << "a full tank has nothing to buy";
+    Click(panel, "SelectorScreenRemoveOneEnergy");
+    Click(panel, "SelectorScreenRemoveOneEnergy");
+    EXPECT_TRUE(fullTank->isActiveLook()) << "two energy short: the full tank is on sale";
+    Click(panel, "SelectorScreenRecoveryAllEnergy");
+    EXPECT_FALSE(fullTank->isActiveLook());
 }
 
 TEST_F(CheatsPanelTest, AlienCheatsAddThreeOrClearAndMarkTheAlienStages) {

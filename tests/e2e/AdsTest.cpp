@@ -26,9 +26,7 @@ std::filesystem::path StartPhaseDir(const std::string& name, int counter) {
     auto dir = HeadlessRun::SeededSave(
         name,
         [counter](engine::Json& save) {
-            save["user"]["privacyPolicyAccept"] = true;
-            save["tutorialData"]["isFirstStart"] = false;
-            save["tutorialData"]["initResource"] = true;
+            e2e::MarkPastTheFirstStart(save);
             save["tutorialData"]["completeStages"] = engine::Json::array({10});
             save["ads"]["isInitInterstitial"] = true;
             save["ads"]["gameSceneInterstitial"] = counter;

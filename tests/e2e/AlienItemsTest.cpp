@@ -19,9 +19,7 @@ std::filesystem::path WithOneWhiteAlien(const std::string& name) {
     auto dir = HeadlessRun::SeededSave(
         name,
         [](engine::Json& save) {
-            save["user"]["privacyPolicyAccept"] = true;
-            save["tutorialData"]["isFirstStart"] = false;
-            save["tutorialData"]["initResource"] = true;
+            e2e::MarkPastTheFirstStart(save);
             save["tutorialData"]["completeStages"] = engine::Json::array({10});
             save["alienShop"][kWhite]["state"] = 4;
             save["alienShop"][kWhite]["amount"] = 1;

@@ -17,9 +17,7 @@ std::filesystem::path OutOfEnergy(const std::string& name) {
     auto dir = HeadlessRun::SeededSave(
         name,
         [](engine::Json& save) {
-            save["user"]["privacyPolicyAccept"] = true;
-            save["tutorialData"]["isFirstStart"] = false;
-            save["tutorialData"]["initResource"] = true;
+            e2e::MarkPastTheFirstStart(save);
             auto stages = engine::Json::array();
             for (int i = 1; i < 400; ++i) stages.push_back(i);
             save["tutorialData"]["completeStages"] = stages;

@@ -28,9 +28,7 @@ engine::Json ReturningPlayerPrefs(const std::string& name) {
     auto p = engine::ParseJson(first.ReadFile("prefs.json")).value_or(engine::Json::object());
     auto doc = engine::ParseJson(p.value("Save", std::string("[{}]"))).value_or(engine::Json::array({{}}));
     auto& save = doc[0];
-    save["user"]["privacyPolicyAccept"] = true;
-    save["tutorialData"]["isFirstStart"] = false;
-    save["tutorialData"]["initResource"] = true;
+    e2e::MarkPastTheFirstStart(save);
     save["tutorialData"]["completeStages"] = engine::Json::array({10});
     p["Save"] = doc.dump(2);
     return p;

@@ -100,10 +100,14 @@ std::string HeadlessRun::ReadFile(const std::string& name) const {
     return ss.str();
 }
 
+void MarkPastTheFirstStart(engine::Json& save) {
+    save["user"]["privacyPolicyAccept"] = true;
+    save["tutorialData"]["isFirstStart"] = false;
+    save["tutorialData"]["initResource"] = true;
+}
+
 void MakeReturningPlayerBeforeTheFirstChest(engine::Json& s) {
-    s["user"]["privacyPolicyAccept"] = true;
-    s["tutorialData"]["isFirstStart"] = false;
-    s["tutorialData"]["initResource"] = true;
+    MarkPastTheFirstStart(s);
     auto stages = engine::Json::array();
     for (int i = 1; i < 400; ++i) stages.push_back(i);
     s["tutorialData"]["completeStages"] = stages;

@@ -18,6 +18,8 @@ inline const std::string kWinLevelOneTaps = "tap 540 500\nwait 4.4\ntap 540 500\
 /// wins; moved aside, the player flies off the top.
 void WriteTwoPlanetLevel(const std::filesystem::path& dir, int level, float homeX);
 
+/// A player past the first start: the privacy prompt accepted and the starting resources given.
+void MarkPastTheFirstStart(engine::Json& save);
 /// Turns a first run's save into a returning player standing before the first chest: every
 /// tutorial stage seen, levels 1 to 8 won with all stars and the open-space key, level 9 open,
 /// 100 coins, 24 stars, one key and 5 energy.

@@ -31,9 +31,7 @@ TEST(Reminders, FocusLossWithRunningTimersRecordsThemAndRegainCancelsThem) {
     auto doc = *engine::ParseJson(prefs["Save"].get<std::string>());
     auto& save = doc[0];
     const auto checked = static_cast<std::int64_t>(save["userStatistics"]["installTs"].get<double>() * 1e7);
-    save["user"]["privacyPolicyAccept"] = true;
-    save["tutorialData"]["isFirstStart"] = false;
-    save["tutorialData"]["initResource"] = true;
+    e2e::MarkPastTheFirstStart(save);
     save["energy"]["energyCount"] = 2;
     save["realTimer"] = engine::Json::array(
         {{{"name", "energyRealTimer"}, {"checkRealTimerTicks", checked}, {"timeToFinish", 500}},

@@ -29,9 +29,7 @@ std::filesystem::path SeededDir(const std::string& name, int lives = 3) {
     auto dir = HeadlessRun::SeededSave(
         name,
         [lives](Json& save) {
-            save["user"]["privacyPolicyAccept"] = true;
-            save["tutorialData"]["isFirstStart"] = false;
-            save["tutorialData"]["initResource"] = true;
+            e2e::MarkPastTheFirstStart(save);
             save["tutorialData"]["completeStages"] = Json::array({10});
             for (int i : {1, 2}) save["levelData"]["levels"][i]["state"] = "Complete";
             save["levelData"]["levels"][3]["state"] = "Open";

@@ -67,9 +67,7 @@ std::filesystem::path TutorialRunOnTheMap(const std::string& name, const std::fu
     auto dir = HeadlessRun::SeededSave(
         name,
         [&](engine::Json& save) {
-            save["user"]["privacyPolicyAccept"] = true;
-            save["tutorialData"]["isFirstStart"] = false;
-            save["tutorialData"]["initResource"] = true;
+            e2e::MarkPastTheFirstStart(save);
             save["tutorialData"]["completeStages"] = engine::Json::array({10, 30, 50});
             for (int i : {1, 2}) save["levelData"]["levels"][i]["state"] = "Complete";
             save["levelData"]["levels"][3]["state"] = "Open";

@@ -2,6 +2,8 @@
 
 #include "worldmap/DailyQuestBtnLogic.hpp"
 #include "worldmap/DailyQuestDialog.hpp"
+#include "worldmap/DailyQuestGiftAnimLogic.hpp"
+#include "worldmap/DailyQuestGiftItemLogic.hpp"
 #include "worldmap/DailyQuestGiftProgress.hpp"
 #include "worldmap/DailyQuestTaskItemLogic.hpp"
 #include "worldmap/DailyQuestManager.hpp"
@@ -283,6 +285,30 @@ TEST_F(DailyQuestDialogFixture, TwoQuickCollectsPayBothGifts) {
     EXPECT_TRUE(dlg->IsShown()) << "the last gift's items are still on their way";
     RunFor(9.f);
     EXPECT_FALSE(dlg->IsShown()) << "the last gift closes the dialog";
+}
+
+TEST_F(DailyQuestDialogFixture, TheGiftFliesWithItsOwnPictureAndBurstsInTheMiddle) {
+    ReachAll();
+    dlg->OpenDailyQuestDialog();
+    const std::string closed = dlg->_giftItemLogic[0]->_activeGiftImg->GetComponent<engine::Image>()->sprite;
+    dlg->CollectGiftClickHandler(0);
+    DailyQuestGiftAnimLogic* flying = nullptr;
+    for (int i = 0; i < 200 && !flying; ++i) {
+        Frames(1);
+        flying = engine::Entity::FindFirstActive<DailyQuestGiftAnimLogic>();
+    }
+    ASSERT_NE(flying, nullptr);
+    ASSERT_NE(flying->_giftIconImg.get(), nullptr);
+    EXPECT_EQ(flying->_giftIconImg->sprite, closed);
+    engine::Entity* poof = nullptr;
+    for (int i = 0; i < 400 && !poof; ++i) {
+        Frames(1);
+        poof = engine::Entity::Find("GiftPoofEffect");
+    }
+    ASSERT_NE(poof, nullptr) << "the gift bursts where it rests";
+    RunFor(1.5f);
+    EXPECT_EQ(engine::Entity::Find("GiftPoofEffect"), nullptr) << "the burst is gone a second after the gift";
+    EXPECT_EQ(engine::Entity::FindFirstActive<DailyQuestGiftAnimLogic>(), nullptr);
 }
 
 TEST_F(DailyQuestDialogFixture, MidnightDuringTheFlightKeepsWhatTheClickPaid) {
