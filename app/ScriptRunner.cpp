@@ -1,4 +1,5 @@
 #include "app/ScriptRunner.hpp"
+#include "app/ScriptedGame.hpp"
 
 #include "core/data/TutorialFlags.hpp"
 #include "core/save/TutorialStageTable.hpp"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <sstream>
 #include <thread>
 
@@ -180,6 +182,22 @@ bool ScriptRunner::Execute(const std::string& line, std::string& error) {
             TutorialFlags::isDynamicTutorialActive = false;
             return false;
         };
+    } else if (cmd == "play-level") {
+        // The limit is optional: without one, five minutes of game time.
+        float limit = 300.f;
+        if (std::string word; in >> word) {
+            std::istringstream number(word);
+            if (!(number >> limit) || !(limit > 0.f) || !std::isfinite(limit))
+                return error = "play-level needs a positive number of seconds", false;
+        }
+        if (!ScriptedGame(runtime_, step_).PlayLevel(limit, error)) return false;
+    } else if (cmd == "play-game") {
+        int levels = 1000;
+        if (std::string word; in >> word) {
+            std::istringstream number(word);
+            if (!(number >> levels) || levels <= 0) return error = "play-game needs a positive number of levels", false;
+        }
+        if (!ScriptedGame(runtime_, step_).PlayGame(levels, error)) return false;
     } else if (cmd == "quit") {
         quit_ = true;
     } else {

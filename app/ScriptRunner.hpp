@@ -10,7 +10,9 @@
 /// dump FILE.json · quit
 /// · clock S (moves the wall clock of the real-time timers S seconds on) · error TEXT and
 /// exception TEXT (log an error or a caught exception) · settle (runs frames until no HTTP
-/// request is running, 10 s of real time at most)
+/// request is running, 10 s of real time at most) · play-level [S] (the scripted player wins
+/// the level on screen, within S seconds of game time, 300 by default) · play-game [N] (plays on
+/// from the screen up, through the map's road, until N more levels are won or none is left)
 class ScriptRunner {
 public:
     ScriptRunner(GameRuntime& runtime, float step) : runtime_(runtime), step_(step) {}

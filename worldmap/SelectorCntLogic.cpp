@@ -395,10 +395,15 @@ void SelectorCntLogic::OpenNextSelBtnObjIfNeed() {
     if (!slot || slot->_selBtnObjState != Utils::LevelState::Complete) return;
     SelBtnObj* next = GetSelBtnObjByIndex(slot->_buttonIndex + 1);
     if (!next) return;
+    // A chest that its keys made ready before the road got there is still to be reached: left
+    // as it is, the road would stop at it for good.
+    const auto chestState = next->IsChestSlot() && next->_chestId >= 0
+                                ? UserDataManager::GetChestRewardState(next->_chestId)
+                                : ChestRewardLogicEnums::ChestState::Open;
     const bool locked =
         next->IsChestSlot()
-            ? next->_chestId >= 0 &&
-                  UserDataManager::GetChestRewardState(next->_chestId) == ChestRewardLogicEnums::ChestState::Lock
+            ? chestState == ChestRewardLogicEnums::ChestState::Lock ||
+                  chestState == ChestRewardLogicEnums::ChestState::NeedOpen
             : next->IsLevelSlot() && UserDataManager::GetLevelState(next->_levelIndex) == Utils::LevelState::Lock;
     if (!locked) return;
     auto* screen = _selectorScreen.get();

@@ -267,3 +267,17 @@ TEST_F(MapFixture, OpenNextUnlocksTheButtonAfterACompletedOne) {
     EXPECT_EQ(UserDataManager::GetChestRewardState(0), ChestRewardLogicEnums::ChestState::Close);
     EXPECT_EQ(UserDataManager::GetActiveSelBtnObjIndex(), 10);
 }
+
+TEST_F(MapFixture, OpenNextReachesAChestItsKeysMadeReadyAhead) {
+    // More keys than the chest asks for flew to it before the road got there: it waits ready
+    // ("NeedOpen") behind the last level won. The road still has to reach it, or nothing would
+    // ever open the level behind it.
+    Progress(9);
+    UserDataManager::SetLevelState(9, Utils::LevelState::Complete);
+    Played(9);
+    UserDataManager::SetChestRewardState(0, ChestRewardLogicEnums::ChestState::NeedOpen);
+    auto& s = BuildMap();
+    Container(s).OpenNextSelBtnObjIfNeed();
+    EXPECT_EQ(UserDataManager::GetActiveSelBtnObjIndex(), 10);
+    EXPECT_EQ(UserDataManager::GetChestRewardState(0), ChestRewardLogicEnums::ChestState::Close);
+}
