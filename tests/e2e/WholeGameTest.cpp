@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -38,11 +40,10 @@ TEST(WholeGame, ANewSaveIsPlayedThroughEveryShippedLevelAndChest) {
     const int shipped = WholeGameShippedLevels();
     ASSERT_GE(shipped, 1);
     const auto& worlds = WorldTables::levelOnSelector();
-    std::string script = "wait 1\n"
-                         // Level 1's tutorial is followed tap by tap; level 5's border stages do not
-                         // offer their tap yet, so the level tutorials after level 4 count as seen.
-                         "play-game 4\nskiptutorial\n";
-    int played = 4;
+    // Every tutorial chain on the way (level 1's taps, level 5's border, the aliens, the diary,
+    // the daily systems) is followed through its click-through buttons.
+    std::string script = "wait 1\n";
+    int played = 0;
     std::vector<int> worldEnds; // the last level of each world dumped after
     for (std::size_t w = 0; w < worlds.size() && played < shipped; ++w) {
         if (worlds[w].empty()) continue;
@@ -81,15 +82,20 @@ TEST(WholeGame, ANewSaveIsPlayedThroughEveryShippedLevelAndChest) {
     const auto& levels = end["levelData"]["levels"];
     for (int level = 1; level <= shipped; ++level)
         EXPECT_EQ(levels[static_cast<std::size_t>(level)]["state"], "Complete") << "level " << level;
-    // A chest right behind the last shipped level is opened too; the road then stops at the
-    // first level not shipped yet.
+    // A chest right behind the last shipped level is opened too (with every level shipped, that
+    // is every chest); the road then stops at the first level not shipped yet.
     const int lastButton = WorldTables::ButtonByLevel(shipped);
+    const bool allShipped = shipped >= WorldTables::kMaxLevelIndex;
     const auto& chests = WorldTables::chestButtons();
     for (std::size_t c = 0; c < chests.size(); ++c)
-        if (chests[c] < lastButton) {
+        if (allShipped || chests[c] < lastButton) {
             EXPECT_EQ(end["chestReward"][c]["state"], "Open") << "chest " << c + 1;
         }
     EXPECT_GT(end["score"]["coinsCount"].get<double>(), 1000.0) << "the coins of every level were kept";
+    // The level tutorials were followed, not skipped: level 1's taps and level 5's border.
+    const auto& seen = end["tutorialData"]["completeStages"];
+    for (int stage : {10, 30, 50, 60, 70, 80})
+        EXPECT_NE(std::find(seen.begin(), seen.end(), stage), seen.end()) << "stage " << stage;
     const std::string ending =
         shipped < WorldTables::kMaxLevelIndex ? "play-game: the road ends at" : "play-game: no level left to play";
     EXPECT_NE(run.output.find(ending), std::string::npos)
