@@ -9,6 +9,7 @@
 #include "core/ui/FieldTags.hpp"
 #include "level/GameScreen.hpp"
 #include "tutorial/TutorialDialog.hpp"
+#include "tutorial/TutorialManager.hpp"
 #include "worldmap/SelBtnObj.hpp"
 
 #include "engine/Entity.hpp"
@@ -92,10 +93,20 @@ bool ScriptedGame::AnswerOverlay() {
         if (!b) b = ScriptedGameTappable(t->CkickHandlerObj.get());
         if (!b) continue;
         b->Click();
+        overlayWait_ = 0.f;
         // Give the speech and the stage the time a reader takes.
         for (int i = 0; i < static_cast<int>(0.5f / step_); ++i) runtime_.Frame(step_);
         return true;
     }
+    // A chain on the map covers the dialogs under it while it is between its taps: a player
+    // waits for the hand rather than tapping through the overlay (ten seconds at the most).
+    if (TutorialManager::isTutorialActive && engine::SceneManager::activeSceneName() == ScreenNames::kSelectorScene &&
+        !ScriptedGameAll<TutorialDialog>().empty() && overlayWait_ < 10.f) {
+        overlayWait_ += step_;
+        runtime_.Frame(step_);
+        return true;
+    }
+    overlayWait_ = 0.f;
     // An ad over the game: closed once it offers its close button.
     if (Click(kScriptedGameAdClose)) {
         engine::Log::Info("play-game: closes an ad");

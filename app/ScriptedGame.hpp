@@ -36,4 +36,6 @@ private:
 
     GameRuntime& runtime_;
     float step_;
+    // Game time spent waiting on the map for a tutorial overlay to offer its tap.
+    float overlayWait_ = 0.f;
 };

@@ -71,7 +71,9 @@ const char* const kBuiltInDefault = R"JSON([
     "ads": { "gameSceneInterstitial": 0, "noAds": false, "isInitInterstitial": true },
     "diaryData": { "activeTab": "Story", "activePage": "Page01", "openPages": ["StoryPage01"], "checkNewPages": [],
                    "lastActivePageOnTabs": { "Story": "Page01", "Obstacle": "Page01", "Planet": "Page01" } },
-    "rateUsData": { "rateUsComplete": false, "rateUsDialogShowLevel": 0 }
+    "rateUsData": { "rateUsComplete": false, "rateUsDialogShowLevel": 0 },
+    "dailyQuestSystem": { "activityCount": 0, "activeChalenge": null },
+    "dailyRewardSystem": { "activityCount": 0, "activeReward": null }
   }
 ])JSON";
 

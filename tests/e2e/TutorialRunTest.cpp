@@ -33,14 +33,15 @@ TEST(TutorialRun, LevelOneTeachesTheFirstTwoJumpsAndGivesTheFieldBack) {
     auto early = HeadlessRun::Run(dir, TutorialFirstPlayScript(6));
     ASSERT_EQ(early.exitCode, 0) << early.output;
     auto partway = *engine::ParseJson(early.ReadFile("save.json"));
-    EXPECT_EQ(TutorialRunRecorded(partway), (std::vector<int>{146, 147, 176, 177})) << early.output;
+    // A new player's save has the daily systems' nodes, so their introductions are still to come.
+    EXPECT_EQ(TutorialRunRecorded(partway), (std::vector<int>{})) << early.output;
 
     auto dir2 = HeadlessRun::FreshDir("tutorial-first-play-whole");
     auto run = HeadlessRun::Run(dir2, TutorialFirstPlayScript(9));
     ASSERT_EQ(run.exitCode, 0) << run.output;
     auto save = *engine::ParseJson(run.ReadFile("save.json"));
     // 20 and 40 are never recorded; 10, 30 and 50 together at the end of the second jump.
-    EXPECT_EQ(TutorialRunRecorded(save), (std::vector<int>{146, 147, 176, 177, 10, 30, 50})) << run.output;
+    EXPECT_EQ(TutorialRunRecorded(save), (std::vector<int>{10, 30, 50})) << run.output;
     for (const char* stage : {"StageId:10", "StageId:20", "StageId:30", "StageId:50"})
         EXPECT_TRUE(run.output.find(stage) != std::string::npos) << stage;
     // The four coins of the first jump started the second stage; the jump it taught left planet 2.
@@ -57,7 +58,7 @@ TEST(TutorialRun, FirstPlayByTheTaughtTapsReachesTheHomePlanet) {
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.ResultLines(), (std::vector<std::string>{"result HomePlanet"})) << run.output;
     auto save = *engine::ParseJson(run.ReadFile("save.json"));
-    EXPECT_EQ(TutorialRunRecorded(save), (std::vector<int>{146, 147, 176, 177, 10, 30, 50}));
+    EXPECT_EQ(TutorialRunRecorded(save), (std::vector<int>{10, 30, 50}));
     EXPECT_FALSE(save["tutorialData"]["isTutorialActive"].get<bool>());
 }
 

@@ -92,9 +92,10 @@ TEST(WholeGame, ANewSaveIsPlayedThroughEveryShippedLevelAndChest) {
             EXPECT_EQ(end["chestReward"][c]["state"], "Open") << "chest " << c + 1;
         }
     EXPECT_GT(end["score"]["coinsCount"].get<double>(), 1000.0) << "the coins of every level were kept";
-    // The level tutorials were followed, not skipped: level 1's taps and level 5's border.
+    // The tutorials were followed, not skipped: level 1's taps, level 5's border, the four
+    // aliens' introductions and the daily challenge's and daily reward's.
     const auto& seen = end["tutorialData"]["completeStages"];
-    for (int stage : {10, 30, 50, 60, 70, 80})
+    for (int stage : {10, 30, 50, 60, 70, 80, 140, 146, 147, 170, 176, 177, 200, 240})
         EXPECT_NE(std::find(seen.begin(), seen.end(), stage), seen.end()) << "stage " << stage;
     const std::string ending =
         shipped < WorldTables::kMaxLevelIndex ? "play-game: the road ends at" : "play-game: no level left to play";

@@ -271,6 +271,9 @@ INSTANTIATE_TEST_SUITE_P(
             "Patch120", "1.1.9",
             [](engine::Json& d) {
                 d["selectorsData"].erase("selectors");
+                // A save from before the daily systems has neither node.
+                d.erase("dailyQuestSystem");
+                d.erase("dailyRewardSystem");
                 d["tutorialData"]["completeStages"] = {10, 146};
             },
             [](const engine::Json& d) {
