@@ -103,6 +103,29 @@ TEST(WholeGame, ANewSaveIsPlayedThroughEveryShippedLevelAndChest) {
         << run.output.substr(run.output.size() > 2000 ? run.output.size() - 2000 : 0);
 }
 
+// A timed offer due when the player comes back from a level is closed like any dialog the map
+// queues, and the road goes on.
+TEST(WholeGame, AnOfferQueuedOnTheMapIsAnsweredAndTheRoadGoesOn) {
+    bool ok = false;
+    auto dir = HeadlessRun::SeededSave(
+        "whole-game-offer",
+        [](engine::Json& save) {
+            e2e::MakeReturningPlayerBeforeTheFirstChest(save);
+            save["offers"] = {{"lastActivate", {{"lastOfferId", "NoAds"}, {"lastOfferStartTime", 0}}},
+                              {"purchase", {{"StarterPack", false}, {"NoAds", false}}}};
+        },
+        &ok);
+    ASSERT_TRUE(ok);
+    auto run = HeadlessRun::Run(dir, "wait 1\nplay-game 2\nquit\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output.substr(run.output.size() > 3000 ? run.output.size() - 3000 : 0);
+    EXPECT_NE(run.output.find("play-game: CloseOfferBtn in"), std::string::npos) << "the starter pack was shown";
+    std::size_t wins = 0;
+    for (std::size_t at = run.output.find("play-level: won"); at != std::string::npos;
+         at = run.output.find("play-level: won", at + 1))
+        ++wins;
+    EXPECT_EQ(wins, 2u);
+}
+
 // The scripted player on a still two-planet level: with the home planet straight above it takes
 // the one tap; moved aside, no line leads home, so it never taps into the void and the command
 // reports that no win came.
