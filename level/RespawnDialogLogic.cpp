@@ -103,19 +103,9 @@ PriceBtnLogic& PriceButton(Entity& parent, const std::string& name, const std::s
 
 // The look of a respawn ad button: the ad label with its play icon, or the free label.
 AdsBtnLogic& AdsButtonLook(Entity& btn) {
-    auto& price = btn.AddComponent<PriceBtnLogic>();
-    auto& ads = UiFactory::Picture(btn, "AdsLbl", "ads_label", {70, 70}, {-150, 0});
-    auto& play = UiFactory::Picture(btn, "PlayImg", "icon_play", {60, 60}, {150, 0});
-    auto& free = UiFactory::Label(btn, "FreeLbl", "", 36, {200, 50}, {0, -50});
-    free.bestFit = true;
-    SetLocalizationText::Attach(free.entity(), kFreeKey);
-    price.AdsLblObj = &ads.entity();
-    price.FreeLblObj = &free.entity();
-    auto& logic = btn.AddComponent<AdsBtnLogic>();
-    logic.placementType = AdNetworkManager::PlacementType::respawn;
-    logic.AdsLblObj = &ads.entity();
-    logic.PlayImgObj = &play.entity();
-    logic.FreeLblObj = &free.entity();
+    auto& logic = BuyButtonLayout::AdsLook(btn, AdNetworkManager::PlacementType::respawn, 150.f, 0.f);
+    // The free label stands below the middle in every look.
+    if (Entity* free = logic.FreeLblObj.get()) free->transform().localPosition = {0, -50, 0};
     logic.AdsPos = {0, -50, 0};
     logic.NoAdsPos = {0, -50, 0};
     return logic;

@@ -46,26 +46,32 @@ PriceBtnLogic& PriceButton(engine::Entity& parent, const std::string& name, cons
     return logic;
 }
 
-AdsBtnLogic& AdsButton(engine::Entity& parent, const std::string& name, const std::string& captionKey,
-                       AdNetworkManager::PlacementType type, engine::Vec2 pos, std::function<void()> onClick) {
-    auto& btn = UiFactory::MakeButton(parent, name, "btn_violet", "", kBuyButtonSize, pos, std::move(onClick));
-    Caption(btn.entity(), captionKey);
-    auto& price = btn.entity().AddComponent<PriceBtnLogic>();
-    auto& ads = UiFactory::Picture(btn.entity(), "AdsLbl", "ads_label", {70, 70}, {-120, -28});
-    auto& play = UiFactory::Picture(btn.entity(), "PlayImg", "icon_play", {60, 60}, {120, -28});
-    auto& free = UiFactory::Label(btn.entity(), "FreeLbl", "", 36, {200, 50}, {0, -28});
+AdsBtnLogic& AdsLook(engine::Entity& btn, AdNetworkManager::PlacementType type, float iconX, float y,
+                     engine::Vec2 adsLabelSize) {
+    auto& price = btn.AddComponent<PriceBtnLogic>();
+    auto& ads = UiFactory::Picture(btn, "AdsLbl", "ads_label", adsLabelSize, {-iconX, y});
+    auto& play = UiFactory::Picture(btn, "PlayImg", "icon_play", {60, 60}, {iconX, y});
+    auto& free = UiFactory::Label(btn, "FreeLbl", "", 36, {200, 50}, {0, y});
     free.bestFit = true;
     SetLocalizationText::Attach(free.entity(), kBuyButtonFreeKey);
-    auto& timerLbl = UiFactory::Label(btn.entity(), "RealTimeTimer", "", 36, {220, 50}, {0, -28});
-    auto& timer = timerLbl.entity().AddComponent<RealTimeTimer>();
-    timerLbl.entity().SetActive(false);
     price.AdsLblObj = &ads.entity();
     price.FreeLblObj = &free.entity();
-    auto& logic = btn.entity().AddComponent<AdsBtnLogic>();
+    auto& logic = btn.AddComponent<AdsBtnLogic>();
     logic.placementType = type;
     logic.AdsLblObj = &ads.entity();
     logic.PlayImgObj = &play.entity();
     logic.FreeLblObj = &free.entity();
+    return logic;
+}
+
+AdsBtnLogic& AdsButton(engine::Entity& parent, const std::string& name, const std::string& captionKey,
+                       AdNetworkManager::PlacementType type, engine::Vec2 pos, std::function<void()> onClick) {
+    auto& btn = UiFactory::MakeButton(parent, name, "btn_violet", "", kBuyButtonSize, pos, std::move(onClick));
+    Caption(btn.entity(), captionKey);
+    auto& logic = AdsLook(btn.entity(), type, 120.f, -28.f);
+    auto& timerLbl = UiFactory::Label(btn.entity(), "RealTimeTimer", "", 36, {220, 50}, {0, -28});
+    auto& timer = timerLbl.entity().AddComponent<RealTimeTimer>();
+    timerLbl.entity().SetActive(false);
     logic.RealTimeTimer = &timerLbl.entity();
     logic._realTimeTimer = &timer;
     logic.AdsPos = {0, -28, 0};

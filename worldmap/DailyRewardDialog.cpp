@@ -20,6 +20,7 @@
 #include "core/ui/UiFactory.hpp"
 
 #include "services/AdsBtnLogic.hpp"
+#include "services/BuyButtonLayout.hpp"
 #include "services/PriceBtnLogic.hpp"
 #include "services/StatisticsManager.hpp"
 
@@ -80,19 +81,8 @@ DailyRewardDialog& DailyRewardDialog::Create(Entity& parent, SelectorsScreen& sc
     adsButton.AddListener([self] {
         if (auto* d = self.get()) d->ShowVideoBtnClickHandler();
     });
-    auto& adsLbl = UiFactory::Picture(ads.entity(), "AdsLbl", "ads_label", {90, 60}, {-120, 0});
-    auto& play = UiFactory::Picture(ads.entity(), "PlayImg", "icon_play", {60, 60}, {120, 0});
-    auto& free = UiFactory::Label(ads.entity(), "FreeLbl", "", 36, {200, 50}, {0, 0});
-    free.bestFit = true;
-    SetLocalizationText::Attach(free.entity(), "respawnFreeLbl");
-    auto& price = ads.entity().AddComponent<PriceBtnLogic>();
-    price.AdsLblObj = &adsLbl.entity();
-    price.FreeLblObj = &free.entity();
-    auto& adsLogic = ads.entity().AddComponent<AdsBtnLogic>();
-    adsLogic.placementType = AdNetworkManager::PlacementType::dailyReward;
-    adsLogic.AdsLblObj = &adsLbl.entity();
-    adsLogic.PlayImgObj = &play.entity();
-    adsLogic.FreeLblObj = &free.entity();
+    auto& adsLogic =
+        BuyButtonLayout::AdsLook(ads.entity(), AdNetworkManager::PlacementType::dailyReward, 120.f, 0.f, {90, 60});
     dlg._adsBtnLogic = &adsLogic;
     dlg._adsBtnObj = &ads.entity();
     dlg._collectBtnObj =
