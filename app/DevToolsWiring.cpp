@@ -17,8 +17,8 @@
 #include "engine/Entity.hpp"
 #include "engine/Transform.hpp"
 #include "engine/SceneManager.hpp"
-#include "level/GameScene.hpp"
-#include "worldmap/WorldMapScene.hpp"
+#include "level/screen/GameScene.hpp"
+#include "worldmap/map/WorldMapScene.hpp"
 
 #include <functional>
 

@@ -7,7 +7,7 @@
 #include "core/startup/FadeManager.hpp"
 #include "core/startup/ScreenNames.hpp"
 #include "engine/Log.hpp"
-#include "level/LevelFileReader.hpp"
+#include "level/format/LevelFileReader.hpp"
 
 namespace EditorLaunch {
 

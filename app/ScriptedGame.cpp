@@ -7,10 +7,10 @@
 #include "core/startup/FadeManager.hpp"
 #include "core/startup/ScreenNames.hpp"
 #include "core/ui/FieldTags.hpp"
-#include "level/GameScreen.hpp"
+#include "level/screen/GameScreen.hpp"
 #include "tutorial/TutorialDialog.hpp"
 #include "tutorial/TutorialManager.hpp"
-#include "worldmap/SelBtnObj.hpp"
+#include "worldmap/map/SelBtnObj.hpp"
 
 #include "engine/Entity.hpp"
 #include "engine/Log.hpp"

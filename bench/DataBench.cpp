@@ -3,8 +3,8 @@
 #include "bench/BenchSupport.hpp"
 #include "core/data/ResourceManager.hpp"
 #include "core/save/UserDataManager.hpp"
-#include "level/LevelFileReader.hpp"
-#include "level/LevelFileValidator.hpp"
+#include "level/format/LevelFileReader.hpp"
+#include "level/format/LevelFileValidator.hpp"
 
 #include "engine/Files.hpp"
 #include "engine/Json.hpp"

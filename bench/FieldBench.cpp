@@ -5,8 +5,8 @@
 #include "core/startup/ScreenNames.hpp"
 #include "core/save/UserDataManager.hpp"
 #include "core/data/Utils.hpp"
-#include "level/CreateGameField.hpp"
-#include "level/LevelTags.hpp"
+#include "level/field/CreateGameField.hpp"
+#include "level/format/LevelTags.hpp"
 
 #include "engine/Entity.hpp"
 #include "engine/Log.hpp"

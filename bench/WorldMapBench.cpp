@@ -7,8 +7,8 @@
 #include "core/save/UserDataManager.hpp"
 #include "core/data/Utils.hpp"
 #include "core/save/WorldTables.hpp"
-#include "worldmap/SelectorCntLogic.hpp"
-#include "worldmap/SelectorsScreen.hpp"
+#include "worldmap/map/SelectorCntLogic.hpp"
+#include "worldmap/map/SelectorsScreen.hpp"
 
 #include "engine/Entity.hpp"
 #include "engine/Log.hpp"

@@ -11,13 +11,26 @@ function(orbitrun_warnings target)
   endif()
 endfunction()
 
+# orbitrun_include_root(TARGET SCOPE): gives TARGET an include root of its own in the build tree
+# that holds only the current source folder, so "folder/..." includes resolve for it and for the
+# libraries that link it, and an include of a library above it finds no file and fails to compile.
+function(orbitrun_include_root target scope)
+  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  set(root ${CMAKE_BINARY_DIR}/include-roots/${folder})
+  if(NOT EXISTS ${root}/${folder})
+    file(MAKE_DIRECTORY ${root})
+    file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${root}/${folder} SYMBOLIC)
+  endif()
+  target_include_directories(${target} ${scope} ${root})
+endfunction()
+
 # orbitrun_library(NAME SOURCES ... DEPS ...): one library per folder; an empty folder becomes
 # an interface library so the link graph stays the same while it fills up.
 function(orbitrun_library name)
   cmake_parse_arguments(L "" "" "SOURCES;DEPS" ${ARGN})
   if(L_SOURCES)
     add_library(${name} STATIC ${L_SOURCES})
-    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    orbitrun_include_root(${name} PUBLIC)
     target_link_libraries(${name} PUBLIC ${L_DEPS})
     orbitrun_warnings(${name})
     # The game libraries share one set of flags, so they share core's precompiled header.
@@ -28,7 +41,7 @@ function(orbitrun_library name)
     endif()
   else()
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
+    orbitrun_include_root(${name} INTERFACE)
     target_link_libraries(${name} INTERFACE ${L_DEPS})
   endif()
 endfunction()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/save/UserDataManager.hpp"
-#include "level/GameScene.hpp"
+#include "level/screen/GameScene.hpp"
 
 #include "fuzz/FuzzQuiet.hpp"
 

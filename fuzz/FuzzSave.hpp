@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/save/UserDataManager.hpp"
-#include "worldmap/WorldMapScene.hpp"
+#include "worldmap/map/WorldMapScene.hpp"
 
 #include "fuzz/FuzzQuiet.hpp"
 

@@ -3,7 +3,7 @@
 #include "fuzz/FuzzLevel.hpp"
 
 #include "core/data/ResourceManager.hpp"
-#include "level/LevelFileValidator.hpp"
+#include "level/format/LevelFileValidator.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzQuietOnce();

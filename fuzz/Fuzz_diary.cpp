@@ -3,11 +3,11 @@
 #include "fuzz/FuzzSave.hpp"
 
 #include "core/data/Utils.hpp"
-#include "worldmap/DiaryDialog.hpp"
-#include "worldmap/DiaryTabLogic.hpp"
-#include "worldmap/DotNavigationBtnLogic.hpp"
-#include "worldmap/NavigationPanelLogic.hpp"
-#include "worldmap/SelectorsScreen.hpp"
+#include "worldmap/diary/DiaryDialog.hpp"
+#include "worldmap/diary/DiaryTabLogic.hpp"
+#include "worldmap/map/DotNavigationBtnLogic.hpp"
+#include "worldmap/map/NavigationPanelLogic.hpp"
+#include "worldmap/map/SelectorsScreen.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzQuietOnce();

@@ -2,8 +2,8 @@
 // it and the field runs a few frames; never a crash, a hang or a throw.
 #include "fuzz/FuzzLevel.hpp"
 
-#include "level/LevelFileReader.hpp"
-#include "level/LevelFileValidator.hpp"
+#include "level/format/LevelFileReader.hpp"
+#include "level/format/LevelFileValidator.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzQuietOnce();

@@ -3,8 +3,8 @@
 #include "fuzz/FuzzSave.hpp"
 
 #include "core/data/Utils.hpp"
-#include "worldmap/MapNames.hpp"
-#include "worldmap/SelectorPageLayout.hpp"
+#include "worldmap/map/MapNames.hpp"
+#include "worldmap/map/SelectorPageLayout.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzQuietOnce();

@@ -1,7 +1,7 @@
 #include "leveleditor/LevelEditorItemLogic.hpp"
 
 #include "engine/Entity.hpp"
-#include "level/LevelFileReader.hpp"
+#include "level/format/LevelFileReader.hpp"
 #include "leveleditor/LevelEditorUtils.hpp"
 
 #include <algorithm>

@@ -49,7 +49,7 @@ for from in "${!allowed[@]}"; do
 
   # The libraries the folder's CMake library links.
   name=${target[$from]:-$from}
-  deps=$(cat "$from"/CMakeLists.txt "$from"/*.cmake 2>/dev/null | tr '\n' ' ' |
+  deps=$(find "$from" -name CMakeLists.txt -o -name "*.cmake" | xargs cat 2>/dev/null | tr '\n' ' ' |
          grep -oE "(orbitrun_library\($name [^)]*DEPS [^)]*\)|target_link_libraries\($name [^)]*\))" |
          sed -E 's/.*(DEPS|PUBLIC|PRIVATE|INTERFACE) //; s/\)$//' || true)
   for dep in $deps; do

@@ -5,7 +5,7 @@
 #include "core/dialogs/CommonDialog.hpp"
 #include "core/ui/UiFactory.hpp"
 
-#include "level/GameScreen.hpp"
+#include "level/screen/GameScreen.hpp"
 
 #include "engine/Entity.hpp"
 #include "engine/ui/Button.hpp"

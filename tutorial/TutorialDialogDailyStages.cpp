@@ -13,11 +13,11 @@
 #include "core/save/UserDataManager.hpp"
 #include "core/ui/EnableObject.hpp"
 
-#include "worldmap/DailyQuestBtnLogic.hpp"
-#include "worldmap/DailyRewardBtnLogic.hpp"
-#include "worldmap/MapHooks.hpp"
-#include "worldmap/SelectorCntLogic.hpp"
-#include "worldmap/SelectorsScreen.hpp"
+#include "worldmap/daily/DailyQuestBtnLogic.hpp"
+#include "worldmap/daily/DailyRewardBtnLogic.hpp"
+#include "worldmap/map/MapHooks.hpp"
+#include "worldmap/map/SelectorCntLogic.hpp"
+#include "worldmap/map/SelectorsScreen.hpp"
 
 #include "engine/Entity.hpp"
 #include "engine/Log.hpp"

@@ -14,9 +14,9 @@
 #include "core/save/TutorialStages.hpp"
 #include "core/ui/EnableObject.hpp"
 
-#include "level/AlienItemLogic.hpp"
-#include "level/LevelStartDialog.hpp"
-#include "worldmap/SelectorsScreen.hpp"
+#include "level/aliens/AlienItemLogic.hpp"
+#include "level/dialogs/LevelStartDialog.hpp"
+#include "worldmap/map/SelectorsScreen.hpp"
 
 #include "engine/Entity.hpp"
 #include "engine/Log.hpp"

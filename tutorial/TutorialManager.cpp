@@ -9,8 +9,8 @@
 #include "core/startup/ManagerRule.hpp"
 #include "core/startup/ScreenNames.hpp"
 
-#include "level/GameScreen.hpp"
-#include "worldmap/SelectorsScreen.hpp"
+#include "level/screen/GameScreen.hpp"
+#include "worldmap/map/SelectorsScreen.hpp"
 
 #include "engine/Entity.hpp"
 #include "engine/JsonRead.hpp"

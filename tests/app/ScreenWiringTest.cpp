@@ -7,7 +7,7 @@
 #include "core/hud/OptionsPanelLogic.hpp"
 #include "core/save/SaveJson.hpp"
 #include "core/ui/UiFactory.hpp"
-#include "worldmap/SelectorsScreen.hpp"
+#include "worldmap/map/SelectorsScreen.hpp"
 
 #include "engine/World.hpp"
 #include "engine/platform/Shell.hpp"

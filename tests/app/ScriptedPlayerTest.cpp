@@ -3,8 +3,8 @@
 #include "core/data/ResourceManager.hpp"
 #include "core/save/SaveJson.hpp"
 #include "core/ui/FieldTags.hpp"
-#include "level/StarPanelLogic.hpp"
-#include "tests/level/LevelSceneFixture.hpp"
+#include "level/dialogs/StarPanelLogic.hpp"
+#include "tests/level/support/LevelSceneFixture.hpp"
 
 #include <gtest/gtest.h>
 

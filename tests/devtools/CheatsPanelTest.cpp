@@ -4,7 +4,7 @@
 #include "devtools/CheatsPanelLogic.hpp"
 
 #include "services/PriceBtnLogic.hpp"
-#include "worldmap/BuyEnergyDialog.hpp"
+#include "worldmap/shop/BuyEnergyDialog.hpp"
 #include "devtools/CheatsSystem.hpp"
 
 #include "core/dialogs/CommonDialog.hpp"
@@ -17,12 +17,12 @@
 #include "engine/SceneManager.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Text.hpp"
-#include "level/GameScreen.hpp"
-#include "level/LevelTags.hpp"
-#include "level/PlayerGameLogic.hpp"
+#include "level/screen/GameScreen.hpp"
+#include "level/format/LevelTags.hpp"
+#include "level/player/PlayerGameLogic.hpp"
 #include "services/TelegramHelper.hpp"
-#include "worldmap/SelectorStarPanelLogic.hpp"
-#include "worldmap/SelectorsScreen.hpp"
+#include "worldmap/map/SelectorStarPanelLogic.hpp"
+#include "worldmap/map/SelectorsScreen.hpp"
 
 #include <chrono>
 #include <functional>

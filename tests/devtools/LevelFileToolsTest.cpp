@@ -1,7 +1,7 @@
 #include "tests/devtools/LevelToolsFixture.hpp"
 
 #include "core/data/Utils.hpp"
-#include "level/LevelFileValidator.hpp"
+#include "level/format/LevelFileValidator.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "tests/devtools/LevelToolsFixture.hpp"
 
-#include "level/LevelFileValidator.hpp"
+#include "level/format/LevelFileValidator.hpp"
 
 #include <gtest/gtest.h>
 

@@ -12,8 +12,8 @@
 #include "core/save/UserDataManager.hpp"
 #include "core/startup/ScreenNames.hpp"
 #include "engine/Files.hpp"
-#include "level/LevelFileReader.hpp"
-#include "level/LevelFileValidator.hpp"
+#include "level/format/LevelFileReader.hpp"
+#include "level/format/LevelFileValidator.hpp"
 #include "tests/support/EngineFixture.hpp"
 
 #include <gtest/gtest.h>

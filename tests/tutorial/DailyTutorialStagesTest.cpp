@@ -1,15 +1,15 @@
-#include "tests/worldmap/MapTestSupport.hpp"
+#include "tests/worldmap/support/MapTestSupport.hpp"
 
 #include "tutorial/TutorialDialog.hpp"
 #include "tutorial/TutorialManager.hpp"
 
-#include "worldmap/DailyQuestBtnLogic.hpp"
-#include "worldmap/DailyQuestDialog.hpp"
-#include "worldmap/DailyQuestManager.hpp"
-#include "worldmap/DailyRewardBtnLogic.hpp"
-#include "worldmap/DailyRewardDialog.hpp"
-#include "worldmap/DailyRewardManager.hpp"
-#include "worldmap/DailySystemsHooks.hpp"
+#include "worldmap/daily/DailyQuestBtnLogic.hpp"
+#include "worldmap/daily/DailyQuestDialog.hpp"
+#include "worldmap/daily/DailyQuestManager.hpp"
+#include "worldmap/daily/DailyRewardBtnLogic.hpp"
+#include "worldmap/daily/DailyRewardDialog.hpp"
+#include "worldmap/daily/DailyRewardManager.hpp"
+#include "worldmap/daily/DailySystemsHooks.hpp"
 
 #include "core/save/SaveJson.hpp"
 

@@ -1,4 +1,4 @@
-#include "tests/worldmap/MapTestSupport.hpp"
+#include "tests/worldmap/support/MapTestSupport.hpp"
 
 #include "tutorial/TutorialCharacterLogic.hpp"
 #include "tutorial/TutorialDialog.hpp"

@@ -1,8 +1,0 @@
-#include "level/LevelHooks.hpp"
-
-LevelHooks& LevelHooks::Get() {
-    static LevelHooks hooks;
-    return hooks;
-}
-
-void LevelHooks::Reset() { Get() = LevelHooks{}; }

@@ -1,0 +1,8 @@
+# Level-start dialog, result dialog, coin summary, star panel and respawn dialog.
+list(APPEND LEVEL_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/GameCompleteDialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LevelStartDialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StarPanelLogic.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/AddetCoinsSummuryLogic.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RespawnDialogLogic.cpp
+)

@@ -1,0 +1,162 @@
+#include "level/planets/PlanetTimerLogic.hpp"
+
+#include "core/audio/AudioManager.hpp"
+#include "core/audio/SoundIds.hpp"
+#include "core/ui/FieldTags.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/Text.hpp"
+#include "level/screen/GameScreen.hpp"
+#include "level/format/LevelTags.hpp"
+#include "level/planets/ObjectGameLogic.hpp"
+#include "level/screen/LevelHooks.hpp"
+
+#include "engine/GameClock.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+using engine::Entity;
+
+PlanetTimerLogic& PlanetTimerLogic::Create(Entity& parent) {
+    auto& obj = Entity::Create("TimerObj", &parent);
+    obj.transform().sizeOffset = {70, 70};
+    auto& img = obj.AddComponent<engine::Image>();
+    img.raycastTarget = false;
+    auto& label = Entity::Create("CounterText", &obj);
+    label.transform().sizeOffset = {70, 70};
+    auto& text = label.AddComponent<engine::Text>();
+    text.fontSize = 40;
+    text.raycastTarget = false;
+    auto& timer = obj.AddComponent<PlanetTimerLogic>();
+    timer.counterText = &label;
+    return timer;
+}
+
+void PlanetTimerLogic::OnCreate() {
+    _transform = &transform();
+    _image = entity().GetComponent<engine::Image>();
+    if (Entity* label = counterText.get()) _textField = label->GetComponent<engine::Text>();
+}
+
+void PlanetTimerLogic::Update() {
+    if (beatScale <= 1.f || !_transform) return;
+    beatScale = std::max(1.f, beatScale - engine::GameClock::dt * kBeatFallPerSecond);
+    _transform->scale = {beatScale, beatScale, beatScale};
+}
+
+void PlanetTimerLogic::InitCounterObjParam(float posX, float time, const std::string& tag, const std::string& strInd,
+                                           Entity* plantObj) {
+    if (!_transform) OnCreate();
+    beatScale = 1.f;
+    _transform->scale = {1, 1, 1};
+    _transform->localPosition = {posX, 0, 0};
+    _timerCount = time;
+    UpdateTextField();
+    _curPlantObj = plantObj;
+    _planetTag = tag;
+    if (tag == FieldTags::kIcePlanet) {
+        if (auto* img = _image.get()) {
+            img->sprite = icePlanetTimerSpr;
+            img->SetEnabled(true);
+        }
+        textOutline = icePlanetOutline;
+    } else if (tag == FieldTags::kBombPlanet) {
+        if (auto* img = _image.get()) {
+            img->sprite = bombPlanetTimerSpr;
+            img->SetEnabled(true);
+        }
+        textOutline = bombPlanetOutline;
+    } else {
+        if (auto* img = _image.get()) img->SetEnabled(false);
+        textOutline = engine::Color{1, 1, 1, 1};
+    }
+    // The text has no outline of its own: the outline colour tints the number.
+    UpdateTextField();
+    if (auto* text = _textField.get()) text->color = textOutline;
+    entity().SetName(tag + strInd + "Timer");
+}
+
+void PlanetTimerLogic::StartTimer() {
+    if (isTimerWork) return;
+    isTimerWork = true;
+    StartRoutine("TimerCoroutine", TimerCoroutine());
+}
+
+void PlanetTimerLogic::StopTimer() {
+    isTimerWork = false;
+    StopRoutine("TimerCoroutine");
+}
+
+void PlanetTimerLogic::PausedTimer() {
+    if (!isTimerWork) return;
+    isTimerPaused = true;
+    StopTimer();
+}
+
+void PlanetTimerLogic::UnPausedTimer() {
+    if (!isTimerPaused) return;
+    isTimerPaused = false;
+    StartTimer();
+}
+
+void PlanetTimerLogic::UpdateTextField() {
+    if (!_textField)
+        if (Entity* label = counterText.get()) _textField = label->GetComponent<engine::Text>();
+    auto* text = _textField.get();
+    if (!text) return;
+    // Whole counts print without a fraction; the program's culture writes a point.
+    char buf[32];
+    if (std::floor(_timerCount) == _timerCount) std::snprintf(buf, sizeof buf, "%d", static_cast<int>(_timerCount));
+    else std::snprintf(buf, sizeof buf, "%g", static_cast<double>(_timerCount));
+    text->text = buf;
+}
+
+engine::Routine PlanetTimerLogic::TimerCoroutine() {
+    while (isTimerWork) {
+        if (_timerCount > 0.f) {
+            _timerCount -= 1.f;
+            UpdateTextField();
+            AudioManager::PlaySound(SoundIds::kGameTimerSound);
+            beatScale = kBeatScale;
+            co_await engine::WaitSeconds(kTickSeconds);
+            continue;
+        }
+        isTimerWork = false;
+        _timerCount = 0.f;
+        UpdateTextField();
+        if (!isPlayerOnPlanet) co_return;
+        GameScreen* screen = GameScreen::Get();
+        Entity* player = Entity::FindWithTag(FieldTags::kPlayer);
+        if (_planetTag == FieldTags::kBombPlanet) {
+            if (screen)
+                screen->StartGameCompleteEffectOnField(ResultNames::kBombPlanet, _curPlantObj.get(), player, false);
+            AudioManager::PlaySound(SoundIds::kBoomPlanetSound);
+        } else if (_planetTag == FieldTags::kIcePlanet) {
+            if (LevelHooks::Get().iceTimerFiredHook) {
+                LevelHooks::Get().iceTimerFiredHook(*this);
+            } else if (screen) {
+                Entity* pieces = nullptr;
+                if (Entity* planet = _curPlantObj.get())
+                    if (auto* logic = planet->GetComponent<ObjectGameLogic>()) pieces = logic->icePlanetPiecesCnt.get();
+                screen->StartGameCompleteEffectOnField(ResultNames::kIcePlanet, pieces ? pieces : _curPlantObj.get(),
+                                                       player, false);
+            }
+        }
+        co_return;
+    }
+}
+
+void PlanetTimerLogic::RespawnTimerPlanet(int respawnCount) {
+    // A give-back still climbing would add its steps to these and overshoot the target.
+    StopRoutine("CoroutineUpdateCounterText");
+    const int have = static_cast<int>(std::floor(_timerCount));
+    for (int i = 0; i < respawnCount - have; ++i)
+        StartRoutine("CoroutineUpdateCounterText", CoroutineUpdateCounterText(i));
+}
+
+engine::Routine PlanetTimerLogic::CoroutineUpdateCounterText(int k) {
+    co_await engine::WaitSeconds(static_cast<float>(k) * kRespawnStepSeconds);
+    _timerCount += 1.f;
+    UpdateTextField();
+}

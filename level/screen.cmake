@@ -1,9 +1,0 @@
-list(APPEND LEVEL_SOURCES
-  GameScene.cpp
-  GameScreen.cpp
-  GameScreenEndOfTry.cpp
-  GameScreenLayout.cpp
-  RespawnGameLogic.cpp
-  LevelHooks.cpp
-  PausePanelLogic.cpp
-)

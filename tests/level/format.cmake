@@ -1,5 +1,0 @@
-# tests of level/format: list(APPEND LEVEL_TESTS ...)
-list(APPEND LEVEL_TESTS
-  LevelFileTest.cpp
-  LevelFileValidatorTest.cpp
-)

@@ -1,4 +1,0 @@
-# tests of level/planets: list(APPEND LEVEL_TESTS ...)
-list(APPEND LEVEL_TESTS
-  HazardPlanetsTest.cpp
-)

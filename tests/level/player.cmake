@@ -1,4 +1,0 @@
-# tests of level/player
-list(APPEND LEVEL_TESTS
-  PlayerTest.cpp
-)

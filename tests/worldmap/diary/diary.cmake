@@ -1,0 +1,4 @@
+# Tests of the diary.
+list(APPEND WORLDMAP_TESTS
+  ${CMAKE_CURRENT_LIST_DIR}/DiaryDialogTest.cpp
+)

@@ -1,0 +1,180 @@
+#include "tests/worldmap/support/MapTestSupport.hpp"
+
+#include "worldmap/map/CharacterOnSelectorLogic.hpp"
+
+#include "core/save/SaveJson.hpp"
+#include "core/texts/LocalizationManager.hpp"
+#include "core/texts/SetLocalizationText.hpp"
+
+#include "engine/ui/FadeGroup.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/Text.hpp"
+
+#include <cmath>
+
+using maptest::MapFixture;
+using State = CharacterOnSelectorLogic::State;
+using DropType = MoveItemManager::DropItemType;
+
+namespace {
+
+class CharacterFixture : public MapFixture {
+protected:
+    CharacterOnSelectorLogic& Character(int furthestBtn = 8) {
+        Progress(furthestBtn);
+        MapHooks::Get().createDropItemHook = [this](SelectorsScreen&, DropType type, engine::Vec3,
+                                                    MoveItemManager::DropDirection dir, int order) {
+            gifts.push_back(type);
+            EXPECT_EQ(dir, MoveItemManager::DropDirection::Random);
+            EXPECT_EQ(order, 7);
+        };
+        screen = &BuildMap("");
+        auto* c = screen->CharacterOnSelectorObj->GetComponent<CharacterOnSelectorLogic>();
+        EXPECT_NE(c, nullptr);
+        return *c;
+    }
+    static int Coins() { return SaveJson::Int32(UserDataManager::UserData["score"]["coinsCount"]); }
+    std::string BubbleText(CharacterOnSelectorLogic& c) {
+        return c.textLbl->entity().isActive() ? c.setLocalizationText->TextValue : std::string();
+    }
+    SelectorsScreen* screen = nullptr;
+    std::vector<DropType> gifts;
+};
+
+} // namespace
+
+TEST_F(CharacterFixture, GiftsComeInTheirOrderAndTheDayRestartsTheDailyCoin) {
+    BalanceManager::balance["characterDailyGift"] = {{"coinGiftMaxCount", 3}, {"lifeGiftMaxCount", 2}};
+    auto& c = Character();
+    constexpr std::int64_t day = 86'400;
+    std::int64_t offset = 0;
+    Utils::SetTimeSource([&offset] { return kNow + Utils::referenceTimeSpan + offset; });
+    struct Tap {
+        std::int64_t clockOffset; ///< seconds on the clock when tapped, from the first tap
+        const char* gift;         ///< "coin", "life" or "tomorrow"
+        int coinCount, lifeCount;
+    } taps[] = {
+        {0, "coin", 0, 0}, // a new save's last gift lies years back: the daily coin
+        {60, "coin", 1, 0},
+        {120, "coin", 2, 0},
+        {180, "coin", 3, 0},
+        {240, "life", 3, 1},
+        {300, "life", 3, 2},
+        {360, "tomorrow", 3, 2},
+        {day - 1, "tomorrow", 3, 2}, // a day after the daily coin, less one second
+        {day, "coin", 3, 2},         // the next day's first tap
+        {day + 60, "tomorrow", 3, 2},
+    };
+    for (const auto& t : taps) {
+        offset = t.clockOffset * Utils::TicksPerSecond;
+        const int coins = Coins();
+        const int lives = UserDataManager::GetActiveLifeCount();
+        gifts.clear();
+        c.CharacterOnSelectorClickHandler();
+        const std::string gift = t.gift;
+        EXPECT_EQ(Coins() - coins, gift == "coin" ? 1 : 0) << "tap at " << t.clockOffset;
+        EXPECT_EQ(UserDataManager::GetActiveLifeCount() - lives, gift == "life" ? 1 : 0) << "tap at " << t.clockOffset;
+        EXPECT_EQ(gifts.size(), gift == "tomorrow" ? 0u : 1u) << "tap at " << t.clockOffset;
+        if (gift == "tomorrow") {
+            EXPECT_EQ(BubbleText(c),
+                      LocalizationManager::GetLocalizedValue(CharacterOnSelectorLogic::kComeTomorrowKey));
+        }
+        EXPECT_EQ(UserDataManager::GetCollectCharacterGiftCoinsCount(), t.coinCount) << "tap at " << t.clockOffset;
+        EXPECT_EQ(UserDataManager::GetCollectCharacterGiftLifeCount(), t.lifeCount) << "tap at " << t.clockOffset;
+    }
+}
+
+TEST_F(CharacterFixture, TapMeShowsOnlyWithGiftsLeftPastTheFourthButton) {
+    struct Case {
+        int furthest, coinsGiven;
+        bool tapMe;
+    } cases[] = {{5, 0, true}, {4, 0, false}, {8, 5, false}};
+    for (const auto& c : cases) {
+        UserDataManager::UserData["characterDailyGift"]["cointGiftCollect"] = c.coinsGiven;
+        auto& ch = Character(c.furthest);
+        for (int i = 0; i < 10; ++i) {
+            ch.SpeechBubbleSetNewSpeechIcon();
+            EXPECT_EQ(ch.textLbl->entity().isActive(), c.tapMe) << "button " << c.furthest;
+            EXPECT_NE(ch.SpeechImg->isActive(), c.tapMe);
+        }
+        engine::Entity::Destroy(&screen->entity());
+        Frames(1);
+    }
+}
+
+TEST_F(CharacterFixture, APictureNeverRepeatsAndTheFirstIsNeverTheFirstEntry) {
+    auto& c = Character(3);
+    c.curCpeechIndex = 0.f;
+    float last = c.curCpeechIndex;
+    for (int i = 0; i < 50; ++i) {
+        c.SpeechBubbleSetNewSpeechIcon();
+        EXPECT_NE(c.curCpeechIndex, last);
+        EXPECT_GE(c.curCpeechIndex, 0.f);
+        EXPECT_LE(c.curCpeechIndex, 6.f);
+        last = c.curCpeechIndex;
+    }
+}
+
+TEST_F(CharacterFixture, WalksStayInTheirBandAndArriveExactlyOnTheirTarget) {
+    auto& c = Character();
+    struct Case {
+        float from;
+        float minX, maxX;
+    } cases[] = {{0.f, -200.f, 200.f}, {200.f, -200.f, 50.f}, {-200.f, -50.f, 200.f}};
+    for (const auto& k : cases)
+        for (int i = 0; i < 30; ++i) {
+            c.transform().localPosition.x = k.from;
+            c.CharacterGetNewFinalPosition();
+            const float r = c.finishPos.x - k.from;
+            EXPECT_GE(std::fabs(r), 150.f);
+            EXPECT_LE(std::fabs(r), 400.f);
+            EXPECT_GE(c.finishPos.x, k.minX);
+            EXPECT_LE(c.finishPos.x, k.maxX);
+            EXPECT_EQ(c.characterFlip->flipX, r < 0) << "faces its walk";
+        }
+    // Walks in play, at a speed whose steps do not divide the way, to targets a ratio test
+    // cannot meet (the centre line itself): each stops on its target.
+    struct Walk {
+        float from, to;
+    } walks[] = {{0.f, 173.f}, {173.f, 0.f}, {-150.f, 0.5f}};
+    c.StopAllRoutines();
+    c.moveSpeed = 977.f;
+    c.startMultiplay = 1.f; // the next walk waits, so the test sees the arrival
+    c.minStartMoveDelay = c.maxStartMoveDelay = 5.f;
+    for (const auto& w : walks) {
+        c.transform().localPosition.x = w.from;
+        c.finishPos = {w.to, c.transform().localPosition.y, 0.f};
+        c.characterState = State::Move;
+        bool past = false;
+        for (int i = 0; i < 60 && c.characterState == State::Move; ++i) {
+            Frames(1);
+            const float x = c.transform().localPosition.x;
+            past = past || (w.to > w.from ? x > w.to : x < w.to);
+        }
+        EXPECT_EQ(c.characterState, State::Open) << w.from << " to " << w.to;
+        EXPECT_FLOAT_EQ(c.transform().localPosition.x, w.to);
+        EXPECT_FALSE(past) << "never past the target";
+        c.StopAllRoutines();
+    }
+}
+
+TEST_F(CharacterFixture, TheCharacterFadesInWalksAndTheBubbleComesAndGoes) {
+    auto& c = Character();
+    auto* body = c.entity().GetComponent<engine::FadeGroup>();
+    auto* bubble = c.SpeechBubbleObj->GetComponent<engine::FadeGroup>();
+    EXPECT_LT(body->alpha, 0.1f);
+    EXPECT_EQ(bubble->alpha, 0.f) << "the bubble waits its second";
+    RunFor(0.5f);
+    EXPECT_EQ(c.speechState, State::Init);
+    RunFor(2.f);
+    EXPECT_FLOAT_EQ(body->alpha, 1.f);
+    EXPECT_FLOAT_EQ(bubble->alpha, 1.f);
+    EXPECT_EQ(c.speechState, State::Open);
+    const float x = c.transform().localPosition.x;
+    RunFor(4.f);
+    EXPECT_NE(c.transform().localPosition.x, x) << "the first walk starts once it is shown";
+    RunFor(12.f);
+    EXPECT_TRUE(c.speechState == State::Closing || c.speechState == State::Close || c.speechState == State::Opening ||
+                c.speechState == State::Open);
+    EXPECT_LE(std::fabs(c.transform().localPosition.x), 200.f + 1e-3f);
+}

@@ -1,0 +1,293 @@
+#include "tests/worldmap/support/MapTestSupport.hpp"
+
+#include "worldmap/daily/DailyQuestManager.hpp"
+#include "worldmap/daily/DailyRewardManager.hpp"
+#include "worldmap/daily/DailySystemsHooks.hpp"
+#include "worldmap/map/MapHooks.hpp"
+
+#include "core/hud/AddItemCntLogic.hpp"
+#include "core/dialogs/CommonDialog.hpp"
+#include "core/dialogs/InfoDialog.hpp"
+#include "core/dialogs/SceneLockUiDialog.hpp"
+#include "core/data/TutorialFlags.hpp"
+#include "core/save/TutorialStageTable.hpp"
+#include "core/save/TutorialStages.hpp"
+#include "level/dialogs/LevelStartDialog.hpp"
+
+#include <algorithm>
+
+using maptest::MapFixture;
+using Log = std::vector<std::string>;
+
+namespace {
+
+int Keys() { return static_cast<int>(UserDataManager::UserData["score"]["keysCount"].get<double>()); }
+
+void OfferDue() {
+    const std::int64_t long_ago = (86400 + 172800 + 10) * Utils::TicksPerSecond;
+    UserDataManager::UserData["offers"]["lastActivate"]["lastOfferStartTime"] = Utils::GetCorrectTime() - long_ago;
+}
+
+} // namespace
+
+TEST_F(MapFixture, ArrivalAfterAWinRunsEveryStepInItsOrder) {
+    Progress(9);
+    UserDataManager::SetLevelState(9, Utils::LevelState::Complete);
+    Played(9);
+    UserDataManager::GetLevelKeysData(7) = {{"key_1", "CollectInLevel"}};
+    UserDataManager::UserData["tutorialData"]["completeStages"] = engine::Json::array();
+    UserDataManager::UserData["energy"]["energyCount"] = 0;
+    UserDataManager::UserData["score"]["keysCount"] = 0;
+    OfferDue();
+    auto& s = BuildMap("game");
+    s.FadeIn();
+    EXPECT_EQ(s.arrivalLog, (Log{"OpenNext", "KeyFlight", "TutorialStage146", "TutorialStage176", "RateUs", "Offer",
+                                 "BuyEnergy", "Notification"}));
+    EXPECT_EQ(calls, (Log{"stage146", "stage176", "offerNoAds", "buyEnergy", "notification"}));
+    EXPECT_EQ(UserDataManager::GetActiveSelBtnObjIndex(), 10);
+    EXPECT_EQ(Keys(), 1);
+    EXPECT_FALSE(s.DailyQuestBtnObj->isActive());
+    // The key flew to the chest that was just opened on the path.
+    ASSERT_TRUE(s.curData._nextChestRewardLogic);
+    EXPECT_EQ(s.curData._nextChestRewardLogic->_buttonIndex, 10);
+    RunFor(6.f);
+    EXPECT_FALSE(s._sceneLockUiDialog->entity().isActive()); // input free again
+}
+
+TEST_F(MapFixture, ArrivalAfterAFailScrollsBackToTheLevel) {
+    Progress(13);
+    Played(12);
+    OfferDue();
+    UserDataManager::UserData["offers"]["purchase"] = {{"StarterPack", true}, {"NoAds", true}};
+    auto& s = BuildMap("game");
+    s.FadeIn();
+    EXPECT_EQ(s.arrivalLog, (Log{"Scroll", "Notification"}));
+    EXPECT_EQ(calls, (Log{"notification"}));
+    EXPECT_TRUE(s._selectorCntLogic->isSelectorCntMove);
+    EXPECT_EQ(s._selectorCntLogic->moveData.needSelBtnObjIndex, 13);
+    EXPECT_TRUE(s._selectorCntLogic->moveData.needAdvisor);
+    RunFor(3.f);
+    EXPECT_TRUE(s.SelectorScreenIsAdvisorActive()); // the pointer waits on the button
+    EXPECT_EQ(UserDataManager::GetActiveSelBtnObjIndex(), 13);
+}
+
+TEST_F(MapFixture, ArrivalFromTheTitleNeverOffers) {
+    Progress(20);
+    OfferDue();
+    auto& s = BuildMap("main");
+    s.FadeIn();
+    EXPECT_EQ(s.arrivalLog, (Log{"Scroll", "Notification"}));
+    EXPECT_TRUE(calls == Log{"notification"});
+}
+
+TEST_F(MapFixture, FirstEverVisitOpensLevelOneAndOnlyScrolls) {
+    UserDataManager::UpdateActiveSelBtnObjIndex(0);
+    auto& s = BuildMap("main");
+    s.FadeIn();
+    EXPECT_EQ(UserDataManager::GetLevelState(1), Utils::LevelState::Open);
+    EXPECT_EQ(UserDataManager::GetActiveSelBtnObjIndex(), 1);
+    EXPECT_EQ(s.arrivalLog, (Log{"Scroll"}));
+    EXPECT_FALSE(s.DailyQuestBtnObj->isActive());
+    EXPECT_FALSE(s.DailyRewardBtnObj->isActive());
+    EXPECT_EQ(UserDataManager::UserData["tutorialData"]["isFirstStart"], false);
+}
+
+TEST_F(MapFixture, DailyButtonsComeInAfterButtonsSixAndSeven) {
+    struct Case {
+        int furthest;
+        bool quest, reward;
+    };
+    for (const auto& c : {Case{5, false, false}, Case{6, true, false}, Case{7, true, true}}) {
+        engine::World::Get().Clear();
+        engine::Entity::Create("DialogManager").AddComponent<DialogManager>();
+        // A button shows only while its system has a day running, which the map starts.
+        engine::Entity::Create("DailyQuestManager").AddComponent<DailyQuestManager>();
+        engine::Entity::Create("DailyRewardManager").AddComponent<DailyRewardManager>();
+        DailySystemsHooks::Install();
+        Progress(c.furthest);
+        auto& s = BuildMap();
+        EXPECT_EQ(s.DailyQuestBtnObj->isActive(), c.quest) << c.furthest;
+        EXPECT_EQ(s.DailyRewardBtnObj->isActive(), c.reward) << c.furthest;
+    }
+}
+
+TEST_F(MapFixture, AFoundKeyCountsWhicheverLevelWasStartedLast) {
+    Progress(14);
+    Played(12); // not the open-space level whose key was found
+    UserDataManager::GetLevelKeysData(7) = {{"key_1", "CollectInLevel"}, {"key_2", "NotCollect"}};
+    UserDataManager::UserData["score"]["keysCount"] = 0;
+    auto& s = BuildMap("game");
+    s.FadeIn();
+    EXPECT_EQ(Keys(), 1);
+    EXPECT_EQ(UserDataManager::GetLevelKeysData(7)["key_1"], "CollectOnSellector");
+    EXPECT_EQ(UserDataManager::GetLevelKeysData(7)["key_2"], "NotCollect");
+    ASSERT_TRUE(s.curData._nextChestRewardLogic);
+    EXPECT_EQ(s.curData._nextChestRewardLogic->_buttonIndex, 23);
+
+    // The next visit finds nothing more to credit.
+    engine::World::Get().Clear();
+    engine::Entity::Create("DialogManager").AddComponent<DialogManager>();
+    auto& again = BuildMap("game");
+    again.FadeIn();
+    EXPECT_EQ(Keys(), 1);
+}
+
+TEST_F(MapFixture, AKeyWithNoChestToTakeItStillCountsAndFliesToTheInventory) {
+    Progress(14);
+    Played(7);
+    for (int chest : {1, 2, 3})
+        UserDataManager::SetChestRewardState(chest, ChestRewardLogicEnums::ChestState::NeedOpen);
+    UserDataManager::GetLevelKeysData(7) = {{"key_1", "CollectInLevel"}};
+    UserDataManager::UserData["score"]["keysCount"] = 2;
+    auto& s = BuildMap("game");
+    s.FadeIn();
+    EXPECT_EQ(Keys(), 3);
+    EXPECT_EQ(UserDataManager::GetLevelKeysData(7)["key_1"], "CollectOnSellector");
+    EXPECT_FALSE(s.curData._nextChestRewardLogic);
+    auto* icon = s._addItemCntLogic->addItemAnimObj.get();
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(s._sceneLockUiDialog->entity().isActive());
+    RunFor(6.f);
+    EXPECT_FALSE(s._sceneLockUiDialog->entity().isActive());
+    EXPECT_EQ(UserDataManager::GetChestRewardState(1), ChestRewardLogicEnums::ChestState::NeedOpen);
+}
+
+TEST_F(MapFixture, AKeyBeyondTheChestRequirementMakesTheChestReady) {
+    Progress(14);
+    Played(7);
+    const int need = Utils::GetKeyRequirement(Utils::Chests::Chest_02).first;
+    UserDataManager::SetChestRewardState(1, ChestRewardLogicEnums::ChestState::Close);
+    struct Case {
+        int before;
+        ChestRewardLogicEnums::ChestState after;
+    };
+    for (const auto& c : {Case{need - 1, ChestRewardLogicEnums::ChestState::Close},
+                          Case{need, ChestRewardLogicEnums::ChestState::NeedOpen}}) {
+        engine::World::Get().Clear();
+        engine::Entity::Create("DialogManager").AddComponent<DialogManager>();
+        UserDataManager::SetChestRewardState(1, ChestRewardLogicEnums::ChestState::Close);
+        UserDataManager::GetLevelKeysData(7) = {{"key_1", "CollectInLevel"}};
+        UserDataManager::UserData["score"]["keysCount"] = c.before;
+        auto& s = BuildMap("game");
+        s.FadeIn();
+        EXPECT_EQ(UserDataManager::GetChestRewardState(1), c.after) << "keys before " << c.before;
+    }
+}
+
+TEST_F(MapFixture, TheBackKeyDuringATutorialDoesNothing) {
+    Progress(3);
+    auto& s = BuildMap();
+    TutorialFlags::isTutorialActive = true;
+    s.SelectorScreenOpenGameExitDialog();
+    EXPECT_FALSE(s._infoDialog->IsShown());
+    TutorialFlags::isTutorialActive = false;
+    s.SelectorScreenOpenGameExitDialog();
+    EXPECT_TRUE(s._infoDialog->IsShown());
+}
+
+TEST_F(MapFixture, TheInputBlockerGoesWhenFreedWhileStillFadingIn) {
+    auto& s = BuildMap();
+    RunFor(1.f);
+    s.LockInput();
+    Frames(1);
+    ASSERT_EQ(s._sceneLockUiDialog->_commonDialog->state, CommonDialog::DialogState::Show);
+    s.UnlockInput();
+    RunFor(1.f);
+    EXPECT_FALSE(s._sceneLockUiDialog->entity().isActive());
+}
+
+TEST_F(MapFixture, TheMapLinksTheLevelStartDialogThatALevelButtonOpens) {
+    auto& s = BuildMap();
+    LevelStartDialog* dialog = s._levelStartDialog.get();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog, LevelStartDialog::Current());
+    LevelStartDialog::OpenLevelStartDialogClickHandler(1, false);
+    EXPECT_TRUE(dialog->entity().isActive());
+}
+
+TEST_F(MapFixture, StarFlightToAChestSpendsByWeight) {
+    struct Case {
+        int stars, icons;
+    };
+    for (const auto& c : {Case{15, 15}, Case{16, 8}, Case{27, 13}, Case{28, 9}}) {
+        engine::World::Get().Clear();
+        engine::Entity::Create("DialogManager").AddComponent<DialogManager>();
+        Progress(14);
+        auto& s = BuildMap();
+        int opened = 0;
+        MapHooks::Get().openActiveChestHook = [&](SelBtnObj&) { ++opened; };
+        SelBtnObj* chest = s._selectorCntLogic->GetSelBtnObjByIndex(23);
+        ASSERT_NE(chest, nullptr);
+        s.StartFlyStarOnButton(c.stars, *chest);
+        EXPECT_EQ(static_cast<int>(c.stars / s.spentStarData.weightIndex), c.icons) << c.stars;
+        RunFor(0.15f * static_cast<float>(c.icons) - 0.05f);
+        EXPECT_EQ(opened, 0) << c.stars;
+        RunFor(0.2f);
+        EXPECT_EQ(opened, 1) << c.stars;
+        MapHooks::Get().openActiveChestHook = {};
+    }
+}
+
+namespace maptest {
+
+// A reached chest whose price is met opens on a tap, after its stars have flown.
+TEST_F(MapFixture, AReachedChestOpensWhenItsPriceIsMet) {
+    struct Case {
+        int stars, keys;
+        bool opens;
+    } cases[] = {{20, 2, true}, {5, 2, false}, {20, 0, false}};
+    for (const auto& c : cases) {
+        Progress(10);
+        UserDataManager::SetChestRewardState(WorldTables::ChestByButton(10), ChestRewardLogicEnums::ChestState::Close);
+        UserDataManager::UserData["score"]["starsCount"] = c.stars;
+        UserDataManager::UserData["score"]["keysCount"] = c.keys;
+        auto& s = BuildMap("");
+        RunFor(3.f);
+        SelBtnObj* chest = Container(s).GetSelBtnObjByIndex(10);
+        ASSERT_NE(chest, nullptr);
+        chest->SelBtnClickHandler();
+        RunFor(4.f);
+        const bool open =
+            UserDataManager::GetChestRewardState(chest->_chestId) == ChestRewardLogicEnums::ChestState::Open;
+        EXPECT_EQ(open, c.opens) << c.stars << " stars, " << c.keys << " keys";
+        if (c.opens) {
+            EXPECT_EQ(UserDataManager::UserData["score"]["starsCount"], c.stars - 6);
+        }
+        engine::Entity::Destroy(&s.entity());
+        Frames(1);
+    }
+}
+
+} // namespace maptest
+
+// The diary is introduced on an arrival that finds a page not yet read, unless a daily chain
+// is due on it or the diary's chain has run already.
+TEST_F(MapFixture, DiaryChainStartsOnAnArrivalWithANewPageAndNoOtherChain) {
+    const int diary = TutorialStageTable::Number(TutorialStages::kStartDiary);
+    struct Case {
+        const char* name;
+        int progress;
+        bool newPage;
+        bool recorded;
+        bool starts;
+    } cases[] = {
+        {"a new page, nothing else due", 3, true, false, true},
+        {"no new page", 3, false, false, false},
+        {"the daily quest chain is due", 9, true, false, false},
+        {"already introduced", 3, true, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        calls.clear();
+        Progress(c.progress);
+        if (c.progress > 6) UserDataManager::UserData["tutorialData"]["completeStages"] = engine::Json::array();
+        if (c.newPage) UserDataManager::UserData["diaryData"]["checkNewPages"] = engine::Json::array({"StoryPage02"});
+        if (c.recorded) UserDataManager::SaveTutorialStageAsComplete(diary);
+        auto& s = BuildMap("game");
+        s.FadeIn();
+        const bool diaryStarted = std::find(calls.begin(), calls.end(), "stage" + std::to_string(diary)) != calls.end();
+        EXPECT_EQ(diaryStarted, c.starts);
+    }
+}

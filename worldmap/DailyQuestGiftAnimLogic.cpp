@@ -1,5 +1,0 @@
-#include "worldmap/DailyQuestGiftAnimLogic.hpp"
-
-void DailyQuestGiftAnimLogic::SetCurrentGiftIcon(const std::string& sprite) {
-    if (engine::Image* img = _giftIconImg.get()) img->sprite = sprite;
-}

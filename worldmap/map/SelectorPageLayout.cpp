@@ -1,0 +1,436 @@
+#include "worldmap/map/SelectorPageLayout.hpp"
+
+#include "core/ui/UiAnimNames.hpp"
+#include "worldmap/chests/ChestBtnLogic.hpp"
+#include "worldmap/chests/ChestRewardLogic.hpp"
+#include "worldmap/map/LevelBtnLogic.hpp"
+#include "worldmap/map/LevelBtnStarPanelLogic.hpp"
+#include "worldmap/map/LevelPathLogic.hpp"
+#include "worldmap/map/MapNames.hpp"
+#include "worldmap/map/SelBtnObj.hpp"
+#include "worldmap/map/SelectorBackLogic.hpp"
+#include "worldmap/map/SelectorObjLogic.hpp"
+
+#include "core/dialogs/CommonDialog.hpp"
+#include "core/texts/SetLocalizationText.hpp"
+#include "core/ui/UiFactory.hpp"
+#include "core/data/Utils.hpp"
+
+#include "engine/Entity.hpp"
+#include "engine/Log.hpp"
+#include "engine/Templates.hpp"
+#include "engine/anim/AnimationClip.hpp"
+#include "engine/anim/AnimationLibrary.hpp"
+#include "engine/anim/Animator.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/FadeGroup.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/LineRenderer.hpp"
+#include "engine/ui/Sprites.hpp"
+#include "engine/ui/Text.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+using Selectors = WorldTables::Selectors;
+constexpr engine::Vec2 kLevelBtnSize{116, 116};
+constexpr engine::Vec2 kChestSize{150, 120};
+constexpr engine::Vec2 kBubbleSize{200, 130};
+constexpr float kPathWidth = 14.f;
+const engine::Color kPathColour{1.f, 0.93f, 0.7f, LevelPathLogic::kLockAlpha};
+
+std::optional<std::vector<SelectorPageLayout::Page>>& Cache() {
+    static std::optional<std::vector<SelectorPageLayout::Page>> pages;
+    return pages;
+}
+
+// Slot types and numbers come from the world tables; the layout only places them.
+std::vector<SelectorPageLayout::Page> PagesFromPlaces(const std::vector<std::vector<engine::Vec2>>& places,
+                                                      const std::vector<std::string>& backgrounds) {
+    std::vector<SelectorPageLayout::Page> pages;
+    const auto& buttons = WorldTables::btnOnSelector();
+    for (std::size_t w = 0; w < buttons.size(); ++w) {
+        SelectorPageLayout::Page page;
+        page.world = static_cast<Selectors>(w);
+        page.background = backgrounds[w];
+        for (std::size_t i = 0; i < buttons[w].size(); ++i) {
+            const int b = buttons[w][i];
+            SelectorPageLayout::Slot s;
+            s.name = SelectorPageLayout::SlotName(b);
+            s.buttonIndex = b;
+            s.chestId = WorldTables::ChestByButton(b);
+            s.levelIndex = WorldTables::LevelByButton(b);
+            if (s.chestId >= 0) s.type = Utils::LevelType::ChestReward;
+            else if (WorldTables::IsOpenSpaceLevel(s.levelIndex)) s.type = Utils::LevelType::OpenSpaceLevel;
+            s.pos = places[w][i];
+            page.slots.push_back(s);
+        }
+        pages.push_back(std::move(page));
+    }
+    return pages;
+}
+
+std::string DefaultBackground(std::size_t w) {
+    char name[32];
+    std::snprintf(name, sizeof name, "bg_map_sel_%02d", static_cast<int>(w) + 1);
+    return name;
+}
+
+void RegisterPictures() {
+    // Per-world backgrounds: the same dark sky, each world a little different in hue.
+    for (int w = 0; w < WorldTables::kSelectorsLength; ++w) {
+        engine::PictureSpec bg;
+        bg.shape = engine::PictureSpec::Shape::Rect;
+        const float hue = std::fmod(220.f + 27.f * static_cast<float>(w), 360.f) / 60.f;
+        const float x = 1.f - std::fabs(std::fmod(hue, 2.f) - 1.f);
+        float r = 0, g = 0, b = 0;
+        switch (static_cast<int>(hue)) {
+            case 0: r = 1, g = x; break;
+            case 1: r = x, g = 1; break;
+            case 2: g = 1, b = x; break;
+            case 3: g = x, b = 1; break;
+            case 4: r = x, b = 1; break;
+            default: r = 1, b = x; break;
+        }
+        bg.fill = {0.08f + 0.14f * r, 0.08f + 0.14f * g, 0.14f + 0.14f * b, 1.f};
+        bg.naturalSize = {SelectorPageLayout::kPageWidth, SelectorPageLayout::kPageHeight};
+        engine::Sprites::Register(DefaultBackground(static_cast<std::size_t>(w)), bg);
+    }
+    engine::PictureSpec boss = engine::Sprites::Recipe(MapNames::kLevelBtnSprite);
+    boss.fill = engine::Color::FromHex(0x9b5cf0);
+    boss.accent = engine::Color::FromHex(0x4a2a80);
+    engine::Sprites::Register(MapNames::kBossBtnSprite, boss);
+    engine::PictureSpec emptyKey = engine::Sprites::Recipe(MapNames::kKeySprite);
+    emptyKey.fill = {0.42f, 0.44f, 0.48f, 0.8f};
+    emptyKey.accent = {0.25f, 0.26f, 0.3f, 0.8f};
+    engine::Sprites::Register(MapNames::kKeyEmptySprite, emptyKey);
+}
+
+void RegisterClips() {
+    using engine::AnimationClip;
+    // The lock gives way to the playable button half-way through a short pulse.
+    AnimationClip unlock(MapNames::kLvlButtonUnlockAnim, 0.7f);
+    unlock.Curve("", AnimationClip::kScale, {{0.f, 1.f}, {0.35f, 1.25f}, {0.7f, 1.f}});
+    unlock.Active("LevelLockImg", {{0.f, true}, {0.35f, false}});
+    unlock.Active("LevelBtnImg", {{0.f, false}, {0.35f, true}});
+    engine::AnimationLibrary::Register(unlock);
+
+    AnimationClip boss(MapNames::kBossButtonUnlockAnim, 0.9f);
+    boss.Curve("", AnimationClip::kScale, {{0.f, 1.f}, {0.45f, 1.4f}, {0.9f, 1.f}});
+    boss.Curve("", AnimationClip::kRotation, {{0.f, 0.f}, {0.2f, 8.f}, {0.45f, -8.f}, {0.7f, 0.f}});
+    boss.Active("LevelLockImg", {{0.f, true}, {0.45f, false}});
+    boss.Active("LevelBtnImg", {{0.f, false}, {0.45f, true}});
+    engine::AnimationLibrary::Register(boss);
+
+    AnimationClip path(MapNames::kLevelPathShowAnim, 0.6f);
+    path.Curve("", AnimationClip::kAlpha, {{0.f, LevelPathLogic::kLockAlpha}, {0.6f, LevelPathLogic::kOpenAlpha}});
+    engine::AnimationLibrary::Register(path);
+
+    AnimationClip idle(UiAnimNames::kHandPointerIdleAnim, 0.8f, true);
+    idle.Curve("Hand", AnimationClip::kPositionY, {{0.f, 0.f}, {0.4f, 18.f}, {0.8f, 0.f}});
+    engine::AnimationLibrary::Register(idle);
+
+    AnimationClip hide(UiAnimNames::kHandPointerHideAnim, 0.4f);
+    hide.Curve("Hand", AnimationClip::kAlpha, {{0.f, 1.f}, {0.4f, 0.f}});
+    engine::AnimationLibrary::Register(hide);
+}
+
+engine::Entity& BuildHandPointer(engine::Entity* parent) {
+    auto& o = engine::Entity::Create(MapNames::kHandPointerTemplate, parent);
+    auto& hand = UiFactory::Picture(o, "Hand", MapNames::kHandPointerSprite, {96, 96});
+    hand.raycastTarget = false;
+    hand.entity().transform().localRotationZ = 135.f;
+    auto& anim = o.AddComponent<engine::Animator>();
+    anim.AddState(UiAnimNames::kHandPointerIdleAnim, UiAnimNames::kHandPointerIdleAnim);
+    anim.AddState(UiAnimNames::kHandPointerHideAnim, UiAnimNames::kHandPointerHideAnim);
+    return o;
+}
+
+engine::Entity& AnchoredChild(engine::Entity& page, const std::string& name) {
+    auto& o = engine::Entity::Create(name, &page);
+    o.transform().anchorMin = o.transform().anchorMax = {0.f, 0.5f};
+    return o;
+}
+
+void BuildLevelButton(engine::Entity& slotObj, SelBtnObj& slot, const SelectorPageLayout::Slot& s) {
+    auto& btn = slotObj.AddComponent<LevelBtnLogic>();
+    slot._levelBtnLogic = &btn;
+    const bool boss = s.type == Utils::LevelType::OpenSpaceLevel;
+
+    auto& picture = UiFactory::Picture(slotObj, "LevelBtnImg",
+                                       boss ? MapNames::kBossBtnSprite : MapNames::kLevelBtnSprite, kLevelBtnSize);
+    btn._levelBtnObj = &picture.entity();
+    auto& num = UiFactory::Label(picture.entity(), "LevelNumLbl", "", 46, kLevelBtnSize);
+    num.bold = true;
+    btn._levelNumLbl = &num;
+    auto& lock = UiFactory::Picture(slotObj, "LevelLockImg", MapNames::kLockSprite, {80, 96});
+    btn._levelLockObj = &lock.entity();
+
+    auto& stars = engine::Entity::Create("StarPanel", &slotObj);
+    stars.transform().localPosition = {0, -78, 0};
+    auto& panel = stars.AddComponent<LevelBtnStarPanelLogic>();
+    btn._levelBtnStarPanelLogic = &panel;
+    for (int i = 0; i < 3; ++i) {
+        const engine::Vec2 at{-40.f + 40.f * static_cast<float>(i), i == 1 ? -8.f : 0.f};
+        auto& empty =
+            UiFactory::Picture(stars, "EmptyStar" + std::to_string(i), MapNames::kStarEmptySprite, {38, 38}, at);
+        auto& up = UiFactory::Picture(stars, "UpStar" + std::to_string(i), MapNames::kStarSprite, {38, 38}, at);
+        empty.raycastTarget = up.raycastTarget = false;
+        up.entity().SetActive(false);
+        panel.lvlBtnEmptyStar[static_cast<std::size_t>(i)] = &empty.entity();
+        panel.lvlBtnUpStar[static_cast<std::size_t>(i)] = &up.entity();
+    }
+    if (boss) {
+        auto& emptyKey = UiFactory::Picture(slotObj, "EmptyKeyImg", MapNames::kKeyEmptySprite, {40, 56}, {58, 52});
+        auto& key = UiFactory::Picture(slotObj, "CollectKeyImg", MapNames::kKeySprite, {40, 56}, {58, 52});
+        emptyKey.raycastTarget = key.raycastTarget = false;
+        emptyKey.entity().SetActive(false);
+        key.entity().SetActive(false);
+        btn._emptyKeyItemObj = &emptyKey.entity();
+        btn._collectKeyItemObj = &key.entity();
+    }
+    auto& anim = slotObj.AddComponent<engine::Animator>();
+    anim.AddState(MapNames::kLvlButtonUnlockAnim, MapNames::kLvlButtonUnlockAnim);
+    anim.AddState(MapNames::kBossButtonUnlockAnim, MapNames::kBossButtonUnlockAnim);
+    anim.SetEnabled(false);
+    btn._levelBtnAnimator = &anim;
+}
+
+engine::AnimationClip PulseClip(const std::string& name, float length, float peak, bool looping) {
+    engine::AnimationClip clip(name, length, looping);
+    clip.Curve("", engine::AnimationClip::kScale, {{0.f, 1.f}, {length * 0.5f, peak}, {length, 1.f}});
+    return clip;
+}
+
+// The requirement bubble above the chest: a key row and a star row, each an icon that pulses
+// while the player is short of it and a "have/need" count.
+void BuildChestBubble(engine::Entity& slotObj, ChestRewardLogic& chest) {
+    auto& bubble = engine::Entity::Create("TaskBubble", &slotObj);
+    bubble.transform().localPosition = {0, 150, 0};
+    bubble.transform().sizeOffset = kBubbleSize;
+    bubble.AddComponent<engine::FadeGroup>().blocksTaps = false;
+    auto& dialog = bubble.AddComponent<CommonDialog>();
+    UiFactory::Picture(bubble, "TaskBubbleBack", "task_bubble_speech", kBubbleSize).raycastTarget = false;
+    auto row = [&](const std::string& what, const std::string& sprite, float y, const std::string& anim,
+                   engine::Ref<engine::Animator>& iconAnim, engine::Ref<SetLocalizationText>& label) {
+        auto& icon = UiFactory::Picture(bubble, what + "Icon", sprite, {54, 54}, {-50, y});
+        icon.raycastTarget = false;
+        auto& a = icon.entity().AddComponent<engine::Animator>();
+        a.AddClip(PulseClip(anim, 0.6f, 1.25f, true));
+        a.AddState(anim, anim);
+        a.SetEnabled(false);
+        iconAnim = &a;
+        auto& text = UiFactory::Label(bubble, what + "GoalLbl", "", 34, {120, 50}, {35, y}, {0.19f, 0.19f, 0.25f, 1});
+        text.raycastTarget = false;
+        label = &SetLocalizationText::Attach(text.entity(), "");
+    };
+    row("Key", MapNames::kKeySprite, 28, ChestRewardLogic::kNeedKeyAnim, chest.ChestRewardInfoKeys, chest.keyGoalLbl);
+    row("Star", MapNames::kStarSprite, -28, ChestRewardLogic::kNeedStarAnim, chest.ChestRewardInfoStars,
+        chest.starGoalLbl);
+    chest.taskBubbleCommonDialog = &dialog;
+    bubble.SetActive(false);
+}
+
+void BuildChest(engine::Entity& slotObj, SelBtnObj& slot) {
+    auto& body = UiFactory::Picture(slotObj, MapNames::kChestDownObj, MapNames::kChestSprite, kChestSize);
+    body.raycastTarget = false;
+    slot.ChestDownObj = &body.entity();
+    auto& chest = slotObj.AddComponent<ChestRewardLogic>();
+    auto& btnLogic = slotObj.AddComponent<ChestBtnLogic>();
+    btnLogic._chestRewardLogic = &chest;
+    slot._chestBtnLogic = &btnLogic;
+    slot._chestRewardLogic = &chest;
+    chest.ChestDownObj = &body.entity();
+    chest.ChestRewardBtn = slotObj.GetComponent<engine::Button>();
+    // Odd chests throw their rewards to the right, even ones to the left, so the drops land
+    // on the open side of the zig-zag path.
+    chest._direction =
+        slot._chestId % 2 == 0 ? MoveItemManager::DropDirection::Right : MoveItemManager::DropDirection::Left;
+
+    auto& anim = body.entity().AddComponent<engine::Animator>();
+    anim.AddClip(PulseClip(ChestRewardLogic::kOpenAnim, 0.45f, 1.2f, false));
+    anim.AddState(ChestRewardLogic::kOpenAnim, ChestRewardLogic::kOpenAnim);
+    anim.SetEnabled(false);
+    chest.ChestRewardAnim = &anim;
+
+    auto picture = [&](engine::Entity& parent, const std::string& name, const std::string& sprite, engine::Vec2 size,
+                       engine::Vec2 pos) -> engine::Entity& {
+        auto& img = UiFactory::Picture(parent, name, sprite, size, pos);
+        img.raycastTarget = false;
+        return img.entity();
+    };
+    chest.ChestCloseUp = &picture(body.entity(), "ChestCloseUp", "chest_lid_closed", {kChestSize.x, 40}, {0, 42});
+    chest.ChestOpenUp = &picture(body.entity(), "ChestOpenUp", "chest_lid_open", {kChestSize.x * 0.9f, 44}, {0, 86});
+    chest.ChestOpenPtc = &picture(body.entity(), "ChestOpenPtc", "chest_sparkle", {200, 160}, {0, 60});
+    chest.ChestAllLockObj = &picture(slotObj, "ChestAllLockObj", "chest_chains", kChestSize, {});
+    chest.ChestLockObj = &picture(slotObj, "ChestLockObj", MapNames::kLockSprite, {56, 68}, {0, -8});
+    chest.ChestLock1Obj = &picture(slotObj, "ChestLock1Obj", "lock_small", {30, 36}, {44, -24});
+    chest.ChestOpenUp->SetActive(false);
+    chest.ChestOpenPtc->SetActive(false);
+    BuildChestBubble(slotObj, chest);
+}
+
+engine::Entity& BuildPage(const SelectorPageLayout::Page& page, engine::Entity* parent) {
+    auto& o = engine::Entity::Create(SelectorPageLayout::TemplateName(page.world), parent);
+    o.transform().anchorMin = o.transform().anchorMax = {0.f, 0.5f};
+    o.transform().pivot = {0.f, 0.5f};
+    o.transform().sizeOffset = {SelectorPageLayout::kPageWidth, SelectorPageLayout::kPageHeight};
+    auto& logic = o.AddComponent<SelectorObjLogic>();
+    logic.curSelId = page.world;
+
+    auto& back = o.AddComponent<engine::Image>();
+    back.sprite = page.background;
+    back.raycastTarget = false;
+    auto& backLogic = o.AddComponent<SelectorBackLogic>();
+    backLogic.backImage = &back;
+    for (const auto& p : SelectorPageLayout::Pages()) backLogic.selBacksSpr.push_back(p.background);
+
+    // Path pieces first so the buttons are drawn over them. The first piece of a page starts
+    // at the last button of the page before (one page width to the left).
+    const auto& pages = SelectorPageLayout::Pages();
+    const auto w = static_cast<std::size_t>(page.world);
+    std::optional<engine::Vec2> prev;
+    if (w > 0 && !pages[w - 1].slots.empty())
+        prev = pages[w - 1].slots.back().pos - engine::Vec2{SelectorPageLayout::kPageWidth, 0};
+    for (const auto& s : page.slots) {
+        engine::Ref<LevelPathLogic> pieceRef;
+        if (prev) {
+            auto& pathObj = AnchoredChild(o, "LevelPath_" + std::to_string(s.buttonIndex));
+            auto& line = pathObj.AddComponent<engine::LineRenderer>();
+            line.SetPositions({*prev, s.pos});
+            line.width = kPathWidth;
+            line.color = kPathColour;
+            auto& piece = pathObj.AddComponent<LevelPathLogic>();
+            piece._lineRendererObj = &line;
+            auto& anim = pathObj.AddComponent<engine::Animator>();
+            anim.AddState(MapNames::kLevelPathShowAnim, MapNames::kLevelPathShowAnim);
+            anim.SetEnabled(false);
+            piece._levelPathAnimator = &anim;
+            pieceRef = &piece;
+        }
+        logic.levelPathList.push_back(pieceRef);
+        prev = s.pos;
+    }
+
+    for (const auto& s : page.slots) {
+        auto& slotObj = AnchoredChild(o, s.name);
+        slotObj.transform().localPosition = {s.pos.x, s.pos.y, 0};
+        slotObj.transform().sizeOffset = kLevelBtnSize;
+        auto& slot = slotObj.AddComponent<SelBtnObj>();
+        // The slot takes the tap (its pictures pass it up), so the driver and the tools can
+        // click a button by its slot name.
+        auto& slotBtn = slotObj.AddComponent<engine::Button>();
+        UiFactory::AddClickSound(slotBtn);
+        slotBtn.AddListener([ref = engine::Ref<SelBtnObj>(&slot)] {
+            if (auto* sl = ref.get()) sl->SelBtnClickHandler();
+        });
+        slot._levelType = s.type;
+        slot._chestId = s.chestId;
+        if (s.type == Utils::LevelType::ChestReward) BuildChest(slotObj, slot);
+        else BuildLevelButton(slotObj, slot, s);
+        logic.selBtnObjList.push_back(&slot);
+    }
+    return o;
+}
+
+} // namespace
+
+std::string SelectorPageLayout::SlotName(int buttonIndex) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%s%03d", MapNames::kSlotNamePrefix.c_str(), buttonIndex);
+    return name;
+}
+
+std::string SelectorPageLayout::TemplateName(WorldTables::Selectors world) {
+    return MapNames::kPageTemplatePrefix + WorldTables::SelectorsNames.Name(world);
+}
+
+std::vector<SelectorPageLayout::Page> SelectorPageLayout::BuiltIn() {
+    // A zig-zag over four heights, evenly spaced across the page.
+    static const float heights[] = {-340.f, -113.f, 113.f, 340.f, 113.f, -113.f};
+    std::vector<std::vector<engine::Vec2>> places;
+    std::vector<std::string> backs;
+    const auto& buttons = WorldTables::btnOnSelector();
+    for (std::size_t w = 0; w < buttons.size(); ++w) {
+        std::vector<engine::Vec2> row;
+        const auto n = buttons[w].size();
+        for (std::size_t i = 0; i < n; ++i)
+            row.push_back(
+                {60.f + 648.f * (static_cast<float>(i) + 0.5f) / static_cast<float>(n), heights[(i + w * 3) % 6]});
+        places.push_back(row);
+        backs.push_back(DefaultBackground(w));
+    }
+    return PagesFromPlaces(places, backs);
+}
+
+std::vector<SelectorPageLayout::Page> SelectorPageLayout::FromTable(const engine::Json& table, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        return std::vector<Page>{};
+    };
+    const engine::Json& rows = table.is_array() && table.size() == 1 && table[0].is_array() ? table[0] : table;
+    const auto& buttons = WorldTables::btnOnSelector();
+    if (!rows.is_array() || rows.size() != buttons.size())
+        return fail("expected " + std::to_string(buttons.size()) + " world rows");
+    std::vector<std::vector<engine::Vec2>> places;
+    std::vector<std::string> backs;
+    for (std::size_t w = 0; w < rows.size(); ++w) {
+        const engine::Json& row = rows[w];
+        const std::string id = WorldTables::SelectorsNames.Name(static_cast<Selectors>(w));
+        if (!row.is_object() || !row.contains("id") || row["id"] != id)
+            return fail("row " + std::to_string(w) + " is not " + id);
+        const engine::Json* path = row.contains("path") ? &row["path"] : nullptr;
+        if (!path || !path->is_array() || path->size() != buttons[w].size())
+            return fail(id + " needs " + std::to_string(buttons[w].size()) + " places in \"path\"");
+        std::vector<engine::Vec2> pts;
+        for (const auto& p : *path) {
+            if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
+                return fail(id + " has a place that is not [x, y]");
+            const float x = p[0].get<float>(), y = p[1].get<float>();
+            if (x < 0.f || x > kPageWidth || std::fabs(y) > kPageHeight * 0.5f)
+                return fail(id + " has a place outside its page");
+            pts.push_back({x, y});
+        }
+        places.push_back(pts);
+        backs.push_back(row.contains("background") && row["background"].is_string()
+                            ? row["background"].get<std::string>()
+                            : DefaultBackground(w));
+    }
+    return PagesFromPlaces(places, backs);
+}
+
+const std::vector<SelectorPageLayout::Page>& SelectorPageLayout::Pages() {
+    auto& cache = Cache();
+    if (!cache) {
+        std::string error = "the table is missing or unreadable";
+        std::vector<Page> pages;
+        const engine::Json table = Utils::LoadJsonArrayResource(MapNames::kSelectorsResource);
+        if (!table.empty()) pages = FromTable(table, &error);
+        if (pages.empty()) {
+            engine::Log::Error("map: " + MapNames::kSelectorsResource + " cannot be used (" + error +
+                               "); using the built-in page layout");
+            pages = BuiltIn();
+        }
+        cache = std::move(pages);
+    }
+    return *cache;
+}
+
+void SelectorPageLayout::Reload() { Cache().reset(); }
+
+void SelectorPageLayout::RegisterTemplates() {
+    RegisterPictures();
+    RegisterClips();
+    if (!engine::Templates::Has(MapNames::kHandPointerTemplate))
+        engine::Templates::Register(MapNames::kHandPointerTemplate, BuildHandPointer);
+    for (const auto& page : Pages()) {
+        const WorldTables::Selectors world = page.world;
+        // The builder looks the page up again so a reloaded table takes effect.
+        engine::Templates::Register(TemplateName(world), [world](engine::Entity* parent) -> engine::Entity& {
+            return BuildPage(Pages()[static_cast<std::size_t>(world)], parent);
+        });
+    }
+}

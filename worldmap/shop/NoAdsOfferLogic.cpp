@@ -1,0 +1,95 @@
+#include "worldmap/shop/NoAdsOfferLogic.hpp"
+
+#include "worldmap/shop/BankDialogModule.hpp"
+#include "worldmap/shop/OfferPanelParts.hpp"
+#include "worldmap/shop/ShopScreenLinks.hpp"
+#include "worldmap/shop/TimedOfferDialogLogic.hpp"
+
+#include "core/data/BalanceManager.hpp"
+#include "core/data/RealTimeTimer.hpp"
+#include "core/data/ResourceManager.hpp"
+#include "core/hud/AddItemCntLogic.hpp"
+#include "core/hud/CoinsPanelLogic.hpp"
+#include "core/save/UserDataManager.hpp"
+#include "core/ui/UiFactory.hpp"
+
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Text.hpp"
+#include "engine/Log.hpp"
+#include "engine/ui/Image.hpp"
+
+#include <memory>
+
+NoAdsOfferLogic& NoAdsOfferLogic::Create(engine::Entity& parent) {
+    OfferPanelParts::Frame f = OfferPanelParts::BuildFrame(parent, "NoAdsOfferPanel", "offerNoAdsTitleLbl");
+    auto& logic = f.root->AddComponent<NoAdsOfferLogic>();
+    OfferPanelParts::Wire(f, OfferPanelParts::Call(logic, &NoAdsOfferLogic::GoToBankClickHandler),
+                          OfferPanelParts::Call(logic, &NoAdsOfferLogic::TakeOfferClickHandler));
+    logic.BankBtnObj = f.bankBtn;
+    logic.TakeOfferBtnObj = f.takeOfferBtn;
+    logic.realTimeTimer = f.timer;
+    UiFactory::Picture(*f.root, "NoAdsImg", "icon_no_ads", {160, 160}, {-300, -30});
+    return logic;
+}
+
+void NoAdsOfferLogic::InitNoAdsOffer() {
+    const engine::Json* found = BalanceManager::GetCurrentInAppData(packId);
+    entry = found ? *found : engine::Json();
+    if (!found) engine::Log::Warning("offers: no balance entry for pack \"" + packId + "\"");
+    if (!_coinsPanelLogic)
+        _coinsPanelLogic = OfferPanelParts::OwnerCoinsPanel(bankDialogModule.get(), _speсialOfferDialogLogic.get());
+}
+
+void NoAdsOfferLogic::SpecialOfferDialogModeSetActive(bool isActive) {
+    OfferPanelParts::SetDialogLook(BankBtnObj.get(), TakeOfferBtnObj.get(), isActive);
+}
+
+void NoAdsOfferLogic::CheckUpdateRealTimeTimer() {
+    OfferPanelParts::CheckUpdateCountdown(
+        realTimeTimer.get(), kTimerName, OfferType::NoAds,
+        OfferPanelParts::CallWithCount(*this, &NoAdsOfferLogic::NoAdsRealTimerOnFinishCallback),
+        OfferPanelParts::Call(*this, &NoAdsOfferLogic::NoAdsRealTimerOnLastCallCallback));
+}
+
+void NoAdsOfferLogic::StartSpecialOfferRealTimeTimer() {
+    OfferPanelParts::StartCountdown(realTimeTimer.get(), OfferType::NoAds);
+}
+
+void NoAdsOfferLogic::InitLastCallRealTimeTimer() {
+    OfferPanelParts::InitLastCallCountdown(
+        realTimeTimer.get(), kTimerName,
+        OfferPanelParts::CallWithCount(*this, &NoAdsOfferLogic::NoAdsRealTimerOnFinishCallback));
+}
+
+void NoAdsOfferLogic::NoAdsRealTimerOnLastCallCallback() {
+    OfferPanelParts::LastCallReached(bankDialogModule.get(), _speсialOfferDialogLogic.get(), OfferType::NoAdsLastCall);
+}
+
+void NoAdsOfferLogic::GoToBankClickHandler() {
+    if (auto* dialog = _speсialOfferDialogLogic.get()) dialog->GoToBankDialogKlickHandler();
+}
+
+void NoAdsOfferLogic::TakeOfferClickHandler() {
+    if (!OfferPanelParts::BeginGrant(isGranting, bankDialogModule.get(), kTimerName)) return;
+    if (!_coinsPanelLogic) InitNoAdsOffer();
+    UserDataManager::SetNOAdsModeActivate();
+    UserDataManager::SetPurchaseStarterPackOffer(OfferType::NoAds);
+    engine::Log::Info("offers: no-ads mode granted");
+    UserDataManager::SaveUserData();
+    StartVisualEffectAddBankItem();
+    OfferPanelParts::EndOffer(realTimeTimer.get(), _coinsPanelLogic.get());
+}
+
+void NoAdsOfferLogic::StartVisualEffectAddBankItem() {
+    OfferPanelParts::ShowGrant(noAdsSpr, false, _coinsPanelLogic.get(),
+                               [self = engine::Ref<NoAdsOfferLogic>(this)](engine::Entity* item) {
+                                   if (auto* s = self.get()) s->AddBankItemCallbackHandler(item);
+                                   else if (item) engine::Entity::Destroy(item);
+                               });
+}
+
+void NoAdsOfferLogic::AddBankItemCallbackHandler(engine::Entity* addItemObj) {
+    if (addItemObj) engine::Entity::Destroy(addItemObj);
+    isGranting = false;
+    OfferPanelParts::CloseOwner(bankDialogModule.get(), _speсialOfferDialogLogic.get());
+}
