@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Json.hpp"
+#include "engine/platform/AppendedFile.hpp"
 #include "engine/platform/INotificationScheduler.hpp"
 
 #include <cstdint>
@@ -16,8 +17,10 @@ namespace engine {
 class LocalNotificationScheduler : public INotificationScheduler {
 public:
     static constexpr const char* kFileName = "notifications.jsonl";
-    /// Past this size the record moves to "notifications.jsonl.1" (replacing the one before).
+    /// Past this size the record moves to "notifications.jsonl.1", the older parts one number up.
     static constexpr std::uintmax_t kMaxBytes = 1u << 20;
+    /// Shown reminders kept to be dismissed.
+    static constexpr std::size_t kMaxShown = 64;
     using Presenter = std::function<void(const Notification&)>;
 
     LocalNotificationScheduler();
@@ -37,7 +40,8 @@ public:
 
     /// What is registered, still to come and shown: {"channels", "scheduled", "shown"}.
     Json Document() const;
-    /// Every line of the record file in order (tests, developer tools); broken lines skipped.
+    /// Every line of the record and its rotated parts in order (tests, developer tools); broken
+    /// lines skipped.
     static Json ReadRecord();
     std::size_t scheduledCount() const { return scheduled_.size(); }
 
@@ -46,13 +50,14 @@ private:
         int id;
         Notification n;
     };
-    void Record(const std::string& event, Json fields) const;
+    void Record(const std::string& event, Json fields);
 
     std::map<std::string, Channel> channels_;
     std::vector<Entry> scheduled_, shown_;
     int nextId_ = 1;
     int ticker_ = 0;
     Presenter presenter_;
+    AppendedFile record_{"notifications", kMaxBytes};
 };
 
 } // namespace engine

@@ -6,7 +6,6 @@
 #include <cctype>
 #include <chrono>
 #include <cmath>
-#include <fstream>
 #include <random>
 
 namespace engine {
@@ -103,15 +102,25 @@ void LocalProgressAnalyticsClient::Export(const std::string& category, const std
     data["session_id"] = sessionId_;
     for (const auto& [k, v] : extra.items()) data[k] = v;
     waiting_.push_back(std::move(data));
-    if (!user.known) return;
-    std::ofstream out(ExportPath(), std::ios::app | std::ios::binary);
+    if (!user.known) {
+        if (waiting_.size() > kMaxWaiting) {
+            waiting_.erase(waiting_.begin());
+            if (!waitingReported_) {
+                waitingReported_ = true;
+                Log::Warning("game analytics: the player is still unknown; the oldest lines for " + ExportPath() +
+                             " are dropped");
+            }
+        }
+        return;
+    }
+    const std::string path = ExportPath();
     for (auto& d : waiting_) {
         const Json line = {{"data", std::move(d)},
                            {"user_meta",
                             {{"first_build", user.firstBuild},
                              {"install_ts", user.installTs},
                              {"install_hour", user.installTs / 3600 * 3600}}}};
-        if (out) out << line.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
+        export_.Append(path, line.dump(-1, ' ', false, Json::error_handler_t::replace));
     }
     waiting_.clear();
 }
