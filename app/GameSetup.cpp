@@ -5,8 +5,6 @@
 
 #include "core/audio/AudioManager.hpp"
 #include "core/data/BalanceManager.hpp"
-#include "core/data/RealTimeTimer.hpp"
-#include "core/texts/SetLocalizationText.hpp"
 #include "core/startup/CoreScenes.hpp"
 #include "core/dialogs/DialogManager.hpp"
 #include "core/startup/FadeManager.hpp"
@@ -132,16 +130,6 @@ void RegisterAll() {
             hint->OpenActiveTutorialDialog(std::move(onClose), dialogType);
         else if (onClose) onClose();
     };
-    // A timer label that carries a localized text shows the table's time format.
-    RealTimeTimer::SetLocalizedLabelHook(
-        [](engine::Entity& obj, const std::string& key, const std::vector<std::string>& args) {
-            auto* localized = obj.GetComponent<SetLocalizationText>();
-            if (!localized) return false;
-            std::vector<std::string> arguments{key};
-            arguments.insert(arguments.end(), args.begin(), args.end());
-            localized->SetNewLocalizationText(arguments);
-            return true;
-        });
     hooks.dailyRewardMaxCountSource = [] {
         return DailyRewardManager::inst ? DailyRewardManager::inst->maxRewardCount : 5;
     };

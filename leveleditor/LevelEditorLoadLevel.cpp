@@ -394,7 +394,12 @@ void LevelEditorLoadLevel::CreateAdditionalObject(LevelEditorCreateField& field,
             obj = &field.CreateNewObstacleCrystalObject(row, parent, LevelFileReader::Text(rec, "type"));
             auto* item = LevelEditorCreateField::ItemOf(obj);
             item->parentTag = parentTag;
-            obj->transform().localPosition = {LoadPointX(rec, "offset_pos"), LoadPointY(rec, "offset_pos"), 0};
+            // A border crystal stands a little inside its tile; the writer takes the step back off.
+            const bool onBorder = parentTag != "Asteroid" && !Utils::IsPlanetTag(parentTag);
+            const float inset = !onBorder                    ? 0.f
+                                : parentTag == "RightBorder" ? -LevelEditorLoadLevel::kBorderCrystalInset
+                                                             : LevelEditorLoadLevel::kBorderCrystalInset;
+            obj->transform().localPosition = {LoadPointX(rec, "offset_pos") + inset, LoadPointY(rec, "offset_pos"), 0};
             const float parentAngle = parent ? parent->transform().rotationZ() : row.transform().rotationZ();
             obj->transform().localRotationZ = LoadNum(rec, "angle") - parentAngle;
             const float s = LoadNum(rec, "scale");

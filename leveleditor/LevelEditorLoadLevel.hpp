@@ -15,6 +15,8 @@ class LevelEditorCreateField;
 /// tells Utils where to find it, so the level type is known on the editor screen.
 class LevelEditorLoadLevel : public engine::Component {
 public:
+    /// How far inside its border tile a border crystal is shown (towards the field).
+    static constexpr float kBorderCrystalInset = 10.f;
     /// The level being edited, in the level file format (the array; element 0 is the level).
     engine::Json LevelData = engine::Json::array();
     /// Element 0 of the template.

@@ -53,13 +53,8 @@ bool SaveHasNumber(const Json& rec, const char* key) {
     return rec.is_object() && rec.contains(key) && LevelFileReader::IsNumber(rec[key]);
 }
 
-// A crystal off the asteroids: the game reads "asteroid_index" only on asteroids but accepts
-// 0 .. 100 everywhere, so the value read stays and a new crystal gets 0.
-Json NoAsteroid(const Json& src) {
-    return src.is_object() && src.contains("asteroid_index") && src["asteroid_index"].is_number_integer()
-               ? src["asteroid_index"]
-               : Json(0);
-}
+// A crystal off the asteroids names no asteroid.
+constexpr int kNoAsteroid = -1;
 
 // The record an element starts from: the one it was loaded from, else the template's.
 Json SaveBase(const Json& source, const Json& templateRecord) {
@@ -280,11 +275,17 @@ std::optional<Json> LevelEditorLogic::BuildItemRecord(engine::Entity& obj, engin
         if (item->parentTag == "Asteroid" || Utils::IsPlanetTag(item->parentTag)) {
             rec["offset_pos"] = SavePoint(src, "offset_pos", lp.x, lp.y, false);
             auto* stand = LevelEditorCreateField::ItemOf(item->parentObj);
-            rec["asteroid_index"] = item->parentTag == "Asteroid" && stand ? Json(stand->objectIndex) : NoAsteroid(src);
+            rec["asteroid_index"] = item->parentTag == "Asteroid" && stand ? stand->objectIndex : kNoAsteroid;
         } else {
-            rec["offset_pos"] = Json{{"x", item->parentTag == "RightBorder" ? 390 : -390},
+            // Back from where the loader showed it: an unmoved crystal keeps the x it was read with.
+            const double inset = item->parentTag == "RightBorder" ? -LevelEditorLoadLevel::kBorderCrystalInset
+                                                                  : LevelEditorLoadLevel::kBorderCrystalInset;
+            const Json& readX = SavePointSource(src, "offset_pos", "x");
+            const double fileX = lp.x - inset;
+            rec["offset_pos"] = Json{{"x", readX.is_number() ? SaveFloor(readX, fileX, false)
+                                                             : Json(item->parentTag == "RightBorder" ? 390 : -390)},
                                      {"y", SaveFloor(SavePointSource(src, "offset_pos", "y"), lp.y, false)}};
-            rec["asteroid_index"] = NoAsteroid(src);
+            rec["asteroid_index"] = kNoAsteroid;
         }
     } else if (tag == "Key") {
         rec["position"] = SavePoint(src, "position", lp.x, lp.y, false);

@@ -269,6 +269,21 @@ void UserDataManager::SaveUserData() {
     SavePreferences(SerializeUserData());
 }
 
+void UserDataManager::StoreNodeNow(const std::string& node) {
+    if (!isLoaded || !UserData.is_object() || !UserData.contains(node)) return;
+    std::optional<engine::Json> stored =
+        engine::Prefs::HasKey(kSaveKey) ? ParseSaveText(engine::Prefs::GetString(kSaveKey)) : std::nullopt;
+    if (!stored) {
+        SaveUserData();
+        return;
+    }
+    // The rest of the document may be half-way through a change that just failed its check.
+    (*stored)[node] = UserData[node];
+    engine::Json arr = engine::Json::array();
+    arr.push_back(std::move(*stored));
+    SavePreferences(engine::PrettyJson(arr));
+}
+
 void UserDataManager::SavePreferences(const std::string& arraySaveToString) {
     engine::Prefs::SetString(kSaveKey, arraySaveToString);
     if (_safePrefs) _safePrefs->Save();

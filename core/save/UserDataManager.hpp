@@ -96,6 +96,10 @@ public:
     static void LoadUserData() { LoadUserDataInPreferences(); }
     /// Writes the document to "Save" as a pretty one-element array, then the checksum.
     static void SaveUserData();
+    /// Writes one node of the document into the stored save at once, the rest as it was stored
+    /// (the whole document when nothing usable is stored); for a note made just before the
+    /// process ends.
+    static void StoreNodeNow(const std::string& node);
     /// Stores the text under "Save", then stamps the checksum and flushes the store.
     static void SavePreferences(const std::string& arraySaveToString);
     /// Replaces the document with the default and writes it at once (no patches).

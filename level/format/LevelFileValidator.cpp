@@ -217,8 +217,9 @@ Problem CheckAdditionalItem(engine::Json& item, const engine::Json& row, const s
     if (auto p = CheckPoints(item, {"offset_dot_1", "offset_dot_2", "offset_pos", "anchor_pos", "finish_offset",
                                     "delta_pos", "position"}))
         return p;
-    if (auto p = CheckNumbers(item, {"speed", "scale", "offset_speed", "angle", "asteroid_index", "light_time",
-                                     "delay_cycle", "radius_circle", "delta_angle", "delta_length"}))
+    // "asteroid_index" is read only under an asteroid (below): elsewhere it names nothing.
+    if (auto p = CheckNumbers(item, {"speed", "scale", "offset_speed", "angle", "light_time", "delay_cycle",
+                                     "radius_circle", "delta_angle", "delta_length"}))
         return p;
     if (auto p = CheckTexts(item, {"type", "parent", "id"})) return p;
     if (const engine::Json* looped = Find(item, "looped"); looped && !looped->is_boolean() && !looped->is_number())
@@ -232,6 +233,7 @@ Problem CheckAdditionalItem(engine::Json& item, const engine::Json& row, const s
         if (parent == FieldTags::kAsteroid) {
             if (rowTag != FieldTags::kAsteroid)
                 return std::string("a crystal on an asteroid, but the row is no asteroid field");
+            if (auto p = CheckNumbers(item, {"asteroid_index"})) return p;
             const engine::Json* asts = Find(row, "asteroids");
             const int index = LevelFileReader::Int(item, "asteroid_index");
             if (!asts || !asts->is_array() || index < 0 || static_cast<std::size_t>(index) >= asts->size())

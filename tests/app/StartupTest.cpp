@@ -5,6 +5,7 @@
 #include "core/startup/MainScreen.hpp"
 #include "core/data/ResourceManager.hpp"
 #include "core/data/RealTimeTimer.hpp"
+#include "core/data/Utils.hpp"
 #include "core/dialogs/InfoDialog.hpp"
 #include "core/texts/SetLocalizationText.hpp"
 #include "services/RemoteConfigManager.hpp"
@@ -60,6 +61,7 @@ TEST_F(Startup, TitleShowsTheSaveVersion) {
     StartTitle();
     auto* screen = Root()->GetComponent<MainScreen>();
     ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(Utils::GetMainScreenObj(), std::make_pair(Root(), screen)) << "the title's root and its controller";
     auto* label = screen->gameVersionObj->GetComponent<engine::Text>();
     EXPECT_EQ(label->text, "v.1.2.0");
     EXPECT_EQ(UserDataManager::UserData["user"]["previusScreen"], "main");

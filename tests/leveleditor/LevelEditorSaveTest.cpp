@@ -20,6 +20,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 namespace {
 
@@ -42,11 +43,12 @@ Json EditorSaveGameView(Json doc) {
                                  {"speed", a.speed},
                                  {"scale", a.scale},
                                  {"offset_speed", a.offset_speed},
-                                 {"offset_pos", a.tag == "ObstacleCrystal" ? Json(a.offset_pos.y) : pt(a.offset_pos)},
+                                 {"offset_pos", pt(a.offset_pos)},
                                  {"angle", a.angle},
                                  {"type", a.type},
                                  {"parent", a.parent},
-                                 {"asteroid_index", a.asteroid_index},
+                                 // Read only under an asteroid.
+                                 {"asteroid_index", a.parent == "Asteroid" ? Json(a.asteroid_index) : Json()},
                                  {"points", points},
                                  {"light_time", a.light_time},
                                  {"delay_cycle", a.delay_cycle},
@@ -259,6 +261,52 @@ TEST_F(EditorSaveFixture, ValuesNotEditedSurviveASave) {
     EXPECT_EQ(field["row_pos"], 1);
     EXPECT_EQ(planet["additional"][1]["delta_angle"], 45);
     EXPECT_EQ(planet["additional"][1]["type"], "Coin");
+}
+
+TEST_F(EditorSaveFixture, BorderCrystalsKeepTheirPlaceAndAMovedOneTakesItsNewX) {
+    WriteOverride("lvl_005.json", R"([{"coins_in_level":1,"tasks":{"task_1":1,"task_2":2,"task_3":3},"objects":[
+      {"tag":"StartPlanet","position":{"x":0,"y":286},"sprite":"start_planet","scale_index":1.0,"rotate_speed":40},
+      {"tag":"Planet","position":{"x":0,"y":862},"sprite":"planet_04","scale_index":1.0,"rotate_speed":-55,
+       "additional":[
+         {"tag":"ObstacleCrystal","type":"purple","offset_pos":{"x":318,"y":280},"scale":0.9,"angle":90,
+          "parent":"RightBorder"},
+         {"tag":"ObstacleCrystal","type":"purple","offset_pos":{"x":-122,"y":161},"scale":0.9,"angle":0,
+          "parent":"LeftBorder","asteroid_index":0},
+         {"tag":"ObstacleCrystal","type":"green","offset_pos":{"x":0,"y":10},"scale":1,"angle":0,
+          "parent":"Planet","asteroid_index":0}]},
+      {"tag":"HomePlanet","position":{"x":0,"y":1438},"sprite":"home_planet","scale_index":1.0}]}])");
+    auto* editor = Open(5);
+    ASSERT_TRUE(editor->errorText.empty()) << editor->errorText;
+    std::map<std::string, engine::Entity*> crystals;
+    engine::World::Get().ForEachObject([&](engine::Entity& o) {
+        if (auto* item = o.CompareTag("ObstacleCrystal") ? LevelEditorCreateField::ItemOf(&o) : nullptr)
+            crystals[item->parentTag] = &o;
+    });
+    ASSERT_EQ(crystals.size(), 3u);
+    // Shown a little inside their tiles.
+    EXPECT_FLOAT_EQ(crystals["RightBorder"]->transform().localPosition.x, 308.f);
+    EXPECT_FLOAT_EQ(crystals["LeftBorder"]->transform().localPosition.x, -112.f);
+
+    ASSERT_TRUE(editor->SaveLvlFile()) << editor->errorText;
+    Json items = ReadSaved("lvl_005.json")[0]["objects"][1]["additional"];
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0]["offset_pos"], (Json{{"x", 318}, {"y", 280}})) << "an unmoved crystal stays where it was";
+    EXPECT_EQ(items[1]["offset_pos"], (Json{{"x", -122}, {"y", 161}}));
+    for (const Json& c : items) EXPECT_EQ(c["asteroid_index"], -1) << c.dump();
+    EXPECT_EQ(LevelFileValidator::FindProblem(ReadSaved("lvl_005.json")), std::nullopt);
+
+    editor = Open(5);
+    crystals.clear();
+    engine::World::Get().ForEachObject([&](engine::Entity& o) {
+        if (auto* item = o.CompareTag("ObstacleCrystal") ? LevelEditorCreateField::ItemOf(&o) : nullptr)
+            crystals[item->parentTag] = &o;
+    });
+    ASSERT_EQ(crystals.count("RightBorder"), 1u);
+    crystals["RightBorder"]->transform().localPosition.x = 350.f;
+    ASSERT_TRUE(editor->SaveLvlFile()) << editor->errorText;
+    items = ReadSaved("lvl_005.json")[0]["objects"][1]["additional"];
+    EXPECT_EQ(items[0]["offset_pos"]["x"], 360) << "a moved crystal takes its new place";
+    EXPECT_EQ(items[1]["offset_pos"]["x"], -122);
 }
 
 TEST_F(EditorSaveFixture, BadTextInputsStopTheSaveWithAMessage) {

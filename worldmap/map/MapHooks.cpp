@@ -4,6 +4,7 @@
 #include "core/startup/ScreenNames.hpp"
 #include "core/save/UserDataManager.hpp"
 #include "core/data/Utils.hpp"
+#include "services/NotificationManager.hpp"
 #include "worldmap/chests/ChestRewardLogic.hpp"
 #include "worldmap/diary/DiaryDialog.hpp"
 #include "worldmap/map/SelBtnObj.hpp"
@@ -49,7 +50,11 @@ void Install(bool replace) {
         MapHooks::Get().showEnergyNeedDialog, [](bool) { engine::Log::Info("map: buy-energy dialog requested"); },
         replace);
     Fill(
-        MapHooks::Get().showRequestNotification, [] {}, replace);
+        MapHooks::Get().showRequestNotification,
+        [] {
+            if (NotificationManager::instance) NotificationManager::instance->ShowRequestNotification();
+        },
+        replace);
     Fill(
         MapHooks::Get().dailyQuestCompletedLevels, [] { return std::vector<int>{}; }, replace);
     Fill(
