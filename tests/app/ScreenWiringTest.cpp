@@ -4,12 +4,15 @@
 #include "core/audio/AudioManager.hpp"
 #include "core/audio/SoundIds.hpp"
 #include "core/dialogs/InfoDialog.hpp"
+#include "core/dialogs/RateUsDialog.hpp"
 #include "core/hud/OptionsPanelLogic.hpp"
 #include "core/save/SaveJson.hpp"
+#include "core/startup/FadeManager.hpp"
 #include "services/AdsBtnLogic.hpp"
 #include "services/PriceBtnLogic.hpp"
 #include "worldmap/map/SelectorsScreen.hpp"
 
+#include "engine/Files.hpp"
 #include "engine/World.hpp"
 #include "engine/platform/Shell.hpp"
 #include "engine/ui/Button.hpp"
@@ -18,6 +21,7 @@
 #include "engine/ui/UiSystem.hpp"
 
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -152,6 +156,43 @@ TEST_F(ScreenWiring, TheMapsOptionsLeadToThePolicyPageAndItsThreeButtons) {
     EXPECT_EQ(engine::Shell::LastUrl(), UserDataManager::gameData.termOfUseLink);
     Entity::Find("ContactUsBtn")->GetComponent<Button>()->Click();
     EXPECT_EQ(engine::Shell::LastUrl(), UserDataManager::gameData.siteLink);
+}
+
+// The events of the policy and rate-us dialogs, pressed as a player would, in the channels' files.
+TEST_F(ScreenWiring, ThePolicyAndRateUsDialogsWriteTheirEventsToTheChannels) {
+    StartTitle();
+    Entity* accept = Entity::Find("AlertButton0");
+    ASSERT_TRUE(accept && accept->isActiveInTree()) << "a first start asks for the policy";
+    ASSERT_TRUE(accept->GetComponent<Button>()->Click());
+    Frames(5);
+    EXPECT_TRUE(SaveJson::Bool(UserDataManager::UserData["user"]["privacyPolicyAccept"]));
+    FadeManager::FadeToScene("selector");
+    FinishSwitch();
+    ASSERT_EQ(SceneManager::activeSceneName(), "selector");
+    auto* map = Root()->GetComponent<SelectorsScreen>();
+    ASSERT_TRUE(map && map->_rateUsDialog);
+    for (const char* press : {"CloseBtn", "DislikeBtn", "LikeBtn"}) {
+        map->_rateUsDialog->OpenRateUsDialog();
+        RunFor(1.f);
+        Entity* btn = nullptr;
+        std::function<void(Entity&)> walk = [&](Entity& e) {
+            if (e.name() == press && e.GetComponent<Button>()) btn = &e;
+            for (const auto& c : e.children()) walk(*c);
+        };
+        walk(map->_rateUsDialog->entity());
+        ASSERT_NE(btn, nullptr) << press;
+        ASSERT_TRUE(btn->GetComponent<Button>()->Click()) << press;
+        RunFor(1.f);
+    }
+    const std::string progress =
+        engine::Files::ReadText(engine::Paths::AppDataFile("events-progressanalytics.jsonl")).value_or("");
+    const std::string engineChannel =
+        engine::Files::ReadText(engine::Paths::AppDataFile("events-engineanalytics.jsonl")).value_or("");
+    for (const char* id : {"Tutorial:Stage001", "Conversion:RateUsDialog:Open", "Conversion:RateUsDialog:CloseClick",
+                           "Conversion:RateUsDialog:DislikeClick", "Conversion:RateUsDialog:LikeClick"})
+        EXPECT_NE(progress.find(id), std::string::npos) << id << " is missing from the progress channel";
+    EXPECT_NE(engineChannel.find("\"first_interaction\""), std::string::npos);
+    EXPECT_NE(engineChannel.find("PolicyAccept"), std::string::npos);
 }
 
 TEST_F(ScreenWiring, ADialogOnTheMapLiesAboveTheHudAndTakesItsTaps) {

@@ -5,6 +5,7 @@
 #include "engine/platform/LocalProgressAnalyticsClient.hpp"
 
 #include "engine/platform/MainThread.hpp"
+#include "engine/platform/SystemInfo.hpp"
 #include "tests/engine/platform/LogCapture.hpp"
 #include "tests/support/MainThreadFixture.hpp"
 
