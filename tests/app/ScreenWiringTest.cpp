@@ -11,6 +11,7 @@
 #include "services/AdsBtnLogic.hpp"
 #include "services/PriceBtnLogic.hpp"
 #include "worldmap/map/SelectorsScreen.hpp"
+#include "worldmap/shop/BankItemLogic.hpp"
 
 #include "engine/Files.hpp"
 #include "engine/World.hpp"
@@ -66,8 +67,18 @@ protected:
     }
     // A price button pays with coins: it sounds like buying. An ad button is no price button,
     // though it carries the same price look for its free mode.
+    // The bank's packs are bought the same way and sound so too.
     static bool IsPriceButton(Entity& o) {
-        return o.GetComponent<PriceBtnLogic>() != nullptr && o.GetComponent<AdsBtnLogic>() == nullptr;
+        return (o.GetComponent<PriceBtnLogic>() != nullptr && o.GetComponent<AdsBtnLogic>() == nullptr) ||
+               o.GetComponent<BankItemLogic>() != nullptr;
+    }
+    // Any object of that name, shown or not (the buy dialogs wait hidden).
+    static Entity* AnyNamed(const std::string& name) {
+        Entity* found = nullptr;
+        World::Get().ForEachObject([&](Entity& o) {
+            if (!found && o.name() == name) found = &o;
+        });
+        return found;
     }
     // Every button of the scene with handlers: the first one must be its sound, the buy sound
     // on a price button and the click sound on every other.
@@ -239,7 +250,7 @@ TEST_F(ScreenWiring, PriceButtonsPlayTheBuySound) {
     ToMap();
     // The map's buy dialogs each carry one price button; their first handler is the sound.
     for (const char* name : {"BuyPackBtn", "AddFullTankEnergyBtn", "AddPackLifeItemBtn"}) {
-        Entity* o = Entity::Find(name);
+        Entity* o = AnyNamed(name);
         ASSERT_NE(o, nullptr) << name;
         EXPECT_TRUE(IsPriceButton(*o)) << name;
         auto* b = o->GetComponent<Button>();

@@ -265,16 +265,18 @@ TEST_F(EditorSaveFixture, ValuesNotEditedSurviveASave) {
 
 TEST_F(EditorSaveFixture, BorderCrystalsKeepTheirPlaceAndAMovedOneTakesItsNewX) {
     WriteOverride("lvl_005.json", R"([{"coins_in_level":1,"tasks":{"task_1":1,"task_2":2,"task_3":3},"objects":[
-      {"tag":"StartPlanet","position":{"x":0,"y":286},"sprite":"start_planet","scale_index":1.0,"rotate_speed":40},
+      {"tag":"StartPlanet","position":{"x":0,"y":286},"sprite":"start_planet","scale_index":1.0,"rotate_speed":40,
+       "start_rotate":0},
       {"tag":"Planet","position":{"x":0,"y":862},"sprite":"planet_04","scale_index":1.0,"rotate_speed":-55,
-       "additional":[
+       "start_rotate":0,"additional":[
          {"tag":"ObstacleCrystal","type":"purple","offset_pos":{"x":318,"y":280},"scale":0.9,"angle":90,
           "parent":"RightBorder"},
          {"tag":"ObstacleCrystal","type":"purple","offset_pos":{"x":-122,"y":161},"scale":0.9,"angle":0,
           "parent":"LeftBorder","asteroid_index":0},
          {"tag":"ObstacleCrystal","type":"green","offset_pos":{"x":0,"y":10},"scale":1,"angle":0,
           "parent":"Planet","asteroid_index":0}]},
-      {"tag":"HomePlanet","position":{"x":0,"y":1438},"sprite":"home_planet","scale_index":1.0}]}])");
+      {"tag":"HomePlanet","position":{"x":0,"y":1438},"sprite":"home_planet","scale_index":1.0,"rotate_speed":30,
+       "start_rotate":0}]}])");
     auto* editor = Open(5);
     ASSERT_TRUE(editor->errorText.empty()) << editor->errorText;
     std::map<std::string, engine::Entity*> crystals;
