@@ -47,13 +47,13 @@ public:
     void InitNotificationSystem();
     void CreateNotificationList();
     void ShowNotification();
-    void ShowNotificationAfterDelay(const std::string& title, const std::string& bogy, Clock::time_point time);
+    void ShowNotificationAfterDelay(const std::string& title, const std::string& body, Clock::time_point time);
     // No permission request is needed on this platform.
     /// The map's request at its furthest button "rateUs"."checkNotification": reminders need no
     /// permission on this platform, so it only says so in the log.
     void ShowRequestNotification();
     void ShowRequest() {}
-    bool CheckAutorizedSettings() const { return true; }
+    bool CheckAuthorizedSettings() const { return true; }
 
     /// Seconds until the row's moment, or nothing without a saved timer entry (group: 0 an
     /// alien, 1 the energy, 2 the daily reward).

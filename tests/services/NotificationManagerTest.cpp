@@ -233,7 +233,7 @@ TEST_F(NotificationManagerTest, TheMapsRequestAsksNothingAndSchedulesNothing) {
     m.ShowRequestNotification();
     EXPECT_TRUE(s.calls.empty()) << "no reminder comes of the request";
     EXPECT_EQ(LogCount("reminders need no permission"), 1);
-    EXPECT_TRUE(m.CheckAutorizedSettings());
+    EXPECT_TRUE(m.CheckAuthorizedSettings());
 }
 
 } // namespace
