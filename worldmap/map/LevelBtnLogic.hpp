@@ -35,7 +35,8 @@ public:
     engine::Ref<engine::Entity> _emptyKeyItemObj;
     engine::Ref<engine::Entity> _collectKeyItemObj;
 
-    static bool DefaultLevelFileExists(int levelIndex);
+    /// Whether the level's shipped file or its override in the app-data folder exists.
+    static bool LevelFileExists(int levelIndex);
 
     /// Sets the button up from the save; returns the level's saved state.
     Utils::LevelState InitLevelBtnObj(int lvlInd, Utils::LevelType lvlType, LevelPathLogic* levelPathLogic,

@@ -144,4 +144,12 @@ CoinsPanelLogic* OwnerCoinsPanel(BankDialogModule* bank, SpecialOfferDialogLogic
     return bank ? bank->_coinsPanelLogic.get() : nullptr;
 }
 
+void LoadEntry(Common& common) {
+    const engine::Json* found = BalanceManager::GetCurrentInAppData(common.packId);
+    common.entry = found ? *found : engine::Json();
+    if (!found) engine::Log::Warning("offers: no balance entry for pack \"" + common.packId + "\"");
+    if (!common._coinsPanelLogic)
+        common._coinsPanelLogic = OwnerCoinsPanel(common.bankDialogModule.get(), common.specialOfferDialogLogic.get());
+}
+
 } // namespace OfferPanelParts
