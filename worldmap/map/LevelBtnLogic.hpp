@@ -19,7 +19,7 @@ class SelBtnObj;
 
 /// A level button on the map: number, state look (locked, being opened, playable, won), the
 /// key picture of an open-space level, the tap that starts the level and the unlock effect.
-class LevelBtnLogic : public engine::Component {
+class LevelBtnLogic final : public engine::Component {
 public:
     Utils::LevelState _state = Utils::LevelState::Lock;
     int _levelindex = -1;

@@ -63,7 +63,7 @@ bool BeginGrant(bool& isGranting, BankDialogModule* bank, const std::string& tim
         return false;
     }
     isGranting = true;
-    if (bank) bank->isGranting = true;
+    if (bank) bank->StartGrant();
     return true;
 }
 

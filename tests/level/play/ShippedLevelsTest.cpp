@@ -237,7 +237,9 @@ TEST(ShippedLevels, TheLevelsBeforeEachChestCarryItsStarsAndKeys) {
                 keys += ShippedLevelsKeys(head);
             }
             // Between two chests every button is a level.
-            if (c.sinceChestBefore) EXPECT_EQ(levels, toButton - fromButton - 1);
+            if (c.sinceChestBefore) {
+                EXPECT_EQ(levels, toButton - fromButton - 1);
+            }
             EXPECT_GE(stars, needStars);
             EXPECT_GE(keys, needKeys);
         }
