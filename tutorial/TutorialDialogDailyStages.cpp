@@ -105,8 +105,8 @@ engine::Routine TutorialDailyMoveStart(TutorialDialog& dialog, const TutorialDai
 void TutorialDailyLanded(const TutorialDailyChain& chain, Entity& icon) {
     if (DailyBtnLogicBase* btn = TutorialDailyBtn(chain)) TutorialDailyShowBtn(*btn, true);
     // A chain broken off and run again must not start a second day on top of a running one.
-    if (chain.quest && !UserDataManager::IsCurrentDailyChalengeActive()) {
-        if (DailyQuestManager* quests = DailyQuestManager::inst) quests->StartNewDailyChalenge();
+    if (chain.quest && !UserDataManager::IsCurrentDailyChallengeActive()) {
+        if (DailyQuestManager* quests = DailyQuestManager::inst) quests->StartNewDailyChallenge();
         else engine::Log::Warning("daily quest: no manager to start a challenge");
     }
     if (!chain.quest && !UserDataManager::IsCurrentDailyRewardActive()) {
@@ -142,13 +142,13 @@ engine::Routine TutorialDailyTapStart(TutorialDialog& dialog, const TutorialDail
     co_await WaitSeconds(0.1f);
     b = btnRef.get();
     if (!b) co_return;
-    dialog.СustomClickHandlerSetActive(true, b->_btnGlowObj.get());
+    dialog.CustomClickHandlerSetActive(true, b->_btnGlowObj.get());
     TutorialManager::isTutorialShowing = false;
 }
 
 engine::Routine TutorialDailyTapFinish(TutorialDialog& dialog, const TutorialDailyChain& chain) {
-    dialog.СustomClickHandlerSetActive(false);
-    dialog.ClearAllExternelMaskObj();
+    dialog.CustomClickHandlerSetActive(false);
+    dialog.ClearAllExternalMaskObj();
     dialog.RemoveHandPointer();
     co_await WaitSeconds(0.2f);
     dialog.ActivateMaskMode(false);

@@ -144,7 +144,7 @@ void SelectorsScreen::StartArrivalSequence() {
         arrivalLog.push_back("RateUs");
         if (auto* rate = _rateUsDialog.get()) rate->OpenRateUsDialog();
     }
-    if (SelectorScreneOpenSpecialOfferDialog() && !UserDataManager::CheckAvalibleNeedEnergyAmount(1)) {
+    if (SelectorScreenOpenSpecialOfferDialog() && !UserDataManager::CheckAvailableNeedEnergyAmount(1)) {
         arrivalLog.push_back("BuyEnergy");
         ShowEnergyNeedDialog(true);
     }
@@ -154,14 +154,14 @@ void SelectorsScreen::StartArrivalSequence() {
         arrivalLog.push_back("Scroll");
         cnt->SelectorCntMoveToActualLevel(m, m == UserDataManager::GetActiveSelBtnObjIndex());
     }
-    if (n >= BalanceManager::GetLevelNotificationReuest()) {
+    if (n >= BalanceManager::GetLevelNotificationRequest()) {
         arrivalLog.push_back("Notification");
         ShowRequestNotification();
     }
 }
 
 void SelectorsScreen::FadeOut() {
-    if (auto* energy = _energyPanelLogic.get()) energy->SerealizeEnergyPanel();
+    if (auto* energy = _energyPanelLogic.get()) energy->SerializeEnergyPanel();
     if (AudioManager::instance) AudioManager::instance->StartMusicFadeOut();
     if (StatisticsManager::instance) StatisticsManager::instance->LogCharacterFreeCoins();
 }
@@ -200,7 +200,7 @@ void SelectorsScreen::CheckCollectKeyItem() {
             if (chest && (chest->_chestId < 0 || UserDataManager::GetChestRewardState(chest->_chestId) >
                                                      ChestRewardLogicEnums::ChestState::Close))
                 chest = nullptr;
-            UserDataManager::SetFoundKey(level, keyId, Utils::StarState::CollectOnSellector);
+            UserDataManager::SetFoundKey(level, keyId, Utils::StarState::CollectOnSelector);
             UserDataManager::AddKeyItemCount();
             arrivalLog.push_back("KeyFlight");
             AddKeyItemOnSelector(chest);
@@ -210,7 +210,7 @@ void SelectorsScreen::CheckCollectKeyItem() {
             if (chest) {
                 const auto [need, have] = Utils::GetKeyRequirement(static_cast<Utils::Chests>(chest->_chestId));
                 if (have > need) {
-                    if (auto* logic = chest->_chestRewardLogic.get()) logic->ChetRewardSetNeedOpenState();
+                    if (auto* logic = chest->_chestRewardLogic.get()) logic->ChestRewardSetNeedOpenState();
                     else
                         UserDataManager::SetChestRewardState(chest->_chestId,
                                                              ChestRewardLogicEnums::ChestState::NeedOpen);
@@ -253,9 +253,9 @@ void SelectorsScreen::MoveKeyItemObjOnFinishHandler(engine::Entity& moveObj) {
 
 // ---- offers --------------------------------------------------------------------------------------
 
-bool SelectorsScreen::SelectorScreneOpenSpecialOfferDialog() {
+bool SelectorsScreen::SelectorScreenOpenSpecialOfferDialog() {
     if (PrevSceneId() != ScreenNames::kGameScene) return false;
-    const OfferType running = UserDataManager::GetSpetialOfferActiveId();
+    const OfferType running = UserDataManager::GetSpecialOfferActiveId();
     if (running == OfferType::StarterPackLastCall || running == OfferType::NoAdsLastCall) {
         arrivalLog.push_back("Offer");
         OpenSpecialOfferDialogInQueue(running);
@@ -290,20 +290,20 @@ bool SelectorsScreen::SelectorScreneOpenSpecialOfferDialog() {
 void SelectorsScreen::StartFlyStarOnButton(int starCount, SelBtnObj& chest) {
     LockInput();
     spentStarData = {};
-    spentStarData.deleyStartNextStarEffect = 0.15f;
-    spentStarData.deleyCloseDialog = 0.f;
+    spentStarData.delayStartNextStarEffect = 0.15f;
+    spentStarData.delayCloseDialog = 0.f;
     spentStarData.weightIndex = starCount > 27 ? 3 : (starCount >= 16 ? 2 : 1);
     spentStarData.chestRewardLogic = &chest;
     if (auto* stars = _selectorStarPanelLogic.get())
         stars->InitSelStarPanelForRemoved(starCount, spentStarData.weightIndex);
     const int n = starCount / spentStarData.weightIndex;
     for (int i = 1; i <= n; ++i) StartRoutine(MapNames::kStartEffectAddStar, CoroutineStartSpentStar(i));
-    spentStarData.deleyCloseDialog += spentStarData.deleyStartNextStarEffect * static_cast<float>(n);
+    spentStarData.delayCloseDialog += spentStarData.delayStartNextStarEffect * static_cast<float>(n);
     StartRoutine(MapNames::kStartCloseDialog, CoroutineStartCloseDialog());
 }
 
 engine::Routine SelectorsScreen::CoroutineStartSpentStar(int i) {
-    co_await engine::WaitSeconds(spentStarData.deleyStartNextStarEffect * static_cast<float>(i));
+    co_await engine::WaitSeconds(spentStarData.delayStartNextStarEffect * static_cast<float>(i));
     AudioManager::PlaySound(SoundIds::kStartSpentSound);
     auto* stars = _selectorStarPanelLogic.get();
     SelBtnObj* chest = spentStarData.chestRewardLogic.get();
@@ -322,7 +322,7 @@ engine::Routine SelectorsScreen::CoroutineStartSpentStar(int i) {
 }
 
 engine::Routine SelectorsScreen::CoroutineStartCloseDialog() {
-    co_await engine::WaitSeconds(spentStarData.deleyCloseDialog);
+    co_await engine::WaitSeconds(spentStarData.delayCloseDialog);
     AudioManager::PlaySound(SoundIds::kSelectorUnlockSound);
     if (SelBtnObj* chest = spentStarData.chestRewardLogic.get()) OpenActiveChest(*chest);
     UnlockInput();
@@ -426,7 +426,7 @@ void SelectorsScreen::OpenLevelStartDialog(int passthroughIndex, bool isRestartL
 }
 
 void SelectorsScreen::OpenSpecialOfferDialogInQueue(OfferType offer) {
-    if (auto* d = speсialOfferDialogLogic.get()) d->OpenSpecialOfferDialog(offer);
+    if (auto* d = specialOfferDialogLogic.get()) d->OpenSpecialOfferDialog(offer);
     else engine::Log::Warning("shop: no offer dialog on this screen");
 }
 
@@ -474,12 +474,12 @@ void SelectorsScreen::OnFinishMoveItemObj(engine::Entity& moveObj) { engine::Ent
 
 void SelectorsScreen::UpdateDiaryBtnState() {
     if (auto* btn = DiaryBtnObj.get()) btn->SetActive(true);
-    SetActiveDiaryCheckCointObj(false);
+    SetActiveDiaryCheckCountObj(false);
 }
 
-void SelectorsScreen::UpdateDiaryCheckImgState() { SetActiveDiaryCheckCointObj(false); }
+void SelectorsScreen::UpdateDiaryCheckImgState() { SetActiveDiaryCheckCountObj(false); }
 
-void SelectorsScreen::SetActiveDiaryCheckCointObj(bool isActive) {
+void SelectorsScreen::SetActiveDiaryCheckCountObj(bool isActive) {
     auto* mark = DiaryBtnCheckObj.get();
     if (mark && mark->isActive() != isActive) mark->SetActive(isActive);
 }
@@ -499,12 +499,12 @@ void SelectorsScreen::UpdateDailyQuestSystemUI() {
         return;
     }
     DailyQuestManager* quests = DailyQuestManager::inst;
-    if (UserDataManager::IsCurrentDailyChalengeActive()) {
+    if (UserDataManager::IsCurrentDailyChallengeActive()) {
         if (quests && !quests->completeTaskActivity.empty())
             StartRoutine(MapNames::kEffectGoalComplete,
                          CoroutineStartEffectGoalComplete(quests->completeTaskActivity.back()));
     } else if (StageComplete(TutorialStages::kMoveDailyQuestBtnOnPanel)) {
-        if (quests) quests->StartNewDailyChalenge();
+        if (quests) quests->StartNewDailyChallenge();
         else engine::Log::Warning("daily quest: no manager to start a challenge");
     }
     if (quests) quests->ClearCompletedTaskLevels();
@@ -542,7 +542,7 @@ void SelectorsScreen::SelectorScreenOpenDiaryDialog() {
     SelectorScreenCancelAllAdviser();
 }
 
-void SelectorsScreen::SelectorScreneOpenBankDialog(std::function<void(bool)> callback, bool isAutoOpen) {
+void SelectorsScreen::SelectorScreenOpenBankDialog(std::function<void(bool)> callback, bool isAutoOpen) {
     if (auto* bank = _bankDialogModule.get()) {
         bank->OpenBankDialog(std::move(callback), isAutoOpen);
         return;
@@ -551,9 +551,9 @@ void SelectorsScreen::SelectorScreneOpenBankDialog(std::function<void(bool)> cal
     if (callback) callback(false);
 }
 
-void SelectorsScreen::SelectorScreneOpenBankDialogClickHandler() {
+void SelectorsScreen::SelectorScreenOpenBankDialogClickHandler() {
     SelectorScreenCancelAllAdviser();
-    SelectorScreneOpenBankDialog(nullptr, false);
+    SelectorScreenOpenBankDialog(nullptr, false);
 }
 
 void SelectorsScreen::SelectorScreenOpenGameExitDialog() {

@@ -82,7 +82,7 @@ public:
 
 private:
     bool isGranting = false;
-    engine::Routine CoroutineShowCloseDialogEffectDeley(float delay);
+    engine::Routine CoroutineShowCloseDialogEffectDelay(float delay);
     void StartOpenBankAnim();
     void StartCloseBankAnim();
     void PlaceItems(bool belowOffer);

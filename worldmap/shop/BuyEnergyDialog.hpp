@@ -52,7 +52,7 @@ public:
     /// The map's own opening; the opening reports as automatic when `autoOpen`.
     void ShowEnergyNeedDialogFromMap(bool autoOpen);
     void OpenBuyEnergyDialogClickHandler();
-    void OpenBuyEnergyDialog(const DialogQueueParam& _serealizeParam);
+    void OpenBuyEnergyDialog(const DialogQueueParam& _serializeParam);
     void InitEnergyItemDialog();
     void AdsEnergyButtonUpdateState();
     void CloseDialogBtnClickHandler();
@@ -65,7 +65,7 @@ public:
     void AdsEnergyFreeCallback();
     void AddEnergyOnPanel();
     void FinishAddEnergyItemOnPanelCallback(engine::Entity* effectObj);
-    static bool CheckAvalibleNeedEnergyAmount(int needCount);
+    static bool CheckAvailableNeedEnergyAmount(int needCount);
     int FullTankCost() const;
 
     bool isOpen() const { return entity().isActive(); }

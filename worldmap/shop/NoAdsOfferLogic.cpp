@@ -61,7 +61,7 @@ void NoAdsOfferLogic::NoAdsRealTimerOnLastCallCallback() {
 }
 
 void NoAdsOfferLogic::GoToBankClickHandler() {
-    if (auto* dialog = common.specialOfferDialogLogic.get()) dialog->GoToBankDialogKlickHandler();
+    if (auto* dialog = common.specialOfferDialogLogic.get()) dialog->GoToBankDialogClickHandler();
 }
 
 void NoAdsOfferLogic::TakeOfferClickHandler() {

@@ -114,7 +114,7 @@ void StarterPackLogic::StarterPackRealTimerOnLastCallCallback() {
 }
 
 void StarterPackLogic::GoToBankClickHandler() {
-    if (auto* dialog = common.specialOfferDialogLogic.get()) dialog->GoToBankDialogKlickHandler();
+    if (auto* dialog = common.specialOfferDialogLogic.get()) dialog->GoToBankDialogClickHandler();
 }
 
 void StarterPackLogic::TakeOfferClickHandler() {
