@@ -225,7 +225,7 @@ TEST_F(TimedOffer, ACountdownUnderAnHourShowsTheTableTimeFormat) {
     SaveCountdown("StartPackRealTimer", 1200);
     ArriveFromALevel();
     ASSERT_TRUE(Offer().isOpen());
-    RealTimeTimer* timer = Offer().starterPackLogic->realTimeTimer.get();
+    RealTimeTimer* timer = Offer().starterPackLogic->common.realTimeTimer.get();
     ASSERT_NE(timer, nullptr);
     ASSERT_NE(timer->entity().GetComponent<SetLocalizationText>(), nullptr);
     const std::string shown = timer->entity().GetComponent<engine::Text>()->text;
