@@ -1,6 +1,7 @@
 #include "leveleditor/LevelEditorAsteroidTempleteLogic.hpp"
 #include "leveleditor/LevelEditorCreateField.hpp"
 #include "leveleditor/LevelEditorItemLogic.hpp"
+#include "leveleditor/LevelEditorLoadLevel.hpp"
 #include "leveleditor/LevelEditorLogic.hpp"
 #include "leveleditor/LevelEditorPlanetTempleteLogic.hpp"
 #include "leveleditor/LevelEditorScene.hpp"
@@ -272,12 +273,17 @@ TEST_F(EditorPanelsFixture, TheBorderButtonGivesEveryRowTheNextBorderType) {
     const Json saved = Saved();
     for (const auto& row : saved[0]["objects"])
         for (const auto& b : row["borders"]) EXPECT_EQ(b["sprite"], "border_ice") << row["tag"];
-    // A type outside the cycle stays and is shown on every row.
+    // A type outside the cycle stays and is shown on every row; the game knows no such
+    // border, so the save keeps it in the draft, not in the level file.
     auto* field = editor->Field();
     field->SetBorderType("border_candy");
     field->ChangeBorderType();
     EXPECT_EQ(field->borderType, "border_candy");
-    EXPECT_EQ(Saved()[0]["objects"][0]["borders"][1]["sprite"], "border_candy");
+    EXPECT_FALSE(editor->SaveLvlFile());
+    const auto draft = engine::Files::ReadText(LevelEditorLoadLevel::DraftPath("lvl_002", ""));
+    ASSERT_TRUE(draft);
+    EXPECT_EQ(Json::parse(*draft)[0]["objects"][0]["borders"][1]["sprite"], "border_candy");
+    EXPECT_EQ(Json::parse(*engine::Files::ReadText(engine::Paths::AppDataFile("lvl_002.json"))), saved);
 }
 
 TEST_F(EditorPanelsFixture, TheLightningCountInputGivesItsPoints) {

@@ -356,7 +356,8 @@ TEST_F(EditorSaveFixture, KeyIdsStayUniqueAndStableAcrossSaves) {
         R"([{"coins_in_level":3,"tasks":{"task_1":1,"task_2":2,"task_3":3},"player":{"start_rotate":0},"objects":[
       {"tag":"StartPlanet","position":{"x":0,"y":286},"scale_index":1,"rotate_speed":40,"start_rotate":0},
       {"tag":"Planet","position":{"x":0,"y":862},"sprite":"planet_01","scale_index":1,"rotate_speed":40,"start_rotate":0,
-       "additional":[{"tag":"Key","position":{"x":1,"y":2},"id":"key1"},{"tag":"Key","position":{"x":3,"y":4},"id":"key1"}]}]}])";
+       "additional":[{"tag":"Key","position":{"x":1,"y":2},"id":"key1"},{"tag":"Key","position":{"x":3,"y":4},"id":"key1"}]},
+      {"tag":"HomePlanet","position":{"x":0,"y":1438},"scale_index":1,"rotate_speed":30,"start_rotate":0}]}])";
     WriteOverride("lvl_004.json", text);
     auto* editor = Open(4);
     ASSERT_TRUE(editor->errorText.empty()) << editor->errorText;
