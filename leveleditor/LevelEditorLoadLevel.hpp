@@ -56,7 +56,7 @@ public:
     static std::optional<std::string> FindEditorProblem(const engine::Json& document, bool gameRules = true);
 
     /// Builds the rows of the loaded level with `field` (row or open-space view).
-    void ParsLevelToObject(LevelEditorCreateField& field);
+    void ParseLevelToObject(LevelEditorCreateField& field);
     engine::Entity& CreatePlanetFieldObject(LevelEditorCreateField& field, const engine::Json& personObject,
                                             bool openSpace);
     engine::Entity& CreateAsteroidFieldObject(LevelEditorCreateField& field, const engine::Json& personObject,
