@@ -361,7 +361,8 @@ TEST_F(EditorSaveFixture, KeyIdsStayUniqueAndStableAcrossSaves) {
     WriteOverride("lvl_004.json", text);
     auto* editor = Open(4);
     ASSERT_TRUE(editor->errorText.empty()) << editor->errorText;
-    auto& row = *editor->ShownContent()->children()[0];
+    // The row view lists the top row first: home, then the planet with the keys.
+    auto& row = *editor->ShownContent()->children()[1];
     editor->Field()->CreateNewKeyObject(row);
     ASSERT_TRUE(editor->SaveLvlFile()) << editor->errorText;
     const Json first = ReadSaved("lvl_004.json");
