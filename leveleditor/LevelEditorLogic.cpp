@@ -5,12 +5,15 @@
 #include "core/save/TutorialStages.hpp"
 #include "core/save/UserDataManager.hpp"
 #include "core/startup/FadeManager.hpp"
+#include "core/startup/ScreenNames.hpp"
+#include "engine/Files.hpp"
 #include "engine/Entity.hpp"
 #include "engine/Log.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
 #include "level/format/LevelFileReader.hpp"
+#include "level/format/LevelFileValidator.hpp"
 #include "leveleditor/LevelEditorAsteroidTemplateLogic.hpp"
 #include "leveleditor/LevelEditorCreateField.hpp"
 #include "leveleditor/LevelEditorFieldView.hpp"
@@ -21,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <set>
 
 namespace {
@@ -89,7 +93,13 @@ void LevelEditorLogic::Start() {
         if (index == 3 &&
             !UserDataManager::IsTutorialStageComplete(TutorialStageTable::Number(TutorialStages::kAddRedAlien)))
             postfix = "_tutorial";
-        if (!loader->LoadLevel(Utils::GetLevelNameByIndex(index), postfix)) Fail(loader->loadError);
+        const std::string name = Utils::GetLevelNameByIndex(index);
+        const bool draft = openDraftOnStart && engine::Files::Exists(LevelEditorLoadLevel::DraftPath(name, postfix));
+        openDraftOnStart = false;
+        if (!(draft ? loader->LoadDraft(name, postfix) : loader->LoadLevel(name, postfix))) Fail(loader->loadError);
+        else if (!draft && engine::Files::Exists(LevelEditorLoadLevel::DraftPath(name, postfix)))
+            draftOfferText = "your last save of " + name + postfix +
+                             " was refused by the game and kept as a draft: tap \"Open draft\" to go on with it";
     }
     if (errorText.empty() && loader) {
         UpdateLevelTypeMode();
@@ -472,12 +482,41 @@ bool LevelEditorLogic::SaveLvlFile() {
     auto* loader = Loader();
     // Written back under the name it was read from: a tutorial variant never replaces its level.
     const std::string fileName = loader->levelName + loader->lvlPostfix + ".json";
+    const std::string draftPath = LevelEditorLoadLevel::DraftPath(loader->levelName, loader->lvlPostfix);
+    // The game would play the shipped level instead of a file it refuses, and the author would
+    // never know: such a level goes to the draft, the level file stays as it was.
+    if (auto refused = LevelFileValidator::FindProblem(*doc)) {
+        engine::Files::MakeDirs(engine::Paths::AppDataDir());
+        const bool kept = engine::Files::WriteAtomic(draftPath, doc->dump(1));
+        Fail("the game would refuse " + fileName + " (" + *refused + "); not saved" +
+             (kept ? ", your work is kept in " + draftPath : std::string(", and the draft cannot be written")));
+        return false;
+    }
     if (auto problem = U::LevelEditorSaveFileJSON(*doc, fileName, projectLevelFolder)) {
         Fail(*problem);
         return false;
     }
+    // The level file now holds the newer work.
+    std::error_code ec;
+    std::filesystem::remove(draftPath, ec);
+    draftOfferText.clear();
     engine::Log::Info("LevelEditor: saved " + fileName);
     return true;
+}
+
+void LevelEditorLogic::OpenDraftClickHandler() {
+    if (draftOfferText.empty()) return;
+    openDraftOnStart = true;
+    FadeManager::FadeToScene(ScreenNames::kLevelEditorScene);
+}
+
+std::optional<std::string> LevelEditorLogic::CheckTaskText(int index, const std::string& text) {
+    // The game's own range for the three task values.
+    constexpr int kMaxTask = 100000;
+    const auto v = U::IntegerText(text);
+    if (v && *v >= 0 && *v <= kMaxTask) return std::nullopt;
+    return "task_" + std::to_string(index) + " \"" + text + "\" must be a whole number 0 .. " +
+           std::to_string(kMaxTask);
 }
 
 void LevelEditorLogic::BackToSelector() {
