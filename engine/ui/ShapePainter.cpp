@@ -10,7 +10,7 @@
 namespace engine {
 namespace {
 
-using Shape = PictureSpec::Shape;
+using PaintedShape = PictureSpec::Shape;
 
 // Five-point star around c.
 std::vector<Vec2> StarPoints(Vec2 c, float outer, float inner) {
@@ -369,7 +369,7 @@ void PaintIcon(PaintFrame& k) {
         p.Circle(c, r * 0.88f, f);
         p.Ellipse(c + Vec2{0, r * 0.4f}, {r * 0.6f, r * 0.3f}, {1, 1, 1, 0.18f});
     }
-    if (s.shape == Shape::Speaker) {
+    if (s.shape == PaintedShape::Speaker) {
         // Waves first, their left halves covered, then the speaker over them.
         Color w{1, 1, 1, 1};
         Vec2 o = c + Vec2{-r * 0.15f, 0};
@@ -571,23 +571,49 @@ void PaintTrexHead(PaintFrame& k) {
 
 // One painter per shape, listed in the order of PictureSpec::Shape so a shape indexes its row.
 struct Painter {
-    Shape shape;
+    PaintedShape shape;
     PaintFn paint;
 };
 constexpr Painter kPainters[] = {
-    {Shape::Blank, PaintBlank},       {Shape::Rect, PaintRect},       {Shape::RoundedRect, PaintRoundedRect},
-    {Shape::Panel, PaintPanel},       {Shape::Button, PaintButton},   {Shape::Logo, PaintLogo},
-    {Shape::Planet, PaintPlanet},     {Shape::Bubble, PaintBubble},   {Shape::Border, PaintBorder},
-    {Shape::Coin, PaintCoin},         {Shape::Star, PaintStar},       {Shape::Key, PaintKey},
-    {Shape::Alien, PaintAlien},       {Shape::Monster, PaintMonster}, {Shape::Bolt, PaintBolt},
-    {Shape::Crystal, PaintCrystal},   {Shape::Net, PaintNet},         {Shape::Tulip, PaintTulip},
-    {Shape::Asteroid, PaintAsteroid}, {Shape::Energy, PaintEnergy},   {Shape::Heart, PaintHeart},
-    {Shape::Chest, PaintChest},       {Shape::Lock, PaintLock},       {Shape::Icon, PaintIcon},
-    {Shape::Speaker, PaintIcon},      {Shape::Ads, PaintAds},         {Shape::Speech, PaintSpeech},
-    {Shape::Dot, PaintDot},           {Shape::Arrow, PaintArrow},     {Shape::Ufo, PaintUfo},
-    {Shape::AimDot, PaintAimDot},     {Shape::Hand, PaintHand},       {Shape::LoadingBar, PaintLoadingBar},
-    {Shape::Glow, PaintGlow},         {Shape::Timer, PaintTimer},     {Shape::Jet, PaintJet},
-    {Shape::IceShard, PaintIceShard}, {Shape::Blast, PaintBlast},     {Shape::TrexHead, PaintTrexHead},
+    {PaintedShape::Blank, PaintBlank},
+    {PaintedShape::Rect, PaintRect},
+    {PaintedShape::RoundedRect, PaintRoundedRect},
+    {PaintedShape::Panel, PaintPanel},
+    {PaintedShape::Button, PaintButton},
+    {PaintedShape::Logo, PaintLogo},
+    {PaintedShape::Planet, PaintPlanet},
+    {PaintedShape::Bubble, PaintBubble},
+    {PaintedShape::Border, PaintBorder},
+    {PaintedShape::Coin, PaintCoin},
+    {PaintedShape::Star, PaintStar},
+    {PaintedShape::Key, PaintKey},
+    {PaintedShape::Alien, PaintAlien},
+    {PaintedShape::Monster, PaintMonster},
+    {PaintedShape::Bolt, PaintBolt},
+    {PaintedShape::Crystal, PaintCrystal},
+    {PaintedShape::Net, PaintNet},
+    {PaintedShape::Tulip, PaintTulip},
+    {PaintedShape::Asteroid, PaintAsteroid},
+    {PaintedShape::Energy, PaintEnergy},
+    {PaintedShape::Heart, PaintHeart},
+    {PaintedShape::Chest, PaintChest},
+    {PaintedShape::Lock, PaintLock},
+    {PaintedShape::Icon, PaintIcon},
+    {PaintedShape::Speaker, PaintIcon},
+    {PaintedShape::Ads, PaintAds},
+    {PaintedShape::Speech, PaintSpeech},
+    {PaintedShape::Dot, PaintDot},
+    {PaintedShape::Arrow, PaintArrow},
+    {PaintedShape::Ufo, PaintUfo},
+    {PaintedShape::AimDot, PaintAimDot},
+    {PaintedShape::Hand, PaintHand},
+    {PaintedShape::LoadingBar, PaintLoadingBar},
+    {PaintedShape::Glow, PaintGlow},
+    {PaintedShape::Timer, PaintTimer},
+    {PaintedShape::Jet, PaintJet},
+    {PaintedShape::IceShard, PaintIceShard},
+    {PaintedShape::Blast, PaintBlast},
+    {PaintedShape::TrexHead, PaintTrexHead},
 };
 
 constexpr bool InShapeOrder() {
@@ -596,7 +622,8 @@ constexpr bool InShapeOrder() {
     return true;
 }
 static_assert(InShapeOrder(), "painters listed in shape order");
-static_assert(std::size(kPainters) == static_cast<std::size_t>(Shape::TrexHead) + 1, "a painter for every shape");
+static_assert(std::size(kPainters) == static_cast<std::size_t>(PaintedShape::TrexHead) + 1,
+              "a painter for every shape");
 
 } // namespace
 
@@ -608,7 +635,7 @@ void ShapePainter::Paint(PicturePainter& p, const PictureSpec& s) {
     if (index < std::size(kPainters)) kPainters[index].paint(k);
     const float glyphPx = k.glyphPx;
     const Vec2 glyphAt = k.glyphAt;
-    if (s.eyes && s.shape != Shape::Alien && s.shape != Shape::Monster) Eyes(p, c, U * 0.1f, false);
+    if (s.eyes && s.shape != PaintedShape::Alien && s.shape != PaintedShape::Monster) Eyes(p, c, U * 0.1f, false);
     if (!s.glyph.empty()) {
         p.Glyph(s.glyph, glyphAt + Vec2{U * 0.01f, -U * 0.01f}, glyphPx, {0, 0, 0, 0.35f * s.glyphColor.a}, true,
                 s.glyphFallback);

@@ -6,10 +6,7 @@
 #include "engine/ui/SpriteRecipes.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
-#include <functional>
-#include <iterator>
 #include <map>
 #include <set>
 #include <tuple>
@@ -18,7 +15,7 @@
 namespace engine {
 namespace {
 
-using Shape = PictureSpec::Shape;
+using CachedShape = PictureSpec::Shape;
 
 struct CacheEntry {
     SDL_Texture* tex = nullptr;
@@ -71,7 +68,7 @@ PictureSpec Sprites::Recipe(const std::string& name) {
 
 Vec2 Sprites::NaturalSize(const std::string& name) { return Recipe(name).naturalSize; }
 
-bool Sprites::IsBlank(const std::string& name) { return Recipe(name).shape == Shape::Blank; }
+bool Sprites::IsBlank(const std::string& name) { return Recipe(name).shape == CachedShape::Blank; }
 
 bool Sprites::FallsBack(const std::string& name) { return Recipe(name).fallback; }
 
@@ -92,7 +89,7 @@ SDL_Texture* Sprites::Texture(Renderer& r, const std::string& name, int w, int h
     auto& cache = S().cache;
     auto make = [&](int tw, int th) -> SDL_Texture* {
         PictureSpec picture = Recipe(name);
-        if (picture.shape == Shape::Blank) return nullptr;
+        if (picture.shape == CachedShape::Blank) return nullptr;
         if (picture.fallback && S().reported.insert(name).second) {
             // A name no kind knows: it shows as a lettered tile, which is a missing picture.
             Log::Warning("sprite \"" + name + "\" has no picture of its own");
