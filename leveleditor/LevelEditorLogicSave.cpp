@@ -11,12 +11,12 @@
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
 #include "level/format/LevelFileReader.hpp"
-#include "leveleditor/LevelEditorAsteroidTempleteLogic.hpp"
+#include "leveleditor/LevelEditorAsteroidTemplateLogic.hpp"
 #include "leveleditor/LevelEditorCreateField.hpp"
 #include "leveleditor/LevelEditorFieldView.hpp"
 #include "leveleditor/LevelEditorItemLogic.hpp"
 #include "leveleditor/LevelEditorLoadLevel.hpp"
-#include "leveleditor/LevelEditorPlanetTempleteLogic.hpp"
+#include "leveleditor/LevelEditorPlanetTemplateLogic.hpp"
 #include "leveleditor/LevelEditorUtils.hpp"
 
 #include <algorithm>
@@ -218,7 +218,7 @@ std::optional<Json> LevelEditorLogic::BuildRowRecord(engine::Entity& row, bool o
     const std::string tag = row.tag();
     const std::vector<engine::Entity*>* items = nullptr;
     Json rec;
-    if (auto* p = row.GetComponent<LevelEditorPlanetTempleteLogic>()) {
+    if (auto* p = row.GetComponent<LevelEditorPlanetTemplateLogic>()) {
         const Json& src = p->sourceRecord;
         const Json tmpl = loader->GetCurrentTemplateData(tag);
         rec = SaveBase(src, tmpl);
@@ -268,7 +268,7 @@ std::optional<Json> LevelEditorLogic::BuildRowRecord(engine::Entity& row, bool o
             rec["borders"] = BorderRecords(p->leftBordersObjList, p->rightBordersObjList, U::MemberOf(src, "borders"),
                                            p->borderSprite);
         items = &p->additionalObjList;
-    } else if (auto* a = row.GetComponent<LevelEditorAsteroidTempleteLogic>()) {
+    } else if (auto* a = row.GetComponent<LevelEditorAsteroidTemplateLogic>()) {
         const Json& src = a->sourceRecord;
         const Json tmpl = loader->GetCurrentTemplateData("Asteroid");
         rec = SaveBase(src, tmpl);

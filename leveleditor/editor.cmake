@@ -7,7 +7,7 @@ list(APPEND LEVELEDITOR_SOURCES
   LevelEditorLogic.cpp
   LevelEditorLogicSave.cpp
   LevelEditorLvlSettingPanelLogic.cpp
-  LevelEditorPlanetTempleteLogic.cpp
+  LevelEditorPlanetTemplateLogic.cpp
   LevelEditorPointerDrag.cpp
   LevelEditorScene.cpp
   LevelEditorUtils.cpp
