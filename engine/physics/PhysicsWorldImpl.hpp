@@ -136,6 +136,9 @@ struct PhysicsWorld::Impl {
 
     PhysicsColliderRecord* RecordOf(const Shape* c) const;
 
+    // The colliders of every fixture holding the point, in Box2D's order.
+    std::vector<PhysicsColliderRecord*> CollidersAt(Vec2 point) const;
+
     // The world-space box around every fixture, for cutting unbounded rays.
     bool WorldExtent(b2AABB& out) const;
 };

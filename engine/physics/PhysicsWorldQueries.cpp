@@ -18,6 +18,23 @@ constexpr float kMaxRayUnits = 1e7f;
 
 } // namespace
 
+std::vector<PhysicsColliderRecord*> PhysicsWorld::Impl::CollidersAt(Vec2 point) const {
+    struct Query : b2QueryCallback {
+        b2Vec2 p;
+        std::vector<PhysicsColliderRecord*> recs;
+        bool ReportFixture(b2Fixture* f) override {
+            if (f->TestPoint(p)) recs.push_back(reinterpret_cast<PhysicsColliderRecord*>(f->GetUserData().pointer));
+            return true;
+        }
+    } q;
+    q.p = ToB2(point);
+    b2AABB box;
+    box.lowerBound = q.p - b2Vec2(1e-4f, 1e-4f);
+    box.upperBound = q.p + b2Vec2(1e-4f, 1e-4f);
+    world->QueryAABB(&q, box);
+    return q.recs;
+}
+
 bool PhysicsWorld::Impl::WorldExtent(b2AABB& out) const {
     bool any = false;
     for (auto& cr : colliders)
@@ -55,23 +72,8 @@ std::vector<RayHit> PhysicsWorld::RaycastAll(Vec2 origin, Vec2 direction, float 
         float dist;
     };
     std::vector<Hit> hits;
-    if (Physics::queriesStartInColliders) {
-        struct Query : b2QueryCallback {
-            b2Vec2 p;
-            std::vector<b2Fixture*> inside;
-            bool ReportFixture(b2Fixture* f) override {
-                if (f->TestPoint(p)) inside.push_back(f);
-                return true;
-            }
-        } q;
-        q.p = ToB2(origin);
-        b2AABB box;
-        box.lowerBound = q.p - b2Vec2(1e-4f, 1e-4f);
-        box.upperBound = q.p + b2Vec2(1e-4f, 1e-4f);
-        m.world->QueryAABB(&q, box);
-        for (b2Fixture* f : q.inside)
-            hits.push_back({reinterpret_cast<PhysicsColliderRecord*>(f->GetUserData().pointer), origin, -dir, 0.f});
-    }
+    if (Physics::queriesStartInColliders)
+        for (PhysicsColliderRecord* rec : m.CollidersAt(origin)) hits.push_back({rec, origin, -dir, 0.f});
     if (length > 1e-3f) {
         struct Cast : b2RayCastCallback {
             std::vector<Hit>* hits;
@@ -124,20 +126,7 @@ std::vector<Shape*> SortedColliders(const std::vector<PhysicsColliderRecord*>& r
 std::vector<Shape*> PhysicsWorld::OverlapPointAll(Vec2 point, bool includeTriggers) {
     Impl& m = *impl_;
     if (Physics::autoSyncTransforms) m.Sync();
-    struct Query : b2QueryCallback {
-        b2Vec2 p;
-        std::vector<PhysicsColliderRecord*> recs;
-        bool ReportFixture(b2Fixture* f) override {
-            if (f->TestPoint(p)) recs.push_back(reinterpret_cast<PhysicsColliderRecord*>(f->GetUserData().pointer));
-            return true;
-        }
-    } q;
-    q.p = ToB2(point);
-    b2AABB box;
-    box.lowerBound = q.p - b2Vec2(1e-4f, 1e-4f);
-    box.upperBound = q.p + b2Vec2(1e-4f, 1e-4f);
-    m.world->QueryAABB(&q, box);
-    return SortedColliders(q.recs, includeTriggers);
+    return SortedColliders(m.CollidersAt(point), includeTriggers);
 }
 
 std::vector<Shape*> PhysicsWorld::OverlapCircleAll(Vec2 center, float radius, bool includeTriggers) {
