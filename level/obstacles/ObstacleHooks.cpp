@@ -92,8 +92,7 @@ Entity* BuildCrystal(CreateGameField& field, const Json& row, const Json& item, 
     if (stand == FieldTags::kLeftBorder || stand == FieldTags::kRightBorder) {
         carrier = &container;
     } else if (stand == FieldTags::kAsteroid) {
-        if (LevelHooks::Get().asteroidOfField)
-            carrier = LevelHooks::Get().asteroidOfField(container, LevelFileReader::Int(item, "asteroid_index"));
+        carrier = CreateGameField::AsteroidOfField(container, LevelFileReader::Int(item, "asteroid_index"));
     } else if (Utils::IsPlanetTag(stand)) {
         carrier = host;
     }

@@ -1,4 +1,5 @@
 #include "level/planets/ObjectGameLogic.hpp"
+#include "level/planets/SpecialPlanet.hpp"
 
 #include "core/ui/EnableObject.hpp"
 #include "core/ui/FieldTags.hpp"
@@ -293,10 +294,10 @@ void ObjectGameLogic::PausedTimePlanetObj(bool isPaused) {
             if (isPaused) timer->PausedTimer();
             else timer->UnPausedTimer();
         }
-    if (!LevelHooks::Get().pausePiecesHook) return;
-    for (Entity* pieces : {bubblePlanetPiecesCnt.get(), icePlanetPiecesCnt.get()})
-        if (pieces) LevelHooks::Get().pausePiecesHook(*pieces, isPaused);
+    if (SpecialPlanet* kind = specialPlanet.get()) kind->SetPaused(isPaused);
 }
+
+engine::Component* ObjectGameLogic::SpecialComponent() const { return specialPlanet.get(); }
 
 void ObjectGameLogic::StartCompleteEffect(Entity* playerObj) {
     playerObject = playerObj;

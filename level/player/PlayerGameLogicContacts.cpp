@@ -22,8 +22,10 @@
 #include "level/play/MoveGameField.hpp"
 #include "level/planets/ObjectGameLogic.hpp"
 #include "level/planets/PlanetTimerLogic.hpp"
+#include "level/planets/SpecialPlanet.hpp"
 #include "level/screen/LevelHooks.hpp"
 #include "level/aliens/SlowMobiusSkillLogic.hpp"
+#include "level/aliens/MagnittoSkillLogic.hpp"
 #include "level/play/TrajectoryLogic.hpp"
 
 #include <algorithm>
@@ -126,8 +128,8 @@ void PlayerGameLogic::HandleContact(Entity& other) {
     }
     if (own == FieldTags::kPlayerComplete || own == FieldTags::kPlayerCaught) {
         if (IsPickupTag(tag)) CollectPickup(other, tag);
-        else if (tag == LevelTags::kMagnittoSkill && LevelHooks::Get().activatePursuit && other.parent())
-            LevelHooks::Get().activatePursuit(*other.parent(), entity());
+        else if (tag == LevelTags::kMagnittoSkill && other.parent())
+            MagnittoSkillLogic::ActivatePursuitOf(*other.parent(), entity());
     }
 }
 
@@ -183,28 +185,8 @@ void PlayerGameLogic::LandOnObject(Entity& planet, const std::string& tag) {
     if (tag == FieldTags::kCheckPointPlanet && logic) {
         logic->isObjectFixedStop = false;
         logic->StartRotateToAngle(logic->startRotate, 1.f);
-    } else if (tag == FieldTags::kGeyserPlanet) {
-        if (LevelHooks::Get().onLandGeyserPlanet) LevelHooks::Get().onLandGeyserPlanet(*this, planet);
-    } else if (tag == FieldTags::kTrexPlanet) {
-        if (LevelHooks::Get().onLandTrexPlanet) LevelHooks::Get().onLandTrexPlanet(*this, planet);
-    } else if (tag == FieldTags::kBubblePlanet) {
-        isPlayerMove = false;
-        if (LevelHooks::Get().onLandBubblePlanet) LevelHooks::Get().onLandBubblePlanet(*this, planet);
-    } else if (tag == FieldTags::kBombPlanet && logic) {
-        if (Entity* t = logic->timerObject.get())
-            if (auto* timer = t->GetComponent<PlanetTimerLogic>()) {
-                timer->isPlayerOnPlanet = true;
-                timer->StartTimer();
-            }
-    } else if (tag == FieldTags::kIcePlanet && logic) {
-        if (Entity* t = logic->timerObject.get())
-            if (auto* timer = t->GetComponent<PlanetTimerLogic>()) {
-                timer->isPlayerOnPlanet = true;
-                // The ice pieces decide whether the count starts (they may hold the player
-                // already); without them the countdown runs as on a bomb.
-                if (LevelHooks::Get().onLandIcePlanet) LevelHooks::Get().onLandIcePlanet(*this, planet);
-                else timer->StartTimer();
-            }
+    } else if (SpecialPlanet* kind = SpecialPlanet::Of(planet)) {
+        kind->OnPlayerLands(*this, planet);
     }
 
     if (tag == FieldTags::kHomePlanet) {
@@ -284,13 +266,13 @@ void PlayerGameLogic::SteerableContact(Entity& other, const std::string& tag, in
         ClearFlags();
         UserSkinManager::SetNewSkinTypeIndexForUser(kPoseCaught, entity());
         SlowMobiusSkillLogic::StopClearLongRewidingData();
-        if (LevelHooks::Get().onTrexZone) LevelHooks::Get().onTrexZone(*this, other);
+        if (SpecialPlanet* kind = SpecialPlanet::OfZone(other)) kind->OnTrapZone(*this, other);
         else StartGameCompleteEffectOnField(ResultNames::kTrexPlanetCaught, &other, &entity());
     } else if (tag == LevelTags::kGeyser) {
         ClearFlags();
         SlowMobiusSkillLogic::StopClearLongRewidingData();
-        if (LevelHooks::Get().onGeyserZone) {
-            LevelHooks::Get().onGeyserZone(*this, other);
+        if (SpecialPlanet* kind = SpecialPlanet::OfZone(other)) {
+            kind->OnTrapZone(*this, other);
         } else {
             UserSkinManager::SetNewSkinTypeIndexForUser(kPoseCaught, entity());
             StartGameCompleteEffectOnField(ResultNames::kGeyser, &other, &entity());
@@ -299,7 +281,7 @@ void PlayerGameLogic::SteerableContact(Entity& other, const std::string& tag, in
         ObstacleContact(other, tag, skin);
     } else if (tag == LevelTags::kMagnittoSkill) {
         if (Entity* item = other.parent()) {
-            if (LevelHooks::Get().activatePursuit) LevelHooks::Get().activatePursuit(*item, entity());
+            MagnittoSkillLogic::ActivatePursuitOf(*item, entity());
             if (GameScreen* screen = GameScreen::Get()) screen->AddActivatePursuitObject(item);
         }
     } else if (IsPickupTag(tag)) {
@@ -426,7 +408,7 @@ void PlayerGameLogic::CollectPickup(Entity& other, const std::string& tag) {
 }
 
 void PlayerGameLogic::СaughtCoinObject(Entity& curObj) {
-    if (LevelHooks::Get().stopPursuit) LevelHooks::Get().stopPursuit(curObj);
+    MagnittoSkillLogic::StopPursuitOf(curObj);
     engine::Json& game = UserDataManager::GetGameUserData();
     if (!game.is_object()) return;
     const int count = SaveJson::Int32(SaveJson::Get(game, "collectCoinsInLevel")) + 1;
@@ -453,7 +435,7 @@ void PlayerGameLogic::СaughtAddedCoinObject(Entity& curObj) {
 }
 
 void PlayerGameLogic::СaughtKeyObject(Entity& curObj) {
-    if (LevelHooks::Get().stopPursuit) LevelHooks::Get().stopPursuit(curObj);
+    MagnittoSkillLogic::StopPursuitOf(curObj);
     engine::Json& game = UserDataManager::GetGameUserData();
     if (!game.is_object()) return;
     engine::Json& keys = SaveJson::ArrayIn(game, "collectKeysInLevel");
@@ -469,22 +451,11 @@ void PlayerGameLogic::СaughtKeyObject(Entity& curObj) {
 // ---- leaving a planet --------------------------------------------------------------------------
 
 void PlayerGameLogic::OnLeavePlanet(Entity& planet) {
-    const std::string& tag = planet.tag();
-    auto* logic = planet.GetComponent<ObjectGameLogic>();
-    PlanetTimerLogic* timer = nullptr;
-    if (logic)
-        if (Entity* t = logic->timerObject.get()) timer = t->GetComponent<PlanetTimerLogic>();
-    if (tag == FieldTags::kBombPlanet) {
-        if (timer) {
-            timer->isPlayerOnPlanet = false;
-            timer->StopTimer();
-        }
-    } else if (tag == FieldTags::kBubblePlanet) {
-        if (LevelHooks::Get().onLeaveBubblePlanet) LevelHooks::Get().onLeaveBubblePlanet(planet);
-    } else if (tag == FieldTags::kIcePlanet) {
-        if (LevelHooks::Get().onLeaveIcePlanet) LevelHooks::Get().onLeaveIcePlanet(planet);
-        if (timer) timer->StopTimer();
-    } else if (tag == FieldTags::kGeyserPlanet) {
-        if (LevelHooks::Get().onLeaveGeyserPlanet) LevelHooks::Get().onLeaveGeyserPlanet(planet);
-    }
+    if (SpecialPlanet* kind = SpecialPlanet::Of(planet)) kind->OnPlayerLeaves(planet);
+}
+
+void PlayerGameLogic::LandCaught() {
+    UserSkinManager::SetNewSkinTypeIndexForUser(kPoseCaught, entity());
+    entity().SetTag(FieldTags::kPlayer);
+    if (GameScreen* screen = GameScreen::Get()) screen->LockGameFieldBtn(&entity());
 }

@@ -20,7 +20,6 @@
 #include "level/aliens/SlowMobiusSkillLogic.hpp"
 #include "level/aliens/MagnittoSkillLogic.hpp"
 #include "level/aliens/AlchemistSkillLogic.hpp"
-#include "level/planets/HazardPlanetHooks.hpp"
 #include "level/planets/HazardPlanetTemplates.hpp"
 #include "level/play/TargetPointerLogic.hpp"
 
@@ -117,12 +116,8 @@ void RegisterHooks() {
         if (auto* s = Current()) s->GotoSelector();
     };
     GameScreen::RegisterHooks();
-    CreateGameField::InstallHooks();
     ObstacleHooks::Install();
     SlowMobiusSkillLogic::InstallHooks();
-    MagnittoSkillLogic::InstallHooks();
-    AlchemistSkillLogic::InstallHooks();
-    HazardPlanetHooks::Install();
 }
 
 } // namespace GameScene

@@ -2,6 +2,7 @@
 // one follower (result dialog, in-level hint, rewind, respawn dialog), plus the resumption of
 // play after a rewind.
 #include "level/screen/GameScreen.hpp"
+#include "level/planets/SpecialPlanet.hpp"
 
 #include "core/audio/AudioManager.hpp"
 #include "core/save/TutorialStages.hpp"
@@ -81,13 +82,9 @@ void HideSkillBadge() {
     if (LevelHooks::Get().hideAlienSkillAnimObj) LevelHooks::Get().hideAlienSkillAnimObj();
 }
 
-void ResetRewind() {
-    if (LevelHooks::Get().resetRewindDataCollect) LevelHooks::Get().resetRewindDataCollect();
-}
+void ResetRewind() { SlowMobiusSkillLogic::ResetRewindDataCollect(); }
 
-void StopRecording() {
-    if (LevelHooks::Get().stopRecordingTimeFrame) LevelHooks::Get().stopRecordingTimeFrame();
-}
+void StopRecording() { SlowMobiusSkillLogic::StopRecordingTimeFrame(); }
 
 } // namespace
 
@@ -212,22 +209,21 @@ Entity* GameScreen::PlayFailEffect(const std::string& completeType, Entity* curO
         if (PlayerGameLogic* pgl = PlayerLogic(playerObj)) pgl->CreatePlayerDragOutEffect(curObj);
         return nullptr;
     }
-    if (completeType == ResultNames::kBombPlanet) {
-        if (curObj)
-            if (auto* logic = curObj->GetComponent<ObjectGameLogic>())
-                return logic->CreateBoomEffect(*curObj, playerObj);
-        return nullptr;
-    }
     if (!FindDelay(completeType)) {
         engine::Log::Warning("GameScreen: no fail effect is known for \"" + completeType + "\"");
         return nullptr;
     }
     // The special planets and obstacles build their own fail animations.
-    Entity* anim = nullptr;
-    auto& effects = LevelHooks::Get().failEffects;
-    if (auto it = effects.find(completeType); it != effects.end() && it->second) anim = it->second(curObj, playerObj);
+    if (curObj) {
+        SpecialPlanet* kind = SpecialPlanet::Of(*curObj);
+        if (!kind) kind = SpecialPlanet::OfZone(*curObj);
+        if (kind && kind->ResultName() == completeType) return kind->FailEffect(curObj, playerObj);
+        auto& effects = LevelHooks::Get().failEffects;
+        if (auto it = effects.find(completeType); it != effects.end() && it->second)
+            return it->second(curObj, playerObj);
+    }
     if (completeType == ResultNames::kTrexPlanetCaught) return curObj ? curObj->parent() : nullptr;
-    return anim;
+    return nullptr;
 }
 
 // ---- followers ------------------------------------------------------------------------------

@@ -85,7 +85,6 @@ protected:
         engine::PhysicsWorld::Get().Install();
         engine::AnimationSystem::Install();
         LevelHooks::Reset();
-        CreateGameField::InstallHooks();
         FieldTemplates::Register();
         PlayerTemplate::Register();
         UserDataManager::UserData = UserDataManager::BuiltInDefaultDocument();
@@ -247,7 +246,6 @@ TEST_F(AsteroidFieldFixture, AZeroDirectionSpinsForwardsRatherThanWithoutASign) 
 TEST_F(AsteroidFieldFixture, ACrystalStandsOnTheAsteroidItNamesAndJoinsItsLinkedObjects) {
     ObstacleTemplates::Register();
     ObstacleHooks::Install();
-    CreateGameField::InstallHooks();
     Json level = AsteroidLevel();
     auto crystal = [](int index) {
         return Json{{"tag", "ObstacleCrystal"},

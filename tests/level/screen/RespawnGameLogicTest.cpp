@@ -1,4 +1,5 @@
 #include "level/screen/RespawnGameLogic.hpp"
+#include "level/planets/BombPlanetLogic.hpp"
 
 #include "level/play/MoveGameField.hpp"
 #include "level/planets/ObjectGameLogic.hpp"
@@ -107,16 +108,17 @@ TEST_F(RespawnField, BulkResetWithoutAnExcludedContainerOnlyListsTheAdditionalOb
     EXPECT_NE(std::find(list.begin(), list.end(), probe), list.end());
 }
 
-TEST_F(RespawnField, WithoutInstalledResetsTheBombPlanetsCountDownIsGivenBack) {
+TEST_F(RespawnField, TheBombPlanetsCountDownIsGivenBack) {
     Play({"BombPlanet", "BombPlanet"});
-    LevelHooks::Get().respawnHazardPlanet = nullptr;
     FailAfterLandingOn(1);
     // Count-downs of their own, as the bomb's part gives them.
     std::vector<PlanetTimerLogic*> timers;
     for (int row : {1, 2}) {
         auto& t = PlanetTimerLogic::Create(*Cnt(row));
         timers.push_back(&t);
-        PlanetOf(row)->GetComponent<ObjectGameLogic>()->timerObject = &t.entity();
+        auto* logic = PlanetOf(row)->GetComponent<ObjectGameLogic>();
+        logic->timerObject = &t.entity();
+        logic->specialPlanet = t.entity().GetComponent<BombPlanetLogic>();
     }
     // Counts partly run down: each is given back up to its count, one every 0.15 s.
     timers[0]->_timerCount = 10;
