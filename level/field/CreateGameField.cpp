@@ -1,4 +1,5 @@
 #include "level/field/CreateGameField.hpp"
+#include "level/obstacles/Obstacle.hpp"
 
 #include "core/audio/AudioManager.hpp"
 #include "core/audio/SoundIds.hpp"
@@ -262,8 +263,8 @@ void CreateGameField::GameFieldSetActiveState(const std::string& state, bool isR
     for (auto& ref : activeGO) {
         Entity* go = ref.get();
         if (!go || !known) continue;
-        if (go->CompareTag(FieldTags::kObstacleMrGreen) || go->CompareTag(FieldTags::kObstacleTulip)) {
-            if (LevelHooks::Get().setObstacleState) LevelHooks::Get().setObstacleState(*go, state, isRespawn);
+        if (auto* obstacle = go->GetComponent<Obstacle>()) {
+            obstacle->SetFieldState(state);
             continue;
         }
         auto* logic = go->GetComponent<ObjectGameLogic>();

@@ -117,6 +117,12 @@ public:
     std::vector<engine::Entity*> CreateAdditionalObject(const engine::Json& row, engine::Entity& container,
                                                         engine::Entity* host, const std::string& indexText, float y,
                                                         int i, std::vector<engine::Ref<engine::Entity>>& pausedList);
+    /// An obstacle item: built by the builder its "tag" names, set up in the container and
+    /// returned (null: nothing made). isPaused: it goes on the paused list.
+    engine::Entity* CreateObstacle(const engine::Json& row, const engine::Json& item, engine::Entity& container,
+                                   engine::Entity* host, const std::string& indexText, bool& isPaused);
+    /// Gives an obstacle (its own parts first) back to the pool.
+    void ReleaseObstacle(engine::Entity& obstacle);
     engine::Entity* CreateCoinsGroup(const engine::Json& row, const engine::Json& item, engine::Entity& container,
                                      const std::string& indexText);
     engine::Entity* CreateKeyObject(const engine::Json& row, const engine::Json& item, float y, int i);

@@ -142,13 +142,11 @@ std::vector<Entity*> CreateGameField::CreateAdditionalObject(const Json& row, En
         const std::string tag = Txt(item, "tag");
         Entity* obj = nullptr;
         if (Utils::IsObstacleTag(tag)) {
-            if (LevelHooks::Get().buildObstacle) {
-                bool paused = false;
-                obj = LevelHooks::Get().buildObstacle(*this, row, item, container, host, indexText, y, paused);
-                if (obj && paused) pausedList.emplace_back(obj);
-                // Obstacles move and vanish: the rewind records them like the planets.
-                if (obj) SlowMobiusSkillLogic::ReInitRiwindingObj(obj);
-            }
+            bool paused = false;
+            obj = CreateObstacle(row, item, container, host, indexText, paused);
+            if (obj && paused) pausedList.emplace_back(obj);
+            // Obstacles move and vanish: the rewind records them like the planets.
+            if (obj) SlowMobiusSkillLogic::ReInitRiwindingObj(obj);
         } else if (Utils::IsCoinsCntTag(tag)) {
             obj = CreateCoinsGroup(row, item, container, indexText);
         } else if (tag == FieldTags::kKey) {

@@ -81,8 +81,7 @@ void CreateGameField::RecoveryAdditionalObj(Entity& container) {
         if (!obj) continue;
         const std::string tag = obj->tag();
         if (Utils::IsObstacleTag(tag)) {
-            if (LevelHooks::Get().releaseObstacle) LevelHooks::Get().releaseObstacle(*this, *obj);
-            else CheckCachedObjAsUnusedByTag(tag, obj);
+            ReleaseObstacle(*obj);
         } else if (Utils::IsCoinsCntTag(tag)) {
             if (auto* group = obj->GetComponent<CoinsCntLogic>()) {
                 for (Entity* c : group->GetCoinsObjList()) CheckCachedObjAsUnusedByTag(kCoinObj, c);

@@ -98,6 +98,8 @@ public:
     /// The bomb's explosion (one at a time); returns it.
     engine::Entity* CreateBoomEffect(engine::Entity& curObj, engine::Entity* playerObj);
     void ObjectGameLogicClearAdditionalObj();
+    /// Takes an obstacle off the list of those that go with the planet.
+    void UnlinkAdditionalObj(engine::Entity& obj);
     engine::Routine CoroutineHideActiveBombPlanet(engine::Ref<engine::Entity> playerObj);
     void RespawnBombPlanet(int resetTimer);
     void RewindBombPlanet();

@@ -1,6 +1,9 @@
 // The player's contacts: the dispatch by the other object's tag, the landing, the win, the
 // fails and the pickups, and what each landing writes into the current try.
 #include "level/player/PlayerGameLogic.hpp"
+#include "level/obstacles/ObstacleTulipLogic.hpp"
+#include "level/obstacles/ObstacleKillerSkillLogic.hpp"
+#include "level/obstacles/Obstacle.hpp"
 
 #include "core/audio/AudioManager.hpp"
 #include "core/audio/SoundIds.hpp"
@@ -322,18 +325,18 @@ void PlayerGameLogic::ObstacleContact(Entity& other, const std::string& tag, int
     // Which object a contact names, when the obstacle's own part does not say: the zone of a
     // lightning sits two levels under the obstacle, a tulip and a net one level.
     auto resolve = [&](Entity* fallback) -> Entity* {
-        if (LevelHooks::Get().resolveObstacle)
-            if (Entity* o = LevelHooks::Get().resolveObstacle(tag, other)) return o;
+        // The net's collider sits inside its scaled part; the catch object above it is what
+        // the result names.
+        if (tag == FieldTags::kObstacleNet)
+            if (auto* killer = other.GetComponentAbove<ObstacleKillerSkillLogic>()) return &killer->entity();
         return fallback ? fallback : &other;
     };
-    auto killable = [&](Entity* obstacle) {
-        return obstacle && skin == kRedAlien && LevelHooks::Get().isKillable && LevelHooks::Get().isKillable(*obstacle);
-    };
+    auto killable = [&](Entity* obstacle) { return obstacle && skin == kRedAlien && Obstacle::IsKillable(*obstacle); };
     auto kill = [&](Entity* obstacle, Entity* cnt) {
         // A destroyed obstacle has nothing left to rewind.
         SlowMobiusSkillLogic::RemoveRewindingObject(obstacle);
         if (cnt) SlowMobiusSkillLogic::RemoveRewindingObject(cnt);
-        if (LevelHooks::Get().killObstacle) LevelHooks::Get().killObstacle(*obstacle, &entity(), cnt);
+        Obstacle::KillObstacle(*obstacle, &entity(), cnt);
     };
     Entity* self = &entity();
 
@@ -360,7 +363,7 @@ void PlayerGameLogic::ObstacleContact(Entity& other, const std::string& tag, int
         if (killable(&other)) return kill(&other, cnt);
         AudioManager::PlaySound(SoundIds::kPlayerDiedSound);
         ClearFlags();
-        if (LevelHooks::Get().stopTulip) LevelHooks::Get().stopTulip(*cnt);
+        if (auto* tulip = cnt->GetComponent<ObstacleTulipLogic>()) tulip->StopMoving();
         UserSkinManager::SetNewSkinTypeIndexForUser(kPoseCaught, *self);
         StartGameCompleteEffectOnField(ResultNames::kObstacleTulip, cnt, self);
     } else if (tag == FieldTags::kObstacleNet) {

@@ -13,7 +13,7 @@
 #include "level/screen/GameScreen.hpp"
 #include "level/format/LevelTags.hpp"
 #include "level/play/MoveGameField.hpp"
-#include "level/obstacles/ObstacleHooks.hpp"
+#include "level/obstacles/Obstacle.hpp"
 #include "level/obstacles/ObstacleTemplates.hpp"
 #include "level/player/PlayerTemplate.hpp"
 #include "level/screen/RespawnGameLogic.hpp"
@@ -51,7 +51,7 @@ void Build() {
     using engine::Entity;
     FieldTemplates::Register();
     ObstacleTemplates::Register();
-    ObstacleHooks::StartLevel();
+    Obstacle::StartLevel();
     PlayerTemplate::Register();
     HazardPlanetTemplates::Register();
 
@@ -116,7 +116,10 @@ void RegisterHooks() {
         if (auto* s = Current()) s->GotoSelector();
     };
     GameScreen::RegisterHooks();
-    ObstacleHooks::Install();
+    // The obstacle that ended the try, when a respawn is granted or a rewind finishes.
+    CoreHooks::Get().killObstacleHook = [](engine::Entity& obstacle, engine::Entity& container) {
+        Obstacle::KillObstacle(obstacle, nullptr, &container);
+    };
     SlowMobiusSkillLogic::InstallHooks();
 }
 

@@ -2,6 +2,8 @@
 // one follower (result dialog, in-level hint, rewind, respawn dialog), plus the resumption of
 // play after a rewind.
 #include "level/screen/GameScreen.hpp"
+#include "level/obstacles/ObstacleNetLogic.hpp"
+#include "level/obstacles/Obstacle.hpp"
 #include "level/planets/SpecialPlanet.hpp"
 
 #include "core/audio/AudioManager.hpp"
@@ -190,8 +192,8 @@ Entity* GameScreen::PlayFailEffect(const std::string& completeType, Entity* curO
             }
         if (playerObj) {
             EnableObject::Of(*playerObj).Enable(false);
-            if (curObj && LevelHooks::Get().netPlayerHolder)
-                if (Entity* holder = LevelHooks::Get().netPlayerHolder(*curObj)) {
+            if (auto* net = curObj ? curObj->GetComponent<ObstacleNetLogic>() : nullptr)
+                if (Entity* holder = net->CaughtPlayerHolder()) {
                     const engine::Vec3 s = playerObj->transform().scale;
                     holder->transform().scale = {s.x - kNetHolderShrink, s.y - kNetHolderShrink,
                                                  s.z - kNetHolderShrink};
@@ -218,9 +220,8 @@ Entity* GameScreen::PlayFailEffect(const std::string& completeType, Entity* curO
         SpecialPlanet* kind = SpecialPlanet::Of(*curObj);
         if (!kind) kind = SpecialPlanet::OfZone(*curObj);
         if (kind && kind->ResultName() == completeType) return kind->FailEffect(curObj, playerObj);
-        auto& effects = LevelHooks::Get().failEffects;
-        if (auto it = effects.find(completeType); it != effects.end() && it->second)
-            return it->second(curObj, playerObj);
+        if (auto* obstacle = curObj->GetComponent<Obstacle>(); obstacle && obstacle->ResultName() == completeType)
+            return obstacle->FailEffect(curObj, playerObj);
     }
     if (completeType == ResultNames::kTrexPlanetCaught) return curObj ? curObj->parent() : nullptr;
     return nullptr;

@@ -24,16 +24,6 @@ struct LevelHooks {
 
     // ---- the player's contacts and launch ------------------------------------------------------
 
-    /// Obstacle parts: the object a contact with this collider's object names (the
-    /// obstacle or its container, by tag). Empty: the rule's own default (see the player).
-    std::function<Obj*(const std::string& tag, Obj& contact)> resolveObstacle;
-    /// The red alien may destroy this obstacle (it carries the kill component).
-    std::function<bool(Obj& obstacle)> isKillable;
-    /// Destroys an obstacle touched by the red alien; the player flies on.
-    std::function<void(Obj& obstacle, Obj* player, Obj* obstacleCnt)> killObstacle;
-    /// A tulip that caught the player stops moving.
-    std::function<void(Obj& tulipCnt)> stopTulip;
-
     /// The star panel refresh after a pickup.
     std::function<void()> updateStarPanel;
 
@@ -41,16 +31,6 @@ struct LevelHooks {
     // The field objects it does not build itself (special planets, obstacles, asteroid fields,
     // checkpoint levels, the green alien's twins); without them it makes what it can.
 
-    /// An obstacle item (tag "Obstacle…"): builds and sets it up in the container, returns it
-    /// (null: nothing made). isPaused tells the builder to add it to the paused list.
-    std::function<Obj*(CreateGameField&, const engine::Json& row, const engine::Json& item, Obj& container, Obj* host,
-                       const std::string& indexText, float y, bool& isPaused)>
-        buildObstacle;
-    /// Releases an obstacle (its own parts first) back to the pool.
-    std::function<void(CreateGameField&, Obj& obstacle)> releaseObstacle;
-    /// Field states on the moving obstacles of the window ("ObstacleMrGreen", "ObstacleTulip"):
-    /// state is "Stop", "Pause" or "Start".
-    std::function<void(Obj& obstacle, const std::string& state, bool isRespawn)> setObstacleState;
     /// On a first start before the tutorial's opening stage is done, the tutorial brings the
     /// player in itself. True: it has taken that over. Empty (no tutorial stages yet) or false:
     /// the builder brings the player in as on any other start.
@@ -58,13 +38,6 @@ struct LevelHooks {
 
     // ---- the end of a try ----------------------------------------------------------------------
     // Without them the end of a try takes the next follower (hint, rewind, respawn, result).
-
-    /// The fail effect of a result name ("IcePlanet", "Geyser", "ObstacleTulip" …) on the
-    /// object that ended the try; returns the fail animation object (null: none).
-    using FailEffect = std::function<Obj*(Obj* curObj, Obj* playerObj)>;
-    std::map<std::string, FailEffect> failEffects;
-    /// The net's player holder (ObstacleNetLogic.playerCnt) of a net that caught the player.
-    std::function<Obj*(Obj& net)> netPlayerHolder;
 
     /// Shows the in-level hint of a type (0 fall off the field, 1 fall past a border) and calls
     /// `onClose` when the player closes it (ActiveTutorialDialog.OpenActiveTutorialDialog).
@@ -93,8 +66,6 @@ struct LevelHooks {
     std::function<void(Obj* diary)> openDiaryDialog;
 
     // ---- field objects -------------------------------------------------------------------------
-    /// Obstacle kill effect used when linked obstacles go; empty: the obstacle is destroyed.
-    std::function<void(Obj& obstacle)> killLinkedObstacleHook;
 
     // ---- the map -------------------------------------------------------------------------------
     /// DailyQuestManager.DailyQuestCompleteGoal (the map's manager sits above this layer).

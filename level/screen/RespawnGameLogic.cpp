@@ -1,4 +1,5 @@
 #include "level/screen/RespawnGameLogic.hpp"
+#include "level/obstacles/Obstacle.hpp"
 #include "level/planets/SpecialPlanet.hpp"
 
 #include "core/audio/AudioManager.hpp"
@@ -191,8 +192,7 @@ void RespawnGameLogic::ClearDangerousObstacle(const std::vector<Entity*>& addedO
     for (auto& ref : dangerous) {
         Entity* o = ref.get();
         if (!o || o->isDestroyed()) continue;
-        if (auto& kill = LevelHooks::Get().killObstacle) kill(*o, nullptr, o);
-        else Entity::Destroy(o);
+        Obstacle::KillObstacle(*o, nullptr, o);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "level/planets/ObjectGameLogic.hpp"
 #include "tests/level/support/LevelSceneFixture.hpp"
 #include "tests/level/support/RecordingSpecialPlanet.hpp"
+#include "tests/level/support/RecordingObstacle.hpp"
 
 #include "engine/GameClock.hpp"
 #include "engine/anim/AnimationClip.hpp"
@@ -22,6 +23,7 @@ namespace {
 
 using engine::Entity;
 using engine::Vec3;
+using leveltest::RecordingObstacle;
 using leveltest::RecordingSpecialPlanet;
 
 constexpr int kWhite = 4;
@@ -221,7 +223,9 @@ TEST_F(RewindLevel, MissingAnimationReportsDoNotLeaveTheFieldLocked) {
     anim.Play("StuckFailAnim");
     Entity& obstacle = Entity::Create("Stuck", field->bordersCntObj.get());
     obstacle.SetTag("ObstacleTulip");
-    LevelHooks::Get().failEffects[ResultNames::kObstacleTulip] = [&](Entity*, Entity*) { return &fx; };
+    auto& tulip = obstacle.AddComponent<RecordingObstacle>();
+    tulip.resultName = ResultNames::kObstacleTulip;
+    tulip.failEffect = [&](Entity*, Entity*) { return &fx; };
     LaunchAndFail(ResultNames::kObstacleTulip, &obstacle);
     RunFor(3.f, kStep);
     EXPECT_EQ(Count("rewind: finished"), 0) << "still waiting for the fail animation";
@@ -246,8 +250,10 @@ TEST_F(RewindLevel, AFailAnimationThatEndsAndHasARewindStateIsPlayedBack) {
     back.Curve("", engine::AnimationClip::kScale, {{0.f, 2.f}, {0.5f, 1.f}});
     anim.AddClip(std::move(back));
     anim.Play("IceFailAnim");
-    LevelHooks::Get().failEffects[ResultNames::kIcePlanet] = [&](Entity*, Entity*) { return &fx; };
     Entity& ice = Entity::Create("Ice", field->bordersCntObj.get());
+    auto& kind = RecordingSpecialPlanet::On(ice);
+    kind.resultName = ResultNames::kIcePlanet;
+    kind.failEffect = [&](Entity*, Entity*) { return &fx; };
     LaunchAndFail(ResultNames::kIcePlanet, &ice);
     RunFor(6.f, kStep);
     EXPECT_EQ(Count("no word of"), 0);
@@ -267,8 +273,9 @@ TEST_F(RewindLevel, AnObstacleDestroyedByTheRedAlienLeavesTheRecording) {
     SlowMobiusSkillLogic::ReInitRiwindingObj(&crystal);
     ASSERT_TRUE(SlowMobiusSkillLogic::IsRewindObjAdd(&crystal));
     std::vector<Entity*> killed;
-    LevelHooks::Get().isKillable = [](Entity&) { return true; };
-    LevelHooks::Get().killObstacle = [&](Entity& obstacle, Entity*, Entity*) { killed.push_back(&obstacle); };
+    auto& kind = crystal.AddComponent<RecordingObstacle>();
+    kind.killable = true;
+    kind.onKill = [&](Entity& obstacle, Entity*, Entity*) { killed.push_back(&obstacle); };
     Player()->GetComponent<PlayerGameLogic>()->HandleContact(crystal);
     ASSERT_EQ(killed.size(), 1u);
     EXPECT_FALSE(SlowMobiusSkillLogic::IsRewindObjAdd(&crystal));

@@ -7,7 +7,6 @@
 #include "level/format/LevelTags.hpp"
 #include "level/play/MoveGameField.hpp"
 #include "level/planets/ObjectGameLogic.hpp"
-#include "level/obstacles/ObstacleHooks.hpp"
 #include "level/obstacles/ObstacleTemplates.hpp"
 #include "level/player/PlayerTemplate.hpp"
 
@@ -245,7 +244,6 @@ TEST_F(AsteroidFieldFixture, AZeroDirectionSpinsForwardsRatherThanWithoutASign) 
 
 TEST_F(AsteroidFieldFixture, ACrystalStandsOnTheAsteroidItNamesAndJoinsItsLinkedObjects) {
     ObstacleTemplates::Register();
-    ObstacleHooks::Install();
     Json level = AsteroidLevel();
     auto crystal = [](int index) {
         return Json{{"tag", "ObstacleCrystal"},

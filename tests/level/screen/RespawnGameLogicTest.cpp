@@ -1,3 +1,4 @@
+#include "tests/level/support/RecordingObstacle.hpp"
 #include "level/screen/RespawnGameLogic.hpp"
 #include "level/planets/BombPlanetLogic.hpp"
 
@@ -136,7 +137,7 @@ TEST_F(RespawnField, ClearsActiveObstaclesNearerThan500ToTheLastPlanet) {
     Play({"Planet", "Planet"});
     FailAfterLandingOn(1);
     std::vector<std::string> killed;
-    LevelHooks::Get().killObstacle = [&](Entity& o, Entity* player, Entity* cnt) {
+    auto recordKill = [&](Entity& o, Entity* player, Entity* cnt) {
         EXPECT_EQ(player, nullptr);
         EXPECT_EQ(cnt, &o);
         killed.push_back(o.name());
@@ -161,6 +162,7 @@ TEST_F(RespawnField, ClearsActiveObstaclesNearerThan500ToTheLastPlanet) {
         Entity* o = ObstacleNear(1, c.tag, c.dy);
         o->SetName(c.name);
         o->SetActive(c.active);
+        o->AddComponent<leveltest::RecordingObstacle>().onKill = recordKill;
         list.push_back(o);
     }
     respawn->ClearDangerousObstacle(list);

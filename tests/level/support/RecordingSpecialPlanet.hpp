@@ -16,6 +16,7 @@ public:
     bool resetsAfterOwnCatch = false;
     std::function<void(ObjectGameLogic& planet, bool isLast)> onRespawn;
     std::function<void()> onRewind, onCatchRewind;
+    std::function<engine::Entity*(engine::Entity* curObj, engine::Entity* player)> failEffect;
 
     /// Puts one on the object and makes it the special part of the planet logic there, if any.
     static RecordingSpecialPlanet& On(engine::Entity& obj) {
@@ -27,7 +28,9 @@ public:
     const std::string& PoolTag() const override { return resultName; }
     const std::string& ResultName() const override { return resultName; }
     void OnPlayerLands(PlayerGameLogic&, engine::Entity&) override {}
-    engine::Entity* FailEffect(engine::Entity*, engine::Entity*) override { return nullptr; }
+    engine::Entity* FailEffect(engine::Entity* curObj, engine::Entity* player) override {
+        return failEffect ? failEffect(curObj, player) : nullptr;
+    }
     void ResetAtRespawn(ObjectGameLogic& planet, bool isLast) override {
         if (onRespawn) onRespawn(planet, isLast);
     }
