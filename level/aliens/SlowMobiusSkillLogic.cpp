@@ -1,5 +1,6 @@
 #include "level/aliens/SlowMobiusSkillLogic.hpp"
 #include "level/planets/SpecialPlanet.hpp"
+#include "level/screen/RespawnGameLogic.hpp"
 
 #include "core/audio/AudioManager.hpp"
 #include "core/audio/SoundIds.hpp"
@@ -266,13 +267,12 @@ engine::Routine SlowMobiusSkillLogic::CoroutineRewind(float delay, std::string c
     lastObjectName = SaveJson::Str(SaveJson::Get(last, "name"));
     lastObjectTag = SaveJson::Str(SaveJson::Get(last, "tag"));
     lastObjectCntName = SaveJson::Str(SaveJson::Get(last, "cntName"));
-    const LevelHooks& hooks = LevelHooks::Get();
     Entity* lastCnt = lastObjectCntName.empty() ? nullptr : Entity::Find(lastObjectCntName);
-    if (lastCnt && hooks.respawnAllActivatePlanet) {
-        std::vector<Entity*> obstacles = hooks.respawnAllActivatePlanet(*lastCnt);
+    if (lastCnt) {
+        std::vector<Entity*> obstacles = RespawnGameLogic::ResetWindowForRewind(*lastCnt);
         if (!Utils::isOpenSpaceLevel()) {
             std::erase(obstacles, obstacleObj.get());
-            if (hooks.clearDangerousObstacle) hooks.clearDangerousObstacle(obstacles);
+            RespawnGameLogic::ClearDangerousObstacleForRewind(obstacles);
         }
     }
     ResetLastObject(completeType);

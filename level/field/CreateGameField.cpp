@@ -104,10 +104,6 @@ CreateGameField::CreateGameField() {
     playerPref = PlayerTemplate::kTemplateName;
     AsteroidFieldCntPref = FieldTemplates::kAsteroidCnt;
     AsteroidObjPref = FieldTemplates::kAsteroidObj;
-    for (std::string* s :
-         {&bubblePlanetPiecePref, &CrystalObsPref, &geyserPlanetPiecePref, &icePlanetPiecePref, &LightObstCntPref,
-          &LightObstObjPref, &MrGreenObstPref, &NetObstPref, &TimerObjPref, &trexPlanetPiecePref, &TulipObsPref})
-        *s = FieldTemplates::kPlaceholder;
     MrGreenObstPref = ObstacleTemplates::kMrGreen;
     TulipObsPref = ObstacleTemplates::kTulip;
     NetObstPref = ObstacleTemplates::kNet;

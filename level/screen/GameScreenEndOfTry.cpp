@@ -387,8 +387,8 @@ void GameScreen::MovePlayerToTargetPositionOnFinishHandler(Entity* targetObj) {
 }
 
 void GameScreen::StartDynamicTutorialOnLooseTriggerBorder(Entity* targetObj) {
-    // The border hint is a stage of the in-level hints; until they are in the game the
-    // falling player just goes on.
+    // The border hint is a stage of the in-level hints; a level run without the tutorial
+    // lets the falling player go on.
     if (!LevelHooks::Get().openHintDialog) return;
     TutorialFlags::isDynamicTutorialStageActive = true;
     callbackData = RewindParam{};

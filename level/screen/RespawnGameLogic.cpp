@@ -60,20 +60,18 @@ RespawnGameLogic* ScreenRespawn() {
 
 } // namespace
 
-void RespawnGameLogic::InstallHooks() {
-    auto& hooks = LevelHooks::Get();
-    hooks.respawnAllActivatePlanet = [](Entity& lastPlanetCnt) -> std::vector<Entity*> {
-        RespawnGameLogic* respawn = ScreenRespawn();
-        if (!respawn) return {};
-        // The rewind works round the try's last planet now, not the one of an earlier respawn.
-        respawn->lastObjectName.clear();
-        respawn->lastObject = nullptr;
-        respawn->lastObjectCnt = &lastPlanetCnt;
-        return respawn->RespawnAllActivatePlanet(&lastPlanetCnt);
-    };
-    hooks.clearDangerousObstacle = [](const std::vector<Entity*>& obstacles) {
-        if (RespawnGameLogic* respawn = ScreenRespawn()) respawn->ClearDangerousObstacle(obstacles);
-    };
+std::vector<Entity*> RespawnGameLogic::ResetWindowForRewind(Entity& lastPlanetCnt) {
+    RespawnGameLogic* respawn = ScreenRespawn();
+    if (!respawn) return {};
+    // The rewind works round the try's last planet now, not the one of an earlier respawn.
+    respawn->lastObjectName.clear();
+    respawn->lastObject = nullptr;
+    respawn->lastObjectCnt = &lastPlanetCnt;
+    return respawn->RespawnAllActivatePlanet(&lastPlanetCnt);
+}
+
+void RespawnGameLogic::ClearDangerousObstacleForRewind(const std::vector<Entity*>& obstacles) {
+    if (RespawnGameLogic* respawn = ScreenRespawn()) respawn->ClearDangerousObstacle(obstacles);
 }
 
 CreateGameField* RespawnGameLogic::Field() {

@@ -1,4 +1,5 @@
 #include "level/field/AsteroidCntLogic.hpp"
+#include "tests/level/support/LevelSceneFixture.hpp"
 #include "level/field/AsteroidObjectLogic.hpp"
 #include "level/field/CreateGameField.hpp"
 #include "level/field/FieldTemplates.hpp"
@@ -77,18 +78,13 @@ Json AsteroidLevel() {
     return Json{{"level_type", "Level"}, {"coins_in_level", 10}, {"objects", objects}};
 }
 
-class AsteroidFieldFixture : public testsupport::EngineFixture {
+class AsteroidFieldFixture : public leveltest::LevelStateFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
-        engine::PhysicsWorld::Get().Install();
-        engine::AnimationSystem::Install();
-        LevelHooks::Reset();
+        LevelStateFixture::SetUp();
         FieldTemplates::Register();
         PlayerTemplate::Register();
-        UserDataManager::UserData = UserDataManager::BuiltInDefaultDocument();
         UserDataManager::InitializeGameUserData(1);
-        TutorialFlags::isTutorialActive = false;
         cam = &Entity::Create(ScreenNames::kScreenRootName);
         cam->SetTag(ScreenNames::kGameScreenTag);
         cam->AddComponent<engine::Canvas>().referenceResolution = {1080, 1920};
@@ -102,10 +98,6 @@ protected:
         field->CachedObjectCnt = &Entity::Create("CachedObjectCnt", move);
         screen->GameField = fieldObj;
         screen->MoveFieldCntObj = move;
-    }
-    void TearDown() override {
-        LevelHooks::Reset();
-        EngineFixture::TearDown();
     }
     void BuildAround(int rowIndex, bool reuse) {
         field->isGOReuseActivate = reuse;

@@ -257,7 +257,6 @@ namespace {
 // The rewind borrows the bulk reset and the clearing; they work round the try's last planet of
 // now, even after an earlier respawn on another one.
 TEST_F(RespawnField, TheRewindsResetAndClearingWorkRoundTheTrysLastPlanet) {
-    RespawnGameLogic::InstallHooks();
     Play({"IcePlanet", "Planet", "BubblePlanet"});
     RecordResets();
     FailAfterLandingOn(1);
@@ -268,9 +267,7 @@ TEST_F(RespawnField, TheRewindsResetAndClearingWorkRoundTheTrysLastPlanet) {
     FailAfterLandingOn(2);
     engine::Ref<Entity> nearTwo = ObstacleNear(2, FieldTags::kObstacleNet, 200);
     engine::Ref<Entity> belowOne = ObstacleNear(1, FieldTags::kObstacleNet, -200);
-    const auto& hooks = LevelHooks::Get();
-    ASSERT_TRUE(hooks.respawnAllActivatePlanet && hooks.clearDangerousObstacle);
-    const auto list = hooks.respawnAllActivatePlanet(*Cnt(2));
+    const auto list = RespawnGameLogic::ResetWindowForRewind(*Cnt(2));
     // Every special planet of the window but the last one's container, none as the last.
     ASSERT_FALSE(resets.empty());
     EXPECT_EQ(std::get<0>(resets[0]), Cnt(1)->name());
@@ -278,7 +275,7 @@ TEST_F(RespawnField, TheRewindsResetAndClearingWorkRoundTheTrysLastPlanet) {
         EXPECT_NE(std::get<0>(r), Cnt(2)->name());
         EXPECT_FALSE(std::get<3>(r));
     }
-    hooks.clearDangerousObstacle(list);
+    RespawnGameLogic::ClearDangerousObstacleForRewind(list);
     Frames(1, kStep);
     EXPECT_EQ(nearTwo.get(), nullptr);
     EXPECT_NE(belowOne.get(), nullptr) << "far below the last planet";
