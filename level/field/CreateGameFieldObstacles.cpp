@@ -49,9 +49,9 @@ Entity* BuildLightning(CreateGameField& field, const Json& row, const Json& item
         pl->InitLightningObsObj(*group, k);
         logic->LightDotObj.emplace_back(point);
         logic->offsetDot.push_back({FieldBuild::Num(p, "x"), FieldBuild::Num(p, "y")});
-        logic->PointLightObj.push_back(pl->LighObj);
+        logic->PointLightObj.push_back(pl->LightObj);
     }
-    logic->ReinitInitleAllLightningObstacle();
+    logic->ReinitInitialAllLightningObstacle();
     return group;
 }
 
@@ -84,7 +84,7 @@ Entity* BuildMrGreen(CreateGameField& field, const Json& row, const Json& item, 
     Entity* o = field.TakeObject(FieldTags::kObstacleMrGreen, field.MrGreenObstPref, container);
     if (auto* logic = o ? o->GetComponent<ObstacleMrGreenLogic>() : nullptr)
         logic->InitMrGreenObsObj(row, item, container, indexText);
-    if (o) SlowMobiusSkillLogic::ReInitRiwindingObj(o);
+    if (o) SlowMobiusSkillLogic::ReInitRewindingObj(o);
     isPaused = o != nullptr;
     return o;
 }
@@ -96,7 +96,7 @@ Entity* BuildTulip(CreateGameField& field, const Json& row, const Json& item, En
     if (auto* logic = o ? o->GetComponent<ObstacleTulipLogic>() : nullptr)
         logic->InitTulipObsObj(row, item, container, *host, indexText);
     if (o && LinksObstacles(FieldBuild::Txt(row, "tag"))) Link(host, *o);
-    if (o) SlowMobiusSkillLogic::ReInitRiwindingObj(o);
+    if (o) SlowMobiusSkillLogic::ReInitRewindingObj(o);
     isPaused = o != nullptr;
     return o;
 }

@@ -22,7 +22,7 @@ public:
     void ReleaseParts(CreateGameField& field) override;
 
     float parentRotateSpeed = 0.f;
-    float moultiplaySpeed = 1.f;
+    float multiplySpeed = 1.f;
     engine::Vec3 anchorPos{};
     engine::Ref<engine::Entity> planetObj;
     std::string tulipAnimPref;

@@ -31,7 +31,7 @@ void BombPlanetLogic::OnPlayerLeaves(Entity& /*planet*/) {
 
 void BombPlanetLogic::OnCountdownOver(PlanetTimerLogic& timer) {
     if (GameScreen* screen = GameScreen::Get())
-        screen->StartGameCompleteEffectOnField(ResultNames::kBombPlanet, timer._curPlantObj.get(),
+        screen->StartGameCompleteEffectOnField(ResultNames::kBombPlanet, timer._curPlanetObj.get(),
                                                Entity::FindWithTag(FieldTags::kPlayer), false);
     AudioManager::PlaySound(SoundIds::kBoomPlanetSound);
 }

@@ -28,7 +28,7 @@ public:
     void OnCreate() override;
     void PhysicsStep() override;
     /// Transparent unless it is one of the six pieces seen from the start.
-    void InitIcePicesObject();
+    void InitIcePiecesObject();
     void IcePieceShowShowInstant();
     bool IsStartPiece() const;
     float Alpha() const;
@@ -71,7 +71,7 @@ public:
     std::vector<engine::Ref<engine::Entity>> IcePiecesObj;
     engine::Ref<engine::Entity> timerObj;
     bool isPlayerOnIcePlanet = false;
-    bool isPlayerСaught = false;
+    bool isPlayerCaught = false;
     bool isPaused = false;
     bool isIcePlanetActivate = false;
     float delayOnNextIcePieceShow = kDefaultDelay;
@@ -93,7 +93,7 @@ public:
         return PieceDistanceTable::Distance(pos1, pos2);
     }
     void IcePlanetStartEffect();
-    void DisableIcePiceCollaiders();
+    void DisableIcePieceColliders();
     engine::Entity* CreateIceCubeEffect();
     void RewindIcePlanet();
     void RespawnIcePlanet(int resetTimer);

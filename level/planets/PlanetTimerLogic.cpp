@@ -48,14 +48,14 @@ void PlanetTimerLogic::Update() {
 }
 
 void PlanetTimerLogic::InitCounterObjParam(float posX, float time, const std::string& tag, const std::string& strInd,
-                                           Entity* plantObj) {
+                                           Entity* planetObj) {
     if (!_transform) OnCreate();
     beatScale = 1.f;
     _transform->scale = {1, 1, 1};
     _transform->localPosition = {posX, 0, 0};
     _timerCount = time;
     UpdateTextField();
-    _curPlantObj = plantObj;
+    _curPlanetObj = planetObj;
     _planetTag = tag;
     if (tag == FieldTags::kIcePlanet) {
         if (auto* img = _image.get()) {
@@ -129,7 +129,7 @@ engine::Routine PlanetTimerLogic::TimerCoroutine() {
         UpdateTextField();
         if (!isPlayerOnPlanet) co_return;
         // What the planet does at zero is its own: the bomb explodes, the ice closes.
-        Entity* planet = _curPlantObj.get();
+        Entity* planet = _curPlanetObj.get();
         if (SpecialPlanet* kind = planet ? SpecialPlanet::Of(*planet) : nullptr) kind->OnCountdownOver(*this);
         co_return;
     }

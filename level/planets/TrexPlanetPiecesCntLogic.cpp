@@ -37,12 +37,12 @@ void TrexPlanetPiecesCntLogic::InitTrexPlanetPiecesObj(Entity* /*instPlanetCntOb
     entity().SetName(instPlanetObj.name() + Names::kPiecesCntSuffix);
     // A head from the pool has swallowed no one on this planet yet.
     isPlayerOnPlanet = isRewindActivate = isTrexPlanetActivate = false;
-    collaiderObj = nullptr;
+    colliderObj = nullptr;
     if (Entity* holder = AnimPlayerCnt.get()) EnableObject::Of(*holder).Enable(false);
     PlayIdle();
 }
 
-void TrexPlanetPiecesCntLogic::TirexPlanetActivate(Entity* curObj, Entity* playerObj) {
+void TrexPlanetPiecesCntLogic::TrexPlanetActivate(Entity* curObj, Entity* playerObj) {
     if (isTrexPlanetActivate) return;
     isTrexPlanetActivate = true;
     if (auto* skin = setUserSkin.get()) {
@@ -100,11 +100,11 @@ void TrexPlanetPiecesCntLogic::OnPlayerLands(PlayerGameLogic& player, Entity& /*
         return;
     }
     player.LandCaught();
-    player.StartGameCompleteEffectOnField(ResultNames::kTrexPlanetCaught, collaiderObj.get(), &player.entity());
+    player.StartGameCompleteEffectOnField(ResultNames::kTrexPlanetCaught, colliderObj.get(), &player.entity());
 }
 
 void TrexPlanetPiecesCntLogic::OnTrapZone(PlayerGameLogic& player, Entity& zone) {
-    collaiderObj = &zone;
+    colliderObj = &zone;
     if (isPlayerOnPlanet) {
         player.StartGameCompleteEffectOnField(ResultNames::kTrexPlanetCaught, &zone, &player.entity());
         return;
@@ -115,7 +115,7 @@ void TrexPlanetPiecesCntLogic::OnTrapZone(PlayerGameLogic& player, Entity& zone)
 }
 
 Entity* TrexPlanetPiecesCntLogic::FailEffect(Entity* curObj, Entity* player) {
-    TirexPlanetActivate(curObj, player);
+    TrexPlanetActivate(curObj, player);
     return &entity();
 }
 

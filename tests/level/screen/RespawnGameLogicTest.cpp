@@ -256,7 +256,7 @@ namespace {
 
 // The rewind borrows the bulk reset and the clearing; they work round the try's last planet of
 // now, even after an earlier respawn on another one.
-TEST_F(RespawnField, TheRewindsResetAndClearingWorkRoundTheTrysLastPlanet) {
+TEST_F(RespawnField, TheRewindsResetAndClearingWorkRoundTheTriesLastPlanet) {
     Play({"IcePlanet", "Planet", "BubblePlanet"});
     RecordResets();
     FailAfterLandingOn(1);
