@@ -185,8 +185,8 @@ bool ScriptedPlayer::LaunchLine(Entity& player, Entity& stand, Flight& out) cons
 
 float ScriptedPlayer::SafeStay(const Entity& planet, Vec2 point, float t) const {
     auto* logic = planet.GetComponent<ObjectGameLogic>();
-    Entity* cnt = logic ? logic->geyserPlanetPiecesCnt.get() : nullptr;
-    auto* ring = cnt ? cnt->GetComponent<GeyserPlanetPiecesCntLogic>() : nullptr;
+    auto* ring = logic ? logic->SpecialPart<GeyserPlanetPiecesCntLogic>() : nullptr;
+    Entity* cnt = ring ? &ring->entity() : nullptr;
     if (!ring || ring->GeysersObj.empty()) return 1e9f;
     auto known = geyserCycleStart_.find(cnt);
     if (known == geyserCycleStart_.end()) return -1.f; // not seen erupting yet: nothing to go by

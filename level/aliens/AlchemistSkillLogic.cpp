@@ -59,10 +59,6 @@ engine::Routine AlchemistSkillLogic::CoroutineSplit() {
     }
 }
 
-void AlchemistSkillLogic::InstallHooks() {
-    auto& h = LevelHooks::Get();
-    h.activateAlchemistCoins = [](engine::Entity& coinsCnt) {
-        if (auto* a = coinsCnt.GetComponent<AlchemistSkillLogic>()) a->ActivateSpecialCoinsWithPause();
-    };
-    h.greenAlienSkinIndex = [] { return static_cast<int>(Utils::AlienType::greenAlien); };
+void AlchemistSkillLogic::ActivateCoinsOf(engine::Entity& coinsCnt) {
+    if (auto* a = coinsCnt.GetComponent<AlchemistSkillLogic>()) a->ActivateSpecialCoinsWithPause();
 }
