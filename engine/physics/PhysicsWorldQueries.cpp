@@ -18,6 +18,23 @@ constexpr float kMaxRayUnits = 1e7f;
 
 } // namespace
 
+void PhysicsWorld::Impl::SyncForQuery() {
+    if (!Physics::autoSyncTransforms || (queryBatches > 0 && batchSynced)) return;
+    Sync();
+    if (queryBatches > 0) batchSynced = true;
+}
+
+PhysicsWorld::QueryBatch::QueryBatch() {
+    Impl& m = *Get().impl_;
+    if (m.queryBatches++ == 0) m.batchSynced = false;
+}
+
+PhysicsWorld::QueryBatch::~QueryBatch() {
+    if (!Alive()) return;
+    Impl& m = *Get().impl_;
+    if (--m.queryBatches == 0) m.batchSynced = false;
+}
+
 bool PhysicsWorld::Impl::WorldExtent(b2AABB& out) const {
     bool any = false;
     for (auto& cr : colliders)
@@ -33,7 +50,7 @@ bool PhysicsWorld::Impl::WorldExtent(b2AABB& out) const {
 
 std::vector<RayHit> PhysicsWorld::RaycastAll(Vec2 origin, Vec2 direction, float distance, bool includeTriggers) {
     Impl& m = *impl_;
-    if (Physics::autoSyncTransforms) m.Sync();
+    m.SyncForQuery();
     std::vector<RayHit> out;
     Vec2 dir = direction.Normalized();
     if (dir == Vec2{} || !(distance >= 0.f)) return out;
@@ -123,7 +140,7 @@ std::vector<Shape*> SortedColliders(const std::vector<PhysicsColliderRecord*>& r
 
 std::vector<Shape*> PhysicsWorld::OverlapPointAll(Vec2 point, bool includeTriggers) {
     Impl& m = *impl_;
-    if (Physics::autoSyncTransforms) m.Sync();
+    m.SyncForQuery();
     struct Query : b2QueryCallback {
         b2Vec2 p;
         std::vector<PhysicsColliderRecord*> recs;
@@ -142,7 +159,7 @@ std::vector<Shape*> PhysicsWorld::OverlapPointAll(Vec2 point, bool includeTrigge
 
 std::vector<Shape*> PhysicsWorld::OverlapCircleAll(Vec2 center, float radius, bool includeTriggers) {
     Impl& m = *impl_;
-    if (Physics::autoSyncTransforms) m.Sync();
+    m.SyncForQuery();
     b2CircleShape circle;
     circle.m_p.SetZero();
     circle.m_radius = std::max(radius, 0.f) * kToMetres;
