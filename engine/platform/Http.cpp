@@ -56,8 +56,14 @@ CurlLibrary LoadCurl() {
     void* h = dlopen(kCurlLibraryName, RTLD_NOW | RTLD_LOCAL);
     if (!h) {
         const char* why = dlerror();
-        Log::Error(std::string("http: cannot load ") + kCurlLibraryName + (why ? std::string(": ") + why : "") +
-                   "; requests fail");
+        std::string message = "http: cannot load ";
+        message += kCurlLibraryName;
+        if (why) {
+            message += ": ";
+            message += why;
+        }
+        message += "; requests fail";
+        Log::Error(message);
         return c;
     }
     const bool all =
@@ -73,7 +79,10 @@ CurlLibrary LoadCurl() {
         CurlSymbol(h, "curl_mime_data", c.mimeData) && CurlSymbol(h, "curl_mime_filename", c.mimeFilename) &&
         CurlSymbol(h, "curl_mime_type", c.mimeType);
     if (!all) {
-        Log::Error(std::string("http: ") + kCurlLibraryName + " lacks a function this game needs; requests fail");
+        std::string message = "http: ";
+        message += kCurlLibraryName;
+        message += " lacks a function this game needs; requests fail";
+        Log::Error(message);
         return CurlLibrary{};
     }
     c.globalInit(CURL_GLOBAL_DEFAULT);
