@@ -43,12 +43,14 @@ int CollectUnder(const std::string& root) {
     const double collect = SecondsSince(t1);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("%.3f %.3f %ld %zu\n", reexport, collect, usage.ru_maxrss, stats._usersDict.size());
+    const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                       static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    std::printf("%.3f %.3f %.3f %ld %zu\n", reexport, collect, cpu, usage.ru_maxrss, stats._usersDict.size());
     return 0;
 }
 
 struct BenchRun {
-    double reexport = 0, collect = 0;
+    double reexport = 0, collect = 0, cpu = 0;
     long peakKiB = 0;
     std::size_t users = 0;
 };
@@ -57,8 +59,9 @@ bool RunChild(const std::string& self, const fs::path& root, BenchRun& out) {
     const std::string command = "'" + self + "' --collect '" + root.string() + "'";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return false;
-    const int read = std::fscanf(pipe, "%lf %lf %ld %zu", &out.reexport, &out.collect, &out.peakKiB, &out.users);
-    return pclose(pipe) == 0 && read == 4;
+    const int read =
+        std::fscanf(pipe, "%lf %lf %lf %ld %zu", &out.reexport, &out.collect, &out.cpu, &out.peakKiB, &out.users);
+    return pclose(pipe) == 0 && read == 5;
 }
 
 std::vector<std::size_t> ParseSizes(const std::string& s) {
@@ -115,8 +118,8 @@ int main(int argc, char** argv) {
         const BenchRun& median = results[results.size() / 2];
         std::printf("stats_lines %zu users %zu (export made in %.2f s, %.1f MiB)\n", lines, median.users, made,
                     static_cast<double>(text.size()) / 1048576.0);
-        std::printf("stats_build_s_median %.3f (reexport %.3f + collect %.3f) of %d runs\n",
-                    median.reexport + median.collect, median.reexport, median.collect, runs);
+        std::printf("stats_build_s_median %.3f (reexport %.3f + collect %.3f; cpu %.3f s) of %d runs\n",
+                    median.reexport + median.collect, median.reexport, median.collect, median.cpu, runs);
         std::printf("stats_peak_rss_mib %.1f\n", static_cast<double>(median.peakKiB) / 1024.0);
         if (keep.empty()) fs::remove_all(root);
     }

@@ -103,7 +103,10 @@ bool AnalyticsSystem::ReexportUpdateEventFile() {
                 continue;
             }
             for (auto& [lb, list] : lists)
-                if (lb == *b) list += line + "\n";
+                if (lb == *b) {
+                    list += line;
+                    list += '\n';
+                }
         }
     }
     if (dropped > 0) engine::Log::Info("stats: " + std::to_string(dropped) + " export lines belong to no build");
