@@ -6,7 +6,7 @@
 #include "devtools/DevToolsHooks.hpp"
 #include "leveleditor/LevelEditorLoadLevel.hpp"
 #include "leveleditor/LevelEditorLogic.hpp"
-#include "leveleditor/LevelEditorPlanetTempleteLogic.hpp"
+#include "leveleditor/LevelEditorPlanetTemplateLogic.hpp"
 #include "leveleditor/LevelEditorScene.hpp"
 
 #include "core/data/Utils.hpp"
@@ -73,10 +73,10 @@ void Install() {
     hooks.showEditorLevelName = [](bool visible) {
         // The home row carries the level's name: the object tagged "HomePlanet" or its parent.
         engine::Entity* home = engine::Entity::FindWithTag("HomePlanet");
-        auto* logic = home ? home->GetComponent<LevelEditorPlanetTempleteLogic>() : nullptr;
+        auto* logic = home ? home->GetComponent<LevelEditorPlanetTemplateLogic>() : nullptr;
         if (!logic && home && home->transform().parent())
-            logic = home->transform().parent()->entity().GetComponent<LevelEditorPlanetTempleteLogic>();
-        if (logic) logic->ActiveLevleNameObject(visible);
+            logic = home->transform().parent()->entity().GetComponent<LevelEditorPlanetTemplateLogic>();
+        if (logic) logic->ActiveLevelNameObject(visible);
     };
 
     RegisterDecorated(ScreenNames::kMainScene, CoreScenes::BuildMainScene, true);

@@ -89,8 +89,8 @@ bool ScriptedGame::Click(const std::string& name) {
 bool ScriptedGame::AnswerOverlay() {
     // The tutorial's overlay: the tap goes where the hand points, or anywhere on it.
     for (TutorialDialog* t : ScriptedGameAll<TutorialDialog>()) {
-        engine::Button* b = ScriptedGameTappable(t->СustomClickHandlerObj.get());
-        if (!b) b = ScriptedGameTappable(t->CkickHandlerObj.get());
+        engine::Button* b = ScriptedGameTappable(t->CustomClickHandlerObj.get());
+        if (!b) b = ScriptedGameTappable(t->ClickHandlerObj.get());
         if (!b) continue;
         b->Click();
         overlayWait_ = 0.f;

@@ -145,13 +145,13 @@ bool ScriptedPlayer::FieldTakesTaps() {
     CreateGameField* field = CreateGameField::Get();
     if (!screen || !field || !screen->GameFieldUnlock || screen->isGameCompleteActivate || field->isFieldPaused)
         return false;
-    Entity* btn = screen->GameFieldCkickBtn.get();
+    Entity* btn = screen->GameFieldClickBtn.get();
     return btn && btn->isActiveInTree();
 }
 
 bool ScriptedPlayer::TapField() {
     if (!FieldTakesTaps()) return false;
-    Entity* btn = GameScreen::Get()->GameFieldCkickBtn.get();
+    Entity* btn = GameScreen::Get()->GameFieldClickBtn.get();
     auto* b = btn->GetComponent<engine::Button>();
     return b && b->Click();
 }
@@ -476,7 +476,7 @@ bool ScriptedPlayer::WantsTap(float dt) {
     }
     waited_ += dt;
     if (lastPositions_.empty()) return false;
-    if (pgl->multiplaySpeed > 0) speed_ = static_cast<float>(pgl->multiplaySpeed);
+    if (pgl->multiplySpeed > 0) speed_ = static_cast<float>(pgl->multiplySpeed);
     if (auto* c = player->GetComponent<engine::CircleShape>())
         playerRadius_ = c->radius * std::fabs(player->transform().worldScale().x);
 

@@ -82,7 +82,7 @@ int main() {
     for (int f = 0; f < 200; ++f) runtime.Frame(kStep);
     int windowRows = 0;
     if (CreateGameField* field = Builder()) {
-        const int a = field->objectBeforActive;
+        const int a = field->objectBeforeActive;
         field->UpdateObjectFieldState(a);
         windowRows = field->WindowHi(a) - field->WindowLo(a);
     }

@@ -36,7 +36,7 @@ void FinishedSave() {
     doc["tutorialData"]["isFirstStart"] = false;
     for (int l = 1; l <= WorldTables::kMaxLevelIndex; ++l) {
         UserDataManager::SetLevelState(l, Utils::LevelState::Complete);
-        for (int i = 0; i < 3; ++i) UserDataManager::SetLevelStarState(l, i, Utils::StarState::CollectOnSellector);
+        for (int i = 0; i < 3; ++i) UserDataManager::SetLevelStarState(l, i, Utils::StarState::CollectOnSelector);
     }
     for (int c = 0; c < WorldTables::kChestCount; ++c)
         UserDataManager::SetChestRewardState(c, ChestRewardLogicEnums::ChestState::Open);

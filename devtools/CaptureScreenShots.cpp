@@ -47,7 +47,7 @@ void CaptureScreenShots::CaptureScreenShotsClickHandler() {
     StartRoutine("CoroutineDefaultMakeScreenshot", CoroutineDefaultMakeScreenshot());
 }
 
-void CaptureScreenShots::CaptureScreenShotsAplayClickHandler() {
+void CaptureScreenShots::CaptureScreenShotsApplyClickHandler() {
     if (Utils::isOpenSpaceLevel()) return;
     capturing_ = true;
     StartRoutine("CoroutineMakeScreenshot", CoroutineMakeScreenshot());

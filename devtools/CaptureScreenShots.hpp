@@ -27,7 +27,7 @@ public:
 
     void CaptureScreenShotsClickHandler();
     /// Starts the strip capture unless the current level is an open-space level.
-    void CaptureScreenShotsAplayClickHandler();
+    void CaptureScreenShotsApplyClickHandler();
     void SetActiveHiddenObj(bool isActive);
     /// True while a capture runs.
     bool capturing() const { return capturing_; }

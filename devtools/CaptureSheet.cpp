@@ -73,7 +73,7 @@ bool CaptureSheetWrite(SDL_Surface* sheet, const std::string& name) {
 
 } // namespace
 
-std::string CaptureSheet::SaveResumeScreneImg() {
+std::string CaptureSheet::SaveResumeScreenImg() {
     auto sheet = CaptureSheetCompose(false);
     std::string name;
     if (sheet) {

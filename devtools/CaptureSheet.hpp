@@ -22,7 +22,7 @@ public:
     static void Append(engine::SurfacePtr image, int addWidth, bool replaceWidth);
     /// The full-screen sheet: every picture at (0, 0), named after its size and the local
     /// time ("1080х1920" + "2_05_33 PM"); the picture list is cleared, the sizes stay.
-    static std::string SaveResumeScreneImg();
+    static std::string SaveResumeScreenImg();
     /// The pictures side by side as `fileName`.png; the state is reset. False (logged) when
     /// the file cannot be written; an empty sheet writes nothing and is no failure.
     static bool SaveResumeImg(const std::string& fileName);

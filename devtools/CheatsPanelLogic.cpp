@@ -112,10 +112,10 @@ const std::vector<std::string>& CheatsPanelLogic::AlienStages() {
 const std::vector<CheatsPanelLogic::Cheat>& CheatsPanelLogic::Cheats() {
     using P = CheatsPanelLogic;
     static const std::vector<Cheat> cheats = {
-        {kCheatsMainGroup, "MainScreenSartNewGameClickHandler", &P::MainScreenSartNewGameClickHandler},
+        {kCheatsMainGroup, "MainScreenSartNewGameClickHandler", &P::MainScreenStartNewGameClickHandler},
         {kCheatsMainGroup, "MainScreenAdd1000CoinClickHandler", &P::MainScreenAdd1000CoinClickHandler},
-        {kCheatsMainGroup, "MainScreneHideCheatUI", &P::MainScreneHideCheatUI},
-        {kCheatsMainGroup, "MainScreneSendSaveFile", &P::MainScreneSendSaveFile},
+        {kCheatsMainGroup, "MainScreneHideCheatUI", &P::MainScreenHideCheatUI},
+        {kCheatsMainGroup, "MainScreneSendSaveFile", &P::MainScreenSendSaveFile},
         {kCheatsMainGroup, "MainScreenCreateRandomLevel", &P::MainScreenCreateRandomLevel},
         {kCheatsMainGroup, "OpenLevelEditorClickHandler", &P::OpenLevelEditorClickHandler},
         {kCheatsMapGroup, "SelectorUnlockAllLevelsClickHandler", &P::SelectorUnlockAllLevelsClickHandler},
@@ -232,7 +232,7 @@ void CheatsPanelLogic::CompleteStages(const std::vector<std::string>& names) {
 
 // ---- title screen ------------------------------------------------------------------------------
 
-void CheatsPanelLogic::MainScreenSartNewGameClickHandler() {
+void CheatsPanelLogic::MainScreenStartNewGameClickHandler() {
     FadeManager::FadeToScene(ScreenNames::kMainScene);
     UserDataManager::ReloadUserDataToDefault();
 }
@@ -246,13 +246,13 @@ void CheatsPanelLogic::MainScreenAdd1000CoinClickHandler() {
     }
 }
 
-void CheatsPanelLogic::MainScreneHideCheatUI() {
+void CheatsPanelLogic::MainScreenHideCheatUI() {
     // The flag the original panel wrote; nothing reads it, so hiding the panel is what shows.
     engine::Log::Info("cheats: cheat UI flag cleared");
     Hide();
 }
 
-void CheatsPanelLogic::MainScreneSendSaveFile() {
+void CheatsPanelLogic::MainScreenSendSaveFile() {
     auto* bot = TelegramHelper::Current();
     if (!bot) {
         engine::Log::Warning("cheats: no chat-bot client; the save was not sent");
@@ -392,8 +392,8 @@ void CheatsPanelLogic::SelectorAdd3AllAlienClickHandler() {
 }
 
 void CheatsPanelLogic::SelectorScreenCompleteDailyQuestOneTask() {
-    if (!UserDataManager::IsCurrentDailyChalengeActive()) return;
-    const Json& tasks = UserDataManager::GetDailyQuestActiveChalengeTasks();
+    if (!UserDataManager::IsCurrentDailyChallengeActive()) return;
+    const Json& tasks = UserDataManager::GetDailyQuestActiveChallengeTasks();
     if (!tasks.is_array()) return;
     for (int i = 0; i < static_cast<int>(tasks.size()); ++i) {
         if (UserDataManager::GetDailyQuestTaskState(i) != UserDataManager::QuestUIState::Available) continue;
@@ -410,10 +410,10 @@ void CheatsPanelLogic::SelectorScreenRestartDailyQuest() {
     // Both systems are finished first and the title is reached by one switch: a second switch
     // started while the first runs would be lost or replay the fade.
     bool restarted = false;
-    if (UserDataManager::IsCurrentDailyChalengeActive()) {
+    if (UserDataManager::IsCurrentDailyChallengeActive()) {
         if (auto* manager = DailyQuestManager::inst)
             if (auto* timer = manager->entity().GetComponent<RealTimeTimer>()) timer->StopTimer();
-        UserDataManager::FinishCurrentDailyQustChalenge();
+        UserDataManager::FinishCurrentDailyQuestChallenge();
         restarted = true;
     }
     if (UserDataManager::IsCurrentDailyRewardActive()) {
@@ -514,5 +514,5 @@ void CheatsPanelLogic::UpdateGravityState() {
     if (!player) return;
     const bool on = CheatsUserFlag("isGravetyActivate");
     if (auto* t = GravityBtnTxt.get()) t->text = on ? "Gravity is On" : "Gravity is Off";
-    player->multiplaySpeed = on ? kCheatsGravitySpeedOn : kCheatsGravitySpeedOff;
+    player->multiplySpeed = on ? kCheatsGravitySpeedOn : kCheatsGravitySpeedOff;
 }

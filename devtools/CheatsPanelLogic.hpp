@@ -40,10 +40,10 @@ public:
     void OpenLevelEditorClickHandler();
 
     // Title screen.
-    void MainScreenSartNewGameClickHandler();
+    void MainScreenStartNewGameClickHandler();
     void MainScreenAdd1000CoinClickHandler();
-    void MainScreneHideCheatUI();
-    void MainScreneSendSaveFile();
+    void MainScreenHideCheatUI();
+    void MainScreenSendSaveFile();
     void MainScreenCreateRandomLevel();
 
     // World map.

@@ -22,7 +22,7 @@ CheatsSystem& CheatsSystem::AddOpener(engine::Entity& screenRoot) {
     auto& opener = obj.AddComponent<CheatsSystem>();
     engine::Ref<CheatsSystem> self(opener);
     UiFactory::MakeButton(obj, "CheatPanelOpenBtn", "btn_red", "C", {80, 80}, {-490, 900}, [self] {
-        if (auto* s = self.get()) s->CheatPanelCkickHandler();
+        if (auto* s = self.get()) s->CheatPanelClickHandler();
     });
     return opener;
 }
@@ -34,7 +34,7 @@ engine::Entity& CheatsSystem::CreateCheatPanel() {
     return panel;
 }
 
-void CheatsSystem::CheatPanelCkickHandler() {
+void CheatsSystem::CheatPanelClickHandler() {
     Utils::Print("OpenCheatPanel");
     if (!cheatPanelObj) cheatPanelObj = &CreateCheatPanel();
     engine::Entity* panel = cheatPanelObj.get();

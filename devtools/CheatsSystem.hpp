@@ -17,6 +17,6 @@ public:
 
     /// Puts an opener on a screen root (its button "CheatPanelOpenBtn" in the top-left corner).
     static CheatsSystem& AddOpener(engine::Entity& screenRoot);
-    void CheatPanelCkickHandler();
+    void CheatPanelClickHandler();
     engine::Entity& CreateCheatPanel();
 };

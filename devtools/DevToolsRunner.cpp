@@ -182,7 +182,7 @@ engine::Routine DevToolsRunner::CoroutineMakeScreenshotAllLevels() {
             continue;
         }
         const int before = capture->stripsCaptured;
-        capture->CaptureScreenShotsAplayClickHandler();
+        capture->CaptureScreenShotsApplyClickHandler();
         while (capture && capture->capturing()) co_await engine::WaitPhysicsStep{};
         if (capture && capture->stripsCaptured > before) onSheet.push_back(index);
         else if (!Utils::isOpenSpaceLevel()) errors.push_back(name + ": no strip was captured");
@@ -203,6 +203,6 @@ engine::Routine DevToolsRunner::CoroutineMakeScreenshot() {
     }
     capture->CaptureScreenShotsClickHandler();
     co_await engine::WaitRealSeconds(0.1f);
-    const std::string name = CaptureSheet::SaveResumeScreneImg();
+    const std::string name = CaptureSheet::SaveResumeScreenImg();
     if (!name.empty()) written.push_back(name + ".png");
 }

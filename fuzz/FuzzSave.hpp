@@ -32,7 +32,7 @@ inline void FuzzUseTheSave() {
     (void)M::GetCurrentLevelIndex();
     (void)M::GetRespawnCount();
     (void)M::GetRespawnCountForAds();
-    (void)M::CheckAvalibleNeedEnergyAmount(1);
+    (void)M::CheckAvailableNeedEnergyAmount(1);
     (void)M::GetNeedEnergyCount();
     (void)M::GetExtraEnergyCount();
     (void)M::IsUnlimEnergyModeActivate();
@@ -41,7 +41,7 @@ inline void FuzzUseTheSave() {
     (void)M::GetExtraLifeCount(5);
     for (int alien : {-1, 0, 1, 5, 100}) (void)M::GetAlienItemAmount(alien);
     (void)M::GetCurrentSkinIndex();
-    (void)M::IsPrivacyPolicyAccet();
+    (void)M::IsPrivacyPolicyAccepted();
     (void)M::GetCurrentScreenName();
     (void)M::GetInterstitialGameCompleteCount();
     for (int stage : {-1, 0, 1, 40}) (void)M::IsTutorialStageComplete(stage);

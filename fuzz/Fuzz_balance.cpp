@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)B::GetOffersDelayTimeBalance();
     (void)B::GetOffersDurationBalance("x");
     (void)B::GetFreeSpinTimerBalance("x");
-    (void)B::GetLevelNotificationReuest();
+    (void)B::GetLevelNotificationRequest();
     (void)B::GetEnergyRecoveryTime();
     (void)B::GetEnergyFullTankCost();
     (void)B::GetRespawnCost();

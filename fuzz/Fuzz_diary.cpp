@@ -28,9 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             auto* nav =
                 diary->NavigationPanelObj ? diary->NavigationPanelObj->GetComponent<NavigationPanelLogic>() : nullptr;
             if (!nav) continue;
-            nav->LoadNextOrPreviosDiaryPage(NavigationPanelLogic::kRightArrowName);
+            nav->LoadNextOrPreviousDiaryPage(NavigationPanelLogic::kRightArrowName);
             FuzzFrames(15);
-            nav->LoadNextOrPreviosDiaryPage(NavigationPanelLogic::kLeftArrowName);
+            nav->LoadNextOrPreviousDiaryPage(NavigationPanelLogic::kLeftArrowName);
             FuzzFrames(15);
             if (!nav->dotNavBtn.empty() && nav->dotNavBtn.back())
                 if (auto* dot = nav->dotNavBtn.back()->GetComponent<DotNavigationBtnLogic>())

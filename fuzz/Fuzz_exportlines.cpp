@@ -7,10 +7,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzQuietOnce();
     const std::string text = FuzzText(data, size);
-    for (bool clearFrod : {true, false}) {
+    for (bool clearFraud : {true, false}) {
         AnalyticsSystem a;
         AnalyticsSystem::needBuild = AnalyticsSystem::build::_119;
-        AnalyticsSystem::clearFrod = clearFrod;
+        AnalyticsSystem::clearFraud = clearFraud;
         a.InitAnalyticsSystems();
         a.ReadEventLines(text);
         a.FormationSessionStruct();

@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)m.GetInterstitialPeriodLevel();
     (void)m.GetRateUsInitLevel();
     (void)m.GetRateUsPeriodLevel();
-    (void)m.GetStartLifeExperementTime();
+    (void)m.GetStartLifeExperimentTime();
     for (const auto& [key, value] : m.defaults()) (void)m.GetStringValue(key);
     (void)m.GetStringValue(RemoteConfigManager::kNeedUpdateKey);
     FuzzFreshWorld();

@@ -9,7 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzQuietOnce();
     FuzzPutResource(MapNames::kSelectorsResource, FuzzText(data, size));
-    (void)Utils::LoadSelectrosData();
+    (void)Utils::LoadSelectorsData();
     SelectorPageLayout::Reload();
     (void)SelectorPageLayout::Pages();
     UserDataManager::UserData = UserDataManager::BuiltInDefaultDocument();

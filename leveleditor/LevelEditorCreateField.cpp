@@ -2,10 +2,10 @@
 
 #include "core/data/Utils.hpp"
 #include "engine/Entity.hpp"
-#include "leveleditor/LevelEditorAsteroidTempleteLogic.hpp"
+#include "leveleditor/LevelEditorAsteroidTemplateLogic.hpp"
 #include "leveleditor/LevelEditorItemLogic.hpp"
 #include "leveleditor/LevelEditorLoadLevel.hpp"
-#include "leveleditor/LevelEditorPlanetTempleteLogic.hpp"
+#include "leveleditor/LevelEditorPlanetTemplateLogic.hpp"
 
 #include <algorithm>
 #include <array>
@@ -20,7 +20,7 @@ void LevelEditorCreateField::CreateLevelEditorField() {
     auto* screen = Utils::GetLevelEditorScreenObj();
     auto* loader = screen ? screen->GetComponent<LevelEditorLoadLevel>() : nullptr;
     if (loader && loader->isLoaded()) {
-        loader->ParsLevelToObject(*this);
+        loader->ParseLevelToObject(*this);
         return;
     }
     // A new default level: home at the top, an empty row, the start at the bottom.
@@ -36,7 +36,7 @@ engine::Entity& LevelEditorCreateField::CreatePlanetFieldObject(const std::strin
                                                                 bool withBorders) {
     auto& row = engine::Entity::Create("PlanetTemplate", &entity());
     row.SetTag(tag);
-    auto& logic = row.AddComponent<LevelEditorPlanetTempleteLogic>();
+    auto& logic = row.AddComponent<LevelEditorPlanetTemplateLogic>();
     auto& planet = engine::Entity::Create("PlanetButtonTemplate", &row);
     planet.SetTag(tag);
     logic.planetObj = &planet;
@@ -54,7 +54,7 @@ engine::Entity& LevelEditorCreateField::CreatePlanetFieldObject(const std::strin
 engine::Entity& LevelEditorCreateField::CreateAsteroidFieldObject(bool isNewLevel) {
     auto& row = engine::Entity::Create("AsteroidTemplate", &entity());
     row.SetTag("Asteroid");
-    auto& logic = row.AddComponent<LevelEditorAsteroidTempleteLogic>();
+    auto& logic = row.AddComponent<LevelEditorAsteroidTemplateLogic>();
     logic.asteroidCntObj = &engine::Entity::Create("AsteroidCnt", &row);
     logic.borderSprite = borderType;
     if (isNewLevel) {
@@ -78,9 +78,9 @@ engine::Entity& LevelEditorCreateField::CreateDefaultObject() {
 void LevelEditorCreateField::CreateBordersObject(engine::Entity& row, const std::string& leftPattern,
                                                  const std::string& rightPattern, const std::string& borderSprite) {
     if (!borderSprite.empty() && borderSprite != borderType) SetBorderType(borderSprite);
-    if (auto* p = row.GetComponent<LevelEditorPlanetTempleteLogic>())
+    if (auto* p = row.GetComponent<LevelEditorPlanetTemplateLogic>())
         p->borderSprite = borderSprite.empty() ? borderType : borderSprite;
-    if (auto* a = row.GetComponent<LevelEditorAsteroidTempleteLogic>())
+    if (auto* a = row.GetComponent<LevelEditorAsteroidTemplateLogic>())
         a->borderSprite = borderSprite.empty() ? borderType : borderSprite;
     CreateSideBorders(row, true, leftPattern);
     CreateSideBorders(row, false, rightPattern);
@@ -88,9 +88,9 @@ void LevelEditorCreateField::CreateBordersObject(engine::Entity& row, const std:
 
 void LevelEditorCreateField::CreateSideBorders(engine::Entity& row, bool left, const std::string& pattern) {
     std::vector<engine::Entity*>* list = nullptr;
-    if (auto* p = row.GetComponent<LevelEditorPlanetTempleteLogic>())
+    if (auto* p = row.GetComponent<LevelEditorPlanetTemplateLogic>())
         list = left ? &p->leftBordersObjList : &p->rightBordersObjList;
-    if (auto* a = row.GetComponent<LevelEditorAsteroidTempleteLogic>())
+    if (auto* a = row.GetComponent<LevelEditorAsteroidTemplateLogic>())
         list = left ? &a->leftBordersObjList : &a->rightBordersObjList;
     if (!list) return;
     const std::string cntName = left ? "LeftBorderCnt" : "RightBorderCnt";
@@ -120,19 +120,19 @@ void LevelEditorCreateField::ChangeBorderType() {
 
 void LevelEditorCreateField::LevelEditorUpdateBorderVisualState() {
     for (auto& row : entity().children()) {
-        if (auto* p = row->GetComponent<LevelEditorPlanetTempleteLogic>()) p->borderSprite = borderType;
-        if (auto* a = row->GetComponent<LevelEditorAsteroidTempleteLogic>()) a->borderSprite = borderType;
+        if (auto* p = row->GetComponent<LevelEditorPlanetTemplateLogic>()) p->borderSprite = borderType;
+        if (auto* a = row->GetComponent<LevelEditorAsteroidTemplateLogic>()) a->borderSprite = borderType;
     }
 }
 
 float LevelEditorCreateField::RowSlotHeight(const engine::Entity& row) {
-    if (auto* a = row.GetComponent<LevelEditorAsteroidTempleteLogic>()) return a->containerHeight + kRowHeight;
+    if (auto* a = row.GetComponent<LevelEditorAsteroidTemplateLogic>()) return a->containerHeight + kRowHeight;
     return kRowHeight;
 }
 
 float LevelEditorCreateField::RowBottom(const engine::Entity& row) {
     // The file gives a row's foot; the editor keeps rows a little lower (start: higher).
-    if (auto* a = row.GetComponent<LevelEditorAsteroidTempleteLogic>())
+    if (auto* a = row.GetComponent<LevelEditorAsteroidTemplateLogic>())
         return -static_cast<float>(static_cast<int>(a->containerHeight) / 2) - 65.f;
     return row.CompareTag("StartPlanet") ? -86.f : -65.f;
 }
@@ -190,7 +190,7 @@ engine::Entity& LevelEditorCreateField::CreateNewAsteroidField(engine::Entity& c
 }
 
 void LevelEditorCreateField::ResizeAsteroidField(engine::Entity& row, float before, float after) {
-    auto* a = row.GetComponent<LevelEditorAsteroidTempleteLogic>();
+    auto* a = row.GetComponent<LevelEditorAsteroidTemplateLogic>();
     if (!a) return;
     const std::size_t target = static_cast<std::size_t>(std::floor(after / kTileHeight));
     if (!a->leftBordersObjList.empty() || !a->rightBordersObjList.empty()) {
@@ -263,8 +263,8 @@ bool LevelEditorCreateField::RemoveTemplate(engine::Entity& curObj) {
 }
 
 std::vector<engine::Entity*>* LevelEditorCreateField::ItemListOf(engine::Entity& row) {
-    if (auto* p = row.GetComponent<LevelEditorPlanetTempleteLogic>()) return &p->additionalObjList;
-    if (auto* a = row.GetComponent<LevelEditorAsteroidTempleteLogic>()) return &a->additionalObjList;
+    if (auto* p = row.GetComponent<LevelEditorPlanetTemplateLogic>()) return &p->additionalObjList;
+    if (auto* a = row.GetComponent<LevelEditorAsteroidTemplateLogic>()) return &a->additionalObjList;
     return nullptr;
 }
 
@@ -297,7 +297,7 @@ engine::Entity& LevelEditorCreateField::CreateNewFieldCoinsObject(engine::Entity
     return item;
 }
 
-engine::Entity& LevelEditorCreateField::CreateNewCyrcleCoinsObject(engine::Entity& row, engine::Entity* planet,
+engine::Entity& LevelEditorCreateField::CreateNewCircleCoinsObject(engine::Entity& row, engine::Entity* planet,
                                                                    const std::string& place) {
     auto& item = NewItem(row, "CoinsCircle", "CoinsCircle");
     auto* logic = ItemOf(&item);

@@ -7,8 +7,8 @@
 namespace engine {
 class Entity;
 }
-class LevelEditorPlanetTempleteLogic;
-class LevelEditorAsteroidTempleteLogic;
+class LevelEditorPlanetTemplateLogic;
+class LevelEditorAsteroidTemplateLogic;
 class LevelEditorItemLogic;
 
 /// The editor's field builder, on a content object: makes rows, border tiles, items and
@@ -40,7 +40,7 @@ public:
     void SetBorderType(const std::string& type) { borderType = type; }
     /// Next type in the cycle; a type outside it stays.
     void ChangeBorderType();
-    void UpadateColorState() {}
+    void UpdateColorState() {}
 
     /// The height a row takes in the stack: 576 for planet and empty rows, an asteroid field
     /// its asteroids' height more.
@@ -71,7 +71,7 @@ public:
 
     engine::Entity& CreateNewLineCoinsObject(engine::Entity& row);
     engine::Entity& CreateNewFieldCoinsObject(engine::Entity& row);
-    engine::Entity& CreateNewCyrcleCoinsObject(engine::Entity& row, engine::Entity* planet, const std::string& place);
+    engine::Entity& CreateNewCircleCoinsObject(engine::Entity& row, engine::Entity* planet, const std::string& place);
     engine::Entity& CreateNewLightningObsObject(engine::Entity& row, int pointCount);
     engine::Entity& CreateLightObstaclePoint(engine::Entity& row, engine::Entity& obstacle);
     engine::Entity& CreateNewTulipObsObject(engine::Entity& row);

@@ -8,11 +8,11 @@
 #include "engine/ui/LineRenderer.hpp"
 #include "engine/ui/Text.hpp"
 #include "engine/ui/TextField.hpp"
-#include "leveleditor/LevelEditorAsteroidTempleteLogic.hpp"
+#include "leveleditor/LevelEditorAsteroidTemplateLogic.hpp"
 #include "leveleditor/LevelEditorCreateField.hpp"
 #include "leveleditor/LevelEditorItemLogic.hpp"
 #include "leveleditor/LevelEditorLogic.hpp"
-#include "leveleditor/LevelEditorPlanetTempleteLogic.hpp"
+#include "leveleditor/LevelEditorPlanetTemplateLogic.hpp"
 #include "leveleditor/LevelEditorUtils.hpp"
 
 #include <functional>
@@ -327,7 +327,7 @@ void LevelEditorFieldView::Refresh(Entity& content, bool transformMode) {
                                    &LevelEditorLogic::CreateNewAsteroidFieldHandler);
             }
         }
-        if (auto* p = row.GetComponent<LevelEditorPlanetTempleteLogic>()) {
+        if (auto* p = row.GetComponent<LevelEditorPlanetTemplateLogic>()) {
             auto& planet = *p->planetObj;
             FieldViewPicture(planet, p->planetSprite.empty() ? "planet_01" : p->planetSprite, {256, 256});
             auto& arrow = FieldViewChild(planet, "RotateArrow");
@@ -341,7 +341,7 @@ void LevelEditorFieldView::Refresh(Entity& content, bool transformMode) {
                 timer.transform().localRotationZ = -planet.transform().localRotationZ;
                 FieldViewStepper(timer, "Timer", {0, -90}, 1, 1, [](Entity& e) -> std::string* {
                     auto* owner = e.parent() && e.parent()->parent()
-                                      ? e.parent()->parent()->GetComponent<LevelEditorPlanetTempleteLogic>()
+                                      ? e.parent()->parent()->GetComponent<LevelEditorPlanetTemplateLogic>()
                                       : nullptr;
                     return owner ? &owner->timerText : nullptr;
                 });
@@ -352,7 +352,7 @@ void LevelEditorFieldView::Refresh(Entity& content, bool transformMode) {
             FieldViewTiles(p->rightBordersObjList, p->borderSprite);
             for (auto* item : p->additionalObjList)
                 if (LevelEditorCreateField::ItemOf(item)) FieldViewItem(*item, transformMode);
-        } else if (auto* a = row.GetComponent<LevelEditorAsteroidTempleteLogic>()) {
+        } else if (auto* a = row.GetComponent<LevelEditorAsteroidTemplateLogic>()) {
             // Asteroid offsets count from the field's foot.
             if (a->asteroidCntObj && !openSpace)
                 a->asteroidCntObj->transform().localPosition = {0, LevelEditorCreateField::RowBottom(row) + 65.f, 0};

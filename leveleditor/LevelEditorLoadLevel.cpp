@@ -10,10 +10,10 @@
 #include "engine/Resources.hpp"
 #include "level/format/LevelFileReader.hpp"
 #include "level/format/LevelFileValidator.hpp"
-#include "leveleditor/LevelEditorAsteroidTempleteLogic.hpp"
+#include "leveleditor/LevelEditorAsteroidTemplateLogic.hpp"
 #include "leveleditor/LevelEditorCreateField.hpp"
 #include "leveleditor/LevelEditorItemLogic.hpp"
-#include "leveleditor/LevelEditorPlanetTempleteLogic.hpp"
+#include "leveleditor/LevelEditorPlanetTemplateLogic.hpp"
 #include "leveleditor/LevelEditorUtils.hpp"
 
 #include <cmath>
@@ -209,7 +209,7 @@ Json LevelEditorLoadLevel::GetCurrentAdditionalTemplateData(const std::string& t
     return LoadFirstByTag(TemplateAdditionalDataArray, type);
 }
 
-void LevelEditorLoadLevel::ParsLevelToObject(LevelEditorCreateField& field) {
+void LevelEditorLoadLevel::ParseLevelToObject(LevelEditorCreateField& field) {
     const bool openSpace = Utils::isOpenSpaceLevel();
     keyIndex = 0;
     for (const auto& record : ObjectDataArray) {
@@ -250,7 +250,7 @@ engine::Entity& LevelEditorLoadLevel::CreatePlanetFieldObject(LevelEditorCreateF
                                                : LevelFileReader::Text(tmpl, "lvl_edit_sprite");
     auto& row = field.CreatePlanetFieldObject(tag, sprite, false);
     row.transform().SetSiblingIndex(0);
-    auto* logic = row.GetComponent<LevelEditorPlanetTempleteLogic>();
+    auto* logic = row.GetComponent<LevelEditorPlanetTemplateLogic>();
     logic->sourceRecord = personObject;
     if (tag != "Planet") logic->planetSprite = LevelFileReader::Text(personObject, "sprite");
     auto& planet = *logic->planetObj;
@@ -282,7 +282,7 @@ engine::Entity& LevelEditorLoadLevel::CreateAsteroidFieldObject(LevelEditorCreat
                                                                 const engine::Json& personObject, bool openSpace) {
     auto& row = field.CreateAsteroidFieldObject(false);
     row.transform().SetSiblingIndex(0);
-    auto* logic = row.GetComponent<LevelEditorAsteroidTempleteLogic>();
+    auto* logic = row.GetComponent<LevelEditorAsteroidTemplateLogic>();
     logic->sourceRecord = personObject;
     const float h = LoadNum(personObject, "height_field");
     logic->containerHeight = h;
@@ -318,8 +318,8 @@ engine::Entity& LevelEditorLoadLevel::CreateAsteroidFieldObject(LevelEditorCreat
 void LevelEditorLoadLevel::CreateAdditionalObject(LevelEditorCreateField& field, engine::Entity& row,
                                                   const engine::Json& additionalObjArray, bool openSpace) {
     if (!additionalObjArray.is_array()) return;
-    auto* planetRow = row.GetComponent<LevelEditorPlanetTempleteLogic>();
-    auto* asteroidRow = row.GetComponent<LevelEditorAsteroidTempleteLogic>();
+    auto* planetRow = row.GetComponent<LevelEditorPlanetTemplateLogic>();
+    auto* asteroidRow = row.GetComponent<LevelEditorAsteroidTemplateLogic>();
     for (const auto& rec : additionalObjArray) {
         const std::string tag = LevelFileReader::Text(rec, "tag");
         engine::Entity* obj = nullptr;
@@ -333,7 +333,7 @@ void LevelEditorLoadLevel::CreateAdditionalObject(LevelEditorCreateField& field,
         } else if (tag == "CoinsCircle") {
             const std::string place = LevelFileReader::Text(rec, "place", "Free");
             engine::Entity* planet = planetRow ? planetRow->planetObj : nullptr;
-            obj = &field.CreateNewCyrcleCoinsObject(row, planet, place);
+            obj = &field.CreateNewCircleCoinsObject(row, planet, place);
             const float x = openSpace && !asteroidRow ? 0.f : LoadPointX(rec, "anchor_pos");
             obj->transform().localPosition = {x, LoadPointY(rec, "anchor_pos"), 0};
             obj->FindChild("RadiusCoinsCyrcle")->transform().localPosition = {LoadNum(rec, "radius_circle"), 0, 0};

@@ -48,7 +48,7 @@ public:
     static std::optional<std::string> FindEditorProblem(const engine::Json& document);
 
     /// Builds the rows of the loaded level with `field` (row or open-space view).
-    void ParsLevelToObject(LevelEditorCreateField& field);
+    void ParseLevelToObject(LevelEditorCreateField& field);
     engine::Entity& CreatePlanetFieldObject(LevelEditorCreateField& field, const engine::Json& personObject,
                                             bool openSpace);
     engine::Entity& CreateAsteroidFieldObject(LevelEditorCreateField& field, const engine::Json& personObject,

@@ -11,12 +11,12 @@
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
 #include "level/format/LevelFileReader.hpp"
-#include "leveleditor/LevelEditorAsteroidTempleteLogic.hpp"
+#include "leveleditor/LevelEditorAsteroidTemplateLogic.hpp"
 #include "leveleditor/LevelEditorCreateField.hpp"
 #include "leveleditor/LevelEditorFieldView.hpp"
 #include "leveleditor/LevelEditorItemLogic.hpp"
 #include "leveleditor/LevelEditorLoadLevel.hpp"
-#include "leveleditor/LevelEditorPlanetTempleteLogic.hpp"
+#include "leveleditor/LevelEditorPlanetTemplateLogic.hpp"
 #include "leveleditor/LevelEditorUtils.hpp"
 
 #include <algorithm>
@@ -124,9 +124,9 @@ void LevelEditorLogic::TransformModeClickHandler() {
     isTransformModeActivate = !isTransformModeActivate;
     if (auto* shown = ShownContent())
         for (auto& child : shown->children()) {
-            if (auto* p = child->GetComponent<LevelEditorPlanetTempleteLogic>())
+            if (auto* p = child->GetComponent<LevelEditorPlanetTemplateLogic>())
                 p->TransformPanelSetActive(isTransformModeActivate);
-            if (auto* a = child->GetComponent<LevelEditorAsteroidTempleteLogic>())
+            if (auto* a = child->GetComponent<LevelEditorAsteroidTemplateLogic>())
                 a->TransformPanelSetActive(isTransformModeActivate);
         }
 }
@@ -137,7 +137,7 @@ int LevelEditorLogic::GetCoinsCountByStringPattern(const std::string& coinsPatte
     return static_cast<int>(std::count(coinsPattern.begin(), coinsPattern.end(), '#'));
 }
 
-int LevelEditorLogic::CalkulateCoinsAmount(const std::vector<engine::Entity*>& additionalObjList) {
+int LevelEditorLogic::CalculateCoinsAmount(const std::vector<engine::Entity*>& additionalObjList) {
     int total = 0;
     for (auto* obj : additionalObjList) {
         auto* item = LevelEditorCreateField::ItemOf(obj);
@@ -157,7 +157,7 @@ int LevelEditorLogic::GetCurrentCoinsCount() const {
     if (!shown) return 0;
     int total = 0;
     for (auto& child : shown->children())
-        if (auto* list = LevelEditorCreateField::ItemListOf(*child)) total += CalkulateCoinsAmount(*list);
+        if (auto* list = LevelEditorCreateField::ItemListOf(*child)) total += CalculateCoinsAmount(*list);
     return total;
 }
 
@@ -311,7 +311,7 @@ std::optional<Json> LevelEditorLogic::BuildRowRecord(engine::Entity& row, bool o
     const std::string tag = row.tag();
     const std::vector<engine::Entity*>* items = nullptr;
     Json rec;
-    if (auto* p = row.GetComponent<LevelEditorPlanetTempleteLogic>()) {
+    if (auto* p = row.GetComponent<LevelEditorPlanetTemplateLogic>()) {
         const Json& src = p->sourceRecord;
         const Json tmpl = loader->GetCurrentTemplateData(tag);
         rec = SaveBase(src, tmpl);
@@ -361,7 +361,7 @@ std::optional<Json> LevelEditorLogic::BuildRowRecord(engine::Entity& row, bool o
             rec["borders"] = BorderRecords(p->leftBordersObjList, p->rightBordersObjList, SaveSource(src, "borders"),
                                            p->borderSprite);
         items = &p->additionalObjList;
-    } else if (auto* a = row.GetComponent<LevelEditorAsteroidTempleteLogic>()) {
+    } else if (auto* a = row.GetComponent<LevelEditorAsteroidTemplateLogic>()) {
         const Json& src = a->sourceRecord;
         const Json tmpl = loader->GetCurrentTemplateData("Asteroid");
         rec = SaveBase(src, tmpl);
@@ -576,18 +576,18 @@ void LevelEditorLogic::AddNewFieldCoinsObjectHandler() {
     AfterAdd(true);
 }
 
-void LevelEditorLogic::AddNewCyrcleCoinsObjectHandler() {
+void LevelEditorLogic::AddNewCircleCoinsObjectHandler() {
     if (!ActiveTemplate || !Field()) return;
     const auto p = PanelPlace(600.f);
-    Field()->CreateNewCyrcleCoinsObject(*ActiveTemplate, nullptr, "Free").transform().localPosition = {p.x, p.y, 0};
+    Field()->CreateNewCircleCoinsObject(*ActiveTemplate, nullptr, "Free").transform().localPosition = {p.x, p.y, 0};
     AfterAdd(true);
 }
 
-void LevelEditorLogic::AddNewCyrcleCoinsObjectOnPlanetHandler() {
+void LevelEditorLogic::AddNewCircleCoinsObjectOnPlanetHandler() {
     if (!ActiveTemplate || !Field()) return;
-    auto* row = ActiveTemplate->GetComponent<LevelEditorPlanetTempleteLogic>();
+    auto* row = ActiveTemplate->GetComponent<LevelEditorPlanetTemplateLogic>();
     if (!row) return;
-    Field()->CreateNewCyrcleCoinsObject(*ActiveTemplate, row->planetObj, "OnPlanet");
+    Field()->CreateNewCircleCoinsObject(*ActiveTemplate, row->planetObj, "OnPlanet");
     AfterAdd(true);
 }
 
@@ -599,11 +599,11 @@ void LevelEditorLogic::AddNewLightningObsObject(int pointCount) {
     AfterAdd(false);
 }
 
-void LevelEditorLogic::AddNewTylipObsObjectHandler() {
-    auto* row = ActiveTemplate ? ActiveTemplate->GetComponent<LevelEditorPlanetTempleteLogic>() : nullptr;
+void LevelEditorLogic::AddNewTulipObsObjectHandler() {
+    auto* row = ActiveTemplate ? ActiveTemplate->GetComponent<LevelEditorPlanetTemplateLogic>() : nullptr;
     if (!row || !Field()) return;
     // It sits on the top of the row's planet.
-    row->ObstacleTylipSetOnPlanet(Field()->CreateNewTulipObsObject(*ActiveTemplate));
+    row->ObstacleTulipSetOnPlanet(Field()->CreateNewTulipObsObject(*ActiveTemplate));
     AfterAdd(false);
 }
 
@@ -615,7 +615,7 @@ void LevelEditorLogic::AddNewKeyObjectHandler() {
 }
 
 void LevelEditorLogic::AddNewAsteroid(const std::string& type) {
-    auto* row = ActiveTemplate ? ActiveTemplate->GetComponent<LevelEditorAsteroidTempleteLogic>() : nullptr;
+    auto* row = ActiveTemplate ? ActiveTemplate->GetComponent<LevelEditorAsteroidTemplateLogic>() : nullptr;
     if (!row || !Field()) return;
     const auto p = PanelPlace(600.f);
     auto& a = Field()->CreateNewAsteroidObject(*row->asteroidCntObj, *ActiveTemplate, type);
@@ -694,7 +694,7 @@ void LevelEditorLogic::DeleteThisElement(engine::Entity& element) {
             list.erase(std::remove(list.begin(), list.end(), obj), list.end());
         };
         if (auto* list = LevelEditorCreateField::ItemListOf(*a->templateObj)) drop(*list);
-        if (auto* row = a->templateObj->GetComponent<LevelEditorAsteroidTempleteLogic>()) drop(row->asteroidList);
+        if (auto* row = a->templateObj->GetComponent<LevelEditorAsteroidTemplateLogic>()) drop(row->asteroidList);
     }
     engine::Entity::Destroy(target);
     LevelSettingUpdateCoinsCount();
@@ -752,7 +752,7 @@ void LevelEditorLogic::ShowChangeDialog(engine::Entity& element) {
         if (row->GetComponent<LevelEditorItemLogic>()) engine::Entity::Destroy(row.get());
     Json source;
     if (auto* item = LevelEditorCreateField::ItemOf(target)) source = item->sourceRecord;
-    if (auto* row = target->parent() ? target->parent()->GetComponent<LevelEditorPlanetTempleteLogic>() : nullptr;
+    if (auto* row = target->parent() ? target->parent()->GetComponent<LevelEditorPlanetTemplateLogic>() : nullptr;
         row && target->name() == "PlanetButtonTemplate")
         source = row->sourceRecord;
     Json keys;
@@ -828,7 +828,7 @@ void LevelEditorLogic::ShowBtnPanelObjForOpenSpaceLvlClickHandler() {
     ShowBtnPanel(openSpaceAsteroidTemplateObj, openSpaceContentObj, {0, 0});
 }
 
-void LevelEditorLogic::ShowPlanetPanelCkickHandler() {
+void LevelEditorLogic::ShowPlanetPanelClickHandler() {
     CloseAllBtnPanel();
     ShowChangePanel(planetTypeOSTbl(), openSpaceContentObj);
 }
@@ -841,7 +841,7 @@ void LevelEditorLogic::ClickChangeElementHandler(engine::Entity& element) {
         const std::string tag = element.tag();
         auto& made = field->CreateNewPlanet(*row, tag, picked->type);
         if (row != openSpaceContentObj) ForgetRow(*row);
-        if (auto* p = made.GetComponent<LevelEditorPlanetTempleteLogic>();
+        if (auto* p = made.GetComponent<LevelEditorPlanetTemplateLogic>();
             p && (Utils::IsTimerPlanetTag(tag) || tag == "BubblePlanet"))
             p->timerText = "3";
     }
@@ -890,7 +890,7 @@ void LevelEditorLogic::CreateNewAsteroidFieldHandler(engine::Entity& row) {
 void LevelEditorLogic::ChangeRotateClickHandler() {
     engine::Entity* obj = TagObject;
     if (!obj || obj->isDestroyed()) return;
-    if (auto* row = obj->parent() ? obj->parent()->GetComponent<LevelEditorPlanetTempleteLogic>() : nullptr;
+    if (auto* row = obj->parent() ? obj->parent()->GetComponent<LevelEditorPlanetTemplateLogic>() : nullptr;
         row && obj->name() == "PlanetButtonTemplate")
         row->rotateArrowSprite = row->rotateArrowSprite == "rotate_arrow_r" ? "rotate_arrow_l" : "rotate_arrow_r";
     else if (auto* a = LevelEditorCreateField::ItemOf(obj); a && obj->CompareTag("Asteroid"))

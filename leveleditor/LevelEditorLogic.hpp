@@ -74,10 +74,10 @@ public:
     // The panels' add buttons; each closes the panels and ends delete mode.
     void AddNewLineCoinsObjectHandler();
     void AddNewFieldCoinsObjectHandler();
-    void AddNewCyrcleCoinsObjectHandler();
-    void AddNewCyrcleCoinsObjectOnPlanetHandler();
+    void AddNewCircleCoinsObjectHandler();
+    void AddNewCircleCoinsObjectOnPlanetHandler();
     void AddNewLightningObsObject(int pointCount);
-    void AddNewTylipObsObjectHandler();
+    void AddNewTulipObsObjectHandler();
     void AddNewKeyObjectHandler();
     void AddNewAsteroidObjectHandler();
     void AddNewIceAsteroidObjectHandler();
@@ -91,7 +91,7 @@ public:
     void ChangeBorderTypeClickHandler();
     /// The open-space "add" button and the open-space planet button.
     void ShowBtnPanelObjForOpenSpaceLvlClickHandler();
-    void ShowPlanetPanelCkickHandler();
+    void ShowPlanetPanelClickHandler();
     /// The chooser's element `element` was picked: its planet replaces the row the chooser was
     /// opened for (in open space: joins the field).
     void ClickChangeElementHandler(engine::Entity& element);
@@ -129,7 +129,7 @@ public:
     void TransformModeClickHandler();
     void LevelSettingUpdateCoinsCount();
     int GetCurrentCoinsCount() const;
-    static int CalkulateCoinsAmount(const std::vector<engine::Entity*>& additionalObjList);
+    static int CalculateCoinsAmount(const std::vector<engine::Entity*>& additionalObjList);
     static int GetCoinsCountByStringPattern(const std::string& coinsPattern);
 
     /// Writes the level as the editor shows it; false with errorText set when it refuses (no

@@ -5,12 +5,12 @@
 #include "engine/GameClock.hpp"
 #include "engine/Input.hpp"
 #include "engine/ui/UiSystem.hpp"
-#include "leveleditor/LevelEditorAsteroidTempleteLogic.hpp"
+#include "leveleditor/LevelEditorAsteroidTemplateLogic.hpp"
 #include "leveleditor/LevelEditorCreateField.hpp"
 #include "leveleditor/LevelEditorFieldView.hpp"
 #include "leveleditor/LevelEditorItemLogic.hpp"
 #include "leveleditor/LevelEditorLogic.hpp"
-#include "leveleditor/LevelEditorPlanetTempleteLogic.hpp"
+#include "leveleditor/LevelEditorPlanetTemplateLogic.hpp"
 #include "leveleditor/LevelEditorUtils.hpp"
 
 #include <algorithm>
@@ -152,7 +152,7 @@ engine::Entity* LevelEditorPointerDrag::Pick(engine::Vec2 point, std::string& pi
     walk(*content, Layer::Small);
     if (best) return best;
     for (auto& row : content->children())
-        if (auto* p = row->GetComponent<LevelEditorPlanetTempleteLogic>();
+        if (auto* p = row->GetComponent<LevelEditorPlanetTemplateLogic>();
             p && !row->isDestroyed() &&
             DragDistance(*p->planetObj, point) < 128.f * p->planetObj->transform().worldScale().x) {
             pickedMode = "Planet";
@@ -170,10 +170,10 @@ engine::Entity* LevelEditorPointerDrag::PickTile(engine::Vec2 point, engine::Ent
     for (auto& r : content->children()) {
         if (r->isDestroyed()) continue;
         std::vector<engine::Entity*> tiles;
-        if (auto* p = r->GetComponent<LevelEditorPlanetTempleteLogic>()) {
+        if (auto* p = r->GetComponent<LevelEditorPlanetTemplateLogic>()) {
             tiles = p->leftBordersObjList;
             tiles.insert(tiles.end(), p->rightBordersObjList.begin(), p->rightBordersObjList.end());
-        } else if (auto* a = r->GetComponent<LevelEditorAsteroidTempleteLogic>()) {
+        } else if (auto* a = r->GetComponent<LevelEditorAsteroidTemplateLogic>()) {
             tiles = a->leftBordersObjList;
             tiles.insert(tiles.end(), a->rightBordersObjList.begin(), a->rightBordersObjList.end());
         }
@@ -285,7 +285,7 @@ void LevelEditorPointerDrag::DragStart(engine::Vec2 point, bool middle) {
 
 void LevelEditorPointerDrag::MoveAlong(engine::Entity& planet, engine::Vec3 delta) {
     // Coin circles and tulips on the planet go with it; crystals are its children already.
-    auto* row = planet.parent() ? planet.parent()->GetComponent<LevelEditorPlanetTempleteLogic>() : nullptr;
+    auto* row = planet.parent() ? planet.parent()->GetComponent<LevelEditorPlanetTemplateLogic>() : nullptr;
     if (!row) return;
     for (auto* obj : row->additionalObjList) {
         auto* item = LevelEditorCreateField::ItemOf(obj);
@@ -296,7 +296,7 @@ void LevelEditorPointerDrag::MoveAlong(engine::Entity& planet, engine::Vec3 delt
 }
 
 void LevelEditorPointerDrag::SeatOnPlanet(engine::Entity& planet) {
-    auto* row = planet.parent() ? planet.parent()->GetComponent<LevelEditorPlanetTempleteLogic>() : nullptr;
+    auto* row = planet.parent() ? planet.parent()->GetComponent<LevelEditorPlanetTemplateLogic>() : nullptr;
     if (!row) return;
     for (auto* obj : row->additionalObjList) {
         auto* item = LevelEditorCreateField::ItemOf(obj);
@@ -361,7 +361,7 @@ void LevelEditorPointerDrag::DragStep(float dx, float dy) {
             t.localPosition.y = std::ceil(t.localPosition.y + ly);
         } else {
             auto* item = LevelEditorCreateField::ItemOf(dragged);
-            auto* row = item && item->templateObj ? item->templateObj->GetComponent<LevelEditorAsteroidTempleteLogic>()
+            auto* row = item && item->templateObj ? item->templateObj->GetComponent<LevelEditorAsteroidTemplateLogic>()
                                                   : nullptr;
             const float h = row ? std::ceil(row->containerHeight) : 0.f;
             t.localPosition.x = LimitStep(t.localPosition.x, lx, std::ceil(540.f - 180.f * t.scale.x));
@@ -444,7 +444,7 @@ void LevelEditorPointerDrag::DragEnd() {
     auto* logic = entity().GetComponent<LevelEditorLogic>();
     if (dragged && !dragged->isDestroyed()) {
         if (mode == "FieldHeight") {
-            if (auto* a = dragged->GetComponent<LevelEditorAsteroidTempleteLogic>()) {
+            if (auto* a = dragged->GetComponent<LevelEditorAsteroidTemplateLogic>()) {
                 const float before = a->containerHeight + 576.f;
                 const float h = SnapFieldHeight(before + fieldDy_);
                 a->containerHeight = h - 576.f;

@@ -14,7 +14,7 @@
 #include "leveleditor/LevelEditorLoadLevel.hpp"
 #include "leveleditor/LevelEditorLogic.hpp"
 #include "leveleditor/LevelEditorLvlSettingPanelLogic.hpp"
-#include "leveleditor/LevelEditorPlanetTempleteLogic.hpp"
+#include "leveleditor/LevelEditorPlanetTemplateLogic.hpp"
 #include "leveleditor/LevelEditorPointerDrag.hpp"
 
 #include <functional>
@@ -76,14 +76,14 @@ EditorSceneButtons EditorSceneFreeItems() {
     return {
         {{"AddCoinsLineBtn", "Coin line"}, [](LevelEditorLogic& l) { l.AddNewLineCoinsObjectHandler(); }},
         {{"AddCoinsFieldBtn", "Coin field"}, [](LevelEditorLogic& l) { l.AddNewFieldCoinsObjectHandler(); }},
-        {{"AddCoinsCircleBtn", "Coin circle"}, [](LevelEditorLogic& l) { l.AddNewCyrcleCoinsObjectHandler(); }},
+        {{"AddCoinsCircleBtn", "Coin circle"}, [](LevelEditorLogic& l) { l.AddNewCircleCoinsObjectHandler(); }},
         {{"AddKeyBtn", "Key"}, [](LevelEditorLogic& l) { l.AddNewKeyObjectHandler(); }},
         {{"AddLightningBtn", "Lightning"}, [](LevelEditorLogic& l) { l.CreateObstacleLightningClickHandler(); }},
     };
 }
 
 engine::Entity* EditorScenePlanetOf(LevelEditorLogic& l) {
-    auto* row = l.ActiveTemplate ? l.ActiveTemplate->GetComponent<LevelEditorPlanetTempleteLogic>() : nullptr;
+    auto* row = l.ActiveTemplate ? l.ActiveTemplate->GetComponent<LevelEditorPlanetTemplateLogic>() : nullptr;
     return row ? row->planetObj : nullptr;
 }
 
@@ -168,8 +168,8 @@ void Build() {
     using B = EditorSceneButtons;
     B planet = EditorSceneFreeItems();
     planet.insert(planet.begin() + 3, {{"AddCoinsOnPlanetBtn", "Coins round planet"},
-                                       [](LevelEditorLogic& l) { l.AddNewCyrcleCoinsObjectOnPlanetHandler(); }});
-    planet.push_back({{"AddTulipBtn", "Tulip"}, [](LevelEditorLogic& l) { l.AddNewTylipObsObjectHandler(); }});
+                                       [](LevelEditorLogic& l) { l.AddNewCircleCoinsObjectOnPlanetHandler(); }});
+    planet.push_back({{"AddTulipBtn", "Tulip"}, [](LevelEditorLogic& l) { l.AddNewTulipObsObjectHandler(); }});
     planet.push_back({{"AddPurpleCrystalBtn", "Purple crystal"},
                       [](LevelEditorLogic& l) { l.AddNewCrystalObstacleObject("purple", EditorScenePlanetOf(l)); }});
     planet.push_back({{"AddGreenCrystalBtn", "Green crystal"},
@@ -183,7 +183,7 @@ void Build() {
         {{"AddIceAsteroidBtn", "Ice asteroid"}, [](LevelEditorLogic& l) { l.AddNewIceAsteroidObjectHandler(); }});
     B openSpaceItems = field;
     openSpaceItems.push_back(
-        {{"AddPlanetBtn", "Planet"}, [](LevelEditorLogic& l) { l.ShowPlanetPanelCkickHandler(); }});
+        {{"AddPlanetBtn", "Planet"}, [](LevelEditorLogic& l) { l.ShowPlanetPanelClickHandler(); }});
     const B asteroid = {
         {{"AddPurpleCrystalBtn", "Purple crystal"},
          [](LevelEditorLogic& l) { l.AddNewCrystalObstacleObject("purple", l.TagObject); }},

@@ -6,7 +6,7 @@ list(APPEND LEVELEDITOR_SOURCES
   LevelEditorLoadLevel.cpp
   LevelEditorLogic.cpp
   LevelEditorLvlSettingPanelLogic.cpp
-  LevelEditorPlanetTempleteLogic.cpp
+  LevelEditorPlanetTemplateLogic.cpp
   LevelEditorPointerDrag.cpp
   LevelEditorScene.cpp
   LevelEditorUtils.cpp

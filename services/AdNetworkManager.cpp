@@ -114,7 +114,7 @@ void AdNetworkManager::OnDestroy() {
 // a machine the game otherwise counts as offline.
 bool AdNetworkManager::IsOnline() { return Client().IsNetworkReachable(); }
 
-bool AdNetworkManager::ConsentGiven() { return UserDataManager::IsPrivacyPolicyAccet(); }
+bool AdNetworkManager::ConsentGiven() { return UserDataManager::IsPrivacyPolicyAccepted(); }
 
 void AdNetworkManager::UpdateConsent() { Client().SetPartnerConsent(ConsentGiven()); }
 
@@ -320,7 +320,7 @@ void AdNetworkManager::StartResolution(PlacementId id) {
     Placement& p = Slot(id);
     if (p.resolving) return;
     p.resolving = true;
-    showSummuryCalback = true;
+    showSummaryCallback = true;
     StartRoutine(RoutineName("CoroutineResolveRewarded", id), CoroutineResolveRewarded(id));
 }
 
@@ -345,7 +345,7 @@ engine::Routine AdNetworkManager::CoroutineResolveRewarded(PlacementId id) {
             if (cb) cb(ShowResult::Finished);
             forget();
             if (auto* s = StatisticsManager::instance) {
-                s->AdRewardRecievedCustomEvent(id, type);
+                s->AdRewardReceivedCustomEvent(id, type);
                 s->AdRewardReceivedEvent(id, type);
             }
             StartRoutine(RoutineName("CoroutineReloadLater", id), CoroutineReloadLater(id));
@@ -367,7 +367,7 @@ engine::Routine AdNetworkManager::CoroutineResolveRewarded(PlacementId id) {
     }
     p.resolving = false;
     p.result = ShowResult::Closed;
-    showSummuryCalback = placements_[1].resolving || placements_[2].resolving;
+    showSummaryCallback = placements_[1].resolving || placements_[2].resolving;
 }
 
 engine::Routine AdNetworkManager::CoroutineReloadLater(PlacementId id) {

@@ -53,7 +53,7 @@ public:
     static const engine::Json& placementData();
 
     bool prevAdsShow = false; ///< a finished rewarded ad skips the next due interstitial once
-    bool showSummuryCalback = false;
+    bool showSummaryCallback = false;
     PlacementType interstitialPlacementType = PlacementType::gameCompleteInterstitial;
     PlacementType respawnPlacementType = PlacementType::respawn;
     PlacementType addItemPlacementType = PlacementType::coinsX2;

@@ -52,7 +52,7 @@ void AdsBtnLogic::PlayGiftAnim(const std::string& stateName) {
 
 // ---- state -----------------------------------------------------------------------------------
 
-void AdsBtnLogic::AdsBtnSetSate(AdsBtnState newState) {
+void AdsBtnLogic::AdsBtnSetState(AdsBtnState newState) {
     _state = newState;
     switch (newState) {
         case AdsBtnState::EnableAds: ActivateAdsMode(); break;
@@ -73,7 +73,7 @@ void AdsBtnLogic::AdsBtnUpdateState(bool setActive) {
     } else {
         next = charging ? AdsBtnState::Charging : setActive ? AdsBtnState::EnableNoAds : AdsBtnState::DisableNoAds;
     }
-    AdsBtnSetSate(next);
+    AdsBtnSetState(next);
 }
 
 // ---- press -----------------------------------------------------------------------------------
@@ -82,7 +82,7 @@ void AdsBtnLogic::CommonAdsBtnClick(std::function<void(ShowResult)> callback, st
                                     PlacementId placementId, PlacementType type, const std::string& /*completeType*/) {
     if (UserDataManager::GetNOAdsModeState()) {
         if (placementType != PlacementType::respawn) {
-            AdsBtnSetSate(AdsBtnState::Charging);
+            AdsBtnSetState(AdsBtnState::Charging);
             StartChargingMode();
         }
         if (freeCallback) freeCallback();
@@ -90,7 +90,7 @@ void AdsBtnLogic::CommonAdsBtnClick(std::function<void(ShowResult)> callback, st
     }
     auto* ads = AdNetworkManager::inst;
     if (ads && AdNetworkManager::IsOnline()) {
-        AdsBtnSetSate(AdsBtnState::DisableAds);
+        AdsBtnSetState(AdsBtnState::DisableAds);
         ads->ShowRewardedAd(std::move(callback), placementId, type);
         return;
     }
@@ -101,11 +101,11 @@ void AdsBtnLogic::CommonAdsBtnClick(std::function<void(ShowResult)> callback, st
 
 void AdsBtnLogic::CommonShowAdsOnFinishHandler() {
     if (UserDataManager::GetNOAdsModeState() || placementType == PlacementType::bankFreeCoins) {
-        AdsBtnSetSate(AdsBtnState::Charging);
+        AdsBtnSetState(AdsBtnState::Charging);
         StartChargingMode();
         return;
     }
-    AdsBtnSetSate(AdsBtnState::EnableAds);
+    AdsBtnSetState(AdsBtnState::EnableAds);
 }
 
 // ---- cooldown --------------------------------------------------------------------------------
@@ -138,8 +138,8 @@ void AdsBtnLogic::StartChargingMode() {
 
 void AdsBtnLogic::ActivateFreeAdsBtnCallbackHandler(int /*count*/) {
     if (placementType != PlacementType::bankFreeCoins || UserDataManager::GetNOAdsModeState())
-        AdsBtnSetSate(AdsBtnState::EnableNoAds);
-    else AdsBtnSetSate(AdsBtnState::EnableAds);
+        AdsBtnSetState(AdsBtnState::EnableNoAds);
+    else AdsBtnSetState(AdsBtnState::EnableAds);
 }
 
 // ---- looks -----------------------------------------------------------------------------------

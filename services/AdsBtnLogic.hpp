@@ -50,7 +50,7 @@ public:
     void OnCreate() override;
 
     /// Stores the state and applies its look.
-    void AdsBtnSetSate(AdsBtnState newState);
+    void AdsBtnSetState(AdsBtnState newState);
     /// Recomputes the state from the ads switch, the cooldown and `setActive`.
     void AdsBtnUpdateState(bool setActive);
     /// The press: a rewarded ad whose result reaches `callback` once, or with ads off

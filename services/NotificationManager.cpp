@@ -89,7 +89,7 @@ void NotificationManager::CreateNotificationList() {
     if (!NotificationConfig.is_array()) return;
     const Clock::time_point at = now();
     for (std::size_t group = 0; group < NotificationConfig.size(); ++group) {
-        if (group == kDailyReward && !UserDataManager::IsCurrentDailyChalengeActive()) continue;
+        if (group == kDailyReward && !UserDataManager::IsCurrentDailyChallengeActive()) continue;
         const engine::Json& rows = NotificationConfig[group];
         if (!rows.is_array()) continue;
         for (const engine::Json& row : rows) {
@@ -111,11 +111,11 @@ void NotificationManager::ShowNotification() {
     for (const auto& [time, record] : sendNotification) ShowNotificationAfterDelay(record.title, record.body, time);
 }
 
-void NotificationManager::ShowNotificationAfterDelay(const std::string& title, const std::string& bogy,
+void NotificationManager::ShowNotificationAfterDelay(const std::string& title, const std::string& body,
                                                      Clock::time_point time) {
     engine::INotificationScheduler::Notification n;
     n.title = title;
-    n.text = bogy;
+    n.text = body;
     n.fireTime = time;
     n.channelId = kChannelId;
     n.smallIcon = notificationIcon;

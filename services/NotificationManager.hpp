@@ -47,11 +47,11 @@ public:
     void InitNotificationSystem();
     void CreateNotificationList();
     void ShowNotification();
-    void ShowNotificationAfterDelay(const std::string& title, const std::string& bogy, Clock::time_point time);
+    void ShowNotificationAfterDelay(const std::string& title, const std::string& body, Clock::time_point time);
     // No permission request is needed on this platform.
     void ShowRequestNotification() {}
     void ShowRequest() {}
-    bool CheckAutorizedSettings() const { return true; }
+    bool CheckAuthorizedSettings() const { return true; }
 
     /// Seconds until the row's moment, or nothing without a saved timer entry (group: 0 an
     /// alien, 1 the energy, 2 the daily reward).

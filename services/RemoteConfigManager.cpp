@@ -36,7 +36,7 @@ std::string Problem(const engine::Json& obj, const std::string& key) {
     if (it->is_number_unsigned() && it->get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX))
         return "out of range";
     const std::int64_t v = it->get<std::int64_t>();
-    if (key == RemoteConfigManager::kLifeExperementTs) {
+    if (key == RemoteConfigManager::kLifeExperimentTs) {
         if (v < -kMaxUnixSeconds || v > kMaxUnixSeconds) return "out of range";
     } else if (v < INT_MIN || v > INT_MAX) {
         return "out of range";
@@ -59,14 +59,14 @@ engine::Json RemoteConfigManager::DefaultDynamicData() {
     d[kInterstitialPeriodLevel] = 5;
     d[kRateUsInitLevel] = 9;
     d[kRateUsPeriodLevel] = 10;
-    d[kLifeExperementTs] = 1613174400; // 2021-02-13 00:00:00 UTC
+    d[kLifeExperimentTs] = 1613174400; // 2021-02-13 00:00:00 UTC
     return d;
 }
 
 void RemoteConfigManager::InitializeManager() {
     dynamicData = DefaultDynamicData();
     defaults_ = {
-        {kNeedUpdateKey, kDefaultVersion}, {kForseUpdateKey, kDefaultVersion}, {kDynamicDataKey, dynamicData.dump()}};
+        {kNeedUpdateKey, kDefaultVersion}, {kForceUpdateKey, kDefaultVersion}, {kDynamicDataKey, dynamicData.dump()}};
     RemoteClient().SetDefaults(defaults_);
     // The client takes the defaults a frame later; until then it answers nothing, or what an
     // earlier run activated, and the parse keeps the defaults for whatever is missing.
@@ -114,13 +114,13 @@ std::shared_ptr<const RemoteConfigManager::FetchTask> RemoteConfigManager::Fetch
     engine::Ref<RemoteConfigManager> self(this);
     RemoteClient().Fetch(fetchDelay, [self, task](Client::TaskOutcome outcome) {
         task->outcome = outcome;
-        if (auto* s = self.get()) s->ApplayRemoteConfigRuntime(outcome);
+        if (auto* s = self.get()) s->ApplyRemoteConfigRuntime(outcome);
         task->isCompleted = true;
     });
     return task;
 }
 
-void RemoteConfigManager::ApplayRemoteConfigRuntime(Client::TaskOutcome outcome) {
+void RemoteConfigManager::ApplyRemoteConfigRuntime(Client::TaskOutcome outcome) {
     switch (outcome) {
         case Client::TaskOutcome::Canceled: Utils::PrintRelease("Fetch canceled."); break;
         case Client::TaskOutcome::Faulted: Utils::PrintRelease("Fetch encountered an error."); break;
@@ -171,8 +171,8 @@ std::optional<int> RemoteConfigManager::GetDynamicInt(const std::string& key) co
     return std::nullopt;
 }
 
-std::int64_t RemoteConfigManager::GetStartLifeExperementTime() const {
-    return GetInt(kLifeExperementTs) * Utils::TicksPerSecond - Utils::referenceTimeSpan;
+std::int64_t RemoteConfigManager::GetStartLifeExperimentTime() const {
+    return GetInt(kLifeExperimentTs) * Utils::TicksPerSecond - Utils::referenceTimeSpan;
 }
 
 std::string RemoteConfigManager::GetStringValue(const std::string& key) const {

@@ -19,13 +19,13 @@ public:
     using Client = engine::IRemoteConfigClient;
 
     static constexpr const char* kNeedUpdateKey = "need_update";
-    static constexpr const char* kForseUpdateKey = "forse_update";
+    static constexpr const char* kForceUpdateKey = "forse_update";
     static constexpr const char* kDynamicDataKey = "dynamic_data";
     static constexpr const char* kInterstitialInitLevel = "interstitialInitLevel";
     static constexpr const char* kInterstitialPeriodLevel = "interstitialPeriodLevel";
     static constexpr const char* kRateUsInitLevel = "rateUsInitLevel";
     static constexpr const char* kRateUsPeriodLevel = "rateUsPeriodLevel";
-    static constexpr const char* kLifeExperementTs = "lifeExperementTs";
+    static constexpr const char* kLifeExperimentTs = "lifeExperementTs";
     static constexpr const char* kDefaultVersion = "1.0.0";
     /// Minimum cache age of a fetch: 10 h 10 min 10 s.
     static constexpr std::int64_t kFetchDelaySeconds = 10 * 3600 + 10 * 60 + 10;
@@ -51,10 +51,10 @@ public:
     /// missing key or a non-integer value keeps that key's default, with one log line.
     void UpdateDynamicData();
     /// Logs "Fetching data..." and fetches with the minimum cache age; the completion runs
-    /// `ApplayRemoteConfigRuntime` on the main thread.
+    /// `ApplyRemoteConfigRuntime` on the main thread.
     std::shared_ptr<const FetchTask> FetchDataAsync();
     /// The fetch's completion: log lines, then activation on success.
-    void ApplayRemoteConfigRuntime(Client::TaskOutcome outcome);
+    void ApplyRemoteConfigRuntime(Client::TaskOutcome outcome);
 
     int GetInterstitialInitLevel() const;
     int GetInterstitialPeriodLevel() const;
@@ -63,7 +63,7 @@ public:
     /// A pacing value of "dynamic_data" by key (remote or default); none for a key it lacks.
     std::optional<int> GetDynamicInt(const std::string& key) const;
     /// The lives experiment's start on the game's time base, in 100-ns ticks.
-    std::int64_t GetStartLifeExperementTime() const;
+    std::int64_t GetStartLifeExperimentTime() const;
 
     /// The current text of a remote key; the built-in default while the client has none.
     std::string GetStringValue(const std::string& key) const;

@@ -27,11 +27,11 @@ void Install() {
         if (auto* s = StatisticsManager::instance) s->AddCharacterFreeCoins();
     };
     hooks.levelStartEvent = [](const std::string& selName, const std::string& levelName, int levelIndex,
-                               const std::string& alianSpent) {
-        if (auto* s = StatisticsManager::instance) s->LevelStartEvent(selName, levelName, levelIndex, alianSpent);
+                               const std::string& alienSpent) {
+        if (auto* s = StatisticsManager::instance) s->LevelStartEvent(selName, levelName, levelIndex, alienSpent);
     };
-    hooks.firstInterectionEvent = [](const std::string& stageInd) {
-        if (auto* s = StatisticsManager::instance) s->FirstInterectionEvent(stageInd);
+    hooks.firstInteractionEvent = [](const std::string& stageInd) {
+        if (auto* s = StatisticsManager::instance) s->FirstInteractionEvent(stageInd);
     };
     hooks.firstPlayBtnClickEvent = [] {
         if (auto* s = StatisticsManager::instance) s->FirstPlayBtnClickEvent();

@@ -240,16 +240,16 @@ void StatisticsManager::ItemSpentEvent(const std::string& resourceCurrency, floa
 }
 
 void StatisticsManager::LevelStartEvent(const std::string& selName, const std::string& levelName, int levelIndex,
-                                        const std::string& alianSpent) {
+                                        const std::string& alienSpent) {
     if (!PassGate()) return;
     Record("LevelStartEvent",
-           {{"selName", selName}, {"levelName", levelName}, {"levelIndex", levelIndex}, {"alianSpent", alianSpent}});
+           {{"selName", selName}, {"levelName", levelName}, {"levelIndex", levelIndex}, {"alianSpent", alienSpent}});
     ProgressAnalyticsManager::NewProgressionEvent(GA::ProgressionStatus::Start, levelName);
 }
 
 void StatisticsManager::LevelCompleteEvent(const std::string& selName, const std::string& levelName, int levelIndex,
                                            int starCollect, int totalStarsCount, int coinsCollect,
-                                           int totalCoinsCollect, int respawnCount, const std::string& alianSpent,
+                                           int totalCoinsCollect, int respawnCount, const std::string& alienSpent,
                                            const std::string& completeType, bool isFirstComplete) {
     if (!PassGate()) return;
     Record("LevelCompleteEvent", {{"selName", selName},
@@ -260,7 +260,7 @@ void StatisticsManager::LevelCompleteEvent(const std::string& selName, const std
                                   {"coinsCollect", coinsCollect},
                                   {"totalCoinsCollect", totalCoinsCollect},
                                   {"respawnCount", respawnCount},
-                                  {"alianSpent", alianSpent},
+                                  {"alianSpent", alienSpent},
                                   {"completeType", completeType},
                                   {"isFirstComplete", isFirstComplete}});
     const engine::Json params = {{"level_index", levelIndex},
@@ -269,7 +269,7 @@ void StatisticsManager::LevelCompleteEvent(const std::string& selName, const std
                                  {"coinsCollect", coinsCollect},
                                  {"totalCoinsCollect", totalCoinsCollect},
                                  {"respawnCount", respawnCount},
-                                 {"alianSpent", alianSpent},
+                                 {"alianSpent", alienSpent},
                                  {"completeType", completeType}};
     const std::vector<std::string> logArgs = {levelName,
                                               std::to_string(starCollect),
@@ -277,7 +277,7 @@ void StatisticsManager::LevelCompleteEvent(const std::string& selName, const std
                                               std::to_string(coinsCollect),
                                               std::to_string(totalCoinsCollect),
                                               std::to_string(respawnCount),
-                                              alianSpent,
+                                              alienSpent,
                                               completeType};
     const bool win = completeType == Names::kWinResult;
     if (!win) {
@@ -304,7 +304,7 @@ void StatisticsManager::LevelCompleteEvent(const std::string& selName, const std
     if (levelIndex <= 9) ChannelB().LogEvent(Names::kCompletePrefix + levelName);
 }
 
-void StatisticsManager::FirstInterectionEvent(const std::string& stageInd) {
+void StatisticsManager::FirstInteractionEvent(const std::string& stageInd) {
     if (!PassGate()) return;
     Record("FirstInterectionEvent", {{"stageInd", stageInd}});
     const auto r = ChannelD().FirstInteraction(stageInd);
@@ -356,7 +356,7 @@ void StatisticsManager::AdShowCustomEvent(PlacementId placementId, PlacementType
     ProgressAnalyticsManager::NewDesignEvent(Names::kShowAdsPrefix + TypeName(placementType));
 }
 
-void StatisticsManager::AdRewardRecievedCustomEvent(PlacementId placementId, PlacementType placementType) {
+void StatisticsManager::AdRewardReceivedCustomEvent(PlacementId placementId, PlacementType placementType) {
     if (!PassGate()) return;
     Record("AdRewardRecievedCustomEvent", AdParams(placementId, placementType));
     ProgressAnalyticsManager::NewDesignEvent(Names::kRewardAdsPrefix + TypeName(placementType));
@@ -567,11 +567,11 @@ void StatisticsManager::ProgressAnalytics_SendLevelFailEvent(const std::string& 
 }
 
 void StatisticsManager::EngineAnalytics_SendLevelStartEvent(const std::string& levelName, int levelIndex,
-                                                            const std::string& alianSpent) {
-    Record(__func__, {{"levelName", levelName}, {"levelIndex", levelIndex}, {"alianSpent", alianSpent}});
-    const auto r = ChannelD().LevelStart(levelName, {{"level_index", levelIndex}, {"alianSpent", alianSpent}});
+                                                            const std::string& alienSpent) {
+    Record(__func__, {{"levelName", levelName}, {"levelIndex", levelIndex}, {"alianSpent", alienSpent}});
+    const auto r = ChannelD().LevelStart(levelName, {{"level_index", levelIndex}, {"alianSpent", alienSpent}});
     LogD(Gateway().eventCount, "Analytics {0}: LevelStartEvent(levelName:{1}, alianSpent:{2}) result: ", r,
-         {levelName, alianSpent});
+         {levelName, alienSpent});
 }
 
 void StatisticsManager::EngineAnalytics_SendAdStartEvent(bool rewarded, const std::string& adsType,

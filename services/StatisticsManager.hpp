@@ -57,13 +57,13 @@ public:
                         const std::string& itemId);
     /// A: progression Start.
     void LevelStartEvent(const std::string& selName, const std::string& levelName, int levelIndex,
-                         const std::string& alianSpent);
+                         const std::string& alienSpent);
     /// The end of a try: D and A for every result; on a first win also C and B milestones.
     void LevelCompleteEvent(const std::string& selName, const std::string& levelName, int levelIndex, int starCollect,
                             int totalStarsCount, int coinsCollect, int totalCoinsCollect, int respawnCount,
-                            const std::string& alianSpent, const std::string& completeType, bool isFirstComplete);
+                            const std::string& alienSpent, const std::string& completeType, bool isFirstComplete);
     /// D first interaction, A "Tutorial:Stage001".
-    void FirstInterectionEvent(const std::string& stageInd);
+    void FirstInteractionEvent(const std::string& stageInd);
     /// D tutorial start, A "Tutorial:Stage005"; conversion: C and B "FirstPlayBtnClick".
     void FirstPlayBtnClickEvent();
     /// D tutorial step, A "Tutorial:Stage" + three digits; the red-alien stage also completes C and B.
@@ -75,7 +75,7 @@ public:
     /// A "ShowAds:" + placement type.
     void AdShowCustomEvent(PlacementId placementId, PlacementType placementType);
     /// A "RewardRecieveAds:" + placement type.
-    void AdRewardRecievedCustomEvent(PlacementId placementId, PlacementType placementType);
+    void AdRewardReceivedCustomEvent(PlacementId placementId, PlacementType placementType);
     /// A "ClickAds:" + placement type, for LevelComplete only.
     void AdClickCustomEvent(PlacementId placementId, PlacementType placementType);
     /// A ad events Request, Show, FailedShow, Clicked.
@@ -141,9 +141,9 @@ public:
                                                   int coinsCollect);
     void ProgressAnalytics_SendLevelFailEvent(const std::string& selName, const std::string& levelName,
                                               int coinsCollect);
-    /// D level start with "alianSpent".
+    /// D level start with "alienSpent".
     void EngineAnalytics_SendLevelStartEvent(const std::string& levelName, int levelIndex,
-                                             const std::string& alianSpent);
+                                             const std::string& alienSpent);
     /// D ad start for the rewarded-video placement with "adsType" and "respawnCompleteType".
     void EngineAnalytics_SendAdStartEvent(bool rewarded, const std::string& adsType,
                                           const std::string& respawnCompleteType);

@@ -222,7 +222,7 @@ const std::vector<AnalyticsSystem::date>& AnalyticsSystem::AllDates() {
 
 AnalyticsSystem::build AnalyticsSystem::needBuild = AnalyticsSystem::build::_119;
 AnalyticsSystem::date AnalyticsSystem::needDate = AnalyticsSystem::date::_03_21;
-bool AnalyticsSystem::clearFrod = true;
+bool AnalyticsSystem::clearFraud = true;
 int AnalyticsSystem::maxLifeCount = 3;
 int AnalyticsSystem::maxEnergyCount = 5;
 AnalyticsSystem::build AnalyticsSystem::lastBuild = AnalyticsSystem::build::_119;
@@ -304,7 +304,7 @@ AnalyticsSystem::EventCategory AnalyticsSystem::Event::GetEventCategory(const st
         return EventCategory::Resource;
     }
     if (category == "design") {
-        if (Part(0) == "Conversion") return EventCategory::Convertion;
+        if (Part(0) == "Conversion") return EventCategory::Conversion;
         if (Part(0) == "Tutorial") return EventCategory::Tutorial;
     }
     return EventCategory::Empty;
@@ -321,8 +321,8 @@ AnalyticsSystem::EventType AnalyticsSystem::Event::GetEventType(const std::strin
             return EventType::Empty;
         case EventCategory::Ads:
             if (adAction == "show") return EventType::AdsShow;
-            if (adAction == "failed_show") return EventType::AdsFaledShow;
-            if (adAction == "reward_recevied") return EventType::AdsRewardRecevied;
+            if (adAction == "failed_show") return EventType::AdsFailedShow;
+            if (adAction == "reward_recevied") return EventType::AdsRewardReceived;
             return EventType::Empty;
         case EventCategory::Resource:
             if (Part(0) == "Source") return EventType::SourceResource;
@@ -330,10 +330,10 @@ AnalyticsSystem::EventType AnalyticsSystem::Event::GetEventType(const std::strin
             return EventType::Empty;
         case EventCategory::Fail: {
             const auto t = ParseEventType(Part(3));
-            if (t && *t >= EventType::LooseTrigger && *t <= EventType::ObstacleCrystal) return *t;
+            if (t && *t >= EventType::LoseTrigger && *t <= EventType::ObstacleCrystal) return *t;
             return EventType::Empty;
         }
-        case EventCategory::Convertion:
+        case EventCategory::Conversion:
             if (Part(2) == "Open") return EventType::Open;
             if (Part(2) == "LikeClick") return EventType::Like;
             if (Part(2) == "DislikeClick") return EventType::Dislike;
@@ -378,7 +378,7 @@ AnalyticsSystem::ResourceType AnalyticsSystem::Event::GetResourceType() const {
 }
 
 AnalyticsSystem::ActionType AnalyticsSystem::Event::GetActionType() const {
-    if (eventCategory == EventCategory::Convertion) {
+    if (eventCategory == EventCategory::Conversion) {
         static const std::pair<const char*, ActionType> kDialogs[] = {{"RateUsDialog", ActionType::RateUsDialog},
                                                                       {"BankDialog", ActionType::BankDialog},
                                                                       {"RespawnDialog", ActionType::RespawnDialog},
@@ -457,7 +457,7 @@ AnalyticsSystem::User::User(const Json& line) {
     const Json& data = dataPtr && dataPtr->is_object() ? *dataPtr : kEmpty;
     const Json& meta = metaPtr && metaPtr->is_object() ? *metaPtr : kEmpty;
     id = AnalyticsText(data, "user_id");
-    counryCode = AnalyticsText(line, "country_code");
+    countryCode = AnalyticsText(line, "country_code");
     firstBuild = AnalyticsText(meta, "first_build");
     std::string key = "_";
     for (char c : firstBuild)
@@ -467,8 +467,8 @@ AnalyticsSystem::User::User(const Json& line) {
     shortVersion = b.value_or(build::_112);
     baseTs = BaseTs(shortVersion);
     installTs = AnalyticsWhole(meta, "install_ts");
-    coghortDayTs = AnalyticsWhole(meta, "install_hour") / 86400 * 86400;
-    installDay = AnalyticsInt32((coghortDayTs - baseTs) / 86400);
+    cohortDayTs = AnalyticsWhole(meta, "install_hour") / 86400 * 86400;
+    installDay = AnalyticsInt32((cohortDayTs - baseTs) / 86400);
     for (ResourceType r : {ResourceType::Life, ResourceType::Energy, ResourceType::Coins, ResourceType::redAlien,
                            ResourceType::turquoiseAlien, ResourceType::greenAlien, ResourceType::whiteAlien})
         totalResourceBalance[r] = 0;
@@ -492,15 +492,15 @@ AnalyticsSystem::Session::Session(User& owner, std::vector<Event> events)
         sessionStartTs = sessionEvents.front().clientTs;
         sessionFinishTs = sessionEvents.back().clientTs;
     }
-    sessionLenght = sessionFinishTs - sessionStartTs;
-    isEmptySession = sessionLenght < minSessionLength || sessionEvents.size() <= 5;
+    sessionLength = sessionFinishTs - sessionStartTs;
+    isEmptySession = sessionLength < minSessionLength || sessionEvents.size() <= 5;
     int starts = 0, progressOrFail = 0;
     for (const auto& e : sessionEvents) {
         if (e.eventType == EventType::LevelStart) ++starts;
         if (e.eventCategory == EventCategory::Progression || e.eventCategory == EventCategory::Fail) ++progressOrFail;
     }
     isShortSession = starts >= 1 && progressOrFail <= 1 && !isEmptySession;
-    retentionDay = AnalyticsInt32((sessionStartTs - owner.coghortDayTs) / 86400);
+    retentionDay = AnalyticsInt32((sessionStartTs - owner.cohortDayTs) / 86400);
     activityDay = AnalyticsInt32((sessionStartTs - owner.baseTs) / 86400);
     for (ResourceType r : {ResourceType::Life, ResourceType::Energy, ResourceType::Coins, ResourceType::redAlien,
                            ResourceType::turquoiseAlien, ResourceType::greenAlien, ResourceType::whiteAlien})
@@ -521,20 +521,20 @@ std::vector<const AnalyticsSystem::Event*> AnalyticsSystem::Session::EventsOfTyp
     return out;
 }
 
-std::vector<const AnalyticsSystem::Event*> AnalyticsSystem::Session::GetLovelStartEventList() const {
+std::vector<const AnalyticsSystem::Event*> AnalyticsSystem::Session::GetLevelStartEventList() const {
     return EventsOfType(EventType::LevelStart);
 }
-std::vector<const AnalyticsSystem::Event*> AnalyticsSystem::Session::GetLovelCompleteEventList() const {
+std::vector<const AnalyticsSystem::Event*> AnalyticsSystem::Session::GetLevelCompleteEventList() const {
     return EventsOfType(EventType::LevelComplete);
 }
-std::vector<const AnalyticsSystem::Event*> AnalyticsSystem::Session::GetLovelFailEventList() const {
+std::vector<const AnalyticsSystem::Event*> AnalyticsSystem::Session::GetLevelFailEventList() const {
     return EventsOfType(EventType::LevelFail);
 }
 
 engine::Json AnalyticsSystem::Session::debugJsonSession() const {
     Json events = Json::array();
     for (const auto& e : sessionEvents) events.push_back(e.ShortSourceJson());
-    return Json{{"sessionLenght", std::to_string(sessionLenght)},
+    return Json{{"sessionLenght", std::to_string(sessionLength)},
                 {"sessionNum", std::to_string(sessionNum)},
                 {"retentionDay", std::to_string(retentionDay)},
                 {"debugJsonEvents", events}};
@@ -595,7 +595,7 @@ void AnalyticsSystem::ReadEventLines(const std::string& text) {
             user = fresh.get();
             if (!user->knownBuild && unknownSeen.insert(id).second) ++readCounts.unknownBuildUsers;
         }
-        if (user->counryCode == "BY") {
+        if (user->countryCode == "BY") {
             ++readCounts.droppedCountry;
             continue;
         }
@@ -647,14 +647,14 @@ void AnalyticsSystem::FormationSessionStruct() {
         evs.shrink_to_fit();
         for (auto& [num, list] : groups) {
             auto s = std::make_shared<Session>(u, std::move(list));
-            if (!clearFrod) {
+            if (!clearFraud) {
                 s->sessionNum = static_cast<int>(u.sessionsList.size()) + 1;
                 u.sessionsList.push_back(s);
             }
             if (s->isEmptySession || s->isShortSession) {
                 u.emptySessionsList.push_back(s);
             } else {
-                if (clearFrod) {
+                if (clearFraud) {
                     s->sessionNum = static_cast<int>(u.sessionsList.size()) + 1;
                     u.sessionsList.push_back(s);
                 }
@@ -677,11 +677,11 @@ void AnalyticsSystem::CollectActivityValue(User& u) const {
     u.playTimePerDayList.assign(allDayList.size(), 0);
     u.playTime = 0;
     for (const auto& s : u.sessionsList) {
-        u.playTime += s->sessionLenght;
+        u.playTime += s->sessionLength;
         for (std::size_t i = 0; i < allDayList.size(); ++i) {
             if (s->retentionDay != allDayList[i]) continue;
             ++u.sessionPerDayList[i];
-            u.playTimePerDayList[i] += s->sessionLenght;
+            u.playTimePerDayList[i] += s->sessionLength;
         }
     }
     u.levelStartList.assign(static_cast<std::size_t>(maxLvlNum), 0);
@@ -699,7 +699,7 @@ void AnalyticsSystem::CollectActivityValue(User& u) const {
     switch (u.sessionsList.size()) {
         case 1:
             u.userTag.push_back(UserTag::Users_1_Sessions);
-            if (u.sessionsList.front()->isEmptySession) u.userTag.push_back(UserTag::FrodUser);
+            if (u.sessionsList.front()->isEmptySession) u.userTag.push_back(UserTag::FraudUser);
             break;
         case 2: u.userTag.push_back(UserTag::Users_2_Sessions); break;
         case 3: u.userTag.push_back(UserTag::Users_3_Sessions); break;
@@ -726,7 +726,7 @@ void AnalyticsSystem::CollectLevelNameValue(User& u) {
 }
 
 void AnalyticsSystem::ClearEmptyUser() {
-    if (!clearFrod) return;
+    if (!clearFraud) return;
     decltype(_usersDict) kept;
     for (auto& entry : _usersDict) {
         if (entry.second->sessionsList.empty()) engine::Log::Info("EmpltyUser: " + entry.first);

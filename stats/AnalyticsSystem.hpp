@@ -20,7 +20,7 @@ public:
     enum class date { _12_20 = 0, _01_21, _02_21, _03_21 };
     enum class UserTag {
         AllUsers = 0,
-        FrodUser,
+        FraudUser,
         Users_1_Sessions,
         Users_2_Sessions,
         Users_3_Sessions,
@@ -28,7 +28,7 @@ public:
         Users_5p_Sessions
     };
     enum class UserGroup { _0 = 0, _1, _2, _34, _56, _7p };
-    enum class EventCategory { Empty = 0, Sessions, Progression, Ads, Resource, Fail, Convertion, Tutorial };
+    enum class EventCategory { Empty = 0, Sessions, Progression, Ads, Resource, Fail, Conversion, Tutorial };
     enum class EventType {
         Empty = 0,
         SessionStart,
@@ -39,16 +39,16 @@ public:
         SourceResource,
         SinkResource,
         AdsShow,
-        AdsFaledShow,
-        AdsRewardRecevied,
+        AdsFailedShow,
+        AdsRewardReceived,
         Open,
         Like,
         Dislike,
         Close,
-        LooseTrigger,
-        LooseTriggerUp,
-        LooseTriggerBorder,
-        LooseTriggerOpenSpace,
+        LoseTrigger,
+        LoseTriggerUp,
+        LoseTriggerBorder,
+        LoseTriggerOpenSpace,
         DragOut,
         DragOutBorder,
         Geyser,
@@ -92,7 +92,7 @@ public:
         Stage230,
         Stage240,
         StageTutorialDownJump,
-        StageTutorialLooseTriggerBorder
+        StageTutorialLoseTriggerBorder
     };
     enum class ResourceType {
         Empty = 0,
@@ -201,7 +201,7 @@ public:
         int sessionNum = 0;
         std::int64_t sessionStartTs = 0;
         std::int64_t sessionFinishTs = 0;
-        std::int64_t sessionLenght = 0;
+        std::int64_t sessionLength = 0;
         int retentionDay = 0;
         int activityDay = 0;
         bool isEmptySession = false;
@@ -209,9 +209,9 @@ public:
         std::map<ResourceType, int> resourceBalance;
         std::vector<Event> sessionEvents;
 
-        std::vector<const Event*> GetLovelStartEventList() const;
-        std::vector<const Event*> GetLovelCompleteEventList() const;
-        std::vector<const Event*> GetLovelFailEventList() const;
+        std::vector<const Event*> GetLevelStartEventList() const;
+        std::vector<const Event*> GetLevelCompleteEventList() const;
+        std::vector<const Event*> GetLevelFailEventList() const;
         engine::Json debugJsonSession() const;
 
     private:
@@ -223,13 +223,13 @@ public:
         explicit User(const engine::Json& line);
 
         std::string id;
-        std::string counryCode;
+        std::string countryCode;
         std::string firstBuild;
         std::int64_t baseTs = 0;
         build shortVersion = build::_112;
         /// False when the first build named no member and was read as `_112`.
         bool knownBuild = true;
-        std::int64_t coghortDayTs = 0;
+        std::int64_t cohortDayTs = 0;
         std::int64_t installTs = 0;
         int installDay = 0;
         std::int64_t playTime = 0;
@@ -278,7 +278,7 @@ public:
     // ---- settings (shared by every instance) ---------------------------------------------------
     static build needBuild;
     static date needDate;
-    static bool clearFrod;
+    static bool clearFraud;
     static int maxLifeCount;
     static int maxEnergyCount;
     static build lastBuild;
@@ -372,13 +372,13 @@ public:
     engine::Json CreateEnergyBalancePerSessionJsData() const;
     engine::Json CreateUserProgressJsData() const;
     engine::Json CreateLevelAttemptTblJsData() const;
-    engine::Json CreateSpentResourceByTypelJsData() const;
+    engine::Json CreateSpentResourceByTypeJsData() const;
     engine::Json CreateLevelInfoTblJsData() const;
     engine::Json CreateSessionGroupPerLengthJsData() const;
     engine::Json CreateShowAdsPerDayJsData() const;
 
-    static std::pair<float, float> ConvertSecondToMinets(int seconds);
-    static std::pair<float, float> ConvertSecondToMinets(float seconds);
+    static std::pair<float, float> ConvertSecondToMinutes(int seconds);
+    static std::pair<float, float> ConvertSecondToMinutes(float seconds);
     /// "1.05" for 65 s.
     static std::string MinutesDotSeconds(std::pair<float, float> ms);
     /// "5m07s" for 307 s.
@@ -393,7 +393,7 @@ public:
     void ClearOutputDirectory() {}
 
     // ---- commands -------------------------------------------------------------------------------
-    void AnalyticsSystemDownloadMounthStatisticsFile();
+    void AnalyticsSystemDownloadMonthStatisticsFile();
     /// Downloads every address of the links file (the month's when empty) into the archive
     /// folder as 00001.json.gz, ..., checks and unpacks each and combines them into the
     /// month's export file. Stops at the first failure; files written before it stay.

@@ -98,7 +98,7 @@ std::string AnalyticsSystem::MonthExportFile(date m) {
     return CommandsJoin({CommandsDataFolder(), "..", "_AnalyticsExport", "source", "export", Name(m) + ".export"});
 }
 
-void AnalyticsSystem::AnalyticsSystemDownloadMounthStatisticsFile() {
+void AnalyticsSystem::AnalyticsSystemDownloadMonthStatisticsFile() {
     InitAnalyticsSystems();
     InitPath();
 }
@@ -198,7 +198,7 @@ bool AnalyticsSystem::AnalyticsSystemCollectUserEventData() {
     _usersDict.clear();
     if (!ReadEventFileAndCreateUserStruct()) return false;
     FormationSessionStruct();
-    if (clearFrod) ClearEmptyUser();
+    if (clearFraud) ClearEmptyUser();
     engine::Log::Info("stats: " + Name(needBuild) + ": " + std::to_string(_usersDict.size()) + " users");
     if (!CopySiteTemplate()) return false;
     if (!CommandsMakeParent(path.jsDataFile)) return false;

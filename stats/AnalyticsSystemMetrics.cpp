@@ -76,11 +76,11 @@ engine::Json AnalyticsSystem::FloatJson(float v) {
     return Json(d);
 }
 
-std::pair<float, float> AnalyticsSystem::ConvertSecondToMinets(int seconds) {
-    return ConvertSecondToMinets(static_cast<float>(seconds));
+std::pair<float, float> AnalyticsSystem::ConvertSecondToMinutes(int seconds) {
+    return ConvertSecondToMinutes(static_cast<float>(seconds));
 }
 
-std::pair<float, float> AnalyticsSystem::ConvertSecondToMinets(float seconds) {
+std::pair<float, float> AnalyticsSystem::ConvertSecondToMinutes(float seconds) {
     const float r = RoundTo(seconds / 60.f, 2);
     const float minutes = std::floor(r);
     const float secs = std::nearbyint((r - minutes) * 60.f);
@@ -168,7 +168,7 @@ engine::Json AnalyticsSystem::CreateAvgSessionCountPerDayJsData() const {
             const float div = a == 0 ? 1.f : static_cast<float>(a);
             labels.push_back(std::to_string(d));
             counts.push_back(FloatJson(RoundTo(static_cast<float>(s) / div, 1)));
-            times.push_back(MinutesDotSeconds(ConvertSecondToMinets(static_cast<float>(t) / div)));
+            times.push_back(MinutesDotSeconds(ConvertSecondToMinutes(static_cast<float>(t) / div)));
         }
         out["labels"].push_back(labels);
         out["values"][0].push_back(counts);
@@ -189,14 +189,14 @@ engine::Json AnalyticsSystem::CreateEngagementDashboardJsData() const {
             for (const auto& s : u->sessionsList) {
                 if (s->retentionDay > w) continue;
                 ++b;
-                m += s->sessionLenght;
+                m += s->sessionLength;
             }
         }
         const float fu = static_cast<float>(users), fb = static_cast<float>(b), fm = static_cast<float>(m);
         out["values"].push_back(
             Json::array({std::to_string(users), FloatText(RoundTo(MetricsDiv(fb, fu), 1)),
-                         MinutesAndSeconds(ConvertSecondToMinets(RoundTo(MetricsDiv(fm, fu), 1))),
-                         MinutesAndSeconds(ConvertSecondToMinets(RoundTo(MetricsDiv(fm, fb), 1)))}));
+                         MinutesAndSeconds(ConvertSecondToMinutes(RoundTo(MetricsDiv(fm, fu), 1))),
+                         MinutesAndSeconds(ConvertSecondToMinutes(RoundTo(MetricsDiv(fm, fb), 1)))}));
     }
     return out;
 }
@@ -215,10 +215,10 @@ bool MetricsInGroup(const AnalyticsSystem::User& u, AnalyticsSystem::UserGroup g
     int n = 0;
     for (const auto& s : u.sessionsList)
         if (s->retentionDay <= w) ++n;
-    const bool frod = u.HasTag(AnalyticsSystem::UserTag::FrodUser);
+    const bool fraud = u.HasTag(AnalyticsSystem::UserTag::FraudUser);
     switch (g) {
-        case G::_0: return n == 1 && frod;
-        case G::_1: return n == 1 && !frod;
+        case G::_0: return n == 1 && fraud;
+        case G::_1: return n == 1 && !fraud;
         case G::_2: return n == 2;
         case G::_34: return n == 3 || n == 4;
         case G::_56: return n == 5 || n == 6;
@@ -230,7 +230,7 @@ bool MetricsInGroup(const AnalyticsSystem::User& u, AnalyticsSystem::UserGroup g
 /// Group 0 of the session-length metric ignores the window.
 bool MetricsInLengthGroup(const AnalyticsSystem::User& u, AnalyticsSystem::UserGroup g, int w) {
     if (g == AnalyticsSystem::UserGroup::_0)
-        return u.sessionsList.size() == 1 && u.HasTag(AnalyticsSystem::UserTag::FrodUser);
+        return u.sessionsList.size() == 1 && u.HasTag(AnalyticsSystem::UserTag::FraudUser);
     return MetricsInGroup(u, g, w);
 }
 
@@ -262,12 +262,12 @@ engine::Json AnalyticsSystem::CreateAvgSessionsLengthPerGroupJsData() const {
             for (const auto& [id, u] : _usersDict) {
                 if (!MetricsInLengthGroup(*u, g, range.back())) continue;
                 for (const auto& s : u->sessionsList) {
-                    l += s->sessionLenght;
+                    l += s->sessionLength;
                     ++c;
                 }
             }
             labels.push_back(GetSessionGroupName(g));
-            row.push_back(MinutesDotSeconds(ConvertSecondToMinets(static_cast<int>(l / (c == 0 ? 1 : c)))));
+            row.push_back(MinutesDotSeconds(ConvertSecondToMinutes(static_cast<int>(l / (c == 0 ? 1 : c)))));
         }
         out["labels"].push_back(labels);
         out["values"][0].push_back(row);
@@ -284,10 +284,10 @@ engine::Json AnalyticsSystem::CreateAvgPlayTimePerGroupJsData() const {
             for (const auto& [id, u] : _usersDict) {
                 if (!MetricsInGroup(*u, g, range.back())) continue;
                 ++k;
-                for (const auto& s : u->sessionsList) l += s->sessionLenght;
+                for (const auto& s : u->sessionsList) l += s->sessionLength;
             }
             labels.push_back(GetSessionGroupName(g));
-            row.push_back(MinutesDotSeconds(ConvertSecondToMinets(static_cast<int>(l / (k == 0 ? 1 : k)))));
+            row.push_back(MinutesDotSeconds(ConvertSecondToMinutes(static_cast<int>(l / (k == 0 ? 1 : k)))));
         }
         out["labels"].push_back(labels);
         out["values"][0].push_back(row);
@@ -297,7 +297,7 @@ engine::Json AnalyticsSystem::CreateAvgPlayTimePerGroupJsData() const {
 
 engine::Json AnalyticsSystem::CreateSessionGroupPerLengthJsData() const {
     Json out = sessionGroupPerLengthTmpl;
-    auto limitText = [](int limit) { return FloatText(ConvertSecondToMinets(limit).first) + "m"; };
+    auto limitText = [](int limit) { return FloatText(ConvertSecondToMinutes(limit).first) + "m"; };
     // Bands: below the first limit, one between each pair of limits, and at least the last one;
     // so every length falls in exactly one band.
     struct Band {
@@ -316,7 +316,7 @@ engine::Json AnalyticsSystem::CreateSessionGroupPerLengthJsData() const {
             int n = 0;
             for (const auto& [id, u] : _usersDict)
                 for (const auto& s : u->sessionsList)
-                    if (s->retentionDay <= range.back() && s->sessionLenght >= b.from && s->sessionLenght < b.to) ++n;
+                    if (s->retentionDay <= range.back() && s->sessionLength >= b.from && s->sessionLength < b.to) ++n;
             labels.push_back(b.label);
             row.push_back(n);
         }
@@ -363,7 +363,7 @@ engine::Json AnalyticsSystem::CreateEnergyBalancePerSessionJsData() const {
     return MetricsBalancePerSession(*this, energyBalancePerSessionTmpl, ResourceType::Energy, maxEnergyCount);
 }
 
-engine::Json AnalyticsSystem::CreateSpentResourceByTypelJsData() const {
+engine::Json AnalyticsSystem::CreateSpentResourceByTypeJsData() const {
     Json out = spentCoinsByTypeTmpl;
     // One pass over the events: per day limit, the coins spent on each bought item and on the
     // others together (the last slot).
@@ -407,7 +407,7 @@ engine::Json AnalyticsSystem::CreateShowAdsPerDayJsData() const {
         int r = 0, i = 0;
         for (const auto& s : u->sessionsList)
             for (const auto& e : s->sessionEvents) {
-                if (e.eventType == EventType::AdsRewardRecevied) ++r;
+                if (e.eventType == EventType::AdsRewardReceived) ++r;
                 if (e.IsInterstitialShow()) ++i;
             }
         adsOf.emplace_back(r, i);
@@ -550,7 +550,7 @@ engine::Json AnalyticsSystem::CollectJsonData() const {
     out["energyBalancePerSession"] = CreateEnergyBalancePerSessionJsData();
     out["userProgress"] = CreateUserProgressJsData();
     out["levelAttemptTbl"] = CreateLevelAttemptTblJsData();
-    out["spentCoinsByItem"] = CreateSpentResourceByTypelJsData();
+    out["spentCoinsByItem"] = CreateSpentResourceByTypeJsData();
     out["levelInfoTbl"] = CreateLevelInfoTblJsData();
     out["sessionGroupPerLength"] = CreateSessionGroupPerLengthJsData();
     out["adsShowPerDay"] = CreateShowAdsPerDayJsData();

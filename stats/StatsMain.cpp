@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
                 return 2;
             }
             AnalyticsSystem::needDate = *m;
-        } else if (a == "--all-sessions") AnalyticsSystem::clearFrod = false;
+        } else if (a == "--all-sessions") AnalyticsSystem::clearFraud = false;
         else if (a == "--help" || a == "-h") return StatsUsage();
         else rest.push_back(a);
     }
@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     const std::string& command = rest[0];
     bool ok = false;
     if (command == "download" && rest.size() <= 2) {
-        stats.AnalyticsSystemDownloadMounthStatisticsFile();
+        stats.AnalyticsSystemDownloadMonthStatisticsFile();
         ok = stats.CoroutineUnpackArchiveAndCollectFile(rest.size() == 2 ? rest[1] : "");
     } else if (command == "reexport" && rest.size() == 1) {
         ok = stats.AnalyticsSystemReexportUpdateEventFile();

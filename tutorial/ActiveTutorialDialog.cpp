@@ -73,8 +73,8 @@ void ActiveTutorialDialog::OpenActiveTutorialDialog(std::function<void()> callba
     if (CommonDialog* cd = commonDialog.get()) cd->ShowDialog(8.f);
     ActivateSkipBtn(false);
     float delay = 0.f;
-    if (dialogType == static_cast<int>(Type::LooseTrigger)) delay = kLooseTriggerSkipDelay;
-    else if (dialogType == static_cast<int>(Type::LooseTriggerBorder)) delay = kLooseTriggerBorderSkipDelay;
+    if (dialogType == static_cast<int>(Type::LoseTrigger)) delay = kLoseTriggerSkipDelay;
+    else if (dialogType == static_cast<int>(Type::LoseTriggerBorder)) delay = kLoseTriggerBorderSkipDelay;
     else return;
     for (std::size_t i = 0; i < dynamicTutorObjList.size(); ++i)
         if (Entity* e = dynamicTutorObjList[i].get()) e->SetActive(static_cast<int>(i) == dialogType);
@@ -86,7 +86,7 @@ void ActiveTutorialDialog::OpenActiveTutorialDialog(std::function<void()> callba
 engine::Routine ActiveTutorialDialog::CoroutineShowSkipBtn(float delay) {
     co_await engine::WaitSeconds(delay);
     ShowSkipBtn();
-    AudioManager::PlaySound(SoundIds::kCheckAlianItemSound);
+    AudioManager::PlaySound(SoundIds::kCheckAlienItemSound);
 }
 
 void ActiveTutorialDialog::ActivateSkipBtn(bool isActive) {

@@ -15,9 +15,9 @@ class CommonDialog;
 /// hands control back to the level screen when it closes.
 class ActiveTutorialDialog : public engine::Component {
 public:
-    enum class Type { LooseTrigger = 0, LooseTriggerBorder = 1 };
-    static constexpr float kLooseTriggerSkipDelay = 4.7f;
-    static constexpr float kLooseTriggerBorderSkipDelay = 3.5f;
+    enum class Type { LoseTrigger = 0, LoseTriggerBorder = 1 };
+    static constexpr float kLoseTriggerSkipDelay = 4.7f;
+    static constexpr float kLoseTriggerBorderSkipDelay = 3.5f;
 
     engine::Ref<engine::Entity> messageLbl;
     engine::Ref<engine::Entity> SkipBtnObj;

@@ -6,13 +6,13 @@
 
 SetLocalizationText* TutorialCharacterLogic::ActiveText() const {
     engine::Entity* big = BigSpeechBubbleObj.get();
-    engine::Entity* text = big && big->isActive() ? BigSpeechBubbleText.get() : MidleSpeechBubbleText.get();
+    engine::Entity* text = big && big->isActive() ? BigSpeechBubbleText.get() : MiddleSpeechBubbleText.get();
     return text ? text->GetComponent<SetLocalizationText>() : nullptr;
 }
 
 void TutorialCharacterLogic::ShowSpeechBubble(const std::string& textId) {
     engine::Entity* big = BigSpeechBubbleObj.get();
-    curNextArrowObj = big && big->isActive() ? BigSpeechBubbleNextArrowObj : MidleSpeechBubbleNextArrowObj;
+    curNextArrowObj = big && big->isActive() ? BigSpeechBubbleNextArrowObj : MiddleSpeechBubbleNextArrowObj;
     if (engine::Entity* arrow = curNextArrowObj.get()) arrow->SetActive(false);
     SetLocalizationText* text = ActiveText();
     if (!text) return;

@@ -15,7 +15,7 @@ class SetLocalizationText;
 class TutorialCharacterLogic : public engine::Component {
 public:
     engine::Ref<engine::Entity> BigSpeechBubbleObj, BigSpeechBubbleText, BigSpeechBubbleNextArrowObj;
-    engine::Ref<engine::Entity> MidleSpeechBubbleObj, MidleSpeechBubbleText, MidleSpeechBubbleNextArrowObj;
+    engine::Ref<engine::Entity> MiddleSpeechBubbleObj, MiddleSpeechBubbleText, MiddleSpeechBubbleNextArrowObj;
     /// The arrow of the bubble that typed last.
     engine::Ref<engine::Entity> curNextArrowObj;
 

@@ -163,7 +163,7 @@ bool TutorialDialog::TutorialStageFinishAction(int stage, const Json& node) {
             static_cast<double>(Utils::GetCorrectTime() - TutorialManager::startTime) / 1e7, 0.5));
         if (engine::json::GetBool(node, "analitycsStep", false))
             stats->TutorialStageCompleteEvent(engine::json::GetInt(node, "stageIndex", stage), name, seconds);
-        if (name == TutorialStages::kDownJump || name == TutorialStages::kLooseTriggerBorder) {
+        if (name == TutorialStages::kDownJump || name == TutorialStages::kLoseTriggerBorder) {
             char level[16];
             std::snprintf(level, sizeof level, "lvl_%03d", std::clamp(UserDataManager::GetCurrentLevelIndex(), 0, 999));
             stats->ProgressAnalytics_SendDynamicTutorialStageCompleteEvent(name, level);
@@ -186,12 +186,12 @@ void TutorialDialog::TutorialButtonClickHandler() {
 }
 
 void TutorialDialog::ClickHandlerSetActive(bool state) {
-    if (Entity* obj = CkickHandlerObj.get())
+    if (Entity* obj = ClickHandlerObj.get())
         if (auto* b = obj->GetComponent<engine::Button>()) b->interactable = state;
 }
 
-void TutorialDialog::СustomClickHandlerSetActive(bool state, Entity* templateObj) {
-    Entity* obj = СustomClickHandlerObj.get();
+void TutorialDialog::CustomClickHandlerSetActive(bool state, Entity* templateObj) {
+    Entity* obj = CustomClickHandlerObj.get();
     if (!obj) return;
     auto* button = obj->GetComponent<engine::Button>();
     if (button) button->interactable = state;
@@ -249,10 +249,10 @@ void TutorialDialog::InitTutorialDialogState(const Json& node) {
     const std::string bType = TutorialDialogText(bubble, "type");
     if (bType == "Left" || bType == "Right") {
         TutorialDialogMirror(BigSpeechBubbleObj.get(), bType == "Right");
-        TutorialDialogMirror(MidleSpeechBubbleObj.get(), bType == "Right");
+        TutorialDialogMirror(MiddleSpeechBubbleObj.get(), bType == "Right");
     }
     const engine::Vec2 off = TutorialDialogPoint(bubble, "offset");
-    for (Entity* b : {BigSpeechBubbleObj.get(), MidleSpeechBubbleObj.get()})
+    for (Entity* b : {BigSpeechBubbleObj.get(), MiddleSpeechBubbleObj.get()})
         if (b) b->transform().localPosition = {off.x, off.y, 0};
     if (ch) {
         ch->transform().localPosition = {0, 0, 0};
@@ -262,31 +262,31 @@ void TutorialDialog::InitTutorialDialogState(const Json& node) {
         const engine::Vec2 p = TutorialDialogPoint(character, "position");
         ch->transform().localPosition = {p.x, p.y, 0};
     }
-    for (Entity* a : {BigSpeechBubbleNextArrowObj.get(), MidleSpeechBubbleNextArrowObj.get()})
+    for (Entity* a : {BigSpeechBubbleNextArrowObj.get(), MiddleSpeechBubbleNextArrowObj.get()})
         if (a) a->SetActive(false);
     const std::string bState = TutorialDialogText(bubble, "state");
-    for (Entity* b : {BigSpeechBubbleObj.get(), MidleSpeechBubbleObj.get()}) {
+    for (Entity* b : {BigSpeechBubbleObj.get(), MiddleSpeechBubbleObj.get()}) {
         if (bState == "Hide") TutorialDialogSetAlpha(b, 0.f);
         else if (bState == "Show") TutorialDialogSetAlpha(b, 1.f);
     }
     if (TutorialCharacterLogic* c = Character()) c->ShowSpeechBubble();
     const std::string size = TutorialDialogText(bubble, "size");
     Entity* big = BigSpeechBubbleObj.get();
-    Entity* mid = MidleSpeechBubbleObj.get();
+    Entity* mid = MiddleSpeechBubbleObj.get();
     if (size == "Middle" || size == "Big") {
         Entity* on = size == "Big" ? big : mid;
         Entity* off2 = size == "Big" ? mid : big;
         if (off2) off2->SetActive(false);
         if (on) on->SetActive(true);
-        curBubleObj = on;
+        curBubbleObj = on;
     }
-    if (!curBubleObj.get()) curBubleObj = mid;
+    if (!curBubbleObj.get()) curBubbleObj = mid;
 }
 
 void TutorialDialog::CloseOverlay(bool evenWhileShowing) {
     closing_ = true;
     ClickHandlerSetActive(false);
-    СustomClickHandlerSetActive(false);
+    CustomClickHandlerSetActive(false);
     CommonDialog* cd = _commonDialog.get();
     if (!cd) {
         if (finishesRunning_ == 0) Entity::Destroy(&entity());
@@ -350,20 +350,20 @@ Entity* TutorialDialog::KeepMask(const std::string& name, Entity* cut, float fin
     return cut;
 }
 
-void TutorialDialog::ClearAllExternelMaskObj() {
+void TutorialDialog::ClearAllExternalMaskObj() {
     for (auto& [name, ref] : externalMaskGO)
         if (Entity* obj = ref.get(); obj && !obj->isDestroyed())
             StartRoutine(CoroutineHideScaledObject(obj, 0.f, 16.f));
 }
 
 engine::Routine TutorialDialog::CoroutineShowScaledObject(engine::Ref<Entity> curObj, float finScale,
-                                                          float speedMultiplay) {
+                                                          float speedMultiply) {
     if (finScale <= 0.001f) co_return;
     if (Entity* obj = curObj.get()) obj->transform().scale = {0, 0, 1};
     while (Entity* obj = curObj.get()) {
         float s = obj->transform().scale.x;
         if (std::fabs(finScale - s) <= 0.001f || s >= finScale) break;
-        s += finScale * std::min(1.f, engine::GameClock::fixedStep * speedMultiplay);
+        s += finScale * std::min(1.f, engine::GameClock::fixedStep * speedMultiply);
         // Never past the final scale: the growth stops there.
         s = std::min(s, finScale);
         obj->transform().scale = {s, s, 1};
@@ -373,14 +373,14 @@ engine::Routine TutorialDialog::CoroutineShowScaledObject(engine::Ref<Entity> cu
 }
 
 engine::Routine TutorialDialog::CoroutineHideScaledObject(engine::Ref<Entity> curObj, float finScale,
-                                                          float speedMultiplay) {
+                                                          float speedMultiply) {
     Entity* first = curObj.get();
     if (!first) co_return;
     const float s0 = first->transform().scale.x;
     while (Entity* obj = curObj.get()) {
         float s = obj->transform().scale.x;
         if (s <= finScale + 0.001f) break;
-        s = std::max(finScale, s - s0 * std::min(1.f, engine::GameClock::fixedStep * speedMultiplay));
+        s = std::max(finScale, s - s0 * std::min(1.f, engine::GameClock::fixedStep * speedMultiply));
         obj->transform().scale = {s, s, 1};
         co_await engine::WaitPhysicsStep{};
     }
@@ -410,7 +410,7 @@ void TutorialDialog::RemoveHandPointer() {
     handPointerAnimObj = nullptr;
 }
 
-Entity* TutorialDialog::CreateShiloetPlayerObj(Entity& parentObj) {
+Entity* TutorialDialog::CreateSilhouettePlayerObj(Entity& parentObj) {
     engine::Transform* parent = parentObj.transform().parent();
     Entity& sil = Entity::Create("PlayerShiloet", parent ? &parent->entity() : nullptr);
     auto& img = UiFactory::Picture(sil, "Shiloet", "player_silhouette", {120, 120});

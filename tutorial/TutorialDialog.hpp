@@ -27,19 +27,19 @@ public:
     using StageRoutine = engine::Routine (TutorialDialog::*)(engine::Json node);
 
     engine::Ref<CreateGameField> createGameField;
-    engine::Ref<engine::Entity> shiloetPlanet2Obj;
+    engine::Ref<engine::Entity> silhouettePlanet2Obj;
     float planet2Angle = 0.f;
     engine::Ref<engine::Entity> activeObj;
     engine::Ref<engine::Entity> CharacterObj;
     engine::Ref<engine::Entity> BigSpeechBubbleObj, BigSpeechBubbleText, BigSpeechBubbleNextArrowObj;
-    engine::Ref<engine::Entity> MidleSpeechBubbleObj, MidleSpeechBubbleText, MidleSpeechBubbleNextArrowObj;
+    engine::Ref<engine::Entity> MiddleSpeechBubbleObj, MiddleSpeechBubbleText, MiddleSpeechBubbleNextArrowObj;
     engine::Ref<engine::Entity> DialogFadeCnt;
-    engine::Ref<engine::Entity> CkickHandlerObj;
+    engine::Ref<engine::Entity> ClickHandlerObj;
     /// Laid over one highlighted target so that only a tap there counts.
-    engine::Ref<engine::Entity> СustomClickHandlerObj;
+    engine::Ref<engine::Entity> CustomClickHandlerObj;
     engine::Ref<CommonDialog> _commonDialog;
     engine::Ref<CommonDialog> _fadeObjCommonDialog;
-    engine::Ref<engine::Entity> curBubleObj;
+    engine::Ref<engine::Entity> curBubbleObj;
     engine::Ref<engine::Entity> handPointerAnimObj;
     engine::Ref<engine::Entity> playerObj;
     std::map<std::string, engine::Ref<engine::Entity>> externalMaskGO;
@@ -61,7 +61,7 @@ public:
     /// A tap on the full-screen button or on the click-through button.
     void TutorialButtonClickHandler();
     void ClickHandlerSetActive(bool state);
-    void СustomClickHandlerSetActive(bool state, engine::Entity* templateObj = nullptr);
+    void CustomClickHandlerSetActive(bool state, engine::Entity* templateObj = nullptr);
     void ActivateMaskMode(bool isActivate);
     bool maskMode() const;
     void InitTutorialDialogState(const engine::Json& node);
@@ -75,13 +75,13 @@ public:
     engine::Entity* GetExternalObjByName(const std::string& name) const;
     /// Keeps a cut-out under its name (once per name in the overlay's life) and grows it.
     engine::Entity* KeepMask(const std::string& name, engine::Entity* cut, float finScale, float speed);
-    void ClearAllExternelMaskObj();
-    engine::Routine CoroutineShowScaledObject(engine::Ref<engine::Entity> curObj, float finScale, float speedMultiplay);
-    engine::Routine CoroutineHideScaledObject(engine::Ref<engine::Entity> curObj, float finScale, float speedMultiplay);
+    void ClearAllExternalMaskObj();
+    engine::Routine CoroutineShowScaledObject(engine::Ref<engine::Entity> curObj, float finScale, float speedMultiply);
+    engine::Routine CoroutineHideScaledObject(engine::Ref<engine::Entity> curObj, float finScale, float speedMultiply);
     engine::Entity* CreateHandPointerAnim();
     /// The hand plays its hide state and goes 0.5 s later.
     void RemoveHandPointer();
-    engine::Entity* CreateShiloetPlayerObj(engine::Entity& parentObj);
+    engine::Entity* CreateSilhouettePlayerObj(engine::Entity& parentObj);
     TutorialCharacterLogic* Character() const;
     /// Fades a part of the overlay in (speed 8) or out (speed 5, kept).
     static void ShowPart(engine::Entity* obj);
@@ -119,8 +119,8 @@ public:
     engine::Routine CoroutineStageTutorialSecondTapFinish(engine::Json node);
     engine::Routine CoroutineStageTutorialDownJumpStart(engine::Json node);
     engine::Routine CoroutineStageTutorialDownJumpFinish(engine::Json node);
-    engine::Routine CoroutineStageTutorialLooseTriggerBorderStart(engine::Json node);
-    engine::Routine CoroutineStageTutorialLooseTriggerBorderFinish(engine::Json node);
+    engine::Routine CoroutineStageTutorialLoseTriggerBorderStart(engine::Json node);
+    engine::Routine CoroutineStageTutorialLoseTriggerBorderFinish(engine::Json node);
     engine::Routine CoroutineStageTutorialBorderShowStart(engine::Json node);
     engine::Routine CoroutineStageTutorialBorderShowFinish(engine::Json node);
     engine::Routine CoroutineStageTutorialBorderAimingStart(engine::Json node);

@@ -74,7 +74,7 @@ engine::Routine TutorialDialog::CoroutineStageTutorialDownJumpStart(Json) {
 engine::Routine TutorialDialog::CoroutineStageTutorialDownJumpFinish(Json) {
     ClickHandlerSetActive(false);
     RemoveHandPointer();
-    ClearAllExternelMaskObj();
+    ClearAllExternalMaskObj();
     co_await WaitSeconds(0.1f);
     TapThrough();
     UnlockTap();
@@ -83,12 +83,12 @@ engine::Routine TutorialDialog::CoroutineStageTutorialDownJumpFinish(Json) {
     TutorialManager::FinishTutorial(false);
 }
 
-engine::Routine TutorialDialog::CoroutineStageTutorialLooseTriggerBorderStart(Json) {
+engine::Routine TutorialDialog::CoroutineStageTutorialLoseTriggerBorderStart(Json) {
     GameScreen* screen = GameScreen::Get();
     if (screen) screen->GameScreenStartLevelCallback();
     createGameField = TutorialBorderField();
     playerObj = Entity::Find(LevelTags::kPlayerName);
-    if (auto* pgl = PlayerLogic(playerObj.get())) pgl->isStopedFall = true;
+    if (auto* pgl = PlayerLogic(playerObj.get())) pgl->isStoppedFall = true;
     engine::Ref<Entity> planet(screen ? screen->callbackData.targetObj.get() : nullptr);
     ShowPart(&entity());
     co_await WaitSeconds(0.2f);
@@ -109,15 +109,15 @@ engine::Routine TutorialDialog::CoroutineStageTutorialLooseTriggerBorderStart(Js
     ReadyForTap();
 }
 
-engine::Routine TutorialDialog::CoroutineStageTutorialLooseTriggerBorderFinish(Json) {
+engine::Routine TutorialDialog::CoroutineStageTutorialLoseTriggerBorderFinish(Json) {
     ClickHandlerSetActive(false);
     RemoveHandPointer();
-    ClearAllExternelMaskObj();
+    ClearAllExternalMaskObj();
     co_await WaitSeconds(0.1f);
     TapThrough();
     UnlockTap();
     ActivateMaskMode(false);
-    if (auto* pgl = PlayerLogic(playerObj.get())) pgl->isStopedFall = false;
+    if (auto* pgl = PlayerLogic(playerObj.get())) pgl->isStoppedFall = false;
     TutorialManager::isDynamicTutorialStageActive = false;
     TutorialManager::FinishTutorial(false);
 }
@@ -162,7 +162,7 @@ engine::Routine TutorialDialog::CoroutineStageTutorialBorderAimingStart(Json nod
     path->transform().localPosition = {-330, 0, 0};
     KeepMask("MaskPath3Obj", path, 4.f, 5.f);
     co_await WaitSeconds(0.3f);
-    ShowPart(curBubleObj.get());
+    ShowPart(curBubbleObj.get());
     ShowPart(CharacterObj.get());
     co_await WaitSeconds(0.3f);
     if (Entity* planet1 = FieldPlanet(createGameField.get(), 1))
@@ -175,7 +175,7 @@ engine::Routine TutorialDialog::CoroutineStageTutorialBorderAimingStart(Json nod
 engine::Routine TutorialDialog::CoroutineStageTutorialBorderAimingFinish(Json) {
     ClickHandlerSetActive(false);
     RemoveHandPointer();
-    HidePart(curBubleObj.get());
+    HidePart(curBubbleObj.get());
     HidePart(CharacterObj.get());
     co_await WaitSeconds(0.2f);
     TapThrough();
@@ -189,7 +189,7 @@ engine::Routine TutorialDialog::CoroutineStageTutorialBorderGlideStart(Json) {
     playerObj = createGameField.get() ? createGameField->playerObject.get() : nullptr;
     if (PlayerGameLogic* pgl = PlayerLogic(playerObj.get())) {
         if (Entity* on = pgl->currentGameObj.get()) pgl->ActivateBorderGlideParticle(*on, false);
-        pgl->isStopedFall = true;
+        pgl->isStoppedFall = true;
     }
     co_await WaitSeconds(0.5f);
     if (Entity* planet1 = FieldPlanet(createGameField.get(), 1))
@@ -216,11 +216,11 @@ engine::Routine TutorialDialog::CoroutineStageTutorialBorderGlideFinish(Json) {
     TapThrough();
     co_await WaitSeconds(0.1f);
     RemoveHandPointer();
-    if (auto* pgl = PlayerLogic(playerObj.get())) pgl->isStopedFall = false;
+    if (auto* pgl = PlayerLogic(playerObj.get())) pgl->isStoppedFall = false;
     co_await WaitSeconds(0.2f);
     for (int i : {1, 2})
         if (auto* p = PlanetLogic(FieldPlanet(createGameField.get(), i))) p->StartedRotateObject();
-    ClearAllExternelMaskObj();
+    ClearAllExternalMaskObj();
     co_await WaitSeconds(0.2f);
     UnlockTap();
     ActivateMaskMode(false);
@@ -240,7 +240,7 @@ const std::map<std::string, TutorialDialog::StageRoutine>& TutorialDialog::Start
         {TutorialStages::kFirstTap, &TutorialDialog::CoroutineStageTutorialFirstTapStart},
         {TutorialStages::kSecondTap, &TutorialDialog::CoroutineStageTutorialSecondTapStart},
         {TutorialStages::kDownJump, &TutorialDialog::CoroutineStageTutorialDownJumpStart},
-        {TutorialStages::kLooseTriggerBorder, &TutorialDialog::CoroutineStageTutorialLooseTriggerBorderStart},
+        {TutorialStages::kLoseTriggerBorder, &TutorialDialog::CoroutineStageTutorialLoseTriggerBorderStart},
         {TutorialStages::kBorderShow, &TutorialDialog::CoroutineStageTutorialBorderShowStart},
         {TutorialStages::kBorderAiming, &TutorialDialog::CoroutineStageTutorialBorderAimingStart},
         {TutorialStages::kBorderGlide, &TutorialDialog::CoroutineStageTutorialBorderGlideStart},
@@ -279,7 +279,7 @@ const std::map<std::string, TutorialDialog::StageRoutine>& TutorialDialog::Finis
         {TutorialStages::kFirstTap, &TutorialDialog::CoroutineStageTutorialFirstTapFinish},
         {TutorialStages::kSecondTap, &TutorialDialog::CoroutineStageTutorialSecondTapFinish},
         {TutorialStages::kDownJump, &TutorialDialog::CoroutineStageTutorialDownJumpFinish},
-        {TutorialStages::kLooseTriggerBorder, &TutorialDialog::CoroutineStageTutorialLooseTriggerBorderFinish},
+        {TutorialStages::kLoseTriggerBorder, &TutorialDialog::CoroutineStageTutorialLoseTriggerBorderFinish},
         {TutorialStages::kBorderShow, &TutorialDialog::CoroutineStageTutorialBorderShowFinish},
         {TutorialStages::kBorderAiming, &TutorialDialog::CoroutineStageTutorialBorderAimingFinish},
         {TutorialStages::kBorderGlide, &TutorialDialog::CoroutineStageTutorialBorderGlideFinish},

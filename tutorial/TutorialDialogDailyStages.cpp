@@ -105,7 +105,7 @@ void TutorialDailyLanded(const TutorialDailyChain& chain, Entity& icon) {
     if (DailyBtnLogicBase* btn = TutorialDailyBtn(chain)) TutorialDailyShowBtn(*btn, true);
     // A chain broken off and run again must not start a second day on top of a running one.
     MapHooks::EnsureDefaults();
-    if (chain.quest && !UserDataManager::IsCurrentDailyChalengeActive()) MapHooks::Get().startNewDailyChalenge();
+    if (chain.quest && !UserDataManager::IsCurrentDailyChallengeActive()) MapHooks::Get().startNewDailyChallenge();
     if (!chain.quest && !UserDataManager::IsCurrentDailyRewardActive()) MapHooks::Get().startNewDailyReward();
     if (DailyBtnLogicBase* btn = TutorialDailyBtn(chain)) {
         btn->UpdateBtnState();
@@ -136,13 +136,13 @@ engine::Routine TutorialDailyTapStart(TutorialDialog& dialog, const TutorialDail
     co_await WaitSeconds(0.1f);
     b = btnRef.get();
     if (!b) co_return;
-    dialog.СustomClickHandlerSetActive(true, b->_btnGlowObj.get());
+    dialog.CustomClickHandlerSetActive(true, b->_btnGlowObj.get());
     TutorialManager::isTutorialShowing = false;
 }
 
 engine::Routine TutorialDailyTapFinish(TutorialDialog& dialog, const TutorialDailyChain& chain) {
-    dialog.СustomClickHandlerSetActive(false);
-    dialog.ClearAllExternelMaskObj();
+    dialog.CustomClickHandlerSetActive(false);
+    dialog.ClearAllExternalMaskObj();
     dialog.RemoveHandPointer();
     co_await WaitSeconds(0.2f);
     dialog.ActivateMaskMode(false);

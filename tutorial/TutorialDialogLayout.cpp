@@ -80,7 +80,7 @@ TutorialDialog& TutorialDialog::Create(Entity& parent) {
     clickBtn.AddListener([self] {
         if (TutorialDialog* d = self.get()) d->TutorialButtonClickHandler();
     });
-    dialog.CkickHandlerObj = &clicker;
+    dialog.ClickHandlerObj = &clicker;
 
     // The click-through button over one target: the same tap handling, only there.
     auto& custom = UiFactory::Picture(root, "CustomClickHandlerObj", "", {100, 100}, {0, 0}, {1, 1, 1, 0});
@@ -90,7 +90,7 @@ TutorialDialog& TutorialDialog::Create(Entity& parent) {
     customBtn.AddListener([self] {
         if (TutorialDialog* d = self.get()) d->TutorialButtonClickHandler();
     });
-    dialog.СustomClickHandlerObj = &custom.entity();
+    dialog.CustomClickHandlerObj = &custom.entity();
 
     // The talking character at the bottom, its bubbles above it.
     auto& chImg = UiFactory::Picture(root, "CharacterObj", "tutorial_character", {300, 300}, {0, 0});
@@ -103,16 +103,16 @@ TutorialDialog& TutorialDialog::Create(Entity& parent) {
     dialog.CharacterObj = &ch;
     TutorialDialogBubble(ch, "BigSpeechBubbleObj", {820, 460}, {300, 420}, dialog.BigSpeechBubbleObj,
                          dialog.BigSpeechBubbleText, dialog.BigSpeechBubbleNextArrowObj);
-    TutorialDialogBubble(ch, "MidleSpeechBubbleObj", {700, 340}, {300, 360}, dialog.MidleSpeechBubbleObj,
-                         dialog.MidleSpeechBubbleText, dialog.MidleSpeechBubbleNextArrowObj);
+    TutorialDialogBubble(ch, "MidleSpeechBubbleObj", {700, 340}, {300, 360}, dialog.MiddleSpeechBubbleObj,
+                         dialog.MiddleSpeechBubbleText, dialog.MiddleSpeechBubbleNextArrowObj);
     dialog.BigSpeechBubbleObj->SetActive(false);
     logic.BigSpeechBubbleObj = dialog.BigSpeechBubbleObj;
     logic.BigSpeechBubbleText = dialog.BigSpeechBubbleText;
     logic.BigSpeechBubbleNextArrowObj = dialog.BigSpeechBubbleNextArrowObj;
-    logic.MidleSpeechBubbleObj = dialog.MidleSpeechBubbleObj;
-    logic.MidleSpeechBubbleText = dialog.MidleSpeechBubbleText;
-    logic.MidleSpeechBubbleNextArrowObj = dialog.MidleSpeechBubbleNextArrowObj;
-    dialog.curBubleObj = dialog.MidleSpeechBubbleObj;
+    logic.MiddleSpeechBubbleObj = dialog.MiddleSpeechBubbleObj;
+    logic.MiddleSpeechBubbleText = dialog.MiddleSpeechBubbleText;
+    logic.MiddleSpeechBubbleNextArrowObj = dialog.MiddleSpeechBubbleNextArrowObj;
+    dialog.curBubbleObj = dialog.MiddleSpeechBubbleObj;
 
     root.transform().localPosition = {0, 0, 0};
     root.transform().scale = {1, 1, 1};

@@ -115,7 +115,7 @@ engine::Routine TutorialDialog::CoroutineStageTutorialHelloWorldStart(Json node)
                 Entity::Destroy(fx, 3.f);
             }
     }
-    AudioManager::PlaySound(SoundIds::kPlayerApperSound);
+    AudioManager::PlaySound(SoundIds::kPlayerAppearSound);
     co_await WaitSeconds(0.6f);
 
     field = createGameField.get();
@@ -147,7 +147,7 @@ engine::Routine TutorialDialog::CoroutineStageTutorialHelloWorldStart(Json node)
     if (Entity* player = playerObj.get()) KeepMask("maskPlayerObj", CreateMaskByObject(*player), 0.6f, 8.f);
     co_await WaitSeconds(0.2f);
 
-    ShowPart(curBubleObj.get());
+    ShowPart(curBubbleObj.get());
     co_await WaitSeconds(0.2f);
     TypeText(node);
     ReadyForTap();
@@ -156,7 +156,7 @@ engine::Routine TutorialDialog::CoroutineStageTutorialHelloWorldStart(Json node)
 engine::Routine TutorialDialog::CoroutineStageTutorialHelloWorldFinish(Json) {
     ClickHandlerSetActive(false);
     co_await WaitSeconds(0.1f);
-    HidePart(curBubleObj.get());
+    HidePart(curBubbleObj.get());
     co_await WaitSeconds(0.3f);
     Entity* planet1 = FieldPlanet(createGameField.get(), 1);
     if (planet1) {
@@ -166,8 +166,8 @@ engine::Routine TutorialDialog::CoroutineStageTutorialHelloWorldFinish(Json) {
     co_await WaitSeconds(0.6f);
     planet1 = FieldPlanet(createGameField.get(), 1);
     if (planet1) {
-        Entity* sil = CreateShiloetPlayerObj(*planet1);
-        shiloetPlanet2Obj = sil;
+        Entity* sil = CreateSilhouettePlayerObj(*planet1);
+        silhouettePlanet2Obj = sil;
         const float r = planet1->transform().scale.x * 256.f;
         sil->transform().localPosition += engine::Vec3{r / 2 + 35, 0, 0};
         sil->transform().SetRotationZ(-90.f);
@@ -180,7 +180,7 @@ engine::Routine TutorialDialog::CoroutineStageTutorialHelloWorldFinish(Json) {
 
 engine::Routine TutorialDialog::CoroutineStageTutorialLookGoalStart(Json node) {
     ClearText();
-    ShowPart(curBubleObj.get());
+    ShowPart(curBubbleObj.get());
     TypeText(node);
     co_await WaitSeconds(0.3f);
     ReadyForTap();
@@ -188,7 +188,7 @@ engine::Routine TutorialDialog::CoroutineStageTutorialLookGoalStart(Json node) {
 
 engine::Routine TutorialDialog::CoroutineStageTutorialLookGoalFinish(Json) {
     ClickHandlerSetActive(false);
-    HidePart(curBubleObj.get());
+    HidePart(curBubbleObj.get());
     co_await WaitSeconds(0.2f);
     Entity* planet0 = FieldPlanet(createGameField.get(), 0);
     Entity* planet1 = FieldPlanet(createGameField.get(), 1);
@@ -223,7 +223,7 @@ engine::Routine TutorialDialog::CoroutineStageTutorialReadyToGoStart(Json node) 
     planet1 = FieldPlanet(createGameField.get(), 1);
     if (auto* p1 = PlanetLogic(planet1)) p1->rotateSpeed = p1->arrivedRotateSpeed = -85.f;
     ClearText();
-    ShowPart(curBubleObj.get());
+    ShowPart(curBubbleObj.get());
     co_await WaitSeconds(0.1f);
     TypeText(node);
     co_await WaitSeconds(0.1f);
@@ -236,7 +236,7 @@ engine::Routine TutorialDialog::CoroutineStageTutorialReadyToGoStart(Json node) 
 
 engine::Routine TutorialDialog::CoroutineStageTutorialReadyToGoFinish(Json) {
     ClickHandlerSetActive(false);
-    HidePart(curBubleObj.get());
+    HidePart(curBubbleObj.get());
     HidePart(CharacterObj.get());
     co_await WaitSeconds(0.1f);
     TutorialManager::StartNextTutorialStageIfNeed();
@@ -250,8 +250,8 @@ engine::Routine TutorialDialog::CoroutineStageTutorialFirstTapStart(Json) {
     Entity* player = playerObj.get();
     if (!player) player = TutorialLevelFieldPlayer(createGameField.get());
     if (player) co_await TutorialLevelWhileMoving(player);
-    ClearAllExternelMaskObj();
-    if (Entity* sil = shiloetPlanet2Obj.get()) Entity::Destroy(sil);
+    ClearAllExternalMaskObj();
+    if (Entity* sil = silhouettePlanet2Obj.get()) Entity::Destroy(sil);
     if (auto* p1 = PlanetLogic(FieldPlanet(createGameField.get(), 1))) p1->StartedRotateObject();
     co_await WaitSeconds(0.2f);
     ActivateMaskMode(false);
@@ -292,7 +292,7 @@ engine::Routine TutorialDialog::CoroutineStageTutorialSecondTapStart(Json node) 
     }
     co_await WaitSeconds(0.3f);
     ShowPart(CharacterObj.get());
-    ShowPart(curBubleObj.get());
+    ShowPart(curBubbleObj.get());
     co_await WaitSeconds(0.4f);
     TypeText(node);
     co_await WaitSeconds(0.3f);
@@ -304,9 +304,9 @@ engine::Routine TutorialDialog::CoroutineStageTutorialSecondTapStart(Json node) 
 engine::Routine TutorialDialog::CoroutineStageTutorialSecondTapFinish(Json) {
     ClickHandlerSetActive(false);
     RemoveHandPointer();
-    HidePart(curBubleObj.get());
+    HidePart(curBubbleObj.get());
     HidePart(CharacterObj.get());
-    ClearAllExternelMaskObj();
+    ClearAllExternalMaskObj();
     co_await WaitSeconds(0.1f);
     TapThrough();
     UnlockTap();

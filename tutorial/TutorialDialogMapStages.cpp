@@ -111,7 +111,7 @@ engine::Routine TutorialDialog::CoroutineStageTutorialStartDiaryStart(Json node)
     co_await WaitSeconds(0.1f);
     ShowPart(CharacterObj.get());
     co_await WaitSeconds(0.4f);
-    ShowPart(curBubleObj.get());
+    ShowPart(curBubbleObj.get());
     co_await WaitSeconds(0.4f);
     TypeText(node);
     ReadyForTap();
@@ -119,7 +119,7 @@ engine::Routine TutorialDialog::CoroutineStageTutorialStartDiaryStart(Json node)
 
 engine::Routine TutorialDialog::CoroutineStageTutorialStartDiaryFinish(Json) {
     ClickHandlerSetActive(false);
-    HidePart(curBubleObj.get());
+    HidePart(curBubbleObj.get());
     HidePart(CharacterObj.get());
     co_await WaitSeconds(0.1f);
     TutorialManager::StartNextTutorialStageIfNeed();
@@ -179,23 +179,23 @@ engine::Routine TutorialDialog::CoroutineStageTutorialTapToOpenDiaryStart(Json n
     co_await WaitSeconds(0.1f);
     ShowPart(CharacterObj.get());
     co_await WaitSeconds(0.4f);
-    ShowPart(curBubleObj.get());
+    ShowPart(curBubbleObj.get());
     ClearText();
     co_await WaitSeconds(0.4f);
     TypeText(node);
     map = TutorialMapScreen();
-    СustomClickHandlerSetActive(true, map ? map->DiaryBtnObj.get() : nullptr);
+    CustomClickHandlerSetActive(true, map ? map->DiaryBtnObj.get() : nullptr);
     TutorialManager::isTutorialShowing = false;
 }
 
 engine::Routine TutorialDialog::CoroutineStageTutorialTapToOpenDiaryFinish(Json) {
-    СustomClickHandlerSetActive(false);
-    ClearAllExternelMaskObj();
+    CustomClickHandlerSetActive(false);
+    ClearAllExternalMaskObj();
     RemoveHandPointer();
     co_await WaitSeconds(0.2f);
     ActivateMaskMode(false);
     ClickHandlerSetActive(false);
-    HidePart(curBubleObj.get());
+    HidePart(curBubbleObj.get());
     HidePart(CharacterObj.get());
     TutorialManager::FinishTutorial(false);
     for (const std::string* stage :
@@ -228,7 +228,7 @@ engine::Routine TutorialDialog::AlienAddStart(int chain, Json node) {
     co_await WaitSeconds(0.1f);
     ShowPart(CharacterObj.get());
     co_await WaitSeconds(0.2f);
-    ShowPart(curBubleObj.get());
+    ShowPart(curBubbleObj.get());
     co_await WaitSeconds(0.2f);
     TypeText(node);
     ReadyForTap();
@@ -244,7 +244,7 @@ engine::Routine TutorialDialog::AlienCheckStart(int chain, Json node) {
     const TutorialAlienChain& c = kTutorialAlienChains[static_cast<std::size_t>(chain)];
     ClearText();
     if (c.checkHidesSpeech) {
-        HidePart(curBubleObj.get());
+        HidePart(curBubbleObj.get());
         HidePart(CharacterObj.get());
     }
     co_await WaitSeconds(c.checkWait);
@@ -253,7 +253,7 @@ engine::Routine TutorialDialog::AlienCheckStart(int chain, Json node) {
         const engine::Vec3 p = tile->transform().position();
         CreateHandPointerAnim()->transform().SetPosition({p.x + c.handOffset.x, p.y + c.handOffset.y, 0.f});
     }
-    СustomClickHandlerSetActive(true, GetExternalObjByName("MaskAlienItemObj"));
+    CustomClickHandlerSetActive(true, GetExternalObjByName("MaskAlienItemObj"));
     TutorialManager::isTutorialShowing = false;
 }
 
@@ -262,13 +262,13 @@ engine::Routine TutorialDialog::AlienCheckFinish(int chain) {
     if (Entity* tile = TutorialAlienTile(chain))
         if (auto* item = tile->GetComponent<AlienItemLogic>(); item && !item->isActivate)
             item->AlienItemChangeActiveStateClickHandler();
-    СustomClickHandlerSetActive(false);
-    ClearAllExternelMaskObj();
+    CustomClickHandlerSetActive(false);
+    ClearAllExternalMaskObj();
     RemoveHandPointer();
     co_await WaitSeconds(0.2f);
     ActivateMaskMode(false);
     if (!c.checkHidesSpeech) {
-        HidePart(curBubleObj.get());
+        HidePart(curBubbleObj.get());
         HidePart(CharacterObj.get());
     }
     co_await WaitSeconds(0.2f);
@@ -292,8 +292,8 @@ engine::Routine TutorialDialog::AlienGoToLevelStart() {
     co_await WaitSeconds(0.2f);
     dlg = TutorialMapLevelStartDialog();
     play = dlg ? dlg->PlayLevelBtnObj.get() : nullptr;
-    СustomClickHandlerSetActive(true, play);
-    if (Entity* custom = СustomClickHandlerObj.get(); custom && play) {
+    CustomClickHandlerSetActive(true, play);
+    if (Entity* custom = CustomClickHandlerObj.get(); custom && play) {
         // The button takes Play's own size, not the enlargement given to a plain target.
         const engine::Vec2 ws = play->transform().worldScale();
         const engine::Vec2 ps =
@@ -305,7 +305,7 @@ engine::Routine TutorialDialog::AlienGoToLevelStart() {
 
 engine::Routine TutorialDialog::AlienGoToLevelFinish(int chain) {
     const TutorialAlienChain& c = kTutorialAlienChains[static_cast<std::size_t>(chain)];
-    СustomClickHandlerSetActive(false);
+    CustomClickHandlerSetActive(false);
     RemoveHandPointer();
     TutorialManager::FinishTutorial(false);
     for (const std::string* stage : c.stages)

@@ -153,7 +153,7 @@ void TutorialManager::FinishTutorialStage() {
 }
 
 void TutorialManager::TutorialDestroyExternalObject() {
-    if (TutorialDialog* dialog = Dialog()) dialog->ClearAllExternelMaskObj();
+    if (TutorialDialog* dialog = Dialog()) dialog->ClearAllExternalMaskObj();
 }
 
 engine::Routine TutorialManager::CoroutineDestroyExternalObj(float delay) {

@@ -35,7 +35,7 @@ public:
     /// volume 0, rising to the music volume.
     void StartMusicFadeIn();
     /// volume 0.5, falling to silence; the object is destroyed at the end.
-    void StartMusicFadeOut(bool needUnlodResource = false);
+    void StartMusicFadeOut(bool needUnloadResource = false);
 
     void PhysicsStep() override;
     void OnDestroy() override;

@@ -402,7 +402,7 @@ BalanceManager::RewardMap BalanceManager::GetChestRewardData(int chestId) {
 }
 
 BalanceManager::RewardMap BalanceManager::GetActiveDailyQuestReward(int taskIndex) {
-    const auto level = UserDataManager::GetDailyQuestActiveChalengeRewardLevel();
+    const auto level = UserDataManager::GetDailyQuestActiveChallengeRewardLevel();
     const std::string name = DailyQuestManagerEnums::RewardLevelNames.Name(level);
     const engine::Json& gifts = Node("dailyQyestReward");
     auto it = gifts.find(name);
@@ -449,7 +449,7 @@ float BalanceManager::GetFreeSpinTimerBalance(const std::string& freeSpinType) {
     return it->get<float>();
 }
 
-int BalanceManager::GetLevelNotificationReuest() { return Int(Node("rateUs"), "checkNotification"); }
+int BalanceManager::GetLevelNotificationRequest() { return Int(Node("rateUs"), "checkNotification"); }
 
 float BalanceManager::GetEnergyRecoveryTime() { return Number(GetEnergyBalance(), "recoveryTime"); }
 int BalanceManager::GetEnergyFullTankCost() { return Int(GetEnergyBalance(), "fullTankCost"); }

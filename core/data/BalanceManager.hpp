@@ -80,7 +80,7 @@ public:
     static float GetOffersDurationBalance(const std::string& offerTypeName);
     /// "ads"[placement type name]; 0 logged once when absent.
     static float GetFreeSpinTimerBalance(const std::string& freeSpinType);
-    static int GetLevelNotificationReuest();
+    static int GetLevelNotificationRequest();
 
     // Typed readers of the nodes above, for callers that want one number.
     static float GetEnergyRecoveryTime();

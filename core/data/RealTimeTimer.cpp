@@ -64,13 +64,13 @@ void RealTimeTimer::RealTimeTimerInit(const std::string& name, float recTime, st
     recoveryTime = recTime;
     fillAmount = recTime > 0 ? 1.f / recTime : 0.f;
     callbackOnCompleteTimer = std::move(callback);
-    Deserealize();
+    Deserialize();
     CheckTimer();
     if (isActive) RestartRoutine();
 }
 
 void RealTimeTimer::RealTimeTimerReInit() {
-    Deserealize();
+    Deserialize();
     if (!readOnly) CheckTimer();
 }
 
@@ -89,7 +89,7 @@ void RealTimeTimer::AttachProgressbarObject(engine::Entity* progressbarImgObj) {
 
 // ---- run state -------------------------------------------------------------------------------
 
-void RealTimeTimer::Deserealize() {
+void RealTimeTimer::Deserialize() {
     const engine::Json* entry = UserDataManager::RealTimerGetUserData(timerName);
     if (!entry || !entry->is_object()) {
         isActive = false;

@@ -81,7 +81,7 @@ public:
     void DebugRealTimeTimer(int /*stage*/) {}
 
     /// Takes the run state from the stored entry (not running when there is none).
-    void Deserealize();
+    void Deserialize();
     /// Catch-up of a running timer against the time base (see .cpp for the rules).
     void CheckTimer();
     void UpdateTimerLabel();

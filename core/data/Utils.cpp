@@ -254,7 +254,7 @@ int Utils::GetLvlIndexByFullName(const std::string& fullName) {
 int Utils::LevelGetPassthroughIndex(int selIndex, int LevelIndex, const engine::Json* selDataTbl) {
     engine::Json loaded;
     if (!selDataTbl) {
-        loaded = LoadSelectrosData();
+        loaded = LoadSelectorsData();
         selDataTbl = &loaded;
     }
     const engine::Json& rows = Rows(*selDataTbl);
@@ -328,7 +328,7 @@ engine::Json Utils::LoadJsonArrayResource(const std::string& resourcePath) {
 
 engine::Json Utils::LoadTutorialData() { return LoadJsonArrayResource("JsonData/tutorial"); }
 engine::Json Utils::LoadDiaryDataTbl() { return LoadJsonArrayResource("JsonData/diary"); }
-engine::Json Utils::LoadSelectrosData() { return LoadJsonArrayResource("JsonData/selectors"); }
+engine::Json Utils::LoadSelectorsData() { return LoadJsonArrayResource("JsonData/selectors"); }
 
 // ---- diary navigation ----------------------------------------------------------------------
 
@@ -477,7 +477,7 @@ float Utils::GetYScaleIndexForCanvasScaler(const engine::Entity& canvasScalerObj
     return refWidth > 0 ? static_cast<float>(engine::Screen::width) / refWidth : 1.f;
 }
 
-float Utils::GetScreneRatio() {
+float Utils::GetScreenRatio() {
     return engine::Screen::height > 0
                ? static_cast<float>(engine::Screen::width) / static_cast<float>(engine::Screen::height)
                : 0.f;
@@ -503,25 +503,25 @@ void Utils::InverseSortMassive(Massive& massive) {
 
 void Utils::SetPlayerFailStateSource(std::function<PlayerFailState()> source) { FailStateSource() = std::move(source); }
 
-std::string Utils::GetLooseTrigerCompleteType(const PlayerFailState& s, bool openSpaceLevel) {
-    if (s.isPlayerFall) return ResultNames::kLooseTriggerBorder;
-    if (!s.isPlayerMove) return ResultNames::kLooseTrigger;
-    if (openSpaceLevel) return ResultNames::kLooseTriggerOpenSpace;
-    if (s.activeObjectName == FieldTags::kUpLooseTrigger) return ResultNames::kLooseTriggerUp;
-    return ResultNames::kLooseTrigger;
+std::string Utils::GetLoseTriggerCompleteType(const PlayerFailState& s, bool openSpaceLevel) {
+    if (s.isPlayerFall) return ResultNames::kLoseTriggerBorder;
+    if (!s.isPlayerMove) return ResultNames::kLoseTrigger;
+    if (openSpaceLevel) return ResultNames::kLoseTriggerOpenSpace;
+    if (s.activeObjectName == FieldTags::kUpLoseTrigger) return ResultNames::kLoseTriggerUp;
+    return ResultNames::kLoseTrigger;
 }
 
-std::string Utils::GetLooseTrigerCompleteType() {
+std::string Utils::GetLoseTriggerCompleteType() {
     const PlayerFailState s = FailStateSource() ? FailStateSource()() : PlayerFailState{};
-    return GetLooseTrigerCompleteType(s, isOpenSpaceLevel());
+    return GetLoseTriggerCompleteType(s, isOpenSpaceLevel());
 }
 
-std::string Utils::GetDagOutCompleteType(const PlayerFailState& s) {
+std::string Utils::GetDragOutCompleteType(const PlayerFailState& s) {
     return s.isPlayerFall ? ResultNames::kDragOutBorder : ResultNames::kDragOut;
 }
 
-std::string Utils::GetDagOutCompleteType() {
-    return GetDagOutCompleteType(FailStateSource() ? FailStateSource()() : PlayerFailState{});
+std::string Utils::GetDragOutCompleteType() {
+    return GetDragOutCompleteType(FailStateSource() ? FailStateSource()() : PlayerFailState{});
 }
 
 // ---- rate-us -------------------------------------------------------------------------------
@@ -562,9 +562,9 @@ void Utils::PrintRelease(std::initializer_list<std::string_view> parts) {
 
 void Utils::DebugCheckTime(const std::string& mes, bool isStart) {
     const std::int64_t now = GetCorrectTime();
-    engine::Log::Info(mes + std::to_string(now - prevTiks) + " " + std::to_string(prevTiks) + " " +
+    engine::Log::Info(mes + std::to_string(now - prevTicks) + " " + std::to_string(prevTicks) + " " +
                       std::to_string(now));
-    prevTiks = isStart ? now : 0;
+    prevTicks = isStart ? now : 0;
 }
 
 // ---- connectivity --------------------------------------------------------------------------

@@ -25,7 +25,7 @@ class Utils : public engine::Component {
 public:
     enum class LevelType { Level = 0, OpenSpaceLevel = 1, ChestReward = 2, CheckPointLevel = 3 };
     enum class LevelState { Lock = 0, Opened = 1, Open = 2, Complete = 3 };
-    enum class StarState { NotCollect = 0, CollectInLevel = 1, CollectOnComplete = 2, CollectOnSellector = 3 };
+    enum class StarState { NotCollect = 0, CollectInLevel = 1, CollectOnComplete = 2, CollectOnSelector = 3 };
     enum class AlienType { yellowAlien = 0, redAlien = 1, turquoiseAlien = 2, greenAlien = 3, whiteAlien = 4 };
     enum class Chests {
         Chest_01 = 0,
@@ -75,7 +75,7 @@ public:
     }
 
     // ---- static fields -----------------------------------------------------------------
-    static inline std::int64_t prevTiks = 0;
+    static inline std::int64_t prevTicks = 0;
     static inline bool isNamingActivate = true;
     static inline const std::vector<std::string> planetTag = {
         FieldTags::kStartPlanet,      FieldTags::kPlanet,       FieldTags::kHomePlanet,
@@ -211,7 +211,7 @@ public:
     // ---- content files (JSON arrays; empty array with a log line when unreadable) --------
     static engine::Json LoadTutorialData();
     static engine::Json LoadDiaryDataTbl();
-    static engine::Json LoadSelectrosData();
+    static engine::Json LoadSelectorsData();
     /// Reads a text resource through ResourceManager and parses it; empty array on failure.
     static engine::Json LoadJsonArrayResource(const std::string& resourcePath);
 
@@ -245,7 +245,7 @@ public:
     static std::string GetBorderType(const engine::Entity& borderObj);
     static std::string GetBorderTypeBySprite(const std::string& spriteName);
     static float GetYScaleIndexForCanvasScaler(const engine::Entity& canvasScalerObj);
-    static float GetScreneRatio();
+    static float GetScreenRatio();
     /// Nearest multiple of fraction; exact halves go to the even multiple.
     static double RoundToFraction(double value, double fraction);
     static bool IsEven(int a, int mode);
@@ -262,10 +262,10 @@ public:
     };
     /// Installed by the game screen; without it the state reads as "not moving".
     static void SetPlayerFailStateSource(std::function<PlayerFailState()> source);
-    static std::string GetLooseTrigerCompleteType();
-    static std::string GetLooseTrigerCompleteType(const PlayerFailState& s, bool openSpaceLevel);
-    static std::string GetDagOutCompleteType();
-    static std::string GetDagOutCompleteType(const PlayerFailState& s);
+    static std::string GetLoseTriggerCompleteType();
+    static std::string GetLoseTriggerCompleteType(const PlayerFailState& s, bool openSpaceLevel);
+    static std::string GetDragOutCompleteType();
+    static std::string GetDragOutCompleteType(const PlayerFailState& s);
 
     // ---- rate-us and lives ---------------------------------------------------------------
     /// Whether the rate-us prompt is due at the map position (+1 when asked from a level);
@@ -286,7 +286,7 @@ public:
         PrintRelease({std::string_view(parts)...});
     }
     template <class... S>
-    static void PrintPopub(const S&...) {}
+    static void PrintPopup(const S&...) {}
     static void ObjectSetName(engine::Entity*, const std::string&) {}
     static void DebugCheckTime(const std::string& mes, bool isStart);
 

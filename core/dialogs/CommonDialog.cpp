@@ -48,7 +48,7 @@ void CommonDialog::HideDialog(bool isNeedDestroyObj, float newSpeedHide) {
     SetState(DialogState::Hide);
 }
 
-bool CommonDialog::ShowDialogInQueue(DialogQueueCallback callback, DialogQueueParam serealizeParam) {
+bool CommonDialog::ShowDialogInQueue(DialogQueueCallback callback, DialogQueueParam serializeParam) {
     DialogManager* dm = DialogManager::inst;
     if (!dm) {
         // Without the queue's manager nothing can wait; showing beats losing the dialog.
@@ -61,7 +61,7 @@ bool CommonDialog::ShowDialogInQueue(DialogQueueCallback callback, DialogQueuePa
         SetState(DialogState::Show);
         return true;
     }
-    dm->AddDialogInQueue(std::move(callback), std::move(serealizeParam));
+    dm->AddDialogInQueue(std::move(callback), std::move(serializeParam));
     return false;
 }
 
@@ -78,7 +78,7 @@ void CommonDialog::SetState(DialogState newState) {
             break;
         case DialogState::Open: break;
         case DialogState::Close:
-            if (isQueueDialog && DialogManager::inst) DialogManager::inst->OpenPrevuisDialog();
+            if (isQueueDialog && DialogManager::inst) DialogManager::inst->OpenPreviousDialog();
             if (_isNeedDestroyObj) engine::Entity::Destroy(&entity());
             else entity().SetActive(false);
             break;

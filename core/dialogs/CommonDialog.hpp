@@ -47,7 +47,7 @@ public:
     void HideDialog(bool isNeedDestroyObj, float newSpeedHide);
     /// Shows now (whatever the state) and returns true when no queued dialog is active;
     /// otherwise queues (callback, parameters) and returns false.
-    bool ShowDialogInQueue(DialogQueueCallback callback, DialogQueueParam serealizeParam);
+    bool ShowDialogInQueue(DialogQueueCallback callback, DialogQueueParam serializeParam);
     /// Enters a state: Show/Hide activate the object at alpha 0/1; Close hands over the queue
     /// and hides or destroys the object.
     void SetState(DialogState newState);

@@ -16,8 +16,8 @@ CommonDialog* DialogManager::ActiveDialog() const {
     return d;
 }
 
-void DialogManager::AddDialogInQueue(DialogQueueCallback callback, DialogQueueParam serealizeParam) {
-    dialogQueue.push_back(std::move(serealizeParam));
+void DialogManager::AddDialogInQueue(DialogQueueCallback callback, DialogQueueParam serializeParam) {
+    dialogQueue.push_back(std::move(serializeParam));
     callbackQueue.push_back(std::move(callback));
 }
 
@@ -27,12 +27,12 @@ void DialogManager::RemoveDialogInQueue() {
     callbackQueue.pop_front();
 }
 
-std::pair<DialogQueueCallback, DialogQueueParam> DialogManager::GetPreviusDialogInQueue() const {
+std::pair<DialogQueueCallback, DialogQueueParam> DialogManager::GetPreviousDialogInQueue() const {
     if (dialogQueue.empty()) return {DialogQueueCallback{}, DialogQueueParam::array()};
     return {callbackQueue.front(), dialogQueue.front()};
 }
 
-void DialogManager::OpenPrevuisDialog() { StartRoutine("OpenPrevuisDialog", HandOver()); }
+void DialogManager::OpenPreviousDialog() { StartRoutine("OpenPrevuisDialog", HandOver()); }
 
 void DialogManager::ClearDialogQueue(engine::Entity* /*curDialog*/) {
     dialogQueue.clear();
@@ -49,7 +49,7 @@ engine::Routine DialogManager::HandOver() {
         co_return;
     activeDialogInQueue.reset();
     while (!dialogQueue.empty()) {
-        auto [callback, param] = GetPreviusDialogInQueue();
+        auto [callback, param] = GetPreviousDialogInQueue();
         RemoveDialogInQueue();
         if (callback.alive()) {
             callback.open(param);

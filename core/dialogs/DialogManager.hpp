@@ -12,7 +12,7 @@
 class CommonDialog;
 
 /// The parameters a queued dialog keeps while it waits: a JSON array of plain values that the
-/// dialog builds itself (`SerealizeDialogQueueParam`) and reads back when its turn comes.
+/// dialog builds itself (`SerializeDialogQueueParam`) and reads back when its turn comes.
 using DialogQueueParam = engine::Json;
 
 /// The operation that opens a waiting dialog, with a handle on the component that owns it, so an
@@ -54,13 +54,13 @@ public:
 
     /// The active queued dialog when it is still alive, else null.
     CommonDialog* ActiveDialog() const;
-    void AddDialogInQueue(DialogQueueCallback callback, DialogQueueParam serealizeParam);
+    void AddDialogInQueue(DialogQueueCallback callback, DialogQueueParam serializeParam);
     /// Removes the oldest entry; nothing when the queue is empty.
     void RemoveDialogInQueue();
     /// The oldest entry, or (none, empty list) when the queue is empty.
-    std::pair<DialogQueueCallback, DialogQueueParam> GetPreviusDialogInQueue() const;
+    std::pair<DialogQueueCallback, DialogQueueParam> GetPreviousDialogInQueue() const;
     /// Starts the hand-over to the next waiting dialog (one physics step later).
-    void OpenPrevuisDialog();
+    void OpenPreviousDialog();
     /// Empties the queue; the argument is not used.
     void ClearDialogQueue(engine::Entity* curDialog = nullptr);
     /// True when fewer than two entries wait.

@@ -112,7 +112,7 @@ void InfoDialog::OpenInfoDialog(int type, int needLevel) {
 }
 
 void InfoDialog::SetInfoDialogState(int dialogViewType) {
-    сurDialogType = dialogViewType;
+    curDialogType = dialogViewType;
     if (dialogViewType < 0 || dialogViewType >= static_cast<int>(kKindViews.size())) return;
     const KindView& v = kKindViews[static_cast<std::size_t>(dialogViewType)];
     auto show = [](const engine::Ref<engine::Entity>& o, bool on) {
@@ -155,12 +155,12 @@ void InfoDialog::CloseInfoDialog() {
     if (!OnGameScreen() || PausePanelOpen()) return;
     // Whoever stopped the field starts it again: the level's exit question always, the game's
     // exit question when it was the one that stopped it.
-    if (сurDialogType == ExitLevelDialog || (сurDialogType == ExitGameDialog && stopped))
+    if (curDialogType == ExitLevelDialog || (curDialogType == ExitGameDialog && stopped))
         SetFieldState(FieldStates::kStart);
 }
 
 void InfoDialog::ExitBtnClickHandler() {
-    switch (сurDialogType) {
+    switch (curDialogType) {
         case ExitLevelDialog:
             if (CoreHooks::Get().onExitLevel) CoreHooks::Get().onExitLevel();
             else engine::Log::Warning("InfoDialog: the level set no exit hook");
@@ -176,11 +176,11 @@ void InfoDialog::ExitBtnClickHandler() {
 }
 
 void InfoDialog::NoBtnClickHandler() {
-    if (сurDialogType == ExitLevelDialog || сurDialogType == ExitGameDialog) CloseInfoDialog();
+    if (curDialogType == ExitLevelDialog || curDialogType == ExitGameDialog) CloseInfoDialog();
 }
 
 void InfoDialog::OkBtnClickHandler() {
-    switch (сurDialogType) {
+    switch (curDialogType) {
         case AlienUnlockToLevelInfoDialog:
         case AlienUnlockToUpdateInfoDialog: CloseInfoDialog(); break;
         case NoInternetConnection:

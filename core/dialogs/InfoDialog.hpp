@@ -43,7 +43,7 @@ public:
     engine::Ref<engine::Entity> BodyLblObj;
     engine::Ref<engine::Entity> PlayerImgObj;
     /// The kind now shown (the name's first letter is the Cyrillic "с").
-    int сurDialogType = -1;
+    int curDialogType = -1;
     /// The level kind 2 names; -1 from callers that have none.
     int needLevelToUnlockAlien = -1;
     std::map<std::string, int> infoDialogType = {

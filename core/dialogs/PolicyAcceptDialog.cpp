@@ -75,15 +75,15 @@ void PolicyAcceptDialog::OpenPolicyAcceptDialog() {
 }
 
 void PolicyAcceptDialog::AcceptHandler() {
-    UserDataManager::SetPrivacyPolicyAccet(true);
+    UserDataManager::SetPrivacyPolicyAccepted(true);
     if (auto& accepted = CoreHooks::Get().privacyPolicyAccepted) accepted();
-    if (auto& event = CoreHooks::Get().firstInterectionEvent) event("PolicyAccept");
+    if (auto& event = CoreHooks::Get().firstInteractionEvent) event("PolicyAccept");
 }
 
 void PolicyAcceptDialog::TermsOfServiceClickHandler() {
     engine::Shell::OpenUrl(GameSettings::Get().termOfUseLink);
     // The player cannot leave the alert without accepting.
-    if (!UserDataManager::IsPrivacyPolicyAccet()) OpenPolicyAcceptDialog();
+    if (!UserDataManager::IsPrivacyPolicyAccepted()) OpenPolicyAcceptDialog();
 }
 
 void PolicyAcceptDialog::OpenOptionPolicyDialog() {
@@ -113,5 +113,5 @@ void PolicyAcceptDialog::OnURLReceived(const std::string& urlWithToken) {
 
 void PolicyAcceptDialog::ContactUsClickHandler() {
     engine::Shell::OpenUrl(GameSettings::Get().siteLink);
-    UserDataManager::SendSaveToTelegramm("ContactUs");
+    UserDataManager::SendSaveToTelegram("ContactUs");
 }

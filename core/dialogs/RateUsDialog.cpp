@@ -49,10 +49,10 @@ RateUsDialog& RateUsDialog::Create(engine::Entity& parent) {
                       void (RateUsDialog::*fn)()) {
         UiFactory::LocalizedButton(panel, name, sprite, key, {320, 120}, {x, -270}, call(fn));
     };
-    button("LikeBtn", "btn_green", LocKeys::kRateUsLikeBtn, -180, &RateUsDialog::LikeBtnCkickHandker);
-    button("DislikeBtn", "btn_red", LocKeys::kRateUsDislikeBtn, 180, &RateUsDialog::DisLikeBtnCkickHandker);
+    button("LikeBtn", "btn_green", LocKeys::kRateUsLikeBtn, -180, &RateUsDialog::LikeBtnClickHandler);
+    button("DislikeBtn", "btn_red", LocKeys::kRateUsDislikeBtn, 180, &RateUsDialog::DisLikeBtnClickHandler);
     UiFactory::MakeButton(panel, "CloseBtn", "icon_close", "", {110, 110}, {400, 330},
-                          call(&RateUsDialog::CloseBtnCkickHandker));
+                          call(&RateUsDialog::CloseBtnClickHandler));
     root.SetActive(false);
     return dlg;
 }
@@ -62,13 +62,13 @@ void RateUsDialog::InitReviewClient() {
     else engine::Log::Warning("RateUsDialog: no ResourceManager to prepare the review client");
 }
 
-void RateUsDialog::OpenRateUsDialog() { OpenRateUsDialog(SerealizeDialogQueueParam()); }
+void RateUsDialog::OpenRateUsDialog() { OpenRateUsDialog(SerializeDialogQueueParam()); }
 
-void RateUsDialog::OpenRateUsDialog(const DialogQueueParam& serealizeParam) {
+void RateUsDialog::OpenRateUsDialog(const DialogQueueParam& serializeParam) {
     if (!_commonDialog) return;
-    DeserealizeDialogQueueParam(serealizeParam);
+    DeserializeDialogQueueParam(serializeParam);
     if (!_commonDialog->ShowDialogInQueue(DialogQueueCallback::Bind(*this, &RateUsDialog::OpenRateUsDialog),
-                                          serealizeParam))
+                                          serializeParam))
         return;
     InitDialogParam();
     // Already fading in from the queue's show; kept so a dialog shown outside the queue fades too.
@@ -80,7 +80,7 @@ void RateUsDialog::CloseRateUsDialog() {
     if (_commonDialog) _commonDialog->HideDialog(false, kHideSpeed);
 }
 
-void RateUsDialog::LikeBtnCkickHandker() {
+void RateUsDialog::LikeBtnClickHandler() {
     UserDataManager::RateUsDialogSetComplete();
     ShowAppRateLogic();
     if (auto& event = CoreHooks::Get().likeClickRateUsDialogEvent) event();
@@ -93,12 +93,12 @@ void RateUsDialog::ShowAppRateLogic() {
     CloseRateUsDialog();
 }
 
-void RateUsDialog::DisLikeBtnCkickHandker() {
+void RateUsDialog::DisLikeBtnClickHandler() {
     CloseRateUsDialog();
     if (auto& event = CoreHooks::Get().dislikeClickRateUsDialogEvent) event();
 }
 
-void RateUsDialog::CloseBtnCkickHandker() {
+void RateUsDialog::CloseBtnClickHandler() {
     CloseRateUsDialog();
     if (auto& event = CoreHooks::Get().closeClickRateUsDialogEvent) event();
 }

@@ -23,15 +23,15 @@ public:
     /// Asks for its turn in the dialog queue with no parameters.
     void OpenRateUsDialog();
     /// Shows now or waits; the queue calls it again when its turn comes.
-    void OpenRateUsDialog(const DialogQueueParam& serealizeParam);
+    void OpenRateUsDialog(const DialogQueueParam& serializeParam);
     void CloseRateUsDialog();
     /// Marks the prompt done for good and starts the review flow.
-    void LikeBtnCkickHandker();
+    void LikeBtnClickHandler();
     void ShowAppRateLogic();
-    void DisLikeBtnCkickHandker();
-    void CloseBtnCkickHandker();
+    void DisLikeBtnClickHandler();
+    void CloseBtnClickHandler();
 
-    DialogQueueParam SerealizeDialogQueueParam() const { return DialogQueueParam::array(); }
-    void DeserealizeDialogQueueParam(const DialogQueueParam& /*serealizeParam*/) {}
+    DialogQueueParam SerializeDialogQueueParam() const { return DialogQueueParam::array(); }
+    void DeserializeDialogQueueParam(const DialogQueueParam& /*serializeParam*/) {}
     void InitDialogParam() { _param = false; }
 };

@@ -22,14 +22,14 @@ SceneLockUiDialog& SceneLockUiDialog::Create(engine::Entity& parent) {
 
 void SceneLockUiDialog::OpenSceneLockUiDialog() {
     if (entity().isActive()) return;
-    ShowSceneLockUiDialog(SerealizeDialogQueueParam());
+    ShowSceneLockUiDialog(SerializeDialogQueueParam());
 }
 
-void SceneLockUiDialog::ShowSceneLockUiDialog(const DialogQueueParam& serealizeParam) {
+void SceneLockUiDialog::ShowSceneLockUiDialog(const DialogQueueParam& serializeParam) {
     if (!_commonDialog) return;
-    DeserealizeDialogQueueParam(serealizeParam);
+    DeserializeDialogQueueParam(serializeParam);
     if (_commonDialog->ShowDialogInQueue(DialogQueueCallback::Bind(*this, &SceneLockUiDialog::ShowSceneLockUiDialog),
-                                         serealizeParam))
+                                         serializeParam))
         InitDialogParam();
 }
 

@@ -22,11 +22,11 @@ public:
     /// Asks for the blocker unless it is already active.
     void OpenSceneLockUiDialog();
     /// Shows now or waits in the queue; the queue calls it again when its turn comes.
-    void ShowSceneLockUiDialog(const DialogQueueParam& serealizeParam);
+    void ShowSceneLockUiDialog(const DialogQueueParam& serializeParam);
     /// Fades the blocker out unless it is already fading out.
     void CloseSceneLockUiDialog();
 
-    DialogQueueParam SerealizeDialogQueueParam() const { return DialogQueueParam::array(); }
-    void DeserealizeDialogQueueParam(const DialogQueueParam& /*serealizeParam*/) {}
+    DialogQueueParam SerializeDialogQueueParam() const { return DialogQueueParam::array(); }
+    void DeserializeDialogQueueParam(const DialogQueueParam& /*serializeParam*/) {}
     void InitDialogParam() { _param = false; }
 };

@@ -14,21 +14,21 @@ void AddItemAnimLogic::AddItemSetSprite(const std::string& sprName) {
 
 void AddItemAnimLogic::AddItemHideParticle(float newSpeedIndex) {
     speedIndex = newSpeedIndex;
-    isHidedParticle = true;
+    isHiddenParticle = true;
 }
 
 void AddItemAnimLogic::PhysicsStep() {
-    if (!isHidedParticle) return;
+    if (!isHiddenParticle) return;
     auto* glow = ParticleItemObj.get();
     if (!glow) {
-        isHidedParticle = false;
+        isHiddenParticle = false;
         return;
     }
     auto& scale = glow->transform().scale;
     const float s = engine::MathUtil::Lerp(scale.x, 0.f, engine::GameClock::fixedStep * speedIndex);
     if (s < 1.f) {
         scale = {0, 0, 1};
-        isHidedParticle = false;
+        isHiddenParticle = false;
     } else {
         scale = {s, s, 1};
     }

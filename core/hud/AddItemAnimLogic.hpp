@@ -17,7 +17,7 @@ public:
     engine::Ref<engine::Entity> ParticleItemObj;
     /// The glow's scale.
     float defaultScale = 50.f;
-    bool isHidedParticle = false;
+    bool isHiddenParticle = false;
     /// Shrink rate of the glow.
     float speedIndex = 3.f;
 

@@ -50,7 +50,7 @@ public:
     void InitItemCountLbl(int amount);
     /// Hides the popup (not destroyed).
     void CloseAddItemDialog();
-    void SetDefauiltScale(float scale) { defaultScale = scale; }
+    void SetDefaultScale(float scale) { defaultScale = scale; }
     void EnabledItemSound(bool needItemSound) { itemSound = needItemSound; }
 
     /// The popup's fade (added when the object has none).

@@ -21,14 +21,14 @@ namespace {
 
 constexpr int kCoinIconOrder = 20;
 
-engine::AnimationClip StikerLoopClip() {
-    engine::AnimationClip clip(HudNames::kSaleStikerAnim, 1.2f, true);
+engine::AnimationClip StickerLoopClip() {
+    engine::AnimationClip clip(HudNames::kSaleStickerAnim, 1.2f, true);
     clip.Curve("", engine::AnimationClip::kRotation, {{0.f, -8.f}, {0.6f, 8.f}, {1.2f, -8.f}});
     return clip;
 }
 
-engine::AnimationClip StikerShowClip() {
-    engine::AnimationClip clip(HudNames::kSaleStikerShowAnim, 0.35f);
+engine::AnimationClip StickerShowClip() {
+    engine::AnimationClip clip(HudNames::kSaleStickerShowAnim, 0.35f);
     clip.Curve("", engine::AnimationClip::kScale, {{0.f, 0.f}, {0.25f, 1.2f}, {0.35f, 1.f}});
     return clip;
 }
@@ -51,9 +51,9 @@ CoinsPanelLogic& CoinsPanelLogic::Create(engine::Entity& parent, engine::Entity*
         UiFactory::Picture(root, "SaleStiker", "sale_sticker", {90, 50}, {120, 40}, engine::Color::FromHex(0xff3a6a));
     UiFactory::Label(sticker.entity(), "SaleLbl", "SALE", 26, {90, 50});
     auto& anim = sticker.entity().AddComponent<engine::Animator>();
-    anim.AddClip(StikerLoopClip());
-    anim.AddClip(StikerShowClip());
-    panel.SaleStikerObj = &sticker.entity();
+    anim.AddClip(StickerLoopClip());
+    anim.AddClip(StickerShowClip());
+    panel.SaleStickerObj = &sticker.entity();
     sticker.entity().SetActive(false);
     return panel;
 }
@@ -70,39 +70,39 @@ void CoinsPanelLogic::SetCounter(long long coins) {
 
 void CoinsPanelLogic::InstantUpdateCoinsPanel() {
     SetCounter(SavedCoins() + queuedFlyAmount);
-    InstatnUpdateSaleStiker();
+    InstantUpdateSaleSticker();
 }
 
 void CoinsPanelLogic::SilentUpdateCoinsPanel() { SetCounter(SavedCoins() + flyCoinsAmount + queuedFlyAmount); }
 
-bool CoinsPanelLogic::CheckAvalibleNeedCoinsAmount(int needCount) { return SavedCoins() >= needCount; }
+bool CoinsPanelLogic::CheckAvailableNeedCoinsAmount(int needCount) { return SavedCoins() >= needCount; }
 
 void CoinsPanelLogic::InstanceChangeCoinsCount(int count, const std::string& type, const std::string& itemId) {
     UserDataManager::ChangeCoinsCountInUserData(count, type, itemId);
     InstantUpdateCoinsPanel();
 }
 
-void CoinsPanelLogic::InstatnUpdateSaleStiker() {
-    auto* sticker = SaleStikerObj.get();
+void CoinsPanelLogic::InstantUpdateSaleSticker() {
+    auto* sticker = SaleStickerObj.get();
     if (!sticker) return;
-    if (UserDataManager::GetSpetialOfferActiveId() != OfferType::None) {
+    if (UserDataManager::GetSpecialOfferActiveId() != OfferType::None) {
         sticker->SetActive(true);
         if (sticker->isActiveInTree())
-            if (auto* anim = sticker->GetComponent<engine::Animator>()) anim->Play(HudNames::kSaleStikerAnim);
+            if (auto* anim = sticker->GetComponent<engine::Animator>()) anim->Play(HudNames::kSaleStickerAnim);
     } else {
         sticker->SetActive(false);
     }
 }
 
-void CoinsPanelLogic::ShowSaleStiker() {
-    auto* sticker = SaleStikerObj.get();
+void CoinsPanelLogic::ShowSaleSticker() {
+    auto* sticker = SaleStickerObj.get();
     if (!sticker) return;
     sticker->SetActive(true);
-    if (auto* anim = sticker->GetComponent<engine::Animator>()) anim->Play(HudNames::kSaleStikerShowAnim);
+    if (auto* anim = sticker->GetComponent<engine::Animator>()) anim->Play(HudNames::kSaleStickerShowAnim);
 }
 
-void CoinsPanelLogic::HideSaleStiker() {
-    if (auto* sticker = SaleStikerObj.get()) sticker->SetActive(false);
+void CoinsPanelLogic::HideSaleSticker() {
+    if (auto* sticker = SaleStickerObj.get()) sticker->SetActive(false);
 }
 
 int CoinsPanelLogic::CoinsBatch(int absChange) {

@@ -21,7 +21,7 @@ public:
     engine::Ref<engine::Entity> CoinsIconObj;
     engine::Ref<engine::Entity> EffectOverSceneObj;
     /// The sale sticker; carries an Animator with the sticker clips.
-    engine::Ref<engine::Entity> SaleStikerObj;
+    engine::Ref<engine::Entity> SaleStickerObj;
     /// Offset added to the saved count while coins fly.
     int flyCoinsAmount = 0;
     bool isAnimateChangeActivate = false;
@@ -40,7 +40,7 @@ public:
     void SilentUpdateCoinsPanel();
     void AddFlyCoinsCount(int flyCoinsCount) { flyCoinsAmount += flyCoinsCount; }
     /// Saved count >= needCount.
-    static bool CheckAvalibleNeedCoinsAmount(int needCount);
+    static bool CheckAvailableNeedCoinsAmount(int needCount);
     /// Changes the saved count (reported) and shows it at once.
     void InstanceChangeCoinsCount(int count, const std::string& type, const std::string& itemId);
     /// Flying coins; the counter steps as each icon launches and ends on the saved count. The
@@ -49,9 +49,9 @@ public:
     void AnimateChangeCoins(int changeCoinsCount, float delayFlyCoins, engine::Entity* secondObj,
                             Callback callback = {}, CycleCallback cycleCallback = {});
     /// Sticker shown (and playing) while a timed offer is active, hidden otherwise.
-    void InstatnUpdateSaleStiker();
-    void ShowSaleStiker();
-    void HideSaleStiker();
+    void InstantUpdateSaleSticker();
+    void ShowSaleSticker();
+    void HideSaleSticker();
 
     void OnDeactivate() override;
 

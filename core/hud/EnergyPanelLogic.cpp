@@ -63,7 +63,7 @@ EnergyPanelLogic& EnergyPanelLogic::Create(engine::Entity& parent, engine::Entit
     UiFactory::Picture(root, "EnergyPanelBack", "panel_hud", {340, 100}, {}, engine::Color::FromHex(0x22307a));
 
     auto& parts = engine::Entity::Create("EnegryPartsCnt", &root);
-    panel.EnegryPartsCntObj = &parts;
+    panel.EnergyPartsCntObj = &parts;
     UiFactory::Picture(parts, "EnergyPartsBack", "", {200, 36}, {40, 0}, engine::Color::FromHex(0x0d1333));
     auto& fuel = UiFactory::Picture(parts, "EnergyPartsFuel", "", {200, 36}, {40, 0}, engine::Color::FromHex(0x2f7dff));
     fuel.filled = true;
@@ -163,7 +163,7 @@ void EnergyPanelLogic::EnergyPanelInitUpdate() {
         InitUnlimMode();
         return;
     }
-    SetShown(EnegryPartsCntObj, true);
+    SetShown(EnergyPartsCntObj, true);
     SetShown(EnergyTimerObj, true);
     SetShown(UnlimEnergyCntObj, false);
     auto* timer = energyRealTimeTimer.get();
@@ -183,7 +183,7 @@ void EnergyPanelLogic::EnergyPanelInitUpdate() {
 }
 
 void EnergyPanelLogic::InitUnlimMode() {
-    SetShown(EnegryPartsCntObj, false);
+    SetShown(EnergyPartsCntObj, false);
     SetShown(EnergyTimerObj, false);
     SetShown(UnlimEnergyCntObj, true);
     auto* timer = energyUnlimRealTimeTimer.get();
@@ -256,7 +256,7 @@ void EnergyPanelLogic::PhysicsStep() {
     auto* plate = EnergyTimerObj.get();
     if (!plate) return;
     switch (TimerPlate::Slide(*plate, showingTimePanel, closingTimePanel, timePanelStartPosY, timePanelFinishPosY,
-                              multiplayShowSpeed, multiplayHideSpeed, engine::GameClock::fixedStep)) {
+                              multiplyShowSpeed, multiplyHideSpeed, engine::GameClock::fixedStep)) {
         case TimerPlate::Step::Opened: isTimerPanelOpen = true; break;
         case TimerPlate::Step::Closed: isTimerPanelOpen = false; break;
         default: break;

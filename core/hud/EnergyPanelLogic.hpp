@@ -27,7 +27,7 @@ public:
     engine::Ref<engine::Image> EnergyPartsFuelObj;
     std::vector<engine::Ref<engine::Entity>> partSeparateObj;
     engine::Ref<engine::Text> ExtraEnergyCountLbl;
-    engine::Ref<engine::Entity> EnegryPartsCntObj;
+    engine::Ref<engine::Entity> EnergyPartsCntObj;
     engine::Ref<engine::Entity> UnlimEnergyCntObj;
     engine::Ref<engine::Entity> EnergyTimerObj;
     engine::Ref<engine::Entity> EnergyRealTimeTimerObj;
@@ -44,8 +44,8 @@ public:
     float recoveryTime = 1200.f;
     float timePanelStartPosY = 6.f;
     float timePanelFinishPosY = 50.f;
-    float multiplayShowSpeed = 50.f;
-    float multiplayHideSpeed = 30.f;
+    float multiplyShowSpeed = 50.f;
+    float multiplyHideSpeed = 30.f;
     bool isTimerPanelOpen = true;
     bool showingTimePanel = false;
     bool closingTimePanel = false;
@@ -87,7 +87,7 @@ public:
     /// the save. A request made while one runs waits its turn; every callback is called.
     void AnimateChangeEnergy(int changeEnergyCount, float delayFlyEnergy, engine::Entity* secondObj,
                              Callback callback = {}, CycleCallback cycleCallback = {}, int order = 0);
-    void SerealizeEnergyPanel() {}
+    void SerializeEnergyPanel() {}
 
     void PhysicsStep() override;
     void OnDeactivate() override;

@@ -20,8 +20,8 @@ inline const std::string kSaleDotIcon = "sale_dot_icon";
 
 // Animation clips.
 inline const std::string kSpentEnergyAnim = "SpentEnergyAnim";
-inline const std::string kSaleStikerAnim = "BankSaleStikerAnim";
-inline const std::string kSaleStikerShowAnim = "BankSaleStikerShowAnim";
+inline const std::string kSaleStickerAnim = "BankSaleStikerAnim";
+inline const std::string kSaleStickerShowAnim = "BankSaleStikerShowAnim";
 inline const std::string kAddItemHideAnim = "AddItemOnSceneHideAnim";
 
 // Game events.

@@ -69,18 +69,18 @@ LifePanelLogic& LifePanelLogic::Create(engine::Entity& parent, int slots, engine
 }
 
 void LifePanelLogic::InitLivePanel() {
-    UpdateLifePratsState();
+    UpdateLifePartsState();
     InitLifeRealTimeTimer();
     CheckNeedLifeState();
 }
 
-void LifePanelLogic::UpdateLifePratsState() {
+void LifePanelLogic::UpdateLifePartsState() {
     const int n = slotCount();
     const int c = UserDataManager::GetActiveLifeCount();
     for (int i = 0; i < n; ++i) {
         auto* part = lifePartsLogic[static_cast<std::size_t>(i)].get();
         if (!part) continue;
-        part->SetLifePartMaxVale(n);
+        part->SetLifePartMaxValue(n);
         part->SetState(i < c ? LifePartLogic::LifePartState::Fill : LifePartLogic::LifePartState::Empty);
     }
     if (n > 0)
@@ -143,8 +143,8 @@ void LifePanelLogic::PhysicsStep() {
     auto* plate = lifeTimerObj.get();
     if (!plate) return;
     // Closed, the plate is put away; at full lives it stays so.
-    if (TimerPlate::Slide(*plate, openTimer, closeTimer, timePanelStartPosY, timePanelFinishPosY, multiplayShowSpeed,
-                          multiplayHideSpeed, engine::GameClock::fixedStep) == TimerPlate::Step::Closed)
+    if (TimerPlate::Slide(*plate, openTimer, closeTimer, timePanelStartPosY, timePanelFinishPosY, multiplyShowSpeed,
+                          multiplyHideSpeed, engine::GameClock::fixedStep) == TimerPlate::Step::Closed)
         plate->SetActive(false);
 }
 
@@ -159,7 +159,7 @@ void LifePanelLogic::LifePanelRealTimerCallbackHandler(int _count) {
             event(HudNames::kLifeCurrency, static_cast<float>(n), HudNames::kCollectType, HudNames::kLifeItemId, 0);
         CheckNeedLifeState();
     }
-    UpdateLifePratsState();
+    UpdateLifePartsState();
 }
 
 LifePartLogic* LifePanelLogic::GetLastActiveLifeLogic() const {

@@ -27,8 +27,8 @@ public:
     LifePanelState _prevState = LifePanelState::Init;
     float timePanelStartPosY = -52.f;
     float timePanelFinishPosY = -25.f;
-    float multiplayShowSpeed = 50.f;
-    float multiplayHideSpeed = 30.f;
+    float multiplyShowSpeed = 50.f;
+    float multiplyHideSpeed = 30.f;
     bool openTimer = false;
     bool closeTimer = false;
 
@@ -42,7 +42,7 @@ public:
 
     /// Redraws the slots, sets up the timer and the state.
     void InitLivePanel();
-    void UpdateLifePratsState();
+    void UpdateLifePartsState();
     void InitLifeRealTimeTimer();
     /// Charge (timer started when idle) below the maximum, else Max (timer stopped).
     void CheckNeedLifeState();

@@ -37,5 +37,5 @@ public:
     void SetSpentState() { CheckExtraLife(); }
     /// Only when filled: "+N" for the lives above maxActiveLife, hidden when none.
     void CheckExtraLife();
-    void SetLifePartMaxVale(int maxLifeValue) { maxActiveLife = maxLifeValue; }
+    void SetLifePartMaxValue(int maxLifeValue) { maxActiveLife = maxLifeValue; }
 };

@@ -70,16 +70,16 @@ MoveItemManager& MoveItemManager::Current() {
     return root->AddComponent<MoveItemManager>();
 }
 
-engine::Vec3 MoveItemManager::PositionIn(engine::Entity& obj, engine::Entity& inversPosObj) {
+engine::Vec3 MoveItemManager::PositionIn(engine::Entity& obj, engine::Entity& inversePosObj) {
     const engine::Vec3 world = obj.transform().position();
-    const engine::Vec2 local = inversPosObj.transform().InverseTransformPoint(world.xy());
-    return {local.x, local.y, world.z - inversPosObj.transform().position().z};
+    const engine::Vec2 local = inversePosObj.transform().InverseTransformPoint(world.xy());
+    return {local.x, local.y, world.z - inversePosObj.transform().position().z};
 }
 
 void MoveItemManager::InitMoveItemObj(MoveItemObject& moveItemObject, engine::Entity& startObj, engine::Entity& finObj,
-                                      float scaleStart, float scalefinish, engine::Entity& inversPosObj, int order) {
-    moveItemObject.StartPosition = PositionIn(startObj, inversPosObj);
-    moveItemObject.FinishPosition = PositionIn(finObj, inversPosObj);
+                                      float scaleStart, float scalefinish, engine::Entity& inversePosObj, int order) {
+    moveItemObject.StartPosition = PositionIn(startObj, inversePosObj);
+    moveItemObject.FinishPosition = PositionIn(finObj, inversePosObj);
     moveItemObject.StartScale = {scaleStart, scaleStart, scaleStart};
     moveItemObject.FinishScale = {scalefinish, scalefinish, scalefinish};
     moveItemObject.order = order;
@@ -87,9 +87,9 @@ void MoveItemManager::InitMoveItemObj(MoveItemObject& moveItemObject, engine::En
 
 engine::Entity& MoveItemManager::CreateMoveItemObj(const std::string& spriteName, engine::Entity& startObj,
                                                    engine::Entity& finObj, float scaleStart, float scalefinish,
-                                                   engine::Entity& inversPosObj, int order, engine::Entity* parent) {
+                                                   engine::Entity& inversePosObj, int order, engine::Entity* parent) {
     return CreateMoveItemObjWithSprite(ResourceManager::LoadTexture(HudNames::kHudSpritePath + spriteName), startObj,
-                                       finObj, scaleStart, scalefinish, inversPosObj, order, parent);
+                                       finObj, scaleStart, scalefinish, inversePosObj, order, parent);
 }
 
 void MoveItemManager::LaunchPanelIcon(const std::string& spriteName, engine::Entity* panelIcon, engine::Entity* other,
@@ -105,8 +105,8 @@ void MoveItemManager::LaunchPanelIcon(const std::string& spriteName, engine::Ent
 
 engine::Entity& MoveItemManager::CreateMoveItemObjWithSprite(const std::string& itemSpr, engine::Entity& startObj,
                                                              engine::Entity& finObj, float scaleStart,
-                                                             float scalefinish, engine::Entity& inversPosObj, int order,
-                                                             engine::Entity* parent) {
+                                                             float scalefinish, engine::Entity& inversePosObj,
+                                                             int order, engine::Entity* parent) {
     RegisterTemplates();
     engine::Entity* obj = engine::Templates::Spawn(MoveItemObj, parent);
     if (!obj || !obj->GetComponent<MoveItemObject>()) {
@@ -118,7 +118,7 @@ engine::Entity& MoveItemManager::CreateMoveItemObjWithSprite(const std::string& 
     obj->transform().localPosition = {0, 0, 0};
     obj->transform().localRotationZ = 0;
     if (auto* img = obj->GetComponent<engine::Image>()) img->sprite = itemSpr;
-    InitMoveItemObj(*obj->GetComponent<MoveItemObject>(), startObj, finObj, scaleStart, scalefinish, inversPosObj,
+    InitMoveItemObj(*obj->GetComponent<MoveItemObject>(), startObj, finObj, scaleStart, scalefinish, inversePosObj,
                     order);
     return *obj;
 }

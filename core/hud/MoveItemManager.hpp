@@ -54,16 +54,16 @@ public:
     static void RegisterTemplates();
 
     /// An item with the sprite at "UI/HudPanel/" + `spriteName`, from `startObj` to `finObj`
-    /// (world positions expressed in `inversPosObj`'s coordinates), scales `scaleStart` to
+    /// (world positions expressed in `inversePosObj`'s coordinates), scales `scaleStart` to
     /// `scalefinish` on all axes, draw order `order`. Built under `parent` (a scene root when
     /// null) and not started: the caller calls InitMoveItemObject.
     engine::Entity& CreateMoveItemObj(const std::string& spriteName, engine::Entity& startObj, engine::Entity& finObj,
-                                      float scaleStart, float scalefinish, engine::Entity& inversPosObj, int order,
+                                      float scaleStart, float scalefinish, engine::Entity& inversePosObj, int order,
                                       engine::Entity* parent = nullptr);
     /// The same with a sprite name used as it is.
     engine::Entity& CreateMoveItemObjWithSprite(const std::string& itemSpr, engine::Entity& startObj,
                                                 engine::Entity& finObj, float scaleStart, float scalefinish,
-                                                engine::Entity& inversPosObj, int order,
+                                                engine::Entity& inversePosObj, int order,
                                                 engine::Entity* parent = nullptr);
     /// A HUD panel's flight: one icon from the panel's icon to `other` when `change` is
     /// negative, the other way otherwise, laid out on `layer` and started at once (onArrive on
@@ -73,7 +73,7 @@ public:
                          std::function<void(engine::Entity&)> onArrive = {});
     /// Fills start, finish, scales and order into an existing item.
     static void InitMoveItemObj(MoveItemObject& moveItemObject, engine::Entity& startObj, engine::Entity& finObj,
-                                float scaleStart, float scalefinish, engine::Entity& inversPosObj, int order);
-    /// A world position in `inversPosObj`'s local coordinates (z relative to it).
-    static engine::Vec3 PositionIn(engine::Entity& obj, engine::Entity& inversPosObj);
+                                float scaleStart, float scalefinish, engine::Entity& inversePosObj, int order);
+    /// A world position in `inversePosObj`'s local coordinates (z relative to it).
+    static engine::Vec3 PositionIn(engine::Entity& obj, engine::Entity& inversePosObj);
 };

@@ -47,17 +47,17 @@ void MoveItemObject::InitMoveItemObject(std::function<void(engine::Entity&)> cal
     // The flight is timed rather than driven by x: a path straight up, or one whose start and
     // finish x mirror each other, still bends and lands.
     const float distance = engine::Vec3::Distance(StartPosition, FinishPosition);
-    float speed = speeMoveCoin * speedCorrect;
+    float speed = speedMoveCoin * speedCorrect;
     if (speed <= 0) {
         engine::Log::Warning("MoveItemObject '" + entity().name() + "': speed " + std::to_string(speed) +
                              " is not positive; using the base speed");
-        speed = speeMoveCoin > 0 ? speeMoveCoin : 1800.f;
+        speed = speedMoveCoin > 0 ? speedMoveCoin : 1800.f;
     }
     flightTime = distance / speed;
     flightElapsed = 0;
 
     const float frame = engine::GameClock::dt > 0 ? engine::GameClock::dt : kNominalFrame;
-    const float step = frame * speeMoveCoin * firstStepSpeed;
+    const float step = frame * speedMoveCoin * firstStepSpeed;
     iterationCount = (distance > 0 && step > 0) ? std::max(1.f, std::floor(distance / step)) : kFlatPathSteps;
     iterationScale = std::fabs(std::fabs(FinishScale.x) - std::fabs(StartScale.x)) / iterationCount;
     scaleFinished = FinishScale.x == StartScale.x;

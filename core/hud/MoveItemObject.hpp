@@ -13,7 +13,7 @@ class Text;
 
 /// An icon flying from StartPosition to FinishPosition (local positions in its parent) along a
 /// parabola whose vertex is the start, while its scale runs from StartScale to FinishScale.
-/// The flight is timed by its straight-line length at speeMoveCoin × speedCorrect units per
+/// The flight is timed by its straight-line length at speedMoveCoin × speedCorrect units per
 /// second, so vertical and mirrored paths arrive like any other. On arrival it calls
 /// finishCallbackHandler with its object, or destroys itself when there is none.
 class MoveItemObject : public engine::Component {
@@ -30,7 +30,7 @@ public:
     /// Speed factor of the flight.
     float speedCorrect = 1.f;
     /// Base speed, canvas units per second.
-    float speeMoveCoin = 1800.f;
+    float speedMoveCoin = 1800.f;
     bool IsItemMove = false;
     /// The curve y = a·x² + b·x + c through the start (its vertex) and the finish; all 0 for a
     /// path without horizontal extent (the flight then uses its time parameter alone).

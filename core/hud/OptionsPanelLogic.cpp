@@ -63,8 +63,8 @@ void OptionsPanelLogic::PlayPanelAnim(const std::string& state) {
 }
 
 void OptionsPanelLogic::OptionsBtnClickHandler() {
-    if (isPanelTranform) return;
-    isPanelTranform = true;
+    if (isPanelTransform) return;
+    isPanelTransform = true;
 
     const ScreenHooks* hooks = CurrentScreenHooks();
     if (hooks && hooks->cancelAllAdviser) hooks->cancelAllAdviser();
@@ -92,7 +92,7 @@ void OptionsPanelLogic::OptionsBtnClickHandler() {
     UpdateAudioBtnState();
 }
 
-void OptionsPanelLogic::IsTransformCompleteCallback() { isPanelTranform = false; }
+void OptionsPanelLogic::IsTransformCompleteCallback() { isPanelTransform = false; }
 
 void OptionsPanelLogic::UpdateAudioBtnState() {
     ShowSprite(SoundBtnObj.get(), OptionOn("soundOn") ? SoundOnBtnSprite : SoundOffBtnSprite);

@@ -34,7 +34,7 @@ public:
     static inline const std::string kTransformCompleteEvent = "IsTransformCompleteCallback";
 
     bool isPanelOpen = false;
-    bool isPanelTranform = false;
+    bool isPanelTransform = false;
     PanelAnimation panelAnim;
     engine::Ref<engine::Entity> MusicBtnObj;
     engine::Ref<engine::Entity> SoundBtnObj;

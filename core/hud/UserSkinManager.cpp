@@ -162,7 +162,7 @@ bool UserSkinManager::SetAlienPoseOnObject(int alienIndex, int skinIndex, engine
     return true;
 }
 
-void UserSkinManager::ActivateKillObjstacleOnRespawn(engine::Entity* obstacleObj) {
+void UserSkinManager::ActivateKillObstacleOnRespawn(engine::Entity* obstacleObj) {
     if (!obstacleObj) return;
     const std::string& tag = obstacleObj->tag();
     engine::Entity* container = nullptr;

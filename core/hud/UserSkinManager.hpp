@@ -73,7 +73,7 @@ public:
     static bool SetAlienPoseOnObject(int alienIndex, int skinIndex, engine::Entity& curObj);
     /// Destroys the obstacle that ended the try, with the red alien's kill effect, when play
     /// resumes; planets, borders and other tags are left alone.
-    static void ActivateKillObjstacleOnRespawn(engine::Entity* obstacleObj);
+    static void ActivateKillObstacleOnRespawn(engine::Entity* obstacleObj);
 
     /// The built-in picture names of an alien ("alien_red_pose3"); empty without pictures.
     static SpriteTable DefaultPictureTable(int alienIndex);

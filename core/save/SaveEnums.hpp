@@ -15,7 +15,7 @@ struct ChestRewardLogicEnums {
 /// Daily quest enumerations ("dailyQuestSystem").
 struct DailyQuestManagerEnums {
     enum class UIState { Available, NeedView, Collect, Done };
-    enum class RewardLevel { LowReward, MidleReward, HighReward };
+    enum class RewardLevel { LowReward, MiddleReward, HighReward };
     enum class TaskType { CompleteLevel, SpentAlien, CollectStar };
     static constexpr EnumNameTable<UIState, 4> UIStateNames{{"Available", "NeedView", "Collect", "Done"}};
     static constexpr EnumNameTable<RewardLevel, 3> RewardLevelNames{{"LowReward", "MidleReward", "HighReward"}};

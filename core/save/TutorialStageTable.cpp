@@ -10,7 +10,7 @@ const std::vector<std::pair<std::string, int>>& TutorialStageTable::Entries() {
         {TutorialStages::kFirstTap, 40},
         {TutorialStages::kSecondTap, 50},
         {TutorialStages::kDownJump, 55},
-        {TutorialStages::kLooseTriggerBorder, 56},
+        {TutorialStages::kLoseTriggerBorder, 56},
         {TutorialStages::kBorderShow, 60},
         {TutorialStages::kBorderAiming, 70},
         {TutorialStages::kBorderGlide, 80},

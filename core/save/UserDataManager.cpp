@@ -380,7 +380,7 @@ std::string UserDataManager::BuildSaveReportCaption(const std::string& placement
            placement;
 }
 
-void UserDataManager::SendSaveToTelegramm(const std::string& placement) {
+void UserDataManager::SendSaveToTelegram(const std::string& placement) {
     const std::string caption = BuildSaveReportCaption(placement);
     const std::string file = SerializeUserData();
     if (ReportHook()) ReportHook()(caption, kSaveFileName, file);

@@ -104,7 +104,7 @@ public:
     static void LoadUserDataInFile();
     static void SaveFileJSON(const std::string& arraySaveToString);
     /// Sends the document to the chat bot through the report hook.
-    static void SendSaveToTelegramm(const std::string& placement);
+    static void SendSaveToTelegram(const std::string& placement);
     /// The caption of a save report.
     static std::string BuildSaveReportCaption(const std::string& placement);
     /// The document as stored: a pretty-printed one-element array.
@@ -138,7 +138,7 @@ public:
     static bool IsVersionLow(const std::string& oldVersion, const std::string& newVersion);
     static bool IsNeedPatch(const std::string& patchVersion);
     static bool IsCurrentPatchApply(const std::string& patchVersion);
-    static void UserDataPatchApplayVersion(const std::string& patchVersion);
+    static void UserDataPatchApplyVersion(const std::string& patchVersion);
     /// The patch versions in the order they are tested.
     static const std::vector<std::string>& PatchVersions();
     static void InitInterstitialGameCompleteClearCount();
@@ -222,7 +222,7 @@ public:
     // ---- energy ------------------------------------------------------------------------------
     static engine::Json& GetEnergyUserData();
     static engine::Json& GetEnergyCount();
-    static bool CheckAvalibleNeedEnergyAmount(int needCount);
+    static bool CheckAvailableNeedEnergyAmount(int needCount);
     static int GetNeedEnergyCount();
     static int GetExtraEnergyCount();
     /// Adds the signed count; a result of 0 or below is stored as 0.
@@ -240,9 +240,9 @@ public:
 
     // ---- alien items ("alienShop", by Utils::AlienType value) ----------------------------------
     static engine::Json& GetAlienShopUserData();
-    static int GetAlienItemAmount(int alianIndex);
-    static void AddAlienItemUserData(int alianIndex, int addAmount, const std::string& cahgeType);
-    static void SpentAlienItemUserData(int alianIndex, const std::string& cahgeType, int spentAmount);
+    static int GetAlienItemAmount(int alienIndex);
+    static void AddAlienItemUserData(int alienIndex, int addAmount, const std::string& changeType);
+    static void SpentAlienItemUserData(int alienIndex, const std::string& changeType, int spentAmount);
     static void UpgradeShopItemLevel(int curIndex);
 
     // ---- sound and music ("options") -------------------------------------------------------------
@@ -254,8 +254,8 @@ public:
     // ---- user node ---------------------------------------------------------------------------------
     static int GetCurrentSkinIndex();
     static void SetNewSkinIndex(int index);
-    static void SetPrivacyPolicyAccet(bool accept = true);
-    static bool IsPrivacyPolicyAccet();
+    static void SetPrivacyPolicyAccepted(bool accept = true);
+    static bool IsPrivacyPolicyAccepted();
     static void SetCurrentScreenName(const std::string& screenName);
     static std::string GetCurrentScreenName();
 
@@ -283,7 +283,7 @@ public:
     static engine::Json& GetOffersLastActivateUserData();
     static LastOfferStart GetLastOfferStartUserData();
     static void SetLastActivateActionId(OfferType offerType);
-    static OfferType GetSpetialOfferActiveId();
+    static OfferType GetSpecialOfferActiveId();
     /// True once the pack of that offer was granted ("offers"."purchase"); a last-call type
     /// reads its base offer, None reads false.
     static bool GetPurchaseStateOffer(OfferType offerType);
@@ -297,18 +297,18 @@ public:
     // ---- daily quest ("dailyQuestSystem") ----------------------------------------------------------------------
     static int GetDailyQuestActivityCount();
     static void UpdateDailyQuestActivityCount();
-    static void InitNewDailyQustChalenge(const engine::Json& taskArray);
-    static void FinishCurrentDailyQustChalenge();
-    static bool IsCurrentDailyChalengeActive();
-    static engine::Json& GetDailyQuestActiveChalengeTasks();
-    static QuestRewardLevel GetDailyQuestActiveChalengeRewardLevel();
+    static void InitNewDailyQuestChallenge(const engine::Json& taskArray);
+    static void FinishCurrentDailyQuestChallenge();
+    static bool IsCurrentDailyChallengeActive();
+    static engine::Json& GetDailyQuestActiveChallengeTasks();
+    static QuestRewardLevel GetDailyQuestActiveChallengeRewardLevel();
     static QuestUIState GetDailyQuestTaskState(int taskIndex);
     /// (type, value, goal) of a task.
     static std::tuple<QuestTaskType, int, int> GetDailyQuestTaskData(int taskIndex);
     /// (tasks in Done, tasks in NeedView).
     static std::pair<int, int> GetDailyQuestTaskCompleteCount();
     static void SetDailyQuestTaskState(int index, QuestUIState curState);
-    static engine::Json& GetDailyQuestActiveChalengeGifts();
+    static engine::Json& GetDailyQuestActiveChallengeGifts();
     static int GetDailyQuestLastActiveGiftIndex();
     static int GetDailyQuestLastNeedViewGiftIndex();
     static QuestUIState GetDailyQuestGiftState(int giftIndex);
@@ -332,7 +332,7 @@ public:
     static int GetDailyRewardItemValue(int rewardIndex, RewardMode mode);
 
     // ---- the map character's gift ------------------------------------------------------------------------------
-    static std::int64_t CharacerGiftGetSpendTime();
+    static std::int64_t CharacterGiftGetSpendTime();
     static int GetCollectCharacterGiftCoinsCount();
     static int GetCollectCharacterGiftLifeCount();
     static void AddCollectCoinGiftCount();

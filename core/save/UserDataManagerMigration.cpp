@@ -74,7 +74,7 @@ bool UserDataManager::IsNeedPatch(const std::string& patchVersion) {
            !IsCurrentPatchApply(patchVersion);
 }
 
-void UserDataManager::UserDataPatchApplayVersion(const std::string& patchVersion) {
+void UserDataManager::UserDataPatchApplyVersion(const std::string& patchVersion) {
     auto& gv = GetUserDataPatch();
     engine::Log::Info("Applay user data path! oldVer:" + SaveJson::Str(gv["curVersion"]) +
                       ", to newVer:" + patchVersion);
@@ -109,7 +109,7 @@ void UserDataManager::UserDataPatch() {
             InitDailyRewardSystem();
             ReInitLevelSystem();
         }
-        UserDataPatchApplayVersion(v);
+        UserDataPatchApplyVersion(v);
     }
 }
 
@@ -211,7 +211,7 @@ void UserDataManager::ReInitLevelSystem() {
 
     auto& levels = GetLevelsUserDataArr();
     const auto& starNames = [](bool collected) {
-        return Utils::ToString(collected ? Utils::StarState::CollectOnSellector : Utils::StarState::NotCollect);
+        return Utils::ToString(collected ? Utils::StarState::CollectOnSelector : Utils::StarState::NotCollect);
     };
     int n = 0;
     for (const auto& [world, records] : worlds.items()) {
@@ -241,7 +241,7 @@ void UserDataManager::ReInitLevelSystem() {
     int j = 0;
     for (const auto& [needLevels, keyLevel] : kThresholds) {
         if (n < needLevels) continue;
-        SetFoundKey(keyLevel, "key1", Utils::StarState::CollectOnSellector);
+        SetFoundKey(keyLevel, "key1", Utils::StarState::CollectOnSelector);
         ++j;
     }
     for (int i = 0; i < j; ++i) chests[i]["state"] = ChestRewardLogicEnums::ChestStateNames.Name(ChestState::Open);

@@ -25,9 +25,9 @@ void AddInt(engine::Json& node, const std::string& key, std::int64_t delta) {
     node[key] = SaveJson::Int(node[key]) + delta;
 }
 
-engine::Json& AlienEntry(int alianIndex) {
+engine::Json& AlienEntry(int alienIndex) {
     return SaveJson::ObjectAt(UserDataManager::GetAlienShopUserData(),
-                              static_cast<std::size_t>(std::max(alianIndex, 0)));
+                              static_cast<std::size_t>(std::max(alienIndex, 0)));
 }
 
 // The running challenge; null when none runs.
@@ -81,7 +81,7 @@ engine::Json& UserDataManager::GetEnergyUserData() { return Energy(); }
 
 engine::Json& UserDataManager::GetEnergyCount() { return Energy()["energyCount"]; }
 
-bool UserDataManager::CheckAvalibleNeedEnergyAmount(int needCount) {
+bool UserDataManager::CheckAvailableNeedEnergyAmount(int needCount) {
     return needCount <= SaveJson::Int(GetEnergyCount());
 }
 
@@ -146,22 +146,23 @@ void UserDataManager::InitLifeCount(int lifeCount) { Life()["lifeCount"] = lifeC
 
 engine::Json& UserDataManager::GetAlienShopUserData() { return ArrayIn(UserData, "alienShop"); }
 
-int UserDataManager::GetAlienItemAmount(int alianIndex) {
-    const auto& entry = SaveJson::At(GetAlienShopUserData(), static_cast<std::size_t>(std::max(alianIndex, 0)));
+int UserDataManager::GetAlienItemAmount(int alienIndex) {
+    const auto& entry = SaveJson::At(GetAlienShopUserData(), static_cast<std::size_t>(std::max(alienIndex, 0)));
     return SaveJson::Int32(SaveJson::Get(entry, "amount"));
 }
 
-void UserDataManager::AddAlienItemUserData(int alianIndex, int addAmount, const std::string& cahgeType) {
-    AddInt(AlienEntry(alianIndex), "amount", addAmount);
+void UserDataManager::AddAlienItemUserData(int alienIndex, int addAmount, const std::string& changeType) {
+    AddInt(AlienEntry(alienIndex), "amount", addAmount);
     if (auto& event = CoreHooks::Get().itemAcquiredEvent)
-        event("AlianItem", static_cast<float>(addAmount), cahgeType, UserSkinManager::GetAlienNameByType(alianIndex),
+        event("AlianItem", static_cast<float>(addAmount), changeType, UserSkinManager::GetAlienNameByType(alienIndex),
               0);
 }
 
-void UserDataManager::SpentAlienItemUserData(int alianIndex, const std::string& cahgeType, int spentAmount) {
-    AddInt(AlienEntry(alianIndex), "amount", -spentAmount);
+void UserDataManager::SpentAlienItemUserData(int alienIndex, const std::string& changeType, int spentAmount) {
+    AddInt(AlienEntry(alienIndex), "amount", -spentAmount);
     if (auto& event = CoreHooks::Get().itemSpentEvent)
-        event("AlianItem", static_cast<float>(spentAmount), cahgeType, UserSkinManager::GetAlienNameByType(alianIndex));
+        event("AlianItem", static_cast<float>(spentAmount), changeType,
+              UserSkinManager::GetAlienNameByType(alienIndex));
 }
 
 void UserDataManager::UpgradeShopItemLevel(int curIndex) { AddInt(AlienEntry(curIndex), "upgrade", 1); }
@@ -192,8 +193,8 @@ void UserDataManager::UpdateMusicState() {
 
 int UserDataManager::GetCurrentSkinIndex() { return SaveJson::Int32(User()["currentSkinIndex"]); }
 void UserDataManager::SetNewSkinIndex(int index) { User()["currentSkinIndex"] = index; }
-void UserDataManager::SetPrivacyPolicyAccet(bool accept) { User()["privacyPolicyAccept"] = accept; }
-bool UserDataManager::IsPrivacyPolicyAccet() { return SaveJson::Bool(User()["privacyPolicyAccept"]); }
+void UserDataManager::SetPrivacyPolicyAccepted(bool accept) { User()["privacyPolicyAccept"] = accept; }
+bool UserDataManager::IsPrivacyPolicyAccepted() { return SaveJson::Bool(User()["privacyPolicyAccept"]); }
 void UserDataManager::SetCurrentScreenName(const std::string& screenName) { User()["previusScreen"] = screenName; }
 std::string UserDataManager::GetCurrentScreenName() { return SaveJson::Str(User()["previusScreen"]); }
 
@@ -238,7 +239,7 @@ void UserDataManager::SetLastActivateActionId(OfferType offerType) {
                                        {"lastOfferStartTime", Utils::GetCorrectTime()}};
 }
 
-OfferType UserDataManager::GetSpetialOfferActiveId() {
+OfferType UserDataManager::GetSpecialOfferActiveId() {
     if (RealTimerGetUserData("StartPackRealTimer"))
         return IsRealTimerCompleteNow("StartPackRealTimer") ? OfferType::StarterPackLastCall : OfferType::StarterPack;
     if (RealTimerGetUserData("NoAdsRealTimer"))
@@ -293,7 +294,7 @@ void UserDataManager::SetChestRewardState(int chestId, ChestState state) {
 int UserDataManager::GetDailyQuestActivityCount() { return SaveJson::Int32(Quest()["activityCount"]); }
 void UserDataManager::UpdateDailyQuestActivityCount() { AddInt(Quest(), "activityCount", 1); }
 
-void UserDataManager::InitNewDailyQustChalenge(const engine::Json& taskArray) {
+void UserDataManager::InitNewDailyQuestChallenge(const engine::Json& taskArray) {
     UpdateDailyQuestActivityCount();
     const std::string available = DailyQuestManagerEnums::UIStateNames.Name(QuestUIState::Available);
     Quest()["activeChalenge"] = {
@@ -303,21 +304,21 @@ void UserDataManager::InitNewDailyQustChalenge(const engine::Json& taskArray) {
     };
     const int reached = GetActiveSelBtnObjIndex();
     const QuestRewardLevel level = reached < 10   ? QuestRewardLevel::LowReward
-                                   : reached < 20 ? QuestRewardLevel::MidleReward
+                                   : reached < 20 ? QuestRewardLevel::MiddleReward
                                                   : QuestRewardLevel::HighReward;
     Challenge()["rewardLevel"] = DailyQuestManagerEnums::RewardLevelNames.Name(level);
 }
 
-void UserDataManager::FinishCurrentDailyQustChalenge() { Quest()["activeChalenge"] = nullptr; }
+void UserDataManager::FinishCurrentDailyQuestChallenge() { Quest()["activeChalenge"] = nullptr; }
 
-bool UserDataManager::IsCurrentDailyChalengeActive() { return !SaveJson::Get(Quest(), "activeChalenge").is_null(); }
+bool UserDataManager::IsCurrentDailyChallengeActive() { return !SaveJson::Get(Quest(), "activeChalenge").is_null(); }
 
-engine::Json& UserDataManager::GetDailyQuestActiveChalengeTasks() {
+engine::Json& UserDataManager::GetDailyQuestActiveChallengeTasks() {
     auto& c = Challenge();
     return c.is_object() ? ArrayIn(c, "task") : EmptyArray();
 }
 
-UserDataManager::QuestRewardLevel UserDataManager::GetDailyQuestActiveChalengeRewardLevel() {
+UserDataManager::QuestRewardLevel UserDataManager::GetDailyQuestActiveChallengeRewardLevel() {
     return DailyQuestManagerEnums::RewardLevelNames.Parse(
         SaveJson::Get(SaveJson::Get(Quest(), "activeChalenge"), "rewardLevel"));
 }
@@ -334,7 +335,7 @@ std::tuple<UserDataManager::QuestTaskType, int, int> UserDataManager::GetDailyQu
 
 std::pair<int, int> UserDataManager::GetDailyQuestTaskCompleteCount() {
     int done = 0, needView = 0;
-    for (const auto& task : GetDailyQuestActiveChalengeTasks()) {
+    for (const auto& task : GetDailyQuestActiveChallengeTasks()) {
         const QuestUIState s = DailyQuestManagerEnums::UIStateNames.Parse(SaveJson::Get(task, "state"));
         if (s == QuestUIState::Done) ++done;
         else if (s == QuestUIState::NeedView) ++needView;
@@ -349,20 +350,20 @@ void UserDataManager::SetDailyQuestTaskState(int index, QuestUIState curState) {
     (*task)["state"] = DailyQuestManagerEnums::UIStateNames.Name(curState);
 }
 
-engine::Json& UserDataManager::GetDailyQuestActiveChalengeGifts() {
+engine::Json& UserDataManager::GetDailyQuestActiveChallengeGifts() {
     auto& c = Challenge();
     return c.is_object() ? ArrayIn(c, "gifts") : EmptyArray();
 }
 
 int UserDataManager::GetDailyQuestLastActiveGiftIndex() {
-    const auto& gifts = GetDailyQuestActiveChalengeGifts();
+    const auto& gifts = GetDailyQuestActiveChallengeGifts();
     for (std::size_t i = 0; i < gifts.size(); ++i)
         if (DailyQuestManagerEnums::UIStateNames.Parse(gifts[i]) == QuestUIState::Available) return static_cast<int>(i);
     return -1;
 }
 
 int UserDataManager::GetDailyQuestLastNeedViewGiftIndex() {
-    const auto& gifts = GetDailyQuestActiveChalengeGifts();
+    const auto& gifts = GetDailyQuestActiveChallengeGifts();
     for (std::size_t i = 0; i < gifts.size(); ++i)
         if (DailyQuestManagerEnums::UIStateNames.Parse(gifts[i]) == QuestUIState::NeedView) return static_cast<int>(i);
     return -1;
@@ -370,7 +371,7 @@ int UserDataManager::GetDailyQuestLastNeedViewGiftIndex() {
 
 UserDataManager::QuestUIState UserDataManager::GetDailyQuestGiftState(int giftIndex) {
     return DailyQuestManagerEnums::UIStateNames.Parse(
-        SaveJson::At(GetDailyQuestActiveChalengeGifts(), static_cast<std::size_t>(std::max(giftIndex, 0))));
+        SaveJson::At(GetDailyQuestActiveChallengeGifts(), static_cast<std::size_t>(std::max(giftIndex, 0))));
 }
 
 void UserDataManager::SetDailyQuestGiftState(int index, QuestUIState curState) {
@@ -379,7 +380,7 @@ void UserDataManager::SetDailyQuestGiftState(int index, QuestUIState curState) {
                            " without a running challenge; change ignored");
         return;
     }
-    auto& gifts = GetDailyQuestActiveChalengeGifts();
+    auto& gifts = GetDailyQuestActiveChallengeGifts();
     while (gifts.size() <= static_cast<std::size_t>(index)) gifts.push_back(nullptr);
     gifts[static_cast<std::size_t>(index)] = DailyQuestManagerEnums::UIStateNames.Name(curState);
 }
@@ -449,7 +450,7 @@ int UserDataManager::GetDailyRewardItemValue(int rewardIndex, RewardMode mode) {
 
 // ---- the map character's gift ---------------------------------------------------------------------------------------
 
-std::int64_t UserDataManager::CharacerGiftGetSpendTime() {
+std::int64_t UserDataManager::CharacterGiftGetSpendTime() {
     return Utils::GetCorrectTime() - SaveJson::Int(Gift()["lastGiftTiks"]);
 }
 int UserDataManager::GetCollectCharacterGiftCoinsCount() { return SaveJson::Int32(Gift()["cointGiftCollect"]); }

@@ -22,9 +22,9 @@ struct CoreHooks {
     /// Coins a character grants count towards the free coins of the next level result.
     std::function<void()> addCharacterFreeCoins;
     std::function<void(const std::string& selName, const std::string& levelName, int levelIndex,
-                       const std::string& alianSpent)>
+                       const std::string& alienSpent)>
         levelStartEvent;
-    std::function<void(const std::string& stageInd)> firstInterectionEvent;
+    std::function<void(const std::string& stageInd)> firstInteractionEvent;
     std::function<void()> firstPlayBtnClickEvent;
     std::function<void(const std::string& screenName, const std::string& screenClass)> setCurrentScreen;
     std::function<void()> openRateUsDialogEvent;

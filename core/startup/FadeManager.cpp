@@ -112,7 +112,7 @@ void FadeManager::StartSwitch(const std::string& scene) {
     isShowing = true;
     transition = 0.f;
     if (progressbarImgObj) progressbarImgObj->fillAmount = 0.f;
-    curProgres = 0.f;
+    curProgress = 0.f;
     if (progressBarCnvGroup) progressBarCnvGroup->SetAlpha(0.f);
     if (fadeImage) fadeImage->SetActive(true);
     if (!loadingSpr.empty()) {
@@ -153,13 +153,13 @@ void FadeManager::Update() {
     // No physics steps run while the clock is stopped; the fade still has to move.
     if (GameClock::timeScale <= 0.f) MoveFade(GameClock::realDt);
     // The bar glides after the progress instead of jumping from step to step.
-    if (auto* bar = progressbarImgObj.get(); bar && bar->fillAmount < curProgres)
-        bar->fillAmount = std::min(curProgres, bar->fillAmount + GameClock::realDt * kBarFillSpeed);
+    if (auto* bar = progressbarImgObj.get(); bar && bar->fillAmount < curProgress)
+        bar->fillAmount = std::min(curProgress, bar->fillAmount + GameClock::realDt * kBarFillSpeed);
 }
 
 void FadeManager::SetCurrentProgress(float progress) {
-    if (progress < curProgres) return;
-    curProgres = std::min(progress, 1.f);
+    if (progress < curProgress) return;
+    curProgress = std::min(progress, 1.f);
 }
 
 engine::Routine FadeManager::CoroutineStartProcessLoadScene() {

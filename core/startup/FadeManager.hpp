@@ -35,7 +35,7 @@ public:
     float transition = 0.f;
     bool isShowing = false;
     float fadeDuration = 0.3f;
-    float curProgres = 0.f;
+    float curProgress = 0.f;
     std::string sceneId;
     std::string prevSceneId; ///< empty before the first switch
 

@@ -52,7 +52,7 @@ void MainFunction::OnCreate() {
     std::locale::global(std::locale::classic());
 
     float ratio = static_cast<float>(engine::Screen::height) / static_cast<float>(std::max(engine::Screen::width, 1));
-    if (ratio > minWideScreenRation) isWidescreenDevice = true;
+    if (ratio > minWideScreenRatio) isWidescreenDevice = true;
 
     // Each manager sets itself up while it is created, so this order is the dependency order:
     // the save is loaded and migrated before the skins, texts, sounds and tutorial read it.

@@ -29,7 +29,7 @@ public:
     std::string dailyQuestManagerPref = "DailyQuestManager";
     std::string dailyRewardManagerPref = "DailyRewardManager";
     std::string dialogManagerPref = "DialogManager";
-    float minWideScreenRation = 1.5f;
+    float minWideScreenRatio = 1.5f;
     bool isWidescreenDevice = false;
 
     /// The subsystem that owns a manager tells how to see whether its instance exists.

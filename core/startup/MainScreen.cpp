@@ -24,7 +24,7 @@ void MainScreen::Start() {
     AudioManager::PlayMusic(SoundIds::kSelectorMusic);
     auto* udm = UserDataManager::instance;
     if (udm) udm->SetNewSkinIndex(0);
-    if (udm && !udm->IsPrivacyPolicyAccet() && policyAcceptDialogObj) {
+    if (udm && !udm->IsPrivacyPolicyAccepted() && policyAcceptDialogObj) {
         if (auto* p = policyAcceptDialogObj->GetComponent<PolicyAcceptDialog>()) p->OpenPolicyAcceptDialog();
     }
     if (udm) udm->SetCurrentScreenName(ScreenNames::kMainScene);
@@ -108,6 +108,6 @@ void MainScreen::ClickGameVersionButton() {
     ++count;
     if (fifth && !sendSave) {
         sendSave = true;
-        if (UserDataManager::instance) UserDataManager::instance->SendSaveToTelegramm("version");
+        if (UserDataManager::instance) UserDataManager::instance->SendSaveToTelegram("version");
     }
 }

@@ -107,7 +107,7 @@ std::unordered_map<std::string, std::string> LocalizationManager::ParseLocKit(co
     out.reserve(lines.size());
     for (std::size_t n = 1; n < lines.size(); ++n) {
         std::vector<std::string> cells = Split(TrimCr(lines[n]), kCellSeparator);
-        if (cells.size() != header.size()) cells = CorrcetLineArray(header, cells);
+        if (cells.size() != header.size()) cells = CorrectLineArray(header, cells);
         const std::string& key = cells[0];
         if (key.empty()) continue;
         std::string text = column < cells.size() ? cells[column] : std::string();
@@ -119,7 +119,7 @@ std::unordered_map<std::string, std::string> LocalizationManager::ParseLocKit(co
     return out;
 }
 
-std::vector<std::string> LocalizationManager::CorrcetLineArray(const std::vector<std::string>& firstLine,
+std::vector<std::string> LocalizationManager::CorrectLineArray(const std::vector<std::string>& firstLine,
                                                                const std::vector<std::string>& curLine) {
     const std::size_t width = std::max<std::size_t>(firstLine.size(), 1);
     std::vector<std::string> out;

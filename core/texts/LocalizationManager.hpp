@@ -37,7 +37,7 @@ public:
     static std::unordered_map<std::string, std::string> ParseLocKit(const std::string& table,
                                                                     const std::string& languageCode);
     /// Re-joins a row that a quoted text split at its TABs into the header's number of cells.
-    static std::vector<std::string> CorrcetLineArray(const std::vector<std::string>& firstLine,
+    static std::vector<std::string> CorrectLineArray(const std::vector<std::string>& firstLine,
                                                      const std::vector<std::string>& curLine);
 
     /// The key's text unchanged (placeholders and marks left in), or `kMissingTextString`.

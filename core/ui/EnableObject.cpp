@@ -51,8 +51,8 @@ void EnableObject::Enable(bool isEnable) {
 }
 
 void EnableObject::EnableCollider(bool isEnable) {
-    if (isEnable == isEnabledCollaider) return;
-    isEnabledCollaider = isEnable;
+    if (isEnable == isEnabledCollider) return;
+    isEnabledCollider = isEnable;
     engine::Entity& root = entity();
     ChangeCircleColliderComponent(root, isEnable);
     ChangeBoxColliderComponent(root, isEnable);

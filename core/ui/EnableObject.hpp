@@ -10,16 +10,16 @@ class Entity;
 /// active (their components keep running). Put it on the root of the tree.
 class EnableObject : public engine::Component {
 public:
-    bool isEnabled = true;          ///< the tree is shown
-    bool isEnabledCollaider = true; ///< the tree's colliders are on (set only by EnableCollider)
+    bool isEnabled = true;         ///< the tree is shown
+    bool isEnabledCollider = true; ///< the tree's colliders are on (set only by EnableCollider)
 
     /// Shows (true) or hides (false) the tree: buttons, images, texts and sprites of this object
     /// and its active descendants, then the circle, box and polygon colliders of every
     /// descendant, inactive ones included. Nothing when `isEnable` equals `isEnabled`.
-    /// Does not change `isEnabledCollaider`.
+    /// Does not change `isEnabledCollider`.
     void Enable(bool isEnable);
     /// Switches the colliders of the whole tree (inactive objects included); nothing when the
-    /// value equals `isEnabledCollaider`.
+    /// value equals `isEnabledCollider`.
     void EnableCollider(bool isEnable);
 
     /// The object's show/hide component; added when its template carries none.

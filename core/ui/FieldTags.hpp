@@ -39,15 +39,15 @@ inline const std::string kPlayer = "Player";
 inline const std::string kPlayerCaught = "Player\u0421aught";
 inline const std::string kPlayerComplete = "PlayerComplete";
 
-/// Name of the trigger above the field whose contact gives the refined "LooseTriggerUp".
-inline const std::string kUpLooseTrigger = "UpLooseTrigger";
+/// Name of the trigger above the field whose contact gives the refined "LoseTriggerUp".
+inline const std::string kUpLoseTrigger = "UpLooseTrigger";
 } // namespace FieldTags
 
 /// Names of the ends of a try, and the refined names that only game events carry. A try that
 /// ends on a field object is named after its tag, so those names are the tags themselves.
 namespace ResultNames {
 inline const std::string& kHomePlanet = FieldTags::kHomePlanet;
-inline const std::string kLooseTrigger = "LooseTrigger";
+inline const std::string kLoseTrigger = "LooseTrigger";
 inline const std::string& kDragOut = FieldTags::kDragOut;
 inline const std::string kGeyser = "Geyser";
 inline const std::string& kIcePlanet = FieldTags::kIcePlanet;
@@ -60,9 +60,9 @@ inline const std::string kTrexPlanetCaught = "TrexPlanetCaught";
 inline const std::string& kObstacleLightning = FieldTags::kObstacleLightning;
 inline const std::string& kObstacleCrystal = FieldTags::kObstacleCrystal;
 
-inline const std::string kLooseTriggerBorder = "LooseTriggerBorder";
-inline const std::string kLooseTriggerOpenSpace = "LooseTriggerOpenSpace";
-inline const std::string kLooseTriggerUp = "LooseTriggerUp";
+inline const std::string kLoseTriggerBorder = "LooseTriggerBorder";
+inline const std::string kLoseTriggerOpenSpace = "LooseTriggerOpenSpace";
+inline const std::string kLoseTriggerUp = "LooseTriggerUp";
 inline const std::string kDragOutBorder = "DragOutBorder";
 } // namespace ResultNames
 

@@ -33,7 +33,7 @@ void AlchemistSkillLogic::AfterUpdate() {
     wasVisible_ = visible;
     if (!cameIntoView) return;
     if (UserDataManager::GetCurrentSkinIndex() == static_cast<int>(Utils::AlienType::greenAlien)) {
-        if (!isAlchemistSkillActive) ActivateSpeshlCoinsWithPause();
+        if (!isAlchemistSkillActive) ActivateSpecialCoinsWithPause();
         return;
     }
     if (GameScreen* screen = GameScreen::Get()) {
@@ -44,14 +44,14 @@ void AlchemistSkillLogic::AfterUpdate() {
     }
 }
 
-void AlchemistSkillLogic::ActivateSpeshlCoinsWithPause() {
+void AlchemistSkillLogic::ActivateSpecialCoinsWithPause() {
     if (isAlchemistSkillActive) return;
     isAlchemistSkillActive = true;
     StartRoutine("CoroutineSplit", CoroutineSplit());
 }
 
 engine::Routine AlchemistSkillLogic::CoroutineSplit() {
-    co_await engine::WaitSeconds(startDeley);
+    co_await engine::WaitSeconds(startDelay);
     if (CoinsCntLogic* group = coinsCntLogic.get()) {
         group->addedDelay = addedDelay;
         group->isAlchemistSkillActive = true;
@@ -62,7 +62,7 @@ engine::Routine AlchemistSkillLogic::CoroutineSplit() {
 void AlchemistSkillLogic::InstallHooks() {
     auto& h = LevelHooks::Get();
     h.activateAlchemistCoins = [](engine::Entity& coinsCnt) {
-        if (auto* a = coinsCnt.GetComponent<AlchemistSkillLogic>()) a->ActivateSpeshlCoinsWithPause();
+        if (auto* a = coinsCnt.GetComponent<AlchemistSkillLogic>()) a->ActivateSpecialCoinsWithPause();
     };
     h.greenAlienSkinIndex = [] { return static_cast<int>(Utils::AlienType::greenAlien); };
 }

@@ -13,7 +13,7 @@ class AlchemistSkillLogic : public engine::Component {
 public:
     bool isAlchemistSkillActive = false;
     engine::Ref<CoinsCntLogic> coinsCntLogic;
-    float startDeley = 0.6f;
+    float startDelay = 0.6f;
     float addedDelay = 0.07f;
 
     void OnActivate() override;
@@ -22,7 +22,7 @@ public:
     /// Fills the level hooks of the split (a kept-back group, the green alien's skin number).
     static void InstallHooks();
     /// Marks the skill started on this group and starts the split.
-    void ActivateSpeshlCoinsWithPause();
+    void ActivateSpecialCoinsWithPause();
 
 private:
     engine::Routine CoroutineSplit();

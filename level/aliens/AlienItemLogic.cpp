@@ -90,7 +90,7 @@ bool BalanceNumber(int alienIndex, const char* key, double lo, double hi, double
 const std::vector<std::pair<std::string, int>>& AlienItemLogic::alienState() {
     static const std::vector<std::pair<std::string, int>> table = {
         {"Open", kOpen},
-        {"NeedUlock", kNeedUlock},
+        {"NeedUlock", kNeedUnlock},
         {"NeedUpdate", kNeedUpdate},
         {"ReadyToUse", kReadyToUse},
         {"\xd0\xa1harging", kCharging},
@@ -224,7 +224,7 @@ AlienItemLogic& AlienItemLogic::Create(Entity& parent, int alienIndex, engine::V
 void AlienItemLogic::InstallDialogLinks() {
     LevelStartDialog::AlienItemLinks l;
     l.updateState = [](Entity& item) {
-        if (auto* t = TileOf(item)) t->UpdateAliatItemSate();
+        if (auto* t = TileOf(item)) t->UpdateAlienItemState();
     };
     l.isActivate = [](Entity& item) {
         auto* t = TileOf(item);
@@ -321,7 +321,7 @@ void AlienItemLogic::AlienItemUpdateState(int _prevState) {
     };
     switch (curState) {
         case kOpen: break;
-        case kNeedUlock:
+        case kNeedUnlock:
             skillPicture(false);
             ShowPanel(kPanelLock);
             SetPanelPicture(kPanelLock, AlienItemSetActualType::kSilhouette);
@@ -339,7 +339,7 @@ void AlienItemLogic::AlienItemUpdateState(int _prevState) {
             Show(alienItemCountObj, !isActivate);
             SetPanelPicture(kPanelReady, isActivate ? AlienItemSetActualType::kUp : AlienItemSetActualType::kOpen);
             if (!isActivate) UpdateAlienCount();
-            if (_prevState == kNeedUlock) {
+            if (_prevState == kNeedUnlock) {
                 StartRoutine("CoroutineUnlock", CoroutineUnlock());
                 SetShine(alienItemActiveImgObj, false);
             } else {
@@ -363,7 +363,7 @@ engine::Routine AlienItemLogic::CoroutineUnlock() {
     co_await engine::WaitSeconds(kUnlockDelay);
     SetAnimatorOn(entity(), true);
     if (auto* a = entity().GetComponent<engine::Animator>()) a->Play(kUnlockAnim);
-    AudioManager::PlaySound(SoundIds::kUnlockAlianItemSound);
+    AudioManager::PlaySound(SoundIds::kUnlockAlienItemSound);
 }
 
 void AlienItemLogic::AlienItemSetState(int state) {
@@ -388,7 +388,7 @@ void AlienItemLogic::UpdateAlienCount() {
 
 // ---- refresh ---------------------------------------------------------------------------------
 
-void AlienItemLogic::UpdateAliatItemSate() {
+void AlienItemLogic::UpdateAlienItemState() {
     startOpened = false;
     AlienItemUpdateState(-1);
     const LevelStartDialog* dlg = Dialog();
@@ -397,7 +397,7 @@ void AlienItemLogic::UpdateAliatItemSate() {
     CheckNeedToChargeAlienItem();
 }
 
-void AlienItemLogic::UpdateAliatItemSateForInfoTile() {
+void AlienItemLogic::UpdateAlienItemStateForInfoTile() {
     AlienItemUpdateState(-1);
     AlienItemInitRealTimeTimer(Handler(&AlienItemLogic::AlienItemInfoTileRealTimerOnFinishHandler));
     Show(alienItemAddObj, false);
@@ -420,7 +420,7 @@ void AlienItemLogic::CheckNeedOpenedAlienItem(int levelPassthroughIndex) {
         OfferBrokenOffAlienChain();
         return;
     }
-    if (curState != kNeedUlock) return;
+    if (curState != kNeedUnlock) return;
     startOpened = true;
     if (levelPassthroughIndex < LevelUnlock()) return;
     UserDataManager::AddAlienItemUserData(alienIndex, InitAmount(), "Init");
@@ -521,7 +521,7 @@ void AlienItemLogic::AlienItemChangeActiveStateClickHandler() {
         isActivate = false;
     } else {
         if (LevelStartDialog* dlg = Dialog()) dlg->ClearCheckAllAlienItems();
-        AudioManager::PlaySound(SoundIds::kCheckAlianItemSound);
+        AudioManager::PlaySound(SoundIds::kCheckAlienItemSound);
         isActivate = true;
     }
     AlienItemUpdateState(-1);
@@ -529,7 +529,7 @@ void AlienItemLogic::AlienItemChangeActiveStateClickHandler() {
 }
 
 void AlienItemLogic::AlienItemShowBuyItemDialogHandler() {
-    if (curState != kCharging && curState != kNeedUlock) return;
+    if (curState != kCharging && curState != kNeedUnlock) return;
     if (!links.openBuyAlienDialog) {
         engine::Log::Info("AlienItemLogic: no buy-alien dialog on this screen for " + AlienName());
         return;

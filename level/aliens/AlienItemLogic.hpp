@@ -21,7 +21,7 @@ class AlienItemLogic : public engine::Component {
 public:
     /// Saved state numbers ("alienShop"[alien]."state").
     static constexpr int kOpen = 1;
-    static constexpr int kNeedUlock = 2;
+    static constexpr int kNeedUnlock = 2;
     static constexpr int kNeedUpdate = 3;
     static constexpr int kReadyToUse = 4;
     static constexpr int kCharging = 5;
@@ -83,8 +83,8 @@ public:
     /// The recovery timer's name ("redAlienRealTimer").
     std::string TimerName() const { return AlienName() + kTimerSuffix; }
 
-    void UpdateAliatItemSate();
-    void UpdateAliatItemSateForInfoTile();
+    void UpdateAlienItemState();
+    void UpdateAlienItemStateForInfoTile();
     void AlienItemUpdateState(int _prevState);
     void AlienItemSetState(int state);
     void AlienItemInitRealTimeTimer(std::function<void(int)> callback);

@@ -83,7 +83,7 @@ AlienSkillLogic& AlienSkillLogic::Build(Entity& skillCnt) {
 
 AlienSkillLogic* AlienSkillLogic::Current() {
     GameScreen* screen = GameScreen::Get();
-    Entity* cnt = screen ? screen->AlianSkillCntObj.get() : nullptr;
+    Entity* cnt = screen ? screen->AlienSkillCntObj.get() : nullptr;
     return cnt ? cnt->GetComponent<AlienSkillLogic>() : nullptr;
 }
 
@@ -124,7 +124,7 @@ Entity* AlienSkillLogic::SpawnBadge(const std::string& pref, int skin, int order
     return badge;
 }
 
-Entity* AlienSkillLogic::CreateAlienItemSkillObj(Entity* inversPosObj, int order, float speedCorrect) {
+Entity* AlienSkillLogic::CreateAlienItemSkillObj(Entity* inversePosObj, int order, float speedCorrect) {
     const int skin = UserDataManager::GetCurrentSkinIndex();
     const bool white = skin == static_cast<int>(Utils::AlienType::whiteAlien);
     Entity* badge = SpawnBadge(white ? AlienSlowmobiusSkillAnimPref : AlienSkillAnimPref, skin, order);
@@ -136,7 +136,7 @@ Entity* AlienSkillLogic::CreateAlienItemSkillObj(Entity* inversPosObj, int order
         fly->StartScale = {kBadgeStartScale, kBadgeStartScale, kBadgeStartScale};
         if (Entity* land = AlienSkillMoveTemplateObj.get()) {
             fly->FinishPosition =
-                inversPosObj ? MoveItemManager::PositionIn(*land, *inversPosObj) : land->transform().position();
+                inversePosObj ? MoveItemManager::PositionIn(*land, *inversePosObj) : land->transform().position();
             fly->FinishScale = land->transform().scale;
         }
         fly->order = order;

@@ -30,7 +30,7 @@ public:
     /// The panel icon of that skin (-1 keeps it), panel shown or hidden.
     void PanelAlienSkillsUpdate(bool isActive, int curPlayerSkin);
     /// The badge of the current skin, from the middle of the screen to the panel icon.
-    engine::Entity* CreateAlienItemSkillObj(engine::Entity* inversPosObj, int order, float speedCorrect);
+    engine::Entity* CreateAlienItemSkillObj(engine::Entity* inversePosObj, int order, float speedCorrect);
     void AlienSkillOnFinishMoveCallbackHandler(engine::Entity& flyObj);
 
     /// A badge of template `pref` at the origin showing the skill picture of `skin`, drawn at

@@ -44,7 +44,7 @@ constexpr float kBadgeDestroyDelay = 0.5f;
 TimeBody* BodyOf(Entity* obj) { return obj ? obj->GetComponent<TimeBody>() : nullptr; }
 
 bool IsFall(const std::string& completeType) {
-    return completeType == ResultNames::kDragOut || completeType == ResultNames::kLooseTrigger;
+    return completeType == ResultNames::kDragOut || completeType == ResultNames::kLoseTrigger;
 }
 
 // A geyser's and a caught T-rex's colliders belong to their planet, one level up.
@@ -110,7 +110,7 @@ void SlowMobiusSkillLogic::RemoveRewindingObject(Entity* obj) {
     if (TimeBody* tb = BodyOf(obj)) tb->StopRecord();
 }
 
-void SlowMobiusSkillLogic::ReInitRiwindingObj(Entity* obj) {
+void SlowMobiusSkillLogic::ReInitRewindingObj(Entity* obj) {
     if (!obj) return;
     // A planet taken from the pool still says it records from its last use; it starts afresh
     // (otherwise it would never be recorded again in this try).
@@ -118,7 +118,7 @@ void SlowMobiusSkillLogic::ReInitRiwindingObj(Entity* obj) {
     TimeBody* tb = BodyOf(obj);
     if (!tb) tb = &obj->AddComponent<TimeBody>();
     tb->StopRecord();
-    tb->InitRiwindingObj();
+    tb->InitRewindingObj();
 }
 
 void SlowMobiusSkillLogic::StartRecordingTimeFrame() {
@@ -138,18 +138,18 @@ void SlowMobiusSkillLogic::StartRewindingTimeFrame() {
     ForEachBody(instance->rewindingObjectList, [](TimeBody& tb) { tb.StartRewind(); });
 }
 
-void SlowMobiusSkillLogic::ClearRewidingDataList(bool isAllClear) {
+void SlowMobiusSkillLogic::ClearRewindingDataList(bool isAllClear) {
     if (!instance || !isRewindSystemActive) return;
-    ForEachBody(instance->rewindingObjectList, [isAllClear](TimeBody& tb) { tb.ClearRewidingData(isAllClear); });
+    ForEachBody(instance->rewindingObjectList, [isAllClear](TimeBody& tb) { tb.ClearRewindingData(isAllClear); });
 }
 
-void SlowMobiusSkillLogic::ClearRewidingDataList(Entity* curObj) {
-    if (TimeBody* tb = BodyOf(curObj)) tb->ClearRewidingData(true);
+void SlowMobiusSkillLogic::ClearRewindingDataList(Entity* curObj) {
+    if (TimeBody* tb = BodyOf(curObj)) tb->ClearRewindingData(true);
 }
 
 // ---- trim ------------------------------------------------------------------------------------
 
-void SlowMobiusSkillLogic::StartClearLongRewidingData() {
+void SlowMobiusSkillLogic::StartClearLongRewindingData() {
     SlowMobiusSkillLogic* m = instance;
     if (!m || m->isClearCoroutineWork) return;
     if (GameScreen* screen = GameScreen::Get(); screen && screen->isGameCompleteActivate) return;
@@ -158,7 +158,7 @@ void SlowMobiusSkillLogic::StartClearLongRewidingData() {
     m->StartRoutine("CoroutineClearLongData", m->CoroutineClearLongData());
 }
 
-void SlowMobiusSkillLogic::StopClearLongRewidingData() {
+void SlowMobiusSkillLogic::StopClearLongRewindingData() {
     SlowMobiusSkillLogic* m = instance;
     if (!m) return;
     m->isClearCoroutineWork = false;
@@ -170,7 +170,7 @@ engine::Routine SlowMobiusSkillLogic::CoroutineClearLongData() {
     while (true) {
         co_await engine::WaitSeconds(1.f);
         if (!isClearCoroutineWork) co_return;
-        ClearRewidingDataList(false);
+        ClearRewindingDataList(false);
     }
 }
 
@@ -347,15 +347,15 @@ void SlowMobiusSkillLogic::SetRewindFailAnimNeedStart(const std::string& /*compl
     OnStartRewindAnimation();
 }
 
-Entity* SlowMobiusSkillLogic::CreateSlowMobiusSkillAnimObj(Entity* inversPosObj, int order, float speedCorrect) {
+Entity* SlowMobiusSkillLogic::CreateSlowMobiusSkillAnimObj(Entity* inversePosObj, int order, float speedCorrect) {
     AlienSkillLogic* skills = AlienSkillLogic::Current();
     const std::string pref = skills ? skills->AlienSlowmobiusSkillAnimPref : AlienSkillLogic::kSlowmobiusBadgeTemplate;
     Entity* badge = AlienSkillLogic::SpawnBadge(pref, static_cast<int>(Utils::AlienType::whiteAlien), order);
     if (!badge) return nullptr;
     if (auto* fly = badge->GetComponent<MoveItemObject>()) {
         Entity* land = skills ? skills->AlienSkillMoveTemplateObj.get() : nullptr;
-        if (land && inversPosObj) {
-            fly->StartPosition = MoveItemManager::PositionIn(*land, *inversPosObj);
+        if (land && inversePosObj) {
+            fly->StartPosition = MoveItemManager::PositionIn(*land, *inversePosObj);
             fly->StartScale = land->transform().scale;
         }
         fly->FinishPosition = kBadgeFinish;
@@ -406,13 +406,13 @@ void SlowMobiusSkillLogic::Finish() {
             }
         } else {
             EnableObject::Of(*obstacle).EnableCollider(true);
-            if (tag != FieldTags::kObstacleTulip) UserSkinManager::ActivateKillObjstacleOnRespawn(obstacle);
+            if (tag != FieldTags::kObstacleTulip) UserSkinManager::ActivateKillObstacleOnRespawn(obstacle);
         }
     }
     if (GameScreen* screen = GameScreen::Get()) screen->isGameCompleteActivate = false;
     StartRoutine("CoroutinePlayerColliderBlink", CoroutinePlayerColliderBlink());
     engine::GameClock::timeScale = 1.f;
-    ClearRewidingDataList(true);
+    ClearRewindingDataList(true);
     isRewindSystemActive = false;
     if (GameScreen* screen = GameScreen::Get()) screen->FinishRewindingLogicCallback();
 }
@@ -442,7 +442,7 @@ void SlowMobiusSkillLogic::InstallHooks() {
     h.initRewindRecorder = [](Entity& obj) {
         TimeBody* tb = BodyOf(&obj);
         if (!tb) tb = &obj.AddComponent<TimeBody>();
-        tb->InitRiwindingObj();
+        tb->InitRewindingObj();
     };
 }
 

@@ -48,16 +48,16 @@ public:
     /// Unregisters a recorded object and stops its recording (the obstacle kill, asteroid belts).
     static void RemoveRewindingObject(engine::Entity* obj);
     /// Registers the object afresh (a reused planet); adds its recorder when it has none.
-    static void ReInitRiwindingObj(engine::Entity* obj);
+    static void ReInitRewindingObj(engine::Entity* obj);
     static void StartRecordingTimeFrame();
     static void StopRecordingTimeFrame();
     static void StartRewindingTimeFrame();
     /// While armed: every recorder drops all its samples (true) or keeps its newest 50 (false).
-    static void ClearRewidingDataList(bool isAllClear);
+    static void ClearRewindingDataList(bool isAllClear);
     /// Drops every sample of one object.
-    static void ClearRewidingDataList(engine::Entity* curObj);
-    static void StartClearLongRewidingData();
-    static void StopClearLongRewidingData();
+    static void ClearRewindingDataList(engine::Entity* curObj);
+    static void StartClearLongRewindingData();
+    static void StopClearLongRewindingData();
     /// Starts the rewind after a fail: `delay` is the result's dialog delay.
     static void OnStartPlayerFailCallback(float delay, const std::string& completeType, engine::Entity* curObj,
                                           engine::Entity* completeAnimObj);
@@ -67,7 +67,7 @@ public:
     static void ResetRewindDataCollect();
     static void HideAlienSkillAnimObj();
     /// The skill badge of the rewind, flying from the HUD panel to the middle of the screen.
-    static engine::Entity* CreateSlowMobiusSkillAnimObj(engine::Entity* inversPosObj, int order, float speedCorrect);
+    static engine::Entity* CreateSlowMobiusSkillAnimObj(engine::Entity* inversePosObj, int order, float speedCorrect);
     static void AlienSkillOnFinishMoveCallbackHandler(engine::Entity& /*curAnimObj*/) {}
     /// Plays the rewind state of a fail animation ("…Anim" → "…Rewind", or the clip backwards).
     static void SetRewindFailAnimNeedStart(const std::string& completeType, engine::Entity* completeAnimObj);

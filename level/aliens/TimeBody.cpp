@@ -19,7 +19,7 @@ namespace {
 bool IsPlayer(const engine::Entity& e) { return e.GetComponent<PlayerGameLogic>() != nullptr; }
 } // namespace
 
-void TimeBody::Start() { InitRiwindingObj(); }
+void TimeBody::Start() { InitRewindingObj(); }
 
 void TimeBody::OnDestroy() { SlowMobiusSkillLogic::RemoveRewindingObject(&entity()); }
 
@@ -30,7 +30,7 @@ std::size_t TimeBody::MaxSamples() const {
     return static_cast<std::size_t>(std::max(0.0, n)) + 1;
 }
 
-void TimeBody::InitRiwindingObj() {
+void TimeBody::InitRewindingObj() {
     if (SlowMobiusSkillLogic::IsRewindObjAdd(&entity())) return;
     if (SlowMobiusSkillLogic::isRewindSystemActive && !isRecording) {
         SlowMobiusSkillLogic::AddRewindingObject(&entity());
@@ -105,7 +105,7 @@ void TimeBody::StopRewind() {
     SlowMobiusSkillLogic::OnFinishRewindingCallback();
 }
 
-void TimeBody::ClearRewidingData(bool isAllClear) {
+void TimeBody::ClearRewindingData(bool isAllClear) {
     if (isAllClear) pointsInTime.clear();
     else if (pointsInTime.size() > kKeepOnTrim) pointsInTime.resize(kKeepOnTrim);
 }

@@ -34,7 +34,7 @@ public:
     void PhysicsStep() override;
 
     /// Registers with the rewind when it is armed, else waits on the game screen's list.
-    void InitRiwindingObj();
+    void InitRewindingObj();
     void StartRecord() { isRecording = true; }
     void StopRecord() { isRecording = false; }
     /// Replays from the next step on; the object's colliders are off meanwhile.
@@ -42,7 +42,7 @@ public:
     /// Colliders on again; reports to the rewind.
     void StopRewind();
     /// true: every sample goes; false: the newest kKeepOnTrim stay.
-    void ClearRewidingData(bool isAllClear);
+    void ClearRewindingData(bool isAllClear);
 
     /// Most samples a recorder holds: recordTime over the physics step, rounded half to even, + 1.
     std::size_t MaxSamples() const;

@@ -15,7 +15,7 @@
 #include "core/ui/UiFactory.hpp"
 #include "core/save/UserDataManager.hpp"
 #include "core/data/Utils.hpp"
-#include "level/dialogs/AddetCoinsSummuryLogic.hpp"
+#include "level/dialogs/AddedCoinsSummaryLogic.hpp"
 #include "level/screen/GameScreen.hpp"
 #include "level/dialogs/LevelStartDialog.hpp"
 #include "level/dialogs/StarPanelLogic.hpp"
@@ -64,7 +64,7 @@ const std::string kToMapBtnKey = "toMapBtnLbl";
 // Result names in the order of the result pictures, with the picture each shows.
 const std::array<std::pair<const std::string*, const char*>, 13> kResults = {{
     {&ResultNames::kHomePlanet, "planet_home"},
-    {&ResultNames::kLooseTrigger, "arrow_fall"},
+    {&ResultNames::kLoseTrigger, "arrow_fall"},
     {&ResultNames::kDragOut, "border_drag_out"},
     {&ResultNames::kGeyser, "planet_geyser"},
     {&ResultNames::kIcePlanet, "planet_ice"},
@@ -161,7 +161,7 @@ void GameCompleteDialog::UnsubscribeAdsState() {
 
 GameCompleteDialog& GameCompleteDialog::Create(engine::Entity& parent) {
     RegisterStarEffectTemplates();
-    AddetCoinsSummuryLogic::RegisterTemplate();
+    AddedCoinsSummaryLogic::RegisterTemplate();
 
     auto& root = UiFactory::Stretch(parent, kObjectName);
     CommonDialog::MakeDialogLayer(root);
@@ -170,7 +170,7 @@ GameCompleteDialog& GameCompleteDialog::Create(engine::Entity& parent) {
     UiFactory::Backdrop(root, "Backdrop");
     auto& panel = UiFactory::Picture(root, "Panel", "dialog_panel", {900, 1200}).entity();
     auto& dlg = root.AddComponent<GameCompleteDialog>();
-    dlg.AddetCoinsSummuryAnimPref = AddetCoinsSummuryLogic::kTemplateName;
+    dlg.AddedCoinsSummaryAnimPref = AddedCoinsSummaryLogic::kTemplateName;
     engine::Ref<GameCompleteDialog> self(&dlg);
     auto call = [self](void (GameCompleteDialog::*fn)()) {
         return [self, fn] {
@@ -335,8 +335,8 @@ void GameCompleteDialog::OpenGameCompleteDialog() {
                                                      Utils::GetLevelNameForStatistics().levelIndex);
     } else {
         std::string refined = completeType;
-        if (completeType == ResultNames::kLooseTrigger) refined = Utils::GetLooseTrigerCompleteType();
-        else if (completeType == ResultNames::kDragOut) refined = Utils::GetDagOutCompleteType();
+        if (completeType == ResultNames::kLoseTrigger) refined = Utils::GetLoseTriggerCompleteType();
+        else if (completeType == ResultNames::kDragOut) refined = Utils::GetDragOutCompleteType();
         if (!UserDataManager::IsUnlimEnergyModeActivate()) {
             if (StatisticsManager::instance)
                 StatisticsManager::instance->ItemSpentEvent(HudNames::kEnergyCurrency, 1, kLevelFailItem, refined);
@@ -346,7 +346,7 @@ void GameCompleteDialog::OpenGameCompleteDialog() {
         Show(StarBlockObj, false);
     }
 
-    if (addedCoinsCollectInLevelCount > 0) CreateAddedSummutyEffect();
+    if (addedCoinsCollectInLevelCount > 0) CreateAddedSummaryEffect();
     UpdateRestartBtnState();
     UpdateKeyCounterState();
     UpdateCompleteimage(completeType);
@@ -406,7 +406,7 @@ void GameCompleteDialog::UpdateStarStatus() {
 
 engine::Routine GameCompleteDialog::CoroutineStartEffectAddStar(int k) {
     // Runs to here at once, before the count of new stars goes up: the stars before this one.
-    const float wait = deleyStarAddEffect + deleyStartNextStarEffect * static_cast<float>(starAddEffectCount);
+    const float wait = delayStarAddEffect + delayStartNextStarEffect * static_cast<float>(starAddEffectCount);
     co_await engine::WaitSeconds(wait);
     if (static_cast<std::size_t>(k) < starUpGCObj.size())
         if (auto* star = starUpGCObj[static_cast<std::size_t>(k)].get()) CreateAddStarAnimObj(*star, k);
@@ -428,15 +428,15 @@ engine::Entity* GameCompleteDialog::CreateAddStarAnimObj(engine::Entity& starObj
 
 // ---- extra coins, buttons, keys, picture -------------------------------------------------------
 
-void GameCompleteDialog::CreateAddedSummutyEffect() {
-    if (AddetCoinsSummuryAnimPref.empty() || !engine::Templates::Has(AddetCoinsSummuryAnimPref)) return;
-    engine::Entity* fx = engine::Templates::Spawn(AddetCoinsSummuryAnimPref, &entity());
+void GameCompleteDialog::CreateAddedSummaryEffect() {
+    if (AddedCoinsSummaryAnimPref.empty() || !engine::Templates::Has(AddedCoinsSummaryAnimPref)) return;
+    engine::Entity* fx = engine::Templates::Spawn(AddedCoinsSummaryAnimPref, &entity());
     if (!fx) return;
     engine::Vec3 base{};
     if (auto* lbl = CoinCountLbl.get(); lbl && lbl->parent()) base = lbl->parent()->transform().localPosition;
     fx->transform().localPosition = {base.x, base.y + 60.f, base.z};
     fx->transform().scale = {1, 1, 1};
-    if (auto* logic = fx->GetComponent<AddetCoinsSummuryLogic>())
+    if (auto* logic = fx->GetComponent<AddedCoinsSummaryLogic>())
         logic->StartChangeCoinsCounter(CoinCountLbl.get(), addedCoinsCollectInLevelCount, coinsCollectInLevelCount);
     engine::Entity::Destroy(fx, kExtraCoinsEffectLifetime);
 }
@@ -590,7 +590,7 @@ void GameCompleteDialog::StartEffectAddCoinsX2() {
 }
 
 engine::Routine GameCompleteDialog::CoroutineStartMoveCoinX2Gift() {
-    co_await engine::WaitSeconds(deleyStartFlyCoin);
+    co_await engine::WaitSeconds(delayStartFlyCoin);
     const int total = RewardCoins();
     const int perIcon = CoinsPerGiftIcon(total);
     const int icons = total / perIcon;
@@ -612,7 +612,7 @@ engine::Routine GameCompleteDialog::CoroutineStartMoveCoinX2Gift() {
         }
         coinsCollectInLevelCount += static_cast<float>(perIcon);
         UpdateCoinsCounter();
-        co_await engine::WaitSeconds(deleyCreateFlyCoin);
+        co_await engine::WaitSeconds(delayCreateFlyCoin);
     }
     coinsCollectInLevelCount += static_cast<float>(rest);
     UpdateCoinsCounter();

@@ -64,12 +64,12 @@ public:
     engine::Ref<engine::Entity> CompleteCloseBtn;
     engine::Ref<engine::Entity> HomeBtnObj, RestartBtnObj;
     engine::Ref<engine::Entity> BlueRestartBtnObj, SelectorBtnObj;
-    std::string AddetCoinsSummuryAnimPref;
+    std::string AddedCoinsSummaryAnimPref;
     engine::Ref<engine::Entity> inst_move_coin_obj; ///< not used by code
-    float deleyCreateFlyCoin = 0.11f;
-    float deleyStartFlyCoin = 1.4f;
-    float deleyStartNextStarEffect = 0.4f;
-    float deleyStarAddEffect = 0.5f;
+    float delayCreateFlyCoin = 0.11f;
+    float delayStartFlyCoin = 1.4f;
+    float delayStartNextStarEffect = 0.4f;
+    float delayStarAddEffect = 0.5f;
     int starAddEffectCount = 0;
     int keyFoundAmount = 0;
     bool isFirstComplete = false;
@@ -94,7 +94,7 @@ public:
     void UpdateStarStatus();
     engine::Routine CoroutineStartEffectAddStar(int k);
     engine::Entity* CreateAddStarAnimObj(engine::Entity& starObj, int btnIndex);
-    void CreateAddedSummutyEffect();
+    void CreateAddedSummaryEffect();
     void UpdateRestartBtnState();
     void SetCorrectStateRestartBtn(bool isLvlComplete);
     void UpdateKeyCounterState();

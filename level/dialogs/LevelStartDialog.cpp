@@ -166,7 +166,7 @@ void LevelStartDialog::UpdateStarsBlockState() {
         const engine::Ref<engine::Entity> none;
         const auto& dis = i < StarDisObj.size() ? StarDisObj[i] : none;
         // A star won but not yet carried to the map keeps whatever the dialog showed before.
-        if (state == Utils::StarState::CollectOnSellector) {
+        if (state == Utils::StarState::CollectOnSelector) {
             Show(StarUpObj[i], true);
             Show(dis, false);
         } else if (state == Utils::StarState::NotCollect) {
@@ -203,7 +203,7 @@ void LevelStartDialog::PlayLevelBtnClickHandler() {
     if (UserDataManager::IsUnlimEnergyModeActivate()) {
         OpenThisLevelCallbackHandler();
         MarkEnergySpent(false);
-    } else if (UserDataManager::CheckAvalibleNeedEnergyAmount(1)) {
+    } else if (UserDataManager::CheckAvailableNeedEnergyAmount(1)) {
         // The switch is requested first and the unit spent right after, in the same step: the
         // save is written later in the switch, with the spend in it.
         OpenThisLevelCallbackHandler();

@@ -61,7 +61,7 @@ public:
 
     /// What the dialog needs of an alien tile (AlienItemLogic), until the tiles exist.
     struct AlienItemLinks {
-        std::function<void(engine::Entity& item)> updateState; ///< UpdateAliatItemSate
+        std::function<void(engine::Entity& item)> updateState; ///< UpdateAlienItemState
         std::function<bool(engine::Entity& item)> isActivate;  ///< the tile is chosen
         std::function<void(engine::Entity& item)> clearCheck;  ///< isActivate = false, redraw
         std::function<void(engine::Entity& item)> spend;       ///< SpentAlienItem

@@ -175,7 +175,7 @@ RespawnDialogLogic& RespawnDialogLogic::Create(Entity& parent, Entity* effectLay
     auto& radial = UiFactory::Picture(panel, "RadialProgress", "respawn_radial_fill", {280, 280}, {0, 250});
     radial.filled = true;
     radial.fillMethod = engine::Image::FillMethod::Radial360;
-    dlg.radialProgresObj = &radial.entity();
+    dlg.radialProgressObj = &radial.entity();
     auto& seconds = UiFactory::Label(panel, "ProgressLbl", "", 96, {240, 140}, {0, 250});
     seconds.bold = true;
     dlg.progressLblObj = &seconds.entity();
@@ -191,7 +191,7 @@ RespawnDialogLogic& RespawnDialogLogic::Create(Entity& parent, Entity* effectLay
     auto& offers = Entity::Create("RespawnOfferCnt", &panel);
     dlg.RespawnOfferTransform = &offers;
     dlg.LifeBtnObj = &UiFactory::LocalizedButton(offers, "RespawnLifeBtn", "btn_green", kLifeBtnKey, {420, 150},
-                                                 {0, -170}, call(&RespawnDialogLogic::SpentLifeClickHnadler))
+                                                 {0, -170}, call(&RespawnDialogLogic::SpentLifeClickHandler))
                           .entity();
     auto& ads = UiFactory::LocalizedButton(offers, "RespawnAdsBtn", "btn_violet", kAdsBtnKey, {420, 150}, {0, -170},
                                            call(&RespawnDialogLogic::AddNewLiveHandler));
@@ -280,7 +280,7 @@ bool RespawnDialogLogic::IsRespawnAdReady() const {
 // ---- lookups -----------------------------------------------------------------------------------
 
 GameScreen* RespawnDialogLogic::Screen() const {
-    if (Entity* g = gameScrene.get())
+    if (Entity* g = gameScreen.get())
         if (auto* s = g->GetComponent<GameScreen>()) return s;
     return GameScreen::Get();
 }
@@ -291,8 +291,8 @@ CoinsPanelLogic* RespawnDialogLogic::CoinsPanel() const {
 }
 
 std::string RespawnDialogLogic::RefinedCompleteType() const {
-    if (completeType == ResultNames::kLooseTrigger) return Utils::GetLooseTrigerCompleteType();
-    if (completeType == ResultNames::kDragOut) return Utils::GetDagOutCompleteType();
+    if (completeType == ResultNames::kLoseTrigger) return Utils::GetLoseTriggerCompleteType();
+    if (completeType == ResultNames::kDragOut) return Utils::GetDragOutCompleteType();
     return completeType;
 }
 
@@ -425,7 +425,7 @@ void RespawnDialogLogic::PhysicsStep() {
     if (!isTimerWork) return;
     newValue -= engine::MathUtil::Clamp01(engine::GameClock::fixedStep);
     if (timerCount <= 0.f) newValue = 0.f;
-    if (Entity* o = radialProgresObj.get())
+    if (Entity* o = radialProgressObj.get())
         if (auto* img = o->GetComponent<engine::Image>())
             img->fillAmount = multiplier > 0.f ? engine::MathUtil::Clamp01(newValue / multiplier) : 0.f;
 }
@@ -470,7 +470,7 @@ void RespawnDialogLogic::FlyHeart(int change, Entity* panelSide, Entity* other, 
     lives->AnimateChangeLife(change, 0.f, panelSide, other, {}, std::move(arrival), 0);
 }
 
-void RespawnDialogLogic::SpentLifeClickHnadler() {
+void RespawnDialogLogic::SpentLifeClickHandler() {
     RespawnDialogSetActive(false);
     AudioManager::PlaySound(SoundIds::kOpenAdsBoxOpenSound);
     LifePanelLogic* lives = _lifePanelLogic.get();
@@ -482,7 +482,7 @@ void RespawnDialogLogic::SpentLifeClickHnadler() {
     completeType = RefinedCompleteType();
     ReportSpent(kRespawnCurrency, respawnMode);
     if (lives) {
-        lives->UpdateLifePratsState();
+        lives->UpdateLifePartsState();
         lives->CheckNeedLifeState();
     }
 }
@@ -562,19 +562,19 @@ void RespawnDialogLogic::AdsRespawnButtonUpdateState() {
 
 // ---- coins and the life pack ------------------------------------------------------------------
 
-bool RespawnDialogLogic::PayCoins(bool isPurchaised, int cost, void (RespawnDialogLogic::*retry)(bool),
+bool RespawnDialogLogic::PayCoins(bool isPurchased, int cost, void (RespawnDialogLogic::*retry)(bool),
                                   engine::Entity* flyTo, void (RespawnDialogLogic::*arrived)()) {
-    if (!isPurchaised) {
+    if (!isPurchased) {
         // The bank closed without coins: the dialog is open again.
         RespawnDialogSetActive(true);
         return false;
     }
     RespawnDialogSetActive(false);
     engine::Ref<RespawnDialogLogic> self(this);
-    if (!CoinsPanelLogic::CheckAvalibleNeedCoinsAmount(cost)) {
+    if (!CoinsPanelLogic::CheckAvailableNeedCoinsAmount(cost)) {
         // The bank answers once; with coins added the same way is tried again.
         if (GameScreen* s = Screen())
-            s->GameScreneOpenBankDialog([self, retry](bool bought) {
+            s->GameScreenOpenBankDialog([self, retry](bool bought) {
                 if (RespawnDialogLogic* d = self.get()) (d->*retry)(bought);
             });
         else RespawnDialogSetActive(true);
@@ -591,9 +591,9 @@ bool RespawnDialogLogic::PayCoins(bool isPurchaised, int cost, void (RespawnDial
 
 void RespawnDialogLogic::BuyNewLiveClickHandler() { BuyNewLiveHandler(true); }
 
-void RespawnDialogLogic::BuyNewLiveHandler(bool isPurchaised) {
+void RespawnDialogLogic::BuyNewLiveHandler(bool isPurchased) {
     const int cost = CoinCost(BalanceManager::GetRespawnCost(), "respawnCost");
-    if (!PayCoins(isPurchaised, cost, &RespawnDialogLogic::BuyNewLiveHandler, CoinMoveTemplateObj.get(),
+    if (!PayCoins(isPurchased, cost, &RespawnDialogLogic::BuyNewLiveHandler, CoinMoveTemplateObj.get(),
                   &RespawnDialogLogic::StartRespawnEffect))
         return;
     ReportAcquired(kRespawnCurrency, kBuyMode, -cost);
@@ -602,11 +602,11 @@ void RespawnDialogLogic::BuyNewLiveHandler(bool isPurchaised) {
 
 void RespawnDialogLogic::BuyLifePackClickHandler() { BuyLifePackHandler(true); }
 
-void RespawnDialogLogic::BuyLifePackHandler(bool isPurchaised) {
+void RespawnDialogLogic::BuyLifePackHandler(bool isPurchased) {
     const int cost = CoinCost(BalanceManager::GetPackLifeCost(), "lifePackCost");
-    if (isPurchaised) UpdateCoinsPanel();
+    if (isPurchased) UpdateCoinsPanel();
     PriceBtnLogic* pack = lifePackPriceBtnLogic.get();
-    if (!PayCoins(isPurchaised, cost, &RespawnDialogLogic::BuyLifePackHandler,
+    if (!PayCoins(isPurchased, cost, &RespawnDialogLogic::BuyLifePackHandler,
                   pack ? pack->CoinMoveTemplateObj.get() : nullptr, &RespawnDialogLogic::StartAddPackLifeEffect))
         return;
     ReportAcquired(kRespawnPackCurrency, kBuyMode, -cost);
@@ -677,5 +677,5 @@ engine::Routine RespawnDialogLogic::ShowNewLiveEffectCoroutine(float delay, floa
     else engine::Log::Error("respawn dialog: the field has no respawn; the player cannot come back");
     co_await engine::WaitSeconds(delayCloseRespawn);
     CloseRespawnDialog(false);
-    UserSkinManager::ActivateKillObjstacleOnRespawn(activeGO.get());
+    UserSkinManager::ActivateKillObstacleOnRespawn(activeGO.get());
 }

@@ -51,9 +51,9 @@ public:
     engine::Ref<LifePanelLogic> _lifePanelLogic;
     engine::Ref<engine::Entity> LifeBtnObj;
     engine::Ref<engine::Entity> SpentLifeTemplateObj;
-    engine::Ref<engine::Entity> radialProgresObj;
+    engine::Ref<engine::Entity> radialProgressObj;
     engine::Ref<engine::Entity> progressLblObj;
-    engine::Ref<engine::Entity> gameScrene;
+    engine::Ref<engine::Entity> gameScreen;
     engine::Ref<engine::Entity> CloseBtnObj;
     engine::Ref<engine::Entity> AddsLiveObj;
     std::string AddLiveEffectPref = kAddLiveEffectTemplate;
@@ -111,7 +111,7 @@ public:
     void UpdateAddLiveBtnState();
 
     // ---- buttons ------------------------------------------------------------------------
-    void SpentLifeClickHnadler();
+    void SpentLifeClickHandler();
     void AddNewLiveHandler();
     void BuyNewLiveClickHandler();
     void BuyLifePackClickHandler();
@@ -120,8 +120,8 @@ public:
     // ---- handlers -----------------------------------------------------------------------
     void StartRespawnEffectCallback(AdNetworkManager::ShowResult showResult);
     void StartRespawnEffectFreeSpinCallback();
-    void BuyNewLiveHandler(bool isPurchaised);
-    void BuyLifePackHandler(bool isPurchaised);
+    void BuyNewLiveHandler(bool isPurchased);
+    void BuyLifePackHandler(bool isPurchased);
     void StartRespawnEffect();
     void StartAddPackLifeEffect();
     void OnFinishItemMoveCallback(engine::Entity& moveItemObj);
@@ -146,7 +146,7 @@ private:
 
     /// Pays a way's coins; too few go to the bank first, which calls `retry` back. True when
     /// paid (the coins fly to `flyTo`, then `arrived` runs).
-    bool PayCoins(bool isPurchaised, int cost, void (RespawnDialogLogic::*retry)(bool), engine::Entity* flyTo,
+    bool PayCoins(bool isPurchased, int cost, void (RespawnDialogLogic::*retry)(bool), engine::Entity* flyTo,
                   void (RespawnDialogLogic::*arrived)());
     bool IsRespawnAdReady() const;
     void SubscribeAdsState();

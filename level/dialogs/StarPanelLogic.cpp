@@ -85,7 +85,7 @@ StarPanelLogic& StarPanelLogic::Create(engine::Entity& parent) {
         auto& lbl = UiFactory::Label(dis.entity(), "TaskCount" + n, "0", 24, {80, 30}, {0, -46});
         panel.starDisObj.emplace_back(&dis.entity());
         panel.starUpObj.emplace_back(&up.entity());
-        panel.taskCounObj.emplace_back(&lbl.entity());
+        panel.taskCountObj.emplace_back(&lbl.entity());
     }
     return panel;
 }
@@ -132,13 +132,13 @@ void StarPanelLogic::InitStarPanelOnGameScreen(int _coinsInLevel) {
                              "; stars are placed at the end of the bar");
 
     for (std::size_t i = 0; i < starDisObj.size() && i < taskCount.size(); ++i) {
-        const float x = coinsInLevel > 0 ? taskCount[i] * pprogressBarLenth / coinsInLevel : pprogressBarLenth;
+        const float x = coinsInLevel > 0 ? taskCount[i] * progressBarLength / coinsInLevel : progressBarLength;
         if (auto* dis = At(starDisObj, i)) {
             auto p = dis->transform().localPosition;
             dis->transform().localPosition = {x, p.y, p.z};
             if (auto* up = At(starUpObj, i)) up->transform().localPosition = {x, p.y, p.z};
         }
-        if (auto* lbl = At(taskCounObj, i))
+        if (auto* lbl = At(taskCountObj, i))
             if (auto* t = lbl->GetComponent<engine::Text>()) t->text = CountText(taskCount[i]);
         if (UserDataManager::GetLevelStarState(level, static_cast<int>(i)) > Utils::StarState::NotCollect)
             taskComplete[i] = true;

@@ -17,16 +17,16 @@ public:
     static inline const std::string kObjectName = "StarPanel";
     static inline const std::string kAddStarPtcTemplate = "AddStarPtc";
 
-    std::vector<engine::Ref<engine::Entity>> starUpObj;   ///< lit stars, one per task
-    std::vector<engine::Ref<engine::Entity>> starDisObj;  ///< unlit stars, one per task
-    std::vector<engine::Ref<engine::Entity>> taskCounObj; ///< labels with each task's coin count
-    engine::Ref<engine::Entity> sliderObj;                ///< the bar; its Image's fill shows progress
-    std::string AddStarPtc = kAddStarPtcTemplate;         ///< template of the burst at a lit star
+    std::vector<engine::Ref<engine::Entity>> starUpObj;    ///< lit stars, one per task
+    std::vector<engine::Ref<engine::Entity>> starDisObj;   ///< unlit stars, one per task
+    std::vector<engine::Ref<engine::Entity>> taskCountObj; ///< labels with each task's coin count
+    engine::Ref<engine::Entity> sliderObj;                 ///< the bar; its Image's fill shows progress
+    std::string AddStarPtc = kAddStarPtcTemplate;          ///< template of the burst at a lit star
     std::array<float, 3> taskCount{0, 0, 0};
     std::array<bool, 3> taskComplete{false, false, false};
     float fillRate = 0.f;
     float coinsInLevel = 0.f;
-    float pprogressBarLenth = 400.f;
+    float progressBarLength = 400.f;
 
     /// Builds the panel (bar, three stars with labels) under `parent`, shown. Registers the
     /// burst template when none is registered.

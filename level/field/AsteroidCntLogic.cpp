@@ -38,7 +38,7 @@ void AsteroidCntLogic::InitAllAsteroidsObject(const Json& row, const Json& aster
             if (auto* logic = a->GetComponent<AsteroidObjectLogic>())
                 logic->InitAsteroidObjParam(row, asteroids[k], range, speed, static_cast<int>(k), strInd);
             if (!a->isActive()) a->SetActive(true);
-            SlowMobiusSkillLogic::ReInitRiwindingObj(a);
+            SlowMobiusSkillLogic::ReInitRewindingObj(a);
             kept.emplace_back(a);
         } else if (builder.isGOReuseActivate) {
             SlowMobiusSkillLogic::RemoveRewindingObject(a);

@@ -200,7 +200,7 @@ void CreateGameField::StartUp() {
 
     if (isRestart) {
         GameFieldSetActiveState(FieldStates::kStop, false);
-        StartRoutine("CoroutineOpenLevelRestartDialogWithDeley", CoroutineOpenLevelRestartDialogWithDeley());
+        StartRoutine("CoroutineOpenLevelRestartDialogWithDeley", CoroutineOpenLevelRestartDialogWithDelay());
     }
 }
 
@@ -228,7 +228,7 @@ bool CreateGameField::BuildLevel(const Json& levelData) {
             break;
         }
         case Utils::LevelType::OpenSpaceLevel:
-            objectAfterActive = objectBeforActive = 30;
+            objectAfterActive = objectBeforeActive = 30;
             UpdateTemplateHeights();
             break;
         case Utils::LevelType::Level:
@@ -299,12 +299,12 @@ void CreateGameField::GameFieldSetActiveState(const std::string& state, bool isR
 
 void CreateGameField::ShowNewPlayerEffect() {
     if (GameScreen* screen = GameScreen::Get()) screen->GameScreenStartLevelCallback();
-    StartRoutine("CoroutineStartApperPlayerEffect", CoroutineStartApperPlayerEffect());
+    StartRoutine("CoroutineStartApperPlayerEffect", CoroutineStartAppearPlayerEffect());
     if (Utils::GetLevelType(LevelData) == Utils::LevelType::OpenSpaceLevel)
         StartRoutine("CoroutineStartEffectChangeResolution", CoroutineStartEffectChangeResolution());
 }
 
-engine::Routine CreateGameField::CoroutineStartApperPlayerEffect() {
+engine::Routine CreateGameField::CoroutineStartAppearPlayerEffect() {
     Entity* start = StartPlanetObj.get();
     if (!start) co_return;
     Ref<Entity> startRef(start);
@@ -320,7 +320,7 @@ engine::Routine CreateGameField::CoroutineStartApperPlayerEffect() {
             Entity::Destroy(fx, 3.f);
         }
     }
-    AudioManager::PlaySound(SoundIds::kPlayerApperSound);
+    AudioManager::PlaySound(SoundIds::kPlayerAppearSound);
 
     co_await engine::WaitSeconds(0.6f);
     if (!startRef) co_return;
@@ -384,7 +384,7 @@ engine::Routine CreateGameField::CoroutineStartEffectChangeResolution() {
     }
 }
 
-engine::Routine CreateGameField::CoroutineOpenLevelRestartDialogWithDeley() {
+engine::Routine CreateGameField::CoroutineOpenLevelRestartDialogWithDelay() {
     co_await engine::WaitSeconds(0.2f);
     if (GameScreen* screen = GameScreen::Get()) screen->OpenLevelRestartDialog(passthroughIndex, true);
 }
@@ -420,7 +420,7 @@ Entity* CreateGameField::GetNearestActiveGameObj(Entity& obj) const {
     return best;
 }
 
-void CreateGameField::ActivateAllActiveTargetCollaiderObj(bool isActive) {
+void CreateGameField::ActivateAllActiveTargetColliderObj(bool isActive) {
     for (auto& ref : activeGO)
         if (Entity* go = ref.get())
             if (auto* logic = go->GetComponent<ObjectGameLogic>()) logic->ActivateTargetObj(isActive, true);

@@ -51,8 +51,8 @@ public:
     // ---- window ---------------------------------------------------------------------------
     std::vector<engine::Ref<engine::Entity>> leftBorderGameObjList, rightBorderGameObjList;
     int objectAfterActive = 3;
-    int objectBeforActive = 2;
-    int prevAtiveObjIndex = 0;
+    int objectBeforeActive = 2;
+    int prevActiveObjIndex = 0;
     int activeObjectIndex = 0;
     float CurrentPosY = 286.f;
     int objectIndex = 0;
@@ -85,15 +85,15 @@ public:
     /// "Stop", "Pause" or "Start"; a request that would not change the state does nothing.
     void GameFieldSetActiveState(const std::string& state, bool isRespawn = false);
     void ShowNewPlayerEffect();
-    engine::Routine CoroutineStartApperPlayerEffect();
+    engine::Routine CoroutineStartAppearPlayerEffect();
     engine::Routine CoroutineStartEffectChangeResolution();
-    engine::Routine CoroutineOpenLevelRestartDialogWithDeley();
+    engine::Routine CoroutineOpenLevelRestartDialogWithDelay();
     /// New player "player" under container, scale 1.21.
     engine::Entity* CreatePlayerObject(engine::Entity& container);
 
     // ---- queries ---------------------------------------------------------------------------
     engine::Entity* GetNearestActiveGameObj(engine::Entity& obj) const;
-    void ActivateAllActiveTargetCollaiderObj(bool isActive);
+    void ActivateAllActiveTargetColliderObj(bool isActive);
     engine::Entity* GetPlanetObjByTemplateIndex(int index) const;
     /// Picture variant of the next tile of a side: 1, 2, 3, 0, 1 … per side over the level.
     int GetBorderSpriteIndex(const std::string& tag);
@@ -158,7 +158,7 @@ public:
     /// The template name of a pool tag.
     std::string TemplateForPoolTag(const std::string& poolTag) const;
     /// Lays the border chain colliders over one side's tiles.
-    void CorrectDrageOutCollaider(const std::vector<engine::Ref<engine::Entity>>& tiles);
+    void CorrectDragOutCollider(const std::vector<engine::Ref<engine::Entity>>& tiles);
     void RecoveryAdditionalObj(engine::Entity& container);
     /// Takes a container down (reuse: back to the pools; else destroyed).
     void ReleaseContainer(engine::Entity& container);

@@ -79,7 +79,7 @@ void CreateGameField::CreateCachedObjBatch(const std::string& tag, const std::st
         Entity* obj = engine::Templates::Spawn(templateName, parent);
         if (!obj) break;
         obj->transform().scale = {1, 1, 1};
-        obj->SetName(tag + kCahedObj + std::to_string(cur + k));
+        obj->SetName(tag + kCachedObj + std::to_string(cur + k));
         obj->SetActive(false);
         freeList.emplace_back(obj);
     }
@@ -109,7 +109,7 @@ void CreateGameField::CheckCachedObjAsUnusedByTag(const std::string& tag, Entity
         return;
     }
     curObj->SetTag(tag);
-    curObj->SetName(tag + kCahedObj);
+    curObj->SetName(tag + kCachedObj);
     auto& used = gamePlayUsedObjCache[tag];
     std::erase_if(used, [curObj](const Ref<Entity>& r) { return r.get() == curObj || !r; });
     auto& freeList = gamePlayFreeObjCache[tag];

@@ -92,7 +92,7 @@ Entity* CreateGameField::CreatePlanet(const Json& row, const std::string& tag, f
     cnt->InitCntParam(tag, y, indexText);
     Entity* planet = cnt->GetPlanetObj();
     if (planet) {
-        SlowMobiusSkillLogic::ReInitRiwindingObj(planet);
+        SlowMobiusSkillLogic::ReInitRewindingObj(planet);
         if (auto* logic = planet->GetComponent<ObjectGameLogic>()) {
             logic->InitObjParam(row, y, StartPos, indexText);
             logic->objectIndex = i;
@@ -151,7 +151,7 @@ std::vector<Entity*> CreateGameField::CreateAdditionalObject(const Json& row, En
                 obj = LevelHooks::Get().buildObstacle(*this, row, item, container, host, indexText, y, paused);
                 if (obj && paused) pausedList.emplace_back(obj);
                 // Obstacles move and vanish: the rewind records them like the planets.
-                if (obj) SlowMobiusSkillLogic::ReInitRiwindingObj(obj);
+                if (obj) SlowMobiusSkillLogic::ReInitRewindingObj(obj);
             }
         } else if (Utils::IsCoinsCntTag(tag)) {
             obj = CreateCoinsGroup(row, item, container, indexText);

@@ -22,11 +22,11 @@ using namespace FieldBuild;
 // ---- window ----------------------------------------------------------------------------------
 
 int CreateGameField::RowCount() const { return static_cast<int>(ObjectDataArray.size()); }
-int CreateGameField::WindowLo(int a) const { return std::max(0, a - objectBeforActive); }
+int CreateGameField::WindowLo(int a) const { return std::max(0, a - objectBeforeActive); }
 int CreateGameField::WindowHi(int a) const { return std::min(RowCount(), a + objectAfterActive); }
 
 void CreateGameField::UpdateObjectFieldState(int a) {
-    if (a == prevAtiveObjIndex) return;
+    if (a == prevActiveObjIndex) return;
     const int lo = WindowLo(a), hi = WindowHi(a);
     // Every row outside lo … hi − 1 goes, the one at hi too: left built it would keep its
     // planet and borders alive outside the lists the field updates.
@@ -39,7 +39,7 @@ void CreateGameField::UpdateObjectFieldState(int a) {
     }
     for (int i = lo; i < hi; ++i)
         if (!activeGoTemplate.count(i)) BuildRow(i);
-    prevAtiveObjIndex = a;
+    prevActiveObjIndex = a;
     UpdateActiveGoLists(a);
 }
 
@@ -122,8 +122,8 @@ void CreateGameField::UpdateActiveGoLists(int a) {
         activeGO.insert(activeGO.end(), cnt->pausedObjList.begin(), cnt->pausedObjList.end());
     }
     if (openSpace) return;
-    CorrectDrageOutCollaider(leftBorderGameObjList);
-    CorrectDrageOutCollaider(rightBorderGameObjList);
+    CorrectDragOutCollider(leftBorderGameObjList);
+    CorrectDragOutCollider(rightBorderGameObjList);
 }
 
 namespace {
@@ -141,7 +141,7 @@ engine::BoxShape& ChainCollider(Entity& tile) {
 }
 } // namespace
 
-void CreateGameField::CorrectDrageOutCollaider(const std::vector<Ref<Entity>>& tiles) {
+void CreateGameField::CorrectDragOutCollider(const std::vector<Ref<Entity>>& tiles) {
     std::vector<Entity*> run;
     bool runOpen = false;
     auto close = [&]() {

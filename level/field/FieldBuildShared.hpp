@@ -10,7 +10,7 @@
 /// level-file readers they all use.
 namespace FieldBuild {
 
-inline const std::string kCahedObj = "CahedObj";
+inline const std::string kCachedObj = "CahedObj";
 inline const std::string kPlanetCnt = "PlanetCnt";
 inline const std::string kAsteroidCnt = "AsteroidCnt";
 inline const std::string kBorderCnt = "BorderCnt";

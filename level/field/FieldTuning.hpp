@@ -7,15 +7,15 @@
 // ---- player -----------------------------------------------------------------------------
 namespace FieldTuning {
 /// Flight speed, units per second (900 with the gravity parameter off, 1300 with it on).
-inline constexpr int kPlayerMultiplaySpeed = 900;
-inline constexpr int kPlayerMultiplaySpeedWithGravity = 1300;
+inline constexpr int kPlayerMultiplySpeed = 900;
+inline constexpr int kPlayerMultiplySpeedWithGravity = 1300;
 /// Speed limit factor of the fall, the glide up and the brake. With the 0.02 s step the
 /// fall's limit is 0.02 × 210 × 1.8 = 7.56 units a step, just above the ice border's cap of
 /// 7.5, so the caps and not the limit decide how fast a player slides (ice faster than the
 /// rest); the brake moves at most 4.2 a step.
-inline constexpr int kPlayerMultiplayFallSpeed = 210;
+inline constexpr int kPlayerMultiplyFallSpeed = 210;
 /// Speed factor of appearing and disappearing: 0.02 × 100 × 2 = 4 units a step.
-inline constexpr int kPlayerMultiplayDisapperSpeed = 100;
+inline constexpr int kPlayerMultiplyDisappearSpeed = 100;
 /// Spin of an arriving player, degrees per second; the template leaves it unset.
 inline constexpr float kPlayerArriveAngle = 0.f;
 /// The player's picture rect and trigger circle before its 1.21 scale.

@@ -10,7 +10,7 @@ namespace LevelTags {
 inline const std::string kAddedCoin = "AddedCoin";
 inline const std::string kMagnittoSkill = "MagnittoSkill";
 /// The trigger below the field; touching it ends the try under that name.
-inline const std::string& kLooseTrigger = ResultNames::kLooseTrigger;
+inline const std::string& kLoseTrigger = ResultNames::kLoseTrigger;
 inline const std::string kTargetObj = "TargetObj";
 inline const std::string& kTrexPlanetCaught = ResultNames::kTrexPlanetCaught;
 inline const std::string& kGeyser = ResultNames::kGeyser;

@@ -79,9 +79,9 @@ Entity* BuildLightning(CreateGameField& field, const Json& row, const Json& item
         pl->InitLightningObsObj(*group, k);
         logic->LightDotObj.emplace_back(point);
         logic->offsetDot.push_back({FieldBuild::Num(p, "x"), FieldBuild::Num(p, "y")});
-        logic->PointLightObj.push_back(pl->LighObj);
+        logic->PointLightObj.push_back(pl->LightObj);
     }
-    logic->ReinitInitleAllLightningObstacle();
+    logic->ReinitInitialAllLightningObstacle();
     return group;
 }
 
@@ -117,7 +117,7 @@ Entity* Build(CreateGameField& field, const Json& row, const Json& item, Entity&
         Entity* o = Take(field, tag, field.MrGreenObstPref, container);
         if (auto* logic = o ? o->GetComponent<ObstacleMrGreenLogic>() : nullptr)
             logic->InitMrGreenObsObj(row, item, container, indexText);
-        if (o) SlowMobiusSkillLogic::ReInitRiwindingObj(o);
+        if (o) SlowMobiusSkillLogic::ReInitRewindingObj(o);
         isPaused = o != nullptr;
         return o;
     }
@@ -127,7 +127,7 @@ Entity* Build(CreateGameField& field, const Json& row, const Json& item, Entity&
         if (auto* logic = o ? o->GetComponent<ObstacleTulipLogic>() : nullptr)
             logic->InitTulipObsObj(row, item, container, *host, indexText);
         if (o && LinksObstacles(FieldBuild::Txt(row, "tag"))) Link(host, *o);
-        if (o) SlowMobiusSkillLogic::ReInitRiwindingObj(o);
+        if (o) SlowMobiusSkillLogic::ReInitRewindingObj(o);
         isPaused = o != nullptr;
         return o;
     }

@@ -42,7 +42,7 @@ void ObstacleKillerSkillLogic::StartKillObstacleEffect(Entity& obstacleObj, Enti
         cnt.SetActive(false);
         SlowMobiusSkillLogic::RemoveRewindingObject(&cnt);
     } else if (tag == FieldTags::kObstacleCrystal) {
-        AudioManager::PlaySound(SoundIds::kCrystalCrachSound);
+        AudioManager::PlaySound(SoundIds::kCrystalCrashSound);
         anim = CreateObstacleCrystalKillAnim(obstacleObj);
         obstacleObj.SetActive(false);
     } else if (tag == FieldTags::kObstacleMrGreen) {
@@ -58,7 +58,7 @@ void ObstacleKillerSkillLogic::StartKillObstacleEffect(Entity& obstacleObj, Enti
         // The routine lives on the chain's own object when it carries this component, so a
         // kill effect run from another object still ends with the chain.
         auto* host = obstacleObj.GetComponent<ObstacleKillerSkillLogic>();
-        (host ? host : this)->StartRoutine(CoroutineHideObjToDeley(kLightningHideDelay, &obstacleObj));
+        (host ? host : this)->StartRoutine(CoroutineHideObjToDelay(kLightningHideDelay, &obstacleObj));
     } else {
         return;
     }
@@ -135,7 +135,7 @@ Entity* ObstacleKillerSkillLogic::CreateObstacleMrGreenKillAnim(Entity& curObsta
     return holder;
 }
 
-engine::Routine ObstacleKillerSkillLogic::CoroutineHideObjToDeley(float delay, engine::Ref<Entity> obstacleObj) {
+engine::Routine ObstacleKillerSkillLogic::CoroutineHideObjToDelay(float delay, engine::Ref<Entity> obstacleObj) {
     co_await engine::WaitSeconds(delay);
     if (Entity* o = obstacleObj.get()) o->SetActive(false);
 }

@@ -27,5 +27,5 @@ public:
     engine::Entity* CreateObstacleCrystalKillAnim(engine::Entity& curObstacleObj);
     engine::Entity* CreateObstacleMrGreenKillAnim(engine::Entity& curObstacleObj);
     /// Waits `delay` seconds, then deactivates obstacleObj.
-    engine::Routine CoroutineHideObjToDeley(float delay, engine::Ref<engine::Entity> obstacleObj);
+    engine::Routine CoroutineHideObjToDelay(float delay, engine::Ref<engine::Entity> obstacleObj);
 };

@@ -75,7 +75,7 @@ float ObstacleLightningCntLogic::BeamAngle(engine::Vec2 p, engine::Vec2 q) {
     return a - 180.f;
 }
 
-void ObstacleLightningCntLogic::ReinitInitleAllLightningObstacle() {
+void ObstacleLightningCntLogic::ReinitInitialAllLightningObstacle() {
     curTimeCount = 0.f;
     isLightOn = true;
     for (std::size_t k = 0; k < LightDotObj.size() && k < offsetDot.size(); ++k)
@@ -240,7 +240,7 @@ void ObstacleLightningCntLogic::StartLightObstacleKillAnim() {
         Entity* point = ref.get();
         if (!point) continue;
         Sparks(point, false);
-        if (Entity* ptc = engine::Templates::Spawn(DisapperPtcPref, nullptr)) {
+        if (Entity* ptc = engine::Templates::Spawn(DisappearPtcPref, nullptr)) {
             if (parent) ptc->transform().SetParent(&parent->transform(), true);
             ptc->transform().SetPosition(point->transform().position());
             Entity::Destroy(ptc, kVanishParticlesLifetime);

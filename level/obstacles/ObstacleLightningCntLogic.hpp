@@ -20,7 +20,7 @@ public:
     float _delayCycle = 0.f, _lightTime = 0.f;
     engine::Ref<engine::Entity> ContainerObj;
     std::string CmplAnimObj;
-    std::string DisapperPtcPref;
+    std::string DisappearPtcPref;
     std::vector<engine::Vec2> offsetDot;
     std::vector<engine::Ref<engine::Entity>> LightDotObj;
     std::vector<std::array<engine::Ref<engine::Entity>, 2>> PointLightObj;
@@ -34,7 +34,7 @@ public:
     void InitLightningObsCnt(const engine::Json& personObject, const engine::Json& obstacleData,
                              engine::Entity& curGameObjCnt, const std::string& parentInd);
     /// Clock to 0, points placed, beams laid out, the cycle started, the delayed start sound.
-    void ReinitInitleAllLightningObstacle();
+    void ReinitInitialAllLightningObstacle();
     /// Lays every segment's two beams between its points.
     void SetCorrectPositionForAnimation();
     void StartLightAnim();

@@ -11,7 +11,7 @@ void ObstacleLightningObjLogic::InitLightningObsObj(engine::Entity& instLightObs
     if (entity().parent() != &instLightObstacle) transform().SetParent(&instLightObstacle.transform(), false);
     transform().localPosition = {0, 0, 0};
     transform().localRotationZ = 0.f;
-    for (auto& ref : LighObj)
+    for (auto& ref : LightObj)
         if (engine::Entity* beam = ref.get()) {
             beam->SetActive(false);
             if (auto* img = beam->GetComponent<engine::Image>()) img->sprite = _nullSprite;
@@ -46,11 +46,11 @@ void ObstacleLightningAnimObjLogic::StopLightCycleSoundHandler() {
         if (auto* g = point->Group()) g->StopObstacleCycleSound();
 }
 
-void ObstacleLightningComplateAnim::OnCreate() {
+void ObstacleLightningCompleteAnim::OnCreate() {
     if (auto* anim = entity().GetComponent<engine::Animator>())
         anim->AddEventListener([this](const engine::AnimationEvent& e) {
             if (e.name == kFinishEvent) CompleteAnimOnFinishHandler();
         });
 }
 
-void ObstacleLightningComplateAnim::CompleteAnimOnFinishHandler() { transform().localRotationZ = 0.f; }
+void ObstacleLightningCompleteAnim::CompleteAnimOnFinishHandler() { transform().localRotationZ = 0.f; }

@@ -19,7 +19,7 @@ public:
 
     engine::Ref<engine::Entity> obstacleCntObj;
     engine::Ref<engine::Entity> ptcObj;
-    std::array<engine::Ref<engine::Entity>, 2> LighObj;
+    std::array<engine::Ref<engine::Entity>, 2> LightObj;
     std::string _nullSprite;
 
     /// The group object and the point's number, counted from 1.
@@ -44,7 +44,7 @@ public:
 };
 
 /// On the struck-player animation: its end event puts its turn back to none.
-class ObstacleLightningComplateAnim : public engine::Component {
+class ObstacleLightningCompleteAnim : public engine::Component {
 public:
     static inline const std::string kFinishEvent = "CompleteAnimOnFinishHandler";
     void CompleteAnimOnFinishHandler();

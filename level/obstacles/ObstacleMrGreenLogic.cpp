@@ -53,12 +53,12 @@ void ObstacleMrGreenLogic::InitMrGreenObsObj(const engine::Json& personObject, c
     areaStartPosY = start.y + shift;
     areaFinishPosY = finish.y + shift;
     finPointY = areaFinishPosY;
-    multiplaySpeed = ObstacleEffects::Num(obstacleData, "speed");
+    multiplySpeed = ObstacleEffects::Num(obstacleData, "speed");
     // A speed below 0 would carry it away from both heights for good.
-    if (multiplaySpeed < 0.f) {
-        engine::Log::Warning("field: " + _tag + parentInd + " has the speed " + std::to_string(multiplaySpeed) +
-                             "; it moves at " + std::to_string(-multiplaySpeed));
-        multiplaySpeed = -multiplaySpeed;
+    if (multiplySpeed < 0.f) {
+        engine::Log::Warning("field: " + _tag + parentInd + " has the speed " + std::to_string(multiplySpeed) +
+                             "; it moves at " + std::to_string(-multiplySpeed));
+        multiplySpeed = -multiplySpeed;
     }
     entity().SetName(_tag + parentInd);
     PlacePath();
@@ -74,7 +74,7 @@ void ObstacleMrGreenLogic::PlacePath() {
 void ObstacleMrGreenLogic::StopMoveObject() { isMrGreenMove = false; }
 
 void ObstacleMrGreenLogic::PausedMoveObject(float speedIndex) {
-    multiplay = speedIndex;
+    multiply = speedIndex;
     deltaSpeed = 1.f;
     isObjectStopped = true;
     isObjectStarted = false;
@@ -83,7 +83,7 @@ void ObstacleMrGreenLogic::PausedMoveObject(float speedIndex) {
 void ObstacleMrGreenLogic::StartedMoveObject() {
     isMrGreenMove = true;
     deltaSpeed = 0.f;
-    multiplay = kStartEaseRate;
+    multiply = kStartEaseRate;
     isObjectStarted = true;
     isObjectStopped = false;
 }
@@ -100,16 +100,16 @@ void ObstacleMrGreenLogic::Update() {
         if (Reached(pos.y, areaStartPosY, areaFinishPosY)) isMrGreenMoveUp = true;
     }
     if (isObjectStopped) {
-        deltaSpeed = engine::MathUtil::Lerp(deltaSpeed, 0.f, dt * multiplay);
-        if (std::fabs(deltaSpeed) < 0.4f) multiplay += kEaseGrowth;
+        deltaSpeed = engine::MathUtil::Lerp(deltaSpeed, 0.f, dt * multiply);
+        if (std::fabs(deltaSpeed) < 0.4f) multiply += kEaseGrowth;
     } else if (isObjectStarted) {
-        deltaSpeed = engine::MathUtil::Lerp(deltaSpeed, 1.f, dt * multiplay);
-        if (std::fabs(deltaSpeed) > 0.6f) multiplay += kEaseGrowth;
+        deltaSpeed = engine::MathUtil::Lerp(deltaSpeed, 1.f, dt * multiply);
+        if (std::fabs(deltaSpeed) > 0.6f) multiply += kEaseGrowth;
         if (deltaSpeed == 1.f) isObjectStarted = false;
     } else {
         deltaSpeed = 1.f;
     }
-    const float step = dt * multiplaySpeed * deltaSpeed;
+    const float step = dt * multiplySpeed * deltaSpeed;
     const float d = finPointY - pos.y;
     pos.y = std::fabs(d) <= step ? finPointY : pos.y + (d > 0.f ? step : -step);
     PlacePath();

@@ -24,9 +24,9 @@ public:
     engine::Ref<engine::Entity> planetCntObj;
     std::string failAnimPref;
     float finPointY = 0.f;
-    float multiplaySpeed = 0.f;
+    float multiplySpeed = 0.f;
     float deltaSpeed = 1.f;
-    float multiplay = 0.f;
+    float multiply = 0.f;
     bool isObjectStarted = false, isObjectStopped = false;
     std::string _tag;
     engine::Ref<engine::Image> _uiFlip;

@@ -147,7 +147,7 @@ void Clips() {
                  {{0, 1}, {0.1f, 0.2f}, {0.2f, 1}, {0.3f, 0.2f}, {0.4f, 1}, {1.2f, 0.3f}});
     struck.Curve("Player", AnimationClip::kRotation, {{0, 0}, {0.1f, 12}, {0.2f, -12}, {0.3f, 8}, {0.4f, 0}});
     struck.Curve("Player", AnimationClip::kAlpha, {{0, 1}, {0.9f, 1}, {1.2f, 0.35f}});
-    struck.Event(1.2f, ObstacleLightningComplateAnim::kFinishEvent);
+    struck.Event(1.2f, ObstacleLightningCompleteAnim::kFinishEvent);
     AnimationLibrary::Register(struck);
     // A killed obstacle swells, spins and is gone.
     AnimationClip kill(kKill, 0.7f);
@@ -258,7 +258,7 @@ Entity& BuildLightningCnt(Entity* parent) {
     o.AddComponent<EnableObject>();
     auto& logic = o.AddComponent<ObstacleLightningCntLogic>();
     logic.CmplAnimObj = kLightningStruck;
-    logic.DisapperPtcPref = kLightningVanish;
+    logic.DisappearPtcPref = kLightningVanish;
     Killer(o, {});
     return o;
 }
@@ -291,7 +291,7 @@ Entity& BuildLightningObj(Entity* parent) {
         auto& beamLogic = beam.AddComponent<ObstacleLightningAnimObjLogic>();
         beamLogic._obstacleLightningObjLogic = &logic;
         beam.SetActive(false);
-        logic.LighObj[static_cast<std::size_t>(k)] = &beam;
+        logic.LightObj[static_cast<std::size_t>(k)] = &beam;
     }
     Picture(o, kLightningPointSprite, {34.f, 54.f});
     auto& anim = o.AddComponent<engine::Animator>();
@@ -318,7 +318,7 @@ Entity& BuildPlayerFail(Entity* parent) { return PlayerAnim(parent, "ObstaclePla
 
 Entity& BuildLightningStruck(Entity* parent) {
     auto& o = PlayerAnim(parent, "ObstacleLightningStruckAnim", kStruck);
-    o.AddComponent<ObstacleLightningComplateAnim>();
+    o.AddComponent<ObstacleLightningCompleteAnim>();
     auto& sparks = Entity::Create("Sparks", &o);
     Burst(sparks, 0xfff04a, 10, 0.6f, true, true);
     return o;

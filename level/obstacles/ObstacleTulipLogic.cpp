@@ -14,11 +14,11 @@ void ObstacleTulipLogic::InitTulipObsObj(const engine::Json& personObject, const
                                          const std::string& parentInd) {
     _tag = LevelFileReader::Text(obstacleData, "tag");
     parentRotateSpeed = ObstacleEffects::Num(personObject, "rotate_speed");
-    moultiplaySpeed = ObstacleEffects::Num(obstacleData, "offset_speed");
+    multiplySpeed = ObstacleEffects::Num(obstacleData, "offset_speed");
     planetObj = &curGameObj;
     // A negative own speed turns the other way round, and the picture faces that way.
     if (engine::Entity* img = TulipImgObj.get())
-        if (auto* image = img->GetComponent<engine::Image>()) image->flipX = moultiplaySpeed < 0.f;
+        if (auto* image = img->GetComponent<engine::Image>()) image->flipX = multiplySpeed < 0.f;
     isObstacleTulipMove = true;
     isObstacleTulipRotate = true;
     const float s = ObstacleEffects::Num(obstacleData, "scale");
@@ -38,7 +38,7 @@ void ObstacleTulipLogic::Update() {
     engine::Entity* planet = planetObj.get();
     if (!planet) return;
     float speed = parentRotateSpeed;
-    if (isObstacleTulipMove) speed += moultiplaySpeed;
+    if (isObstacleTulipMove) speed += multiplySpeed;
     curSpeed = speed;
     const engine::Vec3 p = planet->transform().position();
     anchorPos = {p.x, p.y, 0};

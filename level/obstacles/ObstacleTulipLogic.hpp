@@ -16,7 +16,7 @@ class Entity;
 class ObstacleTulipLogic : public engine::Component {
 public:
     float parentRotateSpeed = 0.f;
-    float moultiplaySpeed = 1.f;
+    float multiplySpeed = 1.f;
     engine::Vec3 anchorPos{};
     engine::Ref<engine::Entity> planetObj;
     std::string tulipAnimPref;

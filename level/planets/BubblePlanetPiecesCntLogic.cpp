@@ -111,13 +111,13 @@ void BubblePlanetPiecesCntLogic::ReInitBubblePiecesCnt() {
     if (!hasDistance) return;
     StopRoutine("BubblePopRoutine");
     StopRoutine("BubbleShowRoutine");
-    for (auto& ref : Bubbls)
+    for (auto& ref : Bubbles)
         if (Entity* b = ref.get())
             if (auto* fx = b->GetComponent<BubbleDestroyEffect>()) fx->InstanceShowBubbleObj();
     SetPlanetColliders(true);
     Distance.clear();
     hasDistance = false;
-    currentBubleIndex = 0;
+    currentBubbleIndex = 0;
     // A container from the pool starts afresh, not in the state its last planet left it.
     isPlayerOnBubblePlanet = isRewindBubblePlanet = isPaused = false;
 }
@@ -128,19 +128,19 @@ void BubblePlanetPiecesCntLogic::GetAllBubbleDistance(Entity& playerObj) {
         return;
     }
     playerGameObj = &playerObj;
-    currentBubleIndex = 0;
-    Distance.assign(Bubbls.size(), Row{});
+    currentBubbleIndex = 0;
+    Distance.assign(Bubbles.size(), Row{});
     hasDistance = true;
     const engine::Vec3 playerPos = playerObj.transform().localPosition;
     const engine::Vec3 planetPos = planetGameObj ? planetGameObj->transform().localPosition : engine::Vec3{0, 0, 0};
-    for (std::size_t i = 0; i < Bubbls.size(); ++i) {
-        Entity* b = Bubbls[i].get();
+    for (std::size_t i = 0; i < Bubbles.size(); ++i) {
+        Entity* b = Bubbles[i].get();
         const engine::Vec3 pos = b ? b->transform().localPosition : engine::Vec3{};
         const float toPlayer = GetCurrentDistance(playerPos, pos);
         const float toPlanet = GetCurrentDistance(planetPos, pos);
         Distance[i] = {toPlanet < kNearPlanet ? toPlayer + kNearPlanetPenalty : toPlayer, static_cast<int>(i)};
     }
-    if (!Bubbls.empty()) delayOnNextBubbleDestroy = _timer / static_cast<float>(Bubbls.size());
+    if (!Bubbles.empty()) delayOnNextBubbleDestroy = _timer / static_cast<float>(Bubbles.size());
     SortMassive();
     BubblePlanetStartEffect();
 }
@@ -158,8 +158,8 @@ void BubblePlanetPiecesCntLogic::BubblePlanetStartEffect() { StartRoutine("Bubbl
 BubbleDestroyEffect* BubblePlanetPiecesCntLogic::Effect(int row) const {
     if (row < 0 || row >= static_cast<int>(Distance.size())) return nullptr;
     const int index = Distance[static_cast<std::size_t>(row)].index;
-    if (index < 0 || index >= static_cast<int>(Bubbls.size())) return nullptr;
-    Entity* b = Bubbls[static_cast<std::size_t>(index)].get();
+    if (index < 0 || index >= static_cast<int>(Bubbles.size())) return nullptr;
+    Entity* b = Bubbles[static_cast<std::size_t>(index)].get();
     return b ? b->GetComponent<BubbleDestroyEffect>() : nullptr;
 }
 
@@ -171,24 +171,24 @@ engine::Routine BubblePlanetPiecesCntLogic::BubblePopRoutine() {
     float delay = delayOnNextBubbleDestroy;
     const int soundStep = SoundStep(_timer);
     const int n = static_cast<int>(Distance.size());
-    if (BubbleDestroyEffect* first = Effect(currentBubleIndex)) first->isAboutToPop = true;
-    while (currentBubleIndex < n) {
+    if (BubbleDestroyEffect* first = Effect(currentBubbleIndex)) first->isAboutToPop = true;
+    while (currentBubbleIndex < n) {
         if (isPaused) {
             co_await engine::NextFrame{};
             continue;
         }
         co_await engine::WaitSeconds(delay);
-        if (currentBubleIndex % soundStep == 0 && isPlayerOnBubblePlanet)
+        if (currentBubbleIndex % soundStep == 0 && isPlayerOnBubblePlanet)
             AudioManager::PlaySound(SoundIds::kBubblePlanetDestroySound);
-        BubbleDestroyEffect* fx = Effect(currentBubleIndex);
-        ++currentBubleIndex;
+        BubbleDestroyEffect* fx = Effect(currentBubbleIndex);
+        ++currentBubbleIndex;
         if (fx) {
             fx->isShowEffectStart = false;
             fx->isHideEffectStart = true;
             fx->isAboutToPop = false;
         }
-        if (BubbleDestroyEffect* next = Effect(currentBubleIndex)) next->isAboutToPop = true;
-        const int left = n - currentBubleIndex;
+        if (BubbleDestroyEffect* next = Effect(currentBubbleIndex)) next->isAboutToPop = true;
+        const int left = n - currentBubbleIndex;
         if (left == 2 || !isPlayerOnBubblePlanet) {
             delay = 0.f;
             SetPlanetColliders(false);
@@ -230,14 +230,14 @@ Entity* BubblePlanetPiecesCntLogic::CreateBubbleEffect() {
 }
 
 void BubblePlanetPiecesCntLogic::StartShow(bool isRewind, bool swallowNextLanding) {
-    for (auto& ref : Bubbls)
+    for (auto& ref : Bubbles)
         if (Entity* b = ref.get())
             if (auto* fx = b->GetComponent<BubbleDestroyEffect>(); fx && fx->isAboutToPop) {
                 fx->isAboutToPop = false;
                 b->transform().scale = {1, 1, 1};
             }
     if (swallowNextLanding) isRewindBubblePlanet = true;
-    currentBubleIndex -= 1;
+    currentBubbleIndex -= 1;
     StopRoutine("BubblePopRoutine");
     isPlayerOnBubblePlanet = false;
     StartRoutine("BubbleShowRoutine", BubbleShowRoutine(isRewind));
@@ -251,16 +251,16 @@ void BubblePlanetPiecesCntLogic::RespawnActivateBubblePlanet() { StartShow(false
 
 engine::Routine BubblePlanetPiecesCntLogic::BubbleShowRoutine(bool isRewind) {
     // Backwards through the pop order, from the last bubble that popped.
-    if (currentBubleIndex >= static_cast<int>(Distance.size()))
-        currentBubleIndex = static_cast<int>(Distance.size()) - 1;
-    while (currentBubleIndex >= 0) {
+    if (currentBubbleIndex >= static_cast<int>(Distance.size()))
+        currentBubbleIndex = static_cast<int>(Distance.size()) - 1;
+    while (currentBubbleIndex >= 0) {
         co_await engine::WaitSeconds(delayOnNextBubbleShowRewind);
-        if (BubbleDestroyEffect* fx = Effect(currentBubleIndex)) {
+        if (BubbleDestroyEffect* fx = Effect(currentBubbleIndex)) {
             fx->isHideEffectStart = false;
             fx->isAboutToPop = false;
             fx->isShowEffectStart = true;
         }
-        --currentBubleIndex;
+        --currentBubbleIndex;
     }
     if (isRewind) co_await engine::WaitSeconds(kRewindSolidDelay);
     SetPlanetColliders(true);

@@ -61,7 +61,7 @@ public:
 
     using Row = PieceDistanceTable::Row;
 
-    std::vector<engine::Ref<engine::Entity>> Bubbls;
+    std::vector<engine::Ref<engine::Entity>> Bubbles;
     bool isPlayerOnBubblePlanet = false;
     bool isRewindBubblePlanet = false;
     bool isPaused = false;
@@ -70,7 +70,7 @@ public:
     float delayOnNextBubbleShowRewind = kShowRewindDelay;
     bool hasDistance = false; ///< the sorted table exists (a landing built it)
     std::vector<Row> Distance;
-    int currentBubleIndex = 0;
+    int currentBubbleIndex = 0;
     engine::Ref<engine::Entity> planetGameObj;
     engine::Ref<engine::Entity> playerGameObj;
     engine::Ref<engine::Entity> inst_bubble_anim_obj;
@@ -88,8 +88,8 @@ public:
         return PieceDistanceTable::Distance(pos1, pos2);
     }
     void BubblePlanetStartEffect();
-    void PausedBubblePlant() { isPaused = true; }
-    void UnpausedBubblePlant() { isPaused = false; }
+    void PausedBubblePlanet() { isPaused = true; }
+    void UnpausedBubblePlanet() { isPaused = false; }
     engine::Entity* CreateBubbleEffect();
     void BubblePlanetStartRewindEffect();
     void RespawnBubblePlanet();
@@ -98,7 +98,7 @@ public:
     /// Pops between two sounds for a pop time: more pops of a short timer share one sound.
     static int SoundStep(float timer);
     /// Bubbles still to pop.
-    int Remaining() const { return static_cast<int>(Distance.size()) - currentBubleIndex; }
+    int Remaining() const { return static_cast<int>(Distance.size()) - currentBubbleIndex; }
 
 private:
     engine::Routine BubblePopRoutine();

@@ -164,7 +164,7 @@ void LandTrex(PlayerGameLogic& player, Entity& planet) {
         return;
     }
     LandCaught(player);
-    player.StartGameCompleteEffectOnField(ResultNames::kTrexPlanetCaught, head->collaiderObj.get(), &player.entity());
+    player.StartGameCompleteEffectOnField(ResultNames::kTrexPlanetCaught, head->colliderObj.get(), &player.entity());
 }
 
 void TrexZone(PlayerGameLogic& player, Entity& zone) {
@@ -174,7 +174,7 @@ void TrexZone(PlayerGameLogic& player, Entity& zone) {
         player.StartGameCompleteEffectOnField(ResultNames::kTrexPlanetCaught, &zone, &player.entity());
         return;
     }
-    head->collaiderObj = &zone;
+    head->colliderObj = &zone;
     if (head->isPlayerOnPlanet) {
         player.StartGameCompleteEffectOnField(ResultNames::kTrexPlanetCaught, &zone, &player.entity());
         return;
@@ -207,7 +207,7 @@ void LandIce(PlayerGameLogic& player, Entity& planet) {
         if (timer) timer->StartTimer();
         return;
     }
-    if (ice->isPlayerСaught) return;
+    if (ice->isPlayerCaught) return;
     ice->isIcePlanetActivate = true;
     ice->GetAllIcePieceDistance(player.entity(), planet);
     if (timer) timer->StartTimer();
@@ -220,12 +220,12 @@ void LeaveIce(Entity& planet) {
 }
 
 void IceTimerFired(PlanetTimerLogic& timer) {
-    Entity* planet = timer._curPlantObj.get();
+    Entity* planet = timer._curPlanetObj.get();
     ObjectGameLogic* logic = planet ? Logic(*planet) : nullptr;
     Entity* piecesObj = logic ? logic->icePlanetPiecesCnt.get() : nullptr;
     if (auto* ice = piecesObj ? piecesObj->GetComponent<IcePlanetPiecesCntLogic>() : nullptr) {
         ice->IcePlanetStartEffect();
-        ice->isPlayerСaught = true;
+        ice->isPlayerCaught = true;
     }
     if (GameScreen* screen = GameScreen::Get())
         screen->StartGameCompleteEffectOnField(ResultNames::kIcePlanet, piecesObj ? piecesObj : planet,
@@ -237,7 +237,7 @@ void IceTimerFired(PlanetTimerLogic& timer) {
 Entity* IceFail(Entity* curObj, Entity* /*player*/) {
     auto* ice = curObj ? curObj->GetComponent<IcePlanetPiecesCntLogic>() : nullptr;
     if (!ice) return nullptr;
-    ice->DisableIcePiceCollaiders();
+    ice->DisableIcePieceColliders();
     return ice->CreateIceCubeEffect();
 }
 
@@ -251,7 +251,7 @@ Entity* TrexFail(Entity* curObj, Entity* player) {
     Entity* holder = curObj ? curObj->parent() : nullptr;
     auto* head = holder ? holder->GetComponent<TrexPlanetPiecesCntLogic>() : nullptr;
     if (!head) return nullptr;
-    head->TirexPlanetActivate(curObj, player);
+    head->TrexPlanetActivate(curObj, player);
     return holder;
 }
 
@@ -265,12 +265,12 @@ Entity* GeyserFail(Entity* curObj, Entity* player) {
 
 void PausePieces(Entity& pieces, bool paused) {
     if (auto* bubbles = pieces.GetComponent<BubblePlanetPiecesCntLogic>()) {
-        if (paused) bubbles->PausedBubblePlant();
-        else bubbles->UnpausedBubblePlant();
+        if (paused) bubbles->PausedBubblePlanet();
+        else bubbles->UnpausedBubblePlanet();
     }
     if (auto* ice = pieces.GetComponent<IcePlanetPiecesCntLogic>()) {
-        if (paused) ice->PausedIcePlant();
-        else ice->UnpausedIcePlant();
+        if (paused) ice->PausedIcePlanet();
+        else ice->UnpausedIcePlanet();
     }
 }
 

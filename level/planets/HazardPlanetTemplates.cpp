@@ -119,7 +119,7 @@ Entity& BuildBubblePieces(Entity* parent) {
             auto& b = Child(cnt, "Bubble" + std::to_string(++n), {r.radius * std::cos(a), r.radius * std::sin(a)});
             Picture(b, kBubbleSprite, {r.size, r.size});
             b.AddComponent<BubbleDestroyEffect>();
-            logic.Bubbls.emplace_back(&b);
+            logic.Bubbles.emplace_back(&b);
         }
     return cnt;
 }

@@ -24,7 +24,7 @@ const std::array<std::string, 6> kStartPieces = {"ice_piece_01", "ice_piece_02",
 
 void IcePieceShowEffect::OnCreate() {
     _image = entity().GetComponent<engine::Image>();
-    InitIcePicesObject();
+    InitIcePiecesObject();
 }
 
 bool IcePieceShowEffect::IsStartPiece() const {
@@ -42,7 +42,7 @@ void IcePieceShowEffect::SetCollider(bool on) {
     if (auto* shape = entity().GetComponent<engine::Shape>()) shape->SetEnabled(on);
 }
 
-void IcePieceShowEffect::InitIcePicesObject() {
+void IcePieceShowEffect::InitIcePiecesObject() {
     if (!_image) _image = entity().GetComponent<engine::Image>();
     if (IsStartPiece()) return;
     if (auto* img = _image.get()) img->color.a = 0.f;
@@ -90,7 +90,7 @@ void IcePlanetPiecesCntLogic::InitIcePlanetPiecesObj(Entity& instPlanetObj, Enti
     entity().SetName(instPlanetObj.name() + "PiecesCnt");
     // A container from the pool starts afresh, not in the state its last planet left it.
     StopRoutine("IcePieceShowRoutine");
-    isPlayerOnIcePlanet = isPlayerСaught = isPaused = isIcePlanetActivate = false;
+    isPlayerOnIcePlanet = isPlayerCaught = isPaused = isIcePlanetActivate = false;
     if (!hasDistance) return;
     // Cleared one piece per frame; then the six start pieces stand again, as on a new planet.
     StopRoutine("IcePieceHideRoutine");
@@ -146,7 +146,7 @@ engine::Routine IcePlanetPiecesCntLogic::IcePieceShowRoutine() {
         }
         if (n - currentIcePieceIndex == 2 || !isPlayerOnIcePlanet) {
             delay = 0.f;
-            if (isPlayerOnIcePlanet) isPlayerСaught = true;
+            if (isPlayerOnIcePlanet) isPlayerCaught = true;
             ShowTimer(false);
         }
     }
@@ -158,7 +158,7 @@ engine::Routine IcePlanetPiecesCntLogic::IcePieceShowRoutine() {
             }
 }
 
-void IcePlanetPiecesCntLogic::DisableIcePiceCollaiders() {
+void IcePlanetPiecesCntLogic::DisableIcePieceColliders() {
     for (auto& ref : IcePiecesObj)
         if (Entity* piece = ref.get())
             if (auto* fx = piece->GetComponent<IcePieceShowEffect>()) fx->SetCollider(false);
@@ -196,7 +196,7 @@ Entity* IcePlanetPiecesCntLogic::CreateIceCubeEffect() {
 
 void IcePlanetPiecesCntLogic::Melt(bool isRewind, int timer) {
     isPlayerOnIcePlanet = isRewind;
-    isPlayerСaught = false;
+    isPlayerCaught = false;
     currentIcePieceIndex = 0;
     ShowTimer(true);
     if (Entity* t = timerObj.get())
@@ -222,7 +222,7 @@ engine::Routine IcePlanetPiecesCntLogic::IcePieceHideRoutine(float delay, bool r
         co_await engine::WaitSeconds(delay);
         if (IcePieceShowEffect* piece = Piece(row)) {
             piece->isIcePieceShowEffectStart = false;
-            piece->InitIcePicesObject();
+            piece->InitIcePiecesObject();
             piece->entity().SetActive(false);
         }
     }

@@ -27,7 +27,7 @@ public:
     void OnCreate() override;
     void PhysicsStep() override;
     /// Transparent unless it is one of the six pieces seen from the start.
-    void InitIcePicesObject();
+    void InitIcePiecesObject();
     void IcePieceShowShowInstant();
     bool IsStartPiece() const;
     float Alpha() const;
@@ -57,7 +57,7 @@ public:
     std::vector<engine::Ref<engine::Entity>> IcePiecesObj;
     engine::Ref<engine::Entity> timerObj;
     bool isPlayerOnIcePlanet = false;
-    bool isPlayerСaught = false;
+    bool isPlayerCaught = false;
     bool isPaused = false;
     bool isIcePlanetActivate = false;
     float delayOnNextIcePieceShow = kDefaultDelay;
@@ -79,10 +79,10 @@ public:
         return PieceDistanceTable::Distance(pos1, pos2);
     }
     void IcePlanetStartEffect();
-    void DisableIcePiceCollaiders();
+    void DisableIcePieceColliders();
     engine::Entity* CreateIceCubeEffect();
-    void PausedIcePlant() { isPaused = true; }
-    void UnpausedIcePlant() { isPaused = false; }
+    void PausedIcePlanet() { isPaused = true; }
+    void UnpausedIcePlanet() { isPaused = false; }
     void RewindIcePlanet();
     void RespawnIcePlanet(int resetTimer);
     /// Walks the table back, hiding each piece `newDelay` apart (−1: 0.05 s).

@@ -25,7 +25,7 @@ using engine::MathUtil::DeltaAngle;
 namespace {
 constexpr float kSlowSpeed = 20.f;   // below this the ease speeds up
 constexpr float kStoppedSpeed = 1.f; // below this the planet is at rest
-constexpr float kMultiplayStep = 5.f;
+constexpr float kMultiplyStep = 5.f;
 constexpr float kRespawnHurry = 1.5f; // a respawn stop hurries to its angle at 1.5 times the speed
 constexpr float kHomeTurnGrowth = 0.05f;
 constexpr float kHomeSpeedFactor = 1.5f;
@@ -129,7 +129,7 @@ void ObjectGameLogic::StoppedRotateObject() {
     PausedTimePlanetObj(true);
 }
 
-void ObjectGameLogic::PausedRotateObject(float multiplaySpeed, bool _isRespawn) {
+void ObjectGameLogic::PausedRotateObject(float multiplySpeed, bool _isRespawn) {
     if (isObjectStopped || !isObjectRotate) return;
     isObjectStarted = false;
     isLerpSpeed = false;
@@ -137,7 +137,7 @@ void ObjectGameLogic::PausedRotateObject(float multiplaySpeed, bool _isRespawn) 
     isObjectStopped = true;
     isRespawn = _isRespawn;
     deltaRotateSpeed = rotateSpeed;
-    multiplay = multiplaySpeed;
+    multiply = multiplySpeed;
     PausedTimePlanetObj(true);
 }
 
@@ -154,7 +154,7 @@ void ObjectGameLogic::StartedRotateObject() {
     isObjectStoppedToAngle = false;
     isLerpSpeed = false;
     if (!easingToStop) deltaRotateSpeed = 0.f;
-    multiplay = kDefaultMultiplay;
+    multiply = kDefaultMultiply;
     PausedTimePlanetObj(false);
 }
 
@@ -229,23 +229,23 @@ void ObjectGameLogic::SpinStep(float dt) {
                 ease = true;
             }
         }
-        if (ease) deltaRotateSpeed = engine::MathUtil::Lerp(deltaRotateSpeed, 0.f, dt * multiplay);
-        if (std::fabs(deltaRotateSpeed) < kSlowSpeed) multiplay += kMultiplayStep;
+        if (ease) deltaRotateSpeed = engine::MathUtil::Lerp(deltaRotateSpeed, 0.f, dt * multiply);
+        if (std::fabs(deltaRotateSpeed) < kSlowSpeed) multiply += kMultiplyStep;
         if (std::fabs(deltaRotateSpeed) < kStoppedSpeed) {
             isObjectStoppedToAngle = false;
             deltaRotateSpeed = 0.f;
-            multiplay = kDefaultMultiplay;
+            multiply = kDefaultMultiply;
             isObjectRotate = false;
             isObjectStopped = false;
         }
     } else if (isObjectStarted) {
         isLerpSpeed = true;
-        deltaRotateSpeed = engine::MathUtil::Lerp(deltaRotateSpeed, rotateSpeed, dt * multiplay);
+        deltaRotateSpeed = engine::MathUtil::Lerp(deltaRotateSpeed, rotateSpeed, dt * multiply);
         const float diff = std::fabs(std::fabs(deltaRotateSpeed) - std::fabs(rotateSpeed));
-        if (diff < kSlowSpeed) multiplay += kMultiplayStep;
+        if (diff < kSlowSpeed) multiply += kMultiplyStep;
         if (diff < kStoppedSpeed) {
             deltaRotateSpeed = rotateSpeed;
-            multiplay = kDefaultMultiplay;
+            multiply = kDefaultMultiply;
             isObjectStarted = false;
         }
     } else {
@@ -284,7 +284,7 @@ void ObjectGameLogic::ActivateTargetObj(bool isActive, bool isBigTarget) {
     marker->SetActive(isActive);
     if (auto* circle = marker->GetComponent<engine::CircleShape>())
         circle->radius =
-            isActive && isBigTarget ? BigTargetRadius(Utils::GetScreneRatio()) : FieldTuning::kTargetObjSmallRadius;
+            isActive && isBigTarget ? BigTargetRadius(Utils::GetScreenRatio()) : FieldTuning::kTargetObjSmallRadius;
 }
 
 void ObjectGameLogic::PausedTimePlanetObj(bool isPaused) {

@@ -21,7 +21,7 @@ class Image;
 /// and owns the marker and the links to its special parts. Runs once per frame.
 class ObjectGameLogic : public engine::Component {
 public:
-    static constexpr float kDefaultMultiplay = 3.f;
+    static constexpr float kDefaultMultiply = 3.f;
     static constexpr float kAngleTolerance = 2.f;
     static constexpr float kGeyserRespawnAngle = 45.f;
     static constexpr float kTrexRespawnAngle = 335.f;
@@ -35,7 +35,7 @@ public:
     engine::Ref<engine::Entity> bubblePlanetPiecesCnt, icePlanetPiecesCnt, geyserPlanetPiecesCnt, trexPlanetPiecesCnt;
     float rotateSpeed = 0.f;
     float deltaRotateSpeed = 0.f;
-    float multiplay = kDefaultMultiplay;
+    float multiply = kDefaultMultiply;
     float deltaPosX = 0.f, deltaPosY = 0.f, startPosY = 0.f;
     engine::Vec3 globalPosition{};
     int objectIndex = 0;
@@ -78,8 +78,8 @@ public:
     bool IsPlanetOnCurrentAngle(float angle) const;
     /// Field state "Stop": an instant stop.
     void StoppedRotateObject();
-    /// Field state "Pause": an eased stop with lerp factor multiplaySpeed.
-    void PausedRotateObject(float multiplaySpeed, bool _isRespawn);
+    /// Field state "Pause": an eased stop with lerp factor multiplySpeed.
+    void PausedRotateObject(float multiplySpeed, bool _isRespawn);
     /// Field state "Start": an eased start.
     void StartedRotateObject();
     void StoppedRotateToAngle(float angle);

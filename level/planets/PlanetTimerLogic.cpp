@@ -46,14 +46,14 @@ void PlanetTimerLogic::Update() {
 }
 
 void PlanetTimerLogic::InitCounterObjParam(float posX, float time, const std::string& tag, const std::string& strInd,
-                                           Entity* plantObj) {
+                                           Entity* planetObj) {
     if (!_transform) OnCreate();
     beatScale = 1.f;
     _transform->scale = {1, 1, 1};
     _transform->localPosition = {posX, 0, 0};
     _timerCount = time;
     UpdateTextField();
-    _curPlantObj = plantObj;
+    _curPlanetObj = planetObj;
     _planetTag = tag;
     if (tag == FieldTags::kIcePlanet) {
         if (auto* img = _image.get()) {
@@ -130,16 +130,16 @@ engine::Routine PlanetTimerLogic::TimerCoroutine() {
         Entity* player = Entity::FindWithTag(FieldTags::kPlayer);
         if (_planetTag == FieldTags::kBombPlanet) {
             if (screen)
-                screen->StartGameCompleteEffectOnField(ResultNames::kBombPlanet, _curPlantObj.get(), player, false);
+                screen->StartGameCompleteEffectOnField(ResultNames::kBombPlanet, _curPlanetObj.get(), player, false);
             AudioManager::PlaySound(SoundIds::kBoomPlanetSound);
         } else if (_planetTag == FieldTags::kIcePlanet) {
             if (LevelHooks::Get().iceTimerFiredHook) {
                 LevelHooks::Get().iceTimerFiredHook(*this);
             } else if (screen) {
                 Entity* pieces = nullptr;
-                if (Entity* planet = _curPlantObj.get())
+                if (Entity* planet = _curPlanetObj.get())
                     if (auto* logic = planet->GetComponent<ObjectGameLogic>()) pieces = logic->icePlanetPiecesCnt.get();
-                screen->StartGameCompleteEffectOnField(ResultNames::kIcePlanet, pieces ? pieces : _curPlantObj.get(),
+                screen->StartGameCompleteEffectOnField(ResultNames::kIcePlanet, pieces ? pieces : _curPlanetObj.get(),
                                                        player, false);
             }
         }

@@ -24,7 +24,7 @@ public:
     static constexpr float kBeatFallPerSecond = 1.f;
 
     float _timerCount = 0.f;
-    engine::Ref<engine::Entity> _curPlantObj;
+    engine::Ref<engine::Entity> _curPlanetObj;
     std::string icePlanetTimerSpr = "timer_ice";
     std::string bombPlanetTimerSpr = "timer_bomb";
     bool isTimerWork = false;
@@ -48,7 +48,7 @@ public:
     void Update() override;
 
     void InitCounterObjParam(float posX, float time, const std::string& tag, const std::string& strInd,
-                             engine::Entity* plantObj);
+                             engine::Entity* planetObj);
     void StartTimer();
     void StopTimer();
     void PausedTimer();

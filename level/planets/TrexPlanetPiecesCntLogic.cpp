@@ -33,12 +33,12 @@ void TrexPlanetPiecesCntLogic::InitTrexPlanetPiecesObj(Entity* /*instPlanetCntOb
     entity().SetName(instPlanetObj.name() + Names::kPiecesCntSuffix);
     // A head from the pool has swallowed no one on this planet yet.
     isPlayerOnPlanet = isRewindActivate = isTrexPlanetActivate = false;
-    collaiderObj = nullptr;
+    colliderObj = nullptr;
     if (Entity* holder = AnimPlayerCnt.get()) EnableObject::Of(*holder).Enable(false);
     PlayIdle();
 }
 
-void TrexPlanetPiecesCntLogic::TirexPlanetActivate(Entity* curObj, Entity* playerObj) {
+void TrexPlanetPiecesCntLogic::TrexPlanetActivate(Entity* curObj, Entity* playerObj) {
     if (isTrexPlanetActivate) return;
     isTrexPlanetActivate = true;
     if (auto* skin = setUserSkin.get()) {

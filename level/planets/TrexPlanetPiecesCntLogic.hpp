@@ -24,14 +24,14 @@ public:
     bool isPlayerOnPlanet = false;
     bool isRewindActivate = false;
     bool isTrexPlanetActivate = false;
-    engine::Ref<engine::Entity> collaiderObj;
+    engine::Ref<engine::Entity> colliderObj;
     engine::Transform* _transform = nullptr;
 
     void OnCreate() override;
     void Start() override;
 
     void InitTrexPlanetPiecesObj(engine::Entity* instPlanetCntObj, engine::Entity& instPlanetObj);
-    void TirexPlanetActivate(engine::Entity* curObj, engine::Entity* playerObj);
+    void TrexPlanetActivate(engine::Entity* curObj, engine::Entity* playerObj);
     void RespawnTrexPlanet();
     void UpdateTrexPlanetRotateState() {}
 

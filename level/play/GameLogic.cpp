@@ -43,7 +43,7 @@ engine::Entity& GameLogic::CreateTapButton(engine::Entity& gameField, GameScreen
         if (auto* l = logic.get()) l->ClickOnField();
     });
     screen.GameField = &gameField;
-    screen.GameFieldCkickBtn = &btnObj;
+    screen.GameFieldClickBtn = &btnObj;
     btnObj.SetActive(false);
     return btnObj;
 }
@@ -75,8 +75,8 @@ void GameLogic::ClickOnField() {
             if (TutorialFlags::isDynamicTutorialActive && ogl->isObjectFixedStop && !TutorialFlags::isTutorialActive)
                 ogl->isObjectFixedStop = false;
             if (SlowMobiusSkillLogic::isRewindSystemActive) {
-                SlowMobiusSkillLogic::StopClearLongRewidingData();
-                SlowMobiusSkillLogic::ClearRewidingDataList(false);
+                SlowMobiusSkillLogic::StopClearLongRewindingData();
+                SlowMobiusSkillLogic::ClearRewindingDataList(false);
             }
         }
     }

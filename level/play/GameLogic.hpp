@@ -22,7 +22,7 @@ public:
 
     /// Builds the full-screen tap button as the last child of the field object (so it lies
     /// over the field's objects), wires it to ClickOnField and hands it to the screen's lock
-    /// (GameFieldCkickBtn). It starts inactive: the field is locked until the first unlock.
+    /// (GameFieldClickBtn). It starts inactive: the field is locked until the first unlock.
     static engine::Entity& CreateTapButton(engine::Entity& gameField, GameScreen& screen);
 
     /// Launches the player (none, or already flying: nothing).

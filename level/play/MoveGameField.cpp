@@ -26,11 +26,11 @@ float EntryNumber(const engine::Json& arr, int index, const char* key) {
 void MoveGameField::Start() {
     _transform = &transform();
     _createGameField = entity().GetComponent<CreateGameField>();
-    if (_createGameField) _predictionInd = _createGameField->objectBeforActive;
+    if (_createGameField) _predictionInd = _createGameField->objectBeforeActive;
 }
 
 void MoveGameField::StartMoveField(engine::Vec3 finishPosition, const std::string& planetTag, engine::Entity* playerObj,
-                                   bool isRespawn, bool isStartApper) {
+                                   bool isRespawn, bool isStartAppear) {
     startPosition = transform().localPosition;
     fieldMoveSpeed = 1.f;
     startTime = static_cast<float>(engine::GameClock::elapsed);
@@ -46,7 +46,7 @@ void MoveGameField::StartMoveField(engine::Vec3 finishPosition, const std::strin
         case Utils::LevelType::OpenSpaceLevel:
             // The open field centres the planet both ways; the appearance and the respawn's own
             // call (no player) do not move it.
-            if (playerObj && !isStartApper) {
+            if (playerObj && !isStartAppear) {
                 float y =
                     planetTag == FieldTags::kHomePlanet ? -(finishPosition.y + kPlanetScreenOffset) : -finishPosition.y;
                 endPosition = {-finishPosition.x, y, startPosition.z};
@@ -75,8 +75,8 @@ void MoveGameField::Update() {
         speed = (static_cast<float>(engine::GameClock::elapsed) - startTime) / kScrollDuration;
         float x = SmoothStep(startPosition.x, endPosition.x, speed);
         float y = SmoothStep(startPosition.y, endPosition.y, speed);
-        curMovePoin = {x, y, endPosition.z};
-        _transform->localPosition = curMovePoin;
+        curMovePoint = {x, y, endPosition.z};
+        _transform->localPosition = curMovePoint;
         if (engine::Vec3::Distance(_transform->localPosition, endPosition) < 1.f) {
             _transform->localPosition = endPosition;
             isGameFieldMove = false;

@@ -26,7 +26,7 @@ public:
     float startTime = 0.f;
     float speed = 0.f;
     float newSpeed = 0.f;
-    engine::Vec3 curMovePoin{};
+    engine::Vec3 curMovePoint{};
 
     void Start() override;
     void Update() override;
@@ -34,7 +34,7 @@ public:
     /// Starts a scroll towards the planet at finishPosition (its level-file position).
     /// playerObj may be null (respawn); isRespawn scrolls even downwards.
     void StartMoveField(engine::Vec3 finishPosition, const std::string& planetTag, engine::Entity* playerObj,
-                        bool isRespawn, bool isStartApper);
+                        bool isRespawn, bool isStartAppear);
     /// Developer move-back to row newObjIndex of a checkpoint level.
     void StartMoveBackField(int newObjIndex);
 

@@ -103,7 +103,7 @@ void TrajectoryLogic::GenerateTrajectory() {
     engine::Affine2 toParent{};
     if (auto* p = line->transform().parent()) toParent = p->WorldMatrix().Inverse();
 
-    const float speed = pgl->SpeedScaleIndex * static_cast<float>(pgl->multiplaySpeed);
+    const float speed = pgl->SpeedScaleIndex * static_cast<float>(pgl->multiplySpeed);
     // Written over the line's own points: every physics step redraws it.
     std::vector<engine::Vec2>& pts = lr->points;
     pts.resize(kPointCount);

@@ -137,7 +137,7 @@ void PlayerGameLogic::StepFlightOrFall(float dt, bool& stop) {
     if (isPlayerMove) {
         PlayerGravitySetState(gravityState[0]);
         _transform->localPosition = StepTowards(_transform->localPosition, EndPosition,
-                                                SpeedScaleIndex * dt * static_cast<float>(multiplaySpeed));
+                                                SpeedScaleIndex * dt * static_cast<float>(multiplySpeed));
         isPlayerFall = false;
         fallAccelerationCount = 1.f;
         return;
@@ -150,13 +150,13 @@ void PlayerGameLogic::StepFlightOrFall(float dt, bool& stop) {
     }
     PlayerGravitySetState(gravityState[1]);
     const Vec3 pos = _transform->position();
-    if (isStopedFall) {
-        _transform->SetPosition(StepTowards(pos, pos - Vec3{0, fallAccelerationCount, 0}, dt * multiplayFallSpeed));
+    if (isStoppedFall) {
+        _transform->SetPosition(StepTowards(pos, pos - Vec3{0, fallAccelerationCount, 0}, dt * multiplyFallSpeed));
         fallAccelerationCount -= TutorialFlags::isDynamicTutorialStageActive ? kBrakeStepHint : kBrakeStep;
         if (fallAccelerationCount < 0.f) fallAccelerationCount = 0.f;
     } else {
         _transform->SetPosition(
-            StepTowards(pos, pos - Vec3{0, fallAccelerationCount, 0}, dt * multiplayFallSpeed * kFallSpeedFactor));
+            StepTowards(pos, pos - Vec3{0, fallAccelerationCount, 0}, dt * multiplyFallSpeed * kFallSpeedFactor));
         float g = kFallIncrement, c = kFallCap;
         if (borderType == BorderStyles::kIce && lvlIndex != kIceBorderLevel) {
             g = kIceFallIncrement;
@@ -169,7 +169,7 @@ void PlayerGameLogic::StepFlightOrFall(float dt, bool& stop) {
     if (TutorialFlags::isDynamicTutorialActive) {
         auto [found, target] = ShowPlayerTargetRayCast(false);
         if (found && target) {
-            if (GameScreen* screen = GameScreen::Get()) screen->StartDynamicTutorialOnLooseTriggerBorder(target);
+            if (GameScreen* screen = GameScreen::Get()) screen->StartDynamicTutorialOnLoseTriggerBorder(target);
             if (target->CompareTag(FieldTags::kIcePlanet))
                 if (auto* logic = target->GetComponent<ObjectGameLogic>())
                     if (Entity* t = logic->timerObject.get())
@@ -182,7 +182,7 @@ void PlayerGameLogic::StepGlideUp(float dt) {
     PlayerGravitySetState(gravityState[1]);
     const Vec3 pos = _transform->position();
     _transform->SetPosition(
-        StepTowards(pos, pos + Vec3{0, fallAccelerationCount, 0}, dt * multiplayFallSpeed * kFallSpeedFactor));
+        StepTowards(pos, pos + Vec3{0, fallAccelerationCount, 0}, dt * multiplyFallSpeed * kFallSpeedFactor));
     fallAccelerationCount += kGlideUpIncrement;
     if (fallAccelerationCount > kFallCap) fallAccelerationCount = kGlideUpJump;
     auto [found, target] = ShowPlayerTargetRayCast(true);
@@ -194,7 +194,7 @@ void PlayerGameLogic::StepGlideUp(float dt) {
 
 void PlayerGameLogic::StepDisappear(float dt) {
     const Vec3 pos = _transform->position();
-    _transform->SetPosition(StepTowards(pos, pos + Vec3{0, kDisappearRise, 0}, dt * multiplayDisapperSpeed * 2.f));
+    _transform->SetPosition(StepTowards(pos, pos + Vec3{0, kDisappearRise, 0}, dt * multiplyDisappearSpeed * 2.f));
     if (auto* img = _image.get()) {
         const float alphaBefore = img->color.a;
         engine::Color target = img->color;
@@ -208,7 +208,7 @@ void PlayerGameLogic::StepDisappear(float dt) {
 
 void PlayerGameLogic::StepAppear(float dt) {
     const Vec3 pos = _transform->position();
-    _transform->SetPosition(StepTowards(pos, pos - Vec3{0, kAppearDrop, 0}, dt * multiplayDisapperSpeed * 2.f));
+    _transform->SetPosition(StepTowards(pos, pos - Vec3{0, kAppearDrop, 0}, dt * multiplyDisappearSpeed * 2.f));
     if (auto* img = _image.get()) {
         engine::Color target = img->color;
         target.a = 1.f;
@@ -217,15 +217,15 @@ void PlayerGameLogic::StepAppear(float dt) {
 }
 
 void PlayerGameLogic::StepDragOut(float dt) {
-    _transform->SetPosition(StepTowards(_transform->position(), DragOutPosition, dt * multiplayDragOutSpeed));
+    _transform->SetPosition(StepTowards(_transform->position(), DragOutPosition, dt * multiplyDragOutSpeed));
     _transform->Rotate(DragOutAngle * dt);
     isPlayerFall = false;
     fallAccelerationCount = 1.f;
-    multiplayDragOutSpeed += kDragOutSpeedStep;
+    multiplyDragOutSpeed += kDragOutSpeedStep;
 }
 
 void PlayerGameLogic::StepArrive(float dt) {
-    _transform->SetPosition(StepTowards(_transform->position(), PlanetPosition, dt * multiplayArriveSpeed));
+    _transform->SetPosition(StepTowards(_transform->position(), PlanetPosition, dt * multiplyArriveSpeed));
     _transform->Rotate(PlanetArriveAngle * dt);
     isPlayerFall = false;
     fallAccelerationCount = 1.f;
@@ -246,7 +246,7 @@ void PlayerGameLogic::PlayerGravitySetState(const std::string& state) {
         if (rb) rb->constraints = engine::Body::None;
         if (force) {
             const float g = Utils::isOpenSpaceLevel() ? kGravityOpenSpace : kGravityLevel;
-            const float ratio = Utils::GetScreneRatio() > 0.f ? Utils::GetScreneRatio() : 1080.f / 1920.f;
+            const float ratio = Utils::GetScreenRatio() > 0.f ? Utils::GetScreenRatio() : 1080.f / 1920.f;
             force->force = {0.f, g * ratio / kForceScreenBase};
             force->SetEnabled(true);
         }
@@ -261,9 +261,9 @@ void PlayerGameLogic::PlayerGravitySetState(const std::string& state) {
 
 engine::Shape* PlayerGameLogic::OwnCollider() const { return entity().GetComponent<engine::CircleShape>(); }
 
-bool PlayerGameLogic::IsCurObjectAllOnScreen(const engine::Shape& planet, Vec3 offcet) const {
+bool PlayerGameLogic::IsCurObjectAllOnScreen(const engine::Shape& planet, Vec3 offset) const {
     engine::Bounds2D b = planet.bounds();
-    b.center -= offcet.xy();
+    b.center -= offset.xy();
     return planes.Intersects(b);
 }
 
@@ -300,7 +300,7 @@ std::pair<bool, Entity*> PlayerGameLogic::ShowPlayerTargetRayCast(bool isMoveUp)
                 if (auto* logic = planet->GetComponent<ObjectGameLogic>()) logic->ActivateTargetObj(false, false);
             return {true, planet};
         }
-        SlowMobiusSkillLogic::ClearRewidingDataList(true);
+        SlowMobiusSkillLogic::ClearRewindingDataList(true);
     }
     return {false, nullptr};
 }
@@ -329,19 +329,19 @@ double PlayerGameLogic::CalculateAngleRotate(Entity& planet, Entity& player) {
     if (lengths > 0.0)
         theta = std::acos(std::clamp((ux * vx + uy * vy) / lengths, -1.0, 1.0)) * 180.0 / 3.14159265358979323846;
     // Halves go to the even neighbour (the default rounding mode).
-    return std::nearbyint(CorrectAngleByKvadrant(C, A, theta));
+    return std::nearbyint(CorrectAngleByQuadrant(C, A, theta));
 }
 
-double PlayerGameLogic::CorrectAngleByKvadrant(Vec3 pointC, Vec3 pointA, double angleGradus) const {
+double PlayerGameLogic::CorrectAngleByQuadrant(Vec3 pointC, Vec3 pointA, double angleDegrees) const {
     if (pointC.y == pointA.y) return 0.0;
     if (pointC.x < pointA.x) {
-        if (MoveVector == "MoveUp") return 180.0 - angleGradus;
-        if (MoveVector == "MoveDown") return angleGradus;
+        if (MoveVector == "MoveUp") return 180.0 - angleDegrees;
+        if (MoveVector == "MoveDown") return angleDegrees;
         return 0.0;
     }
     if (pointC.x > pointA.x) {
-        if (MoveVector == "MoveUp") return 180.0 + angleGradus;
-        if (MoveVector == "MoveDown") return -angleGradus;
+        if (MoveVector == "MoveUp") return 180.0 + angleDegrees;
+        if (MoveVector == "MoveDown") return -angleDegrees;
         return 0.0;
     }
     return 0.0;
@@ -358,7 +358,7 @@ void PlayerGameLogic::CreatePlayerDragOutEffect(Entity* /*curDragOutObj*/) {
         DragOutPosition = P - Vec3{kDragOutDistance, 0, 0};
         DragOutAngle = 90.f;
     }
-    multiplayDragOutSpeed = kDragOutStartSpeed;
+    multiplyDragOutSpeed = kDragOutStartSpeed;
     isPlayerDragOut = true;
     StartRoutine("CoroutineStartDragOutDelay", CoroutineStartDragOutDelay(kDragOutDelay));
 }

@@ -53,14 +53,14 @@ public:
     bool isPlayerAppear = false;
     bool isStartAppear = false;    ///< the running appearance is the level's first
     bool isPlayerOnObject = false; ///< landed on the try's "currentObjectName"
-    bool isStopedFall = false;     ///< brake of the fall (tutorial)
+    bool isStoppedFall = false;    ///< brake of the fall (tutorial)
     bool isPlayerRewindTime = false;
     bool isPaused = false; ///< written by the field states
-    int multiplaySpeed = 900;
-    int multiplayDragOutSpeed = 100;
-    int multiplayArriveSpeed = kArriveSpeed;
-    int multiplayFallSpeed = 210;
-    int multiplayDisapperSpeed = 100;
+    int multiplySpeed = 900;
+    int multiplyDragOutSpeed = 100;
+    int multiplyArriveSpeed = kArriveSpeed;
+    int multiplyFallSpeed = 210;
+    int multiplyDisappearSpeed = 100;
     engine::Ref<engine::Entity> playerObject; ///< the player itself
     engine::Ref<engine::Entity> magnittoPtcObj;
     engine::Ref<engine::Entity> obstacleKillerOtcObj;
@@ -97,13 +97,13 @@ public:
     std::pair<bool, engine::Entity*> ShowPlayerTargetRayCast(bool isMoveUp);
     /// Starts the glide up a border; callback gets the planet the aim test found.
     void StartMoveUpOnBorder(std::function<void(engine::Entity*)> callback);
-    /// True when the collider's bounds, centre moved by -offcet, lie in or cross the screen.
-    bool IsCurObjectAllOnScreen(const engine::Shape& planet, engine::Vec3 offcet) const;
+    /// True when the collider's bounds, centre moved by -offset, lie in or cross the screen.
+    bool IsCurObjectAllOnScreen(const engine::Shape& planet, engine::Vec3 offset) const;
     /// "RightBorder" when the player's local x > 0, else "LeftBorder".
     std::string GetCurrentBorderTag() const;
     /// The landing angle on the planet the player is now a child of, rounded half to even.
     double CalculateAngleRotate(engine::Entity& planet, engine::Entity& player);
-    double CorrectAngleByKvadrant(engine::Vec3 pointC, engine::Vec3 pointA, double angleGradus) const;
+    double CorrectAngleByQuadrant(engine::Vec3 pointC, engine::Vec3 pointA, double angleDegrees) const;
     /// Pushes the player sideways off the field for 1 s, then hides or destroys it.
     void CreatePlayerDragOutEffect(engine::Entity* curDragOutObj);
     void ActivateBorderGlideParticle(engine::Entity& borderGameObj, bool isActive);
@@ -117,12 +117,12 @@ public:
     void StartGameCompleteEffectOnField(const std::string& completeType, engine::Entity* curObj,
                                         engine::Entity* playerObj);
     /// Collects, once each, every pickup of the game screen's pull list still alive.
-    void CaughtPursuitObject(GameScreen& gameScreneLogic);
-    void СaughtCoinObject(engine::Entity& curObj);
-    void СaughtAddedCoinObject(engine::Entity& curObj);
-    void СaughtKeyObject(engine::Entity& curObj);
+    void CaughtPursuitObject(GameScreen& gameScreenLogic);
+    void CaughtCoinObject(engine::Entity& curObj);
+    void CaughtAddedCoinObject(engine::Entity& curObj);
+    void CaughtKeyObject(engine::Entity& curObj);
     /// Writes the play state into the try's record and makes planet the current object.
-    void SerelizeGameData(engine::Entity& planet, float newAngle, engine::Vec3 endPosition);
+    void SerializeGameData(engine::Entity& planet, float newAngle, engine::Vec3 endPosition);
     /// rotateSpeed and defaultRotateSpeed of the object take its arrivedRotateSpeed.
     static void ChangeObjectRotateSpeed(engine::Entity& go);
     /// Opens the result dialog after 0.5 s (GameScreen::ShowFailDialog); nothing in the game calls it.

@@ -177,7 +177,7 @@ void PlayerGameLogic::LandOnObject(Entity& planet, const std::string& tag) {
     if (logic)
         if (CreateGameField* builder = CreateGameField::Get()) {
             builder->activeObjectIndex = logic->objectIndex;
-            if (builder->prevAtiveObjIndex < logic->objectIndex) builder->UpdateObjectFieldState(logic->objectIndex);
+            if (builder->prevActiveObjIndex < logic->objectIndex) builder->UpdateObjectFieldState(logic->objectIndex);
         }
 
     if (tag == FieldTags::kCheckPointPlanet && logic) {
@@ -216,7 +216,7 @@ void PlayerGameLogic::LandOnObject(Entity& planet, const std::string& tag) {
     isPlayerRewindTime = false;
     auto* planetCollider = planet.GetComponent<engine::Shape>();
     const bool offScreen = planetCollider && !IsCurObjectAllOnScreen(*planetCollider, {0, kScreenCheckOffset, 0});
-    if (!(TutorialFlags::isDynamicTutorialActive && offScreen)) SerelizeGameData(planet, newAngle, endPosition);
+    if (!(TutorialFlags::isDynamicTutorialActive && offScreen)) SerializeGameData(planet, newAngle, endPosition);
 
     GameScreen* screen = GameScreen::Get();
     if (screen && screen->isGameCompleteActivate) return;
@@ -224,17 +224,17 @@ void PlayerGameLogic::LandOnObject(Entity& planet, const std::string& tag) {
     if (tag != FieldTags::kTrexPlanet) {
         const float off = tag == FieldTags::kAsteroid ? kAsteroidScreenCheckOffset : kScreenCheckOffset;
         if (planetCollider && !IsCurObjectAllOnScreen(*planetCollider, {0, off, 0})) {
-            SlowMobiusSkillLogic::StopClearLongRewidingData();
+            SlowMobiusSkillLogic::StopClearLongRewindingData();
             return;
         }
-        SlowMobiusSkillLogic::ClearRewidingDataList(true);
+        SlowMobiusSkillLogic::ClearRewindingDataList(true);
     }
-    SlowMobiusSkillLogic::StartClearLongRewidingData();
+    SlowMobiusSkillLogic::StartClearLongRewindingData();
 }
 
 void PlayerGameLogic::WinOnHomePlanet(Entity& planet, float newAngle, Vec3 endPosition) {
     isPlayerMove = false;
-    SerelizeGameData(planet, newAngle, endPosition);
+    SerializeGameData(planet, newAngle, endPosition);
     const bool isFirstComplete = UserDataManager::IsFirstCompleteCurrentLevel();
     UserDataManager::SetLevelState(UserDataManager::GetCurrentLevelIndex(), Utils::LevelState::Complete);
     entity().SetTag(FieldTags::kPlayerComplete);
@@ -251,7 +251,7 @@ void PlayerGameLogic::ChangeObjectRotateSpeed(Entity& go) {
         logic->rotateSpeed = logic->defaultRotateSpeed = logic->arrivedRotateSpeed;
 }
 
-void PlayerGameLogic::SerelizeGameData(Entity& planet, float newAngle, Vec3 endPosition) {
+void PlayerGameLogic::SerializeGameData(Entity& planet, float newAngle, Vec3 endPosition) {
     engine::Json& game = UserDataManager::GetGameUserData();
     if (!game.is_object()) return;
     game["currentPlayerPosition"] = PointJson(_transform->localPosition.x, _transform->localPosition.y);
@@ -276,19 +276,19 @@ void PlayerGameLogic::ShowGameComplete(const std::string& /*completeType*/) {
 void PlayerGameLogic::SteerableContact(Entity& other, const std::string& tag, int skin) {
     if (tag == FieldTags::kRightBorder || tag == FieldTags::kLeftBorder) {
         PutOnBorder(other, tag);
-    } else if (tag == LevelTags::kLooseTrigger) {
-        FailByFieldEdge(other, ResultNames::kLooseTrigger, false);
+    } else if (tag == LevelTags::kLoseTrigger) {
+        FailByFieldEdge(other, ResultNames::kLoseTrigger, false);
     } else if (tag == FieldTags::kDragOut) {
         FailByFieldEdge(other, ResultNames::kDragOut, true);
     } else if (tag == LevelTags::kTrexPlanetCaught) {
         ClearFlags();
         UserSkinManager::SetNewSkinTypeIndexForUser(kPoseCaught, entity());
-        SlowMobiusSkillLogic::StopClearLongRewidingData();
+        SlowMobiusSkillLogic::StopClearLongRewindingData();
         if (LevelHooks::Get().onTrexZone) LevelHooks::Get().onTrexZone(*this, other);
         else StartGameCompleteEffectOnField(ResultNames::kTrexPlanetCaught, &other, &entity());
     } else if (tag == LevelTags::kGeyser) {
         ClearFlags();
-        SlowMobiusSkillLogic::StopClearLongRewidingData();
+        SlowMobiusSkillLogic::StopClearLongRewindingData();
         if (LevelHooks::Get().onGeyserZone) {
             LevelHooks::Get().onGeyserZone(*this, other);
         } else {
@@ -308,13 +308,13 @@ void PlayerGameLogic::SteerableContact(Entity& other, const std::string& tag, in
 }
 
 void PlayerGameLogic::PutOnBorder(Entity& tile, const std::string& tag) {
-    if (TutorialFlags::isDynamicTutorialActive) SlowMobiusSkillLogic::ClearRewidingDataList(true);
+    if (TutorialFlags::isDynamicTutorialActive) SlowMobiusSkillLogic::ClearRewindingDataList(true);
     UserSkinManager::SetNewSkinTypeIndexForUser(kPoseBorder, entity());
     isPlayerMove = false;
     isPlayerFall = true;
     if (auto* rb = _rigidbody2D.get()) rb->velocity = {};
     CreateGameField* builder = CreateGameField::Get();
-    if (TutorialFlags::isDynamicTutorialActive && builder) builder->ActivateAllActiveTargetCollaiderObj(true);
+    if (TutorialFlags::isDynamicTutorialActive && builder) builder->ActivateAllActiveTargetColliderObj(true);
     ActivateBorderGlideParticle(tile, true);
     if (builder && builder->bordersCntObj) _transform->SetParent(&builder->bordersCntObj->transform(), true);
     const bool left = tag == FieldTags::kLeftBorder;
@@ -322,7 +322,7 @@ void PlayerGameLogic::PutOnBorder(Entity& tile, const std::string& tag) {
     _transform->localRotationZ = left ? -90.f : 90.f;
     _transform->localPosition.x = left ? -kBorderLocalX : kBorderLocalX;
     Entity* field = FieldContainer();
-    SerelizeGameData(tile, _transform->localRotationZ, field ? field->transform().localPosition : Vec3{});
+    SerializeGameData(tile, _transform->localRotationZ, field ? field->transform().localPosition : Vec3{});
 }
 
 void PlayerGameLogic::FailByFieldEdge(Entity& other, const std::string& resultName, bool dragOut) {
@@ -404,9 +404,9 @@ void PlayerGameLogic::StartGameCompleteEffectOnField(const std::string& complete
     SetTrajectory(*this, false);
 }
 
-void PlayerGameLogic::CaughtPursuitObject(GameScreen& gameScreneLogic) {
+void PlayerGameLogic::CaughtPursuitObject(GameScreen& gameScreenLogic) {
     // A copy: collecting removes entries from the screen's list while we walk it.
-    std::vector<engine::Ref<Entity>> pulled = gameScreneLogic.ActivatePursuitObjectList;
+    std::vector<engine::Ref<Entity>> pulled = gameScreenLogic.ActivatePursuitObjectList;
     std::vector<Entity*> done;
     for (auto& ref : pulled) {
         Entity* o = ref.get();
@@ -420,12 +420,12 @@ void PlayerGameLogic::CaughtPursuitObject(GameScreen& gameScreneLogic) {
 void PlayerGameLogic::CollectPickup(Entity& other, const std::string& tag) {
     GameScreen* screen = GameScreen::Get();
     if (screen) screen->RemoveActivatePursuitObject(&other);
-    if (tag == FieldTags::kCoin) СaughtCoinObject(other);
-    else if (tag == LevelTags::kAddedCoin) СaughtAddedCoinObject(other);
-    else if (tag == FieldTags::kKey) СaughtKeyObject(other);
+    if (tag == FieldTags::kCoin) CaughtCoinObject(other);
+    else if (tag == LevelTags::kAddedCoin) CaughtAddedCoinObject(other);
+    else if (tag == FieldTags::kKey) CaughtKeyObject(other);
 }
 
-void PlayerGameLogic::СaughtCoinObject(Entity& curObj) {
+void PlayerGameLogic::CaughtCoinObject(Entity& curObj) {
     if (LevelHooks::Get().stopPursuit) LevelHooks::Get().stopPursuit(curObj);
     engine::Json& game = UserDataManager::GetGameUserData();
     if (!game.is_object()) return;
@@ -443,7 +443,7 @@ void PlayerGameLogic::СaughtCoinObject(Entity& curObj) {
     if (LevelHooks::Get().updateStarPanel) LevelHooks::Get().updateStarPanel();
 }
 
-void PlayerGameLogic::СaughtAddedCoinObject(Entity& curObj) {
+void PlayerGameLogic::CaughtAddedCoinObject(Entity& curObj) {
     engine::Json& game = UserDataManager::GetGameUserData();
     if (!game.is_object()) return;
     game["collectAddedCoinsInLevel"] = SaveJson::Int32(SaveJson::Get(game, "collectAddedCoinsInLevel")) + 1;
@@ -452,7 +452,7 @@ void PlayerGameLogic::СaughtAddedCoinObject(Entity& curObj) {
     if (LevelHooks::Get().updateStarPanel) LevelHooks::Get().updateStarPanel();
 }
 
-void PlayerGameLogic::СaughtKeyObject(Entity& curObj) {
+void PlayerGameLogic::CaughtKeyObject(Entity& curObj) {
     if (LevelHooks::Get().stopPursuit) LevelHooks::Get().stopPursuit(curObj);
     engine::Json& game = UserDataManager::GetGameUserData();
     if (!game.is_object()) return;

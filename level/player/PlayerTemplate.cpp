@@ -87,9 +87,9 @@ engine::Entity& Build(engine::Entity* parent) {
     // A flight bent by the field's force needs more speed to reach the next planet.
     const engine::Json& user = Utils::GetCurrentUserParamUserData();
     const bool gravity = user.is_object() && SaveJson::Bool(SaveJson::Get(user, "isGravetyActivate"));
-    logic.multiplaySpeed = gravity ? FieldTuning::kPlayerMultiplaySpeedWithGravity : FieldTuning::kPlayerMultiplaySpeed;
-    logic.multiplayFallSpeed = FieldTuning::kPlayerMultiplayFallSpeed;
-    logic.multiplayDisapperSpeed = FieldTuning::kPlayerMultiplayDisapperSpeed;
+    logic.multiplySpeed = gravity ? FieldTuning::kPlayerMultiplySpeedWithGravity : FieldTuning::kPlayerMultiplySpeed;
+    logic.multiplyFallSpeed = FieldTuning::kPlayerMultiplyFallSpeed;
+    logic.multiplyDisappearSpeed = FieldTuning::kPlayerMultiplyDisappearSpeed;
     logic.PlanetArriveAngle = FieldTuning::kPlayerArriveAngle;
     logic.playerObject = &player;
     logic.glidePtcTbl = std::move(glide);

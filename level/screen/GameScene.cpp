@@ -38,9 +38,9 @@ constexpr int kFieldCanvasOrder = -1;
 
 // The triggers around the visible field that end a try when the player leaves it. They sit
 // on the screen, not on the moving field.
-void MakeLooseTrigger(engine::Entity& parent, const std::string& name, engine::Vec2 pos, engine::Vec2 size) {
+void MakeLoseTrigger(engine::Entity& parent, const std::string& name, engine::Vec2 pos, engine::Vec2 size) {
     auto& o = engine::Entity::Create(name, &parent);
-    o.SetTag(LevelTags::kLooseTrigger);
+    o.SetTag(LevelTags::kLoseTrigger);
     o.transform().localPosition = {pos.x, pos.y, 0};
     auto& box = o.AddComponent<engine::BoxShape>();
     box.size = size;
@@ -85,10 +85,10 @@ void Build() {
     gameLogic.MoveFieldCntObj = &move;
     screen.MoveFieldCntObj = &move;
 
-    MakeLooseTrigger(gameField, "DownLooseTrigger", {0, -1160}, {2400, 200});
-    MakeLooseTrigger(gameField, FieldTags::kUpLooseTrigger, {0, 1160}, {2400, 200});
-    MakeLooseTrigger(gameField, "LeftLooseTrigger", {-700, 0}, {200, 2600});
-    MakeLooseTrigger(gameField, "RightLooseTrigger", {700, 0}, {200, 2600});
+    MakeLoseTrigger(gameField, "DownLooseTrigger", {0, -1160}, {2400, 200});
+    MakeLoseTrigger(gameField, FieldTags::kUpLoseTrigger, {0, 1160}, {2400, 200});
+    MakeLoseTrigger(gameField, "LeftLooseTrigger", {-700, 0}, {200, 2600});
+    MakeLoseTrigger(gameField, "RightLooseTrigger", {700, 0}, {200, 2600});
 
     auto& pointer = TargetPointerLogic::Create(gameField);
     builder.targetPointerObj = &pointer;

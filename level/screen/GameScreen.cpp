@@ -145,7 +145,7 @@ void GameScreen::OnDestroy() {
 void GameScreen::LockGameFieldBtn(Entity* playerObj) {
     GameFieldUnlock = false;
     SetButtonInteractable(PauseBtnObj.get(), false);
-    if (auto* btn = GameFieldCkickBtn.get()) btn->SetActive(false);
+    if (auto* btn = GameFieldClickBtn.get()) btn->SetActive(false);
     if (playerObj && playerObj->CompareTag(FieldTags::kPlayer)) SetPlayerCollider(playerObj, false);
 }
 
@@ -154,7 +154,7 @@ void GameScreen::UnlockGameFieldBtn(Entity* playerObj) {
     if (TutorialFlags::isTutorialActive) return;
     GameFieldUnlock = true;
     SetButtonInteractable(PauseBtnObj.get(), true);
-    if (auto* btn = GameFieldCkickBtn.get()) btn->SetActive(true);
+    if (auto* btn = GameFieldClickBtn.get()) btn->SetActive(true);
     SetPlayerCollider(playerObj, true);
 }
 
@@ -227,9 +227,9 @@ void GameScreen::CloseLevelRestartDialog() {
         if (auto* dialog = d->GetComponent<LevelStartDialog>()) dialog->CloseDialogBtnClickHandler();
 }
 
-void GameScreen::GameScreneOpenBankDialogClickHandler() { GameScreneOpenBankDialog({}); }
+void GameScreen::GameScreenOpenBankDialogClickHandler() { GameScreenOpenBankDialog({}); }
 
-void GameScreen::GameScreneOpenBankDialog(std::function<void(bool)> callback) {
+void GameScreen::GameScreenOpenBankDialog(std::function<void(bool)> callback) {
     if (LevelHooks::Get().openBankDialog) {
         LevelHooks::Get().openBankDialog(BankDialogObj.get(), std::move(callback));
         return;
@@ -239,15 +239,15 @@ void GameScreen::GameScreneOpenBankDialog(std::function<void(bool)> callback) {
     if (callback) callback(false);
 }
 
-void GameScreen::GameScreneOpenEnergyDialogClickHandler() { GameScreneOpenEnergyDialog({}); }
+void GameScreen::GameScreenOpenEnergyDialogClickHandler() { GameScreenOpenEnergyDialog({}); }
 
-void GameScreen::GameScreneOpenEnergyDialog(std::function<void()> callback) {
+void GameScreen::GameScreenOpenEnergyDialog(std::function<void()> callback) {
     if (LevelHooks::Get().openEnergyDialog)
         LevelHooks::Get().openEnergyDialog(BuyEnergyDialogObj.get(), std::move(callback));
     else engine::Log::Warning("GameScreen: no energy dialog in this build");
 }
 
-void GameScreen::GameScreneOpenBuyLifeDialogClickHandler() {
+void GameScreen::GameScreenOpenBuyLifeDialogClickHandler() {
     if (LevelHooks::Get().openBuyLifeDialog) LevelHooks::Get().openBuyLifeDialog(BuyLifeDialogObj.get());
     else engine::Log::Warning("GameScreen: no lives dialog in this build");
 }
@@ -279,8 +279,8 @@ void GameScreen::HidePausePanelIfNeed() {
 
 // ---- leaving the level ------------------------------------------------------------------------
 
-void GameScreen::CorrectFadeOutDeley() {
-    if (CoinsCollectInLevelCount != 0) deleyFadeOutGameScene = deleyRestartLevel;
+void GameScreen::CorrectFadeOutDelay() {
+    if (CoinsCollectInLevelCount != 0) delayFadeOutGameScene = delayRestartLevel;
 }
 
 void GameScreen::LockAddsBtn() {
@@ -298,7 +298,7 @@ bool GameScreen::BeginLeaving() {
     leaving_ = true;
     if (Entity* lock = LockBtnObj.get()) lock->SetActive(true);
     LockAddsBtn();
-    CorrectFadeOutDeley();
+    CorrectFadeOutDelay();
     return true;
 }
 
@@ -312,12 +312,12 @@ void GameScreen::RestartThisLevel() {
 
 engine::Routine GameScreen::CoroutineGotoSelector() {
     if (Entity* lock = LockBtnObj.get()) lock->SetActive(true);
-    co_await engine::WaitSeconds(deleyFadeOutGameScene);
+    co_await engine::WaitSeconds(delayFadeOutGameScene);
     FadeManager::FadeToScene(ScreenNames::kSelectorScene);
 }
 
 engine::Routine GameScreen::CoroutineRestartThisLevel() {
-    co_await engine::WaitSeconds(deleyFadeOutGameScene);
+    co_await engine::WaitSeconds(delayFadeOutGameScene);
     FadeManager::FadeToScene(ScreenNames::kGameScene);
     // Written right after the request, before the switch writes the save: the reloaded scene
     // reads it and opens the level-start dialog in restart mode.
@@ -330,7 +330,7 @@ engine::Routine GameScreen::CoroutineRestartThisLevel() {
 
 void GameScreen::FadeOut() {
     if (Entity* e = GameEnergyPanelObj.get(); e && e->isActiveInTree())
-        if (auto* logic = e->GetComponent<EnergyPanelLogic>()) logic->SerealizeEnergyPanel();
+        if (auto* logic = e->GetComponent<EnergyPanelLogic>()) logic->SerializeEnergyPanel();
     UserDataManager::SetNewSkinIndex(0);
     if (!IsRestartTry() && AudioManager::instance) AudioManager::instance->StartMusicFadeOut();
 }
@@ -346,7 +346,7 @@ void GameScreen::GameScreenStartLevelCallback() {
 }
 
 void GameScreen::SetCorrectStateGameStarPanel(int coinsInLevel) {
-    if (Entity* o = StatrPlanetObj.get())
+    if (Entity* o = StartPlanetObj.get())
         if (auto* panel = o->GetComponent<StarPanelLogic>()) panel->InitStarPanelOnGameScreen(coinsInLevel);
 }
 
@@ -373,18 +373,18 @@ void GameScreen::FoundKeyItemOnPanel(Entity* curObj) {
     Entity& icon = mim.CreateMoveItemObj(kKeyIconSprite, *curObj, *target, 1.f, kKeyIconFinishScale, *layer, 0, layer);
     auto* move = icon.GetComponent<MoveItemObject>();
     if (!move) {
-        FounKeyMoveOnFinishHandler(&icon);
+        FoundKeyMoveOnFinishHandler(&icon);
         return;
     }
     engine::Ref<GameScreen> self(this);
     move->InitMoveItemObject(
         [self](Entity& moved) {
-            if (GameScreen* s = self.get()) s->FounKeyMoveOnFinishHandler(&moved);
+            if (GameScreen* s = self.get()) s->FoundKeyMoveOnFinishHandler(&moved);
         },
         true, kKeyFlySpeed);
 }
 
-void GameScreen::FounKeyMoveOnFinishHandler(Entity* moveObj) {
+void GameScreen::FoundKeyMoveOnFinishHandler(Entity* moveObj) {
     if (Entity* k = KeyItemFoundObj.get()) k->SetActive(true);
     if (moveObj) Entity::Destroy(moveObj);
 }

@@ -20,16 +20,16 @@ class GameScreen : public engine::Component {
 public:
     /// What the in-level hint keeps between the fail and the rewind.
     struct RewindParam {
-        float deleyOpenCompleteDialog = 0.f;
+        float delayOpenCompleteDialog = 0.f;
         std::string completeType;
         std::string correctCompleteType;
         engine::Ref<engine::Entity> targetObj;
         engine::Ref<engine::Entity> curObj;
         engine::Ref<engine::Entity> completeAnimObj;
-        int dialogType = 0; ///< ActiveTutorialDialog.Type: 0 LooseTrigger, 1 LooseTriggerBorder
+        int dialogType = 0; ///< ActiveTutorialDialog.Type: 0 LoseTrigger, 1 LoseTriggerBorder
     };
-    static constexpr int kHintLooseTrigger = 0;
-    static constexpr int kHintLooseTriggerBorder = 1;
+    static constexpr int kHintLoseTrigger = 0;
+    static constexpr int kHintLoseTriggerBorder = 1;
 
     // Animation states and templates the screen plays or creates.
     static inline const std::string kMoveUpGameUIAnim = "MoveUpGameUIUpCntAnim";
@@ -45,7 +45,7 @@ public:
     engine::Ref<engine::Entity> PausePanel;      ///< carries PausePanelLogic
     engine::Ref<engine::Entity> TutorialDialogCnt;
     engine::Ref<engine::Entity> GameComplete;      ///< the result dialog
-    engine::Ref<engine::Entity> GameFieldCkickBtn; ///< the field's tap button; inactive while locked
+    engine::Ref<engine::Entity> GameFieldClickBtn; ///< the field's tap button; inactive while locked
     engine::Ref<engine::Entity> LockBtnObj;        ///< blocker shown while the level is left
     engine::Ref<engine::Entity> AddsBtnObj;
     engine::Ref<engine::Entity> RespawnDlgObj;
@@ -64,7 +64,7 @@ public:
     engine::Ref<engine::Entity> GameSceneUIPanelCnt; ///< coins and energy above a dialog (CommonDialog)
     engine::Ref<engine::Entity> InfoDialogObj;
     engine::Ref<engine::Entity> LifePanelObj;
-    engine::Ref<engine::Entity> AlianSkillCntObj;
+    engine::Ref<engine::Entity> AlienSkillCntObj;
     std::string HandPointerAnimPref = "HandPointerAnim";
     engine::Ref<engine::Entity> KeyItemFoundObj; ///< HUD key icon lit when a key arrives
     engine::Ref<MoveItemManager> moveItemManager;
@@ -86,14 +86,14 @@ public:
     engine::Json KeyFoundArray = engine::Json::array();
     std::string CompleteType;
     engine::Ref<engine::Entity> UfoAnimCnt;
-    engine::Ref<engine::Entity> StatrPlanetObj; ///< star panel holder
+    engine::Ref<engine::Entity> StartPlanetObj; ///< star panel holder
     engine::Ref<engine::Entity> GameEnergyPanelObj;
     std::string DisappearCoinPtcPref = "DisappearCoinPtc"; ///< template name of the coin burst
     engine::Ref<engine::Entity> UpUICntObj;                ///< animated up before the result dialog
     engine::Ref<engine::Entity> ActiveObject;              ///< what ended the try
-    float deleyRestartLevel = 0.7f;
-    float deleyOpenCompleteDialog = 0.5f;
-    float deleyFadeOutGameScene = 0.f;
+    float delayRestartLevel = 0.7f;
+    float delayOpenCompleteDialog = 0.5f;
+    float delayFadeOutGameScene = 0.f;
     bool isGameCompleteActivate = false; ///< a try is ending
     bool isPlayerFall = false;           ///< the player's falling flag when a fail contact came
     bool isPlayerMove = false;           ///< the player's flying flag when a fail contact came
@@ -137,11 +137,11 @@ public:
     /// The level-start dialog of a restart (the field stays locked behind it).
     void OpenLevelRestartDialog(int _passthroughIndex, bool _isRestartLevel);
     void CloseLevelRestartDialog();
-    void GameScreneOpenBankDialogClickHandler();
-    void GameScreneOpenBankDialog(std::function<void(bool)> callback);
-    void GameScreneOpenEnergyDialogClickHandler();
-    void GameScreneOpenEnergyDialog(std::function<void()> callback);
-    void GameScreneOpenBuyLifeDialogClickHandler();
+    void GameScreenOpenBankDialogClickHandler();
+    void GameScreenOpenBankDialog(std::function<void(bool)> callback);
+    void GameScreenOpenEnergyDialogClickHandler();
+    void GameScreenOpenEnergyDialog(std::function<void()> callback);
+    void GameScreenOpenBuyLifeDialogClickHandler();
     /// Creates the diary once per scene and opens it.
     void GameScreenOpenDiaryDialog();
     void OpenThisLevelOnLevelEditor();
@@ -149,11 +149,11 @@ public:
     void HidePausePanelIfNeed();
 
     // ---- leaving the level ------------------------------------------------------------
-    /// To the world map after deleyFadeOutGameScene; a second way out while one runs does nothing.
+    /// To the world map after delayFadeOutGameScene; a second way out while one runs does nothing.
     void GotoSelector();
     /// Into a restart of this level; a second way out while one runs does nothing.
     void RestartThisLevel();
-    void CorrectFadeOutDeley();
+    void CorrectFadeOutDelay();
     void LockAddsBtn();
     /// True once GotoSelector or RestartThisLevel has begun.
     bool isLeaving() const { return leaving_; }
@@ -164,14 +164,14 @@ public:
     void FadeIn();
 
     // ---- start of a try and HUD -------------------------------------------------------
-    /// Writes the current skin's name as "alianSpent" into the current try.
+    /// Writes the current skin's name as "alienSpent" into the current try.
     void GameScreenStartLevelCallback();
     void SetCorrectStateGameStarPanel(int coinsInLevel);
     /// Coin burst at a collected coin, added coin or key, plus the collect sound.
     void StartDisappearCoinEffect(engine::Entity* coinObj);
     /// A key icon flies from the key to the HUD key icon, which lights up on arrival.
     void FoundKeyItemOnPanel(engine::Entity* curObj);
-    void FounKeyMoveOnFinishHandler(engine::Entity* moveObj);
+    void FoundKeyMoveOnFinishHandler(engine::Entity* moveObj);
     /// The added-item popup's icon under the effect layer, set up but not started.
     engine::Entity* CreateAddItemAnimObj(engine::Entity& _finishObj, const std::string& _curSpr, int _order,
                                          float _speedCorrect);
@@ -198,7 +198,7 @@ public:
                                         engine::Entity* playerObj = nullptr, bool _isFirstComplete = false);
     /// Opens the result dialog after `delay` seconds (field paused, upper HUD moved away).
     void ShowFailDialog(float delay);
-    /// Opens the respawn dialog after deleyOpenCompleteDialog.
+    /// Opens the respawn dialog after delayOpenCompleteDialog.
     void ShowRespawnDlg();
     engine::Entity* CreateVictoryAnimObj();
     /// The hint dialog's close handler: starts the hint's rewind.
@@ -206,7 +206,7 @@ public:
     /// The rewind's last step: resumes play (or continues the hint) 0.02 s later.
     void FinishRewindingLogicCallback();
     /// Border hint of the first levels, started by the falling player without a fail.
-    void StartDynamicTutorialOnLooseTriggerBorder(engine::Entity* targetObj);
+    void StartDynamicTutorialOnLoseTriggerBorder(engine::Entity* targetObj);
     void RotateToTargetOnFinishHandler();
     void MovePlayerToTargetPositionOnFinishHandler(engine::Entity* targetObj);
 
@@ -224,8 +224,8 @@ private:
     engine::Routine CoroutineDelay(float delay);
     engine::Routine CoroutineShowFailDialog(float delay);
     engine::Routine CoroutineShowRespawnDialog(float delay);
-    engine::Routine CoroutineShowDynamicTutorialDialogWithDeley(int dialogType);
-    engine::Routine CoroutineStartMoveGameFieldWithDeley();
+    engine::Routine CoroutineShowDynamicTutorialDialogWithDelay(int dialogType);
+    engine::Routine CoroutineStartMoveGameFieldWithDelay();
     void SetFieldState(const std::string& state, bool isRespawn);
     /// The fail effect of a result; sets the delay and says whether the player is gone.
     engine::Entity* PlayFailEffect(const std::string& completeType, engine::Entity* curObj, engine::Entity* playerObj,

@@ -47,7 +47,7 @@ const ResultDelay kResultDelays[] = {
     {ResultNames::kBombPlanet, 2.f},        {ResultNames::kTrexPlanetCaught, 2.5f},
     {ResultNames::kGeyser, 2.5f},           {ResultNames::kObstacleTulip, 2.f},
     {ResultNames::kObstacleMrGreen, 2.f},   {ResultNames::kObstacleCrystal, 1.4f},
-    {ResultNames::kObstacleLightning, 2.f}, {ResultNames::kLooseTrigger, 0.4f},
+    {ResultNames::kObstacleLightning, 2.f}, {ResultNames::kLoseTrigger, 0.4f},
     {ResultNames::kDragOut, 1.f},
 };
 
@@ -102,7 +102,7 @@ void GameScreen::StartGameCompleteEffectOnField(const std::string& completeType,
                                                 bool _isFirstComplete) {
     PlayerGameLogic* pgl = PlayerLogic(playerObj);
     if (pgl) pgl->DeactivateBorderGlideParticle();
-    SlowMobiusSkillLogic::StopClearLongRewidingData();
+    SlowMobiusSkillLogic::StopClearLongRewindingData();
     isGameCompleteActivate = true;
     tryEndTime_ = engine::GameClock::elapsed;
 
@@ -125,9 +125,9 @@ void GameScreen::StartGameCompleteEffectOnField(const std::string& completeType,
         for (const auto& id : KeyFoundArray)
             if (id.is_string())
                 UserDataManager::SetFoundKey(level, id.get<std::string>(), Utils::StarState::CollectInLevel);
-        deleyOpenCompleteDialog = FindDelay(completeType)->delay;
+        delayOpenCompleteDialog = FindDelay(completeType)->delay;
         StartRoutine("CoroutineDelay", CoroutineDelay(kVictoryUnusedDelay));
-        ShowFailDialog(deleyOpenCompleteDialog);
+        ShowFailDialog(delayOpenCompleteDialog);
         return;
     }
 
@@ -140,16 +140,16 @@ void GameScreen::StartGameCompleteEffectOnField(const std::string& completeType,
     const bool hintReady = LevelHooks::Get().openHintDialog && LevelHooks::Get().startRewind;
     if (!playerGone && hintLevels && hintReady) {
         const std::string corrected =
-            completeType == ResultNames::kLooseTrigger ? Utils::GetLooseTrigerCompleteType() : completeType;
+            completeType == ResultNames::kLoseTrigger ? Utils::GetLoseTriggerCompleteType() : completeType;
         int hintType = -1;
-        if (corrected == ResultNames::kLooseTrigger) hintType = kHintLooseTrigger;
-        else if (corrected == ResultNames::kLooseTriggerBorder) hintType = kHintLooseTriggerBorder;
+        if (corrected == ResultNames::kLoseTrigger) hintType = kHintLoseTrigger;
+        else if (corrected == ResultNames::kLoseTriggerBorder) hintType = kHintLoseTriggerBorder;
         if (hintType >= 0) {
             TutorialFlags::isDynamicTutorialStageActive = true;
             callbackData =
-                RewindParam{deleyOpenCompleteDialog, completeType, corrected, nullptr, curObj, failAnimObj, hintType};
+                RewindParam{delayOpenCompleteDialog, completeType, corrected, nullptr, curObj, failAnimObj, hintType};
             StartRoutine("CoroutineShowDynamicTutorialDialogWithDeley",
-                         CoroutineShowDynamicTutorialDialogWithDeley(hintType));
+                         CoroutineShowDynamicTutorialDialogWithDelay(hintType));
             StopRecording();
             SetFieldState(FieldStates::kPause, false);
             return;
@@ -157,7 +157,7 @@ void GameScreen::StartGameCompleteEffectOnField(const std::string& completeType,
     } else if (SlowMobiusSkillLogic::isRewindSystemActive && LevelHooks::Get().startRewind) {
         SetTrajectory(pgl, false);
         LogHandOver("rewind");
-        LevelHooks::Get().startRewind(deleyOpenCompleteDialog, completeType, curObj, failAnimObj);
+        LevelHooks::Get().startRewind(delayOpenCompleteDialog, completeType, curObj, failAnimObj);
         SetFieldState(FieldStates::kPause, false);
         return;
     }
@@ -169,13 +169,13 @@ void GameScreen::StartGameCompleteEffectOnField(const std::string& completeType,
         ShowRespawnDlg();
         SetFieldState(FieldStates::kPause, true);
     } else {
-        ShowFailDialog(deleyOpenCompleteDialog);
+        ShowFailDialog(delayOpenCompleteDialog);
     }
 }
 
 Entity* GameScreen::PlayFailEffect(const std::string& completeType, Entity* curObj, Entity* playerObj,
                                    bool& playerGone) {
-    if (const ResultDelay* row = FindDelay(completeType)) deleyOpenCompleteDialog = row->delay;
+    if (const ResultDelay* row = FindDelay(completeType)) delayOpenCompleteDialog = row->delay;
     auto hideOrDestroyPlayer = [&] {
         if (!playerObj) return;
         EnableObject::Of(*playerObj).Enable(false);
@@ -203,7 +203,7 @@ Entity* GameScreen::PlayFailEffect(const std::string& completeType, Entity* curO
         hideOrDestroyPlayer();
         return curObj;
     }
-    if (completeType == ResultNames::kLooseTrigger) {
+    if (completeType == ResultNames::kLoseTrigger) {
         hideOrDestroyPlayer();
         return nullptr;
     }
@@ -249,7 +249,7 @@ engine::Routine GameScreen::CoroutineShowFailDialog(float delay) {
 }
 
 void GameScreen::ShowRespawnDlg() {
-    StartRoutine("CoroutineShowRespawnDialog", CoroutineShowRespawnDialog(deleyOpenCompleteDialog));
+    StartRoutine("CoroutineShowRespawnDialog", CoroutineShowRespawnDialog(delayOpenCompleteDialog));
 }
 
 engine::Routine GameScreen::CoroutineShowRespawnDialog(float delay) {
@@ -261,7 +261,7 @@ engine::Routine GameScreen::CoroutineShowRespawnDialog(float delay) {
     HidePausePanelIfNeed();
 }
 
-engine::Routine GameScreen::CoroutineShowDynamicTutorialDialogWithDeley(int dialogType) {
+engine::Routine GameScreen::CoroutineShowDynamicTutorialDialogWithDelay(int dialogType) {
     co_await engine::WaitSeconds(kHintDialogDelay);
     LogHandOver("hint");
     engine::Ref<GameScreen> self(this);
@@ -299,23 +299,23 @@ Entity* GameScreen::CreateVictoryAnimObj() {
 void GameScreen::CloseActiveTutorialDialogCallback() {
     if (!LevelHooks::Get().startRewind) return;
     LogHandOver("rewind");
-    LevelHooks::Get().startRewind(callbackData.deleyOpenCompleteDialog, callbackData.completeType,
+    LevelHooks::Get().startRewind(callbackData.delayOpenCompleteDialog, callbackData.completeType,
                                   callbackData.curObj.get(), callbackData.completeAnimObj.get());
 }
 
 // ---- resumption after a rewind ----------------------------------------------------------------
 
 void GameScreen::FinishRewindingLogicCallback() {
-    StartRoutine("CoroutineStartMoveGameFieldWithDeley", CoroutineStartMoveGameFieldWithDeley());
+    StartRoutine("CoroutineStartMoveGameFieldWithDeley", CoroutineStartMoveGameFieldWithDelay());
 }
 
-engine::Routine GameScreen::CoroutineStartMoveGameFieldWithDeley() {
+engine::Routine GameScreen::CoroutineStartMoveGameFieldWithDelay() {
     co_await engine::WaitSeconds(kResumeDelay);
     Entity* player = Entity::Find(LevelTags::kPlayerName);
     PlayerGameLogic* pgl = PlayerLogic(player);
     CreateGameField* field = _createGameField.get();
     const bool hints = TutorialFlags::isDynamicTutorialActive && pgl;
-    const bool plainHint = hints && callbackData.dialogType == kHintLooseTrigger;
+    const bool plainHint = hints && callbackData.dialogType == kHintLoseTrigger;
 
     if (plainHint && player->parent() && player->parent()->name() == kBordersCntName) {
         // The replay left the player on a border: it glides on from there.
@@ -332,7 +332,7 @@ engine::Routine GameScreen::CoroutineStartMoveGameFieldWithDeley() {
                 if (auto* move = cnt->GetComponent<MoveGameField>())
                     move->StartMoveField(planetLogic->globalPosition, planet->tag(), player, false, false);
             if (field) {
-                field->ActivateAllActiveTargetCollaiderObj(false);
+                field->ActivateAllActiveTargetColliderObj(false);
                 if (Entity* nearest = field->GetNearestActiveGameObj(*planet))
                     if (auto* nl = nearest->GetComponent<ObjectGameLogic>()) nl->ActivateTargetObj(true, false);
             }
@@ -343,9 +343,9 @@ engine::Routine GameScreen::CoroutineStartMoveGameFieldWithDeley() {
             co_return;
         }
         HideSkillBadge();
-    } else if (hints && callbackData.dialogType == kHintLooseTriggerBorder) {
+    } else if (hints && callbackData.dialogType == kHintLoseTriggerBorder) {
         SetTrajectory(pgl, false);
-        if (field) field->ActivateAllActiveTargetCollaiderObj(true);
+        if (field) field->ActivateAllActiveTargetColliderObj(true);
         pgl->DeactivateBorderGlideParticle();
         engine::Ref<GameScreen> self(this);
         pgl->StartMoveUpOnBorder([self](Entity* target) {
@@ -375,13 +375,13 @@ void GameScreen::RotateToTargetOnFinishHandler() {
 void GameScreen::MovePlayerToTargetPositionOnFinishHandler(Entity* targetObj) {
     HideSkillBadge();
     callbackData.targetObj = targetObj;
-    if (CreateGameField* field = _createGameField.get()) field->ActivateAllActiveTargetCollaiderObj(false);
+    if (CreateGameField* field = _createGameField.get()) field->ActivateAllActiveTargetColliderObj(false);
     SetFieldState(FieldStates::kStart, false);
     ResetRewind();
     TutorialFlags::isDynamicTutorialStageActive = false;
     UnlockGameFieldBtn(nullptr);
     if (Entity* player = Entity::Find(LevelTags::kPlayerName)) {
-        StartStage(TutorialStages::kLooseTriggerBorder);
+        StartStage(TutorialStages::kLoseTriggerBorder);
         PlayerGameLogic* pgl = PlayerLogic(player);
         SetTrajectory(pgl, true);
         if (pgl)
@@ -389,21 +389,21 @@ void GameScreen::MovePlayerToTargetPositionOnFinishHandler(Entity* targetObj) {
     }
 }
 
-void GameScreen::StartDynamicTutorialOnLooseTriggerBorder(Entity* targetObj) {
+void GameScreen::StartDynamicTutorialOnLoseTriggerBorder(Entity* targetObj) {
     // The border hint is a stage of the in-level hints; until they are in the game the
     // falling player just goes on.
     if (!LevelHooks::Get().openHintDialog) return;
     TutorialFlags::isDynamicTutorialStageActive = true;
     callbackData = RewindParam{};
     callbackData.targetObj = targetObj;
-    if (CreateGameField* field = _createGameField.get()) field->ActivateAllActiveTargetCollaiderObj(false);
+    if (CreateGameField* field = _createGameField.get()) field->ActivateAllActiveTargetColliderObj(false);
     SetFieldState(FieldStates::kStart, false);
     Entity* player = Entity::Find(LevelTags::kPlayerName);
     if (PlayerGameLogic* pgl = PlayerLogic(player)) {
         SetTrajectory(pgl, true);
         if (auto* t = pgl->trajectoryLogic.get()) t->SetBorderTrajectory(pgl->GetCurrentBorderTag());
     }
-    StartStage(TutorialStages::kLooseTriggerBorder);
+    StartStage(TutorialStages::kLoseTriggerBorder);
     StopRecording();
     ResetRewind();
     UnlockGameFieldBtn(nullptr);

@@ -112,7 +112,7 @@ void GameScreen::BuildSceneObjects(Entity& cam, GameScreen& screen) {
     RegisterTemplates();
     GameScreen* s = &screen;
     engine::Ref<GameScreen> ref(s);
-    screen.deleyFadeOutGameScene = kSceneFadeOutDelay;
+    screen.delayFadeOutGameScene = kSceneFadeOutDelay;
     screen.moveItemManager = cam.GetComponent<MoveItemManager>() ? cam.GetComponent<MoveItemManager>()
                                                                  : &cam.AddComponent<MoveItemManager>();
 
@@ -132,13 +132,13 @@ void GameScreen::BuildSceneObjects(Entity& cam, GameScreen& screen) {
     screen.GameTopHudPanelObj = &top;
     auto& star = StarPanelLogic::Create(top);
     star.entity().transform().localPosition = {-300, 0, 0};
-    screen.StatrPlanetObj = &star.entity();
+    screen.StartPlanetObj = &star.entity();
     auto& key = UiFactory::Picture(top, "KeyItemFound", "key_icon", {70, 100}, {-80, 0}).entity();
     key.SetActive(false);
     screen.KeyItemFoundObj = &key;
     auto& skill = Entity::Create("AlianSkillCnt", &top);
     skill.transform().localPosition = {120, 0, 0};
-    screen.AlianSkillCntObj = &skill;
+    screen.AlienSkillCntObj = &skill;
     AlienSkillLogic::Build(skill);
     auto& lives = LifePanelLogic::Create(top, kLifeSlots, &cam);
     lives.entity().transform().localPosition = {-300, -110, 0};
@@ -189,7 +189,7 @@ void GameScreen::BuildSceneObjects(Entity& cam, GameScreen& screen) {
     result.StarPanelLogic = &star.entity();
     screen.GameComplete = &result.entity();
     auto& respawn = RespawnDialogLogic::Create(cam, &effects);
-    respawn.gameScrene = &cam;
+    respawn.gameScreen = &cam;
     respawn.FieldMoveCnt = screen.MoveFieldCntObj;
     screen.RespawnDlgObj = &respawn.entity();
 
@@ -202,7 +202,7 @@ void GameScreen::BuildSceneObjects(Entity& cam, GameScreen& screen) {
     screen.LockBtnObj = &lock;
 
     // Level 1's first tutorial stage switches off the field's own tap button.
-    screen.GameFieldClickerObj = screen.GameFieldCkickBtn;
+    screen.GameFieldClickerObj = screen.GameFieldClickBtn;
     if (Entity* cnt = screen.MoveFieldCntObj.get()) screen._createGameField = cnt->GetComponent<CreateGameField>();
 }
 
@@ -251,7 +251,7 @@ void GameScreen::RegisterHooks() {
         if (GameScreen* s = CurrentScreen()) s->GameScreenCancelAllAdviser();
     };
     links.showEnergyNeedDialog = [](std::function<void()> retry) {
-        if (GameScreen* s = CurrentScreen()) s->GameScreneOpenEnergyDialog(std::move(retry));
+        if (GameScreen* s = CurrentScreen()) s->GameScreenOpenEnergyDialog(std::move(retry));
     };
     links.closeLevelRestartDialog = [] {
         if (GameScreen* s = CurrentScreen()) s->CloseLevelRestartDialog();

@@ -129,7 +129,7 @@ engine::Routine RespawnGameLogic::StartRespawnEffectCoroutine() {
             logic->ObjectGameLogicClearAdditionalObj();
         }
     }
-    if (Entity* fx = ShowRespanAnim()) Entity::Destroy(fx, kEffectLifetime);
+    if (Entity* fx = ShowRespawnAnim()) Entity::Destroy(fx, kEffectLifetime);
     co_await engine::WaitSeconds(kEffectWait);
 
     AudioManager::PlaySound(SoundIds::kRespawnPlayerSound);
@@ -241,12 +241,12 @@ Entity* RespawnGameLogic::FindLastObject() {
 
 // ---- the effect -----------------------------------------------------------------------------------
 
-Entity* RespawnGameLogic::ShowRespanAnim() {
+Entity* RespawnGameLogic::ShowRespawnAnim() {
     lastObject = nullptr;
     Entity* planet = FindLastObject();
     Entity* cnt = lastObjectCnt.get();
     if (!planet || !cnt) return nullptr;
-    Entity* fx = CreateRespawnAmin(*cnt);
+    Entity* fx = CreateRespawnAnim(*cnt);
     if (!fx) return nullptr;
     const engine::Vec3 p = planet->transform().localPosition;
     fx->transform().localPosition = {p.x, p.y + Utils::GetPlanetRadiusWithScale(*planet) * 0.5f + kEffectHeight, p.z};
@@ -254,7 +254,7 @@ Entity* RespawnGameLogic::ShowRespanAnim() {
     return fx;
 }
 
-Entity* RespawnGameLogic::CreateRespawnAmin(Entity& cntObj) {
+Entity* RespawnGameLogic::CreateRespawnAnim(Entity& cntObj) {
     RegisterTemplate();
     if (!engine::Templates::Has(RespawnAnimPref)) return nullptr;
     Entity* fx = engine::Templates::Spawn(RespawnAnimPref, nullptr);

@@ -52,8 +52,8 @@ public:
     /// An active obstacle nearer than 500 to the last planet.
     bool ThisObstacleIsDangerous(engine::Entity& obstacleObj);
     /// The respawn effect above the last planet.
-    engine::Entity* ShowRespanAnim();
-    engine::Entity* CreateRespawnAmin(engine::Entity& cntObj);
+    engine::Entity* ShowRespawnAnim();
+    engine::Entity* CreateRespawnAnim(engine::Entity& cntObj);
 
     /// Resets a special planet by its tag; isLast: the planet the player comes back on.
     static void RespawnHazardPlanet(engine::Entity& planetCnt, engine::Entity& planet, bool isLast);

@@ -23,14 +23,14 @@ class SceneSwitch : public testsupport::StartupFixture {};
 TEST_F(SceneSwitch, ProgressNeverMovesBackAndStopsAtOne) {
     StartTitle();
     auto* fm = FadeManager::instance;
-    fm->curProgres = 0.f;
+    fm->curProgress = 0.f;
     for (float p : {0.1f, 0.2f, 0.3f, 0.4f, 0.55f, 0.7f, 0.9f, 1.0f}) fm->SetCurrentProgress(p);
-    EXPECT_FLOAT_EQ(fm->curProgres, 1.f);
-    fm->curProgres = 0.5f;
+    EXPECT_FLOAT_EQ(fm->curProgress, 1.f);
+    fm->curProgress = 0.5f;
     fm->SetCurrentProgress(0.3f);
-    EXPECT_FLOAT_EQ(fm->curProgres, 0.5f);
+    EXPECT_FLOAT_EQ(fm->curProgress, 0.5f);
     fm->SetCurrentProgress(3.f);
-    EXPECT_FLOAT_EQ(fm->curProgres, 1.f);
+    EXPECT_FLOAT_EQ(fm->curProgress, 1.f);
 }
 
 // The bar glides after the progress, never jumps or runs back, and looks the same whichever

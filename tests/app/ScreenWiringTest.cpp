@@ -99,7 +99,7 @@ TEST_F(ScreenWiring, TheMapsOptionsButtonOpensTheSwitchesAboveTheHud) {
     ASSERT_TRUE(btn->GetComponent<Button>()->Click());
     RunFor(0.5f);
     EXPECT_TRUE(logic->isPanelOpen);
-    EXPECT_FALSE(logic->isPanelTranform) << "the open animation ends with its event";
+    EXPECT_FALSE(logic->isPanelTransform) << "the open animation ends with its event";
     EXPECT_TRUE(logic->OptionDialogObj->isActive());
     EXPECT_EQ(own->sortingOrder, 18);
     EXPECT_EQ(energy->sortingOrder, 5);

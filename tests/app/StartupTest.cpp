@@ -88,7 +88,7 @@ TEST_F(Startup, TitleUpdateCheckUsesTheVersionsAnEarlierRunActivated) {
         ASSERT_NE(screen, nullptr);
         auto* dlg = screen->InfoDialogObj->GetComponent<InfoDialog>();
         ASSERT_NE(dlg, nullptr);
-        EXPECT_EQ(dlg->сurDialogType, c.kind) << c.forced << " / " << c.need;
+        EXPECT_EQ(dlg->curDialogType, c.kind) << c.forced << " / " << c.need;
     }
     Clients::SetRemoteConfig(std::make_unique<LocalRemoteConfigClient>());
 }

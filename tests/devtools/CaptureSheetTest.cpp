@@ -50,7 +50,7 @@ TEST_F(CaptureSheetTest, SeveralFullScreenCapturesShowOnlyTheLast) {
     CaptureSheet::outputFolder = (appData / "shots" / "nested").string();
     CaptureSheet::Append(Solid(40, 30, 255, 0, 0), 40, true);
     CaptureSheet::Append(Solid(40, 30, 0, 0, 255), 40, true);
-    const std::string name = CaptureSheet::SaveResumeScreneImg();
+    const std::string name = CaptureSheet::SaveResumeScreenImg();
     ASSERT_FALSE(name.empty());
     SDL_Surface* png = IMG_Load((CaptureSheet::Folder() + "/" + name + ".png").c_str());
     ASSERT_NE(png, nullptr);

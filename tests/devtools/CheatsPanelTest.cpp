@@ -68,7 +68,7 @@ protected:
         engine::Entity* opener = Root() ? Root()->FindChild(CheatsSystem::kOpenerName) : nullptr;
         EXPECT_NE(opener, nullptr);
         auto* system = opener->GetComponent<CheatsSystem>();
-        system->CheatPanelCkickHandler();
+        system->CheatPanelClickHandler();
         Frames(40);
         return *system->cheatPanelObj->GetComponent<CheatsPanelLogic>();
     }
@@ -264,15 +264,15 @@ TEST_F(CheatsPanelTest, RestartingBothDailySystemsSwitchesToTheTitleOnce) {
     StartTitle();
     ReturningPlayerAt(12);
     GoTo(ScreenNames::kSelectorScene);
-    UserDataManager::InitNewDailyQustChalenge(
+    UserDataManager::InitNewDailyQuestChallenge(
         Json::array({{{"type", "CompleteLevel"}, {"state", "Available"}, {"value", 0}, {"goal", 1}}}));
     UserDataManager::InitNewDailyReward(Json::object());
-    ASSERT_TRUE(UserDataManager::IsCurrentDailyChalengeActive());
+    ASSERT_TRUE(UserDataManager::IsCurrentDailyChallengeActive());
     ASSERT_TRUE(UserDataManager::IsCurrentDailyRewardActive());
     auto& panel = OpenPanel();
     const std::size_t loadsBefore = loaded.size();
     Click(panel, "SelectorScreenRestartDailyQuest");
-    EXPECT_FALSE(UserDataManager::IsCurrentDailyChalengeActive());
+    EXPECT_FALSE(UserDataManager::IsCurrentDailyChallengeActive());
     EXPECT_FALSE(UserDataManager::IsCurrentDailyRewardActive());
     FinishSwitch();
     Frames(30);
@@ -306,7 +306,7 @@ TEST_F(CheatsPanelTest, LevelCheatsWinTheTryAndSwitchGravity) {
     Click(panel, "GameScreenGravityOnOff");
     auto* player = engine::Entity::Find(LevelTags::kPlayerName)->GetComponent<PlayerGameLogic>();
     EXPECT_EQ(UserDataManager::UserData["user"]["isGravetyActivate"], true);
-    EXPECT_EQ(player->multiplaySpeed, 1300);
+    EXPECT_EQ(player->multiplySpeed, 1300);
     EXPECT_EQ(panel.GravityBtnTxt->text, "Gravity is On");
 
     Click(panel, "GameScreenCompleteLevel");

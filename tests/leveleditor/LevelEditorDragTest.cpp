@@ -1,8 +1,8 @@
-#include "leveleditor/LevelEditorAsteroidTempleteLogic.hpp"
+#include "leveleditor/LevelEditorAsteroidTemplateLogic.hpp"
 #include "leveleditor/LevelEditorCreateField.hpp"
 #include "leveleditor/LevelEditorItemLogic.hpp"
 #include "leveleditor/LevelEditorLogic.hpp"
-#include "leveleditor/LevelEditorPlanetTempleteLogic.hpp"
+#include "leveleditor/LevelEditorPlanetTemplateLogic.hpp"
 #include "leveleditor/LevelEditorPointerDrag.hpp"
 #include "leveleditor/LevelEditorScene.hpp"
 
@@ -69,14 +69,14 @@ protected:
         EXPECT_TRUE(b->GetComponent<engine::Button>()->Click()) << name;
     }
     engine::Entity& PlanetOf(int fromBottom) {
-        return *RowShown(fromBottom).GetComponent<LevelEditorPlanetTempleteLogic>()->planetObj;
+        return *RowShown(fromBottom).GetComponent<LevelEditorPlanetTemplateLogic>()->planetObj;
     }
     Json before;
 };
 
 TEST_F(EditorDragFixture, APlanetDraggedSidewaysChangesOnlyItsPlace) {
     auto& row = RowShown(1);
-    auto* planet = row.GetComponent<LevelEditorPlanetTempleteLogic>()->planetObj;
+    auto* planet = row.GetComponent<LevelEditorPlanetTemplateLogic>()->planetObj;
     Drag(At(*planet), {60, 0});
     Json expected = before;
     expected[0]["objects"][1]["position"]["x"] = 180;
@@ -85,7 +85,7 @@ TEST_F(EditorDragFixture, APlanetDraggedSidewaysChangesOnlyItsPlace) {
 
 TEST_F(EditorDragFixture, ACoinLineHandleDraggedResizesTheLine) {
     auto& row = RowShown(1);
-    auto* line = row.GetComponent<LevelEditorPlanetTempleteLogic>()->additionalObjList[1];
+    auto* line = row.GetComponent<LevelEditorPlanetTemplateLogic>()->additionalObjList[1];
     ASSERT_TRUE(line->CompareTag("CoinsLine"));
     Drag(At(*line->FindChild("FinishCoinsLine")), {-20, 100});
     Json expected = before;
@@ -104,7 +104,7 @@ TEST_F(EditorDragFixture, ACoinLineHandleDraggedResizesTheLine) {
 TEST_F(EditorDragFixture, AKeyAddedAndPlacedIsSavedWhereItWasDropped) {
     Tap(At(PlanetOf(1)));
     Click("AddKeyBtn");
-    auto& key = *RowShown(1).GetComponent<LevelEditorPlanetTempleteLogic>()->additionalObjList.back();
+    auto& key = *RowShown(1).GetComponent<LevelEditorPlanetTemplateLogic>()->additionalObjList.back();
     ASSERT_TRUE(key.CompareTag("Key"));
     Drag(At(key), {-100, 40});
     // Not past the row's edge less 60.
@@ -209,7 +209,7 @@ TEST_F(EditorDragFixture, ACoinFieldAddedAndResizedByItsHandles) {
     ASSERT_TRUE(editor->PlanetBtnPanelObj->isActive());
     Click("AddCoinsFieldBtn");
     auto& row = RowShown(1);
-    auto* item = row.GetComponent<LevelEditorPlanetTempleteLogic>()->additionalObjList.back();
+    auto* item = row.GetComponent<LevelEditorPlanetTemplateLogic>()->additionalObjList.back();
     ASSERT_TRUE(item->CompareTag("CoinsField"));
     // New: 2 x 2, spacing 55; the row handle one row below the grid, the column handle right of it.
     Drag(At(*item->FindChild("RowPoint")), {0, -110});
@@ -240,7 +240,7 @@ TEST_F(EditorDragFixture, ALightningAddedFromThePanelAndItsPathDragged) {
     EXPECT_EQ(editor->lightPointCountText, "2");
     Click("AddLightningBtn");
     auto& row = RowShown(1);
-    auto* obstacle = row.GetComponent<LevelEditorPlanetTempleteLogic>()->additionalObjList.back();
+    auto* obstacle = row.GetComponent<LevelEditorPlanetTemplateLogic>()->additionalObjList.back();
     ASSERT_TRUE(obstacle->CompareTag("ObstacleLightning"));
     std::vector<engine::Entity*> points;
     for (auto& c : obstacle->children())
@@ -259,7 +259,7 @@ TEST_F(EditorDragFixture, ALightningAddedFromThePanelAndItsPathDragged) {
 
 TEST_F(EditorDragFixture, ACoinTappedInDeleteModeLeavesAGapInItsPattern) {
     auto& row = RowShown(1);
-    auto* circle = row.GetComponent<LevelEditorPlanetTempleteLogic>()->additionalObjList[0];
+    auto* circle = row.GetComponent<LevelEditorPlanetTemplateLogic>()->additionalObjList[0];
     auto* coins = circle->FindChild("CoinsView");
     ASSERT_NE(coins, nullptr);
     auto& third = *coins->children()[2];
@@ -310,10 +310,10 @@ TEST_F(EditorDragFixture, ObstaclesAndAsteroidsScaleAndTurnByTheirHandles) {
     auto& row = RowShown(1);
     editor->ShowBtnPanel(&row, &planet, {0, 0});
     editor->AddNewCrystalObstacleObject("green", &planet);
-    auto* crystal = row.GetComponent<LevelEditorPlanetTempleteLogic>()->additionalObjList.back();
+    auto* crystal = row.GetComponent<LevelEditorPlanetTemplateLogic>()->additionalObjList.back();
     auto& field = editor->Field()->CreateAsteroidFieldObject(true);
     field.transform().localPosition = {0, 600, 0};
-    auto* asteroid = field.GetComponent<LevelEditorAsteroidTempleteLogic>()->asteroidList[0];
+    auto* asteroid = field.GetComponent<LevelEditorAsteroidTemplateLogic>()->asteroidList[0];
     editor->TransformModeClickHandler();
     Frames(1);
     // The planet grows: the crystal on it keeps its angle and stands on the new surface.
@@ -377,14 +377,14 @@ TEST_F(EditorOpenSpaceDragFixture, AFreePlanetMovesBothWaysAndAHomePlanetCanBeAd
     for (auto& r : rows)
         if (r->CompareTag("Planet") && r->transform().localPosition.x == 260) planet = r.get();
     ASSERT_NE(planet, nullptr);
-    auto* image = planet->GetComponent<LevelEditorPlanetTempleteLogic>()->planetObj;
+    auto* image = planet->GetComponent<LevelEditorPlanetTemplateLogic>()->planetObj;
     Drag(At(*image), {100, 40});
     Json expected = before;
     for (auto& r : expected[0]["objects"])
         if (r["tag"] == "Planet" && r["position"]["x"] == 260) r["position"] = {{"x", 360}, {"y", 902}};
     EXPECT_EQ(Saved(), expected);
 
-    editor->ShowPlanetPanelCkickHandler();
+    editor->ShowPlanetPanelClickHandler();
     ASSERT_EQ(editor->cutContentObjTbl.size(), 18u);
     auto* home = editor->cutContentObjTbl[16];
     ASSERT_TRUE(home->CompareTag("HomePlanet"));

@@ -1,8 +1,8 @@
-#include "leveleditor/LevelEditorAsteroidTempleteLogic.hpp"
+#include "leveleditor/LevelEditorAsteroidTemplateLogic.hpp"
 #include "leveleditor/LevelEditorCreateField.hpp"
 #include "leveleditor/LevelEditorItemLogic.hpp"
 #include "leveleditor/LevelEditorLogic.hpp"
-#include "leveleditor/LevelEditorPlanetTempleteLogic.hpp"
+#include "leveleditor/LevelEditorPlanetTemplateLogic.hpp"
 #include "leveleditor/LevelEditorScene.hpp"
 
 #include "core/data/Utils.hpp"
@@ -31,7 +31,7 @@ protected:
         auto& rows = editor->ShownContent()->children();
         return *rows[rows.size() - 2];
     }
-    LevelEditorPlanetTempleteLogic& Row() { return *PlanetRow().GetComponent<LevelEditorPlanetTempleteLogic>(); }
+    LevelEditorPlanetTemplateLogic& Row() { return *PlanetRow().GetComponent<LevelEditorPlanetTemplateLogic>(); }
     engine::Entity& RowShown(int fromBottom) {
         auto& rows = editor->ShownContent()->children();
         return *rows[rows.size() - 1 - fromBottom];
@@ -73,11 +73,11 @@ TEST_F(EditorPanelsFixture, EachAddButtonAddsItsItemAndEndsDeleteMode) {
     const Case cases[] = {
         {"CoinsLine", [](LevelEditorLogic& e) { e.AddNewLineCoinsObjectHandler(); }, 3},
         {"CoinsField", [](LevelEditorLogic& e) { e.AddNewFieldCoinsObjectHandler(); }, 4},
-        {"CoinsCircle", [](LevelEditorLogic& e) { e.AddNewCyrcleCoinsObjectHandler(); }, 12},
-        {"CoinsCircle", [](LevelEditorLogic& e) { e.AddNewCyrcleCoinsObjectOnPlanetHandler(); }, 12},
+        {"CoinsCircle", [](LevelEditorLogic& e) { e.AddNewCircleCoinsObjectHandler(); }, 12},
+        {"CoinsCircle", [](LevelEditorLogic& e) { e.AddNewCircleCoinsObjectOnPlanetHandler(); }, 12},
         {"Key", [](LevelEditorLogic& e) { e.AddNewKeyObjectHandler(); }, 0},
         {"ObstacleLightning", [](LevelEditorLogic& e) { e.AddNewLightningObsObject(3); }, 0},
-        {"ObstacleTulip", [](LevelEditorLogic& e) { e.AddNewTylipObsObjectHandler(); }, 0},
+        {"ObstacleTulip", [](LevelEditorLogic& e) { e.AddNewTulipObsObjectHandler(); }, 0},
         {"ObstacleNet", [](LevelEditorLogic& e) { e.AddNewObstacleNetHandler(); }, 0},
         {"ObstacleMrGreen", [](LevelEditorLogic& e) { e.AddNewObstacleMrGreenHandler(); }, 0},
     };
@@ -123,7 +123,7 @@ TEST_F(EditorPanelsFixture, DeletingRemovesItemsAndHiddenTilesComeBack) {
 
 TEST_F(EditorPanelsFixture, AnAsteroidDeletedTakesTheCrystalOnItAlong) {
     auto& field = editor->Field()->CreateAsteroidFieldObject(true);
-    auto* rowLogic = field.GetComponent<LevelEditorAsteroidTempleteLogic>();
+    auto* rowLogic = field.GetComponent<LevelEditorAsteroidTemplateLogic>();
     ASSERT_EQ(rowLogic->asteroidList.size(), 1u);
     auto* asteroid = rowLogic->asteroidList[0];
     editor->ShowBtnPanel(&field, asteroid, {0, 0});
@@ -316,22 +316,22 @@ TEST_F(EditorPanelsFixture, ACrystalAddedOnAPlanetStandsOnItsSurface) {
     EXPECT_EQ(rec["offset_pos"], Json({{"x", 0}, {"y", 108}}));
     // A tulip sits on the planet too.
     editor->ShowBtnPanel(&PlanetRow(), planet, {0, 0});
-    editor->AddNewTylipObsObjectHandler();
+    editor->AddNewTulipObsObjectHandler();
     auto* tulip = Row().additionalObjList.back();
     EXPECT_NEAR(tulip->transform().localPosition.y, 20 + 128, 1e-3);
     EXPECT_NEAR(tulip->transform().localPosition.x, planet->transform().localPosition.x, 1e-3);
 }
 
 TEST_F(EditorPanelsFixture, OnlyTheHomeRowShowsTheLevelNameForScreenshots) {
-    Row().ActiveLevleNameObject(true);
+    Row().ActiveLevelNameObject(true);
     EXPECT_EQ(Row().lvlNameObj, nullptr);
-    auto& home = *RowShown(4).GetComponent<LevelEditorPlanetTempleteLogic>();
-    home.ActiveLevleNameObject(true);
+    auto& home = *RowShown(4).GetComponent<LevelEditorPlanetTemplateLogic>();
+    home.ActiveLevelNameObject(true);
     ASSERT_NE(home.lvlNameObj, nullptr);
     EXPECT_EQ(home.lvlNameObj->GetComponent<engine::Text>()->text, " <color=#5EEF62FF>{ 2 }</color>");
     EXPECT_EQ(home.coinCountObj->GetComponent<engine::Text>()->text, "15");
     EXPECT_EQ(home.addedCoinCountObj->GetComponent<engine::Text>()->text, "0");
-    home.ActiveLevleNameObject(false);
+    home.ActiveLevelNameObject(false);
     EXPECT_FALSE(home.lvlNameObj->isActive());
     const Json before = Saved();
     // The border lists come back from the tiles themselves.
@@ -370,7 +370,7 @@ TEST_F(EditorPanelsFixture, MinusAndPlusButtonsSetTheTimesSpeedsAndCounters) {
         for (int i = 0; i < times; ++i) EXPECT_TRUE(b->GetComponent<engine::Button>()->Click());
     };
     editor->ShowBtnPanel(&PlanetRow(), Row().planetObj, {0, 0});
-    editor->AddNewTylipObsObjectHandler();
+    editor->AddNewTulipObsObjectHandler();
     auto* tulip = Row().additionalObjList.back();
     editor->ShowBtnPanel(&PlanetRow(), Row().planetObj, {0, 0});
     editor->AddNewLightningObsObject(2);
@@ -383,7 +383,7 @@ TEST_F(EditorPanelsFixture, MinusAndPlusButtonsSetTheTimesSpeedsAndCounters) {
     editor->CreateNewObstaclePlanetHandler(RowShown(2));
     EXPECT_TRUE(editor->cutContentObjTbl[3]->GetComponent<engine::Button>()->Click());
     Frames(1);
-    auto& bomb = *RowShown(2).GetComponent<LevelEditorPlanetTempleteLogic>()->planetObj;
+    auto& bomb = *RowShown(2).GetComponent<LevelEditorPlanetTemplateLogic>()->planetObj;
     click(*bomb.FindChild("Timer"), "TimerMinusBtn", 3);
     const Json saved = Saved();
     const Json& items = saved[0]["objects"][1]["additional"];

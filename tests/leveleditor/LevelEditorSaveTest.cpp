@@ -2,7 +2,7 @@
 #include "leveleditor/LevelEditorItemLogic.hpp"
 #include "leveleditor/LevelEditorLoadLevel.hpp"
 #include "leveleditor/LevelEditorLogic.hpp"
-#include "leveleditor/LevelEditorPlanetTempleteLogic.hpp"
+#include "leveleditor/LevelEditorPlanetTemplateLogic.hpp"
 #include "leveleditor/LevelEditorScene.hpp"
 #include "leveleditor/LevelEditorUtils.hpp"
 
@@ -279,7 +279,7 @@ TEST_F(EditorSaveFixture, BadTextInputsStopTheSaveWithAMessage) {
         {"timer",
          [](LevelEditorLogic&, LevelEditorCreateField& f, engine::Entity&) {
              auto& bomb = f.CreatePlanetFieldObject("BombPlanet", "bomb_planet", true);
-             bomb.GetComponent<LevelEditorPlanetTempleteLogic>()->timerText = "soon";
+             bomb.GetComponent<LevelEditorPlanetTemplateLogic>()->timerText = "soon";
          }},
     };
     for (const auto& c : cases) {

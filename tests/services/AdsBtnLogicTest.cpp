@@ -139,7 +139,7 @@ TEST_F(AdsBtnFixture, EachLookShowsItsParts) {
                                            {State::DisableAds, true, true, true, false, false, true}}) {
         SCOPED_TRACE(static_cast<int>(c.state));
         Btn b = Make(Type::oneEnergy);
-        b.logic->AdsBtnSetSate(c.state);
+        b.logic->AdsBtnSetState(c.state);
         EXPECT_EQ(b.logic->state(), c.state);
         EXPECT_EQ(b.Shown(b.adsLbl), c.adsLbl);
         EXPECT_EQ(b.Shown(b.play), c.play);
@@ -194,7 +194,7 @@ TEST_F(AdsBtnFixture, TheGiftButtonKeepsItsFreeLabelHiddenAndPlaysItsLooks) {
                                                {State::Charging, "AdsBtnChargeAnim"},
                                                {State::DisableAds, "AdsBtnChargeAnim"}}) {
             SCOPED_TRACE(static_cast<int>(c.state));
-            b.logic->AdsBtnSetSate(c.state);
+            b.logic->AdsBtnSetState(c.state);
             // The gift's animation plays for the doubled coins only; a disabled look plays none.
             EXPECT_EQ(anim.hasState() ? anim.GetCurrentStateName() : std::string(),
                       type == Type::coinsX2 ? std::string(c.anim) : std::string());
@@ -286,7 +286,7 @@ TEST_F(AdsBtnFixture, AnOfflinePressAnswersFailedShowsTheToastAndRefreshes) {
 TEST_F(AdsBtnFixture, ButtonsOfOneTypeShareTheCooldownAcrossDialogsAndARestart) {
     Btn bank = Make(Type::bankFreeCoins);
     bank.logic->AdsBtnUpdateState(true);
-    bank.logic->AdsBtnSetSate(State::Charging);
+    bank.logic->AdsBtnSetState(State::Charging);
     bank.logic->StartChargingMode();
     AdvanceSeconds(600);
 

@@ -229,7 +229,7 @@ TEST_F(NotificationManagerTest, PermissionCallsDoNothing) {
     NotificationManager m;
     m.ShowRequestNotification();
     m.ShowRequest();
-    EXPECT_TRUE(m.CheckAutorizedSettings());
+    EXPECT_TRUE(m.CheckAuthorizedSettings());
 }
 
 } // namespace

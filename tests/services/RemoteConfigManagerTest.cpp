@@ -75,7 +75,7 @@ protected:
         EXPECT_EQ(m.GetInterstitialPeriodLevel(), iPeriod);
         EXPECT_EQ(m.GetRateUsInitLevel(), rInit);
         EXPECT_EQ(m.GetRateUsPeriodLevel(), rPeriod);
-        EXPECT_EQ(m.GetStartLifeExperementTime(), LifeTicks(lifeTs));
+        EXPECT_EQ(m.GetStartLifeExperimentTime(), LifeTicks(lifeTs));
     }
 
     struct LogLine {

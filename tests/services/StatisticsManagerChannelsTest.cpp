@@ -208,7 +208,7 @@ std::vector<CatalogueCase> Catalogue() {
          {},
          {Ev("level_complete", LevelParams("lvl_005", 5, "HomePlanet"))}},
         {"first interaction",
-         [](StatisticsManager& s) { s.FirstInterectionEvent("PolicyAccept"); },
+         [](StatisticsManager& s) { s.FirstInteractionEvent("PolicyAccept"); },
          {Design("Tutorial:Stage001", 0)},
          {},
          {},
@@ -253,7 +253,7 @@ std::vector<CatalogueCase> Catalogue() {
          {},
          {}},
         {"ad reward",
-         [](StatisticsManager& s) { s.AdRewardRecievedCustomEvent(PId::AddItem, PType::coinsX2); },
+         [](StatisticsManager& s) { s.AdRewardReceivedCustomEvent(PId::AddItem, PType::coinsX2); },
          {Design("RewardRecieveAds:coinsX2")},
          {},
          {},
@@ -401,13 +401,13 @@ void CallEveryGated(StatisticsManager& s) {
     s.ItemSpentEvent("Coins", 10, "Buy", "LifePack");
     s.LevelStartEvent("sel_01", "lvl_005", 5, "yellowAlien");
     s.LevelCompleteEvent("sel_01", "lvl_005", 5, 3, 3, 10, 10, 0, "yellowAlien", "HomePlanet", true);
-    s.FirstInterectionEvent("PolicyAccept");
+    s.FirstInteractionEvent("PolicyAccept");
     s.FirstPlayBtnClickEvent();
     s.TutorialStageCompleteEvent(12, "TutorialGoToLevelWithRedAlien", 1);
     s.StoreOpenedEvent("5");
     s.StartGameEvent("1.2.0");
     s.AdShowCustomEvent(PId::Respawn, PType::respawn);
-    s.AdRewardRecievedCustomEvent(PId::Respawn, PType::respawn);
+    s.AdRewardReceivedCustomEvent(PId::Respawn, PType::respawn);
     s.AdClickCustomEvent(PId::LevelComplete, PType::gameCompleteInterstitial);
     s.AdRequestEvent(PId::Respawn, PType::respawn);
     s.AdShowEvent(PId::Respawn, PType::respawn);
@@ -491,7 +491,7 @@ TEST_F(GatewayChannels, ResumeActivatesChannelCAgain) {
 TEST_F(GatewayChannels, ChannelDLogsEachCallWithCountAndResult) {
     auto& stats = StartGateway();
     stats.ItemSpentEvent("Coins", 10, "Buy", "LifePack");
-    stats.FirstInterectionEvent("PolicyAccept");
+    stats.FirstInteractionEvent("PolicyAccept");
     EXPECT_EQ(LogCount("Analytics 2: FirstInterectionEvent(StageId:PolicyAccept) result: Ok"), 1);
 
     auto& d = dynamic_cast<engine::LocalEngineAnalyticsClient&>(engine::Clients::EngineAnalytics());

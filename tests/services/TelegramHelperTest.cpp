@@ -210,7 +210,7 @@ TEST_F(TelegramHelperTest, SaveReportAndContactUsReachTheServerWithTheSave) {
     StartManager();
     ServiceHooks::InstallSaveReports();
     UserDataManager::UserData["score"]["coinsCount"] = 77;
-    UserDataManager::SendSaveToTelegramm("version");
+    UserDataManager::SendSaveToTelegram("version");
     PolicyAcceptDialog dialog;
     dialog.ContactUsClickHandler();
     ASSERT_TRUE(FramesUntil([&] { return server.count() == 2; }));

@@ -51,7 +51,7 @@ protected:
         A::siteTemplateFolder = kStatsCommandsSource + "/stats/data/site";
         A::needBuild = A::build::_119;
         A::needDate = A::date::_03_21;
-        A::clearFrod = true;
+        A::clearFraud = true;
         A::InitPath();
     }
     void TearDown() override {
@@ -182,7 +182,7 @@ TEST_F(StatsCommandsTest, DownloadChecksUnpacksAndCombinesTheArchives) {
     Write(A::path.monthLinksFile,
           server.base() + "/a.gz\n" + server.base() + "/b.gz\r\n\n" + server.base() + "/c.gz\n");
     A a;
-    a.AnalyticsSystemDownloadMounthStatisticsFile();
+    a.AnalyticsSystemDownloadMonthStatisticsFile();
     ASSERT_TRUE(a.CoroutineUnpackArchiveAndCollectFile());
     for (const char* name : {"00001.json.gz", "00002.json.gz", "00003.json.gz"})
         EXPECT_TRUE(fs::exists(fs::path(A::path.archiveFolder) / name)) << name;
@@ -211,7 +211,7 @@ TEST_F(StatsCommandsTest, ABrokenArchiveStopsTheDownloadAtItsAddress) {
         const std::string links = (root_ / "links.txt").string();
         Write(links, server.base() + "/1\n" + server.base() + "/2\n" + server.base() + "/3\n");
         A a;
-        a.AnalyticsSystemDownloadMounthStatisticsFile();
+        a.AnalyticsSystemDownloadMonthStatisticsFile();
         EXPECT_FALSE(a.CoroutineUnpackArchiveAndCollectFile(links));
         EXPECT_EQ(server.requests().size(), 2u);
         EXPECT_TRUE(fs::exists(fs::path(A::path.archiveFolder) / "00001.json.gz"));

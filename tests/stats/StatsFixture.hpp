@@ -66,14 +66,14 @@ inline void Append(std::vector<engine::Json>& to, const std::vector<engine::Json
 
 /// A fresh system for build _119 with the delivered settings, fed with these lines.
 inline void Feed(AnalyticsSystem& a, const std::vector<engine::Json>& lines,
-                 AnalyticsSystem::build b = AnalyticsSystem::build::_119, bool clearFrod = true) {
+                 AnalyticsSystem::build b = AnalyticsSystem::build::_119, bool clearFraud = true) {
     AnalyticsSystem::needBuild = b;
-    AnalyticsSystem::clearFrod = clearFrod;
+    AnalyticsSystem::clearFraud = clearFraud;
     a.InitAnalyticsSystems();
     a._usersDict.clear();
     a.ReadEventLines(Text(lines));
     a.FormationSessionStruct();
-    if (clearFrod) a.ClearEmptyUser();
+    if (clearFraud) a.ClearEmptyUser();
 }
 
 } // namespace statstest

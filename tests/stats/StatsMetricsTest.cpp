@@ -45,8 +45,8 @@ Json Row(const Json& block, const char* key, std::size_t group, std::size_t seri
 TEST(StatsNumbers, MinutesAndSecondsTexts) {
     const std::pair<float, const char*> dot[] = {{59.f, "0.59"},  {59.9f, "1.00"}, {120.f, "2.00"},  {65.f, "1.05"},
                                                  {307.f, "5.07"}, {30.f, "0.30"},  {3600.f, "60.00"}};
-    for (const auto& [s, text] : dot) EXPECT_EQ(A::MinutesDotSeconds(A::ConvertSecondToMinets(s)), text) << s;
-    EXPECT_EQ(A::MinutesAndSeconds(A::ConvertSecondToMinets(307)), "5m07s");
+    for (const auto& [s, text] : dot) EXPECT_EQ(A::MinutesDotSeconds(A::ConvertSecondToMinutes(s)), text) << s;
+    EXPECT_EQ(A::MinutesAndSeconds(A::ConvertSecondToMinutes(307)), "5m07s");
     EXPECT_EQ(A::FloatText(2.f), "2");
     EXPECT_EQ(A::FloatText(2.25f), "2.25");
     EXPECT_EQ(A::RoundTo(0.125f, 2), 0.12f); // halves go to the even neighbour
@@ -236,7 +236,7 @@ TEST(StatsMetrics, CoinsSpentByItemGrowWithTheDayLimit) {
     statstest::Append(lines, StatsSession(p, 0, 60, "b", {{"resource", "Sink:Coins:Buy:redAlien", -20}}));
     A a;
     statstest::Feed(a, lines);
-    const Json block = a.CreateSpentResourceByTypelJsData();
+    const Json block = a.CreateSpentResourceByTypeJsData();
     EXPECT_EQ(Row(block, "labels", 0), Json::array({"EnergyFullTank", "Respawn", "redAlien", "turquoiseAlien",
                                                     "greenAlien", "whiteAlien", "other"}));
     EXPECT_EQ(Row(block, "values", 0), Json::array({0, 0, 20, 0, 0, 0, 0}));

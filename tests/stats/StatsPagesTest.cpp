@@ -129,20 +129,20 @@ TEST_F(StatsPagesTest, TheChartDataIsAScriptOfPrettyPrintedJson) {
 TEST_F(StatsPagesTest, TheChartDataOfASampleMonthMatchesItsGoldenFile) {
     const std::string text = SampleExport::Make(8000, 7);
     const struct {
-        bool clearFrod;
+        bool clearFraud;
         const char* golden;
     } cases[] = {{true, "chart.data_119.js"}, {false, "chart.data_119_all-sessions.js"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.golden);
         A::needBuild = A::build::_119;
-        A::clearFrod = c.clearFrod;
+        A::clearFraud = c.clearFraud;
         A a;
         a.InitAnalyticsSystems();
         a.ReadEventLines(text);
         a.FormationSessionStruct();
         a.ClearEmptyUser();
         const std::string script = A::ChartDataScript(a.CollectJsonData());
-        A::clearFrod = true;
+        A::clearFraud = true;
         const std::string golden = kStatsSource + "/tests/stats/golden/" + c.golden;
         if (std::getenv("ORBITRUN_UPDATE_GOLDEN")) {
             ASSERT_TRUE(engine::Files::WriteAtomic(golden, script));

@@ -48,8 +48,8 @@ TEST(StatsDecode, EventIdsReadAsTheirKindTypeResourceActionItemLevelAndAmount) {
         // Fewer parts than the rule needs: the missing ones read as empty.
         {"progression", "Start", "", 0, C::Progression, T::LevelStart, R::Empty, Ac::Empty, I::Empty, "", 0, 0},
         {"ads", "x", "show", 0, C::Ads, T::AdsShow, R::Empty, Ac::Empty, I::Empty, "lvl_000", -1, 0},
-        {"ads", "x", "failed_show", 0, C::Ads, T::AdsFaledShow, R::Empty, Ac::Empty, I::Empty, "lvl_000", -1, 0},
-        {"ads", "x", "reward_recevied", 0, C::Ads, T::AdsRewardRecevied, R::Empty, Ac::Empty, I::Empty, "lvl_000", -1,
+        {"ads", "x", "failed_show", 0, C::Ads, T::AdsFailedShow, R::Empty, Ac::Empty, I::Empty, "lvl_000", -1, 0},
+        {"ads", "x", "reward_recevied", 0, C::Ads, T::AdsRewardReceived, R::Empty, Ac::Empty, I::Empty, "lvl_000", -1,
          0},
         {"resource", "Sink:Coins:Buy:EnergyFullTank", "", -100, C::Resource, T::SinkResource, R::Coins, Ac::Buy,
          I::EnergyFullTank, "lvl_000", -1, -100},
@@ -65,7 +65,7 @@ TEST(StatsDecode, EventIdsReadAsTheirKindTypeResourceActionItemLevelAndAmount) {
          "lvl_000", -1, 1},
         {"resource", "Sink:Energy:LevelFail:Geyser", "", 1, C::Fail, T::Geyser, R::Energy, Ac::Empty, I::Empty,
          "lvl_000", -1, 1},
-        {"resource", "Sink:Respawn:Buy:LooseTrigger", "", 1, C::Fail, T::LooseTrigger, R::Respawn, Ac::Empty, I::Empty,
+        {"resource", "Sink:Respawn:Buy:LooseTrigger", "", 1, C::Fail, T::LoseTrigger, R::Respawn, Ac::Empty, I::Empty,
          "lvl_000", -1, 0},
         {"resource", "Sink:Respawn:Life:DragOut", "", 1, C::Fail, T::DragOut, R::Life, Ac::Empty, I::Empty, "lvl_000",
          -1, 1},
@@ -73,11 +73,11 @@ TEST(StatsDecode, EventIdsReadAsTheirKindTypeResourceActionItemLevelAndAmount) {
          "lvl_000", -1, 1},
         {"resource", "Sink:Respawn", "", 1, C::Fail, T::Empty, R::Empty, Ac::Empty, I::Empty, "lvl_000", -1, 0},
         {"resource", "", "", 1, C::Resource, T::Empty, R::Empty, Ac::Empty, I::Empty, "lvl_000", -1, 1},
-        {"design", "Conversion:BankDialog:Open", "", 0, C::Convertion, T::Open, R::Empty, Ac::BankDialog, I::Empty,
+        {"design", "Conversion:BankDialog:Open", "", 0, C::Conversion, T::Open, R::Empty, Ac::BankDialog, I::Empty,
          "lvl_000", -1, 0},
-        {"design", "Conversion:RateUsDialog:LikeClick", "", 0, C::Convertion, T::Like, R::Empty, Ac::RateUsDialog,
+        {"design", "Conversion:RateUsDialog:LikeClick", "", 0, C::Conversion, T::Like, R::Empty, Ac::RateUsDialog,
          I::Empty, "lvl_000", -1, 0},
-        {"design", "Conversion", "", 0, C::Convertion, T::Empty, R::Empty, Ac::Empty, I::Empty, "lvl_000", -1, 0},
+        {"design", "Conversion", "", 0, C::Conversion, T::Empty, R::Empty, Ac::Empty, I::Empty, "lvl_000", -1, 0},
         {"design", "Tutorial:Stage010", "", 0, C::Tutorial, T::Stage010, R::Empty, Ac::Empty, I::Empty, "lvl_000", -1,
          0},
         {"design", "Tutorial:StageTutorialDownJump:lvl_004", "", 0, C::Tutorial, T::StageTutorialDownJump, R::Empty,
@@ -200,7 +200,7 @@ TEST(StatsRead, TheUserIsMadeFromItsFirstLine) {
     const Player p{"u", "1.1.9", kBase119 + 3 * kDay + 5000};
     a.ReadEventLines(Line(p, "user", "", kBase119 + 3 * kDay + 6000).dump() + "\n");
     const A::User& u = *a._usersDict.at(0).second;
-    EXPECT_EQ(u.coghortDayTs, kBase119 + 3 * kDay);
+    EXPECT_EQ(u.cohortDayTs, kBase119 + 3 * kDay);
     EXPECT_EQ(u.installDay, 3);
     EXPECT_EQ(u.installTs, p.installTs);
     EXPECT_EQ(u.userTag, std::vector<A::UserTag>{A::UserTag::AllUsers});
@@ -288,7 +288,7 @@ TEST(StatsSessions, EmptyAndShortSessions) {
         const auto& s = *a._usersDict.at(0).second->sessionsList.at(0);
         EXPECT_EQ(s.isEmptySession, c.empty);
         EXPECT_EQ(s.isShortSession, c.shortOne);
-        EXPECT_EQ(s.sessionLenght, c.length);
+        EXPECT_EQ(s.sessionLength, c.length);
     }
 }
 
@@ -323,7 +323,7 @@ TEST(StatsSessions, OnlyRealSessionsAreNumberedAndUsersWithoutThemAreDropped) {
         EXPECT_EQ(u.realSessionsList.size(), 2u);
         const A::User& v = *a._usersDict[1].second;
         EXPECT_TRUE(v.HasTag(A::UserTag::Users_1_Sessions));
-        EXPECT_TRUE(v.HasTag(A::UserTag::FrodUser));
+        EXPECT_TRUE(v.HasTag(A::UserTag::FraudUser));
     }
 }
 
@@ -371,10 +371,10 @@ TEST(StatsSessions, DaysListsAndFailLevelsAreCollected) {
     EXPECT_EQ(first[3].levelName, "lvl_003");
     EXPECT_EQ(first[3].levelIndex, 3);
     EXPECT_EQ(u.sessionsList[1]->sessionEvents[0].levelIndex, 58);
-    EXPECT_EQ(u.sessionsList[0]->GetLovelStartEventList().size(), 2u);
-    EXPECT_EQ(u.sessionsList[0]->GetLovelCompleteEventList().size(), 1u);
-    ASSERT_EQ(u.sessionsList[0]->GetLovelFailEventList().size(), 1u);
-    EXPECT_EQ(u.sessionsList[0]->GetLovelFailEventList()[0]->levelName, "lvl_058");
+    EXPECT_EQ(u.sessionsList[0]->GetLevelStartEventList().size(), 2u);
+    EXPECT_EQ(u.sessionsList[0]->GetLevelCompleteEventList().size(), 1u);
+    ASSERT_EQ(u.sessionsList[0]->GetLevelFailEventList().size(), 1u);
+    EXPECT_EQ(u.sessionsList[0]->GetLevelFailEventList()[0]->levelName, "lvl_058");
     EXPECT_EQ(u.sessionsList[0]->resourceBalance.at(A::ResourceType::Life), 1);
     EXPECT_EQ(u.sessionsList[0]->resourceBalance.at(A::ResourceType::Energy), 1);
     EXPECT_EQ(u.sessionsList[1]->resourceBalance.at(A::ResourceType::Life), 1);

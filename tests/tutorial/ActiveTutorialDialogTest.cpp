@@ -28,8 +28,8 @@ TEST_F(ActiveTutorialDialogTest, EachKindShowsItsContentAndItsSkipAfterItsDelay)
         int shown;
         float delay;
     };
-    for (Case c : {Case{0, 0, ActiveTutorialDialog::kLooseTriggerSkipDelay},
-                   Case{1, 1, ActiveTutorialDialog::kLooseTriggerBorderSkipDelay}}) {
+    for (Case c : {Case{0, 0, ActiveTutorialDialog::kLoseTriggerSkipDelay},
+                   Case{1, 1, ActiveTutorialDialog::kLoseTriggerBorderSkipDelay}}) {
         ActiveTutorialDialog& d = Hint();
         int closed = 0;
         d.OpenActiveTutorialDialog([&closed] { ++closed; }, c.type);

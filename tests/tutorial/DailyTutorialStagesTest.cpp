@@ -57,7 +57,7 @@ protected:
     static bool Done(int stage) { return TutorialManager::IsCurrentStageComplete(stage); }
     static bool TapClickThrough() {
         TutorialDialog* d = TutorialManager::Dialog();
-        engine::Entity* b = d ? d->СustomClickHandlerObj.get() : nullptr;
+        engine::Entity* b = d ? d->CustomClickHandlerObj.get() : nullptr;
         return b && b->GetComponent<engine::Button>()->Click();
     }
 
@@ -69,27 +69,27 @@ TEST_F(DailyTutorialFixture, BothChainsRunOneAfterTheOtherAndStartTheirFirstDay)
     SelectorsScreen& s = Arrive();
     EXPECT_EQ(TutorialManager::curTutorialStage, 146);
     EXPECT_EQ(TutorialManager::PendingStages().size(), 1u) << "the reward chain waits for the overlay";
-    EXPECT_FALSE(UserDataManager::IsCurrentDailyChalengeActive());
+    EXPECT_FALSE(UserDataManager::IsCurrentDailyChallengeActive());
 
     // Taps during the Move stage are ignored; it ends only when the icon lands.
     RunFor(1.f);
     TutorialManager::Dialog()->TutorialButtonClickHandler();
     EXPECT_EQ(TutorialManager::curTutorialStage, 146);
-    EXPECT_FALSE(UserDataManager::IsCurrentDailyChalengeActive());
+    EXPECT_FALSE(UserDataManager::IsCurrentDailyChallengeActive());
     ASSERT_TRUE(RunUntilTapStage(147));
-    EXPECT_TRUE(UserDataManager::IsCurrentDailyChalengeActive()) << "the landing starts the first challenge";
+    EXPECT_TRUE(UserDataManager::IsCurrentDailyChallengeActive()) << "the landing starts the first challenge";
     EXPECT_TRUE(DailyQuestBtnLogic::OfScreen(s)->entity().isActive());
     EXPECT_FALSE(s.CharacterOnSelectorObj->isActive());
     EXPECT_FALSE(Done(146)) << "the chain is saved only at its end";
 
     // A tap beside the button does nothing; the one over it ends the chain.
-    EXPECT_FALSE(TutorialManager::Dialog()->CkickHandlerObj->GetComponent<engine::Button>()->Click());
+    EXPECT_FALSE(TutorialManager::Dialog()->ClickHandlerObj->GetComponent<engine::Button>()->Click());
     EXPECT_EQ(TutorialManager::curTutorialStage, 147);
     ASSERT_TRUE(TapClickThrough());
     RunFor(0.5f);
     EXPECT_TRUE(Done(146));
     EXPECT_TRUE(Done(147));
-    EXPECT_EQ(SaveJson::Str(UserDataManager::GetDailyQuestActiveChalengeTasks()[0]["state"]), "NeedView")
+    EXPECT_EQ(SaveJson::Str(UserDataManager::GetDailyQuestActiveChallengeTasks()[0]["state"]), "NeedView")
         << "the tap stage credits one completed level";
     EXPECT_EQ(quest->completeTaskActivity, std::vector<int>{5});
     EXPECT_TRUE(DailyQuestDialog::OfScreen(s)->IsShown());
@@ -114,7 +114,7 @@ TEST_F(DailyTutorialFixture, BothChainsRunOneAfterTheOtherAndStartTheirFirstDay)
 
 TEST_F(DailyTutorialFixture, ABrokenOffChainRunsAgainWithoutASecondDay) {
     // The app closed during the tap stages: both days run, no stage is saved.
-    quest->StartNewDailyChalenge();
+    quest->StartNewDailyChallenge();
     quest->DailyQuestCompleteGoal(DailyQuestManager::TaskType::CollectStar, 4, 3);
     reward->StartNewDailyReward();
     const engine::Json day = UserDataManager::UserData["dailyRewardSystem"]["activeReward"];

@@ -73,7 +73,7 @@ TEST_F(TutorialDialogTest, FirstTapCompletesTheTextTheNextFinishesTheStage) {
     EXPECT_EQ(TutorialManager::curTutorialStage, 20);
     RunFor(0.4f);
     ASSERT_FALSE(TutorialManager::isTutorialShowing);
-    EXPECT_EQ(d.curBubleObj.get(), d.BigSpeechBubbleObj.get());
+    EXPECT_EQ(d.curBubbleObj.get(), d.BigSpeechBubbleObj.get());
     TutorialCharacterLogic* ch = d.Character();
     ASSERT_TRUE(ch->IsSpeechBubbleTextTyping());
     d.TutorialButtonClickHandler();
@@ -90,7 +90,7 @@ TEST_F(TutorialDialogTest, FirstTapCompletesTheTextTheNextFinishesTheStage) {
     RunFor(0.6f);
     EXPECT_EQ(TutorialManager::curTutorialStage, 30);
     // No size in the next node: the big bubble stays current.
-    EXPECT_EQ(d.curBubleObj.get(), d.BigSpeechBubbleObj.get());
+    EXPECT_EQ(d.curBubbleObj.get(), d.BigSpeechBubbleObj.get());
 }
 
 TEST_F(TutorialDialogTest, TheClickThroughButtonLiesOverItsTargetAndRunsTheTapHandling) {
@@ -99,8 +99,8 @@ TEST_F(TutorialDialogTest, TheClickThroughButtonLiesOverItsTargetAndRunsTheTapHa
     TutorialDialog& d = Overlay();
     RunFor(0.4f);
     auto& target = UiFactory::Picture(d.entity(), "Target", "btn_diary", {120, 100}, {200, -300});
-    d.СustomClickHandlerSetActive(true, &target.entity());
-    engine::Entity* custom = d.СustomClickHandlerObj.get();
+    d.CustomClickHandlerSetActive(true, &target.entity());
+    engine::Entity* custom = d.CustomClickHandlerObj.get();
     auto* button = custom->GetComponent<engine::Button>();
     EXPECT_TRUE(button->interactable);
     EXPECT_NEAR(custom->transform().position().x, target.transform().position().x, 0.01f);
@@ -113,7 +113,7 @@ TEST_F(TutorialDialogTest, TheClickThroughButtonLiesOverItsTargetAndRunsTheTapHa
     EXPECT_EQ(TutorialManager::curTutorialStage, 30);
     // Off only stops the taps; the placement stays.
     const float x = custom->transform().position().x;
-    d.СustomClickHandlerSetActive(false);
+    d.CustomClickHandlerSetActive(false);
     EXPECT_FALSE(button->interactable);
     EXPECT_FLOAT_EQ(custom->transform().position().x, x);
 }
@@ -146,13 +146,13 @@ TEST_F(TutorialDialogTest, MaskModeCutsTheKeptCutOutsAndClearingShrinksThemAway)
     EXPECT_TRUE(fade.HolePolygons().size() == 1);
     d.ActivateMaskMode(true);
     EXPECT_TRUE(d.maskMode());
-    d.ClearAllExternelMaskObj();
+    d.ClearAllExternalMaskObj();
     RunFor(0.5f);
     EXPECT_TRUE(fade.HolePolygons().empty());
     EXPECT_EQ(d.GetExternalObjByName("maskPlanetObj"), nullptr);
     EXPECT_EQ(d.externalMaskGO.count("maskPlanetObj"), 1u);
     // Again after they are gone: nothing happens.
-    d.ClearAllExternelMaskObj();
+    d.ClearAllExternalMaskObj();
     Frames(2);
 }
 

@@ -69,7 +69,7 @@ TEST_P(TutorialTextsFit, EverySpeechFitsItsBubbleInEveryLanguage) {
             if (key.empty()) continue;
             TutorialDialog& dialog = TutorialDialog::Create(*root);
             dialog.InitTutorialDialogState(node);
-            engine::Entity* bubble = dialog.curBubleObj.get();
+            engine::Entity* bubble = dialog.curBubbleObj.get();
             engine::Entity* label = bubble ? bubble->FindChild("Text") : nullptr;
             ASSERT_NE(label, nullptr) << key;
             auto* text = label->GetComponent<engine::Text>();

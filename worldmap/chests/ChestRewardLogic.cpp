@@ -179,7 +179,7 @@ engine::Routine ChestRewardLogic::CoroutineCloseTask() {
     CloseTaskBubble();
 }
 
-void ChestRewardLogic::ChetRewardSetNeedOpenState() {
+void ChestRewardLogic::ChestRewardSetNeedOpenState() {
     SetState(ChestState::NeedOpen);
     ShowTaskBubble();
 }
@@ -201,7 +201,7 @@ void ChestRewardLogic::ChestRewardBtnClickHandler() {
         return;
     }
     const bool enough = !starsShort && !keysShort;
-    if (enough && _state == ChestState::Close) ChetRewardSetNeedOpenState();
+    if (enough && _state == ChestState::Close) ChestRewardSetNeedOpenState();
     auto* screen = _link ? _link.get() : Utils::GetSelectorScreenObj<SelectorsScreen>().second;
     SelBtnObj* slot = _selBtnObj.get();
     // A chest made ready by its keys may still lack stars: it opens only once both are there,

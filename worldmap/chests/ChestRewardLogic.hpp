@@ -73,7 +73,7 @@ public:
 
     void ShowTaskBubble();
     void CloseTaskBubble();
-    void ChetRewardSetNeedOpenState();
+    void ChestRewardSetNeedOpenState();
     /// Opens a Close or NeedOpen chest: rewards, event, stars and keys spent, "Open" saved.
     void OpenActiveChest();
     void ActivateChestReward();

@@ -12,7 +12,7 @@ class ChestRewardLogic;
 class ChestRewardPanel : public engine::Component {
 public:
     std::vector<engine::Ref<ChestRewardLogic>> chestRewardLogicList;
-    engine::Ref<ChestRewardLogic> activeChestRevardLogic;
+    engine::Ref<ChestRewardLogic> activeChestRewardLogic;
 
     void InitChestRewardPanel() {}
     void UnlockActiveChestReward(const std::string& /*curSelectorName*/) {}

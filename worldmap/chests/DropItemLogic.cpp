@@ -47,7 +47,7 @@ void DropItemLogic::RegisterTemplates() {
     if (!engine::Templates::Has(kTemplate)) engine::Templates::Register(kTemplate, BuildDropItem);
 }
 
-void DropItemLogic::OnCreate() { selectorScreneLogic = Utils::GetSelectorScreenObj<SelectorsScreen>().second; }
+void DropItemLogic::OnCreate() { selectorScreenLogic = Utils::GetSelectorScreenObj<SelectorsScreen>().second; }
 
 void DropItemLogic::InitDropItemObject(MoveItemManager::DropItemType type, MoveItemManager::DropDirection direction,
                                        int newOrder, std::function<void(engine::Entity&)> callback, bool isMove) {
@@ -55,7 +55,7 @@ void DropItemLogic::InitDropItemObject(MoveItemManager::DropItemType type, MoveI
     itemType = type;
     entity().SetActive(true);
     if (auto* icon = _itemIcon.get()) {
-        auto* screen = selectorScreneLogic.get();
+        auto* screen = selectorScreenLogic.get();
         MoveItemManager* mgr = screen ? screen->_moveItemManager.get() : nullptr;
         icon->sprite = mgr ? mgr->GetMoveItemSpr(type) : MoveItemManager::DefaultMoveItemSpr()[static_cast<int>(type)];
     }
@@ -103,7 +103,7 @@ void DropItemLogic::PhysicsStep() {
 }
 
 engine::Routine DropItemLogic::CoroutineStartCollectDropObj() {
-    co_await engine::WaitSeconds(colletDelay);
+    co_await engine::WaitSeconds(collectDelay);
     CollectDropItem();
 }
 
@@ -127,29 +127,29 @@ void DropItemLogic::CollectDropItem() {
 }
 
 void DropItemLogic::CollectDropCoinItem() {
-    auto* screen = selectorScreneLogic.get();
+    auto* screen = selectorScreenLogic.get();
     auto* coins = screen ? screen->_coinsPanelLogic.get() : nullptr;
     FlyTo(coins ? coins->CoinsIconObj.get() : nullptr, 19);
 }
 
 void DropItemLogic::CollectDropLifeItem() {
-    auto* screen = selectorScreneLogic.get();
+    auto* screen = selectorScreenLogic.get();
     FlyTo(screen ? screen->_inventoryTemplObj.get() : nullptr, 17);
 }
 
 void DropItemLogic::CollectDropEnergyItem() {
-    auto* screen = selectorScreneLogic.get();
+    auto* screen = selectorScreenLogic.get();
     auto* energy = screen ? screen->_energyPanelLogic.get() : nullptr;
     FlyTo(energy ? energy->EnergyIconObj.get() : nullptr, 17);
 }
 
 void DropItemLogic::CollectDropAlienItem() {
-    auto* screen = selectorScreneLogic.get();
+    auto* screen = selectorScreenLogic.get();
     FlyTo(screen ? screen->_inventoryTemplObj.get() : nullptr, 16);
 }
 
 void DropItemLogic::FlyTo(engine::Entity* target, int flyOrder) {
-    auto* screen = selectorScreneLogic.get();
+    auto* screen = selectorScreenLogic.get();
     engine::Entity* layer = screen && screen->_effectLayerTrm ? screen->_effectLayerTrm.get() : entity().parent();
     MoveItemObject* move = _moveItemObject.get();
     if (!target || !layer || !move) {
@@ -168,7 +168,7 @@ void DropItemLogic::FlyTo(engine::Entity* target, int flyOrder) {
 }
 
 void DropItemLogic::DropItemOnFinishMove(engine::Entity& moveObj) {
-    auto* screen = selectorScreneLogic.get();
+    auto* screen = selectorScreenLogic.get();
     if (screen && itemType == MoveItemManager::DropItemType::Energy)
         if (auto* energy = screen->_energyPanelLogic.get()) energy->InstantUpdateEnergyCount();
     if (screen && itemType == MoveItemManager::DropItemType::Coin)

@@ -38,7 +38,7 @@ public:
     engine::Ref<engine::Image> _itemIcon;
     engine::Ref<engine::Button> _collectBtn;
     MoveItemManager::DropItemType itemType = MoveItemManager::DropItemType::Coin;
-    engine::Ref<SelectorsScreen> selectorScreneLogic;
+    engine::Ref<SelectorsScreen> selectorScreenLogic;
     engine::Vec3 StartPosition{};
     int order = 0;
     float speedCorrect = 1.f;
@@ -50,7 +50,7 @@ public:
     float time = 0.f;
     int jump = 0;
     float delta = 2.f;
-    float colletDelay = 2.f;
+    float collectDelay = 2.f;
     float posX = 0.f;
     float posY = 0.f;
     /// The gravity the bounce uses (the project setting unless a test sets another).

@@ -61,7 +61,7 @@ void DailyPayoutStep(const std::shared_ptr<DailyPayoutRun>& run) {
     }
     const Item item = run->items[run->next++];
     MoveItemManager& mgr = s->_moveItemManager ? *s->_moveItemManager : MoveItemManager::Current();
-    display->SetDefauiltScale(1.5f);
+    display->SetDefaultScale(1.5f);
     display->EnabledItemSound(false);
     display->OpenAddItemDialog();
     display->InitializeAddItemDialog(

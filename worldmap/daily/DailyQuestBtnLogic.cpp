@@ -18,6 +18,6 @@ RealTimeTimer* DailyQuestBtnLogic::Timer() const {
     return DailyQuestManager::inst ? DailyQuestManager::inst->_realTimeTimer.get() : nullptr;
 }
 
-bool DailyQuestBtnLogic::IsRunning() const { return UserDataManager::IsCurrentDailyChalengeActive(); }
+bool DailyQuestBtnLogic::IsRunning() const { return UserDataManager::IsCurrentDailyChallengeActive(); }
 
 bool DailyQuestBtnLogic::IsWaiting() const { return UserDataManager::GetDailyQuestTaskCompleteCount().second > 0; }

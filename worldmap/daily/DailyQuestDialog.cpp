@@ -113,7 +113,7 @@ void DailyQuestDialog::OpenDailyQuestDialog() {
     }
     entity().SetActive(true);
     if (CommonDialog* cd = _commonDialog.get()) cd->ShowDialog(kDailyQuestDialogShowSpeed);
-    SetCurrentStateDeilyQuestDialog();
+    SetCurrentStateDailyQuestDialog();
     if (StatisticsManager* stats = StatisticsManager::instance)
         stats->ProgressAnalytics_SendOpenDailyQuestDialogEvent();
 }
@@ -132,7 +132,7 @@ bool DailyQuestDialog::IsShown() const {
            (cd->state == CommonDialog::DialogState::Open || cd->state == CommonDialog::DialogState::Show);
 }
 
-void DailyQuestDialog::SetCurrentStateDeilyQuestDialog() {
+void DailyQuestDialog::SetCurrentStateDailyQuestDialog() {
     SetProgressbarState();
     SetGiftState();
     SetTaskState();
@@ -164,7 +164,7 @@ void DailyQuestDialog::UpdateDailyQuestTimerLbl() {
 
 DailyQuestDialog::Payout DailyQuestDialog::CollectGiftClickHandler(int taskIndex) {
     Payout payout;
-    if (!UserDataManager::IsCurrentDailyChalengeActive() ||
+    if (!UserDataManager::IsCurrentDailyChallengeActive() ||
         UserDataManager::GetDailyQuestTaskState(taskIndex) != UIState::NeedView)
         return payout;
     if (taskIndex >= 0 && taskIndex < static_cast<int>(_taskItemLogic.size()))

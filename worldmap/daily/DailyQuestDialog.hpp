@@ -50,7 +50,7 @@ public:
     void OpenDailyQuestDialog();
     void CloseDailyQuestDialog();
     bool IsShown() const;
-    void SetCurrentStateDeilyQuestDialog();
+    void SetCurrentStateDailyQuestDialog();
     void SetProgressbarState();
     void SetGiftState();
     void SetTaskState();

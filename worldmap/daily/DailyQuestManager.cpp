@@ -53,23 +53,23 @@ engine::Json DailyQuestManager::BuildTaskArray() {
         {task(TaskType::CompleteLevel, 1), task(TaskType::SpentAlien, 3), task(TaskType::CollectStar, 10)});
 }
 
-void DailyQuestManager::StartNewDailyChalenge() {
-    UserDataManager::InitNewDailyQustChalenge(BuildTaskArray());
+void DailyQuestManager::StartNewDailyChallenge() {
+    UserDataManager::InitNewDailyQuestChallenge(BuildTaskArray());
     InitRealTimeTimer();
-    if (RealTimeTimer* timer = _realTimeTimer.get(); timer && !timer->isActive) timer->StartTimer(questChalengeTime);
+    if (RealTimeTimer* timer = _realTimeTimer.get(); timer && !timer->isActive) timer->StartTimer(questChallengeTime);
 }
 
 void DailyQuestManager::DailyQuestCompleteGoal(TaskType curTaskType, int amount, int levelIndex) {
-    if (!UserDataManager::IsCurrentDailyChalengeActive()) return;
+    if (!UserDataManager::IsCurrentDailyChallengeActive()) return;
     if (amount <= 0) return;
-    const int count = static_cast<int>(UserDataManager::GetDailyQuestActiveChalengeTasks().size());
+    const int count = static_cast<int>(UserDataManager::GetDailyQuestActiveChallengeTasks().size());
     for (int i = 0; i < count; ++i) {
         const auto [type, value, goal] = UserDataManager::GetDailyQuestTaskData(i);
         if (type != curTaskType || UserDataManager::GetDailyQuestTaskState(i) != UIState::Available) continue;
         // A damaged value near the integer limit must not wrap round below the goal.
         const long long reached = static_cast<long long>(value) + amount;
         if (reached < goal) {
-            auto& task = UserDataManager::GetDailyQuestActiveChalengeTasks()[static_cast<std::size_t>(i)];
+            auto& task = UserDataManager::GetDailyQuestActiveChallengeTasks()[static_cast<std::size_t>(i)];
             if (task.is_object()) task["value"] = static_cast<int>(reached);
             continue;
         }
@@ -83,26 +83,26 @@ void DailyQuestManager::DailyQuestCompleteGoal(TaskType curTaskType, int amount,
     }
 }
 
-void DailyQuestManager::FinishCurrentDailyChalengeCallback(int) {
-    UserDataManager::FinishCurrentDailyQustChalenge();
+void DailyQuestManager::FinishCurrentDailyChallengeCallback(int) {
+    UserDataManager::FinishCurrentDailyQuestChallenge();
     DailyQuestManagerRefreshMap(true);
 }
 
 void DailyQuestManager::InitRealTimeTimer() {
-    questChalengeTime = static_cast<float>(Utils::TicksToSeconds(Utils::GetRemainingTimeToEndDay()));
+    questChallengeTime = static_cast<float>(Utils::TicksToSeconds(Utils::GetRemainingTimeToEndDay()));
     RealTimeTimer* timer = _realTimeTimer.get();
     if (!timer) return;
     engine::Ref<DailyQuestManager> self(this);
-    timer->RealTimeTimerInit(kTimerName, questChalengeTime, [self](int n) {
-        if (auto* m = self.get()) m->FinishCurrentDailyChalengeCallback(n);
+    timer->RealTimeTimerInit(kTimerName, questChallengeTime, [self](int n) {
+        if (auto* m = self.get()) m->FinishCurrentDailyChallengeCallback(n);
     });
 }
 
 void DailyQuestManager::InitializeManager() {
-    if (!UserDataManager::IsCurrentDailyChalengeActive()) return;
+    if (!UserDataManager::IsCurrentDailyChallengeActive()) return;
     InitRealTimeTimer();
     // A challenge saved without its countdown would otherwise never end.
     if (RealTimeTimer* timer = _realTimeTimer.get();
-        timer && !timer->isActive && UserDataManager::IsCurrentDailyChalengeActive())
-        timer->StartTimer(questChalengeTime);
+        timer && !timer->isActive && UserDataManager::IsCurrentDailyChallengeActive())
+        timer->StartTimer(questChallengeTime);
 }

@@ -22,7 +22,7 @@ public:
     static inline const std::string kTimerName = "dailyChalengeRealTimer";
 
     engine::Ref<RealTimeTimer> _realTimeTimer;
-    float questChalengeTime = 0.f;
+    float questChallengeTime = 0.f;
     /// Levels whose report reached a goal since the map last started (never saved).
     std::vector<int> completeTaskActivity;
 
@@ -32,12 +32,12 @@ public:
 
     /// The three tasks of every challenge, in save order.
     static engine::Json BuildTaskArray();
-    void StartNewDailyChalenge();
+    void StartNewDailyChallenge();
     /// Progress of `amount` units for the open task of `curTaskType`; a reached goal earns the
     /// next gift.
     void DailyQuestCompleteGoal(TaskType curTaskType, int amount, int levelIndex);
     /// The end of the day: the challenge goes, uncollected gifts with it.
-    void FinishCurrentDailyChalengeCallback(int count);
+    void FinishCurrentDailyChallengeCallback(int count);
     void InitRealTimeTimer();
     void InitializeManager();
 };

@@ -45,7 +45,7 @@ DailyQuestTaskItemLogic& DailyQuestTaskItemLogic::Create(engine::Entity& parent,
     SetLocalizationText::Attach(*r._doneTaskLbl, key);
     // Filled with the progress when the dialog opens; no key of its own to reset it to.
     SetLocalizationText::Attach(*r._countLbl, "");
-    r._checkImdObj = &UiFactory::Picture(row, "CheckImg", "icon_check", {90, 90}, {300, 0}).entity();
+    r._checkImgObj = &UiFactory::Picture(row, "CheckImg", "icon_check", {90, 90}, {300, 0}).entity();
     engine::Ref<DailyQuestTaskItemLogic> self(&r);
     r._findBtnObj =
         &UiFactory::LocalizedButton(row, "FindBtn", "btn_blue", "dailyQuestFindBtnLbl", {220, 100}, {300, 0}, [self] {
@@ -78,7 +78,7 @@ void DailyQuestTaskItemLogic::SetCorrectState(UIState state) {
     DailyQuestTaskShow(_findBtnObj, open);
     // Gone once tapped: a collected row offers nothing more.
     DailyQuestTaskShow(_collectBtnObj, reached);
-    DailyQuestTaskShow(_checkImdObj, state == UIState::Collect || state == UIState::Done);
+    DailyQuestTaskShow(_checkImgObj, state == UIState::Collect || state == UIState::Done);
     DailyQuestTaskShow(_activeTaskLbl, state != UIState::Done);
     DailyQuestTaskShow(_doneTaskLbl, state == UIState::Done || state == UIState::Collect);
     const std::string countKey = open      ? "selectorNeedCount"

@@ -23,7 +23,7 @@ public:
         "dailyQuestTaskCompleteLevelLbl", "dailyQuestTaskSpentAlienLbl", "dailyQuestTaskCollectStarLbl"};
 
     engine::Ref<DailyQuestDialog> _dailyQuestDialog;
-    engine::Ref<engine::Entity> _findBtnObj, _collectBtnObj, _checkImdObj;
+    engine::Ref<engine::Entity> _findBtnObj, _collectBtnObj, _checkImgObj;
     engine::Ref<engine::Entity> _activeTaskLbl, _doneTaskLbl, _countLbl;
     int itemIndex = 0;
     UIState taskState = UIState::Available;

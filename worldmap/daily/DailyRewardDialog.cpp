@@ -256,15 +256,15 @@ void DailyRewardDialog::ShowVideoBtnClickHandler() {
     engine::Ref<DailyRewardDialog> self(this);
     ads->CommonAdsBtnClick(
         [self](AdNetworkManager::ShowResult r) {
-            if (auto* d = self.get()) d->AddRewardeForAds(r);
+            if (auto* d = self.get()) d->AddRewardForAds(r);
         },
         [self] {
-            if (auto* d = self.get()) d->AddRewardeForFreeSpin();
+            if (auto* d = self.get()) d->AddRewardForFreeSpin();
         },
         AdNetworkManager::PlacementId::AddItem, AdNetworkManager::PlacementType::dailyReward, "");
 }
 
-void DailyRewardDialog::AddRewardeForAds(AdNetworkManager::ShowResult showResult) {
+void DailyRewardDialog::AddRewardForAds(AdNetworkManager::ShowResult showResult) {
     using R = AdNetworkManager::ShowResult;
     AdsBtnLogic* ads = _adsBtnLogic.get();
     switch (showResult) {
@@ -282,7 +282,7 @@ void DailyRewardDialog::AddRewardeForAds(AdNetworkManager::ShowResult showResult
     if (showResult != R::Finished) LockUi(false);
 }
 
-void DailyRewardDialog::AddRewardeForFreeSpin() { AddCollectReward(); }
+void DailyRewardDialog::AddRewardForFreeSpin() { AddCollectReward(); }
 
 void DailyRewardDialog::AddCollectReward() {
     const std::vector<int> list = GetAvailableRewardItem();

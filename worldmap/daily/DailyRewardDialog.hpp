@@ -64,8 +64,8 @@ public:
     void UpdateAdsRewardBtnState();
     void UpdateAdsBtnState();
     void ShowVideoBtnClickHandler();
-    void AddRewardeForAds(AdNetworkManager::ShowResult showResult);
-    void AddRewardeForFreeSpin();
+    void AddRewardForAds(AdNetworkManager::ShowResult showResult);
+    void AddRewardForFreeSpin();
     void AddCollectReward();
     /// The row positions whose shown state is Available, in row order.
     std::vector<int> GetAvailableRewardItem() const;

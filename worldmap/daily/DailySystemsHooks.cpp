@@ -23,8 +23,8 @@ void Install() {
     map.clearDailyQuestCompletedLevels = [] {
         if (DailyQuestManager::inst) DailyQuestManager::inst->completeTaskActivity.clear();
     };
-    map.startNewDailyChalenge = [] {
-        if (DailyQuestManager::inst) DailyQuestManager::inst->StartNewDailyChalenge();
+    map.startNewDailyChallenge = [] {
+        if (DailyQuestManager::inst) DailyQuestManager::inst->StartNewDailyChallenge();
         else engine::Log::Warning("daily quest: no manager to start a challenge");
     };
     map.startNewDailyReward = [] {

@@ -71,7 +71,7 @@ engine::Entity& NavButton(engine::Entity* parent, const std::string& name, bool 
     } else {
         auto& arrow = o.AddComponent<ArrowNavBtnLogic>();
         btn.AddListener([ref = engine::Ref<ArrowNavBtnLogic>(&arrow)] {
-            if (auto* a = ref.get()) a->LoadNextOrPreviosPage();
+            if (auto* a = ref.get()) a->LoadNextOrPreviousPage();
         });
     }
     return o;
@@ -239,7 +239,7 @@ void DiaryDialog::Start() {
     Utils::SetPageUnlock(kStoryTab, "Page01");
     CreateNavigationPanel();
     ShowNewPage();
-    UpadateDiaryTabsState();
+    UpdateDiaryTabsState();
     UpdateTabsCheckObj();
     // The only unlocks in the game: the first page is read at once, the next two wait as new.
     Utils::SetPageUnlock(kStoryTab, "Page02");
@@ -270,7 +270,7 @@ void DiaryDialog::ShowNewPage() {
     const bool unlocked = Utils::IsCurrentPageUnlocked(tab, page);
     if (auto* cover = LockPageObj.get()) cover->SetActive(!unlocked);
     if (auto* number = PageNumberObj.get()) number->SetActive(true);
-    UptadePageNumber();
+    UpdatePageNumber();
     if (!unlocked) return;
     CreateDiaryPageElement();
     Utils::RemoveCheckPage(tab, page);
@@ -278,7 +278,7 @@ void DiaryDialog::ShowNewPage() {
     if (auto* map = Utils::GetSelectorScreenObj<SelectorsScreen>().second) map->UpdateDiaryCheckImgState();
 }
 
-void DiaryDialog::UptadePageNumber() {
+void DiaryDialog::UpdatePageNumber() {
     const std::vector<std::string> ids = PageIds(diaryDataTbl, ActiveTab());
     const std::string page = ActivePage();
     std::size_t number = 1;
@@ -340,7 +340,7 @@ void DiaryDialog::DestroyPageElements() {
     for (const auto& child : area->children()) engine::Entity::Destroy(child.get());
 }
 
-void DiaryDialog::UpadateDiaryTabsState() {
+void DiaryDialog::UpdateDiaryTabsState() {
     int active = 0;
     if (diaryDataTbl.is_array())
         for (std::size_t i = 0; i < diaryDataTbl.size(); ++i)
@@ -400,7 +400,7 @@ engine::Routine DiaryDialog::CoroutineWaitPageIn() {
 engine::Routine DiaryDialog::CoroutineChangeDiaryTab() {
     co_await CoroutineFadePageOut();
     DestroyPageElements();
-    UpadateDiaryTabsState();
+    UpdateDiaryTabsState();
     CreateNavigationPanel();
     ShowNewPage();
     UpdateTabsCheckObj();

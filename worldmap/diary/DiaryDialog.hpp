@@ -49,9 +49,9 @@ public:
     void OpenNewPage();
 
     void ShowNewPage();
-    void UptadePageNumber();
+    void UpdatePageNumber();
     void CreateDiaryPageElement();
-    void UpadateDiaryTabsState();
+    void UpdateDiaryTabsState();
     void UpdateTabsCheckObj();
     void CreateNavigationPanel();
     void DestroyPageElements();

@@ -5,9 +5,9 @@
 
 #include "core/data/Utils.hpp"
 
-void ArrowNavBtnLogic::LoadNextOrPreviosPage() {
+void ArrowNavBtnLogic::LoadNextOrPreviousPage() {
     auto* panel = NavigationPanelObj ? NavigationPanelObj->GetComponent<NavigationPanelLogic>() : nullptr;
-    if (panel && panel->IsDiaryKind()) panel->LoadNextOrPreviosDiaryPage(entity().name());
+    if (panel && panel->IsDiaryKind()) panel->LoadNextOrPreviousDiaryPage(entity().name());
 }
 
 void ArrowNavBtnLogic::SelectorClearAdviserClickHandler() {

@@ -10,7 +10,7 @@ public:
     engine::Ref<engine::Entity> NavigationPanelObj;
     engine::Ref<engine::Entity> ParentObj;
 
-    void LoadNextOrPreviosPage();
+    void LoadNextOrPreviousPage();
     /// Removes the world map's hand pointers (for map buttons bound to it).
     void SelectorClearAdviserClickHandler();
 };

@@ -142,9 +142,9 @@ engine::Routine CharacterOnSelectorLogic::CoroutineCharacterShow() {
 }
 
 engine::Routine CharacterOnSelectorLogic::CoroutineCharacterStartMove() {
-    const float wait = Uniform(minStartMoveDelay, maxStartMoveDelay) * startMultiplay;
+    const float wait = Uniform(minStartMoveDelay, maxStartMoveDelay) * startMultiply;
     if (wait > 0.f) co_await engine::WaitSeconds(wait);
-    if (startMultiplay == 0.f) startMultiplay = 1.f;
+    if (startMultiply == 0.f) startMultiply = 1.f;
     CharacterSetState(State::Move);
 }
 
@@ -222,13 +222,13 @@ void CharacterOnSelectorLogic::ShowPicture(const std::string& sprite) {
 
 void CharacterOnSelectorLogic::SpeechBubbleSetNewSpeechIcon() {
     const int n = SpeechSetting.is_array() ? static_cast<int>(SpeechSetting.size()) : 0;
-    float index = curCpeechIndex;
+    float index = curSpeechIndex;
     if (n >= 2) {
         do {
             index = GetRandomSpeechIndex();
-        } while (index == curCpeechIndex);
+        } while (index == curSpeechIndex);
     }
-    curCpeechIndex = index;
+    curSpeechIndex = index;
     const bool giftsLeft =
         UserDataManager::GetCollectCharacterGiftCoinsCount() < BalanceManager::GetCharacterDailyGiftCoinMaxCount() &&
         UserDataManager::GetCollectCharacterGiftLifeCount() < BalanceManager::GetCharacterDailyGiftLifeMaxCount();
@@ -256,9 +256,9 @@ void CharacterOnSelectorLogic::DropGift(bool life) {
 }
 
 void CharacterOnSelectorLogic::CharacterOnSelectorClickHandler() {
-    const std::int64_t elapsed = UserDataManager::CharacerGiftGetSpendTime();
+    const std::int64_t elapsed = UserDataManager::CharacterGiftGetSpendTime();
     if (elapsed >= Utils::TicksPerDay) {
-        closeBuble = false;
+        closeBubble = false;
         UserDataManager::ResetCharacterGiftLifeCount();
         DropGift(false);
         UserDataManager::ChangeCoinsCountInUserData(1, "Free", "character");
@@ -276,7 +276,7 @@ void CharacterOnSelectorLogic::CharacterOnSelectorClickHandler() {
         UserDataManager::AddActiveLifeCount(1);
         return;
     }
-    if (!closeBuble) SpeechSetState(State::Close);
+    if (!closeBubble) SpeechSetState(State::Close);
     StopAllRoutines();
     characterState = State::Move;
     SpeechBubbleOpening();

@@ -40,11 +40,11 @@ public:
     engine::Ref<engine::Image> speechBubbleFlip;
     float moveSpeed = 50.f;
     engine::Vec3 finishPos{};
-    bool closeBuble = false;
+    bool closeBubble = false;
     State characterState = State::Init;
     State speechState = State::Init;
-    float curCpeechIndex = 0.f;
-    float startMultiplay = 0.f;
+    float curSpeechIndex = 0.f;
+    float startMultiply = 0.f;
     float showSpeechDelay = 1.f;
     float minOpenSpeechDelay = 5.f;
     float maxOpenSpeechDelay = 10.5f;

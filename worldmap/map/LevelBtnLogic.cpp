@@ -92,7 +92,7 @@ void LevelBtnLogic::UpdateKeyItemState() {
     if (!keys.is_object()) return;
     for (const auto& [id, value] : keys.items()) {
         const auto s = Utils::ParseEnum<Utils::StarState>(value);
-        if (s == Utils::StarState::CollectInLevel || s == Utils::StarState::CollectOnSellector) {
+        if (s == Utils::StarState::CollectInLevel || s == Utils::StarState::CollectOnSelector) {
             SetActive(_collectKeyItemObj, true);
             return;
         }

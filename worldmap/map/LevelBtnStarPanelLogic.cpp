@@ -30,14 +30,14 @@ void LevelBtnStarPanelLogic::UpdateStarPanel(int lvlIndex, Utils::LevelState lev
             continue;
         }
         switch (UserDataManager::GetLevelStarState(lvlIndex, i)) {
-            case Utils::StarState::CollectOnSellector:
+            case Utils::StarState::CollectOnSelector:
                 Show(lvlBtnUpStar[k], true);
                 Show(lvlBtnEmptyStar[k], false);
                 break;
             case Utils::StarState::CollectOnComplete:
                 // Saved as shown at once, so the fly-in plays once however the visit ends.
                 Show(lvlBtnEmptyStar[k], true);
-                UserDataManager::SetLevelStarState(lvlIndex, i, Utils::StarState::CollectOnSellector);
+                UserDataManager::SetLevelStarState(lvlIndex, i, Utils::StarState::CollectOnSelector);
                 MapHooks::EnsureDefaults();
                 MapHooks::Get().dailyQuestCompleteGoal(DailyQuestManagerEnums::TaskType::CollectStar, 1, lvlIndex);
                 StartRoutine(MapNames::kStartEffectAddStar, CoroutineStartEffectAddStar(i));
@@ -53,7 +53,7 @@ void LevelBtnStarPanelLogic::UpdateStarPanel(int lvlIndex, Utils::LevelState lev
 }
 
 engine::Routine LevelBtnStarPanelLogic::CoroutineStartEffectAddStar(int j) {
-    const float delay = deleyStarAddEffect + deleyStartNextStarEffect * static_cast<float>(starAddEffectCount);
+    const float delay = delayStarAddEffect + delayStartNextStarEffect * static_cast<float>(starAddEffectCount);
     ++pendingStarEffects;
     if (auto* screen = Screen()) {
         screen->delayAddNewStar = delay;

@@ -14,8 +14,8 @@ class LevelBtnStarPanelLogic : public engine::Component {
 public:
     std::array<engine::Ref<engine::Entity>, 3> lvlBtnUpStar;
     std::array<engine::Ref<engine::Entity>, 3> lvlBtnEmptyStar;
-    float deleyStarAddEffect = 0.6f;
-    float deleyStartNextStarEffect = 0.2f;
+    float delayStarAddEffect = 0.6f;
+    float delayStartNextStarEffect = 0.2f;
     /// This button's stars that started their fly-in during the current build of the page.
     int starAddEffectCount = 0;
     /// Fly-ins started and not yet arrived.

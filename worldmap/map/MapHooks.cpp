@@ -18,7 +18,7 @@ namespace {
 void DefaultLevelStart(int passthroughIndex, bool /*isRestartLevel*/) {
     // Until the level-start dialog exists the tap goes straight into the level; the energy
     // rule is the dialog's Play button's: spend one when there is one, none when unlimited.
-    if (!UserDataManager::IsUnlimEnergyModeActivate() && UserDataManager::CheckAvalibleNeedEnergyAmount(1))
+    if (!UserDataManager::IsUnlimEnergyModeActivate() && UserDataManager::CheckAvailableNeedEnergyAmount(1))
         UserDataManager::ChangeEnergyAmount(-1);
     engine::Log::Info("map: starting " + Utils::GetLevelNameByIndex(passthroughIndex));
     FadeManager::FadeToScene(ScreenNames::kGameScene);
@@ -55,7 +55,7 @@ void Install(bool replace) {
     Fill(
         MapHooks::Get().clearDailyQuestCompletedLevels, [] {}, replace);
     Fill(
-        MapHooks::Get().startNewDailyChalenge, [] { engine::Log::Info("map: new daily challenge requested"); },
+        MapHooks::Get().startNewDailyChallenge, [] { engine::Log::Info("map: new daily challenge requested"); },
         replace);
     Fill(
         MapHooks::Get().startNewDailyReward, [] { engine::Log::Info("map: new daily reward requested"); }, replace);

@@ -37,7 +37,7 @@ struct MapHooks {
     /// Levels whose quest tasks were completed during play (DailyQuestManager.completeTaskActivity).
     std::function<std::vector<int>()> dailyQuestCompletedLevels;
     std::function<void()> clearDailyQuestCompletedLevels;
-    std::function<void()> startNewDailyChalenge;
+    std::function<void()> startNewDailyChallenge;
     std::function<void()> startNewDailyReward;
     /// Reported when a star is shown as collected on the map (type, amount, level).
     std::function<void(DailyQuestManagerEnums::TaskType type, int amount, int levelIndex)> dailyQuestCompleteGoal;

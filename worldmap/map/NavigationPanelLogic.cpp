@@ -68,7 +68,7 @@ void NavigationPanelLogic::DiaryDotNavigationClickHandler(int curPageIndex) {
     InstantUpdateDiaryNavPanel();
 }
 
-void NavigationPanelLogic::LoadNextOrPreviosDiaryPage(const std::string& arrowName) {
+void NavigationPanelLogic::LoadNextOrPreviousDiaryPage(const std::string& arrowName) {
     if (isPageLoaded) return;
     auto* dialog = DiaryDialogObj ? DiaryDialogObj->GetComponent<DiaryDialog>() : nullptr;
     if (!dialog) return;

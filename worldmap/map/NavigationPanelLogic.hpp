@@ -33,5 +33,5 @@ public:
     void UpdateNavigationUISprite();
     void InstantUpdateDiaryNavPanel();
     void DiaryDotNavigationClickHandler(int curPageIndex);
-    void LoadNextOrPreviosDiaryPage(const std::string& arrowName);
+    void LoadNextOrPreviousDiaryPage(const std::string& arrowName);
 };

@@ -113,7 +113,7 @@ bool SelectorCntLogic::IsSelectorCreate(Selectors sel) const {
     return std::find(visibleSel.begin(), visibleSel.end(), sel) != visibleSel.end();
 }
 
-void SelectorCntLogic::DestroyNotUsetSelectorObj() {
+void SelectorCntLogic::DestroyNotUsedSelectorObj() {
     std::vector<engine::Ref<SelectorObjLogic>> kept;
     for (const auto& ref : showSelectorObj) {
         SelectorObjLogic* page = ref.get();
@@ -152,7 +152,7 @@ void SelectorCntLogic::CreateAndInitSelectorObj(Selectors sel, int position) {
     page->InitSelectorObj(*this, levelOnSelector[w]);
 }
 
-void SelectorCntLogic::UpadateSiblimindexSelectorObj() {
+void SelectorCntLogic::UpdateSiblingIndexSelectorObj() {
     // Draw order follows the world order; the pages do not overlap, so this is cosmetic.
     for (const auto& ref : showSelectorObj)
         if (auto* page = ref.get()) page->transform().SetAsLastSibling();
@@ -160,9 +160,9 @@ void SelectorCntLogic::UpadateSiblimindexSelectorObj() {
 
 void SelectorCntLogic::UpdateActiveSelectorObj() {
     visibleSel = GetVisibleSelectorObj();
-    DestroyNotUsetSelectorObj();
+    DestroyNotUsedSelectorObj();
     CreateNeedSelectorObj();
-    UpadateSiblimindexSelectorObj();
+    UpdateSiblingIndexSelectorObj();
     UpdateActiveLvlBtnlist();
 }
 
@@ -360,7 +360,7 @@ void SelectorCntLogic::Update() {
             auto* screen = _selectorScreen.get();
             if (moveData.needAdvisor && !TutorialFlags::isTutorialActive && moveData.needSelBtnObj) {
                 if (screen) screen->UnlockInput();
-                StartRoutine(MapNames::kShowAdvisor, CoroutineShowAvisor());
+                StartRoutine(MapNames::kShowAdvisor, CoroutineShowAdvisor());
             }
         }
         return;
@@ -381,7 +381,7 @@ void SelectorCntLogic::AfterUpdate() {
     SelectorCntOnMoveHandler({x, 0});
 }
 
-engine::Routine SelectorCntLogic::CoroutineShowAvisor() {
+engine::Routine SelectorCntLogic::CoroutineShowAdvisor() {
     co_await engine::WaitPhysicsStep{};
     auto* screen = _selectorScreen.get();
     SelBtnObj* slot = moveData.needSelBtnObj.get();

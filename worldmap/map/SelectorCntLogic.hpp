@@ -139,13 +139,13 @@ public:
     float contentX() const;
 
 private:
-    void DestroyNotUsetSelectorObj();
+    void DestroyNotUsedSelectorObj();
     void CreateNeedSelectorObj();
     void CreateAndInitSelectorObj(Selectors sel, int position);
-    void UpadateSiblimindexSelectorObj();
+    void UpdateSiblingIndexSelectorObj();
     void ResolveMoveTarget();
     void SetContentX(float x);
-    engine::Routine CoroutineShowAvisor();
+    engine::Routine CoroutineShowAdvisor();
     float lastContentX_ = 0.f;
     bool hasLastContentX_ = false;
 };

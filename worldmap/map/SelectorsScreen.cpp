@@ -138,7 +138,7 @@ void SelectorsScreen::StartArrivalSequence() {
         arrivalLog.push_back("RateUs");
         if (auto* rate = _rateUsDialog.get()) rate->OpenRateUsDialog();
     }
-    if (SelectorScreneOpenSpecialOfferDialog() && !UserDataManager::CheckAvalibleNeedEnergyAmount(1)) {
+    if (SelectorScreenOpenSpecialOfferDialog() && !UserDataManager::CheckAvailableNeedEnergyAmount(1)) {
         arrivalLog.push_back("BuyEnergy");
         MapHooks::Get().showEnergyNeedDialog(true);
     }
@@ -148,14 +148,14 @@ void SelectorsScreen::StartArrivalSequence() {
         arrivalLog.push_back("Scroll");
         cnt->SelectorCntMoveToActualLevel(m, m == UserDataManager::GetActiveSelBtnObjIndex());
     }
-    if (n >= BalanceManager::GetLevelNotificationReuest()) {
+    if (n >= BalanceManager::GetLevelNotificationRequest()) {
         arrivalLog.push_back("Notification");
         MapHooks::Get().showRequestNotification();
     }
 }
 
 void SelectorsScreen::FadeOut() {
-    if (auto* energy = _energyPanelLogic.get()) energy->SerealizeEnergyPanel();
+    if (auto* energy = _energyPanelLogic.get()) energy->SerializeEnergyPanel();
     if (AudioManager::instance) AudioManager::instance->StartMusicFadeOut();
     if (StatisticsManager::instance) StatisticsManager::instance->LogCharacterFreeCoins();
 }
@@ -194,7 +194,7 @@ void SelectorsScreen::CheckCollectKeyItem() {
             if (chest && (chest->_chestId < 0 || UserDataManager::GetChestRewardState(chest->_chestId) >
                                                      ChestRewardLogicEnums::ChestState::Close))
                 chest = nullptr;
-            UserDataManager::SetFoundKey(level, keyId, Utils::StarState::CollectOnSellector);
+            UserDataManager::SetFoundKey(level, keyId, Utils::StarState::CollectOnSelector);
             UserDataManager::AddKeyItemCount();
             arrivalLog.push_back("KeyFlight");
             AddKeyItemOnSelector(chest);
@@ -204,7 +204,7 @@ void SelectorsScreen::CheckCollectKeyItem() {
             if (chest) {
                 const auto [need, have] = Utils::GetKeyRequirement(static_cast<Utils::Chests>(chest->_chestId));
                 if (have > need) {
-                    if (auto* logic = chest->_chestRewardLogic.get()) logic->ChetRewardSetNeedOpenState();
+                    if (auto* logic = chest->_chestRewardLogic.get()) logic->ChestRewardSetNeedOpenState();
                     else
                         UserDataManager::SetChestRewardState(chest->_chestId,
                                                              ChestRewardLogicEnums::ChestState::NeedOpen);
@@ -247,10 +247,10 @@ void SelectorsScreen::MoveKeyItemObjOnFinishHandler(engine::Entity& moveObj) {
 
 // ---- offers --------------------------------------------------------------------------------------
 
-bool SelectorsScreen::SelectorScreneOpenSpecialOfferDialog() {
+bool SelectorsScreen::SelectorScreenOpenSpecialOfferDialog() {
     MapHooks::EnsureDefaults();
     if (PrevSceneId() != ScreenNames::kGameScene) return false;
-    const OfferType running = UserDataManager::GetSpetialOfferActiveId();
+    const OfferType running = UserDataManager::GetSpecialOfferActiveId();
     if (running == OfferType::StarterPackLastCall || running == OfferType::NoAdsLastCall) {
         arrivalLog.push_back("Offer");
         MapHooks::Get().openSpecialOfferDialogInQueue(running);
@@ -285,20 +285,20 @@ bool SelectorsScreen::SelectorScreneOpenSpecialOfferDialog() {
 void SelectorsScreen::StartFlyStarOnButton(int starCount, SelBtnObj& chest) {
     LockInput();
     spentStarData = {};
-    spentStarData.deleyStartNextStarEffect = 0.15f;
-    spentStarData.deleyCloseDialog = 0.f;
+    spentStarData.delayStartNextStarEffect = 0.15f;
+    spentStarData.delayCloseDialog = 0.f;
     spentStarData.weightIndex = starCount > 27 ? 3 : (starCount >= 16 ? 2 : 1);
     spentStarData.chestRewardLogic = &chest;
     if (auto* stars = _selectorStarPanelLogic.get())
         stars->InitSelStarPanelForRemoved(starCount, spentStarData.weightIndex);
     const int n = starCount / spentStarData.weightIndex;
     for (int i = 1; i <= n; ++i) StartRoutine(MapNames::kStartEffectAddStar, CoroutineStartSpentStar(i));
-    spentStarData.deleyCloseDialog += spentStarData.deleyStartNextStarEffect * static_cast<float>(n);
+    spentStarData.delayCloseDialog += spentStarData.delayStartNextStarEffect * static_cast<float>(n);
     StartRoutine(MapNames::kStartCloseDialog, CoroutineStartCloseDialog());
 }
 
 engine::Routine SelectorsScreen::CoroutineStartSpentStar(int i) {
-    co_await engine::WaitSeconds(spentStarData.deleyStartNextStarEffect * static_cast<float>(i));
+    co_await engine::WaitSeconds(spentStarData.delayStartNextStarEffect * static_cast<float>(i));
     AudioManager::PlaySound(SoundIds::kStartSpentSound);
     auto* stars = _selectorStarPanelLogic.get();
     SelBtnObj* chest = spentStarData.chestRewardLogic.get();
@@ -317,7 +317,7 @@ engine::Routine SelectorsScreen::CoroutineStartSpentStar(int i) {
 }
 
 engine::Routine SelectorsScreen::CoroutineStartCloseDialog() {
-    co_await engine::WaitSeconds(spentStarData.deleyCloseDialog);
+    co_await engine::WaitSeconds(spentStarData.delayCloseDialog);
     AudioManager::PlaySound(SoundIds::kSelectorUnlockSound);
     if (SelBtnObj* chest = spentStarData.chestRewardLogic.get()) {
         if (MapHooks::Get().openActiveChestHook) MapHooks::Get().openActiveChestHook(*chest);
@@ -449,12 +449,12 @@ void SelectorsScreen::OnFinishMoveItemObj(engine::Entity& moveObj) { engine::Ent
 
 void SelectorsScreen::UpdateDiaryBtnState() {
     if (auto* btn = DiaryBtnObj.get()) btn->SetActive(true);
-    SetActiveDiaryCheckCointObj(false);
+    SetActiveDiaryCheckCountObj(false);
 }
 
-void SelectorsScreen::UpdateDiaryCheckImgState() { SetActiveDiaryCheckCointObj(false); }
+void SelectorsScreen::UpdateDiaryCheckImgState() { SetActiveDiaryCheckCountObj(false); }
 
-void SelectorsScreen::SetActiveDiaryCheckCointObj(bool isActive) {
+void SelectorsScreen::SetActiveDiaryCheckCountObj(bool isActive) {
     auto* mark = DiaryBtnCheckObj.get();
     if (mark && mark->isActive() != isActive) mark->SetActive(isActive);
 }
@@ -474,11 +474,11 @@ void SelectorsScreen::UpdateDailyQuestSystemUI() {
         ShowDailyButton(DailyQuestBtnObj.get(), false);
         return;
     }
-    if (UserDataManager::IsCurrentDailyChalengeActive()) {
+    if (UserDataManager::IsCurrentDailyChallengeActive()) {
         const std::vector<int> done = MapHooks::Get().dailyQuestCompletedLevels();
         if (!done.empty()) StartRoutine(MapNames::kEffectGoalComplete, CoroutineStartEffectGoalComplete(done.back()));
     } else if (StageComplete(TutorialStages::kMoveDailyQuestBtnOnPanel)) {
-        MapHooks::Get().startNewDailyChalenge();
+        MapHooks::Get().startNewDailyChallenge();
     }
     MapHooks::Get().clearDailyQuestCompletedLevels();
     ShowDailyButton(DailyQuestBtnObj.get(), true);
@@ -516,14 +516,14 @@ void SelectorsScreen::SelectorScreenOpenDiaryDialog() {
     SelectorScreenCancelAllAdviser();
 }
 
-void SelectorsScreen::SelectorScreneOpenBankDialog(std::function<void(bool)> callback, bool isAutoOpen) {
+void SelectorsScreen::SelectorScreenOpenBankDialog(std::function<void(bool)> callback, bool isAutoOpen) {
     MapHooks::EnsureDefaults();
     MapHooks::Get().openBankDialog(std::move(callback), isAutoOpen);
 }
 
-void SelectorsScreen::SelectorScreneOpenBankDialogClickHandler() {
+void SelectorsScreen::SelectorScreenOpenBankDialogClickHandler() {
     SelectorScreenCancelAllAdviser();
-    SelectorScreneOpenBankDialog(nullptr, false);
+    SelectorScreenOpenBankDialog(nullptr, false);
 }
 
 void SelectorsScreen::SelectorScreenOpenGameExitDialog() {

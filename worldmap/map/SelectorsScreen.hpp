@@ -49,8 +49,8 @@ public:
     };
     /// A star flight to a chest.
     struct SpentStarData {
-        float deleyStartNextStarEffect = 0.15f;
-        float deleyCloseDialog = 0.f;
+        float delayStartNextStarEffect = 0.15f;
+        float delayCloseDialog = 0.f;
         int weightIndex = 1;
         engine::Ref<SelBtnObj> chestRewardLogic;
     };
@@ -71,7 +71,7 @@ public:
     engine::Ref<DiaryDialog> _diaryDialog;
     engine::Ref<BankDialogModule> _bankDialogModule;
     /// The timed-offer dialog; the fourth letter is a Cyrillic small es.
-    engine::Ref<SpecialOfferDialogLogic> speсialOfferDialogLogic;
+    engine::Ref<SpecialOfferDialogLogic> specialOfferDialogLogic;
     engine::Ref<BuyEnergyDialog> _buyEnergyDialog;
     engine::Ref<BuyAlienDialog> _buyAlienDialog;
     engine::Ref<BuyLifeDialog> _buyLifeDialog;
@@ -127,7 +127,7 @@ public:
     void AddKeyItemOnSelector(SelBtnObj* chest);
     void MoveKeyItemObjOnFinishHandler(engine::Entity& moveObj);
     /// True when it queued an offer dialog.
-    bool SelectorScreneOpenSpecialOfferDialog();
+    bool SelectorScreenOpenSpecialOfferDialog();
     /// Spends stars on a chest: stars fly from the counter, then the chest opens.
     void StartFlyStarOnButton(int starCount, SelBtnObj& chest);
     /// A star flies from a level button to the counter, which counts one up.
@@ -153,7 +153,7 @@ public:
     // ---- diary, daily systems ----------------------------------------------------------------
     void UpdateDiaryBtnState();
     void UpdateDiaryCheckImgState();
-    void SetActiveDiaryCheckCointObj(bool isActive);
+    void SetActiveDiaryCheckCountObj(bool isActive);
     int GetCountAddedNewPagesOnDiary() const;
     void UpdateDailyQuestSystemUI();
     void UpdateDailyRewardSystemUI();
@@ -162,13 +162,13 @@ public:
     void SelectorScreenOpenDailyQuestDialogClickHandler();
     void SelectorScreenOpenDailyRewardDialogClickHandler();
     void SelectorScreenOpenDiaryDialog();
-    void SelectorScreneOpenBankDialog(std::function<void(bool)> callback, bool isAutoOpen);
-    void SelectorScreneOpenBankDialogClickHandler();
+    void SelectorScreenOpenBankDialog(std::function<void(bool)> callback, bool isAutoOpen);
+    void SelectorScreenOpenBankDialogClickHandler();
     void SelectorScreenOpenGameExitDialog();
     void SelectorScreenOpenAlienItemUnlockInfoDialog(int needLevelToUnlockAlien);
     void SelectorScreenOpenAlienItemUnlockToUpdateInfoDialog();
     void OpenOptionsPolicyDialog();
-    void SetActiveSelectroScreenCkickHandler(bool) {}
+    void SetActiveSelectorScreenClickHandler(bool) {}
     void SelectorScreenOpenBuyLifeDialog() {}
 
     // ---- routines ------------------------------------------------------------------------------

@@ -203,7 +203,7 @@ void MakeBottomRow(engine::Entity& cam, SelectorsScreen& screen) {
     screen.DailyRewardBtnObj = &reward.entity();
     screen._dailyRewardBtnLogic = &DailyRewardBtnLogic::Attach(reward.entity());
     auto& bank = UiFactory::MakeButton(down, "BankBtn", "icon_bank", "", {130, 130}, {190, 0},
-                                       [s] { s->SelectorScreneOpenBankDialogClickHandler(); });
+                                       [s] { s->SelectorScreenOpenBankDialogClickHandler(); });
     screen.BankBtnObj = &bank.entity();
     auto& inventory = engine::Entity::Create("InventoryObj", &down);
     inventory.transform().localPosition = {390, 0, 0};

@@ -16,6 +16,6 @@ list(APPEND WORLDMAP_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/SelectorPageLayout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SelectorStarPanelLogic.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SelectorsScreen.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/SelectroUnlockDlg.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SelectorUnlockDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WorldMapScene.cpp
 )

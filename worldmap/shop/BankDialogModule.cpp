@@ -64,9 +64,9 @@ BankItemLogic& BankItem(engine::Entity& cnt, BankDialogModule& bank, const std::
     auto& count = UiFactory::Label(item, "CoinCountLbl", "", 48, {260, 60}, {0, -70});
     count.bold = true;
     logic.coinCountLbl = &count.entity();
-    logic.stikerBestPriceObj = &BankSticker(item, "StikerBestPrice", "sticker_best_price", -70);
-    logic.stikerMostPopularObj = &BankSticker(item, "StikerMostPopular", "sticker_most_popular", 70);
-    logic.stikerNoAdsObj = &BankSticker(item, "StikerNoAds", "sticker_no_ads", 70);
+    logic.stickerBestPriceObj = &BankSticker(item, "StikerBestPrice", "sticker_best_price", -70);
+    logic.stickerMostPopularObj = &BankSticker(item, "StikerMostPopular", "sticker_most_popular", 70);
+    logic.stickerNoAdsObj = &BankSticker(item, "StikerNoAds", "sticker_no_ads", 70);
     return logic;
 }
 
@@ -224,12 +224,12 @@ void BankDialogModule::CloseBankDialog() {
     if (adsStateHandlerId_ && AdNetworkManager::inst)
         AdNetworkManager::inst->OnAdsStateChanged.Remove(adsStateHandlerId_);
     adsStateHandlerId_ = 0;
-    StartRoutine("CoroutineShowCloseDialogEffectDeley", CoroutineShowCloseDialogEffectDeley(kBankCloseDelay));
+    StartRoutine("CoroutineShowCloseDialogEffectDeley", CoroutineShowCloseDialogEffectDelay(kBankCloseDelay));
     StartCloseBankAnim();
     UpdateOfferState();
 }
 
-engine::Routine BankDialogModule::CoroutineShowCloseDialogEffectDeley(float delay) {
+engine::Routine BankDialogModule::CoroutineShowCloseDialogEffectDelay(float delay) {
     co_await engine::WaitSeconds(delay);
     isGranting = false;
     if (auto* c = commonDialog.get()) c->HideDialog(false, kBankHideSpeed);
@@ -334,5 +334,5 @@ void BankDialogModule::UpdateOfferState() {
     else if (_state == OfferType::NoAdsLastCall && noAdsOfferLogic) timer = noAdsOfferLogic->realTimeTimer.get();
     else return;
     if (timer) timer->StopTimer();
-    if (auto* coins = _coinsPanelLogic.get()) coins->HideSaleStiker();
+    if (auto* coins = _coinsPanelLogic.get()) coins->HideSaleSticker();
 }

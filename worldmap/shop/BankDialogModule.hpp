@@ -79,7 +79,7 @@ public:
     bool isOpen() const { return entity().isActive(); }
 
 private:
-    engine::Routine CoroutineShowCloseDialogEffectDeley(float delay);
+    engine::Routine CoroutineShowCloseDialogEffectDelay(float delay);
     void StartOpenBankAnim();
     void StartCloseBankAnim();
     void PlaceItems(bool belowOffer);

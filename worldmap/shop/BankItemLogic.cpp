@@ -41,7 +41,7 @@ void BankItemLogic::BankItemSetState(BankItemState newState) {
     _state = newState;
     if (!UpdatePrice()) return;
     SetCorrectIcon();
-    if (_state == BankItemState::Pack) SetStikerState();
+    if (_state == BankItemState::Pack) SetStickerState();
     else UpdateAdsBankItemBtnState();
 }
 
@@ -81,21 +81,21 @@ void BankItemLogic::ShowSticker(const engine::Ref<engine::Entity>& sticker, bool
     if (auto* s = sticker.get()) s->SetActive(show);
 }
 
-void BankItemLogic::SetStikerState() {
+void BankItemLogic::SetStickerState() {
     const OfferType state = bankDialogModule ? bankDialogModule->_state : OfferType::None;
     // Each filling starts from the scene's look (no sticker), so a sticker of the last opening
     // does not stay on under another offer.
-    ShowSticker(stikerMostPopularObj, false);
-    ShowSticker(stikerBestPriceObj, false);
-    ShowSticker(stikerNoAdsObj, false);
+    ShowSticker(stickerMostPopularObj, false);
+    ShowSticker(stickerBestPriceObj, false);
+    ShowSticker(stickerNoAdsObj, false);
     if (entry.contains("mostBobular") && (state == OfferType::None || state == OfferType::NoAds)) {
-        ShowSticker(stikerMostPopularObj, true);
-        ShowSticker(stikerNoAdsObj, false);
+        ShowSticker(stickerMostPopularObj, true);
+        ShowSticker(stickerNoAdsObj, false);
     } else if (entry.contains("bestPrice")) {
-        ShowSticker(stikerBestPriceObj, true);
+        ShowSticker(stickerBestPriceObj, true);
     } else if (entry.contains("noAds") && state == OfferType::StarterPack) {
-        ShowSticker(stikerMostPopularObj, false);
-        ShowSticker(stikerNoAdsObj, true);
+        ShowSticker(stickerMostPopularObj, false);
+        ShowSticker(stickerNoAdsObj, true);
     }
 }
 

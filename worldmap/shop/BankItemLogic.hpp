@@ -26,9 +26,9 @@ public:
     engine::Ref<engine::Entity> coinCountLbl;
     engine::Ref<engine::Entity> bankItemImgObj;
     engine::Ref<engine::Entity> addsBtnObj;
-    engine::Ref<engine::Entity> stikerBestPriceObj;
-    engine::Ref<engine::Entity> stikerMostPopularObj;
-    engine::Ref<engine::Entity> stikerNoAdsObj;
+    engine::Ref<engine::Entity> stickerBestPriceObj;
+    engine::Ref<engine::Entity> stickerMostPopularObj;
+    engine::Ref<engine::Entity> stickerNoAdsObj;
     /// The "id" of the item's balance entry.
     std::string packId;
     /// The entry itself, read when the item is filled (null while the pack has none).
@@ -48,7 +48,7 @@ public:
     /// Reads the balance entry; false (and the item hidden) when the pack has none.
     bool UpdatePrice();
     void SetCorrectIcon();
-    void SetStikerState();
+    void SetStickerState();
     void UpdateAdsBankItemBtnState();
     /// The entry's "coinsAmount" as whole coins (0 when missing or out of range).
     int GetAmountFreeCoins() const;

@@ -112,7 +112,7 @@ void BuyAlienDialog::OpenBuyAlienDialog(int _alienType, AlienItemLogic& _alienIt
     }
     if (auto* tile = AlienItemInfoObj.get()) {
         tile->alienIndex = alienType;
-        tile->UpdateAliatItemSateForInfoTile();
+        tile->UpdateAlienItemStateForInfoTile();
     }
     ShopScreenLinks::CancelAllAdviser();
     if (auto* p = _packPriceLogic.get()) {

@@ -85,7 +85,7 @@ void BuyForCoins(bool isPurchased, const CoinPurchase& p) {
     }
     setClose(true);
     if (p.price) p.price->PriceBtnSetActive(false);
-    if (!CoinsPanelLogic::CheckAvalibleNeedCoinsAmount(p.cost)) {
+    if (!CoinsPanelLogic::CheckAvailableNeedCoinsAmount(p.cost)) {
         // Nothing is spent: the bank answers, and the dialog tries again or gives its buttons back.
         ShopScreenLinks::OpenBank(p.retry);
         return;

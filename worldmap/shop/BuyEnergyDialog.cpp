@@ -71,8 +71,8 @@ int BuyEnergyDialog::FullTankCost() const {
                                  "energy.fullTankCost");
 }
 
-bool BuyEnergyDialog::CheckAvalibleNeedEnergyAmount(int needCount) {
-    return UserDataManager::CheckAvalibleNeedEnergyAmount(needCount);
+bool BuyEnergyDialog::CheckAvailableNeedEnergyAmount(int needCount) {
+    return UserDataManager::CheckAvailableNeedEnergyAmount(needCount);
 }
 
 // ---- opening ---------------------------------------------------------------------------------------
@@ -88,11 +88,11 @@ void BuyEnergyDialog::OpenBuyEnergyDialogClickHandler() {
     OpenBuyEnergyDialog(DialogQueueParam::array());
 }
 
-void BuyEnergyDialog::OpenBuyEnergyDialog(const DialogQueueParam& _serealizeParam) {
+void BuyEnergyDialog::OpenBuyEnergyDialog(const DialogQueueParam& _serializeParam) {
     CommonDialog* common = commonDialog.get();
     if (!common) return;
     if (!common->ShowDialogInQueue(DialogQueueCallback::Bind(*this, &BuyEnergyDialog::OpenBuyEnergyDialog),
-                                   _serealizeParam)) {
+                                   _serializeParam)) {
         queued_ = true;
         return;
     }

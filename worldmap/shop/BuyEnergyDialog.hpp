@@ -51,7 +51,7 @@ public:
 
     void ShowEnergyNeedDialog(std::function<void()> callback);
     void OpenBuyEnergyDialogClickHandler();
-    void OpenBuyEnergyDialog(const DialogQueueParam& _serealizeParam);
+    void OpenBuyEnergyDialog(const DialogQueueParam& _serializeParam);
     void InitEnergyItemDialog();
     void AdsEnergyButtonUpdateState();
     void CloseDialogBtnClickHandler();
@@ -64,7 +64,7 @@ public:
     void AdsEnergyFreeCallback();
     void AddEnergyOnPanel();
     void FinishAddEnergyItemOnPanelCallback(engine::Entity* effectObj);
-    static bool CheckAvalibleNeedEnergyAmount(int needCount);
+    static bool CheckAvailableNeedEnergyAmount(int needCount);
     int FullTankCost() const;
 
     bool isOpen() const { return entity().isActive(); }

@@ -68,7 +68,7 @@ int BuyLifeDialog::LifePackCost() const {
     return BuyDialogParts::Price(BalanceManager::GetPackLifeCost(), true, 0, "life.lifePackCost");
 }
 
-bool BuyLifeDialog::CheckAvalibleNeedLifeAmount(int needCount) {
+bool BuyLifeDialog::CheckAvailableNeedLifeAmount(int needCount) {
     return needCount <= UserDataManager::GetActiveLifeCount();
 }
 

@@ -54,7 +54,7 @@ public:
     void AdsLifeFreeCallback();
     void AddLifeOnPanel();
     void FinishAddLifeItemOnPanelCallback(engine::Entity* effectObj);
-    static bool CheckAvalibleNeedLifeAmount(int needCount);
+    static bool CheckAvailableNeedLifeAmount(int needCount);
     int LifePackCost() const;
 
     bool isOpen() const { return entity().isActive(); }

@@ -37,7 +37,7 @@ void NoAdsOfferLogic::InitNoAdsOffer() {
     entry = found ? *found : engine::Json();
     if (!found) engine::Log::Warning("offers: no balance entry for pack \"" + packId + "\"");
     if (!_coinsPanelLogic)
-        _coinsPanelLogic = OfferPanelParts::OwnerCoinsPanel(bankDialogModule.get(), _speсialOfferDialogLogic.get());
+        _coinsPanelLogic = OfferPanelParts::OwnerCoinsPanel(bankDialogModule.get(), _specialOfferDialogLogic.get());
 }
 
 void NoAdsOfferLogic::SpecialOfferDialogModeSetActive(bool isActive) {
@@ -62,11 +62,11 @@ void NoAdsOfferLogic::InitLastCallRealTimeTimer() {
 }
 
 void NoAdsOfferLogic::NoAdsRealTimerOnLastCallCallback() {
-    OfferPanelParts::LastCallReached(bankDialogModule.get(), _speсialOfferDialogLogic.get(), OfferType::NoAdsLastCall);
+    OfferPanelParts::LastCallReached(bankDialogModule.get(), _specialOfferDialogLogic.get(), OfferType::NoAdsLastCall);
 }
 
 void NoAdsOfferLogic::GoToBankClickHandler() {
-    if (auto* dialog = _speсialOfferDialogLogic.get()) dialog->GoToBankDialogKlickHandler();
+    if (auto* dialog = _specialOfferDialogLogic.get()) dialog->GoToBankDialogClickHandler();
 }
 
 void NoAdsOfferLogic::TakeOfferClickHandler() {
@@ -91,5 +91,5 @@ void NoAdsOfferLogic::StartVisualEffectAddBankItem() {
 void NoAdsOfferLogic::AddBankItemCallbackHandler(engine::Entity* addItemObj) {
     if (addItemObj) engine::Entity::Destroy(addItemObj);
     isGranting = false;
-    OfferPanelParts::CloseOwner(bankDialogModule.get(), _speсialOfferDialogLogic.get());
+    OfferPanelParts::CloseOwner(bankDialogModule.get(), _specialOfferDialogLogic.get());
 }

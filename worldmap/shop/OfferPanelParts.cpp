@@ -122,7 +122,7 @@ void LastCallReached(BankDialogModule* bank, SpecialOfferDialogLogic* dialog, Of
 
 void EndOffer(RealTimeTimer* timer, CoinsPanelLogic* coins) {
     if (timer) timer->StopTimer();
-    if (coins) coins->HideSaleStiker();
+    if (coins) coins->HideSaleSticker();
 }
 
 void CloseOwner(BankDialogModule* bank, SpecialOfferDialogLogic* dialog) {

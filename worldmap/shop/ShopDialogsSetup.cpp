@@ -74,14 +74,14 @@ void BuildForMap(engine::Entity& cam, SelectorsScreen& screen) {
     screen._buyEnergyDialog = &BuyEnergyDialog::Create(cam, coins, energy);
     screen._buyLifeDialog = &BuyLifeDialog::Create(cam, coins, lives);
     screen._buyAlienDialog = &BuyAlienDialog::Create(cam, coins);
-    screen.speсialOfferDialogLogic = &SpecialOfferDialogLogic::Create(cam, coins);
+    screen.specialOfferDialogLogic = &SpecialOfferDialogLogic::Create(cam, coins);
     screen._bankDialogModule = &BankDialogModule::Create(cam, coins);
 
     SelectorsScreen* s = &screen;
     engine::Ref<SelectorsScreen> ref(s);
     if (coins)
         PlusButton(coins->entity(), "CoinsPlusBtn", 150, [ref] {
-            if (auto* m = ref.get()) m->SelectorScreneOpenBankDialogClickHandler();
+            if (auto* m = ref.get()) m->SelectorScreenOpenBankDialogClickHandler();
         });
     if (energy)
         PlusButton(energy->entity(), "EnergyPlusBtn", 150, [ref] {
@@ -119,15 +119,15 @@ void BuildForLevel() {
     engine::Ref<GameScreen> ref(screen);
     if (coins)
         PlusButton(coins->entity(), "CoinsPlusBtn", 150, [ref] {
-            if (auto* g = ref.get()) g->GameScreneOpenBankDialogClickHandler();
+            if (auto* g = ref.get()) g->GameScreenOpenBankDialogClickHandler();
         });
     if (energy)
         PlusButton(energy->entity(), "EnergyPlusBtn", 150, [ref] {
-            if (auto* g = ref.get()) g->GameScreneOpenEnergyDialogClickHandler();
+            if (auto* g = ref.get()) g->GameScreenOpenEnergyDialogClickHandler();
         });
     if (lives)
         PlusButton(lives->entity(), "LifePlusBtn", 150, [ref] {
-            if (auto* g = ref.get()) g->GameScreneOpenBuyLifeDialogClickHandler();
+            if (auto* g = ref.get()) g->GameScreenOpenBuyLifeDialogClickHandler();
         });
 }
 
@@ -135,7 +135,7 @@ void InstallHooks() {
     auto& map = MapHooks::Get();
     map.openSpecialOfferDialogInQueue = [](OfferType offer) {
         auto* s = ShopMap();
-        if (auto* d = s ? s->speсialOfferDialogLogic.get() : nullptr) d->OpenSpecialOfferDialog(offer);
+        if (auto* d = s ? s->specialOfferDialogLogic.get() : nullptr) d->OpenSpecialOfferDialog(offer);
         else engine::Log::Warning("shop: no offer dialog on this screen");
     };
     map.showEnergyNeedDialog = [](bool isAutoOpenEvent) {

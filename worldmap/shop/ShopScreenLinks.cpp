@@ -78,11 +78,11 @@ void CancelAllAdviser() {
 
 void OpenBank(std::function<void(bool)> callback) {
     if (auto* map = Map()) {
-        map->SelectorScreneOpenBankDialog(std::move(callback), false);
+        map->SelectorScreenOpenBankDialog(std::move(callback), false);
         return;
     }
     if (auto* level = Level()) {
-        level->GameScreneOpenBankDialog(std::move(callback));
+        level->GameScreenOpenBankDialog(std::move(callback));
         return;
     }
     engine::Log::Warning("shop: no screen with a bank; the purchase waits");

@@ -73,7 +73,7 @@ void StarterPackLogic::InitStarterPackOffer() {
     entry = found ? *found : engine::Json();
     if (!found) engine::Log::Warning("offers: no balance entry for pack \"" + packId + "\"");
     if (!_coinsPanelLogic)
-        _coinsPanelLogic = OfferPanelParts::OwnerCoinsPanel(bankDialogModule.get(), _speсialOfferDialogLogic.get());
+        _coinsPanelLogic = OfferPanelParts::OwnerCoinsPanel(bankDialogModule.get(), _specialOfferDialogLogic.get());
     SetActualCoinsCount();
 }
 
@@ -113,12 +113,12 @@ void StarterPackLogic::InitLastCallRealTimeTimer() {
 }
 
 void StarterPackLogic::StarterPackRealTimerOnLastCallCallback() {
-    OfferPanelParts::LastCallReached(bankDialogModule.get(), _speсialOfferDialogLogic.get(),
+    OfferPanelParts::LastCallReached(bankDialogModule.get(), _specialOfferDialogLogic.get(),
                                      OfferType::StarterPackLastCall);
 }
 
 void StarterPackLogic::GoToBankClickHandler() {
-    if (auto* dialog = _speсialOfferDialogLogic.get()) dialog->GoToBankDialogKlickHandler();
+    if (auto* dialog = _specialOfferDialogLogic.get()) dialog->GoToBankDialogClickHandler();
 }
 
 void StarterPackLogic::TakeOfferClickHandler() {
@@ -162,5 +162,5 @@ void StarterPackLogic::AddBankItemCallbackHandler(engine::Entity* addItemObj) {
     if (addItemObj) engine::Entity::Destroy(addItemObj);
     isGranting = false;
     OfferPanelParts::HandEnergyToBuyDialog();
-    OfferPanelParts::CloseOwner(bankDialogModule.get(), _speсialOfferDialogLogic.get());
+    OfferPanelParts::CloseOwner(bankDialogModule.get(), _specialOfferDialogLogic.get());
 }

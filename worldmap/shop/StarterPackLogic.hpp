@@ -26,7 +26,7 @@ public:
     static inline const std::string kHoursKey = "timeFormatHLbl";
 
     engine::Ref<BankDialogModule> bankDialogModule;
-    engine::Ref<SpecialOfferDialogLogic> _speсialOfferDialogLogic;
+    engine::Ref<SpecialOfferDialogLogic> _specialOfferDialogLogic;
     engine::Ref<engine::Entity> BankBtnObj;
     engine::Ref<engine::Entity> TakeOfferBtnObj;
     engine::Ref<RealTimeTimer> realTimeTimer;

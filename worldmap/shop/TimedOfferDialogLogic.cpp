@@ -50,25 +50,25 @@ SpecialOfferDialogLogic& SpecialOfferDialogLogic::Create(engine::Entity& parent,
         if (auto* d = self.get()) d->CloseSpecialOfferDialogClickHandler();
     });
     auto& starter = StarterPackLogic::Create(panel);
-    starter._speсialOfferDialogLogic = &dlg;
+    starter._specialOfferDialogLogic = &dlg;
     starter.entity().transform().localPosition = {0, -40, 0};
     dlg.starterPackLogic = &starter;
     auto& noAds = NoAdsOfferLogic::Create(panel);
-    noAds._speсialOfferDialogLogic = &dlg;
+    noAds._specialOfferDialogLogic = &dlg;
     noAds.entity().transform().localPosition = {0, -40, 0};
     dlg.noAdsOfferLogic = &noAds;
     root.SetActive(false);
     return dlg;
 }
 
-DialogQueueParam SpecialOfferDialogLogic::SerealizeDialogQueueParam(OfferType state) {
+DialogQueueParam SpecialOfferDialogLogic::SerializeDialogQueueParam(OfferType state) {
     return DialogQueueParam::array({OfferTypeEnums::OfferTypeNames.Name(state)});
 }
 
-void SpecialOfferDialogLogic::DeserealizeDialogQueueParam(const DialogQueueParam& serealizeParam) {
+void SpecialOfferDialogLogic::DeserializeDialogQueueParam(const DialogQueueParam& serializeParam) {
     // An empty list is simply no offer; only a text that names no offer is worth a log line.
-    if (!serealizeParam.is_array() || serealizeParam.empty()) return;
-    const auto& first = serealizeParam[0];
+    if (!serializeParam.is_array() || serializeParam.empty()) return;
+    const auto& first = serializeParam[0];
     OfferType parsed = OfferType::None;
     if (first.is_string() && OfferTypeEnums::OfferTypeNames.TryParse(first.get<std::string>(), parsed)) {
         _param._state = parsed;
@@ -78,17 +78,17 @@ void SpecialOfferDialogLogic::DeserealizeDialogQueueParam(const DialogQueueParam
 }
 
 void SpecialOfferDialogLogic::OpenSpecialOfferDialog(OfferType state) {
-    OpenSpecialOfferDialogInQueue(SerealizeDialogQueueParam(state));
+    OpenSpecialOfferDialogInQueue(SerializeDialogQueueParam(state));
 }
 
-void SpecialOfferDialogLogic::OpenSpecialOfferDialogInQueue(const DialogQueueParam& _serealizeParam) {
+void SpecialOfferDialogLogic::OpenSpecialOfferDialogInQueue(const DialogQueueParam& _serializeParam) {
     CommonDialog* common = commonDialog.get();
     if (!common) return;
     if (!common->ShowDialogInQueue(
-            DialogQueueCallback::Bind(*this, &SpecialOfferDialogLogic::OpenSpecialOfferDialogInQueue), _serealizeParam))
+            DialogQueueCallback::Bind(*this, &SpecialOfferDialogLogic::OpenSpecialOfferDialogInQueue), _serializeParam))
         return;
     InitDialogParam();
-    DeserealizeDialogQueueParam(_serealizeParam);
+    DeserializeDialogQueueParam(_serializeParam);
     if (_param._state == OfferType::None) {
         // Nothing to offer: the turn goes straight on to the next dialog in the queue.
         engine::Log::Info("offers: the offer dialog was asked for without an offer");
@@ -167,18 +167,18 @@ void SpecialOfferDialogLogic::CloseSpecialOfferDialogClickHandler() {
         if (_state == OfferType::StarterPackLastCall && starterPackLogic) timer = starterPackLogic->realTimeTimer.get();
         if (_state == OfferType::NoAdsLastCall && noAdsOfferLogic) timer = noAdsOfferLogic->realTimeTimer.get();
         if (timer) timer->StopTimer();
-        if (auto* coins = _coinsPanelLogic.get()) coins->HideSaleStiker();
+        if (auto* coins = _coinsPanelLogic.get()) coins->HideSaleSticker();
     } else {
-        StartFlySaleStiker();
+        StartFlySaleSticker();
     }
     CloseSpecialOfferDialog();
 }
 
-void SpecialOfferDialogLogic::GoToBankDialogKlickHandler() {
+void SpecialOfferDialogLogic::GoToBankDialogClickHandler() {
     CloseSpecialOfferDialog();
     if (auto* map = Utils::GetSelectorScreenObj<SelectorsScreen>().second)
         if (auto* bank = map->_bankDialogModule.get()) bank->OpenBankDialog(nullptr, true);
-    if (auto* coins = _coinsPanelLogic.get()) coins->ShowSaleStiker();
+    if (auto* coins = _coinsPanelLogic.get()) coins->ShowSaleSticker();
 }
 
 void SpecialOfferDialogLogic::CloseSpecialOfferDialog() {
@@ -186,21 +186,21 @@ void SpecialOfferDialogLogic::CloseSpecialOfferDialog() {
     if (auto* c = commonDialog.get()) c->HideDialog(false, kOfferHideSpeed);
 }
 
-void SpecialOfferDialogLogic::StartFlySaleStiker() {
+void SpecialOfferDialogLogic::StartFlySaleSticker() {
     auto* map = Utils::GetSelectorScreenObj<SelectorsScreen>().second;
     CoinsPanelLogic* coins = _coinsPanelLogic.get();
     engine::Entity* layer = map ? map->_effectLayerTrm.get() : nullptr;
     engine::Entity* target = coins ? coins->CoinsIconObj.get() : nullptr;
     if (!map || !layer || !target) {
-        if (coins) coins->ShowSaleStiker();
+        if (coins) coins->ShowSaleSticker();
         return;
     }
     MoveItemManager& mgr = map->_moveItemManager ? *map->_moveItemManager : MoveItemManager::Current();
-    auto& item = mgr.CreateMoveItemObj(kSaleStikerSprite, entity(), *target, 0.25f, 0.5f, *layer, 0, layer);
+    auto& item = mgr.CreateMoveItemObj(kSaleStickerSprite, entity(), *target, 0.25f, 0.5f, *layer, 0, layer);
     auto* move = item.GetComponent<MoveItemObject>();
     if (!move) {
         engine::Entity::Destroy(&item);
-        if (coins) coins->ShowSaleStiker();
+        if (coins) coins->ShowSaleSticker();
         return;
     }
     engine::Ref<SpecialOfferDialogLogic> self(this);
@@ -208,21 +208,21 @@ void SpecialOfferDialogLogic::StartFlySaleStiker() {
     move->speedCorrect = 1.5f;
     move->InitMoveItemObject(
         [self, coinsRef](engine::Entity& o) {
-            if (auto* d = self.get()) d->MoveSaleStikerOnFinishHandler(o);
+            if (auto* d = self.get()) d->MoveSaleStickerOnFinishHandler(o);
             else {
                 engine::Entity::Destroy(&o);
-                if (auto* c = coinsRef.get()) c->ShowSaleStiker();
+                if (auto* c = coinsRef.get()) c->ShowSaleSticker();
             }
         },
         true, 1.5f);
 }
 
-void SpecialOfferDialogLogic::MoveSaleStikerOnFinishHandler(engine::Entity& flyObj) {
+void SpecialOfferDialogLogic::MoveSaleStickerOnFinishHandler(engine::Entity& flyObj) {
     engine::Entity::Destroy(&flyObj);
-    if (auto* coins = _coinsPanelLogic.get()) coins->ShowSaleStiker();
+    if (auto* coins = _coinsPanelLogic.get()) coins->ShowSaleSticker();
 }
 
-engine::Routine SpecialOfferDialogLogic::CoroutineShowCloseDialogEffectDeley(float delay) {
+engine::Routine SpecialOfferDialogLogic::CoroutineShowCloseDialogEffectDelay(float delay) {
     co_await engine::WaitSeconds(delay);
     CloseSpecialOfferDialog();
 }

@@ -24,7 +24,7 @@ public:
         OfferType _state = OfferType::None;
     };
     static inline const std::string kObjectName = "SpecialOfferDialog";
-    static inline const std::string kSaleStikerSprite = "sale_dot_icon";
+    static inline const std::string kSaleStickerSprite = "sale_dot_icon";
 
     engine::Ref<CoinsPanelLogic> _coinsPanelLogic;
     engine::Ref<engine::Button> closeBtn;
@@ -36,19 +36,19 @@ public:
 
     static SpecialOfferDialogLogic& Create(engine::Entity& parent, CoinsPanelLogic* coins);
 
-    void OpenSpecialOfferDialogInQueue(const DialogQueueParam& _serealizeParam);
+    void OpenSpecialOfferDialogInQueue(const DialogQueueParam& _serializeParam);
     void OpenSpecialOfferDialog(OfferType state);
-    static DialogQueueParam SerealizeDialogQueueParam(OfferType state);
+    static DialogQueueParam SerializeDialogQueueParam(OfferType state);
     /// Reads the offer from the list's first text; an empty or unreadable list leaves None.
-    void DeserealizeDialogQueueParam(const DialogQueueParam& serealizeParam);
+    void DeserializeDialogQueueParam(const DialogQueueParam& serializeParam);
     void InitDialogParam() { _param._state = OfferType::None; }
     void SetState(OfferType newState);
     void CloseSpecialOfferDialogClickHandler();
-    void GoToBankDialogKlickHandler();
+    void GoToBankDialogClickHandler();
     void CloseSpecialOfferDialog();
-    void StartFlySaleStiker();
-    void MoveSaleStikerOnFinishHandler(engine::Entity& flyObj);
-    engine::Routine CoroutineShowCloseDialogEffectDeley(float delay);
+    void StartFlySaleSticker();
+    void MoveSaleStickerOnFinishHandler(engine::Entity& flyObj);
+    engine::Routine CoroutineShowCloseDialogEffectDelay(float delay);
 
     bool isOpen() const { return entity().isActive(); }
 

@@ -44,7 +44,7 @@ TEST(Utils, EnumNameParsingGivesMemberZeroForUnknownNames) {
         EXPECT_EQ(static_cast<int>(Utils::ParseEnum<Utils::AlienType>(c.name)), c.alien) << c.name;
     }
     EXPECT_EQ(Utils::ParseEnum<Utils::StarState>(engine::Json("CollectOnSellector")),
-              Utils::StarState::CollectOnSellector);
+              Utils::StarState::CollectOnSelector);
     EXPECT_EQ(Utils::ParseEnum<Utils::LevelState>(engine::Json(3)), Utils::LevelState::Lock);
     EXPECT_EQ(Utils::ParseEnum<Utils::Chests>("Chest_11"), Utils::Chests::Chest_11);
     EXPECT_EQ(Utils::ToString(Utils::LevelState::Complete), "Complete");
@@ -101,13 +101,13 @@ TEST(Utils, PatternsAndRounding) {
 
 TEST(Utils, FailReasonNames) {
     using S = Utils::PlayerFailState;
-    EXPECT_EQ(Utils::GetLooseTrigerCompleteType(S{true, true, ""}, false), "LooseTriggerBorder");
-    EXPECT_EQ(Utils::GetLooseTrigerCompleteType(S{false, true, ""}, true), "LooseTriggerOpenSpace");
-    EXPECT_EQ(Utils::GetLooseTrigerCompleteType(S{false, true, "UpLooseTrigger"}, false), "LooseTriggerUp");
-    EXPECT_EQ(Utils::GetLooseTrigerCompleteType(S{false, true, "Other"}, false), "LooseTrigger");
-    EXPECT_EQ(Utils::GetLooseTrigerCompleteType(S{false, false, "UpLooseTrigger"}, true), "LooseTrigger");
-    EXPECT_EQ(Utils::GetDagOutCompleteType(S{true, false, ""}), "DragOutBorder");
-    EXPECT_EQ(Utils::GetDagOutCompleteType(S{false, true, ""}), "DragOut");
+    EXPECT_EQ(Utils::GetLoseTriggerCompleteType(S{true, true, ""}, false), "LooseTriggerBorder");
+    EXPECT_EQ(Utils::GetLoseTriggerCompleteType(S{false, true, ""}, true), "LooseTriggerOpenSpace");
+    EXPECT_EQ(Utils::GetLoseTriggerCompleteType(S{false, true, "UpLooseTrigger"}, false), "LooseTriggerUp");
+    EXPECT_EQ(Utils::GetLoseTriggerCompleteType(S{false, true, "Other"}, false), "LooseTrigger");
+    EXPECT_EQ(Utils::GetLoseTriggerCompleteType(S{false, false, "UpLooseTrigger"}, true), "LooseTrigger");
+    EXPECT_EQ(Utils::GetDragOutCompleteType(S{true, false, ""}), "DragOutBorder");
+    EXPECT_EQ(Utils::GetDragOutCompleteType(S{false, true, ""}), "DragOut");
 }
 
 TEST(Utils, DeepCopyIsIndependent) {

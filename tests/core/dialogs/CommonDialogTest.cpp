@@ -167,7 +167,7 @@ TEST_F(DialogQueueTest, DialogsAskedTogetherOpenOneAfterAnotherInOrder) {
 
 TEST_F(DialogQueueTest, QueueBookkeeping) {
     EXPECT_TRUE(manager->IsLastDialogInQueue());
-    auto [none, emptyParam] = manager->GetPreviusDialogInQueue();
+    auto [none, emptyParam] = manager->GetPreviousDialogInQueue();
     EXPECT_FALSE(none);
     EXPECT_TRUE(emptyParam.empty());
     manager->RemoveDialogInQueue();
@@ -176,9 +176,9 @@ TEST_F(DialogQueueTest, QueueBookkeeping) {
     EXPECT_TRUE(manager->IsLastDialogInQueue());
     manager->AddDialogInQueue(DialogQueueCallback::Bind(a, &QueuedProbe::OpenFromQueue), DialogQueueParam::array({8}));
     EXPECT_FALSE(manager->IsLastDialogInQueue());
-    EXPECT_EQ(manager->GetPreviusDialogInQueue().second.at(0), 7);
+    EXPECT_EQ(manager->GetPreviousDialogInQueue().second.at(0), 7);
     manager->RemoveDialogInQueue();
-    EXPECT_EQ(manager->GetPreviusDialogInQueue().second.at(0), 8);
+    EXPECT_EQ(manager->GetPreviousDialogInQueue().second.at(0), 8);
     manager->ClearDialogQueue(nullptr);
     EXPECT_TRUE(manager->dialogQueue.empty());
     EXPECT_TRUE(manager->callbackQueue.empty());

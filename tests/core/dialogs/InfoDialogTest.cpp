@@ -71,7 +71,7 @@ TEST_F(InfoDialogTest, EachKindShowsItsButtonsTextAndPose) {
         EXPECT_EQ(view.pose, c.pose) << c.kind;
         UserSkinManager::curSkinIndex = -1;
         OpenFully(c.kind, 12);
-        EXPECT_EQ(dlg->сurDialogType, number);
+        EXPECT_EQ(dlg->curDialogType, number);
         EXPECT_EQ(Shown(dlg->ExitBtnObj), c.exit) << c.kind;
         EXPECT_EQ(Shown(dlg->NoBtnObj), c.no) << c.kind;
         EXPECT_EQ(Shown(dlg->OkBtnObj), c.ok) << c.kind;
@@ -99,9 +99,9 @@ TEST_F(InfoDialogTest, ASecondOpenWhileShownIsIgnored) {
     Screen(ScreenNames::kMainScreenTag);
     dlg->OpenInfoDialog("NeedUpdateDialog", -1);
     dlg->OpenInfoDialog("ExitGameDialog", -1);
-    EXPECT_EQ(dlg->сurDialogType, InfoDialog::NeedUpdateDialog);
+    EXPECT_EQ(dlg->curDialogType, InfoDialog::NeedUpdateDialog);
     OpenFully("ExitGameDialog");
-    EXPECT_EQ(dlg->сurDialogType, InfoDialog::NeedUpdateDialog);
+    EXPECT_EQ(dlg->curDialogType, InfoDialog::NeedUpdateDialog);
     EXPECT_TRUE(Shown(dlg->CheckUpdateBtnObj));
 }
 
@@ -213,10 +213,10 @@ TEST_F(InfoDialogTest, AnUnknownKindOnlyRecordsItsNumber) {
     Screen(ScreenNames::kMainScreenTag);
     OpenFully("ExitGameDialog");
     dlg->SetInfoDialogState(42);
-    EXPECT_EQ(dlg->сurDialogType, 42);
+    EXPECT_EQ(dlg->curDialogType, 42);
     EXPECT_TRUE(Shown(dlg->ExitBtnObj));
     dlg->OpenInfoDialog("NoSuchKind", -1);
-    EXPECT_EQ(dlg->сurDialogType, 42);
+    EXPECT_EQ(dlg->curDialogType, 42);
 }
 
 } // namespace

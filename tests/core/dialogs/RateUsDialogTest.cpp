@@ -65,9 +65,9 @@ TEST_F(RateUsDialogTest, ButtonsCloseAndOnlyALikeEndsThePromptForGood) {
         bool complete;
     };
     const Case cases[] = {
-        {"dislike", [](RateUsDialog& d) { d.DisLikeBtnCkickHandker(); }, false},
-        {"close", [](RateUsDialog& d) { d.CloseBtnCkickHandker(); }, false},
-        {"like", [](RateUsDialog& d) { d.LikeBtnCkickHandker(); }, true},
+        {"dislike", [](RateUsDialog& d) { d.DisLikeBtnClickHandler(); }, false},
+        {"close", [](RateUsDialog& d) { d.CloseBtnClickHandler(); }, false},
+        {"like", [](RateUsDialog& d) { d.LikeBtnClickHandler(); }, true},
     };
     for (const auto& c : cases) {
         rate->OpenRateUsDialog();
@@ -108,14 +108,14 @@ TEST_F(PolicyAcceptDialogTest, TermsBringTheAlertBackUntilAccepted) {
     EXPECT_EQ(first->lastCode(), PolicyAcceptDialog::kPositiveButton);
     Frames(1);
     ASSERT_TRUE(engine::NativeAlert::IsShown());
-    EXPECT_FALSE(UserDataManager::IsPrivacyPolicyAccet());
+    EXPECT_FALSE(UserDataManager::IsPrivacyPolicyAccepted());
     engine::NativeAlert* again = Alert();
     ASSERT_NE(again, nullptr);
     again->Choose(0); // accept
     EXPECT_EQ(again->lastCode(), PolicyAcceptDialog::kNeutralButton);
     Frames(1);
     EXPECT_FALSE(engine::NativeAlert::IsShown());
-    EXPECT_TRUE(UserDataManager::IsPrivacyPolicyAccet());
+    EXPECT_TRUE(UserDataManager::IsPrivacyPolicyAccepted());
     policy->TermsOfServiceClickHandler();
     EXPECT_FALSE(engine::NativeAlert::IsShown());
 }

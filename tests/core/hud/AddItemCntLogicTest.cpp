@@ -92,12 +92,12 @@ TEST_F(AddItemCntLogicTest, GlowShrinksAwayAndStops) {
     EXPECT_FLOAT_EQ(glow.scale.x, 50.f);
     logic->AddItemHideParticle(7.f);
     float last = glow.scale.x;
-    for (int i = 0; i < 300 && logic->isHidedParticle; ++i) {
+    for (int i = 0; i < 300 && logic->isHiddenParticle; ++i) {
         Frames(1);
         EXPECT_LE(glow.scale.x, last);
         last = glow.scale.x;
     }
-    EXPECT_FALSE(logic->isHidedParticle);
+    EXPECT_FALSE(logic->isHiddenParticle);
     EXPECT_EQ(glow.scale.x, 0.f);
 }
 

@@ -104,20 +104,20 @@ TEST_F(CoinsPanelLogicTest, RequestWhileFlyingIsQueuedAndAnswered) {
 
 TEST_F(CoinsPanelLogicTest, EnoughCoinsIncludesTheExactCount) {
     SetCoins(150);
-    EXPECT_TRUE(CoinsPanelLogic::CheckAvalibleNeedCoinsAmount(150));
-    EXPECT_FALSE(CoinsPanelLogic::CheckAvalibleNeedCoinsAmount(151));
+    EXPECT_TRUE(CoinsPanelLogic::CheckAvailableNeedCoinsAmount(150));
+    EXPECT_FALSE(CoinsPanelLogic::CheckAvailableNeedCoinsAmount(151));
 }
 
 TEST_F(CoinsPanelLogicTest, StickerFollowsTheTimedOffer) {
     MakePanel();
-    panel->ShowSaleStiker();
+    panel->ShowSaleSticker();
     panel->InstantUpdateCoinsPanel();
-    EXPECT_FALSE(panel->SaleStikerObj->isActive());
+    EXPECT_FALSE(panel->SaleStickerObj->isActive());
     StoreTimer("StartPackRealTimer", 3600);
     panel->InstantUpdateCoinsPanel();
-    EXPECT_TRUE(panel->SaleStikerObj->isActive());
-    panel->HideSaleStiker();
-    EXPECT_FALSE(panel->SaleStikerObj->isActive());
+    EXPECT_TRUE(panel->SaleStickerObj->isActive());
+    panel->HideSaleSticker();
+    EXPECT_FALSE(panel->SaleStickerObj->isActive());
 }
 
 } // namespace

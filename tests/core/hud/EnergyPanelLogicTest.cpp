@@ -194,7 +194,7 @@ TEST_F(EnergyPanelLogicTest, UnlimitedEnergyShowsItsOwnDisplay) {
     UserDataManager::GetEnergyUserData()["unlimEnergy"] = {{"unlimEnergyType", "unlimEnergy_1h"}};
     MakePanel().EnergyPanelInitUpdate();
     EXPECT_TRUE(panel->UnlimEnergyCntObj->isActive());
-    EXPECT_FALSE(panel->EnegryPartsCntObj->isActive());
+    EXPECT_FALSE(panel->EnergyPartsCntObj->isActive());
     EXPECT_FALSE(panel->EnergyTimerObj->isActive());
     EXPECT_TRUE(panel->energyUnlimRealTimeTimer->isActive);
     EXPECT_NEAR(TimerLeft(HudNames::kEnergyUnlimTimer), 3600.0, 1e-6);
@@ -211,7 +211,7 @@ TEST_F(EnergyPanelLogicTest, SpellThatRanOutAwayIsNotRestarted) {
     EXPECT_FALSE(UserDataManager::IsUnlimEnergyModeActivate());
     EXPECT_FALSE(panel->energyUnlimRealTimeTimer->isActive);
     EXPECT_LT(TimerLeft(HudNames::kEnergyUnlimTimer), 0.0); // no entry
-    EXPECT_TRUE(panel->EnegryPartsCntObj->isActive());
+    EXPECT_TRUE(panel->EnergyPartsCntObj->isActive());
     EXPECT_FALSE(panel->UnlimEnergyCntObj->isActive());
     EXPECT_TRUE(Timer().isActive);
 }

@@ -92,7 +92,7 @@ TEST_F(OptionsPanelLogicTest, ClickDuringTheAnimationIsIgnored) {
     auto& logic = Build(ScreenNames::kSelectorScreenTag);
     logic.OptionsBtnClickHandler();
     EXPECT_TRUE(logic.isPanelOpen);
-    EXPECT_TRUE(logic.isPanelTranform);
+    EXPECT_TRUE(logic.isPanelTransform);
     EXPECT_EQ(advisersCancelled, 1);
     EXPECT_EQ(dialog->state, CommonDialog::DialogState::Show);
     EXPECT_EQ(SpriteOf(logic.SoundBtnObj), "sound_on");
@@ -103,7 +103,7 @@ TEST_F(OptionsPanelLogicTest, ClickDuringTheAnimationIsIgnored) {
     EXPECT_EQ(advisersCancelled, 1);
 
     RunFor(0.5f); // the clip's end event
-    EXPECT_FALSE(logic.isPanelTranform);
+    EXPECT_FALSE(logic.isPanelTransform);
     EXPECT_EQ(dialog->state, CommonDialog::DialogState::Open);
     logic.OptionsBtnClickHandler();
     EXPECT_FALSE(logic.isPanelOpen);
@@ -155,7 +155,7 @@ TEST_F(OptionsPanelLogicTest, SwitchButtonsFlipTheSaveAndTheAudio) {
 TEST_F(OptionsPanelLogicTest, WithoutItsClipsTheButtonDoesNotLockUp) {
     auto& logic = Build(ScreenNames::kSelectorScreenTag, false);
     logic.OptionsBtnClickHandler();
-    EXPECT_FALSE(logic.isPanelTranform);
+    EXPECT_FALSE(logic.isPanelTransform);
     RunFor(0.5f);
     logic.OptionsBtnClickHandler();
     EXPECT_FALSE(logic.isPanelOpen);

@@ -154,7 +154,7 @@ TEST_F(UserSkinManagerTest, RespawnKillsOnlyObstacles) {
         auto& row = engine::Entity::Create("Row");
         auto& obstacle = engine::Entity::Create("Obstacle", &row);
         obstacle.SetTag(c.tag);
-        UserSkinManager::ActivateKillObjstacleOnRespawn(&obstacle);
+        UserSkinManager::ActivateKillObstacleOnRespawn(&obstacle);
         if (*c.container) {
             ASSERT_EQ(kills.size(), 1u);
             EXPECT_EQ(kills[0].second, c.container);
@@ -163,7 +163,7 @@ TEST_F(UserSkinManagerTest, RespawnKillsOnlyObstacles) {
         }
         engine::Entity::Destroy(&row);
     }
-    UserSkinManager::ActivateKillObjstacleOnRespawn(nullptr);
+    UserSkinManager::ActivateKillObstacleOnRespawn(nullptr);
     CoreHooks::Get().killObstacleHook = {};
 }
 

@@ -54,7 +54,7 @@ TEST_P(DamagedSaveTest, IsRepairedWithOneLineAndTheOriginalKeptAside) {
     EXPECT_EQ(engine::Prefs::GetString(UserDataManager::kBrokenSaveKey), stored);
 
     // The player can go on: a level can start, and every accessor answers.
-    EXPECT_TRUE(UserDataManager::CheckAvalibleNeedEnergyAmount(1) || UserDataManager::GetNeedEnergyCount() > 0)
+    EXPECT_TRUE(UserDataManager::CheckAvailableNeedEnergyAmount(1) || UserDataManager::GetNeedEnergyCount() > 0)
         << "energy is there, or refills";
     EXPECT_GE(UserDataManager::GetActiveLifeCount(), 0);
     EXPECT_NO_THROW(Utils::CheckNeedOpenRateUsDialog(false));

@@ -38,8 +38,8 @@ TEST_F(UserDataManagerResourcesTest, EnergyNeverGoesBelowZeroAndMayExceedTheGaug
     EXPECT_EQ(UserDataManager::GetEnergyCount(), 9);
     EXPECT_EQ(UserDataManager::GetExtraEnergyCount(), 4);
     EXPECT_EQ(UserDataManager::GetNeedEnergyCount(), -4);
-    EXPECT_TRUE(UserDataManager::CheckAvalibleNeedEnergyAmount(9));
-    EXPECT_FALSE(UserDataManager::CheckAvalibleNeedEnergyAmount(10));
+    EXPECT_TRUE(UserDataManager::CheckAvailableNeedEnergyAmount(9));
+    EXPECT_FALSE(UserDataManager::CheckAvailableNeedEnergyAmount(10));
 }
 
 TEST_F(UserDataManagerResourcesTest, UnlimitedEnergySwitchesAndExtends) {
@@ -119,9 +119,9 @@ TEST_F(UserDataManagerResourcesTest, SoundAndMusicSwitchesReachAudio) {
 TEST_F(UserDataManagerResourcesTest, UserNode) {
     UserDataManager::SetNewSkinIndex(2);
     EXPECT_EQ(UserDataManager::GetCurrentSkinIndex(), 2);
-    EXPECT_FALSE(UserDataManager::IsPrivacyPolicyAccet());
-    UserDataManager::SetPrivacyPolicyAccet();
-    EXPECT_TRUE(UserDataManager::IsPrivacyPolicyAccet());
+    EXPECT_FALSE(UserDataManager::IsPrivacyPolicyAccepted());
+    UserDataManager::SetPrivacyPolicyAccepted();
+    EXPECT_TRUE(UserDataManager::IsPrivacyPolicyAccepted());
     UserDataManager::SetCurrentScreenName("selector");
     EXPECT_EQ(UserDataManager::GetCurrentScreenName(), "selector");
 }
@@ -173,15 +173,15 @@ TEST_F(UserDataManagerResourcesTest, OfferStartAndElapsedTime) {
 }
 
 TEST_F(UserDataManagerResourcesTest, RunningOfferFromItsTimers) {
-    EXPECT_EQ(UserDataManager::GetSpetialOfferActiveId(), OfferType::None);
+    EXPECT_EQ(UserDataManager::GetSpecialOfferActiveId(), OfferType::None);
     const double lastCall = BalanceManager::GetOffersLastCallTimeBalance();
     UserDataManager::InitializeRealTimeTimerOnUserData("NoAdsRealTimer", kNow, lastCall + 100);
-    EXPECT_EQ(UserDataManager::GetSpetialOfferActiveId(), OfferType::NoAds);
+    EXPECT_EQ(UserDataManager::GetSpecialOfferActiveId(), OfferType::NoAds);
     SetNow(kNow + 100 * S);
-    EXPECT_EQ(UserDataManager::GetSpetialOfferActiveId(), OfferType::NoAdsLastCall);
+    EXPECT_EQ(UserDataManager::GetSpecialOfferActiveId(), OfferType::NoAdsLastCall);
     // With both running the starter pack is reported.
     UserDataManager::InitializeRealTimeTimerOnUserData("StartPackRealTimer", kNow + 100 * S, lastCall + 1);
-    EXPECT_EQ(UserDataManager::GetSpetialOfferActiveId(), OfferType::StarterPack);
+    EXPECT_EQ(UserDataManager::GetSpecialOfferActiveId(), OfferType::StarterPack);
 }
 
 TEST_F(UserDataManagerResourcesTest, PurchaseFlagsArePerBaseOfferAndLastCallsMapOntoThem) {
@@ -234,30 +234,30 @@ class DailyChallengeLevelTest : public UserDataManagerResourcesTest,
 
 TEST_P(DailyChallengeLevelTest, RewardLevelFollowsTheMapPosition) {
     UserDataManager::UpdateActiveSelBtnObjIndex(GetParam().activeSelBtnObj);
-    UserDataManager::InitNewDailyQustChalenge(engine::Json::array());
-    EXPECT_EQ(UserDataManager::GetDailyQuestActiveChalengeRewardLevel(), GetParam().level);
+    UserDataManager::InitNewDailyQuestChallenge(engine::Json::array());
+    EXPECT_EQ(UserDataManager::GetDailyQuestActiveChallengeRewardLevel(), GetParam().level);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DailyChallengeLevelTest,
                          ::testing::Values(RewardLevelCase{0, RewardLevel::LowReward},
                                            RewardLevelCase{9, RewardLevel::LowReward},
-                                           RewardLevelCase{10, RewardLevel::MidleReward},
-                                           RewardLevelCase{19, RewardLevel::MidleReward},
+                                           RewardLevelCase{10, RewardLevel::MiddleReward},
+                                           RewardLevelCase{19, RewardLevel::MiddleReward},
                                            RewardLevelCase{20, RewardLevel::HighReward}));
 
 TEST_F(UserDataManagerResourcesTest, DailyChallengeTasksAndGifts) {
-    EXPECT_FALSE(UserDataManager::IsCurrentDailyChalengeActive());
+    EXPECT_FALSE(UserDataManager::IsCurrentDailyChallengeActive());
     // Reading without a challenge never starts one.
     EXPECT_EQ(UserDataManager::GetDailyQuestTaskState(0), QuestUIState::Available);
-    EXPECT_TRUE(UserDataManager::GetDailyQuestActiveChalengeTasks().empty());
+    EXPECT_TRUE(UserDataManager::GetDailyQuestActiveChallengeTasks().empty());
     EXPECT_EQ(UserDataManager::GetDailyQuestLastActiveGiftIndex(), -1);
-    EXPECT_FALSE(UserDataManager::IsCurrentDailyChalengeActive());
+    EXPECT_FALSE(UserDataManager::IsCurrentDailyChallengeActive());
 
-    UserDataManager::InitNewDailyQustChalenge(
+    UserDataManager::InitNewDailyQuestChallenge(
         {Task("CompleteLevel", 2, 5), Task("SpentAlien", 0, 1), Task("CollectStar", 3, 3, "Done")});
-    EXPECT_TRUE(UserDataManager::IsCurrentDailyChalengeActive());
+    EXPECT_TRUE(UserDataManager::IsCurrentDailyChallengeActive());
     EXPECT_EQ(UserDataManager::GetDailyQuestActivityCount(), 1);
-    EXPECT_EQ(UserDataManager::GetDailyQuestActiveChalengeGifts(),
+    EXPECT_EQ(UserDataManager::GetDailyQuestActiveChallengeGifts(),
               (engine::Json{"Available", "Available", "Available"}));
 
     auto [type, value, goal] = UserDataManager::GetDailyQuestTaskData(1);
@@ -266,7 +266,7 @@ TEST_F(UserDataManagerResourcesTest, DailyChallengeTasksAndGifts) {
     EXPECT_EQ(goal, 1);
 
     UserDataManager::SetDailyQuestTaskState(0, QuestUIState::NeedView);
-    EXPECT_EQ(UserDataManager::GetDailyQuestActiveChalengeTasks()[0]["value"], 5);
+    EXPECT_EQ(UserDataManager::GetDailyQuestActiveChallengeTasks()[0]["value"], 5);
     EXPECT_EQ(UserDataManager::GetDailyQuestTaskState(0), QuestUIState::NeedView);
     EXPECT_EQ(UserDataManager::GetDailyQuestTaskCompleteCount(), std::make_pair(1, 1));
 
@@ -279,10 +279,10 @@ TEST_F(UserDataManagerResourcesTest, DailyChallengeTasksAndGifts) {
     // A task index outside the list is refused with a log line.
     UserDataManager::SetDailyQuestTaskState(7, QuestUIState::Done);
     EXPECT_TRUE(LogContains("daily quest task 7"));
-    EXPECT_EQ(UserDataManager::GetDailyQuestActiveChalengeTasks().size(), 3u);
+    EXPECT_EQ(UserDataManager::GetDailyQuestActiveChallengeTasks().size(), 3u);
 
-    UserDataManager::FinishCurrentDailyQustChalenge();
-    EXPECT_FALSE(UserDataManager::IsCurrentDailyChalengeActive());
+    UserDataManager::FinishCurrentDailyQuestChallenge();
+    EXPECT_FALSE(UserDataManager::IsCurrentDailyChallengeActive());
     UserDataManager::UpdateDailyQuestActivityCount();
     EXPECT_EQ(UserDataManager::GetDailyQuestActivityCount(), 2);
 }
@@ -342,13 +342,13 @@ TEST_F(UserDataManagerResourcesTest, DailyRewardItems) {
 // ---- character gift, statistics, crash log -------------------------------------------------------
 
 TEST_F(UserDataManagerResourcesTest, CharacterGift) {
-    EXPECT_EQ(UserDataManager::CharacerGiftGetSpendTime(), kNow - UserDataManager::kFixedPastTime);
+    EXPECT_EQ(UserDataManager::CharacterGiftGetSpendTime(), kNow - UserDataManager::kFixedPastTime);
     UserDataManager::AddCollectCoinGiftCount();
     UserDataManager::AddCollectCoinGiftCount();
     UserDataManager::AddCollectLifeGiftCount();
     UserDataManager::ResetCharacterGiftLifeCount();
     SetNow(kNow + 30 * S);
-    EXPECT_EQ(UserDataManager::CharacerGiftGetSpendTime(), 30 * S);
+    EXPECT_EQ(UserDataManager::CharacterGiftGetSpendTime(), 30 * S);
     EXPECT_EQ(UserDataManager::GetCollectCharacterGiftCoinsCount(), 2);
     EXPECT_EQ(UserDataManager::GetCollectCharacterGiftLifeCount(), 1);
 }

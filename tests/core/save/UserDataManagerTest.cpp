@@ -284,7 +284,7 @@ TEST_F(UserDataManagerTest, SaveReportHandsCaptionAndFileToTheHook) {
         fileName = f;
         bytes = b;
     });
-    UserDataManager::SendSaveToTelegramm("ContactUs");
+    UserDataManager::SendSaveToTelegram("ContactUs");
     EXPECT_EQ(fileName, "Save.json");
     EXPECT_EQ(bytes, UserDataManager::SerializeUserData());
     EXPECT_EQ(caption.rfind("\xF0\x9F\x97\x82\nDate: ", 0), 0u);
@@ -297,6 +297,6 @@ TEST_F(UserDataManagerTest, SaveReportHandsCaptionAndFileToTheHook) {
 
 TEST_F(UserDataManagerTest, SaveReportWithoutHookOnlyLogs) {
     StartManager();
-    UserDataManager::SendSaveToTelegramm("version");
+    UserDataManager::SendSaveToTelegram("version");
     EXPECT_TRUE(LogContains("save report: version"));
 }

@@ -315,9 +315,9 @@ TEST_F(UserDataMigrationTest, OldLayoutWithTenUnlockedLevels) {
     EXPECT_EQ(UserDataManager::GetLevelState(1), Utils::LevelState::Complete);
     EXPECT_EQ(UserDataManager::GetLevelState(10), Utils::LevelState::Open);
     EXPECT_EQ(UserDataManager::GetLevelState(11), Utils::LevelState::Lock);
-    EXPECT_EQ(UserDataManager::GetLevelStarState(1, 0), Utils::StarState::CollectOnSellector);
+    EXPECT_EQ(UserDataManager::GetLevelStarState(1, 0), Utils::StarState::CollectOnSelector);
     EXPECT_EQ(UserDataManager::GetLevelStarState(1, 1), Utils::StarState::NotCollect);
-    EXPECT_EQ(UserDataManager::GetLevelStarState(2, 2), Utils::StarState::CollectOnSellector);
+    EXPECT_EQ(UserDataManager::GetLevelStarState(2, 2), Utils::StarState::CollectOnSelector);
     EXPECT_EQ(UserDataManager::GetLevelStarState(10, 0), Utils::StarState::NotCollect);
     EXPECT_TRUE(UserDataManager::IsKeyFound(7, "key1"));
     EXPECT_FALSE(UserDataManager::IsKeyFound(17, "key1"));
@@ -364,7 +364,7 @@ TEST_F(UserDataMigrationTest, OldLayoutSkipsLockedRecordsWithoutCountingThem) {
     EXPECT_EQ(UserDataManager::GetLevelState(1), Utils::LevelState::Complete);
     EXPECT_EQ(UserDataManager::GetLevelCollectStarCount(1), 3);
     EXPECT_EQ(UserDataManager::GetLevelState(2), Utils::LevelState::Open);
-    EXPECT_EQ(UserDataManager::GetLevelStarState(2, 1), Utils::StarState::CollectOnSellector);
+    EXPECT_EQ(UserDataManager::GetLevelStarState(2, 1), Utils::StarState::CollectOnSelector);
     EXPECT_EQ(UserDataManager::UserData["selectorsData"]["activeSelBtnObj"], 2);
 }
 

@@ -76,17 +76,17 @@ TEST(LocalizationManager, SkipsEmptyKeysAndKeepsTheFirstOfARepeatedKey) {
 
 TEST(LocalizationManager, RejoinsARowIntoTheHeaderWidth) {
     const std::vector<std::string> header{"Key", "En", "Fr"};
-    EXPECT_EQ(LocalizationManager::CorrcetLineArray(header, {"k", "\"a", "b", "c\"", "fr"}),
+    EXPECT_EQ(LocalizationManager::CorrectLineArray(header, {"k", "\"a", "b", "c\"", "fr"}),
               (std::vector<std::string>{"k", "a\tb\tc", "fr"}));
     // Cells that get nothing stay empty; more cells than columns are cut to the header.
-    EXPECT_EQ(LocalizationManager::CorrcetLineArray(header, {"k"}), (std::vector<std::string>{"k", "", ""}));
-    EXPECT_EQ(LocalizationManager::CorrcetLineArray(header, {"k", "a", "b", "c"}),
+    EXPECT_EQ(LocalizationManager::CorrectLineArray(header, {"k"}), (std::vector<std::string>{"k", "", ""}));
+    EXPECT_EQ(LocalizationManager::CorrectLineArray(header, {"k", "a", "b", "c"}),
               (std::vector<std::string>{"k", "a", "b"}));
     // A cell quoted whole is no exception: it opens a run, closed by the next quoted cell.
-    EXPECT_EQ(LocalizationManager::CorrcetLineArray(header, {"k", "\"Hi\"", "\"a", "fr", "x"}),
+    EXPECT_EQ(LocalizationManager::CorrectLineArray(header, {"k", "\"Hi\"", "\"a", "fr", "x"}),
               (std::vector<std::string>{"k", "Hi\"\t\"a", "fr"}));
     // An unclosed quote keeps what it gathered instead of losing the text.
-    EXPECT_EQ(LocalizationManager::CorrcetLineArray(header, {"k", "\"a", "b"}),
+    EXPECT_EQ(LocalizationManager::CorrectLineArray(header, {"k", "\"a", "b"}),
               (std::vector<std::string>{"k", "a\tb", ""}));
 }
 

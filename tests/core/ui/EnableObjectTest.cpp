@@ -59,7 +59,7 @@ protected:
 TEST_F(EnableObjectTest, HidesTheTreeWithoutDeactivatingIt) {
     enabler->Enable(false);
     EXPECT_FALSE(enabler->isEnabled);
-    EXPECT_TRUE(enabler->isEnabledCollaider);
+    EXPECT_TRUE(enabler->isEnabledCollider);
     EXPECT_FALSE(image->enabled());
     EXPECT_FALSE(button->enabled());
     EXPECT_FALSE(text->enabled());
@@ -100,14 +100,14 @@ TEST_F(EnableObjectTest, ShowArmedKeepsTheColliderFlagInStepForTheNextDisarm) {
     enabler->Enable(false);
     enabler->Enable(true);
     EXPECT_TRUE(CollidersOn());
-    EXPECT_FALSE(enabler->isEnabledCollaider);
+    EXPECT_FALSE(enabler->isEnabledCollider);
     enabler->EnableCollider(false);
     EXPECT_TRUE(CollidersOn()) << "the unkept flag swallows the disarm";
 
     enabler->Enable(false);
     EXPECT_EQ(&EnableObject::ShowArmed(*root), enabler);
     EXPECT_TRUE(enabler->isEnabled);
-    EXPECT_TRUE(enabler->isEnabledCollaider);
+    EXPECT_TRUE(enabler->isEnabledCollider);
     EXPECT_TRUE(CollidersOn());
     enabler->EnableCollider(false);
     EXPECT_TRUE(CollidersOff());
@@ -120,7 +120,7 @@ TEST_F(EnableObjectTest, ShowArmedKeepsTheColliderFlagInStepForTheNextDisarm) {
 
 TEST_F(EnableObjectTest, ColliderSwitchLeavesPicturesAlone) {
     enabler->EnableCollider(false);
-    EXPECT_FALSE(enabler->isEnabledCollaider);
+    EXPECT_FALSE(enabler->isEnabledCollider);
     EXPECT_TRUE(enabler->isEnabled);
     EXPECT_TRUE(CollidersOff());
     EXPECT_TRUE(image->enabled());

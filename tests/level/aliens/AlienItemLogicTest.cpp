@@ -257,15 +257,15 @@ TEST_F(AlienItemFixture, AChargeSeenEndingByBothLiveTilesIsCreditedOnceInEitherO
         Refresh(50);
         Tile(kWhite).SpentAlienItem();
         auto& info = AlienItemLogic::Create(*cam, kWhite, {});
-        info.UpdateAliatItemSateForInfoTile();
+        info.UpdateAlienItemStateForInfoTile();
         ASSERT_EQ(State(kWhite), AlienItemLogic::kCharging);
         AdvanceSeconds(Tile(kWhite).RecoveryTime() + 1);
         if (dialogTileFirst) {
-            info.UpdateAliatItemSateForInfoTile();
+            info.UpdateAlienItemStateForInfoTile();
             Refresh(50);
         } else {
             Refresh(50);
-            info.UpdateAliatItemSateForInfoTile();
+            info.UpdateAlienItemStateForInfoTile();
         }
         EXPECT_EQ(Amount(kWhite), 1);
         EXPECT_EQ(State(kWhite), AlienItemLogic::kReadyToUse);
@@ -282,7 +282,7 @@ TEST_F(AlienItemFixture, TheBuyDialogsTileClosesItsDialogWhenTheChargeIsDoneAndC
     Tile(kWhite).SpentAlienItem();
     ASSERT_EQ(State(kWhite), AlienItemLogic::kCharging);
     AdvanceSeconds(Tile(kWhite).RecoveryTime() + 1);
-    Tile(kWhite).UpdateAliatItemSateForInfoTile();
+    Tile(kWhite).UpdateAlienItemStateForInfoTile();
     EXPECT_EQ(Amount(kWhite), 1) << "the charge is credited although only the dialog's tile saw it end";
     EXPECT_EQ(closed, 1);
     Refresh(50);

@@ -76,14 +76,14 @@ TEST_F(Recorder, RegistersWhenArmedAndKeepsTheNewestSamplesFirst) {
 
 TEST_F(Recorder, TrimKeepsFiftyAndAFullClearKeepsNone) {
     for (int i = 0; i < 120; ++i) body->PhysicsStep();
-    SlowMobiusSkillLogic::ClearRewidingDataList(false);
+    SlowMobiusSkillLogic::ClearRewindingDataList(false);
     EXPECT_EQ(body->pointsInTime.size(), 50u);
-    SlowMobiusSkillLogic::ClearRewidingDataList(true);
+    SlowMobiusSkillLogic::ClearRewindingDataList(true);
     EXPECT_TRUE(body->pointsInTime.empty());
     // Disarmed, the lists are left alone.
     for (int i = 0; i < 60; ++i) body->PhysicsStep();
     SlowMobiusSkillLogic::isRewindSystemActive = false;
-    SlowMobiusSkillLogic::ClearRewidingDataList(false);
+    SlowMobiusSkillLogic::ClearRewindingDataList(false);
     EXPECT_EQ(body->pointsInTime.size(), 60u);
 }
 
@@ -112,7 +112,7 @@ TEST_F(Recorder, YellowSkinDisarmsAndObjectsWaitOnTheScreensList) {
     UserDataManager::SetNewSkinIndex(0);
     SlowMobiusSkillLogic::InitializeManager();
     EXPECT_FALSE(SlowMobiusSkillLogic::isRewindSystemActive);
-    SlowMobiusSkillLogic::ReInitRiwindingObj(obj);
+    SlowMobiusSkillLogic::ReInitRewindingObj(obj);
     EXPECT_FALSE(SlowMobiusSkillLogic::IsRewindObjAdd(obj));
     EXPECT_FALSE(body->isRecording);
 }
@@ -120,7 +120,7 @@ TEST_F(Recorder, YellowSkinDisarmsAndObjectsWaitOnTheScreensList) {
 TEST_F(Recorder, AReusedObjectIsRecordedAgain) {
     for (int i = 0; i < 5; ++i) body->PhysicsStep();
     // Taken back to the pool and out again, still marked as recording.
-    SlowMobiusSkillLogic::ReInitRiwindingObj(obj);
+    SlowMobiusSkillLogic::ReInitRewindingObj(obj);
     EXPECT_TRUE(SlowMobiusSkillLogic::IsRewindObjAdd(obj));
     EXPECT_TRUE(body->isRecording);
     EXPECT_TRUE(body->pointsInTime.empty());
@@ -165,7 +165,7 @@ protected:
         RunFor(seconds, kStep);
         screen->StartGameCompleteEffectOnField(result, curObj, Player(), false);
     }
-    bool Unlocked() const { return screen->GameFieldCkickBtn && screen->GameFieldCkickBtn->isActive(); }
+    bool Unlocked() const { return screen->GameFieldClickBtn && screen->GameFieldClickBtn->isActive(); }
 
     Vec3 launchPos{};
     Entity* launchParent = nullptr;
@@ -197,7 +197,7 @@ TEST_F(RewindLevel, AFallIsTurnedBackToTheLaunchPlanetAndPlayGoesOn) {
     EXPECT_FALSE(SlowMobiusSkillLogic::isRewindSystemActive) << "one rewind per try";
     EXPECT_FALSE(screen->isGameCompleteActivate);
     EXPECT_TRUE(Unlocked());
-    EXPECT_TRUE(screen->AlianSkillCntObj->isActive() == false) << "the skill panel stays hidden after a rewind";
+    EXPECT_TRUE(screen->AlienSkillCntObj->isActive() == false) << "the skill panel stays hidden after a rewind";
     EXPECT_EQ(Entity::Find("AlienSlowmobiusSkillAnim"), nullptr) << "the rewind's badge faded out and went";
 
     // The second fail of the try is not rewound.
@@ -230,7 +230,7 @@ TEST_F(RewindLevel, MissingAnimationReportsDoNotLeaveTheFieldLocked) {
     EXPECT_EQ(Count("rewind: finished"), 1);
     EXPECT_TRUE(Unlocked());
     EXPECT_TRUE(obstacle.GetComponent<EnableObject>() == nullptr ||
-                obstacle.GetComponent<EnableObject>()->isEnabledCollaider)
+                obstacle.GetComponent<EnableObject>()->isEnabledCollider)
         << "the obstacle that ended the try gets its colliders back";
 }
 
@@ -262,7 +262,7 @@ TEST_F(RewindLevel, AnObstacleDestroyedByTheRedAlienLeavesTheRecording) {
     Entity& crystalCnt = Entity::Create("CrystalCnt", field->bordersCntObj.get());
     Entity& crystal = Entity::Create("Crystal", &crystalCnt);
     crystal.SetTag(FieldTags::kObstacleCrystal);
-    SlowMobiusSkillLogic::ReInitRiwindingObj(&crystal);
+    SlowMobiusSkillLogic::ReInitRewindingObj(&crystal);
     ASSERT_TRUE(SlowMobiusSkillLogic::IsRewindObjAdd(&crystal));
     std::vector<Entity*> killed;
     LevelHooks::Get().isKillable = [](Entity&) { return true; };
@@ -306,9 +306,9 @@ TEST_F(RewindLevel, TheObjectThatEndedTheTryIsDealtWithByItsTag) {
         Entity& colliders = c.onParent ? holder : obj;
         SlowMobiusSkillLogic::OnStartPlayerFailCallback(0.1f, ResultNames::kDragOut, &obj, nullptr);
         Frames(1, kStep);
-        EXPECT_FALSE(EnableObject::Of(colliders).isEnabledCollaider) << "off while the rewind runs";
+        EXPECT_FALSE(EnableObject::Of(colliders).isEnabledCollider) << "off while the rewind runs";
         RunFor(4.f, kStep);
-        EXPECT_TRUE(EnableObject::Of(colliders).isEnabledCollaider);
+        EXPECT_TRUE(EnableObject::Of(colliders).isEnabledCollider);
         EXPECT_EQ(killed.size(), c.killed ? 1u : 0u);
         EXPECT_EQ(resets, c.trexReset ? std::vector<std::string>{"TrexPlanetCaught"} : std::vector<std::string>{});
         Entity::Destroy(&holder);

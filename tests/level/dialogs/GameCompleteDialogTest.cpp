@@ -8,7 +8,7 @@
 #include "core/save/SaveJson.hpp"
 #include "core/startup/ScreenNames.hpp"
 #include "core/save/UserDataManager.hpp"
-#include "level/dialogs/AddetCoinsSummuryLogic.hpp"
+#include "level/dialogs/AddedCoinsSummaryLogic.hpp"
 #include "level/screen/GameScreen.hpp"
 #include "level/dialogs/LevelStartDialog.hpp"
 #include "level/dialogs/StarPanelLogic.hpp"
@@ -130,7 +130,7 @@ protected:
 // ---- credits on opening --------------------------------------------------------------------
 
 TEST_F(ResultDialogFixture, AWinCreditsCoinsStarsAndTheSpentEnergyAtOnce) {
-    UserDataManager::SetLevelStarState(kLevel, 0, Utils::StarState::CollectOnSellector);
+    UserDataManager::SetLevelStarState(kLevel, 0, Utils::StarState::CollectOnSelector);
     SetTasksDone({true, true, false});
     UserDataManager::GetSelectorsUserData()["currentLevel"][LevelStartDialog::kEnergySpentKey] = true;
     const int starsBefore = SavedStars();
@@ -140,7 +140,7 @@ TEST_F(ResultDialogFixture, AWinCreditsCoinsStarsAndTheSpentEnergyAtOnce) {
     EXPECT_EQ(SavedCoins(), 513);
     EXPECT_EQ(Energy(), 3);
     EXPECT_EQ(SavedStars(), starsBefore + 1);
-    EXPECT_EQ(UserDataManager::GetLevelStarState(kLevel, 0), Utils::StarState::CollectOnSellector);
+    EXPECT_EQ(UserDataManager::GetLevelStarState(kLevel, 0), Utils::StarState::CollectOnSelector);
     EXPECT_EQ(UserDataManager::GetLevelStarState(kLevel, 1), Utils::StarState::CollectOnComplete);
     EXPECT_EQ(UserDataManager::GetLevelStarState(kLevel, 2), Utils::StarState::NotCollect);
     // The star won before is lit; the new one waits for its effect.
@@ -160,7 +160,7 @@ TEST_F(ResultDialogFixture, ExtraCoinsCountIntoTheCounterAfterAPause) {
     EndTry(FieldTags::kHomePlanet, 10, 3);
     Open();
     EXPECT_EQ(Counter(), " 10");
-    auto* fx = dlg->entity().FindChild(AddetCoinsSummuryLogic::kTemplateName);
+    auto* fx = dlg->entity().FindChild(AddedCoinsSummaryLogic::kTemplateName);
     ASSERT_NE(fx, nullptr);
     auto* own = fx->FindChild("AddedCoinsLbl")->GetComponent<engine::Text>();
     EXPECT_EQ(own->text, "+3");

@@ -276,7 +276,7 @@ TEST_F(LevelStartFixture, PlayDuringTheFadeInStillClosesTheRestartDialog) {
 
 TEST_F(LevelStartFixture, OpeningShowsTheLevelAndItsStarsAndIgnoresASecondOpening) {
     MakeScreen(ScreenNames::kSelectorScreenTag);
-    UserDataManager::SetLevelStarState(7, 0, Utils::StarState::CollectOnSellector);
+    UserDataManager::SetLevelStarState(7, 0, Utils::StarState::CollectOnSelector);
     UserDataManager::SetLevelStarState(7, 1, Utils::StarState::CollectOnComplete);
     dlg->StarUpObj[1]->SetActive(true); // what the dialog showed before
     LevelStartDialog::OpenLevelStartDialogClickHandler(7, false);

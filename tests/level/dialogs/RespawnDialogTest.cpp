@@ -121,7 +121,7 @@ struct WayCase {
 void PrintTo(const WayCase& c, std::ostream* os) { *os << c.label; }
 class RespawnWay : public RespawnDialog, public ::testing::WithParamInterface<WayCase> {};
 
-TEST_P(RespawnWay, IsChosenFromLivesAdsAndTheTrysAdCount) {
+TEST_P(RespawnWay, IsChosenFromLivesAdsAndTheTriesAdCount) {
     const WayCase c = GetParam();
     SetLives(c.lives);
     UserDataManager::UserData["ads"]["noAds"] = c.noAds;
@@ -171,10 +171,10 @@ TEST_F(RespawnDialog, CountsDownTheBalancesSecondsAndEndsTheTryHalfASecondAfterZ
     Respawn()["respawnTimer"] = 3;
     Fail(); // 0.3 s after the opening
     EXPECT_EQ(Seconds(), "3");
-    const float fullFill = Dialog()->radialProgresObj->GetComponent<engine::Image>()->fillAmount;
+    const float fullFill = Dialog()->radialProgressObj->GetComponent<engine::Image>()->fillAmount;
     RunFor(0.75f, kStep); // 1.05
     EXPECT_EQ(Seconds(), "2");
-    EXPECT_LT(Dialog()->radialProgresObj->GetComponent<engine::Image>()->fillAmount, fullFill);
+    EXPECT_LT(Dialog()->radialProgressObj->GetComponent<engine::Image>()->fillAmount, fullFill);
     RunFor(1.f, kStep); // 2.05
     EXPECT_EQ(Seconds(), "1");
     EXPECT_TRUE(DialogOpen());
@@ -223,7 +223,7 @@ TEST_F(RespawnDialog, TheCountdownWaitsWhileTheDialogIsBusyAndGoesOnFromWhereItS
 TEST_F(RespawnDialog, ABalanceCountdownOutOfRangeCountsTenSeconds) {
     for (const Json& bad : {Json(0), Json(-3), Json(1e9)}) {
         Respawn()["respawnTimer"] = bad;
-        Dialog()->OpenRespawnDialog("adds", ResultNames::kLooseTrigger, nullptr);
+        Dialog()->OpenRespawnDialog("adds", ResultNames::kLoseTrigger, nullptr);
         EXPECT_EQ(Seconds(), "10") << bad.dump();
         Dialog()->RespawnDialogSetActive(false);
     }
@@ -233,7 +233,7 @@ TEST_F(RespawnDialog, ABalanceCountdownOutOfRangeCountsTenSeconds) {
 
 TEST_F(RespawnDialog, ALifeBringsThePlayerBackAndTheNextFailOffersAnotherWay) {
     Fail();
-    const std::string refined = Utils::GetLooseTrigerCompleteType();
+    const std::string refined = Utils::GetLoseTriggerCompleteType();
     ASSERT_TRUE(Click("RespawnLifeBtn"));
     EXPECT_EQ(Lives(), 0);
     const auto spent = Events("ItemSpentEvent");
@@ -281,7 +281,7 @@ TEST_F(RespawnDialog, AFailedAdReturnsToTheDialogAndChoosesTheWayAgain) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         AdsThatWait(true);
-        Dialog()->OpenRespawnDialog("adds", ResultNames::kLooseTrigger, nullptr);
+        Dialog()->OpenRespawnDialog("adds", ResultNames::kLoseTrigger, nullptr);
         ASSERT_EQ(Dialog()->respawnMode, "Ads");
         Dialog()->AddNewLiveHandler();
         RespawnDialogLogic::adsLinks.isAdsReady = [] { return false; };
@@ -351,7 +351,7 @@ TEST_F(RespawnDialog, ABankThatAddsCoinsBuysWithoutASecondPress) {
             UserDataManager::UserData["score"]["coinsCount"] = 200;
             done(true);
         };
-        Dialog()->OpenRespawnDialog("adds", ResultNames::kLooseTrigger, nullptr);
+        Dialog()->OpenRespawnDialog("adds", ResultNames::kLoseTrigger, nullptr);
         RunFor(0.3f, kStep);
         ASSERT_TRUE(Click(c.button));
         EXPECT_EQ(asked, 1);

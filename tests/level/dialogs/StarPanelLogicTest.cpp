@@ -78,8 +78,8 @@ TEST_F(StarPanelFixture, PlacesStarsAtTheirTaskShareAndLabelsThem) {
         EXPECT_EQ(panel->starUpObj[i]->transform().localPosition.y, panel->starDisObj[i]->transform().localPosition.y);
         EXPECT_FALSE(Lit(i));
     }
-    EXPECT_EQ(panel->taskCounObj[0]->GetComponent<engine::Text>()->text, "10");
-    EXPECT_EQ(panel->taskCounObj[2]->GetComponent<engine::Text>()->text, "40");
+    EXPECT_EQ(panel->taskCountObj[0]->GetComponent<engine::Text>()->text, "10");
+    EXPECT_EQ(panel->taskCountObj[2]->GetComponent<engine::Text>()->text, "40");
     EXPECT_FLOAT_EQ(Fill(), 0.f);
 }
 

@@ -324,7 +324,7 @@ TEST_F(FieldFixture, WindowMovesForwardTakesRowsDownAndBuildsNewOnes) {
     EXPECT_EQ(built, (std::set<int>{2, 3, 4, 5, 6}));
     EXPECT_EQ(LiveContainers(), 5);
     EXPECT_EQ(field->activeGO.size(), 5u);
-    EXPECT_EQ(field->prevAtiveObjIndex, 4);
+    EXPECT_EQ(field->prevActiveObjIndex, 4);
 
     // The same index again changes nothing.
     const auto before = field->activeGoTemplate.size();
@@ -341,7 +341,7 @@ TEST_F(FieldFixture, WindowMovesForwardTakesRowsDownAndBuildsNewOnes) {
     Frames(1, kStep);
     EXPECT_EQ(LiveContainers(), 5);
 
-    // Back below objectBeforActive (window 0 … 3): the row at hi goes as well.
+    // Back below objectBeforeActive (window 0 … 3): the row at hi goes as well.
     field->UpdateObjectFieldState(1);
     built.clear();
     for (auto& [i, c] : field->activeGoTemplate) built.insert(i);
@@ -397,7 +397,7 @@ TEST_F(FieldFixture, ReusedPlanetIsShownAndArmedAgainThroughItsShowHideComponent
     Entity* planet5 = field->GetPlanetObjByTemplateIndex(5);
     ASSERT_EQ(planet5, planet2);
     EXPECT_TRUE(e.isEnabled);
-    EXPECT_TRUE(e.isEnabledCollaider);
+    EXPECT_TRUE(e.isEnabledCollider);
     EXPECT_TRUE(planet5->GetComponent<engine::Image>()->enabled());
     std::vector<engine::Shape*> colliders;
     planet5->GetComponentsBelow(colliders, true);
@@ -652,8 +652,8 @@ TEST_F(SceneFixture, FirstStartBringsThePlayerOntoTheStartPlanetAndUnlocksTheFie
     EXPECT_FALSE(f->isFieldPaused);
     screen = GameScreen::Get();
     ASSERT_NE(screen, nullptr);
-    ASSERT_NE(screen->GameFieldCkickBtn.get(), nullptr);
-    EXPECT_TRUE(screen->GameFieldCkickBtn->isActive());
+    ASSERT_NE(screen->GameFieldClickBtn.get(), nullptr);
+    EXPECT_TRUE(screen->GameFieldClickBtn->isActive());
 }
 
 TEST_F(SceneFixture, OpenSpaceZoomOutEndsFromEitherSideOnTheFieldCanvasOnly) {

@@ -267,7 +267,7 @@ TEST_F(ObstacleScene, TheObstacleThatEndedTheTryIsDestroyedWhenPlayResumes) {
         // The net's result object is its catch object.
         auto* net = obstacle->GetComponent<ObstacleNetLogic>();
         Entity* ended = net ? net->obstacleAnimCntObj.get() : obstacle;
-        UserSkinManager::ActivateKillObjstacleOnRespawn(ended);
+        UserSkinManager::ActivateKillObstacleOnRespawn(ended);
         RunFor(0.6f, kStep);
         EXPECT_FALSE(ended->isActive());
         EXPECT_EQ(Count("no obstacle kill effect"), 0);
@@ -519,7 +519,7 @@ TEST_F(ObstacleScene, LightningSwitchesByItsPhaseEvenForTimesThatAreNoWholeSecon
         Play(LevelWith(Json::array({LightningEntry(c.lightTime, c.delay)})));
         Entity* chain = Built(FieldTags::kObstacleLightning);
         auto* logic = chain->GetComponent<ObstacleLightningCntLogic>();
-        logic->ReinitInitleAllLightningObstacle();
+        logic->ReinitInitialAllLightningObstacle();
         std::vector<int> offs, ons;
         bool on = true;
         for (int s = 0; s <= 12; ++s) {

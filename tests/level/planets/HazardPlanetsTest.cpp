@@ -164,13 +164,13 @@ TEST_F(HazardPlanetScene, IceClosesOverTheStayingPlayerAndMeltsAtTheRespawn) {
     const engine::Ref<Entity> cubeAlive(cube); // the melt may delete it
     EXPECT_TRUE(PlayerGone(player));
     RunFor(1.f, kStep);
-    EXPECT_TRUE(ice->isPlayerСaught);
+    EXPECT_TRUE(ice->isPlayerCaught);
     EXPECT_GE(ice->currentIcePieceIndex, 1) << "the ice started to close";
     // The fail pauses the field and with it the closing; the cube shows every piece opaque.
     for (auto& p : ice->IcePiecesObj) EXPECT_FLOAT_EQ(p->GetComponent<IcePieceShowEffect>()->Alpha(), 1.f);
 
     Respawn(true);
-    EXPECT_FALSE(ice->isPlayerСaught);
+    EXPECT_FALSE(ice->isPlayerCaught);
     EXPECT_FALSE(ice->isPlayerOnIcePlanet);
     EXPECT_TRUE(EnableObject::Of(*HazardLogic().timerObject).isEnabled);
     RunFor(0.5f, kStep);
@@ -201,27 +201,27 @@ TEST_F(HazardPlanetScene, BubblesPopFarthestFirstAndTheLastPopEndsTheTry) {
     Play(HazardLevel(HazardRow("BubblePlanet", "null_spr", 2)));
     auto* bubbles = HazardLogic().bubblePlanetPiecesCnt->GetComponent<BubblePlanetPiecesCntLogic>();
     ASSERT_NE(bubbles, nullptr);
-    const int n = static_cast<int>(bubbles->Bubbls.size());
+    const int n = static_cast<int>(bubbles->Bubbles.size());
     ASSERT_GT(n, 2);
     FlyUp();
     EXPECT_FLOAT_EQ(bubbles->delayOnNextBubbleDestroy, 2.f / static_cast<float>(n));
     for (std::size_t i = 0; i + 1 < bubbles->Distance.size(); ++i)
         EXPECT_GE(bubbles->Distance[i].key, bubbles->Distance[i + 1].key) << "largest key first";
     // The first bubble to go is the one farthest from the player, who stands at the bottom.
-    Entity* first = bubbles->Bubbls[static_cast<std::size_t>(bubbles->Distance[0].index)].get();
+    Entity* first = bubbles->Bubbles[static_cast<std::size_t>(bubbles->Distance[0].index)].get();
     EXPECT_GT(first->transform().localPosition.y, 0.f);
     const float took = RunUntilEnd(4.f);
     EXPECT_NEAR(took, 2.f - 2.f * 2.f / static_cast<float>(n), 0.15f) << "the last two pop a frame apart";
     EXPECT_EQ(screen->CompleteType, ResultNames::kBubblePlanet);
     EXPECT_NE(Hazard()->parent()->FindChild("BubblePlanet2ObjBubbleAnim"), nullptr)
         << "the trapped player floats beside the planet";
-    EXPECT_FALSE(EnableObject::Of(*Hazard()).isEnabledCollaider) << "a burst planet cannot be landed on";
+    EXPECT_FALSE(EnableObject::Of(*Hazard()).isEnabledCollider) << "a burst planet cannot be landed on";
 
     Respawn(true);
     EXPECT_TRUE(bubbles->isRewindBubblePlanet);
     RunFor(1.f, kStep);
-    for (auto& b : bubbles->Bubbls) EXPECT_GT(b->GetComponent<BubbleDestroyEffect>()->Alpha(), 0.99f);
-    EXPECT_TRUE(EnableObject::Of(*Hazard()).isEnabledCollaider);
+    for (auto& b : bubbles->Bubbles) EXPECT_GT(b->GetComponent<BubbleDestroyEffect>()->Alpha(), 0.99f);
+    EXPECT_TRUE(EnableObject::Of(*Hazard()).isEnabledCollider);
     // The landing that brings the player back leaves the bubbles alone.
     bubbles->GetAllBubbleDistance(*Hazard());
     EXPECT_FALSE(bubbles->isRewindBubblePlanet);
@@ -233,11 +233,11 @@ TEST_F(HazardPlanetScene, JumpingOffTheBubblesLetsTheRestBurstWithoutAFail) {
     auto* bubbles = HazardLogic().bubblePlanetPiecesCnt->GetComponent<BubblePlanetPiecesCntLogic>();
     FlyUp();
     RunFor(1.6f, kStep);
-    ASSERT_EQ(bubbles->currentBubleIndex, 3);
+    ASSERT_EQ(bubbles->currentBubbleIndex, 3);
     LevelHooks::Get().onLeaveBubblePlanet(*Hazard()); // what the launch does
     RunFor(0.52f, kStep);                             // the wait under way ends
-    EXPECT_FALSE(EnableObject::Of(*Hazard()).isEnabledCollaider);
-    Frames(static_cast<int>(bubbles->Bubbls.size()), kStep);
+    EXPECT_FALSE(EnableObject::Of(*Hazard()).isEnabledCollider);
+    Frames(static_cast<int>(bubbles->Bubbles.size()), kStep);
     EXPECT_EQ(bubbles->Remaining(), 0) << "one pop a frame once the player is off";
     RunFor(1.f, kStep);
     EXPECT_FALSE(screen->isGameCompleteActivate);
@@ -394,8 +394,8 @@ TEST_F(HazardPlanetScene, FlyingIntoTheJawsPullsThePlayerInAndTheHeadSwallowsIt)
     EXPECT_EQ(screen->CompleteType, ResultNames::kTrexPlanetCaught);
     EXPECT_TRUE(head->isTrexPlanetActivate);
     EXPECT_TRUE(head->isPlayerOnPlanet) << "the pull ends on the planet";
-    ASSERT_NE(head->collaiderObj.get(), nullptr);
-    EXPECT_EQ(head->collaiderObj->tag(), LevelTags::kTrexPlanetCaught);
+    ASSERT_NE(head->colliderObj.get(), nullptr);
+    EXPECT_EQ(head->colliderObj->tag(), LevelTags::kTrexPlanetCaught);
     EXPECT_TRUE(PlayerGone(player));
     EXPECT_FLOAT_EQ(head->AnimPlayerCnt->transform().localPosition.x, 0.f) << "a planet of scale 1";
     EXPECT_TRUE(EnableObject::Of(*head->AnimPlayerCnt).isEnabled);
@@ -419,12 +419,12 @@ TEST_F(HazardPlanetScene, TheSwallowedPlayerSitsByTheJawAndIsSwallowedOnce) {
                  {Names::kTrexJawLeft, -37.f, Names::kTrexCaughtLeftAnim}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.jaw);
-        head->TirexPlanetActivate(head->entity().FindChild(c.jaw), nullptr);
+        head->TrexPlanetActivate(head->entity().FindChild(c.jaw), nullptr);
         EXPECT_FLOAT_EQ(head->AnimPlayerCnt->transform().localPosition.x, c.x);
         Frames(1, kStep);
         EXPECT_TRUE(head->entity().GetComponent<engine::Animator>()->IsInState(c.anim));
         // A second swallow before the reset changes nothing.
-        head->TirexPlanetActivate(
+        head->TrexPlanetActivate(
             head->entity().FindChild(c.jaw == Names::kTrexJaw ? Names::kTrexJawLeft : Names::kTrexJaw), nullptr);
         EXPECT_FLOAT_EQ(head->AnimPlayerCnt->transform().localPosition.x, c.x);
         head->RespawnTrexPlanet();
@@ -439,14 +439,14 @@ TEST_F(HazardPlanetScene, APausedFieldHoldsTheCountdownAndThePopping) {
     FlyUp();
     RunFor(0.5f, kStep);
     field->GameFieldSetActiveState("Pause");
-    const int popped = bubbles->currentBubleIndex;
+    const int popped = bubbles->currentBubbleIndex;
     EXPECT_TRUE(bubbles->isPaused);
     RunFor(2.f, kStep);
-    EXPECT_LE(bubbles->currentBubleIndex, popped + 1) << "a wait under way may end, no more";
+    EXPECT_LE(bubbles->currentBubbleIndex, popped + 1) << "a wait under way may end, no more";
     field->GameFieldSetActiveState("Start");
     EXPECT_FALSE(bubbles->isPaused);
     RunFor(1.f, kStep);
-    EXPECT_GT(bubbles->currentBubleIndex, popped + 1);
+    EXPECT_GT(bubbles->currentBubbleIndex, popped + 1);
 }
 
 } // namespace
@@ -496,11 +496,11 @@ TEST_F(HazardPlanetScene, AHazardRowTakenDownAndRebuiltComesBackInItsStartState)
     bombTimer->StartTimer();
     auto* head = logic(4)->trexPlanetPiecesCnt->GetComponent<TrexPlanetPiecesCntLogic>();
     head->isPlayerOnPlanet = true;
-    head->TirexPlanetActivate(head->entity().FindChild(Names::kTrexJaw), nullptr);
+    head->TrexPlanetActivate(head->entity().FindChild(Names::kTrexJaw), nullptr);
     auto* geysers = logic(5)->geyserPlanetPiecesCnt->GetComponent<GeyserPlanetPiecesCntLogic>();
     geysers->isGeyserCycleStop = true;
     RunFor(1.f, kStep);
-    ASSERT_GT(bubbles->currentBubleIndex, 2);
+    ASSERT_GT(bubbles->currentBubbleIndex, 2);
     ASSERT_GT(icePieces->currentIcePieceIndex, 2);
 
     field->UpdateObjectFieldState(8); // rows 1 … 5 go down
@@ -514,12 +514,12 @@ TEST_F(HazardPlanetScene, AHazardRowTakenDownAndRebuiltComesBackInItsStartState)
     EXPECT_FALSE(bubbles2->hasDistance);
     EXPECT_FALSE(bubbles2->isPlayerOnBubblePlanet);
     EXPECT_FALSE(bubbles2->IsRoutineRunning("BubblePopRoutine"));
-    for (auto& b : bubbles2->Bubbls) EXPECT_FLOAT_EQ(b->GetComponent<BubbleDestroyEffect>()->Alpha(), 1.f);
-    EXPECT_TRUE(EnableObject::Of(*field->GetPlanetObjByTemplateIndex(1)).isEnabledCollaider);
+    for (auto& b : bubbles2->Bubbles) EXPECT_FLOAT_EQ(b->GetComponent<BubbleDestroyEffect>()->Alpha(), 1.f);
+    EXPECT_TRUE(EnableObject::Of(*field->GetPlanetObjByTemplateIndex(1)).isEnabledCollider);
 
     auto* ice2 = logic(2)->icePlanetPiecesCnt->GetComponent<IcePlanetPiecesCntLogic>();
     ASSERT_EQ(ice2, icePieces);
-    EXPECT_FALSE(ice2->isPlayerСaught);
+    EXPECT_FALSE(ice2->isPlayerCaught);
     EXPECT_FALSE(ice2->isPlayerOnIcePlanet);
     for (auto& p : ice2->IcePiecesObj) {
         auto* fx = p->GetComponent<IcePieceShowEffect>();
@@ -630,7 +630,7 @@ TEST_F(HazardPlanetScene, IceClosesFarthestFirstAndHidesTheCountdownWhenTwoPiece
     EXPECT_EQ(ice->currentIcePieceIndex, 1) << "a 0.01 s wait ends at the next frame";
     Frames(30, kStep);
     EXPECT_EQ(ice->Remaining(), 0);
-    EXPECT_TRUE(ice->isPlayerСaught);
+    EXPECT_TRUE(ice->isPlayerCaught);
     EXPECT_FALSE(EnableObject::Of(*HazardLogic().timerObject).isEnabled);
     RunFor(0.5f, kStep);
     for (auto& p : ice->IcePiecesObj) {
@@ -650,7 +650,7 @@ TEST_F(HazardPlanetScene, TheRewindMeltsTheIceAndCountsBackToFifteen) {
     ASSERT_EQ(screen->CompleteType, ResultNames::kIcePlanet);
     ice->RewindIcePlanet();
     EXPECT_TRUE(ice->isPlayerOnIcePlanet);
-    EXPECT_FALSE(ice->isPlayerСaught);
+    EXPECT_FALSE(ice->isPlayerCaught);
     RunFor(0.5f, kStep);
     int melted = 0;
     for (auto& p : ice->IcePiecesObj) melted += !p->isActive();
@@ -669,7 +669,7 @@ TEST_F(HazardPlanetScene, ABubbleNearThePlanetsPositionSortsAsFortyFarther) {
     standIn.transform().localPosition = {0, -100, 0};
     bubbles->GetAllBubbleDistance(standIn);
     for (const auto& row : bubbles->Distance) {
-        const engine::Vec3 pos = bubbles->Bubbls[static_cast<std::size_t>(row.index)]->transform().localPosition;
+        const engine::Vec3 pos = bubbles->Bubbles[static_cast<std::size_t>(row.index)]->transform().localPosition;
         const float toPlayer = BubblePlanetPiecesCntLogic::GetCurrentDistance({0, -100, 0}, pos);
         const float toPlanet = BubblePlanetPiecesCntLogic::GetCurrentDistance(Hazard()->transform().localPosition, pos);
         EXPECT_FLOAT_EQ(row.key, toPlanet < 80.f ? toPlayer + 40.f : toPlayer) << row.index;
@@ -723,7 +723,7 @@ TEST_F(HazardPlanetScene, TheRewindResetsTheLastHazardPlanetByItsTag) {
     auto* head = HazardLogic().trexPlanetPiecesCnt->GetComponent<TrexPlanetPiecesCntLogic>();
     LevelHooks::Get().rewindHazardPlanet(*Hazard(), FieldTags::kTrexPlanet);
     EXPECT_TRUE(head->isRewindActivate);
-    head->TirexPlanetActivate(head->entity().FindChild(Names::kTrexJaw), nullptr);
+    head->TrexPlanetActivate(head->entity().FindChild(Names::kTrexJaw), nullptr);
     // Once the replay is over, the head that swallowed the player (the jaw's parent) is reset.
     LevelHooks::Get().rewindHazardPlanet(head->entity(), ResultNames::kTrexPlanetCaught);
     EXPECT_FALSE(head->isTrexPlanetActivate);

@@ -58,7 +58,7 @@ protected:
         moveCnt = &AddMoveContainer(cam);
         moveField = &moveCnt->AddComponent<MoveGameField>();
         gameLogic->MoveFieldCntObj = moveCnt;
-        screen->GameFieldCkickBtn = tapBtn;
+        screen->GameFieldClickBtn = tapBtn;
         screen->PauseBtnObj = pauseBtn;
         UseOwnLevel();
         Frames(1);
@@ -128,13 +128,13 @@ TEST_F(PlayFixture, EndOfTryRecordsCountsLocksAndLogsOneResultLine) {
                                                      {"collectKeysInLevel", engine::Json::array({"k1"})}};
     UserDataManager::UserData["score"]["coinsCount"] = 150;
     screen->UnlockGameFieldBtn(nullptr);
-    auto& trigger = Entity::Create(FieldTags::kUpLooseTrigger, cam);
+    auto& trigger = Entity::Create(FieldTags::kUpLoseTrigger, cam);
 
     std::vector<std::string> lines;
     int id = engine::Log::AddListener([&](engine::Log::Level, std::string_view m) {
         if (m.rfind("result ", 0) == 0) lines.emplace_back(m);
     });
-    screen->StartGameCompleteEffectOnField(ResultNames::kLooseTrigger, &trigger, nullptr);
+    screen->StartGameCompleteEffectOnField(ResultNames::kLoseTrigger, &trigger, nullptr);
     engine::Log::RemoveListener(id);
 
     ASSERT_EQ(lines.size(), 1u);
@@ -150,7 +150,7 @@ TEST_F(PlayFixture, EndOfTryRecordsCountsLocksAndLogsOneResultLine) {
 
     // The refined names read the state the player left on the screen.
     screen->isPlayerMove = true;
-    EXPECT_EQ(Utils::GetLooseTrigerCompleteType(), ResultNames::kLooseTriggerUp);
+    EXPECT_EQ(Utils::GetLoseTriggerCompleteType(), ResultNames::kLoseTriggerUp);
 }
 
 TEST_F(PlayFixture, PursuitListDropsAPickupOnlyWhileItsPullRuns) {
@@ -331,7 +331,7 @@ TEST_F(PlayFixture, AimLineHasFiftyPointsAlongTheFlightAndTiltsOnBorders) {
     EXPECT_EQ(lr->points[0], lr->points[1]);
     EXPECT_EQ(lr->points[0], (engine::Vec2{0, 0}));
     // Last point at 4.8 s of flight at the player's speed, nearly straight up.
-    const float len = 4.8f * static_cast<float>(player.GetComponent<PlayerGameLogic>()->multiplaySpeed);
+    const float len = 4.8f * static_cast<float>(player.GetComponent<PlayerGameLogic>()->multiplySpeed);
     EXPECT_NEAR(lr->points[49].Length(), len, len * 1e-3f);
     EXPECT_GT(lr->points[49].y, 0.99f * len);
 

@@ -210,7 +210,7 @@ TEST_F(PlayerFixture, HiddenByTheRewindAndShownForTheGlideThroughItsShowHideComp
     show->EnableCollider(false);
     p.StartMoveUpOnBorder([](Entity*) {});
     EXPECT_TRUE(show->isEnabled);
-    EXPECT_TRUE(show->isEnabledCollaider);
+    EXPECT_TRUE(show->isEnabledCollider);
     EXPECT_TRUE(p.entity().GetComponent<engine::Image>()->enabled());
     EXPECT_TRUE(p.entity().GetComponent<engine::CircleShape>()->enabled());
     show->EnableCollider(false);
@@ -242,8 +242,8 @@ TEST_F(PlayerFixture, LandingAngleByQuadrant) {
     }
     // Halves go to the even neighbour.
     p.MoveVector = "MoveDown";
-    EXPECT_DOUBLE_EQ(std::nearbyint(p.CorrectAngleByKvadrant({-1, 1, 0}, {0, 0, 0}, 22.5)), 22.0);
-    EXPECT_DOUBLE_EQ(std::nearbyint(p.CorrectAngleByKvadrant({-1, 1, 0}, {0, 0, 0}, 23.5)), 24.0);
+    EXPECT_DOUBLE_EQ(std::nearbyint(p.CorrectAngleByQuadrant({-1, 1, 0}, {0, 0, 0}, 22.5)), 22.0);
+    EXPECT_DOUBLE_EQ(std::nearbyint(p.CorrectAngleByQuadrant({-1, 1, 0}, {0, 0, 0}, 23.5)), 24.0);
 }
 
 TEST_F(PlayerFixture, AppearanceLandsUprightAndMakesPlayerSteerable) {
@@ -387,7 +387,7 @@ TEST_F(PlayerFixture, GlideUpFindsThePlanetAlongTheBorderJumpAndBrakeSlowsTheFal
 
     // The brake of a falling player: the step length shrinks by 0.1 a step down to 0.
     p.isPlayerFall = true;
-    p.isStopedFall = true;
+    p.isStoppedFall = true;
     p.fallAccelerationCount = 1.f;
     Frames(5, kStep);
     EXPECT_NEAR(p.fallAccelerationCount, 0.5f, 1e-4f);
@@ -416,10 +416,10 @@ struct LateContactProbe : engine::Component {
     }
 };
 
-TEST_F(PlayerFixture, LooseTriggerEndsTryAndLaterContactsAreIgnored) {
+TEST_F(PlayerFixture, LoseTriggerEndsTryAndLaterContactsAreIgnored) {
     Entity& start = MakePlanet(FieldTags::kStartPlanet, 1, 0, 286);
     PlayerGameLogic& p = MakePlayerOn(start);
-    Entity& trigger = MakeTrigger(FieldTags::kUpLooseTrigger, LevelTags::kLooseTrigger, {0, 700, 0}, 40);
+    Entity& trigger = MakeTrigger(FieldTags::kUpLoseTrigger, LevelTags::kLoseTrigger, {0, 700, 0}, 40);
     Entity& coin = MakeTrigger("Coin1_0", FieldTags::kCoin, {0, 900, 0});
     auto& probe = Entity::Create("LateContact").AddComponent<LateContactProbe>();
     probe.player = &p;
@@ -427,7 +427,7 @@ TEST_F(PlayerFixture, LooseTriggerEndsTryAndLaterContactsAreIgnored) {
     probe.coin = &coin;
     gameLogic->ClickOnField();
     StepUntil([&] { return screen->isGameCompleteActivate; });
-    EXPECT_EQ(screen->CompleteType, ResultNames::kLooseTrigger);
+    EXPECT_EQ(screen->CompleteType, ResultNames::kLoseTrigger);
     EXPECT_EQ(screen->ActiveObject.get(), &trigger);
     EXPECT_TRUE(screen->isPlayerMove) << "the player's flags at the fail go to the screen";
     ASSERT_TRUE(probe.delivered) << "the contact reached a live player";
@@ -438,12 +438,12 @@ TEST_F(PlayerFixture, LooseTriggerEndsTryAndLaterContactsAreIgnored) {
 TEST_F(PlayerFixture, PulledPickupsAreCreditedToAFailedTry) {
     Entity& start = MakePlanet(FieldTags::kStartPlanet, 1, 0, 286);
     PlayerGameLogic& p = MakePlayerOn(start);
-    Entity& trigger = MakeTrigger(FieldTags::kUpLooseTrigger, LevelTags::kLooseTrigger, {0, 700, 0}, 40);
+    Entity& trigger = MakeTrigger(FieldTags::kUpLoseTrigger, LevelTags::kLoseTrigger, {0, 700, 0}, 40);
     Entity& coin = MakeTrigger("Coin1_0", FieldTags::kCoin, {400, 1500, 0});
     Entity& added = MakeTrigger("Added", LevelTags::kAddedCoin, {-400, 1500, 0});
     screen->AddActivatePursuitObject(&coin);
     screen->AddActivatePursuitObject(&added);
-    p.StartGameCompleteEffectOnField(ResultNames::kLooseTrigger, &trigger, &p.entity());
+    p.StartGameCompleteEffectOnField(ResultNames::kLoseTrigger, &trigger, &p.entity());
     EXPECT_EQ(SaveJson::Int32(Game()["collectCoinsInLevel"]), 1);
     EXPECT_EQ(screen->CoinsCollectInLevelCount, 1) << "the result reads the pulled coin";
     EXPECT_EQ(screen->AddedCoinsCollectInLevelCount, 1);
@@ -520,7 +520,7 @@ TEST_F(PlayerFixture, CoinCountsStartTheirTutorialStageOnlyWhileItIsNotComplete)
         Game()["collectCoinsInLevel"] = c.coins - 1;
         stages.clear();
         Entity& coin = MakeTrigger("Coin", FieldTags::kCoin, {0, 0, 0});
-        p.СaughtCoinObject(coin);
+        p.CaughtCoinObject(coin);
         EXPECT_EQ(SaveJson::Int32(Game()["collectCoinsInLevel"]), c.coins) << label;
         if (c.expect) EXPECT_EQ(stages, std::vector<int>{TutorialStageTable::Number(c.expect)}) << label;
         else EXPECT_TRUE(stages.empty()) << label;
@@ -568,7 +568,7 @@ TEST_F(PlayerFixture, PauseEasesToStopAndStartDuringTheEaseSpinsAgain) {
 
     logic.PausedRotateObject(10, false);
     EXPECT_TRUE(logic.isObjectStopped);
-    EXPECT_FLOAT_EQ(logic.multiplay, 10.f);
+    EXPECT_FLOAT_EQ(logic.multiply, 10.f);
     Frames(1, kStep);
     EXPECT_NEAR(logic.deltaRotateSpeed, 120.f * (1 - kStep * 10), 0.01f);
     EXPECT_TRUE(logic.isObjectRotate) << "still easing";
@@ -585,7 +585,7 @@ TEST_F(PlayerFixture, PauseEasesToStopAndStartDuringTheEaseSpinsAgain) {
     RunFor(2.f, kStep);
     EXPECT_FALSE(logic.isObjectRotate);
     EXPECT_FLOAT_EQ(logic.deltaRotateSpeed, 0.f);
-    EXPECT_FLOAT_EQ(logic.multiplay, 3.f);
+    EXPECT_FLOAT_EQ(logic.multiply, 3.f);
     const float rest = a.transform().localRotationZ;
     Frames(10, kStep);
     EXPECT_FLOAT_EQ(a.transform().localRotationZ, rest);
@@ -751,7 +751,7 @@ TEST_F(LevelPlayFixture, LevelOneIsFlownPlanetByPlanetToTheHomePlanet) {
     EXPECT_EQ(stoodOn, (std::vector<std::string>{"StartPlanet1Obj", "Planet2Obj", "Planet3Obj", "HomePlanet4Obj"}));
     ASSERT_NE(f->playerObject.get(), nullptr);
     EXPECT_EQ(f->playerObject->tag(), FieldTags::kPlayerComplete);
-    EXPECT_GE(f->prevAtiveObjIndex, 2); // the window followed the player up
+    EXPECT_GE(f->prevActiveObjIndex, 2); // the window followed the player up
     EXPECT_EQ(UserDataManager::GetLevelState(1), Utils::LevelState::Complete);
     EXPECT_GT(SaveJson::Int32(UserDataManager::GetGameUserData()["collectCoinsInLevel"]), 0)
         << "the coin lines lie on the way up";

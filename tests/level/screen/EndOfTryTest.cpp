@@ -100,7 +100,7 @@ TEST_F(EndOfTry, WinRunsTheVictorySequenceAndOpensTheResultDialogAfter3_3s) {
 
 TEST_F(EndOfTry, AFailKeepsNoKeys) {
     UserDataManager::UserData["game"]["collectKeysInLevel"] = engine::Json::array({"key_1"});
-    End(ResultNames::kLooseTrigger);
+    End(ResultNames::kLoseTrigger);
     RunFor(1.f, kStep);
     EXPECT_FALSE(UserDataManager::IsKeyFound(1, "key_1"));
 }
@@ -208,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(Results, FailAnimation,
 
 TEST_F(EndOfTry, ArmedRewindHidesAFallenPlayerInsteadOfDestroyingIt) {
     ArmRewind();
-    End(ResultNames::kLooseTrigger);
+    End(ResultNames::kLoseTrigger);
     Frames(2, kStep);
     ASSERT_NE(player.get(), nullptr);
     auto* e = player->GetComponent<EnableObject>();
@@ -257,7 +257,7 @@ TEST_P(HintLevels, AFallGetsItsHintAndTheRewindWhenClosed) {
     curObj->SetName(c.triggerName);
     screen->isPlayerFall = c.falling;
     screen->isPlayerMove = c.flying;
-    End(ResultNames::kLooseTrigger);
+    End(ResultNames::kLoseTrigger);
     RunFor(0.25f, kStep);
     EXPECT_TRUE(hints.empty()) << "the hint waits 0.3 s";
     RunFor(0.3f, kStep);
@@ -305,7 +305,7 @@ TEST_F(EndOfTry, RespawnDialogClosesAnOpenPausePanelWithoutResumingTheField) {
     Pause()->PauseBtnClickHandler();
     RunFor(0.4f, kStep);
     ASSERT_TRUE(Pause()->isPanelOpen);
-    End(ResultNames::kLooseTrigger);
+    End(ResultNames::kLoseTrigger);
     RunFor(0.5f, kStep);
     ASSERT_EQ(respawn.size(), 1u);
     RunFor(0.4f, kStep);

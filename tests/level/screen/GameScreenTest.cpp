@@ -38,7 +38,7 @@ TEST_F(GameScreenFixture, BackKeyAsksWithTheFieldPausedAndNoResumes) {
     Start();
     screen->GameScreenOpenLevelExitDialog();
     ASSERT_TRUE(Info()->IsShown());
-    EXPECT_EQ(Info()->сurDialogType, InfoDialog::ExitLevelDialog);
+    EXPECT_EQ(Info()->curDialogType, InfoDialog::ExitLevelDialog);
     EXPECT_TRUE(Paused());
     Fade();
     Info()->NoBtnClickHandler();

@@ -37,7 +37,7 @@ TEST_F(PausePanel, PauseButtonOpensAndPausesResumeClosesAndStartsAgain) {
     ASSERT_TRUE(Click("PauseBtn"));
     EXPECT_TRUE(Paused());
     EXPECT_FALSE(screen->GameFieldUnlock) << "the paused field takes no taps";
-    EXPECT_FALSE(screen->GameFieldCkickBtn->isActive());
+    EXPECT_FALSE(screen->GameFieldClickBtn->isActive());
     EXPECT_EQ(Order(), PausePanelLogic::kOpenSortingOrder);
     EXPECT_TRUE(DialogShown());
     EXPECT_FALSE(Pause()->isPanelOpen) << "open only once the animation has ended";
@@ -48,7 +48,7 @@ TEST_F(PausePanel, PauseButtonOpensAndPausesResumeClosesAndStartsAgain) {
     ASSERT_TRUE(Click("ResumeBtn"));
     EXPECT_FALSE(Paused());
     EXPECT_TRUE(screen->GameFieldUnlock);
-    EXPECT_TRUE(screen->GameFieldCkickBtn->isActive());
+    EXPECT_TRUE(screen->GameFieldClickBtn->isActive());
     EXPECT_EQ(Order(), PausePanelLogic::kClosedSortingOrder);
     Settle();
     EXPECT_FALSE(Pause()->isPanelOpen);
@@ -166,7 +166,7 @@ TEST_F(PausePanel, ExitFromThePanelAsksAndNoKeepsTheFieldPaused) {
     Settle();
     ASSERT_TRUE(Click("ExitLevelBtn"));
     ASSERT_TRUE(Info()->IsShown());
-    EXPECT_EQ(Info()->сurDialogType, InfoDialog::ExitLevelDialog);
+    EXPECT_EQ(Info()->curDialogType, InfoDialog::ExitLevelDialog);
     RunFor(0.3f, kStep);
     Info()->NoBtnClickHandler();
     RunFor(0.4f, kStep);

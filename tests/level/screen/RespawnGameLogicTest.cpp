@@ -252,7 +252,7 @@ namespace {
 
 // The rewind borrows the bulk reset and the clearing; they work round the try's last planet of
 // now, even after an earlier respawn on another one.
-TEST_F(RespawnField, TheRewindsResetAndClearingWorkRoundTheTrysLastPlanet) {
+TEST_F(RespawnField, TheRewindsResetAndClearingWorkRoundTheTriesLastPlanet) {
     RespawnGameLogic::InstallHooks();
     Play({"IcePlanet", "Planet", "BubblePlanet"});
     RecordResets();

@@ -92,7 +92,7 @@ protected:
         ASSERT_NE(planet, nullptr);
         UserDataManager::UserData["game"]["lastObject"] = {
             {"name", planet->name()}, {"cntName", Cnt(1)->name()}, {"tag", planet->tag()}};
-        screen->StartGameCompleteEffectOnField(ResultNames::kLooseTrigger, nullptr, Player(), false);
+        screen->StartGameCompleteEffectOnField(ResultNames::kLoseTrigger, nullptr, Player(), false);
     }
     /// An obstacle of the window's additional objects, `dy` above the given planet.
     Entity* ObstacleNear(int row, const std::string& tag, float dy) {

@@ -64,18 +64,18 @@ protected:
         MakeManager();
     }
     static std::string TaskState(int i) {
-        return SaveJson::Str(UserDataManager::GetDailyQuestActiveChalengeTasks()[i]["state"]);
+        return SaveJson::Str(UserDataManager::GetDailyQuestActiveChallengeTasks()[i]["state"]);
     }
     static int TaskValue(int i) { return std::get<1>(UserDataManager::GetDailyQuestTaskData(i)); }
-    static std::string Gift(int i) { return SaveJson::Str(UserDataManager::GetDailyQuestActiveChalengeGifts()[i]); }
+    static std::string Gift(int i) { return SaveJson::Str(UserDataManager::GetDailyQuestActiveChallengeGifts()[i]); }
 
     std::int64_t now = 0;
     DailyQuestManager* mgr = nullptr;
 };
 
 TEST_F(DailyQuestFixture, NewChallengeHoldsTheThreeFixedTasksAndCountsStarts) {
-    mgr->StartNewDailyChalenge();
-    const auto& tasks = UserDataManager::GetDailyQuestActiveChalengeTasks();
+    mgr->StartNewDailyChallenge();
+    const auto& tasks = UserDataManager::GetDailyQuestActiveChallengeTasks();
     ASSERT_EQ(tasks.size(), 3u);
     const std::pair<const char*, int> expected[] = {{"CompleteLevel", 1}, {"SpentAlien", 3}, {"CollectStar", 10}};
     for (int i = 0; i < 3; ++i) {
@@ -88,7 +88,7 @@ TEST_F(DailyQuestFixture, NewChallengeHoldsTheThreeFixedTasksAndCountsStarts) {
     EXPECT_EQ(UserDataManager::GetDailyQuestActivityCount(), 1);
     ASSERT_NE(mgr->_realTimeTimer.get(), nullptr);
     EXPECT_TRUE(mgr->_realTimeTimer->isActive);
-    EXPECT_NEAR(mgr->questChalengeTime, 12 * 3600.f, 1.f);
+    EXPECT_NEAR(mgr->questChallengeTime, 12 * 3600.f, 1.f);
 }
 
 TEST_F(DailyQuestFixture, RewardTierFollowsTheFurthestButtonAtTheStart) {
@@ -96,7 +96,7 @@ TEST_F(DailyQuestFixture, RewardTierFollowsTheFurthestButtonAtTheStart) {
         {9, "LowReward"}, {10, "MidleReward"}, {19, "MidleReward"}, {20, "HighReward"}};
     for (const auto& [button, tier] : cases) {
         UserDataManager::UpdateActiveSelBtnObjIndex(button);
-        mgr->StartNewDailyChalenge();
+        mgr->StartNewDailyChallenge();
         EXPECT_EQ(UserDataManager::UserData["dailyQuestSystem"]["activeChalenge"]["rewardLevel"], tier) << button;
         // The tier stays when the map goes further during the day.
         UserDataManager::UpdateActiveSelBtnObjIndex(40);
@@ -105,7 +105,7 @@ TEST_F(DailyQuestFixture, RewardTierFollowsTheFurthestButtonAtTheStart) {
 }
 
 TEST_F(DailyQuestFixture, ProgressIsCutAtTheGoalAndEarnsTheNextGift) {
-    mgr->StartNewDailyChalenge();
+    mgr->StartNewDailyChallenge();
     for (int i = 0; i < 9; ++i) mgr->DailyQuestCompleteGoal(DailyQuestTestTask::CollectStar, 1, 12);
     EXPECT_EQ(TaskValue(2), 9);
     EXPECT_EQ(TaskState(2), "Available");
@@ -133,20 +133,20 @@ TEST_F(DailyQuestFixture, ProgressIsCutAtTheGoalAndEarnsTheNextGift) {
 
 TEST_F(DailyQuestFixture, ReportsWithoutAChallengeOrOfNoUseAreIgnored) {
     mgr->DailyQuestCompleteGoal(DailyQuestTestTask::CompleteLevel, 1, 3);
-    EXPECT_FALSE(UserDataManager::IsCurrentDailyChalengeActive());
-    mgr->StartNewDailyChalenge();
+    EXPECT_FALSE(UserDataManager::IsCurrentDailyChallengeActive());
+    mgr->StartNewDailyChallenge();
     mgr->DailyQuestCompleteGoal(DailyQuestTestTask::CollectStar, 0, 3);
     mgr->DailyQuestCompleteGoal(DailyQuestTestTask::CollectStar, -4, 3);
     EXPECT_EQ(TaskValue(2), 0);
     // A damaged value near the integer limit does not wrap round.
-    UserDataManager::GetDailyQuestActiveChalengeTasks()[2]["value"] = 2147483647;
+    UserDataManager::GetDailyQuestActiveChallengeTasks()[2]["value"] = 2147483647;
     mgr->DailyQuestCompleteGoal(DailyQuestTestTask::CollectStar, 5, 3);
     EXPECT_EQ(TaskValue(2), 10);
     EXPECT_EQ(TaskState(2), "NeedView");
 }
 
 TEST_F(DailyQuestFixture, ResultDialogAndAlienTilesReportThroughTheLevelHook) {
-    mgr->StartNewDailyChalenge();
+    mgr->StartNewDailyChallenge();
     ASSERT_TRUE(LevelHooks::Get().dailyQuestCompleteGoal);
     LevelHooks::Get().dailyQuestCompleteGoal(DailyQuestTestTask::CompleteLevel, 1, 7);
     EXPECT_EQ(TaskState(0), "NeedView");
@@ -156,35 +156,35 @@ TEST_F(DailyQuestFixture, ResultDialogAndAlienTilesReportThroughTheLevelHook) {
 }
 
 TEST_F(DailyQuestFixture, MidnightEndsTheChallengeAndUncollectedGiftsGo) {
-    mgr->StartNewDailyChalenge();
+    mgr->StartNewDailyChallenge();
     mgr->DailyQuestCompleteGoal(DailyQuestTestTask::CompleteLevel, 1, 7);
     // Still the same day a minute before midnight.
     Restart(12 * 3600LL * Utils::TicksPerSecond - 60 * Utils::TicksPerSecond);
-    EXPECT_TRUE(UserDataManager::IsCurrentDailyChalengeActive());
+    EXPECT_TRUE(UserDataManager::IsCurrentDailyChallengeActive());
     // After midnight the new start removes yesterday's challenge.
     Restart(120 * Utils::TicksPerSecond);
-    EXPECT_FALSE(UserDataManager::IsCurrentDailyChalengeActive());
+    EXPECT_FALSE(UserDataManager::IsCurrentDailyChallengeActive());
     EXPECT_EQ(UserDataManager::RealTimerGetUserData(DailyQuestManager::kTimerName), nullptr);
-    mgr->StartNewDailyChalenge();
+    mgr->StartNewDailyChallenge();
     EXPECT_EQ(UserDataManager::GetDailyQuestActivityCount(), 2);
     EXPECT_EQ(Gift(0), "Available");
 }
 
 TEST_F(DailyQuestFixture, MidnightWhileTheGameRunsEndsTheChallenge) {
     now += 12 * 3600LL * Utils::TicksPerSecond - 2 * Utils::TicksPerSecond;
-    mgr->StartNewDailyChalenge();
-    EXPECT_NEAR(mgr->questChalengeTime, 2.f, 0.01f);
+    mgr->StartNewDailyChallenge();
+    EXPECT_NEAR(mgr->questChallengeTime, 2.f, 0.01f);
     for (int i = 0; i < 4 * 60; ++i) {
         now += Utils::TicksPerSecond / 60;
         Frames(1);
     }
-    EXPECT_FALSE(UserDataManager::IsCurrentDailyChalengeActive());
+    EXPECT_FALSE(UserDataManager::IsCurrentDailyChallengeActive());
 }
 
 TEST_F(DailyQuestFixture, MapStartsTheChallengeAndTheButtonGlowsWhileAGiftWaits) {
     Progress(8);
     SelectorsScreen& screen = BuildMap();
-    ASSERT_TRUE(UserDataManager::IsCurrentDailyChalengeActive()) << "the map starts a challenge when none runs";
+    ASSERT_TRUE(UserDataManager::IsCurrentDailyChallengeActive()) << "the map starts a challenge when none runs";
     DailyQuestBtnLogic* btn = DailyQuestBtnLogic::OfScreen(screen);
     ASSERT_NE(btn, nullptr);
     EXPECT_TRUE(btn->entity().isActive());
@@ -205,7 +205,7 @@ TEST_F(DailyQuestFixture, MapStartsTheChallengeAndTheButtonGlowsWhileAGiftWaits)
     EXPECT_FALSE(btn->IsGlowing());
     EXPECT_FALSE(btn->_btnAnimator->enabled());
     // The day ends while the map shows: the button goes.
-    mgr->FinishCurrentDailyChalengeCallback(1);
+    mgr->FinishCurrentDailyChallengeCallback(1);
     EXPECT_FALSE(btn->entity().isActive());
 }
 
@@ -317,10 +317,10 @@ TEST_F(DailyQuestDialogFixture, MidnightDuringTheFlightKeepsWhatTheClickPaid) {
     const int coins = DailyQuestTestCoins();
     const int expected = DailyQuestTestGiftCoins(0);
     dlg->CollectGiftClickHandler(0);
-    mgr->FinishCurrentDailyChalengeCallback(1);
+    mgr->FinishCurrentDailyChallengeCallback(1);
     RunFor(6.f);
     EXPECT_EQ(DailyQuestTestCoins(), coins + expected);
-    EXPECT_FALSE(UserDataManager::IsCurrentDailyChalengeActive());
+    EXPECT_FALSE(UserDataManager::IsCurrentDailyChallengeActive());
 }
 
 } // namespace

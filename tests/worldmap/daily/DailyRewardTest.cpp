@@ -67,7 +67,7 @@ protected:
     }
     /// Spins the roulette as a finished ad does and waits for the chosen item to land.
     void Spin() {
-        dlg->AddRewardeForAds(AdNetworkManager::ShowResult::Finished);
+        dlg->AddRewardForAds(AdNetworkManager::ShowResult::Finished);
         RunFor(4.f);
     }
     static int Made() { return UserDataManager::GetActiveGuaranteedRewardIndex(); }

@@ -60,8 +60,8 @@ protected:
     }
     static std::string PageNumber(DiaryDialog& d) { return d.PageNumberObj->GetComponent<engine::Text>()->text; }
     void ClickArrow(DiaryDialog& d, bool right) {
-        Nav(d).LoadNextOrPreviosDiaryPage(right ? NavigationPanelLogic::kRightArrowName
-                                                : NavigationPanelLogic::kLeftArrowName);
+        Nav(d).LoadNextOrPreviousDiaryPage(right ? NavigationPanelLogic::kRightArrowName
+                                                 : NavigationPanelLogic::kLeftArrowName);
     }
     SelectorsScreen* screen = nullptr;
 };

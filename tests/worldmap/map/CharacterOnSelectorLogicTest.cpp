@@ -104,14 +104,14 @@ TEST_F(CharacterFixture, TapMeShowsOnlyWithGiftsLeftPastTheFourthButton) {
 
 TEST_F(CharacterFixture, APictureNeverRepeatsAndTheFirstIsNeverTheFirstEntry) {
     auto& c = Character(3);
-    c.curCpeechIndex = 0.f;
-    float last = c.curCpeechIndex;
+    c.curSpeechIndex = 0.f;
+    float last = c.curSpeechIndex;
     for (int i = 0; i < 50; ++i) {
         c.SpeechBubbleSetNewSpeechIcon();
-        EXPECT_NE(c.curCpeechIndex, last);
-        EXPECT_GE(c.curCpeechIndex, 0.f);
-        EXPECT_LE(c.curCpeechIndex, 6.f);
-        last = c.curCpeechIndex;
+        EXPECT_NE(c.curSpeechIndex, last);
+        EXPECT_GE(c.curSpeechIndex, 0.f);
+        EXPECT_LE(c.curSpeechIndex, 6.f);
+        last = c.curSpeechIndex;
     }
 }
 
@@ -139,7 +139,7 @@ TEST_F(CharacterFixture, WalksStayInTheirBandAndArriveExactlyOnTheirTarget) {
     } walks[] = {{0.f, 173.f}, {173.f, 0.f}, {-150.f, 0.5f}};
     c.StopAllRoutines();
     c.moveSpeed = 977.f;
-    c.startMultiplay = 1.f; // the next walk waits, so the test sees the arrival
+    c.startMultiply = 1.f; // the next walk waits, so the test sees the arrival
     c.minStartMoveDelay = c.maxStartMoveDelay = 5.f;
     for (const auto& w : walks) {
         c.transform().localPosition.x = w.from;

@@ -46,7 +46,7 @@ TEST_F(MapFixture, ButtonLookFollowsTheSavedState) {
                           {5, LS::Complete, false, true}};
     Progress(1);
     for (const auto& c : cases) UserDataManager::SetLevelState(c.level, c.state);
-    for (const auto& c : cases) SetStars(c.level, SS::CollectOnSellector, SS::NotCollect, SS::CollectOnSellector);
+    for (const auto& c : cases) SetStars(c.level, SS::CollectOnSelector, SS::NotCollect, SS::CollectOnSelector);
     auto& s = BuildMap();
     for (const auto& c : cases) {
         auto& b = Button(s, c.level);
@@ -130,14 +130,14 @@ TEST_F(MapFixture, OnlyAPlayableLevelWithAFileStarts) {
 TEST_F(MapFixture, StarsWonFlyInOnceAndTheCounterNeverPassesTheBalance) {
     Progress(5);
     SetStars(3, SS::CollectOnComplete, SS::CollectOnComplete, SS::CollectOnComplete);
-    SetStars(2, SS::CollectInLevel, SS::CollectOnSellector, SS::NotCollect);
+    SetStars(2, SS::CollectInLevel, SS::CollectOnSelector, SS::NotCollect);
     UserDataManager::UserData["score"]["starsCount"] = 10;
     int goals = 0;
     MapHooks::Get().dailyQuestCompleteGoal = [&](DailyQuestManagerEnums::TaskType t, int, int level) {
         if (t == DailyQuestManagerEnums::TaskType::CollectStar && level == 3) ++goals;
     };
     auto& s = BuildMap();
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(UserDataManager::GetLevelStarState(3, i), SS::CollectOnSellector);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(UserDataManager::GetLevelStarState(3, i), SS::CollectOnSelector);
     EXPECT_EQ(goals, 3);
     EXPECT_EQ(Counter(s), "7");
     EXPECT_FLOAT_EQ(s.delayAddNewStar, 1.0f);

@@ -4,5 +4,5 @@ list(APPEND WORLDMAP_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/LevelBtnLogicTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SelectorsScreenTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CharacterOnSelectorLogicTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/SelectroUnlockDlgTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SelectorUnlockDialogTest.cpp
 )

@@ -76,10 +76,10 @@ TEST_F(BankDialog, StickersFollowTheRunningOffer) {
         if (*c.timer) SaveCountdown(c.timer, 50000);
         Bank().OpenBankDialog(nullptr, false);
         RunFor(0.3f, kShopStep);
-        EXPECT_EQ(Shown(Item("goldenpack2")->stikerMostPopularObj.get()), c.popularOn2);
-        EXPECT_EQ(Shown(Item("goldenpack3")->stikerNoAdsObj.get()), c.noAdsOn3);
-        EXPECT_EQ(Shown(Item("goldenpack5")->stikerBestPriceObj.get()), c.bestOn5);
-        EXPECT_FALSE(Shown(Item("goldenpack1")->stikerMostPopularObj.get()));
+        EXPECT_EQ(Shown(Item("goldenpack2")->stickerMostPopularObj.get()), c.popularOn2);
+        EXPECT_EQ(Shown(Item("goldenpack3")->stickerNoAdsObj.get()), c.noAdsOn3);
+        EXPECT_EQ(Shown(Item("goldenpack5")->stickerBestPriceObj.get()), c.bestOn5);
+        EXPECT_FALSE(Shown(Item("goldenpack1")->stickerMostPopularObj.get()));
         Bank().CloseBankDialog();
         RunFor(1.f, kShopStep);
     }
@@ -143,15 +143,15 @@ TEST_F(BankDialog, APackWithoutABalanceEntryIsHidden) {
 
 TEST_F(BankDialog, ClosingDuringTheStarterPacksLastCallEndsTheOffer) {
     SaveCountdown("StartPackRealTimer", 600);
-    map->_coinsPanelLogic->ShowSaleStiker();
+    map->_coinsPanelLogic->ShowSaleSticker();
     Bank().OpenBankDialog(nullptr, false);
     RunFor(0.3f, kShopStep);
     ASSERT_EQ(Bank()._state, OfferType::StarterPackLastCall);
     EXPECT_TRUE(Saved("StartPackRealTimer")) << "the last call goes on while the bank is open";
     Bank().CloseBankDialogClickHandler();
     EXPECT_FALSE(Saved("StartPackRealTimer"));
-    EXPECT_FALSE(Shown(map->_coinsPanelLogic->SaleStikerObj.get()));
-    EXPECT_EQ(UserDataManager::GetSpetialOfferActiveId(), OfferType::None);
+    EXPECT_FALSE(Shown(map->_coinsPanelLogic->SaleStickerObj.get()));
+    EXPECT_EQ(UserDataManager::GetSpecialOfferActiveId(), OfferType::None);
 }
 
 TEST_F(BankDialog, FreeCoinsForAnAdAreSavedBeforeThePackLands) {

@@ -31,7 +31,7 @@ protected:
     static std::string LastOffer() {
         return UserDataManager::UserData["offers"]["lastActivate"]["lastOfferId"].get<std::string>();
     }
-    bool SaleStikerShown() const { return Shown(map->_coinsPanelLogic->SaleStikerObj.get()); }
+    bool SaleStickerShown() const { return Shown(map->_coinsPanelLogic->SaleStickerObj.get()); }
 };
 
 } // namespace
@@ -51,7 +51,7 @@ TEST_F(TimedOffer, AFreshSaveBackFromALevelShowsTheStarterPackAndItsCountdownSta
               Utils::GetCorrectTime());
     ASSERT_TRUE(Saved("StartPackRealTimer"));
     EXPECT_NEAR(UserDataManager::RealTimerGetLeftTime("StartPackRealTimer"), 172800, 2);
-    EXPECT_EQ(UserDataManager::GetSpetialOfferActiveId(), OfferType::StarterPack);
+    EXPECT_EQ(UserDataManager::GetSpecialOfferActiveId(), OfferType::StarterPack);
 }
 
 TEST_F(TimedOffer, ClosingOutsideTheLastCallFliesTheSaleStickerAndLeavesTheOfferRunning) {
@@ -59,13 +59,13 @@ TEST_F(TimedOffer, ClosingOutsideTheLastCallFliesTheSaleStickerAndLeavesTheOffer
     Offer().OpenSpecialOfferDialog(OfferType::NoAds);
     RunFor(0.5f, kShopStep);
     ASSERT_TRUE(Offer().isOpen());
-    EXPECT_FALSE(SaleStikerShown());
+    EXPECT_FALSE(SaleStickerShown());
     ASSERT_TRUE(Click("CloseOfferBtn"));
     RunFor(3.f, kShopStep);
     EXPECT_FALSE(Offer().isOpen());
-    EXPECT_TRUE(SaleStikerShown()) << "the sticker landed on the coins panel";
+    EXPECT_TRUE(SaleStickerShown()) << "the sticker landed on the coins panel";
     EXPECT_TRUE(Saved("NoAdsRealTimer"));
-    EXPECT_EQ(UserDataManager::GetSpetialOfferActiveId(), OfferType::NoAds);
+    EXPECT_EQ(UserDataManager::GetSpecialOfferActiveId(), OfferType::NoAds);
 }
 
 TEST_F(TimedOffer, TheCountdownReachingTheLastCallTurnsTheDialogToItsTakeOfferLook) {
@@ -87,11 +87,11 @@ TEST_F(TimedOffer, DuringALastCallEveryReturnQueuesTheDialogAndClosingItEndsTheO
     ASSERT_TRUE(Offer().isOpen());
     EXPECT_EQ(Offer()._state, OfferType::NoAdsLastCall);
     EXPECT_TRUE(Shown(Offer().noAdsOfferLogic->TakeOfferBtnObj.get()));
-    map->_coinsPanelLogic->ShowSaleStiker();
+    map->_coinsPanelLogic->ShowSaleSticker();
     ASSERT_TRUE(Click("CloseOfferBtn"));
     EXPECT_FALSE(Saved("NoAdsRealTimer"));
-    EXPECT_FALSE(SaleStikerShown());
-    EXPECT_EQ(UserDataManager::GetSpetialOfferActiveId(), OfferType::None);
+    EXPECT_FALSE(SaleStickerShown());
+    EXPECT_EQ(UserDataManager::GetSpecialOfferActiveId(), OfferType::None);
     EXPECT_FALSE(UserDataManager::GetPurchaseStateOffer(OfferType::NoAds));
 }
 
@@ -100,13 +100,13 @@ TEST_F(TimedOffer, TakingTheStarterPackGrantsCoinsAndUnlimitedEnergyOnceAndEndsT
     SetCoins(100);
     ArriveFromALevel();
     ASSERT_EQ(Offer()._state, OfferType::StarterPackLastCall);
-    map->_coinsPanelLogic->ShowSaleStiker();
+    map->_coinsPanelLogic->ShowSaleSticker();
     ASSERT_TRUE(Click("TakeOfferBtn"));
     EXPECT_EQ(Coins(), 600);
     EXPECT_TRUE(UserDataManager::IsUnlimEnergyModeActivate());
     EXPECT_TRUE(UserDataManager::GetPurchaseStateOffer(OfferType::StarterPack));
     EXPECT_FALSE(Saved("StartPackRealTimer"));
-    EXPECT_FALSE(SaleStikerShown());
+    EXPECT_FALSE(SaleStickerShown());
     Click("TakeOfferBtn");
     EXPECT_EQ(Coins(), 600) << "a second tap grants nothing";
     RunFor(6.f, kShopStep);
@@ -147,7 +147,7 @@ TEST_F(TimedOffer, TheGoToBankButtonOpensTheBankAsAnAutomaticOpening) {
     EXPECT_TRUE(Bank().isOpen());
     EXPECT_EQ(Bank()._state, OfferType::StarterPack);
     EXPECT_EQ(Count("ProgressAnalytics_SendAutoOpenBankDialogEvent"), 1);
-    EXPECT_TRUE(SaleStikerShown());
+    EXPECT_TRUE(SaleStickerShown());
 }
 
 TEST_F(TimedOffer, TheHourLabelCountsAllTheHours) {

@@ -62,7 +62,7 @@ protected:
     BankDialogModule& Bank() const { return *map->_bankDialogModule; }
     BuyEnergyDialog& Energy() const { return *map->_buyEnergyDialog; }
     BuyLifeDialog& Life() const { return *map->_buyLifeDialog; }
-    SpecialOfferDialogLogic& Offer() const { return *map->speсialOfferDialogLogic; }
+    SpecialOfferDialogLogic& Offer() const { return *map->specialOfferDialogLogic; }
     BankItemLogic* Item(const std::string& packId) const {
         engine::Entity* o = engine::Entity::Find("BankItem_" + packId);
         return o ? o->GetComponent<BankItemLogic>() : nullptr;

@@ -15,7 +15,7 @@ class CommonDialog;
 /// A dialog that unlocks a whole world for stars and keys: the requirement counts, an unlock
 /// button, a hint to unlock the world before, or the news that levels come with an update.
 /// The map opens worlds button by button, so nothing shows it; its buttons still work.
-class SelectroUnlockDlg : public engine::Component {
+class SelectorUnlockDialog : public engine::Component {
 public:
     static inline const std::string kTemplate = "SelectroUnlockDlgPref";
     static inline const std::string kAddStarRoutine = "CoroutineStartEffectAddStar";
@@ -34,12 +34,12 @@ public:
     engine::Ref<engine::Entity> doneImgStarObj;
     engine::Ref<CommonDialog> _commonDialog;
     engine::Json selectorDataTbl = engine::Json::array();
-    float deleyStartNextStarEffect = 0.15f;
-    float deleyCloseDialog = 1.f;
+    float delayStartNextStarEffect = 0.15f;
+    float delayCloseDialog = 1.f;
     int weightIndex = 2;
 
     /// Builds the dialog (hidden) under `parent`.
-    static SelectroUnlockDlg& Create(engine::Entity& parent);
+    static SelectorUnlockDialog& Create(engine::Entity& parent);
 
     /// The chest standing on the map right before a world's first button, whose "chestCost"
     /// entry prices the world; -1 for a world with no chest before it.

@@ -1,4 +1,4 @@
-#include "leveleditor/LevelEditorPlanetTempleteLogic.hpp"
+#include "leveleditor/LevelEditorPlanetTemplateLogic.hpp"
 
 #include "core/data/Utils.hpp"
 #include "core/save/UserDataManager.hpp"
@@ -23,7 +23,7 @@ void PlanetRowText(engine::Entity* o, const std::string& text) {
 }
 } // namespace
 
-void LevelEditorPlanetTempleteLogic::GetCurrentBorderObj() {
+void LevelEditorPlanetTemplateLogic::GetCurrentBorderObj() {
     leftBordersObjList.clear();
     rightBordersObjList.clear();
     for (const char* side : {"LeftBorderCnt", "RightBorderCnt"}) {
@@ -35,11 +35,11 @@ void LevelEditorPlanetTempleteLogic::GetCurrentBorderObj() {
     }
 }
 
-void LevelEditorPlanetTempleteLogic::ObstacleTylipSetOnPlanet(engine::Entity& obstacleObj) {
+void LevelEditorPlanetTemplateLogic::ObstacleTulipSetOnPlanet(engine::Entity& obstacleObj) {
     if (planetObj) obstacleObj.transform().localPosition = Utils::GetObstaclePositionOnPlanet(*planetObj, obstacleObj);
 }
 
-void LevelEditorPlanetTempleteLogic::ActiveLevleNameObject(bool isActive) {
+void LevelEditorPlanetTemplateLogic::ActiveLevelNameObject(bool isActive) {
     if (!entity().CompareTag("HomePlanet")) return;
     if (!isActive) {
         if (lvlNameObj) lvlNameObj->SetActive(false);

@@ -1,6 +1,6 @@
 #include "tests/worldmap/support/MapTestSupport.hpp"
 
-#include "worldmap/map/SelectroUnlockDlg.hpp"
+#include "worldmap/map/SelectorUnlockDialog.hpp"
 #include "worldmap/map/SelectorStarPanelLogic.hpp"
 
 #include "core/dialogs/CommonDialog.hpp"
@@ -17,13 +17,13 @@ namespace {
 
 class UnlockFixture : public MapFixture {
 protected:
-    SelectroUnlockDlg& Dialog(const std::string& world, int stars, int keys) {
+    SelectorUnlockDialog& Dialog(const std::string& world, int stars, int keys) {
         Progress(20);
         UserDataManager::GetSelectorsUserData()["activeSelector"] = world;
         UserDataManager::UserData["score"]["starsCount"] = stars;
         UserDataManager::UserData["score"]["keysCount"] = keys;
         screen = &BuildMap("");
-        auto& dlg = SelectroUnlockDlg::Create(screen->entity());
+        auto& dlg = SelectorUnlockDialog::Create(screen->entity());
         dlg.SelStarsPanelObj = &screen->_selectorStarPanelLogic->entity();
         dlg._commonDialog->ShowDialog(8.f);
         RunFor(0.5f);
@@ -38,14 +38,14 @@ protected:
 
 } // namespace
 
-TEST(SelectroUnlockDlgCost, AWorldCostsWhatTheChestBeforeItAsks) {
+TEST(SelectorUnlockDialogCost, AWorldCostsWhatTheChestBeforeItAsks) {
     struct Case {
         Selectors world;
         int chest;
     } cases[] = {{Selectors::sel_01, -1}, {Selectors::sel_02, -1}, {Selectors::sel_03, 0}, {Selectors::sel_04, 1},
                  {Selectors::sel_05, 2},  {Selectors::sel_11, 8},  {Selectors::sel_12, 9}};
     for (const auto& c : cases)
-        EXPECT_EQ(SelectroUnlockDlg::ChestBeforeSelector(c.world), c.chest)
+        EXPECT_EQ(SelectorUnlockDialog::ChestBeforeSelector(c.world), c.chest)
             << WorldTables::SelectorsNames.Name(c.world);
 }
 
@@ -80,7 +80,7 @@ TEST_F(UnlockFixture, StarsFlyByWeightAndTheCloseDelayKeepsGrowing) {
     auto* counter = screen->_selectorStarPanelLogic.get();
     const int shown = counter->ShownCount();
     dlg.UnlockSelectorBtnClickHandler();
-    EXPECT_FLOAT_EQ(dlg.deleyCloseDialog, 2.5f);
+    EXPECT_FLOAT_EQ(dlg.delayCloseDialog, 2.5f);
     RunFor(0.16f);
     EXPECT_EQ(counter->ShownCount(), shown - 2) << "each flying star counts two down";
     EXPECT_FALSE(dlg.UnlockBtnObj->GetComponent<engine::Button>()->interactable);
@@ -93,7 +93,7 @@ TEST_F(UnlockFixture, StarsFlyByWeightAndTheCloseDelayKeepsGrowing) {
     dlg._commonDialog->ShowDialog(8.f);
     RunFor(0.5f);
     dlg.UnlockSelectorBtnClickHandler();
-    EXPECT_FLOAT_EQ(dlg.deleyCloseDialog, 4.f) << "the delay is never reset";
+    EXPECT_FLOAT_EQ(dlg.delayCloseDialog, 4.f) << "the delay is never reset";
     RunFor(4.5f);
     EXPECT_EQ(Score("starsCount"), 5);
 }

@@ -1,4 +1,4 @@
-#include "worldmap/map/SelectroUnlockDlg.hpp"
+#include "worldmap/map/SelectorUnlockDialog.hpp"
 
 #include "worldmap/map/SelectorStarPanelLogic.hpp"
 
@@ -60,7 +60,7 @@ std::string ActiveSelector() {
 
 // ---- cost ----------------------------------------------------------------------------------------
 
-int SelectroUnlockDlg::ChestBeforeSelector(WorldTables::Selectors world) {
+int SelectorUnlockDialog::ChestBeforeSelector(WorldTables::Selectors world) {
     const auto& pages = WorldTables::btnOnSelector();
     const auto w = static_cast<std::size_t>(world);
     if (w >= pages.size()) return -1;
@@ -76,14 +76,14 @@ int SelectroUnlockDlg::ChestBeforeSelector(WorldTables::Selectors world) {
     return chest;
 }
 
-std::pair<int, int> SelectroUnlockDlg::SelectorCost(WorldTables::Selectors world) {
+std::pair<int, int> SelectorUnlockDialog::SelectorCost(WorldTables::Selectors world) {
     const int chest = ChestBeforeSelector(world);
     if (chest < 0) return {0, 0};
     const auto id = static_cast<Utils::Chests>(chest);
     return {std::max(0, Utils::GetStarRequirement(id).first), std::max(0, Utils::GetKeyRequirement(id).first)};
 }
 
-engine::Json& SelectroUnlockDlg::SelectorState() {
+engine::Json& SelectorUnlockDialog::SelectorState() {
     engine::Json& sel = UserDataManager::UserData["selectorsData"];
     if (!sel.is_object()) sel = engine::Json::object();
     engine::Json& states = sel["selectorsState"];
@@ -95,7 +95,7 @@ engine::Json& SelectroUnlockDlg::SelectorState() {
 
 // ---- views ---------------------------------------------------------------------------------------
 
-void SelectroUnlockDlg::SetButtons(bool unlock, bool found, bool check) {
+void SelectorUnlockDialog::SetButtons(bool unlock, bool found, bool check) {
     Shown(UnlockBtnObj.get(), unlock);
     Shown(FoundBtnObj.get(), found);
     Shown(CheckBtnObj.get(), check);
@@ -104,7 +104,7 @@ void SelectroUnlockDlg::SetButtons(bool unlock, bool found, bool check) {
     Clickable(CheckBtnObj.get(), check);
 }
 
-void SelectroUnlockDlg::SetRequirementParts(bool shown) {
+void SelectorUnlockDialog::SetRequirementParts(bool shown) {
     Shown(StarIconObj.get(), shown);
     Shown(LvlIconObj.get(), shown);
     if (!shown) {
@@ -115,14 +115,14 @@ void SelectroUnlockDlg::SetRequirementParts(bool shown) {
     }
 }
 
-void SelectroUnlockDlg::ShowMessage(const std::string& key) {
+void SelectorUnlockDialog::ShowMessage(const std::string& key) {
     Shown(DialogLblObj.get(), true);
     if (auto* o = DialogLblObj.get())
         if (auto* loc = o->GetComponent<SetLocalizationText>()) loc->SetNewLocalizationText({key});
 }
 
-void SelectroUnlockDlg::ShowReached(const char* flag, engine::Entity* lbl, engine::Entity* icon, engine::Entity* done,
-                                    int have, int need) {
+void SelectorUnlockDialog::ShowReached(const char* flag, engine::Entity* lbl, engine::Entity* icon,
+                                       engine::Entity* done, int have, int need) {
     engine::Json& state = SelectorState();
     if (SaveJson::Bool(SaveJson::Get(state, flag))) {
         Shown(lbl, false);
@@ -136,8 +136,8 @@ void SelectroUnlockDlg::ShowReached(const char* flag, engine::Entity* lbl, engin
     AudioManager::PlaySound(SoundIds::kSelectorUnlockDialogCheckDone);
 }
 
-void SelectroUnlockDlg::ShowProgress(const char* flag, engine::Entity* lbl, engine::Entity* icon, engine::Entity* done,
-                                     int have, int need) {
+void SelectorUnlockDialog::ShowProgress(const char* flag, engine::Entity* lbl, engine::Entity* icon,
+                                        engine::Entity* done, int have, int need) {
     if (have < need) {
         Count(lbl, "selectorNeedCount", have, need, true);
         Shown(done, false);
@@ -148,7 +148,7 @@ void SelectroUnlockDlg::ShowProgress(const char* flag, engine::Entity* lbl, engi
     ShowReached(flag, lbl, icon, done, have, need);
 }
 
-void SelectroUnlockDlg::ShowDialogToUnlockSelector(int needStars, int collectStars, int needKeys, int collectKeys) {
+void SelectorUnlockDialog::ShowDialogToUnlockSelector(int needStars, int collectStars, int needKeys, int collectKeys) {
     SetButtons(true, false, false);
     SetRequirementParts(true);
     ShowReached("needStarFound", StarCountLblObj.get(), StarIconObj.get(), doneImgStarObj.get(), collectStars,
@@ -157,8 +157,8 @@ void SelectroUnlockDlg::ShowDialogToUnlockSelector(int needStars, int collectSta
     ShowMessage("selectorCollectNeedStars");
 }
 
-void SelectroUnlockDlg::ShowDialogToNeedCollectMoreStars(int needStars, int collectStars, int needKeys,
-                                                         int collectKeys) {
+void SelectorUnlockDialog::ShowDialogToNeedCollectMoreStars(int needStars, int collectStars, int needKeys,
+                                                            int collectKeys) {
     SetButtons(false, true, false);
     SetRequirementParts(true);
     ShowProgress("needStarFound", StarCountLblObj.get(), StarIconObj.get(), doneImgStarObj.get(), collectStars,
@@ -167,13 +167,13 @@ void SelectroUnlockDlg::ShowDialogToNeedCollectMoreStars(int needStars, int coll
     ShowMessage("selectorNeedStartToUnlockLbl");
 }
 
-void SelectroUnlockDlg::ShowDialogToNeedUnlockPreviousSelector() {
+void SelectorUnlockDialog::ShowDialogToNeedUnlockPreviousSelector() {
     SetButtons(false, true, false);
     SetRequirementParts(false);
     ShowMessage("selectorNeedUnlockPreviousSelector");
 }
 
-void SelectroUnlockDlg::ShowDialogToNeedWaitUpdate() {
+void SelectorUnlockDialog::ShowDialogToNeedWaitUpdate() {
     SetButtons(false, false, true);
     SetRequirementParts(false);
     ShowMessage("needNewLevelWaitForUpdateLbl");
@@ -181,7 +181,7 @@ void SelectroUnlockDlg::ShowDialogToNeedWaitUpdate() {
 
 // ---- buttons -------------------------------------------------------------------------------------
 
-void SelectroUnlockDlg::UnlockSelectorBtnClickHandler() {
+void SelectorUnlockDialog::UnlockSelectorBtnClickHandler() {
     const std::string w = ActiveSelector();
     WorldTables::Selectors world{};
     if (!WorldTables::SelectorsNames.TryParse(w, world)) {
@@ -207,7 +207,7 @@ void SelectroUnlockDlg::UnlockSelectorBtnClickHandler() {
     StartFlyStarOnButton(stars);
 }
 
-void SelectroUnlockDlg::CompleteUnlock() {
+void SelectorUnlockDialog::CompleteUnlock() {
     if (!_pending) return;
     const Pending p = *_pending;
     _pending.reset();
@@ -224,11 +224,11 @@ void SelectroUnlockDlg::CompleteUnlock() {
     records[0]["levelIsUnlocked"] = true;
 }
 
-void SelectroUnlockDlg::CheckUpdateBtnClickHandler() { engine::Shell::OpenUrl(UserDataManager::gameData.storeLink); }
+void SelectorUnlockDialog::CheckUpdateBtnClickHandler() { engine::Shell::OpenUrl(UserDataManager::gameData.storeLink); }
 
 // ---- star flight ---------------------------------------------------------------------------------
 
-void SelectroUnlockDlg::StartFlyStarOnButton(int starCount) {
+void SelectorUnlockDialog::StartFlyStarOnButton(int starCount) {
     const int weight = std::max(1, weightIndex);
     if (auto* panelObj = SelStarsPanelObj.get())
         if (auto* panel = panelObj->GetComponent<SelectorStarPanelLogic>())
@@ -237,12 +237,12 @@ void SelectroUnlockDlg::StartFlyStarOnButton(int starCount) {
     for (int i = 1; i <= n; ++i) StartRoutine(kAddStarRoutine, CoroutineStartEffectAddStar(i));
     // The close waits for every star; the delay is never reset, so it keeps growing with each
     // unlock the dialog runs.
-    deleyCloseDialog += deleyStartNextStarEffect * static_cast<float>(n);
+    delayCloseDialog += delayStartNextStarEffect * static_cast<float>(n);
     StartRoutine(kCloseRoutine, CoroutineStartCloseDialog());
 }
 
-engine::Routine SelectroUnlockDlg::CoroutineStartEffectAddStar(int i) {
-    co_await engine::WaitSeconds(deleyStartNextStarEffect * static_cast<float>(i));
+engine::Routine SelectorUnlockDialog::CoroutineStartEffectAddStar(int i) {
+    co_await engine::WaitSeconds(delayStartNextStarEffect * static_cast<float>(i));
     AudioManager::PlaySound(SoundIds::kStartSpentSound);
     auto* panelObj = SelStarsPanelObj.get();
     auto* panel = panelObj ? panelObj->GetComponent<SelectorStarPanelLogic>() : nullptr;
@@ -257,8 +257,8 @@ engine::Routine SelectroUnlockDlg::CoroutineStartEffectAddStar(int i) {
     if (panel) panel->UpdateRemovedStarCount();
 }
 
-engine::Routine SelectroUnlockDlg::CoroutineStartCloseDialog() {
-    co_await engine::WaitSeconds(deleyCloseDialog);
+engine::Routine SelectorUnlockDialog::CoroutineStartCloseDialog() {
+    co_await engine::WaitSeconds(delayCloseDialog);
     CompleteUnlock();
     AudioManager::PlaySound(SoundIds::kSelectorUnlockSound);
     if (auto* d = _commonDialog.get()) d->HideDialog(false, 2.f);
@@ -266,14 +266,14 @@ engine::Routine SelectroUnlockDlg::CoroutineStartCloseDialog() {
 
 // ---- template ------------------------------------------------------------------------------------
 
-SelectroUnlockDlg& SelectroUnlockDlg::Create(engine::Entity& parent) {
+SelectorUnlockDialog& SelectorUnlockDialog::Create(engine::Entity& parent) {
     auto& root = engine::Entity::Create("SelectroUnlockDlg", &parent);
     root.transform().anchorMin = {0, 0};
     root.transform().anchorMax = {1, 1};
     CommonDialog::MakeDialogLayer(root);
     root.AddComponent<engine::FadeGroup>();
     auto& fade = root.AddComponent<CommonDialog>();
-    auto& dlg = root.AddComponent<SelectroUnlockDlg>();
+    auto& dlg = root.AddComponent<SelectorUnlockDialog>();
     dlg._commonDialog = &fade;
     UiFactory::Backdrop(root, "UnlockBackdrop");
     auto& panel = engine::Entity::Create("UnlockPanel", &root);
@@ -301,7 +301,7 @@ SelectroUnlockDlg& SelectroUnlockDlg::Create(engine::Entity& parent) {
     };
     requirement("Star", "star", 60, dlg.StarIconObj, dlg.StarCountLblObj, dlg.doneImgStarObj);
     requirement("Key", "key", -80, dlg.LvlIconObj, dlg.LvlCountLblObj, dlg.doneImgLvlObj);
-    engine::Ref<SelectroUnlockDlg> ref(&dlg);
+    engine::Ref<SelectorUnlockDialog> ref(&dlg);
     dlg.UnlockBtnObj =
         &UiFactory::LocalizedButton(panel, "UnlockBtn", "btn_green", "unlockBtnLbl", {420, 140}, {0, -300}, [ref] {
              if (auto* d = ref.get()) d->UnlockSelectorBtnClickHandler();

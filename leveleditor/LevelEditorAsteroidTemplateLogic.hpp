@@ -12,7 +12,7 @@ class Entity;
 
 /// An asteroid-field row of the editor: its asteroid container, asteroids, border tiles and
 /// items, with the record it was loaded from.
-class LevelEditorAsteroidTempleteLogic : public engine::Component {
+class LevelEditorAsteroidTemplateLogic : public engine::Component {
 public:
     engine::Entity* asteroidCntObj = nullptr;
     /// Height of the asteroid container.

@@ -12,7 +12,7 @@ class Entity;
 
 /// A planet row of the editor: its planet image ("PlanetButtonTemplate"), its border tiles and
 /// its items. Keeps the record it was loaded from, so a save changes only what the editor owns.
-class LevelEditorPlanetTempleteLogic : public engine::Component {
+class LevelEditorPlanetTemplateLogic : public engine::Component {
 public:
     engine::Entity* planetObj = nullptr;
     /// The row's record as read; empty for a row added in the editor.
@@ -39,8 +39,8 @@ public:
     /// Rebuilds the two border lists from the tiles the row holds, in their order.
     void GetCurrentBorderObj();
     /// Puts a tulip on the top of the row's planet.
-    void ObstacleTylipSetOnPlanet(engine::Entity& obstacleObj);
+    void ObstacleTulipSetOnPlanet(engine::Entity& obstacleObj);
     /// Shows (with the level index and its coin count) or hides the home row's level name;
     /// any other row is left alone.
-    void ActiveLevleNameObject(bool isActive);
+    void ActiveLevelNameObject(bool isActive);
 };
