@@ -38,7 +38,6 @@
 #include "tutorial/TutorialManager.hpp"
 #include "worldmap/daily/DailyQuestManager.hpp"
 #include "worldmap/daily/DailyRewardManager.hpp"
-#include "worldmap/daily/DailySystemsHooks.hpp"
 #include "worldmap/diary/DiaryDialog.hpp"
 #include "worldmap/map/SelectorsScreen.hpp"
 #include "worldmap/map/WorldMapScene.hpp"
@@ -187,7 +186,7 @@ void RegisterAll() {
     MainFunction::RegisterInstanceCheck("FadeManager", [] { return FadeManager::instance != nullptr; });
     RegisterManager("DailyQuestManager", DailyQuestManager::inst);
     RegisterManager("DailyRewardManager", DailyRewardManager::inst);
-    DailySystemsHooks::Install();
+    DailyQuestManager::InstallLevelHook();
     RegisterManager("DialogManager", DialogManager::inst);
 
     engine::SceneManager::Register(FadeManager::sceneName.at(ScreenNames::kMainScene), ScreenNames::kMainScene,

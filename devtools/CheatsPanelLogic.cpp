@@ -33,7 +33,6 @@
 #include "tutorial/TutorialManager.hpp"
 #include "worldmap/daily/DailyQuestManager.hpp"
 #include "worldmap/daily/DailyRewardManager.hpp"
-#include "worldmap/map/MapHooks.hpp"
 #include "worldmap/map/SelBtnObj.hpp"
 #include "worldmap/map/SelectorCntLogic.hpp"
 #include "worldmap/map/SelectorStarPanelLogic.hpp"
@@ -351,11 +350,11 @@ void CheatsPanelLogic::SelectorAddUnlimEnergyClickHandler() {
 }
 
 void CheatsPanelLogic::SelectorShowReviewDialogClickHandler() {
-    MapHooks::EnsureDefaults();
-    if (auto* map = CheatsMap())
+    if (auto* map = CheatsMap()) {
         if (auto* rate = map->_rateUsDialog.get()) rate->OpenRateUsDialog();
-    MapHooks::Get().openSpecialOfferDialogInQueue(OfferType::NoAdsLastCall);
-    MapHooks::Get().showEnergyNeedDialog(false);
+        map->OpenSpecialOfferDialogInQueue(OfferType::NoAdsLastCall);
+        map->ShowEnergyNeedDialog(false);
+    }
     Hide();
 }
 
@@ -399,8 +398,7 @@ void CheatsPanelLogic::SelectorScreenCompleteDailyQuestOneTask() {
         if (UserDataManager::GetDailyQuestTaskState(i) != UserDataManager::QuestUIState::Available) continue;
         const auto [type, value, goal] = UserDataManager::GetDailyQuestTaskData(i);
         (void)value;
-        MapHooks::EnsureDefaults();
-        MapHooks::Get().dailyQuestCompleteGoal(type, goal, UserDataManager::GetCurrentLevelIndex());
+        DailyQuestManager::ReportGoal(type, goal, UserDataManager::GetCurrentLevelIndex());
         Hide();
         return;
     }

@@ -7,7 +7,6 @@
 #include "worldmap/daily/DailyRewardDialog.hpp"
 #include "worldmap/diary/DiaryDialog.hpp"
 #include "worldmap/chests/DropItemLogic.hpp"
-#include "worldmap/map/MapHooks.hpp"
 #include "worldmap/map/MapNames.hpp"
 #include "worldmap/map/SelectorCntLogic.hpp"
 #include "worldmap/map/SelectorPageLayout.hpp"
@@ -248,19 +247,22 @@ void MakeCharacter(engine::Entity& cam, SelectorsScreen& screen) {
 } // namespace
 
 void Build() {
+    BuildWithScreen([](engine::Entity& cam) -> SelectorsScreen& { return cam.AddComponent<SelectorsScreen>(); });
+}
+
+void BuildWithScreen(const std::function<SelectorsScreen&(engine::Entity&)>& addScreen) {
     using engine::Entity;
     SelectorPageLayout::RegisterTemplates();
     MoveItemManager::RegisterTemplates();
     DropItemLogic::RegisterTemplates();
     DiaryDialog::RegisterTemplates();
     AddItemCntLogic::RegisterTemplates();
-    MapHooks::EnsureDefaults();
 
     auto& cam = Entity::Create(ScreenNames::kScreenRootName);
     cam.SetTag(ScreenNames::kSelectorScreenTag);
     UiFactory::MakeCanvas(cam);
     cam.AddComponent<MainFunction>();
-    auto& screen = cam.AddComponent<SelectorsScreen>();
+    auto& screen = addScreen(cam);
     screen._moveItemManager = &cam.AddComponent<MoveItemManager>();
     auto& back = UiFactory::Stretch(cam, "Background").AddComponent<engine::Image>();
     back.sprite = MapNames::kMapBackSprite;
@@ -304,10 +306,7 @@ void RegisterHooks() {
     MainFunction::RegisterBackKeyHandler(ScreenNames::kSelectorScreenTag, [] {
         if (auto* s = Current()) s->SelectorScreenOpenGameExitDialog();
     });
-    // A level button opens the level-start dialog, which reaches the map's hand pointers here.
-    MapHooks::Get().levelStartDialogHook = [](int level, bool isRestart) {
-        LevelStartDialog::OpenLevelStartDialogClickHandler(level, isRestart);
-    };
+    // The level-start dialog reaches the map's hand pointers and buy-energy dialog here.
     LevelStartDialog::ScreenLinks links;
     links.appointAdviser = [](engine::Entity& target, engine::Vec2 offset) {
         if (auto* s = Current()) s->SelectorScreenAppointAdviserOnBtnObject(&target, offset);
@@ -339,7 +338,6 @@ void RegisterHooks() {
                                                 auto* p = s ? s->_coinsPanelLogic.get() : nullptr;
                                                 return p ? p->entity().GetComponent<engine::Canvas>() : nullptr;
                                             }});
-    MapHooks::EnsureDefaults();
 }
 
 } // namespace WorldMapScene

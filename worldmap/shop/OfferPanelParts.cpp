@@ -63,7 +63,7 @@ bool BeginGrant(bool& isGranting, BankDialogModule* bank, const std::string& tim
         return false;
     }
     isGranting = true;
-    if (bank) bank->isGranting = true;
+    if (bank) bank->StartGrant();
     return true;
 }
 
@@ -142,6 +142,14 @@ void HandEnergyToBuyDialog() {
 CoinsPanelLogic* OwnerCoinsPanel(BankDialogModule* bank, SpecialOfferDialogLogic* dialog) {
     if (dialog) return dialog->_coinsPanelLogic.get();
     return bank ? bank->_coinsPanelLogic.get() : nullptr;
+}
+
+void LoadEntry(Common& common) {
+    const engine::Json* found = BalanceManager::GetCurrentInAppData(common.packId);
+    common.entry = found ? *found : engine::Json();
+    if (!found) engine::Log::Warning("offers: no balance entry for pack \"" + common.packId + "\"");
+    if (!common._coinsPanelLogic)
+        common._coinsPanelLogic = OwnerCoinsPanel(common.bankDialogModule.get(), common.specialOfferDialogLogic.get());
 }
 
 } // namespace OfferPanelParts

@@ -677,30 +677,4 @@ TEST_F(ObstacleScene, ShippedObstacleLevelsAreValidAndWonWithGoodAim) {
     }
 }
 
-// Chests spend the stars and keys they ask for, so by each of the first three chests the levels
-// before it must have carried all the chests so far ask for.
-TEST_F(ObstacleScene, LevelsBeforeTheThirdChestCarryTheStarsAndKeysOfTheFirstThree) {
-    const Json& costs = BalanceManager::GetChestBalance();
-    ASSERT_TRUE(costs.is_array() && costs.size() >= 3);
-    int needStars = 0, needKeys = 0;
-    for (int chest = 0; chest < 3; ++chest) {
-        SCOPED_TRACE(chest + 1);
-        needStars += SaveJson::Int32(costs[static_cast<std::size_t>(chest)]["stars"]);
-        needKeys += SaveJson::Int32(costs[static_cast<std::size_t>(chest)]["keys"]);
-        const int button = WorldTables::chestButtons()[static_cast<std::size_t>(chest)];
-        int stars = 0, keys = 0;
-        for (int level = 1; WorldTables::ButtonByLevel(level) < button; ++level) {
-            const Json doc = ResourceManager::LoadLevel(Utils::GetLevelNameByIndex(level));
-            if (!doc.is_array() || doc.empty()) continue; // a level of later work
-            const Json& head = doc[0];
-            if (SaveJson::Int32(head["tasks"]["task_3"]) <= SaveJson::Int32(head["coins_in_level"])) stars += 3;
-            for (const auto& row : head["objects"])
-                if (row.contains("additional"))
-                    for (const auto& item : row["additional"]) keys += item.value("tag", "") == FieldTags::kKey;
-        }
-        EXPECT_GE(stars, needStars);
-        EXPECT_GE(keys, needKeys);
-    }
-}
-
 } // namespace

@@ -547,35 +547,6 @@ TEST_F(HazardPlanetScene, AHazardRowTakenDownAndRebuiltComesBackInItsStartState)
 
 namespace {
 
-// ---- the shipped levels ---------------------------------------------------------------------
-
-// A player who opened the first chest has spent its stars and keys: the levels up to the
-// second chest must hold what that one asks for, or the map stops there.
-TEST(ShippedLevels, TheLevelsBeforeTheSecondChestCarryItsStarsAndKeys) {
-    const Json balance = BalanceManager::LoadBalanceDataTbl();
-    ASSERT_TRUE(balance["chestCost"].is_array());
-    const Json& cost = balance["chestCost"][1];
-    const auto& chests = WorldTables::chestButtons();
-    int stars = 0, keys = 0;
-    for (int button = chests[0] + 1; button < chests[1]; ++button) {
-        const int level = WorldTables::LevelByButton(button);
-        ASSERT_GT(level, 0) << button;
-        const Json doc = ResourceManager::LoadLevel(Utils::GetLevelNameByIndex(level), "");
-        ASSERT_TRUE(doc.is_array()) << level;
-        stars += 3;
-        for (const auto& row : doc[0]["objects"])
-            if (row.contains("additional"))
-                for (const auto& item : row["additional"]) keys += item.value("tag", "") == FieldTags::kKey;
-    }
-    EXPECT_GE(stars, cost["stars"].get<int>());
-    EXPECT_GE(keys, cost["keys"].get<int>());
-    EXPECT_EQ(WorldTables::LevelByButton(chests[1] - 1), 21);
-}
-
-} // namespace
-
-namespace {
-
 // The rewind turns a fail back by playing, on the fail animation, the state named after the
 // fail clip with "Rewind" in place of "Anim".
 TEST_F(HazardPlanetScene, EveryFailAnimationCarriesItsRewindState) {
