@@ -114,7 +114,9 @@ void SampleMonth(SampleRandom& r, const SamplePlayer& p, std::vector<SampleLine>
             day += step;
             if (day > 34) break;
             const long long dayStart = p.installHour / 86400 * 86400 + static_cast<long long>(day) * 86400;
-            ts = std::max(ts + 60 + r.Below(3600), dayStart + r.Below(86400));
+            // One draw per statement: the order of operands is the compiler's choice.
+            const long long after = ts + 60 + r.Below(3600);
+            ts = std::max(after, dayStart + r.Below(86400));
         }
         const std::string sessionId = p.id + "_s" + std::to_string(k);
         w.Event(ts, k, sessionId, "user", "");
@@ -143,8 +145,8 @@ void SampleMonth(SampleRandom& r, const SamplePlayer& p, std::vector<SampleLine>
                     if (r.Chance(70)) w.Event(ts + 1, k, sessionId, "progression", "Fail:" + name);
                 }
             } else if (pick < 67) {
-                w.Resource(ts, k, sessionId, std::string("Sink:Coins:Buy:") + SamplePick(r, kSampleBuys),
-                           -(10 + 10 * r.Below(20)));
+                const std::string item = SamplePick(r, kSampleBuys);
+                w.Resource(ts, k, sessionId, "Sink:Coins:Buy:" + item, -(10 + 10 * r.Below(20)));
             } else if (pick < 75) {
                 const int src = r.Below(3);
                 if (src == 0) w.Resource(ts, k, sessionId, "Source:Coins:Collect:" + SampleLevel(level), r.Below(40));
@@ -183,8 +185,9 @@ std::string SampleExport::Make(std::size_t lines, std::uint32_t seed) {
         p.id = "u" + std::to_string(players++);
         p.firstBuild = builds[b].first;
         p.country = r.Chance(4) ? "BY" : countries[r.Below(6)];
-        p.installTs = builds[b].second + static_cast<long long>(r.Below(28)) * 86400 + r.Below(86400) -
-                      (r.Chance(4) ? 3 * 86400 : 0);
+        p.installTs = builds[b].second + static_cast<long long>(r.Below(28)) * 86400;
+        p.installTs += r.Below(86400);
+        if (r.Chance(4)) p.installTs -= 3 * 86400; // before the build came out
         p.installHour = p.installTs / 3600 * 3600;
         SampleMonth(r, p, all);
     }
