@@ -5,6 +5,7 @@
 #include "devtools/DevToolsRunner.hpp"
 #include "devtools/LevelFileTools.hpp"
 
+#include "core/data/GameSettings.hpp"
 #include "core/data/Utils.hpp"
 #include "core/dialogs/CommonDialog.hpp"
 #include "core/dialogs/RateUsDialog.hpp"
@@ -33,7 +34,6 @@
 #include "tutorial/TutorialManager.hpp"
 #include "worldmap/daily/DailyQuestManager.hpp"
 #include "worldmap/daily/DailyRewardManager.hpp"
-#include "worldmap/map/MapHooks.hpp"
 #include "worldmap/map/SelBtnObj.hpp"
 #include "worldmap/map/SelectorCntLogic.hpp"
 #include "worldmap/map/SelectorStarPanelLogic.hpp"
@@ -246,11 +246,7 @@ void CheatsPanelLogic::MainScreenAdd1000CoinClickHandler() {
     }
 }
 
-void CheatsPanelLogic::MainScreenHideCheatUI() {
-    // The flag the original panel wrote; nothing reads it, so hiding the panel is what shows.
-    engine::Log::Info("cheats: cheat UI flag cleared");
-    Hide();
-}
+void CheatsPanelLogic::MainScreenHideCheatUI() { GameSettings::UI = false; }
 
 void CheatsPanelLogic::MainScreenSendSaveFile() {
     auto* bot = TelegramHelper::Current();
@@ -340,8 +336,9 @@ void CheatsPanelLogic::SelectorScreenRecoveryAllEnergy() {
 }
 
 void CheatsPanelLogic::SelectorAdd50StarClickHandler() {
-    // Through the save's own adder, so the statistics total moves with the count.
-    UserDataManager::AddCollectStar(50);
+    // The count only: stars a cheat gives were never collected, so the statistics keep their total.
+    auto& score = UserDataManager::UserData["score"];
+    score["starsCount"] = SaveJson::Int(score["starsCount"]) + 50;
     CheatsRefreshStarPanel();
 }
 
@@ -351,11 +348,11 @@ void CheatsPanelLogic::SelectorAddUnlimEnergyClickHandler() {
 }
 
 void CheatsPanelLogic::SelectorShowReviewDialogClickHandler() {
-    MapHooks::EnsureDefaults();
-    if (auto* map = CheatsMap())
+    if (auto* map = CheatsMap()) {
         if (auto* rate = map->_rateUsDialog.get()) rate->OpenRateUsDialog();
-    MapHooks::Get().openSpecialOfferDialogInQueue(OfferType::NoAdsLastCall);
-    MapHooks::Get().showEnergyNeedDialog(false);
+        map->OpenSpecialOfferDialogInQueue(OfferType::NoAdsLastCall);
+        map->ShowEnergyNeedDialog(false);
+    }
     Hide();
 }
 
@@ -399,8 +396,7 @@ void CheatsPanelLogic::SelectorScreenCompleteDailyQuestOneTask() {
         if (UserDataManager::GetDailyQuestTaskState(i) != UserDataManager::QuestUIState::Available) continue;
         const auto [type, value, goal] = UserDataManager::GetDailyQuestTaskData(i);
         (void)value;
-        MapHooks::EnsureDefaults();
-        MapHooks::Get().dailyQuestCompleteGoal(type, goal, UserDataManager::GetCurrentLevelIndex());
+        DailyQuestManager::ReportGoal(type, goal, UserDataManager::GetCurrentLevelIndex());
         Hide();
         return;
     }

@@ -14,8 +14,9 @@
 #include "core/ui/EnableObject.hpp"
 
 #include "worldmap/daily/DailyQuestBtnLogic.hpp"
+#include "worldmap/daily/DailyQuestManager.hpp"
 #include "worldmap/daily/DailyRewardBtnLogic.hpp"
-#include "worldmap/map/MapHooks.hpp"
+#include "worldmap/daily/DailyRewardManager.hpp"
 #include "worldmap/map/SelectorCntLogic.hpp"
 #include "worldmap/map/SelectorsScreen.hpp"
 
@@ -104,9 +105,14 @@ engine::Routine TutorialDailyMoveStart(TutorialDialog& dialog, const TutorialDai
 void TutorialDailyLanded(const TutorialDailyChain& chain, Entity& icon) {
     if (DailyBtnLogicBase* btn = TutorialDailyBtn(chain)) TutorialDailyShowBtn(*btn, true);
     // A chain broken off and run again must not start a second day on top of a running one.
-    MapHooks::EnsureDefaults();
-    if (chain.quest && !UserDataManager::IsCurrentDailyChallengeActive()) MapHooks::Get().startNewDailyChallenge();
-    if (!chain.quest && !UserDataManager::IsCurrentDailyRewardActive()) MapHooks::Get().startNewDailyReward();
+    if (chain.quest && !UserDataManager::IsCurrentDailyChallengeActive()) {
+        if (DailyQuestManager* quests = DailyQuestManager::inst) quests->StartNewDailyChallenge();
+        else engine::Log::Warning("daily quest: no manager to start a challenge");
+    }
+    if (!chain.quest && !UserDataManager::IsCurrentDailyRewardActive()) {
+        if (DailyRewardManager* rewards = DailyRewardManager::inst) rewards->StartNewDailyReward();
+        else engine::Log::Warning("daily reward: no manager to start a reward day");
+    }
     if (DailyBtnLogicBase* btn = TutorialDailyBtn(chain)) {
         btn->UpdateBtnState();
         btn->UpdateTimerLbl();
@@ -149,8 +155,7 @@ engine::Routine TutorialDailyTapFinish(TutorialDialog& dialog, const TutorialDai
     dialog.ClickHandlerSetActive(false);
     TutorialManager::UserDataSaveStageAsComplete(TutorialStageTable::Number(*chain.moveStage));
     TutorialManager::UserDataSaveStageAsComplete(TutorialStageTable::Number(*chain.tapStage));
-    MapHooks::EnsureDefaults();
-    MapHooks::Get().dailyQuestCompleteGoal(DailyQuestManagerEnums::TaskType::CompleteLevel, 1, 5);
+    DailyQuestManager::ReportGoal(DailyQuestManagerEnums::TaskType::CompleteLevel, 1, 5);
     if (SelectorsScreen* map = TutorialDailyMap()) {
         if (chain.quest) map->SelectorScreenOpenDailyQuestDialogClickHandler();
         else map->SelectorScreenOpenDailyRewardDialogClickHandler();

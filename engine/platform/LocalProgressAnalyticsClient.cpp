@@ -2,6 +2,7 @@
 
 #include "engine/Files.hpp"
 #include "engine/Log.hpp"
+#include "engine/platform/SystemInfo.hpp"
 
 #include <cctype>
 #include <chrono>
@@ -113,13 +114,18 @@ void LocalProgressAnalyticsClient::Export(const std::string& category, const std
         }
         return;
     }
+    // The service tells the country from the connection; here the device's locale tells it,
+    // "ZZ" (unknown region) when it names none.
+    std::string country = SystemInfo::CountryCode();
+    if (country.empty()) country = kUnknownCountry;
     const std::string path = ExportPath();
     for (auto& d : waiting_) {
         const Json line = {{"data", std::move(d)},
                            {"user_meta",
                             {{"first_build", user.firstBuild},
                              {"install_ts", user.installTs},
-                             {"install_hour", user.installTs / 3600 * 3600}}}};
+                             {"install_hour", user.installTs / 3600 * 3600}}},
+                           {"country_code", country}};
         export_.Append(path, line.dump(-1, ' ', false, Json::error_handler_t::replace));
     }
     waiting_.clear();

@@ -28,6 +28,7 @@ public:
     using ExportClock = std::function<std::int64_t()>;
     static void SetExportUserSource(ExportUserSource source);
     static void SetExportClock(ExportClock clock);
+    static inline const std::string kUnknownCountry = "ZZ";
     /// The export file's path in the current app-data folder.
     static std::string ExportPath();
     /// Export lines kept in memory while the player is not known yet; past it the oldest go.

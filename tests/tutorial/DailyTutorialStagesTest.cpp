@@ -9,7 +9,6 @@
 #include "worldmap/daily/DailyRewardBtnLogic.hpp"
 #include "worldmap/daily/DailyRewardDialog.hpp"
 #include "worldmap/daily/DailyRewardManager.hpp"
-#include "worldmap/daily/DailySystemsHooks.hpp"
 
 #include "core/save/SaveJson.hpp"
 
@@ -33,7 +32,7 @@ protected:
         CoreHooks::Get().startTutorialStage = [](int stage, bool init) {
             return TutorialManager::StartTutorialStage(stage, init);
         };
-        DailySystemsHooks::Install();
+        DailyQuestManager::InstallLevelHook();
         UserDataManager::UserData["tutorialData"]["completeStages"] = engine::Json::array();
         Progress(9);
     }

@@ -10,6 +10,7 @@
 #include "core/startup/ManagerRule.hpp"
 #include "core/startup/ScreenNames.hpp"
 
+#include "level/screen/LevelHooks.hpp"
 #include "services/StatisticsManager.hpp"
 
 #include "engine/Entity.hpp"
@@ -57,6 +58,14 @@ void DailyQuestManager::StartNewDailyChallenge() {
     UserDataManager::InitNewDailyQuestChallenge(BuildTaskArray());
     InitRealTimeTimer();
     if (RealTimeTimer* timer = _realTimeTimer.get(); timer && !timer->isActive) timer->StartTimer(questChallengeTime);
+}
+
+void DailyQuestManager::ReportGoal(TaskType curTaskType, int amount, int levelIndex) {
+    if (inst) inst->DailyQuestCompleteGoal(curTaskType, amount, levelIndex);
+}
+
+void DailyQuestManager::InstallLevelHook() {
+    LevelHooks::Get().dailyQuestCompleteGoal = &DailyQuestManager::ReportGoal;
 }
 
 void DailyQuestManager::DailyQuestCompleteGoal(TaskType curTaskType, int amount, int levelIndex) {

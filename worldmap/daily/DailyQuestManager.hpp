@@ -12,7 +12,7 @@ class RealTimeTimer;
 
 /// The day's quest challenge: three fixed tasks that last until the next local midnight. Each
 /// task that reaches its goal earns the next of three gifts; the quest dialog collects them.
-class DailyQuestManager : public engine::Component {
+class DailyQuestManager final : public engine::Component {
 public:
     using TaskType = DailyQuestManagerEnums::TaskType;
     using UIState = DailyQuestManagerEnums::UIState;
@@ -36,6 +36,12 @@ public:
     /// Progress of `amount` units for the open task of `curTaskType`; a reached goal earns the
     /// next gift.
     void DailyQuestCompleteGoal(TaskType curTaskType, int amount, int levelIndex);
+    /// The same report to the running manager; nothing without one.
+    static void ReportGoal(TaskType curTaskType, int amount, int levelIndex);
+    /// Forgets the levels whose reports the map has shown.
+    void ClearCompletedTaskLevels() { completeTaskActivity.clear(); }
+    /// Gives the level's result dialog and alien tiles their route to the running manager.
+    static void InstallLevelHook();
     /// The end of the day: the challenge goes, uncollected gifts with it.
     void FinishCurrentDailyChallengeCallback(int count);
     void InitRealTimeTimer();

@@ -13,5 +13,4 @@ list(APPEND WORLDMAP_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/DailyRewardDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DailyRewardItemLogic.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DailyRewardManager.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/DailySystemsHooks.cpp
 )

@@ -3,7 +3,6 @@
 #include "core/audio/SoundIds.hpp"
 #include "worldmap/map/LevelBtnStarPanelLogic.hpp"
 #include "worldmap/map/LevelPathLogic.hpp"
-#include "worldmap/map/MapHooks.hpp"
 #include "worldmap/map/MapNames.hpp"
 #include "worldmap/map/SelBtnObj.hpp"
 #include "worldmap/map/SelectorCntLogic.hpp"
@@ -35,7 +34,7 @@ SelectorCntLogic* ContainerOf(const SelBtnObj* slot) {
 
 } // namespace
 
-bool LevelBtnLogic::DefaultLevelFileExists(int levelIndex) {
+bool LevelBtnLogic::LevelFileExists(int levelIndex) {
     const std::string name = Utils::GetLevelNameByIndex(levelIndex);
     return engine::Resources::Exists(ResourceManager::kLevelsFolder + name) ||
            engine::Files::Exists(engine::Paths::AppDataFile(name + ".json"));
@@ -104,9 +103,12 @@ void LevelBtnLogic::PlayLvlBtnClick() {
     // level in the save before the page shows it again.
     const Utils::LevelState saved = UserDataManager::GetLevelState(_levelindex);
     if (_levelindex < 1 || (saved != Utils::LevelState::Open && saved != Utils::LevelState::Complete)) return;
-    const bool exists = MapHooks::Get().levelFileExists ? MapHooks::Get().levelFileExists(_levelindex)
-                                                        : DefaultLevelFileExists(_levelindex);
-    if (!exists) {
+    SelectorsScreen* screen = Utils::GetSelectorScreenObj<SelectorsScreen>().second;
+    if (!screen) {
+        engine::Log::Warning("map: a level button with no map screen to start from");
+        return;
+    }
+    if (!screen->LevelFileExists(_levelindex)) {
         engine::Log::Warning("map: " + Utils::GetLevelNameByIndex(_levelindex) +
                              " has no level file; the button opens nothing");
         return;
@@ -118,9 +120,8 @@ void LevelBtnLogic::PlayLvlBtnClick() {
                            {"passthroughIndex", _levelindex},
                            {"selBtnIndex", slot ? slot->_buttonIndex : WorldTables::ButtonByLevel(_levelindex)}};
     UserDataManager::UserData["game"] = nullptr;
-    if (auto* screen = Utils::GetSelectorScreenObj<SelectorsScreen>().second) screen->SelectorScreenCancelAllAdviser();
-    MapHooks::EnsureDefaults();
-    MapHooks::Get().levelStartDialogHook(_levelindex, false);
+    screen->SelectorScreenCancelAllAdviser();
+    screen->OpenLevelStartDialog(_levelindex, false);
     if (auto* container = ContainerOf(slot)) UserDataManager::SetActiveSelector(container->activeSelector);
 }
 

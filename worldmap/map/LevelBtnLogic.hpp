@@ -19,7 +19,7 @@ class SelBtnObj;
 
 /// A level button on the map: number, state look (locked, being opened, playable, won), the
 /// key picture of an open-space level, the tap that starts the level and the unlock effect.
-class LevelBtnLogic : public engine::Component {
+class LevelBtnLogic final : public engine::Component {
 public:
     Utils::LevelState _state = Utils::LevelState::Lock;
     int _levelindex = -1;
@@ -35,7 +35,8 @@ public:
     engine::Ref<engine::Entity> _emptyKeyItemObj;
     engine::Ref<engine::Entity> _collectKeyItemObj;
 
-    static bool DefaultLevelFileExists(int levelIndex);
+    /// Whether the level's shipped file or its override in the app-data folder exists.
+    static bool LevelFileExists(int levelIndex);
 
     /// Sets the button up from the save; returns the level's saved state.
     Utils::LevelState InitLevelBtnObj(int lvlInd, Utils::LevelType lvlType, LevelPathLogic* levelPathLogic,

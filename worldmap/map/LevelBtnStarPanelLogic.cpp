@@ -1,7 +1,7 @@
 #include "worldmap/map/LevelBtnStarPanelLogic.hpp"
 
 #include "core/audio/SoundIds.hpp"
-#include "worldmap/map/MapHooks.hpp"
+#include "worldmap/daily/DailyQuestManager.hpp"
 #include "worldmap/map/MapNames.hpp"
 #include "worldmap/map/SelectorStarPanelLogic.hpp"
 #include "worldmap/map/SelectorsScreen.hpp"
@@ -38,8 +38,9 @@ void LevelBtnStarPanelLogic::UpdateStarPanel(int lvlIndex, Utils::LevelState lev
                 // Saved as shown at once, so the fly-in plays once however the visit ends.
                 Show(lvlBtnEmptyStar[k], true);
                 UserDataManager::SetLevelStarState(lvlIndex, i, Utils::StarState::CollectOnSelector);
-                MapHooks::EnsureDefaults();
-                MapHooks::Get().dailyQuestCompleteGoal(DailyQuestManagerEnums::TaskType::CollectStar, 1, lvlIndex);
+                if (SelectorsScreen* screen = Screen())
+                    screen->DailyQuestCompleteGoal(DailyQuestManagerEnums::TaskType::CollectStar, 1, lvlIndex);
+                else DailyQuestManager::ReportGoal(DailyQuestManagerEnums::TaskType::CollectStar, 1, lvlIndex);
                 StartRoutine(MapNames::kStartEffectAddStar, CoroutineStartEffectAddStar(i));
                 ++starAddEffectCount;
                 break;

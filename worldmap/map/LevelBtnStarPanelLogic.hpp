@@ -10,7 +10,7 @@
 
 /// The three stars under a level button. A star won since the last visit is shown after a
 /// short delay and then flies to the map's star counter.
-class LevelBtnStarPanelLogic : public engine::Component {
+class LevelBtnStarPanelLogic final : public engine::Component {
 public:
     std::array<engine::Ref<engine::Entity>, 3> lvlBtnUpStar;
     std::array<engine::Ref<engine::Entity>, 3> lvlBtnEmptyStar;

@@ -4,7 +4,6 @@
 #include "worldmap/chests/ChestRewardLogic.hpp"
 #include "worldmap/map/LevelBtnLogic.hpp"
 #include "worldmap/map/LevelPathLogic.hpp"
-#include "worldmap/map/MapHooks.hpp"
 #include "worldmap/map/MapNames.hpp"
 #include "worldmap/map/SelectorCntLogic.hpp"
 #include "worldmap/map/SelectorObjLogic.hpp"
@@ -44,7 +43,8 @@ void SelBtnObj::SelBtnClickHandler() {
     if (IsLevelSlot()) {
         if (auto* btn = _levelBtnLogic.get()) btn->PlayLvlBtnClick();
     } else if (IsChestSlot()) {
-        if (MapHooks::Get().chestClick) MapHooks::Get().chestClick(*this);
+        if (auto* chest = _chestRewardLogic.get()) chest->ChestRewardBtnClickHandler();
+        else engine::Log::Warning("map: chest slot " + std::to_string(_buttonIndex) + " has no chest to tap");
     }
 }
 

@@ -18,7 +18,7 @@ class SelectorObjLogic;
 
 /// One button slot on a world page: a level button or a chest. It hands taps and unlock
 /// effects to its level button, or for a chest slot to its chest.
-class SelBtnObj : public engine::Component {
+class SelBtnObj final : public engine::Component {
 public:
     using ChestState = ChestRewardLogicEnums::ChestState;
 

@@ -7,8 +7,17 @@
 #include "worldmap/chests/ChestRewardLogic.hpp"
 #include "worldmap/chests/DropItemLogic.hpp"
 #include "worldmap/daily/DailyQuestBtnLogic.hpp"
+#include "worldmap/daily/DailyQuestDialog.hpp"
+#include "worldmap/daily/DailyQuestManager.hpp"
 #include "worldmap/daily/DailyRewardBtnLogic.hpp"
-#include "worldmap/map/MapHooks.hpp"
+#include "worldmap/daily/DailyRewardDialog.hpp"
+#include "worldmap/daily/DailyRewardManager.hpp"
+#include "worldmap/diary/DiaryDialog.hpp"
+#include "worldmap/map/LevelBtnLogic.hpp"
+#include "worldmap/shop/BankDialogModule.hpp"
+#include "worldmap/shop/BuyEnergyDialog.hpp"
+#include "worldmap/shop/TimedOfferDialogLogic.hpp"
+#include "level/dialogs/LevelStartDialog.hpp"
 #include "worldmap/map/MapNames.hpp"
 #include "worldmap/map/SelBtnObj.hpp"
 #include "worldmap/map/SelectorCntLogic.hpp"
@@ -35,6 +44,7 @@
 #include "core/save/UserDataManager.hpp"
 #include "core/data/TutorialFlags.hpp"
 #include "core/startup/CoreHooks.hpp"
+#include "services/NotificationManager.hpp"
 #include "services/StatisticsManager.hpp"
 
 #include "engine/Log.hpp"
@@ -50,8 +60,7 @@ namespace {
 SelectorsScreen* Current() { return Utils::GetSelectorScreenObj<SelectorsScreen>().second; }
 
 bool StageComplete(const std::string& stageName) {
-    MapHooks::EnsureDefaults();
-    return MapHooks::Get().isTutorialStageComplete(TutorialStageTable::Number(stageName));
+    return UserDataManager::IsTutorialStageComplete(TutorialStageTable::Number(stageName));
 }
 
 void StartTutorialStage(int stage) {
@@ -77,7 +86,6 @@ void SelectorsScreen::OnDestroy() { _handPointerAnimObj.clear(); }
 void SelectorsScreen::RunStartStep() {
     if (startStepDone) return;
     startStepDone = true;
-    MapHooks::EnsureDefaults();
     InstallAddItemHook();
 
     UserDataManager::SetNewSkinIndex(0);
@@ -106,7 +114,6 @@ void SelectorsScreen::FadeIn() {
 }
 
 void SelectorsScreen::StartArrivalSequence() {
-    MapHooks::EnsureDefaults();
     SelectorCntLogic* cnt = _selectorCntLogic.get();
     if (cnt) cnt->OpenNextSelBtnObjIfNeed();
     CheckCollectKeyItem();
@@ -140,7 +147,7 @@ void SelectorsScreen::StartArrivalSequence() {
     }
     if (SelectorScreenOpenSpecialOfferDialog() && !UserDataManager::CheckAvailableNeedEnergyAmount(1)) {
         arrivalLog.push_back("BuyEnergy");
-        MapHooks::Get().showEnergyNeedDialog(true);
+        ShowEnergyNeedDialog(true);
     }
     const bool dialogShown = DialogManager::inst && DialogManager::inst->ActiveDialog();
     if (n != -1 && !TutorialFlags::isTutorialActive && !dialogShown && cnt) {
@@ -150,7 +157,7 @@ void SelectorsScreen::StartArrivalSequence() {
     }
     if (n >= BalanceManager::GetLevelNotificationRequest()) {
         arrivalLog.push_back("Notification");
-        MapHooks::Get().showRequestNotification();
+        ShowRequestNotification();
     }
 }
 
@@ -248,12 +255,11 @@ void SelectorsScreen::MoveKeyItemObjOnFinishHandler(engine::Entity& moveObj) {
 // ---- offers --------------------------------------------------------------------------------------
 
 bool SelectorsScreen::SelectorScreenOpenSpecialOfferDialog() {
-    MapHooks::EnsureDefaults();
     if (PrevSceneId() != ScreenNames::kGameScene) return false;
     const OfferType running = UserDataManager::GetSpecialOfferActiveId();
     if (running == OfferType::StarterPackLastCall || running == OfferType::NoAdsLastCall) {
         arrivalLog.push_back("Offer");
-        MapHooks::Get().openSpecialOfferDialogInQueue(running);
+        OpenSpecialOfferDialogInQueue(running);
         return true;
     }
     if (running != OfferType::None) return false;
@@ -276,7 +282,7 @@ bool SelectorsScreen::SelectorScreenOpenSpecialOfferDialog() {
         return false;
     }
     arrivalLog.push_back("Offer");
-    MapHooks::Get().openSpecialOfferDialogInQueue(next);
+    OpenSpecialOfferDialogInQueue(next);
     return true;
 }
 
@@ -319,10 +325,7 @@ engine::Routine SelectorsScreen::CoroutineStartSpentStar(int i) {
 engine::Routine SelectorsScreen::CoroutineStartCloseDialog() {
     co_await engine::WaitSeconds(spentStarData.delayCloseDialog);
     AudioManager::PlaySound(SoundIds::kSelectorUnlockSound);
-    if (SelBtnObj* chest = spentStarData.chestRewardLogic.get()) {
-        if (MapHooks::Get().openActiveChestHook) MapHooks::Get().openActiveChestHook(*chest);
-        else if (auto* logic = chest->_chestRewardLogic.get()) logic->OpenActiveChest();
-    }
+    if (SelBtnObj* chest = spentStarData.chestRewardLogic.get()) OpenActiveChest(*chest);
     UnlockInput();
 }
 
@@ -415,6 +418,35 @@ void SelectorsScreen::SelectorChangeCompleteCallback() {
     activeAdviser = false;
 }
 
+// ---- hand-overs ----------------------------------------------------------------------------------------
+
+bool SelectorsScreen::LevelFileExists(int levelIndex) const { return LevelBtnLogic::LevelFileExists(levelIndex); }
+
+void SelectorsScreen::OpenLevelStartDialog(int passthroughIndex, bool isRestartLevel) {
+    LevelStartDialog::OpenLevelStartDialogClickHandler(passthroughIndex, isRestartLevel);
+}
+
+void SelectorsScreen::OpenSpecialOfferDialogInQueue(OfferType offer) {
+    if (auto* d = specialOfferDialogLogic.get()) d->OpenSpecialOfferDialog(offer);
+    else engine::Log::Warning("shop: no offer dialog on this screen");
+}
+
+void SelectorsScreen::ShowEnergyNeedDialog(bool isAutoOpenEvent) {
+    if (auto* d = _buyEnergyDialog.get()) d->ShowEnergyNeedDialogFromMap(isAutoOpenEvent);
+}
+
+void SelectorsScreen::ShowRequestNotification() {
+    if (NotificationManager::instance) NotificationManager::instance->ShowRequestNotification();
+}
+
+void SelectorsScreen::DailyQuestCompleteGoal(DailyQuestManagerEnums::TaskType type, int amount, int levelIndex) {
+    DailyQuestManager::ReportGoal(type, amount, levelIndex);
+}
+
+void SelectorsScreen::OpenActiveChest(SelBtnObj& chest) {
+    if (auto* logic = chest._chestRewardLogic.get()) logic->OpenActiveChest();
+}
+
 // ---- created objects ---------------------------------------------------------------------------------
 
 engine::Entity* SelectorsScreen::CreateAddItemAnimObj(engine::Entity& _finishObj, const std::string& _curSpr,
@@ -425,10 +457,6 @@ engine::Entity* SelectorsScreen::CreateAddItemAnimObj(engine::Entity& _finishObj
 
 void SelectorsScreen::CreateDropItem(MoveItemManager::DropItemType _type, engine::Vec3 pos,
                                      MoveItemManager::DropDirection _direction, int order) {
-    if (MapHooks::Get().createDropItemHook) {
-        MapHooks::Get().createDropItemHook(*this, _type, pos, _direction, order);
-        return;
-    }
     engine::Entity* layer = _effectLayerTrm ? _effectLayerTrm.get() : &entity();
     engine::Entity* item = engine::Templates::Spawn(DropItemLogic::kTemplate, layer);
     auto* drop = item ? item->GetComponent<DropItemLogic>() : nullptr;
@@ -469,30 +497,33 @@ void SelectorsScreen::ShowDailyButton(engine::Entity* btn, bool show) {
 }
 
 void SelectorsScreen::UpdateDailyQuestSystemUI() {
-    MapHooks::EnsureDefaults();
     if (UserDataManager::GetActiveSelBtnObjIndex() < 6) {
         ShowDailyButton(DailyQuestBtnObj.get(), false);
         return;
     }
+    DailyQuestManager* quests = DailyQuestManager::inst;
     if (UserDataManager::IsCurrentDailyChallengeActive()) {
-        const std::vector<int> done = MapHooks::Get().dailyQuestCompletedLevels();
-        if (!done.empty()) StartRoutine(MapNames::kEffectGoalComplete, CoroutineStartEffectGoalComplete(done.back()));
+        if (quests && !quests->completeTaskActivity.empty())
+            StartRoutine(MapNames::kEffectGoalComplete,
+                         CoroutineStartEffectGoalComplete(quests->completeTaskActivity.back()));
     } else if (StageComplete(TutorialStages::kMoveDailyQuestBtnOnPanel)) {
-        MapHooks::Get().startNewDailyChallenge();
+        if (quests) quests->StartNewDailyChallenge();
+        else engine::Log::Warning("daily quest: no manager to start a challenge");
     }
-    MapHooks::Get().clearDailyQuestCompletedLevels();
+    if (quests) quests->ClearCompletedTaskLevels();
     ShowDailyButton(DailyQuestBtnObj.get(), true);
     if (DailyQuestBtnLogic* btn = DailyQuestBtnLogic::OfScreen(*this)) btn->UpdateBtnState();
 }
 
 void SelectorsScreen::UpdateDailyRewardSystemUI() {
-    MapHooks::EnsureDefaults();
     if (UserDataManager::GetActiveSelBtnObjIndex() <= 6) {
         ShowDailyButton(DailyRewardBtnObj.get(), false);
         return;
     }
-    if (!UserDataManager::IsCurrentDailyRewardActive() && StageComplete(TutorialStages::kMoveDailyRewardBtnOnPanel))
-        MapHooks::Get().startNewDailyReward();
+    if (!UserDataManager::IsCurrentDailyRewardActive() && StageComplete(TutorialStages::kMoveDailyRewardBtnOnPanel)) {
+        if (DailyRewardManager* rewards = DailyRewardManager::inst) rewards->StartNewDailyReward();
+        else engine::Log::Warning("daily reward: no manager to start a reward day");
+    }
     ShowDailyButton(DailyRewardBtnObj.get(), true);
     if (DailyRewardBtnLogic* btn = DailyRewardBtnLogic::OfScreen(*this)) btn->UpdateBtnState();
 }
@@ -500,25 +531,27 @@ void SelectorsScreen::UpdateDailyRewardSystemUI() {
 // ---- dialog openers ------------------------------------------------------------------------------------
 
 void SelectorsScreen::SelectorScreenOpenDailyQuestDialogClickHandler() {
-    MapHooks::EnsureDefaults();
-    MapHooks::Get().openDailyQuestDialog();
+    if (DailyQuestDialog* dlg = DailyQuestDialog::OfScreen(*this)) dlg->OpenDailyQuestDialog();
 }
 
 void SelectorsScreen::SelectorScreenOpenDailyRewardDialogClickHandler() {
-    MapHooks::EnsureDefaults();
-    MapHooks::Get().openDailyRewardDialog();
+    if (DailyRewardDialog* dlg = DailyRewardDialog::OfScreen(*this)) dlg->OpenDailyRewardDialog();
     SelectorScreenCancelAllAdviser();
 }
 
 void SelectorsScreen::SelectorScreenOpenDiaryDialog() {
-    MapHooks::EnsureDefaults();
-    MapHooks::Get().openDiaryDialog();
+    if (auto* diary = _diaryDialog.get()) diary->OpenDiaryDialog();
+    else engine::Log::Warning("map: no diary on this map");
     SelectorScreenCancelAllAdviser();
 }
 
 void SelectorsScreen::SelectorScreenOpenBankDialog(std::function<void(bool)> callback, bool isAutoOpen) {
-    MapHooks::EnsureDefaults();
-    MapHooks::Get().openBankDialog(std::move(callback), isAutoOpen);
+    if (auto* bank = _bankDialogModule.get()) {
+        bank->OpenBankDialog(std::move(callback), isAutoOpen);
+        return;
+    }
+    engine::Log::Warning("shop: no bank on this screen");
+    if (callback) callback(false);
 }
 
 void SelectorsScreen::SelectorScreenOpenBankDialogClickHandler() {

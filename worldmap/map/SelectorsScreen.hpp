@@ -142,11 +142,29 @@ public:
     void ShowAdviserOnNextLevel();
     void SelectorChangeCompleteCallback();
 
+    // ---- hand-overs to the map's dialogs and systems (virtual: a test records them) -------
+    /// Whether a level can be played: its shipped "Levels/lvl_NNN" or an override in the
+    /// app-data folder.
+    virtual bool LevelFileExists(int levelIndex) const;
+    /// Opens the level-start dialog for a level.
+    virtual void OpenLevelStartDialog(int passthroughIndex, bool isRestartLevel);
+    /// Queues the timed-offer dialog for an offer.
+    virtual void OpenSpecialOfferDialogInQueue(OfferType offer);
+    /// Queues the buy-energy dialog; `isAutoOpenEvent` when the arrival opens it after an offer.
+    virtual void ShowEnergyNeedDialog(bool isAutoOpenEvent);
+    /// The notification permission request; this build has no permission to ask for.
+    virtual void ShowRequestNotification();
+    /// Reports progress on a daily-quest task (a star shown as collected on the map).
+    virtual void DailyQuestCompleteGoal(DailyQuestManagerEnums::TaskType type, int amount, int levelIndex);
+    /// Opens a chest whose stars have all flown to it.
+    virtual void OpenActiveChest(SelBtnObj& chest);
+    /// Makes a dropped item (coins, lives … jumping out of a chest) in the effect layer.
+    virtual void CreateDropItem(MoveItemManager::DropItemType _type, engine::Vec3 pos,
+                                MoveItemManager::DropDirection _direction, int order);
+
     // ---- created objects ---------------------------------------------------------------------
     engine::Entity* CreateAddItemAnimObj(engine::Entity& _finishObj, const std::string& _curSpr, int _order,
                                          float _speedCorrect);
-    void CreateDropItem(MoveItemManager::DropItemType _type, engine::Vec3 pos,
-                        MoveItemManager::DropDirection _direction, int order);
     void OnFinishAnimOnSelectorCallback(int count);
     void OnFinishMoveItemObj(engine::Entity& moveObj);
 

@@ -8,7 +8,6 @@ list(APPEND WORLDMAP_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/LevelBtnLogic.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LevelBtnStarPanelLogic.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LevelPathLogic.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/MapHooks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SelBtnObj.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SelectorBackLogic.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SelectorCntLogic.cpp

@@ -100,10 +100,10 @@ BankDialogModule& BankDialogModule::Create(engine::Entity& parent, CoinsPanelLog
     auto& offers = engine::Entity::Create("BankOfferCnt", &panel);
     offers.transform().localPosition = {0, 430, 0};
     auto& starter = StarterPackLogic::Create(offers);
-    starter.bankDialogModule = &bank;
+    starter.common.bankDialogModule = &bank;
     bank.starterPackLogic = &starter;
     auto& noAds = NoAdsOfferLogic::Create(offers);
-    noAds.bankDialogModule = &bank;
+    noAds.common.bankDialogModule = &bank;
     bank.noAdsOfferLogic = &noAds;
 
     auto& cnt = engine::Entity::Create("BankItemCnt", &panel);
@@ -330,8 +330,9 @@ void BankDialogModule::AdsBankItemButtonUpdateState() {
 
 void BankDialogModule::UpdateOfferState() {
     RealTimeTimer* timer = nullptr;
-    if (_state == OfferType::StarterPackLastCall && starterPackLogic) timer = starterPackLogic->realTimeTimer.get();
-    else if (_state == OfferType::NoAdsLastCall && noAdsOfferLogic) timer = noAdsOfferLogic->realTimeTimer.get();
+    if (_state == OfferType::StarterPackLastCall && starterPackLogic)
+        timer = starterPackLogic->common.realTimeTimer.get();
+    else if (_state == OfferType::NoAdsLastCall && noAdsOfferLogic) timer = noAdsOfferLogic->common.realTimeTimer.get();
     else return;
     if (timer) timer->StopTimer();
     if (auto* coins = _coinsPanelLogic.get()) coins->HideSaleSticker();

@@ -23,7 +23,7 @@ class Button;
 /// The coin shop of the map and the level: the coin packs of the balance "bank" table, the free
 /// coins for an ad and, while a timed offer runs, that offer's panel above the packs. A caller
 /// short of coins passes a callback; it hears true after a granted pack and false at closing.
-class BankDialogModule : public engine::Component {
+class BankDialogModule final : public engine::Component {
 public:
     static inline const std::string kObjectName = "BankDialog";
     /// The screens' top panel and bottom bar make way for the bank with these clips.
@@ -52,8 +52,6 @@ public:
     std::function<void(bool)> onFinishBuyCallbackHandler;
     OfferType _state = OfferType::None;
     engine::Ref<CommonDialog> commonDialog;
-    /// A grant display runs; another tap grants nothing until it ends.
-    bool isGranting = false;
 
     /// Builds the bank (hidden) under `parent`, showing its coins on `coins`.
     static BankDialogModule& Create(engine::Entity& parent, CoinsPanelLogic* coins);
@@ -78,7 +76,12 @@ public:
 
     bool isOpen() const { return entity().isActive(); }
 
+    /// A grant display starts; another tap grants nothing until the bank closes or opens again.
+    void StartGrant() { isGranting = true; }
+    bool isGrantShowing() const { return isGranting; }
+
 private:
+    bool isGranting = false;
     engine::Routine CoroutineShowCloseDialogEffectDelay(float delay);
     void StartOpenBankAnim();
     void StartCloseBankAnim();

@@ -107,10 +107,10 @@ void BankItemLogic::UpdateAdsBankItemBtnState() {
 
 void BankItemLogic::BuyPackClickHandler() {
     BankDialogModule* bank = bankDialogModule.get();
-    if (_state != BankItemState::Pack || !bank || !bank->isOpen() || bank->isGranting) return;
+    if (_state != BankItemState::Pack || !bank || !bank->isOpen() || bank->isGrantShowing()) return;
     const int amount = GetAmountFreeCoins();
     if (amount <= 0) return;
-    bank->isGranting = true;
+    bank->StartGrant();
     UserDataManager::ChangeCoinsCountInUserData(amount, "Purchase", packId);
     if (auto* coins = bank->_coinsPanelLogic.get()) coins->InstantUpdateCoinsPanel();
     const bool noAds = entry.contains("noAds") && entry["noAds"].is_boolean() && entry["noAds"].get<bool>();
@@ -124,7 +124,7 @@ void BankItemLogic::BuyPackClickHandler() {
 void BankItemLogic::AdsBtnClickHandler() {
     BankDialogModule* bank = bankDialogModule.get();
     AdsBtnLogic* ads = _adsBtnLogic.get();
-    if (!ads || (bank && bank->isGranting)) return;
+    if (!ads || (bank && bank->isGrantShowing())) return;
     engine::Ref<BankItemLogic> self(this);
     ads->CommonAdsBtnClick(
         [self](AdNetworkManager::ShowResult r) {
@@ -140,7 +140,7 @@ void BankItemLogic::GrantFreeCoins(const std::string& type) {
     const int amount = GetAmountFreeCoins();
     if (amount <= 0) return;
     BankDialogModule* bank = bankDialogModule.get();
-    if (bank) bank->isGranting = true;
+    if (bank) bank->StartGrant();
     UserDataManager::ChangeCoinsCountInUserData(amount, type, "bankFreePack");
     if (auto* coins = bank ? bank->_coinsPanelLogic.get() : nullptr) coins->InstantUpdateCoinsPanel();
     StartVisualEffectAddBankItem();

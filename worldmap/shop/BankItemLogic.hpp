@@ -15,7 +15,7 @@ class BankDialogModule;
 
 /// One item of the bank: a coin pack of the balance "bank" table, granted on a tap (the desktop
 /// has no store), or the free coins for a watched rewarded ad.
-class BankItemLogic : public engine::Component {
+class BankItemLogic final : public engine::Component {
 public:
     enum class BankItemState { Pack = 0, Ads = 1 };
     /// The tag of the free-coins item.

@@ -82,6 +82,11 @@ void BuyEnergyDialog::ShowEnergyNeedDialog(std::function<void()> callback) {
     OpenBuyEnergyDialogClickHandler();
 }
 
+void BuyEnergyDialog::ShowEnergyNeedDialogFromMap(bool autoOpen) {
+    isAutoOpenEvent = autoOpen;
+    ShowEnergyNeedDialog(nullptr);
+}
+
 void BuyEnergyDialog::OpenBuyEnergyDialogClickHandler() {
     // Shown or already waiting its turn: one dialog is enough.
     if (entity().isActive() || queued_) return;

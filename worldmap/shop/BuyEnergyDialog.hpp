@@ -22,7 +22,7 @@ class Button;
 /// Sells a full tank of energy for coins or one unit for a watched ad, on the map and in the
 /// level. It waits its turn in the dialog queue; a caller that asked for energy (the level-start
 /// dialog's Play) is called back once the energy has landed on the panel.
-class BuyEnergyDialog : public engine::Component {
+class BuyEnergyDialog final : public engine::Component {
 public:
     /// The dialog carries no queue parameters.
     struct DialogParam {};
@@ -42,7 +42,6 @@ public:
     engine::Ref<engine::Entity> OneEnergyItemObj;
     engine::Ref<engine::Entity> FullTankEnergyItemObj;
     std::function<void()> addEnergyCallback;
-    bool isAutoOpenEvent = false;
     DialogParam _param;
 
     static BuyEnergyDialog& Create(engine::Entity& parent, CoinsPanelLogic* coins, EnergyPanelLogic* energy);
@@ -50,6 +49,8 @@ public:
     void OnDestroy() override;
 
     void ShowEnergyNeedDialog(std::function<void()> callback);
+    /// The map's own opening; the opening reports as automatic when `autoOpen`.
+    void ShowEnergyNeedDialogFromMap(bool autoOpen);
     void OpenBuyEnergyDialogClickHandler();
     void OpenBuyEnergyDialog(const DialogQueueParam& _serializeParam);
     void InitEnergyItemDialog();
@@ -77,4 +78,5 @@ private:
     void GrantOneEnergy(const std::string& type);
     int adsStateHandlerId_ = 0;
     bool queued_ = false;
+    bool isAutoOpenEvent = false;
 };

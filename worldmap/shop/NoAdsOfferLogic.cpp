@@ -25,63 +25,58 @@ NoAdsOfferLogic& NoAdsOfferLogic::Create(engine::Entity& parent) {
     auto& logic = f.root->AddComponent<NoAdsOfferLogic>();
     OfferPanelParts::Wire(f, OfferPanelParts::Call(logic, &NoAdsOfferLogic::GoToBankClickHandler),
                           OfferPanelParts::Call(logic, &NoAdsOfferLogic::TakeOfferClickHandler));
-    logic.BankBtnObj = f.bankBtn;
-    logic.TakeOfferBtnObj = f.takeOfferBtn;
-    logic.realTimeTimer = f.timer;
+    logic.common.BankBtnObj = f.bankBtn;
+    logic.common.TakeOfferBtnObj = f.takeOfferBtn;
+    logic.common.realTimeTimer = f.timer;
     UiFactory::Picture(*f.root, "NoAdsImg", "icon_no_ads", {160, 160}, {-300, -30});
     return logic;
 }
 
-void NoAdsOfferLogic::InitNoAdsOffer() {
-    const engine::Json* found = BalanceManager::GetCurrentInAppData(packId);
-    entry = found ? *found : engine::Json();
-    if (!found) engine::Log::Warning("offers: no balance entry for pack \"" + packId + "\"");
-    if (!_coinsPanelLogic)
-        _coinsPanelLogic = OfferPanelParts::OwnerCoinsPanel(bankDialogModule.get(), _specialOfferDialogLogic.get());
-}
+void NoAdsOfferLogic::InitNoAdsOffer() { OfferPanelParts::LoadEntry(common); }
 
 void NoAdsOfferLogic::SpecialOfferDialogModeSetActive(bool isActive) {
-    OfferPanelParts::SetDialogLook(BankBtnObj.get(), TakeOfferBtnObj.get(), isActive);
+    OfferPanelParts::SetDialogLook(common.BankBtnObj.get(), common.TakeOfferBtnObj.get(), isActive);
 }
 
 void NoAdsOfferLogic::CheckUpdateRealTimeTimer() {
     OfferPanelParts::CheckUpdateCountdown(
-        realTimeTimer.get(), kTimerName, OfferType::NoAds,
+        common.realTimeTimer.get(), kTimerName, OfferType::NoAds,
         OfferPanelParts::CallWithCount(*this, &NoAdsOfferLogic::NoAdsRealTimerOnFinishCallback),
         OfferPanelParts::Call(*this, &NoAdsOfferLogic::NoAdsRealTimerOnLastCallCallback));
 }
 
 void NoAdsOfferLogic::StartSpecialOfferRealTimeTimer() {
-    OfferPanelParts::StartCountdown(realTimeTimer.get(), OfferType::NoAds);
+    OfferPanelParts::StartCountdown(common.realTimeTimer.get(), OfferType::NoAds);
 }
 
 void NoAdsOfferLogic::InitLastCallRealTimeTimer() {
     OfferPanelParts::InitLastCallCountdown(
-        realTimeTimer.get(), kTimerName,
+        common.realTimeTimer.get(), kTimerName,
         OfferPanelParts::CallWithCount(*this, &NoAdsOfferLogic::NoAdsRealTimerOnFinishCallback));
 }
 
 void NoAdsOfferLogic::NoAdsRealTimerOnLastCallCallback() {
-    OfferPanelParts::LastCallReached(bankDialogModule.get(), _specialOfferDialogLogic.get(), OfferType::NoAdsLastCall);
+    OfferPanelParts::LastCallReached(common.bankDialogModule.get(), common.specialOfferDialogLogic.get(),
+                                     OfferType::NoAdsLastCall);
 }
 
 void NoAdsOfferLogic::GoToBankClickHandler() {
-    if (auto* dialog = _specialOfferDialogLogic.get()) dialog->GoToBankDialogClickHandler();
+    if (auto* dialog = common.specialOfferDialogLogic.get()) dialog->GoToBankDialogClickHandler();
 }
 
 void NoAdsOfferLogic::TakeOfferClickHandler() {
-    if (!OfferPanelParts::BeginGrant(isGranting, bankDialogModule.get(), kTimerName)) return;
-    if (!_coinsPanelLogic) InitNoAdsOffer();
+    if (!OfferPanelParts::BeginGrant(common.isGranting, common.bankDialogModule.get(), kTimerName)) return;
+    if (!common._coinsPanelLogic) InitNoAdsOffer();
     UserDataManager::SetNOAdsModeActivate();
     UserDataManager::SetPurchaseStarterPackOffer(OfferType::NoAds);
     engine::Log::Info("offers: no-ads mode granted");
     UserDataManager::SaveUserData();
     StartVisualEffectAddBankItem();
-    OfferPanelParts::EndOffer(realTimeTimer.get(), _coinsPanelLogic.get());
+    OfferPanelParts::EndOffer(common.realTimeTimer.get(), common._coinsPanelLogic.get());
 }
 
 void NoAdsOfferLogic::StartVisualEffectAddBankItem() {
-    OfferPanelParts::ShowGrant(noAdsSpr, false, _coinsPanelLogic.get(),
+    OfferPanelParts::ShowGrant(noAdsSpr, false, common._coinsPanelLogic.get(),
                                [self = engine::Ref<NoAdsOfferLogic>(this)](engine::Entity* item) {
                                    if (auto* s = self.get()) s->AddBankItemCallbackHandler(item);
                                    else if (item) engine::Entity::Destroy(item);
@@ -90,6 +85,6 @@ void NoAdsOfferLogic::StartVisualEffectAddBankItem() {
 
 void NoAdsOfferLogic::AddBankItemCallbackHandler(engine::Entity* addItemObj) {
     if (addItemObj) engine::Entity::Destroy(addItemObj);
-    isGranting = false;
-    OfferPanelParts::CloseOwner(bankDialogModule.get(), _specialOfferDialogLogic.get());
+    common.isGranting = false;
+    OfferPanelParts::CloseOwner(common.bankDialogModule.get(), common.specialOfferDialogLogic.get());
 }

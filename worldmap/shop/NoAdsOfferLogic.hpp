@@ -1,5 +1,7 @@
 #pragma once
 
+#include "worldmap/shop/OfferPanelParts.hpp"
+
 #include "engine/Component.hpp"
 #include "engine/Entity.hpp"
 #include "engine/Json.hpp"
@@ -14,20 +16,13 @@ class SpecialOfferDialogLogic;
 
 /// The no-ads offer panel, in the offer dialog or at the top of the bank; its countdown
 /// "NoAdsRealTimer" is the offer itself.
-class NoAdsOfferLogic : public engine::Component {
+class NoAdsOfferLogic final : public engine::Component {
 public:
     static inline const std::string kTimerName = "NoAdsRealTimer";
 
-    engine::Ref<BankDialogModule> bankDialogModule;
-    engine::Ref<SpecialOfferDialogLogic> _specialOfferDialogLogic;
-    engine::Ref<engine::Entity> BankBtnObj;
-    engine::Ref<engine::Entity> TakeOfferBtnObj;
-    engine::Ref<RealTimeTimer> realTimeTimer;
-    std::string packId = "noAdsPack";
-    engine::Json entry;
-    engine::Ref<CoinsPanelLogic> _coinsPanelLogic;
+    OfferPanelParts::Common common{"noAdsPack"};
+
     std::string noAdsSpr = "UI/Dialogs/BankDialog/offer_item_no_ads";
-    bool isGranting = false;
 
     static NoAdsOfferLogic& Create(engine::Entity& parent);
 

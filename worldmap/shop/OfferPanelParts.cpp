@@ -38,6 +38,8 @@ Frame BuildFrame(engine::Entity& parent, const std::string& name, const std::str
     f.root = &root;
     SetLocalizationText::Attach(UiFactory::Label(root, "TitleLbl", "", 46, {600, 60}, {-80, 110}).entity(), titleKey);
     auto& timerLbl = UiFactory::Label(root, "OfferTimerLbl", "", 40, {260, 60}, {300, 110});
+    // The countdown shows the table's own time format.
+    SetLocalizationText::Attach(timerLbl.entity(), "");
     f.timer = &timerLbl.entity().AddComponent<RealTimeTimer>();
     f.bankBtn =
         &UiFactory::LocalizedButton(root, "GoToBankBtn", "btn_green", "offerGoToBankLbl", {300, 110}, {300, -80}, {})
@@ -63,7 +65,7 @@ bool BeginGrant(bool& isGranting, BankDialogModule* bank, const std::string& tim
         return false;
     }
     isGranting = true;
-    if (bank) bank->isGranting = true;
+    if (bank) bank->StartGrant();
     return true;
 }
 
@@ -142,6 +144,14 @@ void HandEnergyToBuyDialog() {
 CoinsPanelLogic* OwnerCoinsPanel(BankDialogModule* bank, SpecialOfferDialogLogic* dialog) {
     if (dialog) return dialog->_coinsPanelLogic.get();
     return bank ? bank->_coinsPanelLogic.get() : nullptr;
+}
+
+void LoadEntry(Common& common) {
+    const engine::Json* found = BalanceManager::GetCurrentInAppData(common.packId);
+    common.entry = found ? *found : engine::Json();
+    if (!found) engine::Log::Warning("offers: no balance entry for pack \"" + common.packId + "\"");
+    if (!common._coinsPanelLogic)
+        common._coinsPanelLogic = OwnerCoinsPanel(common.bankDialogModule.get(), common.specialOfferDialogLogic.get());
 }
 
 } // namespace OfferPanelParts

@@ -2,11 +2,13 @@
 
 #include "core/save/SaveEnums.hpp"
 
+#include "engine/Json.hpp"
 #include "engine/Math.hpp"
 #include "engine/Object.hpp"
 
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace engine {
 class Entity;
@@ -33,6 +35,27 @@ std::function<void(int)> CallWithCount(P& panel, void (P::*fn)(int)) {
         if (P* p = self.get()) (p->*fn)(count);
     };
 }
+
+/// What both panels hold: their owner (the bank or the offer dialog), their two buttons, their
+/// countdown, their pack's balance entry, the coins panel a grant updates, and whether a grant
+/// is showing.
+struct Common {
+    explicit Common(std::string pack) : packId(std::move(pack)) {}
+
+    engine::Ref<BankDialogModule> bankDialogModule;
+    engine::Ref<SpecialOfferDialogLogic> specialOfferDialogLogic;
+    engine::Ref<engine::Entity> BankBtnObj;
+    engine::Ref<engine::Entity> TakeOfferBtnObj;
+    engine::Ref<RealTimeTimer> realTimeTimer;
+    std::string packId;
+    engine::Json entry;
+    engine::Ref<CoinsPanelLogic> _coinsPanelLogic;
+    bool isGranting = false;
+};
+
+/// Reads the pack's balance entry (logged and left empty without one) and finds the owner's
+/// coins panel when the panel has none yet.
+void LoadEntry(Common& common);
 
 /// The panel's objects that its Create fills.
 struct Frame {

@@ -4,7 +4,6 @@
 #include "worldmap/shop/BuyAlienDialog.hpp"
 #include "worldmap/shop/BuyEnergyDialog.hpp"
 #include "worldmap/shop/BuyLifeDialog.hpp"
-#include "worldmap/map/MapHooks.hpp"
 #include "worldmap/map/SelectorsScreen.hpp"
 #include "worldmap/shop/TimedOfferDialogLogic.hpp"
 
@@ -132,29 +131,6 @@ void BuildForLevel() {
 }
 
 void InstallHooks() {
-    auto& map = MapHooks::Get();
-    map.openSpecialOfferDialogInQueue = [](OfferType offer) {
-        auto* s = ShopMap();
-        if (auto* d = s ? s->specialOfferDialogLogic.get() : nullptr) d->OpenSpecialOfferDialog(offer);
-        else engine::Log::Warning("shop: no offer dialog on this screen");
-    };
-    map.showEnergyNeedDialog = [](bool isAutoOpenEvent) {
-        auto* s = ShopMap();
-        if (auto* d = s ? s->_buyEnergyDialog.get() : nullptr) {
-            d->isAutoOpenEvent = isAutoOpenEvent;
-            d->ShowEnergyNeedDialog(nullptr);
-        }
-    };
-    map.openBankDialog = [](std::function<void(bool)> callback, bool isAutoOpen) {
-        auto* s = ShopMap();
-        if (auto* bank = s ? s->_bankDialogModule.get() : nullptr) {
-            bank->OpenBankDialog(std::move(callback), isAutoOpen);
-            return;
-        }
-        engine::Log::Warning("shop: no bank on this screen");
-        if (callback) callback(false);
-    };
-
     auto& level = LevelHooks::Get();
     level.openBankDialog = [](engine::Entity* bankObj, std::function<void(bool)> callback) {
         if (auto* bank = LevelBank(bankObj)) {

@@ -34,9 +34,9 @@ StarterPackLogic& StarterPackLogic::Create(engine::Entity& parent) {
     auto& logic = f.root->AddComponent<StarterPackLogic>();
     OfferPanelParts::Wire(f, OfferPanelParts::Call(logic, &StarterPackLogic::GoToBankClickHandler),
                           OfferPanelParts::Call(logic, &StarterPackLogic::TakeOfferClickHandler));
-    logic.BankBtnObj = f.bankBtn;
-    logic.TakeOfferBtnObj = f.takeOfferBtn;
-    logic.realTimeTimer = f.timer;
+    logic.common.BankBtnObj = f.bankBtn;
+    logic.common.TakeOfferBtnObj = f.takeOfferBtn;
+    logic.common.realTimeTimer = f.timer;
     UiFactory::Picture(*f.root, "CoinsImg", "coin_icon", {80, 80}, {-360, 0});
     auto& coins = UiFactory::Label(*f.root, "CoinsCountLbl", "", 48, {200, 60}, {-230, 0});
     coins.bold = true;
@@ -54,26 +54,22 @@ int StarterPackLogic::WholeHours(double actionTimeSeconds) {
 }
 
 std::string StarterPackLogic::UnlimPackId() const {
-    if (!entry.is_object()) return {};
-    auto it = entry.find("itemPacksId");
-    if (it == entry.end() || !it->is_array() || it->empty() || !(*it)[0].is_string()) return {};
+    if (!common.entry.is_object()) return {};
+    auto it = common.entry.find("itemPacksId");
+    if (it == common.entry.end() || !it->is_array() || it->empty() || !(*it)[0].is_string()) return {};
     return (*it)[0].get<std::string>();
 }
 
 int StarterPackLogic::CoinsAmount() const {
-    if (!entry.is_object()) return 0;
-    auto it = entry.find("coinsAmount");
-    if (it == entry.end() || !it->is_number()) return 0;
+    if (!common.entry.is_object()) return 0;
+    auto it = common.entry.find("coinsAmount");
+    if (it == common.entry.end() || !it->is_number()) return 0;
     const double v = it->get<double>();
     return std::isfinite(v) && v > 0 && v <= kStarterPackMaxCoins ? static_cast<int>(v) : 0;
 }
 
 void StarterPackLogic::InitStarterPackOffer() {
-    const engine::Json* found = BalanceManager::GetCurrentInAppData(packId);
-    entry = found ? *found : engine::Json();
-    if (!found) engine::Log::Warning("offers: no balance entry for pack \"" + packId + "\"");
-    if (!_coinsPanelLogic)
-        _coinsPanelLogic = OfferPanelParts::OwnerCoinsPanel(bankDialogModule.get(), _specialOfferDialogLogic.get());
+    OfferPanelParts::LoadEntry(common);
     SetActualCoinsCount();
 }
 
@@ -92,53 +88,53 @@ void StarterPackLogic::SetActualCoinsCount() {
 }
 
 void StarterPackLogic::SpecialOfferDialogModeSetActive(bool isActive) {
-    OfferPanelParts::SetDialogLook(BankBtnObj.get(), TakeOfferBtnObj.get(), isActive);
+    OfferPanelParts::SetDialogLook(common.BankBtnObj.get(), common.TakeOfferBtnObj.get(), isActive);
 }
 
 void StarterPackLogic::CheckUpdateRealTimeTimer() {
     OfferPanelParts::CheckUpdateCountdown(
-        realTimeTimer.get(), kTimerName, OfferType::StarterPack,
+        common.realTimeTimer.get(), kTimerName, OfferType::StarterPack,
         OfferPanelParts::CallWithCount(*this, &StarterPackLogic::StarterPackRealTimerOnFinishCallback),
         OfferPanelParts::Call(*this, &StarterPackLogic::StarterPackRealTimerOnLastCallCallback));
 }
 
 void StarterPackLogic::StartSpecialOfferRealTimeTimer() {
-    OfferPanelParts::StartCountdown(realTimeTimer.get(), OfferType::StarterPack);
+    OfferPanelParts::StartCountdown(common.realTimeTimer.get(), OfferType::StarterPack);
 }
 
 void StarterPackLogic::InitLastCallRealTimeTimer() {
     OfferPanelParts::InitLastCallCountdown(
-        realTimeTimer.get(), kTimerName,
+        common.realTimeTimer.get(), kTimerName,
         OfferPanelParts::CallWithCount(*this, &StarterPackLogic::StarterPackRealTimerOnFinishCallback));
 }
 
 void StarterPackLogic::StarterPackRealTimerOnLastCallCallback() {
-    OfferPanelParts::LastCallReached(bankDialogModule.get(), _specialOfferDialogLogic.get(),
+    OfferPanelParts::LastCallReached(common.bankDialogModule.get(), common.specialOfferDialogLogic.get(),
                                      OfferType::StarterPackLastCall);
 }
 
 void StarterPackLogic::GoToBankClickHandler() {
-    if (auto* dialog = _specialOfferDialogLogic.get()) dialog->GoToBankDialogClickHandler();
+    if (auto* dialog = common.specialOfferDialogLogic.get()) dialog->GoToBankDialogClickHandler();
 }
 
 void StarterPackLogic::TakeOfferClickHandler() {
-    if (!OfferPanelParts::BeginGrant(isGranting, bankDialogModule.get(), kTimerName)) return;
-    if (!entry.is_object()) InitStarterPackOffer();
+    if (!OfferPanelParts::BeginGrant(common.isGranting, common.bankDialogModule.get(), kTimerName)) return;
+    if (!common.entry.is_object()) InitStarterPackOffer();
     const int coins = CoinsAmount();
-    if (coins > 0) UserDataManager::ChangeCoinsCountInUserData(coins, "Purchase", packId);
-    if (auto* panel = _coinsPanelLogic.get()) panel->InstantUpdateCoinsPanel();
+    if (coins > 0) UserDataManager::ChangeCoinsCountInUserData(coins, "Purchase", common.packId);
+    if (auto* panel = common._coinsPanelLogic.get()) panel->InstantUpdateCoinsPanel();
     const std::string unlim = UnlimPackId();
     if (!unlim.empty()) UserDataManager::SetActiveUnlimEnergyUserData(true, unlim);
     UserDataManager::SetPurchaseStarterPackOffer(OfferType::StarterPack);
     engine::Log::Info("offers: starter pack granted, " + std::to_string(coins) + " coins and " + unlim);
     UserDataManager::SaveUserData();
     StartVisualEffectAddBankItem();
-    OfferPanelParts::EndOffer(realTimeTimer.get(), _coinsPanelLogic.get());
+    OfferPanelParts::EndOffer(common.realTimeTimer.get(), common._coinsPanelLogic.get());
 }
 
 void StarterPackLogic::StartVisualEffectAddBankItem() {
     if (auto* energy = ShopScreenLinks::EnergyPanel()) energy->StartUnlimEnergyMode();
-    OfferPanelParts::ShowGrant(kPackSprite, true, _coinsPanelLogic.get(),
+    OfferPanelParts::ShowGrant(kPackSprite, true, common._coinsPanelLogic.get(),
                                [self = engine::Ref<StarterPackLogic>(this)](engine::Entity* item) {
                                    if (auto* s = self.get()) s->FirstItemCallBackHandler(item);
                                    else if (item) engine::Entity::Destroy(item);
@@ -151,7 +147,7 @@ void StarterPackLogic::FirstItemCallBackHandler(engine::Entity* addItemObj) {
 }
 
 void StarterPackLogic::StartVisualEffectAddEnergyItem() {
-    OfferPanelParts::ShowGrant(kEnergySprite, false, _coinsPanelLogic.get(),
+    OfferPanelParts::ShowGrant(kEnergySprite, false, common._coinsPanelLogic.get(),
                                [self = engine::Ref<StarterPackLogic>(this)](engine::Entity* item) {
                                    if (auto* s = self.get()) s->AddBankItemCallbackHandler(item);
                                    else if (item) engine::Entity::Destroy(item);
@@ -160,7 +156,7 @@ void StarterPackLogic::StartVisualEffectAddEnergyItem() {
 
 void StarterPackLogic::AddBankItemCallbackHandler(engine::Entity* addItemObj) {
     if (addItemObj) engine::Entity::Destroy(addItemObj);
-    isGranting = false;
+    common.isGranting = false;
     OfferPanelParts::HandEnergyToBuyDialog();
-    OfferPanelParts::CloseOwner(bankDialogModule.get(), _specialOfferDialogLogic.get());
+    OfferPanelParts::CloseOwner(common.bankDialogModule.get(), common.specialOfferDialogLogic.get());
 }

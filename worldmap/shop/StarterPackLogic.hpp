@@ -1,5 +1,7 @@
 #pragma once
 
+#include "worldmap/shop/OfferPanelParts.hpp"
+
 #include "engine/Component.hpp"
 #include "engine/Entity.hpp"
 #include "engine/Json.hpp"
@@ -18,24 +20,17 @@ class Text;
 
 /// The starter-pack offer panel (coins and hours of unlimited energy), in the offer dialog or at
 /// the top of the bank; its countdown "StartPackRealTimer" is the offer itself.
-class StarterPackLogic : public engine::Component {
+class StarterPackLogic final : public engine::Component {
 public:
     static inline const std::string kTimerName = "StartPackRealTimer";
     static inline const std::string kPackSprite = "UI/Dialogs/BankDialog/offer_item_coin_pack";
     static inline const std::string kEnergySprite = "UI/Dialogs/ShopItemDialog/shop_item_dlg_one_energy";
     static inline const std::string kHoursKey = "timeFormatHLbl";
 
-    engine::Ref<BankDialogModule> bankDialogModule;
-    engine::Ref<SpecialOfferDialogLogic> _specialOfferDialogLogic;
-    engine::Ref<engine::Entity> BankBtnObj;
-    engine::Ref<engine::Entity> TakeOfferBtnObj;
-    engine::Ref<RealTimeTimer> realTimeTimer;
-    std::string packId = "starterPack";
-    engine::Json entry;
-    engine::Ref<CoinsPanelLogic> _coinsPanelLogic;
+    OfferPanelParts::Common common{"starterPack"};
+
     engine::Ref<engine::Text> CoinsCountLbl;
     engine::Ref<engine::Entity> UnlimEnergyCountLbl;
-    bool isGranting = false;
 
     /// Builds the panel (hidden) under `parent`.
     static StarterPackLogic& Create(engine::Entity& parent);

@@ -50,11 +50,11 @@ SpecialOfferDialogLogic& SpecialOfferDialogLogic::Create(engine::Entity& parent,
         if (auto* d = self.get()) d->CloseSpecialOfferDialogClickHandler();
     });
     auto& starter = StarterPackLogic::Create(panel);
-    starter._specialOfferDialogLogic = &dlg;
+    starter.common.specialOfferDialogLogic = &dlg;
     starter.entity().transform().localPosition = {0, -40, 0};
     dlg.starterPackLogic = &starter;
     auto& noAds = NoAdsOfferLogic::Create(panel);
-    noAds._specialOfferDialogLogic = &dlg;
+    noAds.common.specialOfferDialogLogic = &dlg;
     noAds.entity().transform().localPosition = {0, -40, 0};
     dlg.noAdsOfferLogic = &noAds;
     root.SetActive(false);
@@ -135,7 +135,7 @@ void OfferDialogShowPanel(Panel* shown, engine::Entity* hidden, bool lastCall, v
         return;
     }
     shown->CheckUpdateRealTimeTimer();
-    if (auto* t = shown->realTimeTimer.get(); t && !t->isActive) shown->StartSpecialOfferRealTimeTimer();
+    if (auto* t = shown->common.realTimeTimer.get(); t && !t->isActive) shown->StartSpecialOfferRealTimeTimer();
 }
 
 } // namespace
@@ -164,8 +164,9 @@ void SpecialOfferDialogLogic::CloseSpecialOfferDialogClickHandler() {
     if (!entity().isActive()) return;
     if (_state == OfferType::StarterPackLastCall || _state == OfferType::NoAdsLastCall) {
         RealTimeTimer* timer = nullptr;
-        if (_state == OfferType::StarterPackLastCall && starterPackLogic) timer = starterPackLogic->realTimeTimer.get();
-        if (_state == OfferType::NoAdsLastCall && noAdsOfferLogic) timer = noAdsOfferLogic->realTimeTimer.get();
+        if (_state == OfferType::StarterPackLastCall && starterPackLogic)
+            timer = starterPackLogic->common.realTimeTimer.get();
+        if (_state == OfferType::NoAdsLastCall && noAdsOfferLogic) timer = noAdsOfferLogic->common.realTimeTimer.get();
         if (timer) timer->StopTimer();
         if (auto* coins = _coinsPanelLogic.get()) coins->HideSaleSticker();
     } else {

@@ -18,7 +18,7 @@ class Button;
 
 /// The queued dialog of the map that shows a timed offer: the starter pack or the no-ads offer,
 /// with its countdown; in the last call it shows the panel's own take-offer elements.
-class SpecialOfferDialogLogic : public engine::Component {
+class SpecialOfferDialogLogic final : public engine::Component {
 public:
     struct DialogParam {
         OfferType _state = OfferType::None;

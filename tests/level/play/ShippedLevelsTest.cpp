@@ -188,29 +188,62 @@ TEST(ShippedLevels, NoLevelIsANearCopyOfAnother) {
         }
 }
 
-// Every chest spends its stars and keys, so the levels before each chest must hold all that the
-// chests so far ask for, counting only the stars that the auto-player below is sure to earn.
-TEST(ShippedLevels, KeysAndStarsBeforeEachChestPayForEveryChestSoFar) {
+// Every chest spends its stars and keys, so the levels before a chest must hold what it asks
+// for. A row counts either all the chests so far from level 1 on, or one chest from the levels
+// after the chest before it; and the stars either as the auto-player below is sure to earn
+// them, or three where a level's coins reach the third threshold, or three in every level.
+TEST(ShippedLevels, TheLevelsBeforeEachChestCarryItsStarsAndKeys) {
     BalanceManager::LoadBalance();
     const Json& costs = BalanceManager::GetChestBalance();
     ASSERT_TRUE(costs.is_array());
     ASSERT_GE(costs.size(), static_cast<std::size_t>(WorldTables::kChestCount));
-    int needStars = 0, needKeys = 0;
-    for (int chest = 0; chest < WorldTables::kChestCount; ++chest) {
-        SCOPED_TRACE("chest " + std::to_string(chest + 1));
-        needStars += SaveJson::Int32(costs[static_cast<std::size_t>(chest)]["stars"]);
-        needKeys += SaveJson::Int32(costs[static_cast<std::size_t>(chest)]["keys"]);
-        const int button = WorldTables::chestButtons()[static_cast<std::size_t>(chest)];
-        int stars = 0, keys = 0;
-        for (int level = 1; level <= WorldTables::kMaxLevelIndex && WorldTables::ButtonByLevel(level) < button;
-             ++level) {
-            const Json head = ShippedLevelsLoad(level);
-            stars += ShippedLevelsSureStars(level, head);
-            keys += ShippedLevelsKeys(head);
+    const auto& chests = WorldTables::chestButtons();
+    enum class Stars { Sure, WhereTheCoinsReach, Three };
+    const struct {
+        const char* what;
+        int firstChest, lastChest;
+        bool sinceChestBefore;
+        Stars stars;
+    } cases[] = {
+        {"every chest so far, sure stars", 0, WorldTables::kChestCount - 1, false, Stars::Sure},
+        {"the first three chests so far, stars the coins reach", 0, 2, false, Stars::WhereTheCoinsReach},
+        {"the second chest alone, from the levels after the first", 1, 1, true, Stars::Three},
+    };
+    for (const auto& c : cases)
+        for (int chest = c.firstChest; chest <= c.lastChest; ++chest) {
+            SCOPED_TRACE(std::string(c.what) + ": chest " + std::to_string(chest + 1));
+            int needStars = 0, needKeys = 0;
+            for (int paid = c.sinceChestBefore ? chest : 0; paid <= chest; ++paid) {
+                needStars += SaveJson::Int32(costs[static_cast<std::size_t>(paid)]["stars"]);
+                needKeys += SaveJson::Int32(costs[static_cast<std::size_t>(paid)]["keys"]);
+            }
+            const int fromButton = c.sinceChestBefore && chest > 0 ? chests[static_cast<std::size_t>(chest - 1)] : 0;
+            const int toButton = chests[static_cast<std::size_t>(chest)];
+            int stars = 0, keys = 0, levels = 0;
+            for (int level = 1; level <= WorldTables::kMaxLevelIndex; ++level) {
+                const int button = WorldTables::ButtonByLevel(level);
+                if (button <= fromButton || button >= toButton) continue;
+                const Json head = ShippedLevelsLoad(level);
+                ASSERT_TRUE(head.is_object()) << "level " << level;
+                ++levels;
+                switch (c.stars) {
+                    case Stars::Sure: stars += ShippedLevelsSureStars(level, head); break;
+                    case Stars::WhereTheCoinsReach:
+                        if (SaveJson::Int32(head["tasks"]["task_3"]) <= SaveJson::Int32(head["coins_in_level"]))
+                            stars += 3;
+                        break;
+                    case Stars::Three: stars += 3; break;
+                }
+                keys += ShippedLevelsKeys(head);
+            }
+            // Between two chests every button is a level.
+            if (c.sinceChestBefore) {
+                EXPECT_EQ(levels, toButton - fromButton - 1);
+            }
+            EXPECT_GE(stars, needStars);
+            EXPECT_GE(keys, needKeys);
         }
-        EXPECT_GE(stars, needStars);
-        EXPECT_GE(keys, needKeys);
-    }
+    EXPECT_EQ(WorldTables::LevelByButton(chests[1] - 1), 21);
 }
 
 // Each world has its own look: one border set for all its levels (a checkpoint level draws its

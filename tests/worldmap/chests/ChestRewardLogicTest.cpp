@@ -41,8 +41,7 @@ protected:
         UserDataManager::SetChestRewardState(0, saved);
         UserDataManager::UserData["score"]["starsCount"] = stars;
         UserDataManager::UserData["score"]["keysCount"] = keys;
-        MapHooks::Get().createDropItemHook = [this](SelectorsScreen&, DropType type, engine::Vec3,
-                                                    MoveItemManager::DropDirection, int order) {
+        createDropItem = [this](DropType type, engine::Vec3, MoveItemManager::DropDirection, int order) {
             drops.push_back({type, clock, order});
         };
         screen = &BuildMap("");

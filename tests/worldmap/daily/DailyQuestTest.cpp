@@ -7,7 +7,6 @@
 #include "worldmap/daily/DailyQuestGiftProgress.hpp"
 #include "worldmap/daily/DailyQuestTaskItemLogic.hpp"
 #include "worldmap/daily/DailyQuestManager.hpp"
-#include "worldmap/daily/DailySystemsHooks.hpp"
 
 #include "core/data/RealTimeTimer.hpp"
 #include "core/hud/UserSkinManager.hpp"
@@ -48,7 +47,7 @@ protected:
         // Noon of a day, so that midnight is 12 hours away.
         now = (kNow + Utils::referenceTimeSpan) / Utils::TicksPerDay * Utils::TicksPerDay + Utils::TicksPerDay / 2;
         Utils::SetTimeSource([this] { return now; });
-        DailySystemsHooks::Install();
+        DailyQuestManager::InstallLevelHook();
         MakeManager();
     }
     DailyQuestManager& MakeManager() {
@@ -150,8 +149,8 @@ TEST_F(DailyQuestFixture, ResultDialogAndAlienTilesReportThroughTheLevelHook) {
     ASSERT_TRUE(LevelHooks::Get().dailyQuestCompleteGoal);
     LevelHooks::Get().dailyQuestCompleteGoal(DailyQuestTestTask::CompleteLevel, 1, 7);
     EXPECT_EQ(TaskState(0), "NeedView");
-    EXPECT_EQ(MapHooks::Get().dailyQuestCompletedLevels(), std::vector<int>{7});
-    MapHooks::Get().clearDailyQuestCompletedLevels();
+    EXPECT_EQ(mgr->completeTaskActivity, std::vector<int>{7});
+    mgr->ClearCompletedTaskLevels();
     EXPECT_TRUE(mgr->completeTaskActivity.empty());
 }
 

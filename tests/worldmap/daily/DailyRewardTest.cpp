@@ -6,7 +6,7 @@
 #include "worldmap/daily/DailyRewardDialog.hpp"
 #include "worldmap/daily/DailyRewardItemLogic.hpp"
 #include "worldmap/daily/DailyRewardManager.hpp"
-#include "worldmap/daily/DailySystemsHooks.hpp"
+#include "worldmap/daily/DailyQuestManager.hpp"
 
 #include "core/save/SaveJson.hpp"
 #include "core/save/TutorialStageTable.hpp"
@@ -48,7 +48,7 @@ protected:
         engine::Entity::Create("StatisticsManager").AddComponent<StatisticsManager>();
         LocalizationManager::LoadLocKitResource();
         ads.Install();
-        DailySystemsHooks::Install();
+        DailyQuestManager::InstallLevelHook();
         mgr = &engine::Entity::Create("DailyRewardManager").AddComponent<DailyRewardManager>();
         Frames(1);
     }

@@ -22,8 +22,7 @@ class CharacterFixture : public MapFixture {
 protected:
     CharacterOnSelectorLogic& Character(int furthestBtn = 8) {
         Progress(furthestBtn);
-        MapHooks::Get().createDropItemHook = [this](SelectorsScreen&, DropType type, engine::Vec3,
-                                                    MoveItemManager::DropDirection dir, int order) {
+        createDropItem = [this](DropType type, engine::Vec3, MoveItemManager::DropDirection dir, int order) {
             gifts.push_back(type);
             EXPECT_EQ(dir, MoveItemManager::DropDirection::Random);
             EXPECT_EQ(order, 7);

@@ -3,7 +3,6 @@
 #include "worldmap/map/LevelBtnStarPanelLogic.hpp"
 #include "worldmap/map/LevelPathLogic.hpp"
 #include "worldmap/map/SelectorStarPanelLogic.hpp"
-#include "worldmap/map/MapHooks.hpp"
 
 #include "engine/anim/Animator.hpp"
 #include "engine/ui/Text.hpp"
@@ -91,7 +90,7 @@ TEST_F(MapFixture, AnOpenLevelWithoutAFileDoesNotStart) {
     Progress(WorldTables::ButtonByLevel(40));
     UserDataManager::UserData["game"] = {{"currentLevelIndex", 4}};
     // Every map level ships a file: level 40's is taken away here.
-    MapHooks::Get().levelFileExists = [](int level) { return level != 40; };
+    levelFileExists = [](int level) { return level != 40; };
     auto& s = BuildMap();
     s._selectorCntLogic->activeSelector = WorldTables::Selectors::sel_04;
     Button(s, 40).PlayLvlBtnClick(); // open, but without its level file
@@ -122,7 +121,7 @@ TEST_F(MapFixture, OnlyAPlayableLevelWithAFileStarts) {
     EXPECT_TRUE(UserDataManager::UserData["game"].is_null());
     EXPECT_EQ(UserDataManager::GetSelectorsUserData()["activeSelector"], "sel_02");
 
-    MapHooks::Get().levelFileExists = [](int) { return true; };
+    levelFileExists = [](int) { return true; };
     Button(s, 13).PlayLvlBtnClick();
     EXPECT_EQ(started.size(), 2u);
 }
@@ -133,7 +132,7 @@ TEST_F(MapFixture, StarsWonFlyInOnceAndTheCounterNeverPassesTheBalance) {
     SetStars(2, SS::CollectInLevel, SS::CollectOnSelector, SS::NotCollect);
     UserDataManager::UserData["score"]["starsCount"] = 10;
     int goals = 0;
-    MapHooks::Get().dailyQuestCompleteGoal = [&](DailyQuestManagerEnums::TaskType t, int, int level) {
+    dailyQuestCompleteGoal = [&](DailyQuestManagerEnums::TaskType t, int, int level) {
         if (t == DailyQuestManagerEnums::TaskType::CollectStar && level == 3) ++goals;
     };
     auto& s = BuildMap();

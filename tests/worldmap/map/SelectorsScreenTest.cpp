@@ -2,8 +2,6 @@
 
 #include "worldmap/daily/DailyQuestManager.hpp"
 #include "worldmap/daily/DailyRewardManager.hpp"
-#include "worldmap/daily/DailySystemsHooks.hpp"
-#include "worldmap/map/MapHooks.hpp"
 
 #include "core/hud/AddItemCntLogic.hpp"
 #include "core/dialogs/CommonDialog.hpp"
@@ -103,7 +101,7 @@ TEST_F(MapFixture, DailyButtonsComeInAfterButtonsSixAndSeven) {
         // A button shows only while its system has a day running, which the map starts.
         engine::Entity::Create("DailyQuestManager").AddComponent<DailyQuestManager>();
         engine::Entity::Create("DailyRewardManager").AddComponent<DailyRewardManager>();
-        DailySystemsHooks::Install();
+        DailyQuestManager::InstallLevelHook();
         Progress(c.furthest);
         auto& s = BuildMap();
         EXPECT_EQ(s.DailyQuestBtnObj->isActive(), c.quest) << c.furthest;
@@ -215,7 +213,7 @@ TEST_F(MapFixture, StarFlightToAChestSpendsByWeight) {
         Progress(14);
         auto& s = BuildMap();
         int opened = 0;
-        MapHooks::Get().openActiveChestHook = [&](SelBtnObj&) { ++opened; };
+        openActiveChest = [&](SelBtnObj&) { ++opened; };
         SelBtnObj* chest = s._selectorCntLogic->GetSelBtnObjByIndex(23);
         ASSERT_NE(chest, nullptr);
         s.StartFlyStarOnButton(c.stars, *chest);
@@ -224,7 +222,7 @@ TEST_F(MapFixture, StarFlightToAChestSpendsByWeight) {
         EXPECT_EQ(opened, 0) << c.stars;
         RunFor(0.2f);
         EXPECT_EQ(opened, 1) << c.stars;
-        MapHooks::Get().openActiveChestHook = {};
+        openActiveChest = {};
     }
 }
 

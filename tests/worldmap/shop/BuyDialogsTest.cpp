@@ -193,7 +193,7 @@ TEST_F(BuyDialogs, AnAdClosedEarlyGivesNothingAndLeavesTheDialogOpen) {
 }
 
 TEST_F(BuyDialogs, AnAutomaticOpeningIsReportedOnceAndTheNextOpeningIsANormalOne) {
-    MapHooks::Get().showEnergyNeedDialog(true);
+    map->ShowEnergyNeedDialog(true);
     RunFor(0.3f, kShopStep);
     Energy().CloseDialogBtnClickHandler();
     RunFor(0.5f, kShopStep);

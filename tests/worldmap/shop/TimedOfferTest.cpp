@@ -4,6 +4,8 @@
 #include "core/hud/EnergyPanelLogic.hpp"
 #include "core/texts/SetLocalizationText.hpp"
 
+#include "engine/ui/Text.hpp"
+
 #include <string>
 
 using shoptest::ShopFixture;
@@ -44,8 +46,8 @@ TEST_F(TimedOffer, AFreshSaveBackFromALevelShowsTheStarterPackAndItsCountdownSta
     EXPECT_EQ(Offer()._state, OfferType::StarterPack);
     EXPECT_TRUE(Shown(&Offer().starterPackLogic->entity()));
     EXPECT_FALSE(Shown(&Offer().noAdsOfferLogic->entity()));
-    EXPECT_TRUE(Shown(Offer().starterPackLogic->BankBtnObj.get())) << "the dialog look";
-    EXPECT_FALSE(Shown(Offer().starterPackLogic->TakeOfferBtnObj.get()));
+    EXPECT_TRUE(Shown(Offer().starterPackLogic->common.BankBtnObj.get())) << "the dialog look";
+    EXPECT_FALSE(Shown(Offer().starterPackLogic->common.TakeOfferBtnObj.get()));
     EXPECT_EQ(LastOffer(), "StarterPack");
     EXPECT_EQ(UserDataManager::UserData["offers"]["lastActivate"]["lastOfferStartTime"].get<std::int64_t>(),
               Utils::GetCorrectTime());
@@ -76,8 +78,8 @@ TEST_F(TimedOffer, TheCountdownReachingTheLastCallTurnsTheDialogToItsTakeOfferLo
     ASSERT_EQ(Offer()._state, OfferType::StarterPack);
     RunFor(3.f, kShopStep);
     EXPECT_EQ(Offer()._state, OfferType::StarterPackLastCall);
-    EXPECT_TRUE(Shown(Offer().starterPackLogic->TakeOfferBtnObj.get()));
-    EXPECT_FALSE(Shown(Offer().starterPackLogic->BankBtnObj.get()));
+    EXPECT_TRUE(Shown(Offer().starterPackLogic->common.TakeOfferBtnObj.get()));
+    EXPECT_FALSE(Shown(Offer().starterPackLogic->common.BankBtnObj.get()));
     EXPECT_TRUE(Saved("StartPackRealTimer"));
 }
 
@@ -86,7 +88,7 @@ TEST_F(TimedOffer, DuringALastCallEveryReturnQueuesTheDialogAndClosingItEndsTheO
     ArriveFromALevel();
     ASSERT_TRUE(Offer().isOpen());
     EXPECT_EQ(Offer()._state, OfferType::NoAdsLastCall);
-    EXPECT_TRUE(Shown(Offer().noAdsOfferLogic->TakeOfferBtnObj.get()));
+    EXPECT_TRUE(Shown(Offer().noAdsOfferLogic->common.TakeOfferBtnObj.get()));
     map->_coinsPanelLogic->ShowSaleSticker();
     ASSERT_TRUE(Click("CloseOfferBtn"));
     EXPECT_FALSE(Saved("NoAdsRealTimer"));
@@ -217,4 +219,16 @@ TEST_F(TimedOffer, TheNextOfferComesOnlyOnceItsWaitHasStrictlyPassed) {
         EXPECT_EQ(Offer()._state, c.shown ? OfferType::NoAds : OfferType::None);
         EXPECT_EQ(Saved("NoAdsRealTimer"), c.shown);
     }
+}
+
+TEST_F(TimedOffer, ACountdownUnderAnHourShowsTheTableTimeFormat) {
+    SaveCountdown("StartPackRealTimer", 1200);
+    ArriveFromALevel();
+    ASSERT_TRUE(Offer().isOpen());
+    RealTimeTimer* timer = Offer().starterPackLogic->common.realTimeTimer.get();
+    ASSERT_NE(timer, nullptr);
+    ASSERT_NE(timer->entity().GetComponent<SetLocalizationText>(), nullptr);
+    const std::string shown = timer->entity().GetComponent<engine::Text>()->text;
+    EXPECT_EQ(shown.substr(0, 6), "00:19:") << shown;
+    EXPECT_EQ(shown.size(), 8u) << shown;
 }

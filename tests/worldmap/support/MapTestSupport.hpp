@@ -10,7 +10,6 @@
 #include "core/startup/CoreHooks.hpp"
 #include "core/data/TutorialFlags.hpp"
 #include "worldmap/map/LevelBtnLogic.hpp"
-#include "worldmap/map/MapHooks.hpp"
 #include "worldmap/map/SelBtnObj.hpp"
 #include "worldmap/map/SelectorCntLogic.hpp"
 #include "worldmap/map/SelectorPageLayout.hpp"
@@ -21,10 +20,35 @@
 #include "engine/Input.hpp"
 #include "engine/Log.hpp"
 
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace maptest {
+
+class MapFixture;
+
+/// The map screen as the game builds it, with the hand-overs a map test watches: the level
+/// start, the timed offer, the buy-energy dialog and the notification request are recorded
+/// instead of opened (unless the fixture wants them real), and the level files, the daily goal
+/// reports, the chest opening and the dropped items go to the fixture when it sets an answer.
+class RecordingScreen final : public SelectorsScreen {
+public:
+    explicit RecordingScreen(MapFixture& fixture) : fixture_(fixture) {}
+
+    bool LevelFileExists(int levelIndex) const override;
+    void OpenLevelStartDialog(int passthroughIndex, bool isRestartLevel) override;
+    void OpenSpecialOfferDialogInQueue(OfferType offer) override;
+    void ShowEnergyNeedDialog(bool isAutoOpenEvent) override;
+    void ShowRequestNotification() override;
+    void DailyQuestCompleteGoal(DailyQuestManagerEnums::TaskType type, int amount, int levelIndex) override;
+    void OpenActiveChest(SelBtnObj& chest) override;
+    void CreateDropItem(MoveItemManager::DropItemType type, engine::Vec3 pos, MoveItemManager::DropDirection direction,
+                        int order) override;
+
+private:
+    MapFixture& fixture_;
+};
 
 /// A loaded default save, the balance, a dialog queue, a fixed clock and recording hooks; the
 /// map scene is built on demand.
@@ -58,27 +82,17 @@ protected:
         UserDataManager::isLoaded = true;
         BalanceManager::LoadBalance();
         SelectorPageLayout::Reload();
-        MapHooks::Get().levelFileExists = {};
         TutorialFlags::isTutorialActive = false;
-        MapHooks::ResetToDefaults();
-        MapHooks::Get().levelStartDialogHook = [this](int level, bool restart) { started.push_back({level, restart}); };
         CoreHooks::Get().startTutorialStage = [this](int stage, bool) {
             calls.push_back("stage" + std::to_string(stage));
             return false;
         };
-        MapHooks::Get().openSpecialOfferDialogInQueue = [this](OfferType o) {
-            calls.push_back("offer" + OfferTypeEnums::OfferTypeNames.Name(o));
-        };
-        MapHooks::Get().showEnergyNeedDialog = [this](bool) { calls.push_back("buyEnergy"); };
-        MapHooks::Get().showRequestNotification = [this] { calls.push_back("notification"); };
         engine::Entity::Create("DialogManager").AddComponent<DialogManager>();
     }
     void TearDown() override {
         EngineFixture::TearDown();
         engine::Log::SetMinLevel(engine::Log::Level::Info);
         Utils::SetTimeSource({});
-        MapHooks::ResetToDefaults();
-        MapHooks::Get().levelFileExists = {};
         TutorialFlags::isTutorialActive = false;
         UserDataManager::UserData = engine::Json::object();
         UserDataManager::isLoaded = false;
@@ -111,7 +125,8 @@ protected:
             auto& fade = engine::Entity::Create("FadeManager").AddComponent<FadeManager>();
             fade.prevSceneId = prevScene;
         }
-        WorldMapScene::Build();
+        WorldMapScene::BuildWithScreen(
+            [this](engine::Entity& cam) -> SelectorsScreen& { return cam.AddComponent<RecordingScreen>(*this); });
         Frames(1);
         auto* s = Utils::GetScreenController<SelectorsScreen>(ScreenNames::kSelectorScreenTag);
         EXPECT_NE(s, nullptr);
@@ -119,8 +134,50 @@ protected:
     }
     SelectorCntLogic& Container(SelectorsScreen& s) { return *s._selectorCntLogic; }
 
+    friend class RecordingScreen;
+
     std::vector<std::pair<int, bool>> started;
     std::vector<std::string> calls;
+    /// The level start, the timed offer and the buy-energy dialog open for real, as in the game.
+    bool realDialogs = false;
+    /// Answers the map's questions and takes its reports when set; the game's own otherwise.
+    std::function<bool(int level)> levelFileExists;
+    std::function<void(DailyQuestManagerEnums::TaskType type, int amount, int level)> dailyQuestCompleteGoal;
+    std::function<void(SelBtnObj& chest)> openActiveChest;
+    std::function<void(MoveItemManager::DropItemType type, engine::Vec3 pos, MoveItemManager::DropDirection direction,
+                       int order)>
+        createDropItem;
 };
+
+inline bool RecordingScreen::LevelFileExists(int levelIndex) const {
+    return fixture_.levelFileExists ? fixture_.levelFileExists(levelIndex)
+                                    : SelectorsScreen::LevelFileExists(levelIndex);
+}
+inline void RecordingScreen::OpenLevelStartDialog(int passthroughIndex, bool isRestartLevel) {
+    if (fixture_.realDialogs) SelectorsScreen::OpenLevelStartDialog(passthroughIndex, isRestartLevel);
+    else fixture_.started.push_back({passthroughIndex, isRestartLevel});
+}
+inline void RecordingScreen::OpenSpecialOfferDialogInQueue(OfferType offer) {
+    if (fixture_.realDialogs) SelectorsScreen::OpenSpecialOfferDialogInQueue(offer);
+    else fixture_.calls.push_back("offer" + OfferTypeEnums::OfferTypeNames.Name(offer));
+}
+inline void RecordingScreen::ShowEnergyNeedDialog(bool isAutoOpenEvent) {
+    if (fixture_.realDialogs) SelectorsScreen::ShowEnergyNeedDialog(isAutoOpenEvent);
+    else fixture_.calls.push_back("buyEnergy");
+}
+inline void RecordingScreen::ShowRequestNotification() { fixture_.calls.push_back("notification"); }
+inline void RecordingScreen::DailyQuestCompleteGoal(DailyQuestManagerEnums::TaskType type, int amount, int levelIndex) {
+    if (fixture_.dailyQuestCompleteGoal) fixture_.dailyQuestCompleteGoal(type, amount, levelIndex);
+    else SelectorsScreen::DailyQuestCompleteGoal(type, amount, levelIndex);
+}
+inline void RecordingScreen::OpenActiveChest(SelBtnObj& chest) {
+    if (fixture_.openActiveChest) fixture_.openActiveChest(chest);
+    else SelectorsScreen::OpenActiveChest(chest);
+}
+inline void RecordingScreen::CreateDropItem(MoveItemManager::DropItemType type, engine::Vec3 pos,
+                                            MoveItemManager::DropDirection direction, int order) {
+    if (fixture_.createDropItem) fixture_.createDropItem(type, pos, direction, order);
+    else SelectorsScreen::CreateDropItem(type, pos, direction, order);
+}
 
 } // namespace maptest

@@ -35,6 +35,7 @@ protected:
 
     void SetUp() override {
         MapFixture::SetUp();
+        realDialogs = true;
         now = kNow;
         Utils::SetTimeSource([this] { return now + Utils::referenceTimeSpan; });
         UserDataManager::UserData["realTimer"] = engine::Json::array();
