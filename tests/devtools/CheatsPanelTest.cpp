@@ -111,12 +111,12 @@ TEST_F(CheatsPanelTest, EachScreenShowsOnlyItsOwnGroup) {
         SCOPED_TRACE(c.scene);
         GoTo(c.scene);
         auto& panel = OpenPanel();
-        EXPECT_EQ(panel.entity().GetComponent<CommonDialog>()->state, CommonDialog::DialogState::Open);
+        EXPECT_EQ(panel.entity().GetComponent<CommonDialog>()->state(), CommonDialog::DialogState::Open);
         for (auto* group : {panel.MainScreenBtn.get(), panel.SelectorScreenBtn.get(), panel.GameScreenBtn.get()})
             EXPECT_EQ(group->isActive(), group->name() == c.shown) << group->name();
         panel.CloseCheatDialog();
         Frames(30);
-        EXPECT_EQ(panel.entity().GetComponent<CommonDialog>()->state, CommonDialog::DialogState::Close);
+        EXPECT_EQ(panel.entity().GetComponent<CommonDialog>()->state(), CommonDialog::DialogState::Close);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "tests/worldmap/support/MapTestSupport.hpp"
 
+#include "worldmap/chests/ChestRewardLogic.hpp"
 #include "worldmap/daily/DailyQuestManager.hpp"
 #include "worldmap/daily/DailyRewardManager.hpp"
 
@@ -7,6 +8,8 @@
 #include "core/dialogs/CommonDialog.hpp"
 #include "core/dialogs/InfoDialog.hpp"
 #include "core/dialogs/SceneLockUiDialog.hpp"
+#include "core/texts/LocalizationManager.hpp"
+#include "core/texts/SetLocalizationText.hpp"
 #include "core/data/TutorialFlags.hpp"
 #include "core/save/TutorialStageTable.hpp"
 #include "core/save/TutorialStages.hpp"
@@ -130,24 +133,77 @@ TEST_F(MapFixture, AFoundKeyCountsWhicheverLevelWasStartedLast) {
     EXPECT_EQ(Keys(), 1);
 }
 
-TEST_F(MapFixture, AKeyWithNoChestToTakeItStillCountsAndFliesToTheInventory) {
+TEST_F(MapFixture, AKeyWhoseChestIsReadyWaitsAndCountsOnALaterArrival) {
     Progress(14);
     Played(7);
-    for (int chest : {1, 2, 3})
-        UserDataManager::SetChestRewardState(chest, ChestRewardLogicEnums::ChestState::NeedOpen);
+    UserDataManager::SetChestRewardState(1, ChestRewardLogicEnums::ChestState::NeedOpen);
     UserDataManager::GetLevelKeysData(7) = {{"key_1", "CollectInLevel"}};
     UserDataManager::UserData["score"]["keysCount"] = 2;
     auto& s = BuildMap("game");
     s.FadeIn();
+    EXPECT_EQ(Keys(), 2) << "a ready chest takes no key";
+    EXPECT_EQ(UserDataManager::GetLevelKeysData(7)["key_1"], "CollectInLevel");
+    EXPECT_EQ(std::count(s.arrivalLog.begin(), s.arrivalLog.end(), "KeyFlight"), 0);
+    EXPECT_FALSE(s._sceneLockUiDialog->entity().isActive());
+
+    // The chest opens; a later arrival after another level credits the key that waited, which
+    // a look at the level started last alone would never do again.
+    UserDataManager::SetChestRewardState(1, ChestRewardLogicEnums::ChestState::Open);
+    Progress(24);
+    Played(22);
+    engine::World::Get().Clear();
+    engine::Entity::Create("DialogManager").AddComponent<DialogManager>();
+    auto& again = BuildMap("game");
+    again.FadeIn();
+    EXPECT_EQ(Keys(), 3);
+    EXPECT_EQ(UserDataManager::GetLevelKeysData(7)["key_1"], "CollectOnSellector");
+    RunFor(6.f);
+    EXPECT_FALSE(again._sceneLockUiDialog->entity().isActive());
+}
+
+TEST_F(MapFixture, AKeyWithNoChestLeftToTakeItCountsAndFliesToTheInventory) {
+    Progress(14);
+    Played(7);
+    UserDataManager::GetLevelKeysData(7) = {{"key_1", "CollectInLevel"}};
+    UserDataManager::UserData["score"]["keysCount"] = 2;
+    auto& s = BuildMap("game");
+    // Every chest on the map counts as opened: none is left to take the key.
+    for (auto& ref : Container(s).activeSelBtnObjList)
+        if (SelBtnObj* slot = ref.get(); slot && slot->IsChestSlot()) slot->_selBtnObjState = Utils::LevelState::Complete;
+    s.FadeIn();
     EXPECT_EQ(Keys(), 3);
     EXPECT_EQ(UserDataManager::GetLevelKeysData(7)["key_1"], "CollectOnSellector");
     EXPECT_FALSE(s.curData._nextChestRewardLogic);
-    auto* icon = s._addItemCntLogic->addItemAnimObj.get();
-    ASSERT_NE(icon, nullptr);
+    ASSERT_NE(s._addItemCntLogic->addItemAnimObj.get(), nullptr);
     EXPECT_TRUE(s._sceneLockUiDialog->entity().isActive());
     RunFor(6.f);
     EXPECT_FALSE(s._sceneLockUiDialog->entity().isActive());
-    EXPECT_EQ(UserDataManager::GetChestRewardState(1), ChestRewardLogicEnums::ChestState::NeedOpen);
+}
+
+TEST_F(MapFixture, TheChestBubbleHidesWhileTheKeyFliesAndComesBackWithTheNewCount) {
+    Progress(14);
+    Played(17);
+    UserDataManager::SetChestRewardState(1, ChestRewardLogicEnums::ChestState::Close);
+    const int need = Utils::GetKeyRequirement(Utils::Chests::Chest_02).first;
+    UserDataManager::GetLevelKeysData(17) = {{"key_1", "CollectInLevel"}};
+    UserDataManager::UserData["score"]["keysCount"] = need - 1;
+    LocalizationManager::LoadLocKitResource();
+    auto& s = BuildMap("game");
+    RunFor(1.f); // the reached chest's bubble is up
+    s.FadeIn();
+    ASSERT_TRUE(s.curData._nextChestRewardLogic);
+    ChestRewardLogic* chest = s.curData._nextChestRewardLogic->_chestRewardLogic.get();
+    ASSERT_NE(chest, nullptr);
+    CommonDialog* bubble = chest->taskBubbleCommonDialog.get();
+    ASSERT_NE(bubble, nullptr);
+    EXPECT_EQ(bubble->state(), CommonDialog::DialogState::Hide) << "hidden as the key leaves";
+    RunFor(0.5f);
+    EXPECT_FALSE(bubble->entity().isActive()) << "still flying";
+    RunFor(6.f);
+    EXPECT_TRUE(bubble->entity().isActive()) << "shown again on landing";
+    EXPECT_NE(bubble->state(), CommonDialog::DialogState::Close);
+    const std::string count = std::to_string(need) + "/" + std::to_string(need);
+    EXPECT_EQ(chest->keyGoalLbl->shownText(), count);
 }
 
 TEST_F(MapFixture, AKeyBeyondTheChestRequirementMakesTheChestReady) {
@@ -188,7 +244,7 @@ TEST_F(MapFixture, TheInputBlockerGoesWhenFreedWhileStillFadingIn) {
     RunFor(1.f);
     s.LockInput();
     Frames(1);
-    ASSERT_EQ(s._sceneLockUiDialog->_commonDialog->state, CommonDialog::DialogState::Show);
+    ASSERT_EQ(s._sceneLockUiDialog->_commonDialog->state(), CommonDialog::DialogState::Show);
     s.UnlockInput();
     RunFor(1.f);
     EXPECT_FALSE(s._sceneLockUiDialog->entity().isActive());
