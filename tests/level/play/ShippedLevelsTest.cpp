@@ -268,6 +268,8 @@ TEST(ShippedLevels, KeysLieInTheOpenSpaceLevelsClearOfTheCoinsAndPlanets) {
             for (const auto& item : row.value("additional", Json::array())) {
                 const std::string tag = item.value("tag", "");
                 if (tag == FieldTags::kKey) {
+                    // The field builds no items on the start, home and checkpoint planets' rows.
+                    EXPECT_FALSE(Utils::IsExcludePlanetTag(row.value("tag", ""))) << "a key that is never built";
                     keys.push_back({static_cast<float>(ShippedLevelsAt(item, "x")),
                                     rowY + static_cast<float>(ShippedLevelsAt(item, "y"))});
                 } else if (tag == FieldTags::kCoinsLine) {

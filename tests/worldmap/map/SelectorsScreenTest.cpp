@@ -169,7 +169,8 @@ TEST_F(MapFixture, AKeyWithNoChestLeftToTakeItCountsAndFliesToTheInventory) {
     auto& s = BuildMap("game");
     // Every chest on the map counts as opened: none is left to take the key.
     for (auto& ref : Container(s).activeSelBtnObjList)
-        if (SelBtnObj* slot = ref.get(); slot && slot->IsChestSlot()) slot->_selBtnObjState = Utils::LevelState::Complete;
+        if (SelBtnObj* slot = ref.get(); slot && slot->IsChestSlot())
+            slot->_selBtnObjState = Utils::LevelState::Complete;
     s.FadeIn();
     EXPECT_EQ(Keys(), 3);
     EXPECT_EQ(UserDataManager::GetLevelKeysData(7)["key_1"], "CollectOnSellector");
@@ -307,6 +308,59 @@ TEST_F(MapFixture, AReachedChestOpensWhenItsPriceIsMet) {
         if (c.opens) {
             EXPECT_EQ(UserDataManager::UserData["score"]["starsCount"], c.stars - 6);
         }
+        engine::Entity::Destroy(&s.entity());
+        Frames(1);
+    }
+}
+
+// Saves from when keys also lay in ordinary levels keep those keys: the ones already flown stay
+// counted, one found and not yet flown is credited on the next arrival, and they pay for a chest.
+TEST_F(MapFixture, KeysFoundInOrdinaryLevelsStayCountedAndOpenTheChest) {
+    Progress(23);
+    UserDataManager::SetChestRewardState(1, ChestRewardLogicEnums::ChestState::Close);
+    UserDataManager::GetLevelKeysData(12) = {{"key_1", "CollectOnSellector"}};
+    UserDataManager::GetLevelKeysData(14) = {{"key_14_1", "CollectOnSellector"}};
+    UserDataManager::GetLevelKeysData(19) = {{"key_19_1", "CollectInLevel"}};
+    UserDataManager::UserData["score"]["keysCount"] = 2;
+    const int stars = Utils::GetStarRequirement(Utils::Chests::Chest_02).first;
+    const int keys = Utils::GetKeyRequirement(Utils::Chests::Chest_02).first;
+    UserDataManager::UserData["score"]["starsCount"] = stars;
+    Played(19);
+    auto& s = BuildMap("game");
+    s.FadeIn();
+    EXPECT_EQ(Keys(), 3);
+    EXPECT_EQ(UserDataManager::GetLevelKeysData(19)["key_19_1"], "CollectOnSellector");
+    EXPECT_EQ(UserDataManager::GetLevelKeysData(12)["key_1"], "CollectOnSellector");
+    RunFor(6.f);
+    SelBtnObj* chest = Container(s).GetSelBtnObjByIndex(23);
+    ASSERT_NE(chest, nullptr);
+    chest->SelBtnClickHandler();
+    RunFor(6.f);
+    EXPECT_EQ(UserDataManager::GetChestRewardState(1), ChestRewardLogicEnums::ChestState::Open);
+    EXPECT_EQ(Keys(), 3 - keys);
+}
+
+// No chest asks for more keys than it did while keys also lay in ordinary levels, so a player
+// who had a chest's keys then still opens it.
+TEST_F(MapFixture, AChestOpensWithTheKeysItAskedBeforeTheKeysMoved) {
+    const auto& buttons = WorldTables::chestButtons();
+    for (int chest = 0; chest < WorldTables::kChestCount; ++chest) {
+        const int button = buttons[static_cast<std::size_t>(chest)];
+        const int askedBefore = chest + 1;
+        SCOPED_TRACE("chest " + std::to_string(chest + 1));
+        Progress(button);
+        UserDataManager::SetChestRewardState(chest, ChestRewardLogicEnums::ChestState::Close);
+        const auto c = static_cast<Utils::Chests>(chest);
+        EXPECT_LE(Utils::GetKeyRequirement(c).first, askedBefore);
+        UserDataManager::UserData["score"]["starsCount"] = Utils::GetStarRequirement(c).first;
+        UserDataManager::UserData["score"]["keysCount"] = askedBefore;
+        auto& s = BuildMap("");
+        RunFor(3.f);
+        SelBtnObj* slot = Container(s).GetSelBtnObjByIndex(button);
+        ASSERT_NE(slot, nullptr);
+        slot->SelBtnClickHandler();
+        RunFor(6.f);
+        EXPECT_EQ(UserDataManager::GetChestRewardState(chest), ChestRewardLogicEnums::ChestState::Open);
         engine::Entity::Destroy(&s.entity());
         Frames(1);
     }
