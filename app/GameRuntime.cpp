@@ -18,6 +18,7 @@
 #include "engine/platform/MainThread.hpp"
 #include "engine/platform/Shell.hpp"
 #include "engine/ui/UiSystem.hpp"
+#include "engine/platform/DesktopNotifier.hpp"
 
 #include <csignal>
 
@@ -40,6 +41,8 @@ bool GameRuntime::Start(const Options& options) {
     // The window hands the game's links to the desktop's browser; the driver only logs them,
     // so no test run ever opens one.
     engine::Shell::SetLaunchEnabled(!options.headless);
+    // Likewise no headless run puts a reminder on the desktop of whoever runs it.
+    engine::DesktopNotifier::SetEnabled(!options.headless);
     engine::Audio::Init();
     engine::UiSystem::Install(display_.renderer());
     engine::PhysicsWorld::Get().Install();

@@ -5,8 +5,6 @@
 
 #include "core/audio/AudioManager.hpp"
 #include "core/data/BalanceManager.hpp"
-#include "core/data/RealTimeTimer.hpp"
-#include "core/texts/SetLocalizationText.hpp"
 #include "core/startup/CoreScenes.hpp"
 #include "core/dialogs/DialogManager.hpp"
 #include "core/startup/FadeManager.hpp"
@@ -22,7 +20,6 @@
 #include "level/aliens/AlienItemLogic.hpp"
 #include "level/screen/GameScene.hpp"
 #include "level/dialogs/RespawnDialogLogic.hpp"
-#include "level/screen/RespawnGameLogic.hpp"
 #include "level/screen/GameScreen.hpp"
 #include "level/screen/LevelHooks.hpp"
 #include "worldmap/shop/ShopDialogsSetup.hpp"
@@ -131,16 +128,6 @@ void RegisterAll() {
             hint->OpenActiveTutorialDialog(std::move(onClose), dialogType);
         else if (onClose) onClose();
     };
-    // A timer label that carries a localized text shows the table's time format.
-    RealTimeTimer::SetLocalizedLabelHook(
-        [](engine::Entity& obj, const std::string& key, const std::vector<std::string>& args) {
-            auto* localized = obj.GetComponent<SetLocalizationText>();
-            if (!localized) return false;
-            std::vector<std::string> arguments{key};
-            arguments.insert(arguments.end(), args.begin(), args.end());
-            localized->SetNewLocalizationText(arguments);
-            return true;
-        });
     hooks.dailyRewardMaxCountSource = [] {
         return DailyRewardManager::inst ? DailyRewardManager::inst->maxRewardCount : 5;
     };
@@ -218,7 +205,6 @@ void RegisterAll() {
     };
     GameScene::RegisterHooks();
     RespawnDialogLogic::InstallHooks();
-    RespawnGameLogic::InstallHooks();
     LevelEditorScene::RegisterHooks();
 #if ORBITRUN_DEVTOOLS
     DevToolsWiring::Install();

@@ -5,6 +5,7 @@
 #include "devtools/DevToolsRunner.hpp"
 #include "devtools/LevelFileTools.hpp"
 
+#include "core/data/GameSettings.hpp"
 #include "core/data/Utils.hpp"
 #include "core/dialogs/CommonDialog.hpp"
 #include "core/dialogs/RateUsDialog.hpp"
@@ -245,11 +246,7 @@ void CheatsPanelLogic::MainScreenAdd1000CoinClickHandler() {
     }
 }
 
-void CheatsPanelLogic::MainScreenHideCheatUI() {
-    // The flag the original panel wrote; nothing reads it, so hiding the panel is what shows.
-    engine::Log::Info("cheats: cheat UI flag cleared");
-    Hide();
-}
+void CheatsPanelLogic::MainScreenHideCheatUI() { GameSettings::UI = false; }
 
 void CheatsPanelLogic::MainScreenSendSaveFile() {
     auto* bot = TelegramHelper::Current();
@@ -339,8 +336,9 @@ void CheatsPanelLogic::SelectorScreenRecoveryAllEnergy() {
 }
 
 void CheatsPanelLogic::SelectorAdd50StarClickHandler() {
-    // Through the save's own adder, so the statistics total moves with the count.
-    UserDataManager::AddCollectStar(50);
+    // The count only: stars a cheat gives were never collected, so the statistics keep their total.
+    auto& score = UserDataManager::UserData["score"];
+    score["starsCount"] = SaveJson::Int(score["starsCount"]) + 50;
     CheatsRefreshStarPanel();
 }
 

@@ -10,8 +10,8 @@ namespace {
 
 void DefaultHandler(const char* condition, const char* message, const char* file, int line) {
     Log::WriteError(Log::Origin::Assert,
-                    std::string("Assertion failed: ") + message + " (" + condition + ") at " + file + ":" +
-                        std::to_string(line),
+                    std::string("Assertion failed: ") + message + " (" + condition + ") at " + Log::SourcePath(file) +
+                        ":" + std::to_string(line),
                     file, line, "?");
 }
 

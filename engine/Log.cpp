@@ -93,8 +93,8 @@ const Frame& Describe(void* address) {
 } // namespace
 
 std::string Log::CaptureStack(const char* file, int line, const char* function, int skipFrames) {
-    std::string out = std::string("at ") + (function ? function : "?") + " (" + (file ? file : "?") + ":" +
-                      std::to_string(line) + ")";
+    std::string out =
+        std::string("at ") + (function ? function : "?") + " (" + SourcePath(file) + ":" + std::to_string(line) + ")";
     constexpr int kMaxFrames = 32;
     void* frames[kMaxFrames];
     const int n = backtrace(frames, kMaxFrames);
@@ -103,6 +103,13 @@ std::string Log::CaptureStack(const char* file, int line, const char* function, 
     while (i < n && Describe(frames[i]).symbol.rfind("engine::Log::", 0) == 0) ++i;
     for (; i < n; ++i) out += "\n" + Describe(frames[i]).text;
     return out;
+}
+
+std::string Log::SourcePath(const char* file) {
+    std::string_view path = file ? file : "?";
+    constexpr std::string_view root = ORBITRUN_SOURCE_ROOT;
+    if (!root.empty() && path.substr(0, root.size()) == root) path.remove_prefix(root.size());
+    return std::string(path);
 }
 
 void Log::WriteError(Origin origin, std::string_view msg, const char* file, int line, const char* function) {

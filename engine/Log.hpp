@@ -56,6 +56,9 @@ public:
     /// line per caller frame, "  at MODULE(SYMBOL+OFFSET)" with load addresses left out, so the
     /// same call path gives the same text in every run of one build.
     static std::string CaptureStack(const char* file, int line, const char* function, int skipFrames = 0);
+    /// A source file's path relative to the source root (as given when outside it), so a
+    /// report neither shows the build machine's folders nor changes with them.
+    static std::string SourcePath(const char* file);
 
     static const char* LevelName(Level level);
 };

@@ -1,4 +1,5 @@
 #include "leveleditor/LevelEditorCreateField.hpp"
+#include "leveleditor/LevelEditorLogic.hpp"
 
 #include "core/data/Utils.hpp"
 #include "engine/Entity.hpp"
@@ -17,8 +18,8 @@ const std::array<std::string, 5> kEditorBorderCycle = {"border_grass", "border_i
 } // namespace
 
 void LevelEditorCreateField::CreateLevelEditorField() {
-    auto* screen = Utils::GetLevelEditorScreenObj();
-    auto* loader = screen ? screen->GetComponent<LevelEditorLoadLevel>() : nullptr;
+    auto* editor = Utils::GetLevelEditorScreenObj<LevelEditorLogic>().second;
+    auto* loader = editor ? editor->entity().GetComponent<LevelEditorLoadLevel>() : nullptr;
     if (loader && loader->isLoaded()) {
         loader->ParseLevelToObject(*this);
         return;

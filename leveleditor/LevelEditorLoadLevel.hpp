@@ -15,6 +15,8 @@ class LevelEditorCreateField;
 /// tells Utils where to find it, so the level type is known on the editor screen.
 class LevelEditorLoadLevel : public engine::Component {
 public:
+    /// How far inside its border tile a border crystal is shown (towards the field).
+    static constexpr float kBorderCrystalInset = 10.f;
     /// The level being edited, in the level file format (the array; element 0 is the level).
     engine::Json LevelData = engine::Json::array();
     /// Element 0 of the template.
@@ -41,11 +43,19 @@ public:
     /// Reads and checks the whole level file (app-data copy first, else the shipped one) and
     /// the template; on any problem loadError is set and nothing of the level is kept.
     bool LoadLevel(const std::string& levelName, const std::string& lvlPostfix = "");
+    /// Reads the draft kept beside the level (DraftPath) instead. A draft is a level the game
+    /// refused, so only the editor's own checks apply; the save still checks it whole.
+    bool LoadDraft(const std::string& levelName, const std::string& lvlPostfix = "");
+    /// Where the editor keeps work the game would refuse: "<level><postfix>.draft.json" in
+    /// the app-data folder, beside the level file it did not replace.
+    static std::string DraftPath(const std::string& levelName, const std::string& lvlPostfix);
     bool LoadLeveltemplateObjectData();
+    /// True when the level shown came from its draft.
+    bool fromDraft = false;
     bool isLoaded() const { return loadError.empty() && LevelData.is_array() && !LevelData.empty(); }
 
     /// The problem that keeps the editor from reading `document` whole, nullopt when sound.
-    static std::optional<std::string> FindEditorProblem(const engine::Json& document);
+    static std::optional<std::string> FindEditorProblem(const engine::Json& document, bool gameRules = true);
 
     /// Builds the rows of the loaded level with `field` (row or open-space view).
     void ParseLevelToObject(LevelEditorCreateField& field);
@@ -63,4 +73,7 @@ public:
 
     /// Keys loaded so far; new ids count on from it.
     int keyIndex = 0;
+
+private:
+    bool LoadFrom(const std::string& levelName, const std::string& lvlPostfix, bool draft);
 };

@@ -59,9 +59,6 @@ CrashLogReporter* CrashLogReporter::Instance() {
 
 void CrashLogReporter::OnCreate() {
     if (!m_Instance) m_Instance = this;
-}
-
-void CrashLogReporter::Start() {
     if (listener_) return;
     listener_ = engine::Log::AddRecordListener([this](const engine::Log::Record& r) {
         if (!engine::MainThread::IsMainThread()) {
@@ -76,7 +73,12 @@ void CrashLogReporter::Start() {
 }
 
 void CrashLogReporter::Update() {
-    if (!retried_ && UserDataManager::isLoaded) RetryPending();
+    if (!UserDataManager::isLoaded) return;
+    if (!retried_) RetryPending();
+    if (beforeLoad_.empty()) return;
+    const std::vector<Log> waiting = std::move(beforeLoad_);
+    beforeLoad_.clear();
+    for (const Log& l : waiting) SendErrorLogMessage(l.Message, l.StackTrace, l.Type);
 }
 
 void CrashLogReporter::OnDestroy() {
@@ -126,7 +128,12 @@ std::string CrashLogReporter::BuildReport(const std::string& logString, const st
 void CrashLogReporter::SendErrorLogMessage(const std::string& logString, const std::string& stackTrace, LogType type) {
     if (type != LogType::Error && type != LogType::Assert && type != LogType::Exception) return;
     // A line logged while a report is made is kept but never reported in turn.
-    if (reporting_ || !UserDataManager::isLoaded) return;
+    if (reporting_) return;
+    if (!UserDataManager::isLoaded) {
+        // Which reports went out already is in the save: the error waits for it.
+        if (beforeLoad_.size() < kMaxReportsBeforeLoad) beforeLoad_.push_back(Log{type, logString, stackTrace});
+        return;
+    }
     reporting_ = true;
     const std::string hash = HashOf(stackTrace);
     TelegramHelper* helper = TelegramHelper::Current();
@@ -136,6 +143,8 @@ void CrashLogReporter::SendErrorLogMessage(const std::string& logString, const s
     if (!known && helper && helper->IsConfigured()) {
         const std::string text = BuildReport(logString, stackTrace, type);
         PendingNode()[hash] = engine::Json{{"text", text}, {"tries", 1}};
+        // A failed assertion ends the process next: only what is stored now reaches the next start.
+        if (type == LogType::Assert) UserDataManager::StoreNodeNow(kPendingNode);
         Send(hash, text);
     }
     reporting_ = false;

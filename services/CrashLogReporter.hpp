@@ -13,7 +13,9 @@
 /// Keeps every line of the game's log and sends each new error, failed assertion or caught
 /// exception to the chat bot once per distinct stack. A report counts as sent ("crashlog")
 /// only once the service confirmed it; until then it waits, text and all, in
-/// "crashlogPending", and is tried again at the next starts, a few times at most.
+/// "crashlogPending", and is tried again at the next starts, a few times at most. Errors logged
+/// before the save has loaded wait in memory and are reported once it has; a failed assertion's
+/// report is stored at once, since the process ends right after it.
 class CrashLogReporter : public engine::Component {
 public:
     enum class LogType { Error = 0, Assert = 1, Warning = 2, Log = 3, Exception = 4 };
@@ -29,14 +31,16 @@ public:
     static constexpr std::size_t kMaxLogs = 300;
     /// Sends of one report across starts before it is given up.
     static constexpr int kMaxSendTries = 3;
+    /// Errors kept while the save loads; more are only logged.
+    static constexpr std::size_t kMaxReportsBeforeLoad = 20;
     static inline const std::string kPendingNode = "crashlogPending";
 
     static inline CrashLogReporter* m_Instance = nullptr;
     /// The reporter on the resource manager's object (found on first use), or null.
     static CrashLogReporter* Instance();
 
+    /// Starts listening at once, so the start-up's own errors are seen too.
     void OnCreate() override;
-    void Start() override;
     void Update() override;
     void OnDestroy() override;
 
@@ -58,6 +62,8 @@ public:
     void RetryPending();
     /// True while a send of the report with this hash waits for its answer.
     bool IsInFlight(const std::string& hash) const { return inFlight_.count(hash) > 0; }
+    /// Errors that wait for the save to load.
+    std::size_t WaitingForTheSave() const { return beforeLoad_.size(); }
 
 private:
     void Send(const std::string& hash, const std::string& text);
@@ -67,6 +73,7 @@ private:
     std::set<std::string> inFlight_;
     /// Reports tried in this run: a failed one waits for the next start, not the next frame.
     std::set<std::string> triedThisRun_;
+    std::vector<Log> beforeLoad_;
     int listener_ = 0;
     bool retried_ = false;
     bool reporting_ = false;

@@ -1,5 +1,7 @@
 #include "services/NotificationManager.hpp"
 
+#include "engine/Log.hpp"
+
 #include "core/data/BalanceManager.hpp"
 #include "core/save/SaveJson.hpp"
 #include "core/save/UserDataManager.hpp"
@@ -130,4 +132,8 @@ void NotificationManager::OnAppFocus(bool focused) {
     }
     CreateNotificationList();
     ShowNotification();
+}
+
+void NotificationManager::ShowRequestNotification() {
+    engine::Log::Info("notifications: reminders need no permission here; nothing to ask");
 }

@@ -49,7 +49,9 @@ public:
     void ShowNotification();
     void ShowNotificationAfterDelay(const std::string& title, const std::string& body, Clock::time_point time);
     // No permission request is needed on this platform.
-    void ShowRequestNotification() {}
+    /// The map's request at its furthest button "rateUs"."checkNotification": reminders need no
+    /// permission on this platform, so it only says so in the log.
+    void ShowRequestNotification();
     void ShowRequest() {}
     bool CheckAuthorizedSettings() const { return true; }
 

@@ -110,7 +110,8 @@ void TelegramHelper::SendRequest(const std::string& method, const engine::Http::
     engine::Http::Post(API_URL() + method, {}, fields, files, [method, done](const engine::HttpResult& r) {
         const bool confirmed = IsConfirmed(r);
         if (confirmed) {
-            engine::Log::Info("Success!\n" + Shorten(r.body));
+            // The reply names the bot by its id: the status is all the log needs.
+            engine::Log::Info("Success!\nHTTP " + std::to_string(r.status));
         } else if (!r.error.empty()) {
             engine::Log::Info("chat bot: " + method + " failed: " + r.error);
         } else {

@@ -1,4 +1,5 @@
 #include "tutorial/ActiveTutorialDialog.hpp"
+#include "tutorial/ActiveTutorialPlaySound.hpp"
 
 #include "core/audio/AudioManager.hpp"
 #include "core/audio/SoundIds.hpp"
@@ -8,6 +9,7 @@
 #include "level/screen/GameScreen.hpp"
 
 #include "engine/Entity.hpp"
+#include "engine/anim/Animator.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/FadeGroup.hpp"
 #include "engine/ui/Image.hpp"
@@ -18,6 +20,30 @@ using engine::Entity;
 namespace {
 constexpr const char* kActiveTutorialDialogName = "ActiveTutorialDialog";
 constexpr const char* kActiveTutorialSkipRoutine = "CoroutineShowSkipBtn";
+constexpr const char* kHintContentState = "HintContentLoop";
+constexpr float kHintCrossAt = 1.f;
+constexpr float kHintCheckAt = 2.5f;
+constexpr float kHintLoopLength = 4.f;
+
+// One explained fall: the wrong way is crossed out, then the right way gets its check mark,
+// each with its sound, over and over while the hint is up.
+Entity& HintContent(Entity& root, const std::string& name, const std::string& sprite) {
+    auto& panel = UiFactory::Picture(root, name, sprite, {700, 700}, {0, 100});
+    panel.raycastTarget = false;
+    Entity& content = panel.entity();
+    UiFactory::Picture(content, "Cross", "hint_cross", {160, 160}, {-180, -250}).raycastTarget = false;
+    UiFactory::Picture(content, "Check", "hint_check", {160, 160}, {180, -250}).raycastTarget = false;
+    engine::AnimationClip clip(name + kHintContentState, kHintLoopLength, true);
+    clip.Active("Cross", {{0.f, false}, {kHintCrossAt, true}});
+    clip.Active("Check", {{0.f, false}, {kHintCheckAt, true}});
+    clip.Event(kHintCrossAt, ActiveTutorialPlaySound::kCrossEvent);
+    clip.Event(kHintCheckAt, ActiveTutorialPlaySound::kCheckEvent);
+    auto& animator = content.AddComponent<engine::Animator>();
+    animator.AddClip(std::move(clip));
+    animator.AddState(kHintContentState, name + kHintContentState);
+    content.AddComponent<ActiveTutorialPlaySound>();
+    return content;
+}
 } // namespace
 
 ActiveTutorialDialog& ActiveTutorialDialog::Create(Entity& parent) {
@@ -40,11 +66,9 @@ ActiveTutorialDialog& ActiveTutorialDialog::Create(Entity& parent) {
     label.raycastTarget = false;
     dialog.messageLbl = &label.entity();
     // Element 0: the fall off the field; element 1: the fall past a border.
-    auto& fall = UiFactory::Picture(root, "LooseTriggerContent", "hint_fall_panel", {700, 700}, {0, 100});
-    fall.raycastTarget = false;
-    auto& border = UiFactory::Picture(root, "LooseTriggerBorderContent", "hint_border", {700, 700}, {0, 100});
-    border.raycastTarget = false;
-    dialog.dynamicTutorObjList = {&fall.entity(), &border.entity()};
+    Entity& fall = HintContent(root, "LooseTriggerContent", "hint_fall_panel");
+    Entity& border = HintContent(root, "LooseTriggerBorderContent", "hint_border");
+    dialog.dynamicTutorObjList = {&fall, &border};
     auto& skip = UiFactory::MakeButton(root, "SkipActiveTutorialBtn", "btn_green", "OK", {320, 130}, {0, -560}, [self] {
         if (ActiveTutorialDialog* d = self.get()) d->SkipActiveTutorialBtnClickHandler();
     });
@@ -77,7 +101,12 @@ void ActiveTutorialDialog::OpenActiveTutorialDialog(std::function<void()> callba
     else if (dialogType == static_cast<int>(Type::LoseTriggerBorder)) delay = kLoseTriggerBorderSkipDelay;
     else return;
     for (std::size_t i = 0; i < dynamicTutorObjList.size(); ++i)
-        if (Entity* e = dynamicTutorObjList[i].get()) e->SetActive(static_cast<int>(i) == dialogType);
+        if (Entity* e = dynamicTutorObjList[i].get()) {
+            e->SetActive(static_cast<int>(i) == dialogType);
+            // Each opening explains from the start.
+            if (auto* animator = e->GetComponent<engine::Animator>(); animator && e->isActive())
+                animator->Play(kHintContentState);
+        }
     // A second fall starts a fresh delay.
     StopRoutine(kActiveTutorialSkipRoutine);
     StartRoutine(kActiveTutorialSkipRoutine, CoroutineShowSkipBtn(delay));

@@ -10,4 +10,5 @@ list(APPEND TUTORIAL_SOURCES
   TutorialFadeMask.cpp
   TutorialHandPointer.cpp
   ActiveTutorialDialog.cpp
+  ActiveTutorialPlaySound.cpp
 )

@@ -27,6 +27,9 @@ struct GameSettings {
     std::string chatBotToken;
     std::string chatBotChatId;
 
+    /// The cheats panel's look flag: the panel clears it, nothing reads it.
+    static inline bool UI = true;
+
     /// The one settings record of this build.
     static const GameSettings& Get() {
         static const GameSettings settings;

@@ -3,6 +3,7 @@
 #include "core/data/BalanceManager.hpp"
 #include "core/save/UserDataManager.hpp"
 #include "core/data/Utils.hpp"
+#include "core/texts/SetLocalizationText.hpp"
 #include "engine/JsonRead.hpp"
 #include "engine/Log.hpp"
 #include "engine/ui/Image.hpp"
@@ -14,11 +15,6 @@
 namespace {
 
 constexpr double kMaxTimeToFinish = 366.0 * 24 * 3600;
-
-RealTimeTimer::LocalizedLabelHook& LocalizedSlot() {
-    static RealTimeTimer::LocalizedLabelHook hook;
-    return hook;
-}
 
 std::string TwoDigits(long long v) {
     char buf[24];
@@ -46,8 +42,6 @@ void RealTimeTimer::ConnectRealTimeTimerChanged::CallLater() {
 }
 
 // ---- set-up ----------------------------------------------------------------------------------
-
-void RealTimeTimer::SetLocalizedLabelHook(LocalizedLabelHook hook) { LocalizedSlot() = std::move(hook); }
 
 void RealTimeTimer::OnCreate() {
     _text = entity().GetComponent<engine::Text>();
@@ -221,9 +215,13 @@ std::string RealTimeTimer::FormatTimeLabel(double seconds) {
 }
 
 void RealTimeTimer::UpdateTimerLabel() {
-    const auto& localized = LocalizedSlot();
-    if (!(localized && localized(entity(), kTimeFormatKey, TimeLabelArgs(timeToFinish))))
-        if (auto* text = _text.get()) text->text = FormatTimeLabel(timeToFinish);
+    if (auto* localized = entity().GetComponent<SetLocalizationText>()) {
+        std::vector<std::string> arguments{kTimeFormatKey};
+        for (auto& part : TimeLabelArgs(timeToFinish)) arguments.push_back(std::move(part));
+        localized->SetNewLocalizationText(arguments);
+    } else if (auto* text = _text.get()) {
+        text->text = FormatTimeLabel(timeToFinish);
+    }
     OnConnectRealTimeTimerChanged.CallLater();
 }
 

@@ -50,15 +50,11 @@ public:
     engine::Ref<engine::Text> _text;
     ConnectRealTimeTimerChanged OnConnectRealTimeTimerChanged;
 
-    /// Outline colour of the label (the engine has no outline effect yet; kept for the look).
+    /// Outline colour of the label, kept with its look; the engine draws no text outline.
     engine::Color outlineColor{0.086f, 0.117f, 0.549f, 0.5f};
     bool hasOutline = false;
 
-    /// Shows a localized time label on `obj` (key "offersTimeFormatLbl", args h, m, s); returns
-    /// false when the object has no localized-text component. Installed by the localization.
-    using LocalizedLabelHook =
-        std::function<bool(engine::Entity& obj, const std::string& key, const std::vector<std::string>& args)>;
-    static void SetLocalizedLabelHook(LocalizedLabelHook hook);
+    /// A label that carries a localized text shows this key with the arguments h, m, s.
     static inline const std::string kTimeFormatKey = "offersTimeFormatLbl";
 
     void OnCreate() override;

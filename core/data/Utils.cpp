@@ -3,6 +3,7 @@
 #include "core/data/BalanceManager.hpp"
 #include "core/data/EnumNameTable.hpp"
 #include "core/startup/MainFunction.hpp"
+#include "core/startup/MainScreen.hpp"
 #include "core/data/ResourceManager.hpp"
 #include "core/save/SaveJson.hpp"
 #include "core/save/UserDataManager.hpp"
@@ -188,6 +189,10 @@ engine::Entity* Utils::GetScreenObjWithTag(const std::string& tag) {
             found = &o;
     });
     return found;
+}
+
+std::pair<engine::Entity*, MainScreen*> Utils::GetMainScreenObj() {
+    return GetScreenObjAndController<MainScreen>(ScreenNames::kMainScreenTag);
 }
 
 bool Utils::IsWidescreenDevice() {
@@ -395,9 +400,9 @@ std::string Utils::GetFirstOpenPageOnCurrentTab(const std::string& tabName) {
     for (const auto& entry : GetCheckNewPagesOnTabsData()) {
         if (!entry.is_string()) continue;
         std::string key = entry.get<std::string>();
-        const auto pos = key.find(tabName);
-        if (tabName.empty() || pos == std::string::npos) continue;
-        key.erase(pos, tabName.size());
+        if (tabName.empty() || key.find(tabName) == std::string::npos) continue;
+        for (auto pos = key.find(tabName); pos != std::string::npos; pos = key.find(tabName, pos))
+            key.erase(pos, tabName.size());
         return key;
     }
     engine::Json& last = GetDiaryUserData()["lastActivePageOnTabs"];

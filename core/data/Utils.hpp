@@ -16,11 +16,13 @@
 #include <utility>
 #include <vector>
 
+class MainScreen;
+
 /// Small static functions every subsystem uses, and the shared enumerations. As a component its
 /// only behaviour is the connectivity probe at its first frame.
 ///
 /// Screen controllers live in layers above core, so the lookups that return one are templates:
-/// `Utils::GetGameScreenObj<GameScreen>()`; the non-template getters return the screen root object.
+/// `Utils::GetGameScreenObj<GameScreen>()`; the title screen's lives in core and needs none.
 class Utils : public engine::Component {
 public:
     enum class LevelType { Level = 0, OpenSpaceLevel = 1, ChestReward = 2, CheckPointLevel = 3 };
@@ -149,13 +151,18 @@ public:
     static std::pair<engine::Entity*, GameScreenT*> GetGameScreenObj() {
         return GetScreenObjAndController<GameScreenT>(ScreenNames::kGameScreenTag);
     }
-    static engine::Entity* GetMainScreenObj() { return GetScreenObjWithTag(ScreenNames::kMainScreenTag); }
+    /// (the screen root, its `MainScreen`); the controller is null off the title screen.
+    static std::pair<engine::Entity*, MainScreen*> GetMainScreenObj();
     /// (the screen root, its `SelectorsScreen`); the controller is null off the world map.
     template <class SelectorsScreenT>
     static std::pair<engine::Entity*, SelectorsScreenT*> GetSelectorScreenObj() {
         return GetScreenObjAndController<SelectorsScreenT>(ScreenNames::kSelectorScreenTag);
     }
-    static engine::Entity* GetLevelEditorScreenObj() { return GetScreenObjWithTag(ScreenNames::kLevelEditorScreenTag); }
+    /// (the screen root, its `LevelEditorLogic`); the controller is null off the editor screen.
+    template <class LevelEditorLogicT>
+    static std::pair<engine::Entity*, LevelEditorLogicT*> GetLevelEditorScreenObj() {
+        return GetScreenObjAndController<LevelEditorLogicT>(ScreenNames::kLevelEditorScreenTag);
+    }
     /// `MainFunction::isWidescreenDevice` on the screen root; false when there is none.
     static bool IsWidescreenDevice();
 
@@ -258,7 +265,7 @@ public:
     struct PlayerFailState {
         bool isPlayerFall = false;
         bool isPlayerMove = false;
-        std::string activeObjectName; ///< name of `GameScreen.ActiveObject`, empty when none
+        std::string activeObjectName; ///< name of `GameScreen::ActiveObject`, empty when none
     };
     /// Installed by the game screen; without it the state reads as "not moving".
     static void SetPlayerFailStateSource(std::function<PlayerFailState()> source);

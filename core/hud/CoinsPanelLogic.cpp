@@ -113,13 +113,14 @@ int CoinsPanelLogic::CoinsBatch(int absChange) {
 
 void CoinsPanelLogic::AnimateChangeCoins(int changeCoinsCount, float delayFlyCoins, engine::Entity* secondObj,
                                          Callback callback, CycleCallback cycleCallback) {
-    if (changeCoinsCount < 0) AudioManager::PlaySound(SoundIds::kBuyForCoinsBtnClickSound);
     if (!flights_.Add({changeCoinsCount, delayFlyCoins, secondObj, std::move(callback), std::move(cycleCallback),
                        kCoinIconOrder})) {
-        // Queued: the coins are saved already; the counter holds them back until they fly.
+        // Queued: the coins are saved already; the counter holds them back until they fly. The
+        // spend sound belongs to a request that starts the coins at once, so a queued one is quiet.
         SilentUpdateCoinsPanel();
         return;
     }
+    if (changeCoinsCount < 0) AudioManager::PlaySound(SoundIds::kBuyForCoinsBtnClickSound);
     StartRoutine("CoroutineAnimateChangeCoins", CoroutineAnimateChangeCoins());
 }
 

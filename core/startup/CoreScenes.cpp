@@ -7,6 +7,10 @@
 #include "core/dialogs/PolicyAcceptDialog.hpp"
 #include "core/startup/ScreenNames.hpp"
 #include "core/texts/SetLocalizationText.hpp"
+#include "core/ui/BigPlanetRotate.hpp"
+#include "core/ui/MaskObjectLogic.hpp"
+#include "core/ui/SafeAreaLogic.hpp"
+#include "core/ui/StarLightLogic.hpp"
 #include "core/ui/UiFactory.hpp"
 
 #include "engine/Templates.hpp"
@@ -15,7 +19,18 @@
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
 
+#include <iterator>
+#include <string>
+
 namespace CoreScenes {
+
+namespace {
+constexpr engine::Vec2 kTitleStarPlaces[] = {{-420, 860},  {-150, 780}, {260, 880},   {430, 700},
+                                             {-380, 420},  {390, 330},  {-460, 60},   {450, -60},
+                                             {-300, -420}, {330, -380}, {-120, -820}, {200, -760}};
+constexpr float kTitleMaskSpeed = 30.f;
+constexpr float kTitleMaskTurn = 3600.f;
+} // namespace
 
 void BuildMainScene() {
     using engine::Entity;
@@ -26,13 +41,31 @@ void BuildMainScene() {
     auto& screen = cam.AddComponent<MainScreen>();
     MainScreen* s = &screen;
 
-    UiFactory::Stretch(cam, "Background").AddComponent<engine::Image>().sprite = "bg_space";
+    auto& background = UiFactory::Stretch(cam, "Background");
+    background.AddComponent<engine::Image>().sprite = "bg_space";
+    // Stars twinkle over the background, each on its own rhythm.
+    for (std::size_t i = 0; i < std::size(kTitleStarPlaces); ++i) {
+        auto& star = UiFactory::Picture(background, "StarLight_" + std::to_string(i), "star_light", {160, 160},
+                                        kTitleStarPlaces[i]);
+        star.raycastTarget = false;
+        star.entity().AddComponent<StarLightLogic>();
+    }
 
     auto& menu = UiFactory::Stretch(cam, "MainMenuPanel");
+    // The menu keeps inside the screen's safe area (notches, rounded corners).
+    menu.AddComponent<SafeAreaLogic>();
     UiFactory::Picture(menu, "TitleLogo", "title_logo", {860, 450}, {0, 560});
     UiFactory::Label(menu, "TitleLbl", "Orbitrun", 130, {900, 170}, {0, 250}, engine::Color::FromHex(0xfff4c2)).bold =
         true;
-    UiFactory::Picture(menu, "TitlePlanet", "planet_start", {380, 380}, {0, -150});
+    // A glow turns once behind the planet as the title comes up; the planet rocks gently.
+    auto& glow = UiFactory::Picture(menu, "TitlePlanetMask", "title_glow", {460, 460}, {0, -150}, {1, 1, 1, 0.35f});
+    glow.raycastTarget = false;
+    auto& mask = glow.entity().AddComponent<MaskObjectLogic>();
+    mask.rotateSpeed = kTitleMaskSpeed;
+    mask.MaskObjStartRotate(kTitleMaskTurn);
+    auto& planet = UiFactory::Picture(menu, "TitlePlanet", "planet_start", {380, 380}, {0, -150});
+    planet.raycastTarget = false;
+    planet.entity().AddComponent<BigPlanetRotate>();
     UiFactory::Picture(menu, "TitleAlien", "alien_yellow", {150, 150}, {0, 95});
     auto& play = UiFactory::MakeButton(menu, "PlayBtn", "btn_green", "Play", {520, 180}, {0, -560},
                                        [s] { s->StartGameBtnClick(); });

@@ -7,6 +7,8 @@
 #include <numbers>
 
 void BigPlanetRotate::OnCreate() {
+    // Put on the planet itself unless the scene names another.
+    if (!planet.get()) planet = &entity();
     if (auto* p = planet.get()) p->transform().localRotationZ = 6.f;
 }
 

@@ -14,7 +14,7 @@ public:
     engine::Ref<engine::Entity> planet;
     float param = -1.f; ///< turn direction: −1 or +1
 
-    /// Turns the planet to 6 degrees.
+    /// Turns the planet (its own object unless set before) to 6 degrees.
     void OnCreate() override;
     /// Turns back at the ends of the swing (sine of the half angle beyond ±0.15).
     void PhysicsStep() override;

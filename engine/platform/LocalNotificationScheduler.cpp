@@ -9,6 +9,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace engine {
@@ -66,20 +67,25 @@ Json ChannelJson(const INotificationScheduler::Channel& c) {
                 {"privacy", Name(c.privacy)}};
 }
 
-void ShowOnDesktop(const INotificationScheduler::Notification& n) {
-    DesktopNotifier::Show(SystemInfo::ProductName(), n.title, n.text, n.smallIcon);
+// The notice names the game's own icon: the small icon's name is a phone resource that no
+// desktop icon theme has.
+std::uint32_t ShowOnDesktop(const INotificationScheduler::Notification& n) {
+    return DesktopNotifier::Show(SystemInfo::ProductName(), n.title, n.text, DesktopNotifier::GameIcon());
 }
+
+void CloseOnDesktop(std::uint32_t id) { DesktopNotifier::Close(id); }
 
 } // namespace
 
-LocalNotificationScheduler::LocalNotificationScheduler() : presenter_(ShowOnDesktop) {
+LocalNotificationScheduler::LocalNotificationScheduler() : presenter_(ShowOnDesktop), closer_(CloseOnDesktop) {
     ticker_ = MainThread::AddTicker([this] { ShowDue(); });
 }
 
 LocalNotificationScheduler::~LocalNotificationScheduler() { MainThread::RemoveTicker(ticker_); }
 
-void LocalNotificationScheduler::SetPresenter(Presenter presenter) {
+void LocalNotificationScheduler::SetPresenter(Presenter presenter, Closer closer) {
     presenter_ = presenter ? std::move(presenter) : Presenter(ShowOnDesktop);
+    closer_ = closer ? std::move(closer) : Closer(CloseOnDesktop);
 }
 
 void LocalNotificationScheduler::RegisterChannel(const Channel& channel) {
@@ -107,7 +113,24 @@ void LocalNotificationScheduler::CancelAll() {
 
 void LocalNotificationScheduler::DismissAll() {
     ShowDue();
-    for (const auto& e : shown_) Record("dismissed", Json{{"id", e.id}, {"title", e.n.title}});
+    // What an earlier run put on the desktop and nothing has taken off since.
+    std::map<std::uint32_t, std::string> onDesktop;
+    for (const Json& line : ReadRecord()) {
+        const Json* event = line.contains("event") ? &line["event"] : nullptr;
+        const Json* desk = line.contains("desktopId") ? &line["desktopId"] : nullptr;
+        if (!event || !event->is_string() || !desk || !desk->is_number_unsigned()) continue;
+        const auto id = desk->get<std::uint32_t>();
+        const std::string title =
+            line.contains("title") && line["title"].is_string() ? line["title"].get<std::string>() : "";
+        if (*event == "shown") onDesktop[id] = title;
+        else if (*event == "dismissed") onDesktop.erase(id);
+    }
+    for (const auto& e : shown_)
+        if (e.desktopId == 0) Record("dismissed", Json{{"id", e.id}, {"title", e.n.title}});
+    for (const auto& [id, title] : onDesktop) {
+        if (closer_) closer_(id);
+        Record("dismissed", Json{{"desktopId", id}, {"title", title}});
+    }
     shown_.clear();
 }
 
@@ -118,8 +141,10 @@ void LocalNotificationScheduler::ShowDue() {
         if (it->n.fireTime <= now) {
             Entry e = std::move(*it);
             it = scheduled_.erase(it);
-            Record("shown", Json{{"id", e.id}, {"title", e.n.title}});
-            if (presenter_) presenter_(e.n);
+            if (presenter_) e.desktopId = presenter_(e.n);
+            Json shown{{"id", e.id}, {"title", e.n.title}};
+            if (e.desktopId != 0) shown["desktopId"] = e.desktopId;
+            Record("shown", shown);
             shown_.push_back(std::move(e));
         } else {
             ++it;

@@ -12,13 +12,18 @@ namespace engine {
 /// The desktop cannot wake a closed game, so reminders are kept here: every change is a line
 /// appended to "notifications.jsonl" in the app-data folder ({"event": "channel" | "scheduled" |
 /// "cancelled" | "shown" | "dismissed", ...}), and while the game runs a reminder whose time has
-/// come is shown through the presenter (the desktop's notification service by default).
+/// come is shown through the presenter (the desktop's notification service by default, with
+/// the game's icon). A shown notice's desktop id is kept in its "shown" line, so DismissAll also
+/// takes off the desktop what an earlier run left there.
 class LocalNotificationScheduler : public INotificationScheduler {
 public:
     static constexpr const char* kFileName = "notifications.jsonl";
     /// Past this size the record moves to "notifications.jsonl.1" (replacing the one before).
     static constexpr std::uintmax_t kMaxBytes = 1u << 20;
-    using Presenter = std::function<void(const Notification&)>;
+    /// Puts a notice on the desktop; answers the desktop's id for it (0: none shown).
+    using Presenter = std::function<std::uint32_t(const Notification&)>;
+    /// Takes a notice off the desktop by that id.
+    using Closer = std::function<void(std::uint32_t)>;
 
     LocalNotificationScheduler();
     ~LocalNotificationScheduler() override;
@@ -32,8 +37,8 @@ public:
 
     /// Shows the reminders whose time has come (the main loop calls it every frame).
     void ShowDue();
-    /// Replaces the presenter; an empty one restores the desktop's.
-    void SetPresenter(Presenter presenter);
+    /// Replaces the presenter and the closer; empty ones restore the desktop's.
+    void SetPresenter(Presenter presenter, Closer closer = {});
 
     /// What is registered, still to come and shown: {"channels", "scheduled", "shown"}.
     Json Document() const;
@@ -45,6 +50,7 @@ private:
     struct Entry {
         int id;
         Notification n;
+        std::uint32_t desktopId = 0;
     };
     void Record(const std::string& event, Json fields) const;
 
@@ -53,6 +59,7 @@ private:
     int nextId_ = 1;
     int ticker_ = 0;
     Presenter presenter_;
+    Closer closer_;
 };
 
 } // namespace engine

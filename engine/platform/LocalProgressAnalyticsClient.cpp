@@ -2,6 +2,7 @@
 
 #include "engine/Files.hpp"
 #include "engine/Log.hpp"
+#include "engine/platform/SystemInfo.hpp"
 
 #include <cctype>
 #include <chrono>
@@ -104,13 +105,18 @@ void LocalProgressAnalyticsClient::Export(const std::string& category, const std
     for (const auto& [k, v] : extra.items()) data[k] = v;
     waiting_.push_back(std::move(data));
     if (!user.known) return;
+    // The service tells the country from the connection; here the device's locale tells it,
+    // "ZZ" (unknown region) when it names none.
+    std::string country = SystemInfo::CountryCode();
+    if (country.empty()) country = kUnknownCountry;
     std::ofstream out(ExportPath(), std::ios::app | std::ios::binary);
     for (auto& d : waiting_) {
         const Json line = {{"data", std::move(d)},
                            {"user_meta",
                             {{"first_build", user.firstBuild},
                              {"install_ts", user.installTs},
-                             {"install_hour", user.installTs / 3600 * 3600}}}};
+                             {"install_hour", user.installTs / 3600 * 3600}}},
+                           {"country_code", country}};
         if (out) out << line.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
     }
     waiting_.clear();

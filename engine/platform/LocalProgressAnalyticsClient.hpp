@@ -27,6 +27,7 @@ public:
     using ExportClock = std::function<std::int64_t()>;
     static void SetExportUserSource(ExportUserSource source);
     static void SetExportClock(ExportClock clock);
+    static inline const std::string kUnknownCountry = "ZZ";
     /// The export file's path in the current app-data folder.
     static std::string ExportPath();
 

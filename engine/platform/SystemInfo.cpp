@@ -75,6 +75,21 @@ SystemInfo::SystemLanguage SystemInfo::Language() { return ParseLocale(Ov().loca
 
 std::string SystemInfo::LanguageCode() { return IsoCode(Language()); }
 
+std::string SystemInfo::ParseCountry(std::string_view locale) {
+    // language_territory[.codeset][@modifier] (or "-" as in "pt-BR").
+    const std::size_t sep = locale.find_first_of("_-");
+    if (sep == std::string_view::npos) return {};
+    const std::size_t end = locale.find_first_of(".@", sep + 1);
+    std::string region(locale.substr(sep + 1, end == std::string_view::npos ? std::string_view::npos : end - sep - 1));
+    if (region.size() != 2 ||
+        !std::all_of(region.begin(), region.end(), [](unsigned char c) { return std::isalpha(c) != 0; }))
+        return {};
+    std::transform(region.begin(), region.end(), region.begin(), [](unsigned char c) { return std::toupper(c); });
+    return region;
+}
+
+std::string SystemInfo::CountryCode() { return ParseCountry(Ov().locale ? *Ov().locale : EnvLocale()); }
+
 const char* SystemInfo::LanguageName(SystemLanguage language) {
     for (const auto& row : kLanguages) {
         if (row.language == language) return row.name;

@@ -33,6 +33,10 @@ public:
     static std::string LanguageCode();
     /// "ru_RU.UTF-8", "de", "C" → the language; anything unrecognised → Unknown.
     static SystemLanguage ParseLocale(std::string_view locale);
+    /// The territory of the locale as two capital letters ("ru_RU.UTF-8" → "RU"); empty when
+    /// the locale names none.
+    static std::string CountryCode();
+    static std::string ParseCountry(std::string_view locale);
     /// English name of the language ("Russian"); "Unknown" for Unknown.
     static const char* LanguageName(SystemLanguage language);
     static const char* IsoCode(SystemLanguage language);

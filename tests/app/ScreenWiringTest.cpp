@@ -4,11 +4,16 @@
 #include "core/audio/AudioManager.hpp"
 #include "core/audio/SoundIds.hpp"
 #include "core/dialogs/InfoDialog.hpp"
+#include "core/dialogs/RateUsDialog.hpp"
 #include "core/hud/OptionsPanelLogic.hpp"
 #include "core/save/SaveJson.hpp"
-#include "core/ui/UiFactory.hpp"
+#include "core/startup/FadeManager.hpp"
+#include "services/AdsBtnLogic.hpp"
+#include "services/PriceBtnLogic.hpp"
 #include "worldmap/map/SelectorsScreen.hpp"
+#include "worldmap/shop/BankItemLogic.hpp"
 
+#include "engine/Files.hpp"
 #include "engine/World.hpp"
 #include "engine/platform/Shell.hpp"
 #include "engine/ui/Button.hpp"
@@ -17,6 +22,7 @@
 #include "engine/ui/UiSystem.hpp"
 
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -59,7 +65,23 @@ protected:
         UiHit hit = UiSystem::Raycast(mid * scale);
         return hit ? hit.object : nullptr;
     }
-    // Every button of the scene with handlers: the first one must be the sound.
+    // A price button pays with coins: it sounds like buying. An ad button is no price button,
+    // though it carries the same price look for its free mode.
+    // The bank's packs are bought the same way and sound so too.
+    static bool IsPriceButton(Entity& o) {
+        return (o.GetComponent<PriceBtnLogic>() != nullptr && o.GetComponent<AdsBtnLogic>() == nullptr) ||
+               o.GetComponent<BankItemLogic>() != nullptr;
+    }
+    // Any object of that name, shown or not (the buy dialogs wait hidden).
+    static Entity* AnyNamed(const std::string& name) {
+        Entity* found = nullptr;
+        World::Get().ForEachObject([&](Entity& o) {
+            if (!found && o.name() == name) found = &o;
+        });
+        return found;
+    }
+    // Every button of the scene with handlers: the first one must be its sound, the buy sound
+    // on a price button and the click sound on every other.
     std::vector<std::string> SilentButtons() {
         // The hidden version tap of the title and the field's own tap area are no buttons a
         // player sees as such.
@@ -72,10 +94,9 @@ protected:
             ++checked;
             played.clear();
             b->onClick.front()();
-            // Price buttons sound like buying instead.
-            const bool sounds = !played.empty() && (played.front() == SoundIds::kBtnClickSound ||
-                                                    played.front() == SoundIds::kBuyForCoinsBtnClickSound);
-            if (!sounds) silent.push_back(o.name());
+            const std::string& expected =
+                IsPriceButton(o) ? SoundIds::kBuyForCoinsBtnClickSound : SoundIds::kBtnClickSound;
+            if (played.empty() || played.front() != expected) silent.push_back(o.name());
         });
         EXPECT_GT(checked, 3);
         return silent;
@@ -121,6 +142,70 @@ TEST_F(ScreenWiring, TheMapsOptionsButtonOpensTheSwitchesAboveTheHud) {
     EXPECT_EQ(coins->sortingOrder, 18);
 }
 
+TEST_F(ScreenWiring, TheMapsOptionsLeadToThePolicyPageAndItsThreeButtons) {
+    ToMap();
+    Entity* btn = Entity::Find("OptionsBtn");
+    ASSERT_NE(btn, nullptr);
+    auto* logic = btn->GetComponent<OptionsPanelLogic>();
+    ASSERT_TRUE(btn->GetComponent<Button>()->Click());
+    RunFor(0.5f);
+    ASSERT_TRUE(logic->isPanelOpen);
+    Entity* policy = Entity::Find("PolicyBtn");
+    ASSERT_NE(policy, nullptr);
+    EXPECT_EQ(PressedAt(*policy), policy) << "the open panel's policy button takes the press";
+    ASSERT_TRUE(policy->GetComponent<Button>()->Click());
+    RunFor(0.5f);
+    EXPECT_FALSE(logic->isPanelOpen) << "the options make way for the page";
+    Entity* page = Entity::Find("OptionPolicyDialog");
+    ASSERT_TRUE(page && page->isActiveInTree());
+    for (const char* name : {"TermsOfUseBtn", "GDPRConsentBtn", "ContactUsBtn"}) {
+        Entity* b = Entity::Find(name);
+        ASSERT_TRUE(b && b->isActiveInTree()) << name;
+        EXPECT_EQ(PressedAt(*b), b) << name << " takes a press on the page";
+    }
+    Entity::Find("TermsOfUseBtn")->GetComponent<Button>()->Click();
+    EXPECT_EQ(engine::Shell::LastUrl(), UserDataManager::gameData.termOfUseLink);
+    Entity::Find("ContactUsBtn")->GetComponent<Button>()->Click();
+    EXPECT_EQ(engine::Shell::LastUrl(), UserDataManager::gameData.siteLink);
+}
+
+// The events of the policy and rate-us dialogs, pressed as a player would, in the channels' files.
+TEST_F(ScreenWiring, ThePolicyAndRateUsDialogsWriteTheirEventsToTheChannels) {
+    StartTitle();
+    Entity* accept = Entity::Find("AlertButton0");
+    ASSERT_TRUE(accept && accept->isActiveInTree()) << "a first start asks for the policy";
+    ASSERT_TRUE(accept->GetComponent<Button>()->Click());
+    Frames(5);
+    EXPECT_TRUE(SaveJson::Bool(UserDataManager::UserData["user"]["privacyPolicyAccept"]));
+    FadeManager::FadeToScene("selector");
+    FinishSwitch();
+    ASSERT_EQ(SceneManager::activeSceneName(), "selector");
+    auto* map = Root()->GetComponent<SelectorsScreen>();
+    ASSERT_TRUE(map && map->_rateUsDialog);
+    for (const char* press : {"CloseBtn", "DislikeBtn", "LikeBtn"}) {
+        map->_rateUsDialog->OpenRateUsDialog();
+        RunFor(1.f);
+        Entity* btn = nullptr;
+        std::function<void(Entity&)> walk = [&](Entity& e) {
+            if (e.name() == press && e.GetComponent<Button>()) btn = &e;
+            for (const auto& c : e.children()) walk(*c);
+        };
+        walk(map->_rateUsDialog->entity());
+        ASSERT_NE(btn, nullptr) << press;
+        ASSERT_TRUE(btn->GetComponent<Button>()->Click()) << press;
+        RunFor(1.f);
+    }
+    const std::string progress =
+        engine::Files::ReadText(engine::Paths::AppDataFile("events-progressanalytics.jsonl")).value_or("");
+    const std::string engineChannel =
+        engine::Files::ReadText(engine::Paths::AppDataFile("events-engineanalytics.jsonl")).value_or("");
+    for (const char* id : {"Tutorial:Stage001", "Conversion:RateUsDialog:Open", "Conversion:RateUsDialog:CloseClick",
+                           "Conversion:RateUsDialog:DislikeClick", "Conversion:RateUsDialog:LikeClick"})
+        EXPECT_NE(progress.find(id), std::string::npos) << id << " is missing from the progress channel";
+    EXPECT_NE(engineChannel.find("\"first_interaction\""), std::string::npos);
+    EXPECT_NE(engineChannel.find("PolicyAccept"), std::string::npos);
+}
+
 TEST_F(ScreenWiring, ADialogOnTheMapLiesAboveTheHudAndTakesItsTaps) {
     ToMap();
     auto* screen = Root()->GetComponent<SelectorsScreen>();
@@ -162,15 +247,19 @@ TEST_F(ScreenWiring, EveryButtonOfTheLevelPlaysTheClickSound) {
 }
 
 TEST_F(ScreenWiring, PriceButtonsPlayTheBuySound) {
-    StartTitle();
-    auto& parent = Entity::Create("Probe");
-    int pressed = 0;
-    auto& buy = UiFactory::MakeBuyButton(parent, "BuyBtn", "btn_green", "100", {300, 120}, {}, [&] { ++pressed; });
-    AudioManager::isSoundOn = true;
-    played.clear();
-    ASSERT_TRUE(buy.Click());
-    EXPECT_EQ(played, std::vector<std::string>{SoundIds::kBuyForCoinsBtnClickSound});
-    EXPECT_EQ(pressed, 1);
+    ToMap();
+    // The map's buy dialogs each carry one price button; their first handler is the sound.
+    for (const char* name : {"BuyPackBtn", "AddFullTankEnergyBtn", "AddPackLifeItemBtn"}) {
+        Entity* o = AnyNamed(name);
+        ASSERT_NE(o, nullptr) << name;
+        EXPECT_TRUE(IsPriceButton(*o)) << name;
+        auto* b = o->GetComponent<Button>();
+        ASSERT_TRUE(b && !b->onClick.empty()) << name;
+        AudioManager::isSoundOn = true;
+        played.clear();
+        b->onClick.front()();
+        EXPECT_EQ(played, std::vector<std::string>{SoundIds::kBuyForCoinsBtnClickSound}) << name;
+    }
 }
 
 // The window hands links to the desktop's browser; the driver never starts one.

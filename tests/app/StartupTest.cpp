@@ -5,7 +5,12 @@
 #include "core/startup/MainScreen.hpp"
 #include "core/data/ResourceManager.hpp"
 #include "core/data/RealTimeTimer.hpp"
+#include "core/data/Utils.hpp"
 #include "core/dialogs/InfoDialog.hpp"
+#include "core/ui/BigPlanetRotate.hpp"
+#include "core/ui/MaskObjectLogic.hpp"
+#include "core/ui/SafeAreaLogic.hpp"
+#include "core/ui/StarLightLogic.hpp"
 #include "core/texts/SetLocalizationText.hpp"
 #include "services/RemoteConfigManager.hpp"
 #include "services/StatisticsManager.hpp"
@@ -15,6 +20,7 @@
 #include "engine/platform/LocalRemoteConfigClient.hpp"
 
 #include "engine/Input.hpp"
+#include "engine/World.hpp"
 #include "engine/ui/Text.hpp"
 
 using namespace engine;
@@ -56,10 +62,34 @@ TEST_F(Startup, WideScreenThresholdIsStrict) {
     Screen::SetSize(540, 960);
 }
 
+TEST_F(Startup, TheTitleCarriesItsStarsRockingPlanetTurningGlowAndSafeArea) {
+    StartTitle();
+    int stars = 0;
+    engine::World::Get().ForEachObject(
+        [&](engine::Entity& o) { stars += o.GetComponent<StarLightLogic>() != nullptr; });
+    EXPECT_GT(stars, 5);
+    engine::Entity* planet = engine::Entity::Find("TitlePlanet");
+    ASSERT_TRUE(planet && planet->GetComponent<BigPlanetRotate>());
+    engine::Entity* glow = engine::Entity::Find("TitlePlanetMask");
+    ASSERT_TRUE(glow && glow->GetComponent<MaskObjectLogic>());
+    EXPECT_TRUE(glow->GetComponent<MaskObjectLogic>()->isMaskRotate);
+    const float planetBefore = planet->transform().localRotationZ;
+    const float glowBefore = glow->transform().localRotationZ;
+    RunFor(1.f);
+    EXPECT_NE(planet->transform().localRotationZ, planetBefore) << "the planet rocks";
+    EXPECT_NE(glow->transform().localRotationZ, glowBefore) << "the glow turns";
+    engine::Entity* menu = engine::Entity::Find("MainMenuPanel");
+    ASSERT_TRUE(menu && menu->GetComponent<SafeAreaLogic>());
+    // The headless screen's safe area is the whole screen.
+    EXPECT_EQ(menu->transform().anchorMin, (engine::Vec2{0, 0}));
+    EXPECT_EQ(menu->transform().anchorMax, (engine::Vec2{1, 1}));
+}
+
 TEST_F(Startup, TitleShowsTheSaveVersion) {
     StartTitle();
     auto* screen = Root()->GetComponent<MainScreen>();
     ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(Utils::GetMainScreenObj(), std::make_pair(Root(), screen)) << "the title's root and its controller";
     auto* label = screen->gameVersionObj->GetComponent<engine::Text>();
     EXPECT_EQ(label->text, "v.1.2.0");
     EXPECT_EQ(UserDataManager::UserData["user"]["previusScreen"], "main");

@@ -144,7 +144,7 @@ TEST_F(CheatsPanelTest, MapCheatsChangeTheSaveAndRefreshTheHud) {
         {"SelectorAdd50StarClickHandler", before,
          [&] {
              EXPECT_EQ(SaveInt("score", "starsCount"), stars + 50);
-             EXPECT_EQ(SaveInt("userStatistics", "totalStarsCount"), total + 50);
+             EXPECT_EQ(SaveInt("userStatistics", "totalStarsCount"), total) << "a cheat's stars were never collected";
              EXPECT_EQ(map->_selectorStarPanelLogic->ShownCount(), stars + 50);
          }},
         {"MainScreenAdd1000CoinClickHandler", before,
@@ -279,6 +279,18 @@ TEST_F(CheatsPanelTest, RestartingBothDailySystemsSwitchesToTheTitleOnce) {
     ASSERT_EQ(loaded.size(), loadsBefore + 1);
     EXPECT_EQ(loaded.back(), ScreenNames::kMainScene);
     EXPECT_EQ(Count("ignored: a switch to"), 0) << "a second switch was started";
+}
+
+TEST_F(CheatsPanelTest, HidingTheCheatUiClearsTheGameDataFlag) {
+    StartTitle();
+    UserDataManager::UserData["user"]["privacyPolicyAccept"] = true;
+    GameSettings::UI = true;
+    auto& panel = OpenPanel();
+    Click(panel, "MainScreneHideCheatUI");
+    EXPECT_FALSE(GameSettings::UI);
+    EXPECT_EQ(panel.entity().GetComponent<CommonDialog>()->state, CommonDialog::DialogState::Open)
+        << "the flag is all it changes";
+    GameSettings::UI = true;
 }
 
 TEST_F(CheatsPanelTest, CoinsOnTheTitleAreRecordedAsBought) {

@@ -18,7 +18,10 @@ TEST_F(EditorFixture, EditorScreenReportsTheEditedLevelType) {
     ASSERT_NE(editor, nullptr);
     editor->FadeIn();
     editor->FadeOut();
-    auto* loader = Utils::GetLevelEditorScreenObj()->GetComponent<LevelEditorLoadLevel>();
+    const auto [root, controller] = Utils::GetLevelEditorScreenObj<LevelEditorLogic>();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(controller, editor) << "the pair names the editor's controller on its root";
+    auto* loader = root->GetComponent<LevelEditorLoadLevel>();
     ASSERT_NE(loader, nullptr);
     EXPECT_EQ(Utils::GetCurrentLevelType(), Utils::LevelType::Level);
     loader->LevelData = engine::Json::array({{{"level_type", "OpenSpaceLevel"}}});

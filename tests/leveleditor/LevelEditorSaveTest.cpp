@@ -20,6 +20,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 namespace {
 
@@ -42,11 +43,12 @@ Json EditorSaveGameView(Json doc) {
                                  {"speed", a.speed},
                                  {"scale", a.scale},
                                  {"offset_speed", a.offset_speed},
-                                 {"offset_pos", a.tag == "ObstacleCrystal" ? Json(a.offset_pos.y) : pt(a.offset_pos)},
+                                 {"offset_pos", pt(a.offset_pos)},
                                  {"angle", a.angle},
                                  {"type", a.type},
                                  {"parent", a.parent},
-                                 {"asteroid_index", a.asteroid_index},
+                                 // Read only under an asteroid.
+                                 {"asteroid_index", a.parent == "Asteroid" ? Json(a.asteroid_index) : Json()},
                                  {"points", points},
                                  {"light_time", a.light_time},
                                  {"delay_cycle", a.delay_cycle},
@@ -202,6 +204,61 @@ TEST_F(EditorSaveFixture, ABrokenOverrideIsShownAndNeverOverwritten) {
     }
 }
 
+// The game refuses a file nested this deep; the editor must refuse it too, not overflow.
+TEST_F(EditorSaveFixture, ALevelNestedFarTooDeepIsRefusedWithoutACrash) {
+    const std::size_t depth = 100000;
+    const std::string text = "[{\"objects\": " + std::string(depth, '[') + std::string(depth, ']') + "}]";
+    const std::string path = engine::Paths::AppDataFile("lvl_002.json");
+    ASSERT_TRUE(engine::Files::WriteAtomic(path, text));
+    auto* editor = Open(2);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_NE(editor->errorText.find("nested deeper than"), std::string::npos) << editor->errorText;
+    EXPECT_FALSE(editor->SaveLvlFile());
+    EXPECT_EQ(*engine::Files::ReadText(path), text);
+}
+
+// A save the game would refuse leaves the level file alone and keeps the work in a draft,
+// which the editor offers the next time it opens the level.
+TEST_F(EditorSaveFixture, ALevelTheGameWouldRefuseGoesToADraftOfferedNextTime) {
+    const std::string levelPath = engine::Paths::AppDataFile("lvl_002.json");
+    const std::string draftPath = LevelEditorLoadLevel::DraftPath("lvl_002", "");
+    auto* editor = Open(2);
+    ASSERT_TRUE(editor->SaveLvlFile()) << editor->errorText;
+    const auto before = engine::Files::ReadText(levelPath);
+    editor->taskText[0] = "-5";
+    EXPECT_FALSE(editor->SaveLvlFile());
+    EXPECT_NE(editor->errorText.find("the game would refuse lvl_002.json"), std::string::npos) << editor->errorText;
+    EXPECT_NE(editor->errorText.find("\"task_1\" is -5, outside 0 .. 100000"), std::string::npos) << editor->errorText;
+    EXPECT_NE(editor->errorText.find(draftPath), std::string::npos) << editor->errorText;
+    EXPECT_EQ(engine::Files::ReadText(levelPath), before) << "the level file is not written over";
+    ASSERT_TRUE(engine::Files::Exists(draftPath));
+
+    editor = Open(2);
+    ASSERT_TRUE(editor->errorText.empty()) << editor->errorText;
+    EXPECT_NE(editor->draftOfferText.find("draft"), std::string::npos);
+    Frames(1);
+    auto* button = engine::Entity::Find("EditorOpenDraftBtn");
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isActive());
+    editor->OpenDraftClickHandler();
+    EXPECT_TRUE(LevelEditorLogic::openDraftOnStart);
+    editor = Open(2);
+    EXPECT_FALSE(LevelEditorLogic::openDraftOnStart);
+    ASSERT_TRUE(editor->errorText.empty()) << editor->errorText;
+    EXPECT_TRUE(editor->Loader()->fromDraft);
+    EXPECT_EQ(editor->taskText[0], "-5") << "the author's work is back";
+
+    // Once a good save lands, the draft has served.
+    editor->taskText[0] = "2";
+    ASSERT_TRUE(editor->SaveLvlFile()) << editor->errorText;
+    EXPECT_FALSE(engine::Files::Exists(draftPath));
+    EXPECT_EQ(ReadSaved("lvl_002.json")[0]["tasks"]["task_1"], "2");
+    editor = Open(2);
+    EXPECT_TRUE(editor->draftOfferText.empty());
+    Frames(1);
+    EXPECT_EQ(engine::Entity::Find("EditorOpenDraftBtn"), nullptr) << "no draft, no offer";
+}
+
 TEST_F(EditorSaveFixture, TheTutorialVariantIsWrittenBackUnderItsOwnName) {
     auto* editor = Open(3);
     ASSERT_TRUE(editor->SaveLvlFile()) << editor->errorText;
@@ -261,6 +318,54 @@ TEST_F(EditorSaveFixture, ValuesNotEditedSurviveASave) {
     EXPECT_EQ(planet["additional"][1]["type"], "Coin");
 }
 
+TEST_F(EditorSaveFixture, BorderCrystalsKeepTheirPlaceAndAMovedOneTakesItsNewX) {
+    WriteOverride("lvl_005.json", R"([{"coins_in_level":1,"tasks":{"task_1":1,"task_2":2,"task_3":3},"objects":[
+      {"tag":"StartPlanet","position":{"x":0,"y":286},"sprite":"start_planet","scale_index":1.0,"rotate_speed":40,
+       "start_rotate":0},
+      {"tag":"Planet","position":{"x":0,"y":862},"sprite":"planet_04","scale_index":1.0,"rotate_speed":-55,
+       "start_rotate":0,"additional":[
+         {"tag":"ObstacleCrystal","type":"purple","offset_pos":{"x":318,"y":280},"scale":0.9,"angle":90,
+          "parent":"RightBorder"},
+         {"tag":"ObstacleCrystal","type":"purple","offset_pos":{"x":-122,"y":161},"scale":0.9,"angle":0,
+          "parent":"LeftBorder","asteroid_index":0},
+         {"tag":"ObstacleCrystal","type":"green","offset_pos":{"x":0,"y":10},"scale":1,"angle":0,
+          "parent":"Planet","asteroid_index":0}]},
+      {"tag":"HomePlanet","position":{"x":0,"y":1438},"sprite":"home_planet","scale_index":1.0,"rotate_speed":30,
+       "start_rotate":0}]}])");
+    auto* editor = Open(5);
+    ASSERT_TRUE(editor->errorText.empty()) << editor->errorText;
+    std::map<std::string, engine::Entity*> crystals;
+    engine::World::Get().ForEachObject([&](engine::Entity& o) {
+        if (auto* item = o.CompareTag("ObstacleCrystal") ? LevelEditorCreateField::ItemOf(&o) : nullptr)
+            crystals[item->parentTag] = &o;
+    });
+    ASSERT_EQ(crystals.size(), 3u);
+    // Shown a little inside their tiles.
+    EXPECT_FLOAT_EQ(crystals["RightBorder"]->transform().localPosition.x, 308.f);
+    EXPECT_FLOAT_EQ(crystals["LeftBorder"]->transform().localPosition.x, -112.f);
+
+    ASSERT_TRUE(editor->SaveLvlFile()) << editor->errorText;
+    Json items = ReadSaved("lvl_005.json")[0]["objects"][1]["additional"];
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0]["offset_pos"], (Json{{"x", 318}, {"y", 280}})) << "an unmoved crystal stays where it was";
+    EXPECT_EQ(items[1]["offset_pos"], (Json{{"x", -122}, {"y", 161}}));
+    for (const Json& c : items) EXPECT_EQ(c["asteroid_index"], -1) << c.dump();
+    EXPECT_EQ(LevelFileValidator::FindProblem(ReadSaved("lvl_005.json")), std::nullopt);
+
+    editor = Open(5);
+    crystals.clear();
+    engine::World::Get().ForEachObject([&](engine::Entity& o) {
+        if (auto* item = o.CompareTag("ObstacleCrystal") ? LevelEditorCreateField::ItemOf(&o) : nullptr)
+            crystals[item->parentTag] = &o;
+    });
+    ASSERT_EQ(crystals.count("RightBorder"), 1u);
+    crystals["RightBorder"]->transform().localPosition.x = 350.f;
+    ASSERT_TRUE(editor->SaveLvlFile()) << editor->errorText;
+    items = ReadSaved("lvl_005.json")[0]["objects"][1]["additional"];
+    EXPECT_EQ(items[0]["offset_pos"]["x"], 360) << "a moved crystal takes its new place";
+    EXPECT_EQ(items[1]["offset_pos"]["x"], -122);
+}
+
 TEST_F(EditorSaveFixture, BadTextInputsStopTheSaveWithAMessage) {
     struct Case {
         const char* what;
@@ -301,11 +406,13 @@ TEST_F(EditorSaveFixture, KeyIdsStayUniqueAndStableAcrossSaves) {
         R"([{"coins_in_level":3,"tasks":{"task_1":1,"task_2":2,"task_3":3},"player":{"start_rotate":0},"objects":[
       {"tag":"StartPlanet","position":{"x":0,"y":286},"scale_index":1,"rotate_speed":40,"start_rotate":0},
       {"tag":"Planet","position":{"x":0,"y":862},"sprite":"planet_01","scale_index":1,"rotate_speed":40,"start_rotate":0,
-       "additional":[{"tag":"Key","position":{"x":1,"y":2},"id":"key1"},{"tag":"Key","position":{"x":3,"y":4},"id":"key1"}]}]}])";
+       "additional":[{"tag":"Key","position":{"x":1,"y":2},"id":"key1"},{"tag":"Key","position":{"x":3,"y":4},"id":"key1"}]},
+      {"tag":"HomePlanet","position":{"x":0,"y":1438},"scale_index":1,"rotate_speed":30,"start_rotate":0}]}])";
     WriteOverride("lvl_004.json", text);
     auto* editor = Open(4);
     ASSERT_TRUE(editor->errorText.empty()) << editor->errorText;
-    auto& row = *editor->ShownContent()->children()[0];
+    // The row view lists the top row first: home, then the planet with the keys.
+    auto& row = *editor->ShownContent()->children()[1];
     editor->Field()->CreateNewKeyObject(row);
     ASSERT_TRUE(editor->SaveLvlFile()) << editor->errorText;
     const Json first = ReadSaved("lvl_004.json");

@@ -1,6 +1,7 @@
 #include "services/CrashLogReporter.hpp"
 
 #include "core/save/UserDataManager.hpp"
+#include "engine/Assert.hpp"
 #include "engine/Log.hpp"
 #include "engine/Prefs.hpp"
 #include "engine/platform/SystemInfo.hpp"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <regex>
@@ -119,7 +121,8 @@ TEST_F(CrashLogReporterTest, TheEngineGivesEachErrorTheStackOfItsCallSite) {
     EXPECT_EQ(stacks[0], stacks[1]);
     EXPECT_NE(stacks[0], stacks[2]);
     EXPECT_NE(stacks[0].find("ErrorAtSiteA"), std::string::npos) << stacks[0];
-    EXPECT_NE(stacks[0].find("CrashLogReporterTest.cpp:"), std::string::npos);
+    // Given from the source root: no folder of the build machine, the same text in any checkout.
+    EXPECT_NE(stacks[0].find("(tests/services/CrashLogReporterTest.cpp:"), std::string::npos) << stacks[0];
     EXPECT_EQ(stacks[0].find("[0x"), std::string::npos);                // no load address, which moves every run
     EXPECT_GT(std::count(stacks[0].begin(), stacks[0].end(), '\n'), 1); // the callers follow
 }
@@ -291,6 +294,54 @@ TEST_F(CrashLogReporterTest, InMemoryLogKeepsOnlyTheLastLines) {
     ASSERT_EQ(reporter.LogList().size(), CrashLogReporter::kMaxLogs);
     EXPECT_EQ(reporter.LogList().back().Message, "line " + std::to_string(CrashLogReporter::kMaxLogs + 249));
     EXPECT_EQ(reporter.LogList().front().Message, "line 250");
+}
+
+TEST_F(CrashLogReporterTest, ErrorsBeforeTheSaveLoadedAreReportedOnceItHas) {
+    Server server;
+    // The reporter listens from its creation; the save manager comes later in the start-up.
+    MakeClient(server, true);
+    ErrorAtSiteA("while the save loads");
+    ErrorAtSiteB("a second one");
+    CrashLogReporter& reporter = *CrashLogReporter::Instance();
+    EXPECT_EQ(reporter.WaitingForTheSave(), 2u);
+    Frames(3);
+    EXPECT_EQ(server.count(), 0u) << "nothing is sent before the save tells what went out already";
+    StartManager();
+    ASSERT_TRUE(FramesUntil([&] { return server.count() == 2; }));
+    ASSERT_TRUE(Settle());
+    EXPECT_NE(server.requests()[0].fields.at("text").find("*Log:* _while the save loads_"), std::string::npos);
+    EXPECT_EQ(reporter.WaitingForTheSave(), 0u);
+    EXPECT_EQ(UserDataManager::UserData["crashlog"].size(), 2u);
+}
+
+// Fails a project assertion as the game would, with the default handler that aborts.
+void BreakAnInvariant() { ORBITRUN_ASSERT(1 + 1 == 3, "arithmetic broke"); }
+
+TEST_F(CrashLogReporterTest, AFailedAssertionIsStoredBeforeTheAbortAndSentAtTheNextStart) {
+    Server server;
+    // The run that fails: its send cannot finish before the abort, so it goes nowhere.
+    EXPECT_EXIT(
+        {
+            StartReporter(server);
+            TelegramHelper::Current()->baseUrl = "http://127.0.0.1:9/";
+            BreakAnInvariant();
+        },
+        ::testing::KilledBySignal(SIGABRT), "");
+    EXPECT_EQ(server.count(), 0u);
+
+    // The next start reads what the failed run stored and sends its report.
+    engine::Prefs::Reload();
+    UserDataManager::UserData = engine::Json::object();
+    UserDataManager::isLoaded = false;
+    UserDataManager::_safePrefs.reset();
+    StartReporter(server);
+    ASSERT_TRUE(FramesUntil([&] { return server.count() == 1; }));
+    ASSERT_TRUE(Settle());
+    const std::string text = server.requests()[0].fields.at("text");
+    EXPECT_NE(text.find("*LogType:* Assert"), std::string::npos) << text;
+    EXPECT_NE(text.find("arithmetic broke"), std::string::npos) << text;
+    EXPECT_EQ(UserDataManager::UserData["crashlog"].size(), 1u);
+    EXPECT_TRUE(Pending().empty());
 }
 
 TEST_F(CrashLogReporterTest, NoTokenInAnyLogLineOfAReport) {

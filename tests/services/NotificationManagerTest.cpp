@@ -225,10 +225,14 @@ TEST_F(NotificationManagerTest, NothingHappensBeforeInitialisationAndRefusedRemi
     EXPECT_EQ(logLines.size(), linesBefore);
 }
 
-TEST_F(NotificationManagerTest, PermissionCallsDoNothing) {
+TEST_F(NotificationManagerTest, TheMapsRequestAsksNothingAndSchedulesNothing) {
+    RecordingScheduler s;
     NotificationManager m;
+    m.notificationScheduler = &s;
+    m.isInitialize = true;
     m.ShowRequestNotification();
-    m.ShowRequest();
+    EXPECT_TRUE(s.calls.empty()) << "no reminder comes of the request";
+    EXPECT_EQ(LogCount("reminders need no permission"), 1);
     EXPECT_TRUE(m.CheckAuthorizedSettings());
 }
 

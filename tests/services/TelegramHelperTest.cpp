@@ -156,6 +156,21 @@ TEST_F(TelegramHelperTest, OnlyAConfirmedAnswerCountsAsSuccess) {
     }
 }
 
+TEST_F(TelegramHelperTest, ASuccessLogsTheStatusNotTheReply) {
+    // The service's reply names the bot by its numeric id, the first part of the token.
+    Server server(Server::Reply{
+        200, R"({"ok":true,"result":{"message_id":7,"from":{"id":1234567890,"is_bot":true,"username":"x_bot"}}})", 0,
+        false});
+    auto& bot = MakeClient(server);
+    std::optional<bool> answer;
+    bot.SendMessage("report", [&](bool ok) { answer = ok; });
+    ASSERT_TRUE(FramesUntil([&] { return answer.has_value(); }));
+    EXPECT_TRUE(*answer);
+    EXPECT_EQ(LogCount("Success!\nHTTP 200"), 1);
+    EXPECT_EQ(LogCount("1234567890"), 0);
+    EXPECT_EQ(LogCount("x_bot"), 0);
+}
+
 TEST_F(TelegramHelperTest, WithoutTokenOrChatIdNothingLeavesTheMachine) {
     for (int which = 0; which < 2; ++which) {
         Server server;

@@ -123,6 +123,24 @@ TEST_F(StatsBrowserTest, EveryPageDrawsItsChartsWithoutAScriptError) {
     }
 }
 
+TEST_F(StatsBrowserTest, SessionsAndPlayTimeEachHaveTheirOwnAxis) {
+    WriteSite();
+    std::string console;
+    const std::string dom = Dom("Build.Engagement_119.html", console);
+    EXPECT_EQ(console, "");
+    const auto at = dom.find("data-block=\"Sessions and play time per player day\"");
+    ASSERT_NE(at, std::string::npos);
+    const std::string block = dom.substr(at, dom.find("</section>", at) - at);
+    EXPECT_EQ(StatsBrowserCount(block, "axis axis-right"), 1) << "the time has an axis of its own";
+    EXPECT_EQ(StatsBrowserCount(block, "tick tick-right"), 5);
+    EXPECT_NE(block.find(">sessions<"), std::string::npos);
+    EXPECT_NE(block.find(">minutes<"), std::string::npos);
+    // A chart of one kind of figure keeps one axis.
+    const auto other = dom.find("data-block=\"Users per session count\"");
+    ASSERT_NE(other, std::string::npos);
+    EXPECT_EQ(StatsBrowserCount(dom.substr(other, dom.find("</section>", other) - other), "axis-right"), 0);
+}
+
 TEST_F(StatsBrowserTest, TheOverviewScreenshotIsTaken) {
     WriteSite();
     const fs::path shot = root_ / "overview.png";

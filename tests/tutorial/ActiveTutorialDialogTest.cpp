@@ -1,12 +1,19 @@
 #include "tests/support/EngineFixture.hpp"
 
 #include "tutorial/ActiveTutorialDialog.hpp"
+#include "tutorial/ActiveTutorialPlaySound.hpp"
+
+#include "core/audio/AudioManager.hpp"
+#include "core/audio/SoundIds.hpp"
 
 #include "core/dialogs/CommonDialog.hpp"
 
 #include "engine/ui/Button.hpp"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -71,6 +78,36 @@ TEST_F(ActiveTutorialDialogTest, AnUnknownKindShowsNoSkip) {
     d.OpenActiveTutorialDialog([] {}, 7);
     RunFor(6.f);
     EXPECT_FALSE(d.SkipBtnObj->isActive());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ActiveTutorialDialogTest, TheContentsAnimationSoundsTheCrossThenTheCheck) {
+    engine::Entity::Create("AudioManager").AddComponent<AudioManager>();
+    AudioManager::isSoundOn = true;
+    std::vector<std::string> played;
+    AudioManager::SetPlayObserver([&](const AudioManager::PlayRecord& r) { played.push_back(r.soundId); });
+    for (int type : {0, 1}) {
+        SCOPED_TRACE(type);
+        played.clear();
+        ActiveTutorialDialog& d = Hint();
+        d.OpenActiveTutorialDialog({}, type);
+        RunFor(3.f);
+        EXPECT_EQ(played,
+                  (std::vector<std::string>{SoundIds::kBtnClickSound, SoundIds::kActiveTutorialDialogCheckDone}));
+        auto* sound = d.dynamicTutorObjList[type]->GetComponent<ActiveTutorialPlaySound>();
+        ASSERT_NE(sound, nullptr);
+        played.clear();
+        sound->ActiveTutorialAddCheckPlaySound();
+        sound->ActiveTutorialAddCrossPlaySound();
+        EXPECT_EQ(played,
+                  (std::vector<std::string>{SoundIds::kActiveTutorialDialogCheckDone, SoundIds::kBtnClickSound}));
+        d.SkipActiveTutorialBtnClickHandler();
+        RunFor(1.f);
+    }
+    AudioManager::SetPlayObserver({});
 }
 
 } // namespace

@@ -16,6 +16,7 @@ inline const std::string kLevelBtnSprite = "btn_level";
 inline const std::string kBossBtnSprite = "btn_level_boss";
 inline const std::string kLockSprite = "lock";
 inline const std::string kOptionsBtnObj = "OptionsBtn";
+inline const std::string kOptionsPolicyBtnObj = "PolicyBtn";
 inline const std::string kStarSprite = "star";
 inline const std::string kStarEmptySprite = "star_empty";
 inline const std::string kKeySprite = "key";

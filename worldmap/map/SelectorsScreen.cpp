@@ -44,6 +44,7 @@
 #include "core/save/UserDataManager.hpp"
 #include "core/data/TutorialFlags.hpp"
 #include "core/startup/CoreHooks.hpp"
+#include "services/NotificationManager.hpp"
 #include "services/StatisticsManager.hpp"
 
 #include "engine/Log.hpp"
@@ -449,7 +450,9 @@ void SelectorsScreen::ShowEnergyNeedDialog(bool isAutoOpenEvent) {
     if (auto* d = _buyEnergyDialog.get()) d->ShowEnergyNeedDialogFromMap(isAutoOpenEvent);
 }
 
-void SelectorsScreen::ShowRequestNotification() {}
+void SelectorsScreen::ShowRequestNotification() {
+    if (NotificationManager::instance) NotificationManager::instance->ShowRequestNotification();
+}
 
 void SelectorsScreen::DailyQuestCompleteGoal(DailyQuestManagerEnums::TaskType type, int amount, int levelIndex) {
     DailyQuestManager::ReportGoal(type, amount, levelIndex);

@@ -106,9 +106,10 @@ engine::AnimationClip OptionsClip(const std::string& name, bool opening) {
     return clip;
 }
 
-// The options button with its small panel of sound and music switches below it; the panel
-// is the button's child, so the button's draw order carries it above the HUD while open.
-void MakeOptionsButton(engine::Entity& top) {
+// The options button with its small panel below it: the sound and music switches and the way
+// to the policy page (terms, personal data, contact). The panel is the button's child, so the
+// button's draw order carries it above the HUD while open.
+void MakeOptionsButton(engine::Entity& top, SelectorsScreen& screen) {
     auto& btn = Anchored(top, MapNames::kOptionsBtnObj, {0.5f, 0.5f}, {440, -120});
     btn.transform().sizeOffset = {120, 120};
     auto& hit = btn.AddComponent<engine::Image>();
@@ -125,20 +126,27 @@ void MakeOptionsButton(engine::Entity& top) {
     logic.MusicOnBtnSprite = "icon_music_on";
     logic.MusicOffBtnSprite = "icon_music_off";
 
-    auto& panel = Anchored(btn, "OptionDialog", {0.5f, 0.5f}, {0, -250});
-    panel.transform().sizeOffset = {170, 330};
+    auto& panel = Anchored(btn, "OptionDialog", {0.5f, 0.5f}, {0, -325});
+    panel.transform().sizeOffset = {170, 480};
     panel.AddComponent<engine::FadeGroup>();
     panel.AddComponent<CommonDialog>();
-    UiFactory::Picture(panel, "OptionPanelBack", "panel_hud", {170, 330}).raycastTarget = true;
+    UiFactory::Picture(panel, "OptionPanelBack", "panel_hud", {170, 480}).raycastTarget = true;
     engine::Ref<OptionsPanelLogic> ref(&logic);
     logic.SoundBtnObj =
-        &UiFactory::MakeButton(panel, "SoundBtn", logic.SoundOnBtnSprite, "", {120, 120}, {0, 75}, [ref] {
+        &UiFactory::MakeButton(panel, "SoundBtn", logic.SoundOnBtnSprite, "", {120, 120}, {0, 150}, [ref] {
              if (auto* l = ref.get()) l->SoundBtnClickHandler();
          }).entity();
     logic.MusicBtnObj =
-        &UiFactory::MakeButton(panel, "MusicBtn", logic.MusicOnBtnSprite, "", {120, 120}, {0, -75}, [ref] {
+        &UiFactory::MakeButton(panel, "MusicBtn", logic.MusicOnBtnSprite, "", {120, 120}, {0, 0}, [ref] {
              if (auto* l = ref.get()) l->MusicBtnClickHandler();
          }).entity();
+    // The first-run alert is the policy's only other way in: after it, this is how a player
+    // finds the terms, the personal-data page and Contact Us again.
+    engine::Ref<SelectorsScreen> map(&screen);
+    UiFactory::MakeButton(panel, MapNames::kOptionsPolicyBtnObj, "icon_info", "", {120, 120}, {0, -150}, [ref, map] {
+        if (auto* l = ref.get(); l && l->isPanelOpen) l->OptionsBtnClickHandler();
+        if (auto* m = map.get()) m->OpenOptionsPolicyDialog();
+    });
     logic.OptionDialogObj = &panel;
     panel.SetActive(false);
 
@@ -164,7 +172,7 @@ void MakeTopHud(engine::Entity& cam, SelectorsScreen& screen, engine::Entity& ef
     screen._lifePanelCntLogic = &lives;
     OwnLayer(coins.entity(), kCoinsPanelOrder);
     OwnLayer(energy.entity(), kEnergyPanelOrder);
-    MakeOptionsButton(top);
+    MakeOptionsButton(top, screen);
 
     auto& starPanel = engine::Entity::Create("SelectorStarPanel", &top);
     starPanel.transform().localPosition = {-380, -120, 0};

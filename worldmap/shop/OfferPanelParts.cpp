@@ -38,6 +38,8 @@ Frame BuildFrame(engine::Entity& parent, const std::string& name, const std::str
     f.root = &root;
     SetLocalizationText::Attach(UiFactory::Label(root, "TitleLbl", "", 46, {600, 60}, {-80, 110}).entity(), titleKey);
     auto& timerLbl = UiFactory::Label(root, "OfferTimerLbl", "", 40, {260, 60}, {300, 110});
+    // The countdown shows the table's own time format.
+    SetLocalizationText::Attach(timerLbl.entity(), "");
     f.timer = &timerLbl.entity().AddComponent<RealTimeTimer>();
     f.bankBtn =
         &UiFactory::LocalizedButton(root, "GoToBankBtn", "btn_green", "offerGoToBankLbl", {300, 110}, {300, -80}, {})

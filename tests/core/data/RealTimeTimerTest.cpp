@@ -1,4 +1,6 @@
 #include "core/data/RealTimeTimer.hpp"
+#include "core/texts/LocalizationManager.hpp"
+#include "core/texts/SetLocalizationText.hpp"
 
 #include "engine/ui/Text.hpp"
 #include "engine/World.hpp"
@@ -10,9 +12,10 @@ namespace {
 
 class RealTimeTimerTest : public datatest::DataFixture {
 protected:
-    RealTimeTimer& MakeTimer() {
+    RealTimeTimer& MakeTimer(bool localized = false) {
         auto& obj = engine::Entity::Create("TimerLbl");
         label = &obj.AddComponent<engine::Text>();
+        if (localized) SetLocalizationText::Attach(obj, "");
         return obj.AddComponent<RealTimeTimer>();
     }
     void StoreEntry(const std::string& name, double left) {
@@ -171,20 +174,20 @@ TEST_F(RealTimeTimerTest, LastCallTurnsRedOnce) {
     EXPECT_EQ(lastCalls, 1);
 }
 
-TEST_F(RealTimeTimerTest, LocalizedLabelGetsTheThreeArguments) {
-    std::vector<std::string> args;
-    RealTimeTimer::SetLocalizedLabelHook(
-        [&](engine::Entity&, const std::string& key, const std::vector<std::string>& a) {
-            EXPECT_EQ(key, "offersTimeFormatLbl");
-            args = a;
-            return true;
-        });
-    auto& timer = MakeTimer();
-    timer.timeToFinish = 3725;
-    timer.UpdateTimerLabel();
-    EXPECT_EQ(args, (std::vector<std::string>{"01", "02", "05"}));
-    EXPECT_TRUE(label->text.empty());
-    RealTimeTimer::SetLocalizedLabelHook({});
+TEST_F(RealTimeTimerTest, LocalizedLabelShowsTheTableTimeFormat) {
+    LocalizationManager::LoadLocKitResource();
+    const std::string format = LocalizationManager::GetLocalizedValue("offersTimeFormatLbl");
+    ASSERT_EQ(format, "%s:%s:%s");
+    auto& timer = MakeTimer(true);
+    struct Case {
+        double left;
+        std::string shown;
+    };
+    for (const Case& c : {Case{3725, "01:02:05"}, Case{125, "00:02:05"}, Case{0, "00:00:00"}}) {
+        timer.timeToFinish = c.left;
+        timer.UpdateTimerLabel();
+        EXPECT_EQ(label->text, c.shown) << c.left << " s left: under an hour still shows the hours";
+    }
 }
 
 TEST_F(RealTimeTimerTest, DamagedEntryEndsInsteadOfHanging) {

@@ -255,6 +255,12 @@ TEST_F(DataFixture, DiaryNavigation) {
     EXPECT_EQ(Utils::GetFirstOpenPageOnCurrentTab("tabA"), "p1");
 }
 
+TEST_F(DataFixture, FirstOpenPageDropsEveryOccurrenceOfTheTabName) {
+    UserDataManager::UserData["diaryData"]["checkNewPages"] = {"tabBpage1", "tabApage_tabA_2", "tabApage3"};
+    EXPECT_EQ(Utils::GetFirstOpenPageOnCurrentTab("tabA"), "page__2");
+    EXPECT_EQ(Utils::GetFirstOpenPageOnCurrentTab("tabB"), "page1");
+}
+
 TEST_F(DataFixture, ChestRequirementsComeFromBalanceAndSave) {
     UserDataManager::UserData["score"] = {{"starsCount", 8}, {"keysCount", 1}};
     const auto stars = Utils::GetStarRequirement(Utils::Chests::Chest_01);

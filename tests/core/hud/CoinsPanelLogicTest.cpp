@@ -1,3 +1,5 @@
+#include "core/audio/AudioManager.hpp"
+#include "core/audio/SoundIds.hpp"
 #include "core/hud/CoinsPanelLogic.hpp"
 #include "engine/ui/Text.hpp"
 #include "tests/core/hud/HudTestSupport.hpp"
@@ -100,6 +102,37 @@ TEST_F(CoinsPanelLogicTest, RequestWhileFlyingIsQueuedAndAnswered) {
     }
     EXPECT_EQ(order, (std::vector<std::string>{"first", "second"}));
     EXPECT_EQ(Counter(), "35");
+}
+
+TEST_F(CoinsPanelLogicTest, TheSpendSoundPlaysOnlyWhenNoCoinsFly) {
+    engine::Entity::Create("AudioManager").AddComponent<AudioManager>();
+    AudioManager::isSoundOn = true;
+    int spendSounds = 0;
+    AudioManager::SetPlayObserver([&](const AudioManager::PlayRecord& r) {
+        if (r.soundId == SoundIds::kBuyForCoinsBtnClickSound) ++spendSounds;
+    });
+    SetCoins(100);
+    MakePanel().InstantUpdateCoinsPanel();
+    auto& button = Marker("BuyBtn", {200, -400});
+    int done = 0;
+    SetCoins(70);
+    panel->AnimateChangeCoins(-30, 0.05f, &button, [&] { ++done; });
+    EXPECT_EQ(spendSounds, 1) << "an idle counter starts the coins and sounds the spend";
+    SetCoins(60);
+    panel->AnimateChangeCoins(-10, 0.05f, &button, [&] { ++done; });
+    EXPECT_EQ(panel->pendingAnimations(), 1u) << "the second request waits its turn";
+    RunFor(2.f);
+    EXPECT_EQ(done, 2);
+    EXPECT_EQ(spendSounds, 1) << "a request queued behind running coins is quiet";
+    EXPECT_EQ(Counter(), "60");
+    SetCoins(80);
+    panel->AnimateChangeCoins(20, 0.f, &button, {});
+    RunFor(1.f);
+    EXPECT_EQ(spendSounds, 1) << "coins won sound no spend";
+    SetCoins(75);
+    panel->AnimateChangeCoins(-5, 0.f, &button, {});
+    EXPECT_EQ(spendSounds, 2);
+    AudioManager::SetPlayObserver({});
 }
 
 TEST_F(CoinsPanelLogicTest, EnoughCoinsIncludesTheExactCount) {

@@ -1,6 +1,8 @@
+#include "core/hud/HudNames.hpp"
 #include "core/hud/MoveItemManager.hpp"
 #include "core/hud/MoveItemObject.hpp"
 #include "core/hud/UserSkinManager.hpp"
+#include "core/texts/LocalizationManager.hpp"
 #include "engine/GameClock.hpp"
 #include "engine/ui/Text.hpp"
 #include "tests/core/hud/HudTestSupport.hpp"
@@ -130,6 +132,8 @@ TEST_F(MoveItemObjectTest, DepthMovesOnlyUnderTheScreenRoot) {
 }
 
 TEST_F(MoveItemObjectTest, AmountsUpToTenUseTheSmallLabel) {
+    engine::Entity::Create("LocalizationManager").AddComponent<LocalizationManager>();
+    ASSERT_EQ(LocalizationManager::GetLocalizedValue(HudNames::kItemAmountKey), "+%s");
     auto& item = Fly({0, 0}, {0, 10});
     auto* small = item._countLbl.get();
     auto* large = item._coinsCountLbl.get();
@@ -138,13 +142,13 @@ TEST_F(MoveItemObjectTest, AmountsUpToTenUseTheSmallLabel) {
     item.SetValueCountLbl(10);
     EXPECT_TRUE(small->entity().isActive());
     EXPECT_FALSE(large->entity().isActive());
-    EXPECT_NE(small->text.find("10"), std::string::npos);
+    EXPECT_EQ(small->text, "+10") << "the table's amount text";
 
     item.SetActiveCountLbl(true);
     item.SetValueCountLbl(11);
     EXPECT_FALSE(small->entity().isActive());
     EXPECT_TRUE(large->entity().isActive());
-    EXPECT_NE(large->text.find("11"), std::string::npos);
+    EXPECT_EQ(large->text, "+11");
 }
 
 TEST(MoveItemManagerNames, DropItemTypesByMemberName) {

@@ -5,6 +5,7 @@
 #include "engine/platform/LocalProgressAnalyticsClient.hpp"
 
 #include "engine/platform/MainThread.hpp"
+#include "engine/platform/SystemInfo.hpp"
 #include "tests/engine/platform/LogCapture.hpp"
 #include "tests/support/MainThreadFixture.hpp"
 
@@ -120,6 +121,15 @@ TEST_F(LocalAnalyticsTest, EngineAnalyticsReturnsResultsAndDeliversTheDataPage) 
     EXPECT_EQ(url, "file://" + engine::Paths::AppDataFile("personal-data.txt"));
 }
 
+TEST(SystemInfoCountry, TheLocalesTerritory) {
+    struct Case {
+        const char* locale;
+        const char* country;
+    } cases[] = {{"ru_RU.UTF-8", "RU"}, {"de_at", "AT"}, {"pt-BR", "BR"}, {"en_US@euro", "US"}, {"C", ""}, {"fr", ""},
+                 {"en_123", ""},        {"", ""}};
+    for (const auto& c : cases) EXPECT_EQ(engine::SystemInfo::ParseCountry(c.locale), c.country) << c.locale;
+}
+
 TEST_F(LocalAnalyticsTest, ProgressAnalyticsAlsoWritesTheServicesExportLines) {
     using L = engine::LocalProgressAnalyticsClient;
     bool known = false; // the save is not loaded yet when the first line is written
@@ -127,6 +137,9 @@ TEST_F(LocalAnalyticsTest, ProgressAnalyticsAlsoWritesTheServicesExportLines) {
     std::int64_t now = 1613360000;
     L::SetExportClock([&now] { return now++; });
     using G = engine::IProgressAnalyticsClient;
+    engine::SystemInfo::Override device;
+    device.locale = "de_AT.UTF-8";
+    engine::SystemInfo::SetOverride(device);
     {
         L c;
         c.Initialize("", "");
@@ -169,7 +182,9 @@ TEST_F(LocalAnalyticsTest, ProgressAnalyticsAlsoWritesTheServicesExportLines) {
         EXPECT_EQ(lines[i]["user_meta"]["first_build"], "1.1.9");
         EXPECT_EQ(lines[i]["user_meta"]["install_ts"], 1613350123);
         EXPECT_EQ(lines[i]["user_meta"]["install_hour"], 1613347200);
+        EXPECT_EQ(lines[i]["country_code"], "AT") << "the dashboard drops one country's users by it";
     }
+    engine::SystemInfo::ClearOverride();
     EXPECT_EQ(lines[3]["data"]["amount"], -120); // spent
     EXPECT_EQ(lines[4]["data"]["amount"], 1);
     EXPECT_EQ(lines[5]["data"]["ad_action"], "reward_recevied");

@@ -13,7 +13,10 @@ class LocalNotificationSchedulerTest : public testsupport::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        s.SetPresenter([this](const N::Notification& n) { presented.push_back(n.title); });
+        s.SetPresenter([this](const N::Notification& n) {
+            presented.push_back(n.title);
+            return 0u;
+        });
     }
     engine::Json File() { return s.Document(); }
     /// The record file's events in order, as "event:title" ("channel:<id>" for a channel).

@@ -43,7 +43,7 @@ const char* kValidLevel = R"([{
      "borders": [{"tag": "LeftBorder", "pattern": "######", "sprite": "border_stone"},
                  {"tag": "RightBorder", "pattern": "######", "sprite": "border_stone"}],
      "additional": [{"tag": "ObstacleCrystal", "parent": "Asteroid", "asteroid_index": 1}]},
-    {"tag": "HomePlanet", "sprite": "home_planet",
+    {"tag": "HomePlanet", "sprite": "home_planet", "scale_index": 1,
      "borders": [{"tag": "LeftBorder", "pattern": ""}, {"tag": "RightBorder", "pattern": ""}]}
   ]
 }])";
@@ -207,6 +207,8 @@ TEST_F(LevelFileTest, BrokenLevelsAreRefusedWithOneLineNamingFileAndRow) {
         {"crystal on a missing asteroid",
          [&](engine::Json& d) { objects(d)[2]["additional"][0]["asteroid_index"] = 5; },
          "row 2 (Asteroid): additional 0 (ObstacleCrystal): a crystal on asteroid 5"},
+        {"crystal on asteroid -1", [&](engine::Json& d) { objects(d)[2]["additional"][0]["asteroid_index"] = -1; },
+         "row 2 (Asteroid): additional 0 (ObstacleCrystal): \"asteroid_index\" is -1"},
         {"crystal on another planet's tag",
          [&](engine::Json& d) { objects(d)[1]["additional"][1]["parent"] = "BombPlanet"; },
          "row 1 (Planet): additional 1 (ObstacleCrystal)"},
@@ -235,6 +237,17 @@ TEST_F(LevelFileTest, BrokenLevelsAreRefusedWithOneLineNamingFileAndRow) {
         ASSERT_EQ(lines.size(), 1u) << c.what;
         EXPECT_NE(lines[0].find("Level lvl_042: "), std::string::npos) << lines[0];
         EXPECT_NE(lines[0].find(c.expect), std::string::npos) << c.what << ": " << lines[0];
+    }
+}
+
+TEST_F(LevelFileTest, ACrystalOffTheAsteroidsNamesNoAsteroid) {
+    // The editor writes -1 there; the key is read only under an asteroid, so any value passes.
+    for (const engine::Json& index : {engine::Json(-1), engine::Json(0), engine::Json("none")}) {
+        engine::Json doc = Valid();
+        auto& items = doc[0]["objects"][1]["additional"];
+        items[1]["asteroid_index"] = index; // on the planet
+        items[2]["asteroid_index"] = index; // on the left border
+        EXPECT_EQ(LevelFileValidator::FindProblem(doc), std::nullopt) << index.dump();
     }
 }
 

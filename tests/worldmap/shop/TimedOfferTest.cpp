@@ -4,6 +4,8 @@
 #include "core/hud/EnergyPanelLogic.hpp"
 #include "core/texts/SetLocalizationText.hpp"
 
+#include "engine/ui/Text.hpp"
+
 #include <string>
 
 using shoptest::ShopFixture;
@@ -217,4 +219,16 @@ TEST_F(TimedOffer, TheNextOfferComesOnlyOnceItsWaitHasStrictlyPassed) {
         EXPECT_EQ(Offer()._state, c.shown ? OfferType::NoAds : OfferType::None);
         EXPECT_EQ(Saved("NoAdsRealTimer"), c.shown);
     }
+}
+
+TEST_F(TimedOffer, ACountdownUnderAnHourShowsTheTableTimeFormat) {
+    SaveCountdown("StartPackRealTimer", 1200);
+    ArriveFromALevel();
+    ASSERT_TRUE(Offer().isOpen());
+    RealTimeTimer* timer = Offer().starterPackLogic->common.realTimeTimer.get();
+    ASSERT_NE(timer, nullptr);
+    ASSERT_NE(timer->entity().GetComponent<SetLocalizationText>(), nullptr);
+    const std::string shown = timer->entity().GetComponent<engine::Text>()->text;
+    EXPECT_EQ(shown.substr(0, 6), "00:19:") << shown;
+    EXPECT_EQ(shown.size(), 8u) << shown;
 }

@@ -11,7 +11,7 @@
   var ENGAGEMENT = [
     ["dailyNewUser", "New and active users per build day", RANGE_NAMES],
     ["dailyRetention", "Returned users (%) per player day", RANGE_NAMES],
-    ["avgSessionCountPerDay", "Sessions and play time per player day", RANGE_NAMES],
+    ["avgSessionCountPerDay", "Sessions and play time per player day", RANGE_NAMES, ["sessions", "minutes"]],
     ["userPerSessionsGroup", "Users per session count", RANGE_NAMES],
     ["avgSessionsLengthPerGroup", "Average session length (minutes)", RANGE_NAMES],
     ["avgPlayTimePerGroup", "Average play time (minutes)", RANGE_NAMES],
@@ -48,21 +48,39 @@
     return isFinite(n) ? n : 0;
   }
 
-  // One bar group per label, one bar per series.
-  function drawBars(labels, series, names) {
-    var w = 640, h = 240, left = 44, bottom = 40, top = 10;
-    var svg = el("svg", { "class": "chart", viewBox: "0 0 " + w + " " + h, role: "img" });
-    var max = 0;
-    series.forEach(function (row) { row.forEach(function (v) { max = Math.max(max, num(v)); }); });
-    if (max <= 0) max = 1;
-    var plotW = w - left - 10, plotH = h - top - bottom;
-    svg.appendChild(el("line", { "class": "axis", x1: left, y1: top + plotH, x2: w - 10, y2: top + plotH }));
-    svg.appendChild(el("line", { "class": "axis", x1: left, y1: top, x2: left, y2: top + plotH }));
+  function ticks(svg, x, anchor, top, plotH, max, cls) {
     for (var t = 0; t <= 4; t++) {
       var y = top + plotH - plotH * t / 4;
-      var label = max * t / 4;
-      svg.appendChild(el("text", { x: left - 4, y: y + 4, "text-anchor": "end" },
-                         Math.round(label * 100) / 100));
+      svg.appendChild(el("text", { "class": cls, x: x, y: y + 4, "text-anchor": anchor },
+                         Math.round(max * t / 4 * 100) / 100));
+    }
+  }
+
+  function maxOf(rows) {
+    var max = 0;
+    rows.forEach(function (row) { row.forEach(function (v) { max = Math.max(max, num(v)); }); });
+    return max > 0 ? max : 1;
+  }
+
+  // One bar group per label, one bar per series. With two axis names the two series measure
+  // different things (a count and a time): each is scaled to its own axis, left and right.
+  function drawBars(labels, series, names, axisNames) {
+    var dual = axisNames && axisNames.length === 2 && series.length === 2;
+    var w = 640, h = 240, left = 44, right = dual ? 44 : 10, bottom = 40, top = dual ? 22 : 10;
+    var svg = el("svg", { "class": "chart", viewBox: "0 0 " + w + " " + h, role: "img" });
+    var maxes = dual ? [maxOf([series[0]]), maxOf([series[1]])] : [maxOf(series), maxOf(series)];
+    var plotW = w - left - right, plotH = h - top - bottom;
+    svg.appendChild(el("line", { "class": "axis", x1: left, y1: top + plotH, x2: w - right, y2: top + plotH }));
+    svg.appendChild(el("line", { "class": "axis", x1: left, y1: top, x2: left, y2: top + plotH }));
+    ticks(svg, left - 4, "end", top, plotH, maxes[0], "tick");
+    if (dual) {
+      svg.appendChild(el("line", { "class": "axis axis-right", x1: w - right, y1: top, x2: w - right,
+                                   y2: top + plotH }));
+      ticks(svg, w - right + 4, "start", top, plotH, maxes[1], "tick tick-right");
+      svg.appendChild(el("text", { "class": "axis-name", x: left, y: top - 8, "text-anchor": "middle" },
+                         axisNames[0]));
+      svg.appendChild(el("text", { "class": "axis-name axis-name-right", x: w - right, y: top - 8,
+                                   "text-anchor": "middle" }, axisNames[1]));
     }
     var groupW = plotW / Math.max(labels.length, 1);
     var barW = Math.max(2, (groupW * 0.8) / Math.max(series.length, 1));
@@ -70,7 +88,7 @@
       var gx = left + i * groupW + groupW * 0.1;
       series.forEach(function (row, s) {
         var v = num(row[i]);
-        var bh = Math.max(0, plotH * v / max);
+        var bh = Math.max(0, plotH * v / maxes[dual ? s : 0]);
         var rect = el("rect", { "class": "bar s" + (s % 2), x: gx + s * barW, y: top + plotH - bh,
                                 width: barW - 1, height: bh });
         rect.appendChild(el("title", {}, names[s] + " " + lab + ": " + row[i]));
@@ -116,7 +134,7 @@
   }
 
   // A chart block with one label row per group: a selector picks the group, the last by default.
-  function groupedChart(parent, block, title, groupNames) {
+  function groupedChart(parent, block, title, groupNames, axisNames) {
     var c = card(parent, title);
     c.setAttribute("data-block", title);
     var holder = html("div");
@@ -129,7 +147,7 @@
     function show(g) {
       holder.textContent = "";
       var series = block.values.map(function (v) { return v[g] || []; });
-      holder.appendChild(drawBars(block.labels[g] || [], series, block.dataName));
+      holder.appendChild(drawBars(block.labels[g] || [], series, block.dataName, axisNames));
     }
     select.addEventListener("change", function () { show(Number(select.value)); });
     select.value = block.labels.length - 1;
@@ -183,7 +201,7 @@
     }
     if (page === "engagement") {
       engagementTable(root, data.engagementDashboard, "Engagement summary");
-      ENGAGEMENT.forEach(function (m) { groupedChart(root, data[m[0]], m[1], m[2]); });
+      ENGAGEMENT.forEach(function (m) { groupedChart(root, data[m[0]], m[1], m[2], m[3]); });
     } else {
       PROGRESSION.forEach(function (m) { groupedChart(root, data[m[0]], m[1], m[2]); });
       levelTables(root, data);
