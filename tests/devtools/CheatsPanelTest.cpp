@@ -288,7 +288,7 @@ TEST_F(CheatsPanelTest, HidingTheCheatUiClearsTheGameDataFlag) {
     auto& panel = OpenPanel();
     Click(panel, "MainScreneHideCheatUI");
     EXPECT_FALSE(GameSettings::UI);
-    EXPECT_EQ(panel.entity().GetComponent<CommonDialog>()->state, CommonDialog::DialogState::Open)
+    EXPECT_EQ(panel.entity().GetComponent<CommonDialog>()->state(), CommonDialog::DialogState::Open)
         << "the flag is all it changes";
     GameSettings::UI = true;
 }
