@@ -3,6 +3,7 @@
 #include "core/save/TutorialStages.hpp"
 #include "core/save/UserDataManager.hpp"
 #include "engine/Log.hpp"
+#include "core/save/SaveKeys.hpp"
 
 #include <charconv>
 #include <cstdlib>
@@ -137,7 +138,7 @@ void UserDataManager::InitLifePanel() {
 void UserDataManager::InitCharacterFreeBonus() {
     if (!UserData.contains("characterDailyGift"))
         UserData["characterDailyGift"] = {
-            {"lastGiftTiks", kFixedPastTime}, {"cointGiftCollect", 0}, {"lifeGiftCollect", 0}};
+            {"lastGiftTiks", kFixedPastTime}, {SaveKeys::kCoinGiftCollect, 0}, {"lifeGiftCollect", 0}};
 }
 
 void UserDataManager::InitChestReward() {
@@ -189,7 +190,7 @@ bool UserDataManager::IsTutorialStageComplete(int stage) {
 
 void UserDataManager::InitDailyQuestSystem() {
     if (UserData.contains("dailyQuestSystem")) return;
-    UserData["dailyQuestSystem"] = {{"activityCount", 0}, {"activeChalenge", nullptr}};
+    UserData["dailyQuestSystem"] = {{"activityCount", 0}, {SaveKeys::kActiveChallenge, nullptr}};
     // An older player never meets the stages that introduce the daily quest button.
     SaveTutorialStageAsComplete(TutorialStageTable::Number(TutorialStages::kMoveDailyQuestBtnOnPanel));
     SaveTutorialStageAsComplete(TutorialStageTable::Number(TutorialStages::kTapToDailyQuestBtn));
