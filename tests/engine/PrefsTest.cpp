@@ -56,8 +56,10 @@ TEST_F(PrefsStore, KillDuringWriteNeverLeavesATruncatedFile) {
         waitpid(pid, &status, 0);
         auto text = Files::ReadText(Prefs::FilePath());
         ASSERT_TRUE(text);
-        auto j = ParseJson(*text);
-        ASSERT_TRUE(j && j->is_object()) << "round " << round;
+        // The file holds a 4 MiB value: read it within the prefs file's own size limit.
+        std::string error;
+        auto j = ParseJson(*text, &error, {64u << 20, kMaxJsonObjectKeys});
+        ASSERT_TRUE(j && j->is_object()) << "round " << round << ": " << error;
         std::string v = (*j)["Save"].get<std::string>();
         EXPECT_TRUE(v == "old" || v == big);
     }
