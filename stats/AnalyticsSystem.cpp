@@ -7,9 +7,6 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
-#include <optional>
-#include <string_view>
-#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -564,34 +561,6 @@ bool AnalyticsSystem::ReadEventFileAndCreateUserStruct() {
     return true;
 }
 
-namespace {
-
-/// One export line as the readers on the side leave it for the ordered pass.
-struct AnalyticsReadLine {
-    enum class Kind { Short, Malformed, Read } kind = Kind::Short;
-    std::optional<engine::Json> parsed;
-    std::string id;
-    std::optional<AnalyticsSystem::Event> event;
-};
-
-void AnalyticsReadOneLine(std::string_view text, AnalyticsReadLine& out) {
-    std::string line(text);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.size() <= 3) return;
-    out.parsed = engine::ParseJson(line);
-    const Json* data = out.parsed ? AnalyticsMember(*out.parsed, "data") : nullptr;
-    if (!out.parsed || !out.parsed->is_object() || !data || !data->is_object()) {
-        out.kind = AnalyticsReadLine::Kind::Malformed;
-        out.parsed.reset();
-        return;
-    }
-    out.kind = AnalyticsReadLine::Kind::Read;
-    out.id = AnalyticsText(*data, "user_id");
-    out.event.emplace(*out.parsed);
-}
-
-} // namespace
-
 void AnalyticsSystem::ReadEventLines(const std::string& text) {
     readCounts = {};
     // Users by id, so that each line finds its user in one step; the users already read count too.
@@ -600,69 +569,49 @@ void AnalyticsSystem::ReadEventLines(const std::string& text) {
     for (auto& [id, u] : _usersDict) users.emplace(id, u.get());
     std::unordered_set<std::string> unknownSeen;
     const std::int64_t buildStart = BaseTs(needBuild);
-    // Lines are parsed side by side a batch at a time; users and events are then taken in the
-    // file's order, so the result is the one a single pass gives.
-    const std::size_t threads =
-        text.size() < (1u << 20) ? 1 : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
-    const std::size_t batchLines = 2048 * threads;
-    std::vector<std::string_view> lines;
-    std::vector<AnalyticsReadLine> batch;
+    std::string line;
     for (std::size_t from = 0; from < text.size();) {
-        lines.clear();
-        while (from < text.size() && lines.size() < batchLines) {
-            const std::size_t end = std::min(text.find('\n', from), text.size());
-            lines.emplace_back(text.data() + from, end - from);
-            from = end + 1;
+        const std::size_t end = std::min(text.find('\n', from), text.size());
+        line.assign(text, from, end - from);
+        from = end + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        ++readCounts.lines;
+        if (line.size() <= 3) {
+            ++readCounts.skippedShort;
+            continue;
         }
-        batch.clear();
-        batch.resize(lines.size());
-        const auto readSlice = [&lines, &batch](std::size_t first, std::size_t last) {
-            for (std::size_t i = first; i < last; ++i) AnalyticsReadOneLine(lines[i], batch[i]);
-        };
-        const std::size_t parts = std::min(threads, lines.size());
-        std::vector<std::thread> workers;
-        for (std::size_t p = 1; p < parts; ++p)
-            workers.emplace_back(readSlice, lines.size() * p / parts, lines.size() * (p + 1) / parts);
-        readSlice(0, lines.size() / parts);
-        for (auto& w : workers) w.join();
-
-        for (AnalyticsReadLine& read : batch) {
-            ++readCounts.lines;
-            if (read.kind == AnalyticsReadLine::Kind::Short) {
-                ++readCounts.skippedShort;
-                continue;
-            }
-            if (read.kind == AnalyticsReadLine::Kind::Malformed) {
-                ++readCounts.skippedMalformed;
-                continue;
-            }
-            const auto known = users.find(read.id);
-            User* user = known == users.end() ? nullptr : known->second;
-            std::unique_ptr<User> fresh;
-            if (!user) {
-                fresh = std::make_unique<User>(*read.parsed);
-                user = fresh.get();
-                if (!user->knownBuild && unknownSeen.insert(read.id).second) ++readCounts.unknownBuildUsers;
-            }
-            read.parsed.reset();
-            if (user->countryCode == "BY") {
-                ++readCounts.droppedCountry;
-                continue;
-            }
-            if (user->shortVersion != needBuild) {
-                ++readCounts.droppedBuild;
-                continue;
-            }
-            if (user->installTs < buildStart) {
-                ++readCounts.droppedInstall;
-                continue;
-            }
-            if (fresh) {
-                users.emplace(read.id, user);
-                _usersDict.emplace_back(std::move(read.id), std::move(fresh));
-            }
-            user->AddBaseEvent(std::move(*read.event));
+        auto parsed = engine::ParseJson(line);
+        const Json* data = parsed ? AnalyticsMember(*parsed, "data") : nullptr;
+        if (!parsed || !parsed->is_object() || !data || !data->is_object()) {
+            ++readCounts.skippedMalformed;
+            continue;
         }
+        std::string id = AnalyticsText(*data, "user_id");
+        const auto known = users.find(id);
+        User* user = known == users.end() ? nullptr : known->second;
+        std::unique_ptr<User> fresh;
+        if (!user) {
+            fresh = std::make_unique<User>(*parsed);
+            user = fresh.get();
+            if (!user->knownBuild && unknownSeen.insert(id).second) ++readCounts.unknownBuildUsers;
+        }
+        if (user->countryCode == "BY") {
+            ++readCounts.droppedCountry;
+            continue;
+        }
+        if (user->shortVersion != needBuild) {
+            ++readCounts.droppedBuild;
+            continue;
+        }
+        if (user->installTs < buildStart) {
+            ++readCounts.droppedInstall;
+            continue;
+        }
+        if (fresh) {
+            users.emplace(id, user);
+            _usersDict.emplace_back(std::move(id), std::move(fresh));
+        }
+        user->AddBaseEvent(Event(*parsed));
     }
     if (readCounts.skippedMalformed > 0)
         engine::Log::Warning("stats: " + std::to_string(readCounts.skippedMalformed) +
