@@ -169,8 +169,6 @@ Entity& BuildRays(Entity* parent) {
     return fx;
 }
 
-Entity& BuildPlaceholder(Entity* parent) { return Entity::Create("FieldPlaceholder", parent); }
-
 } // namespace
 
 void Register() {
@@ -186,7 +184,6 @@ void Register() {
     Templates::Register(kKey, BuildKey);
     Templates::Register(kPlayerAppearance, BuildAppearance);
     Templates::Register(kParticleRays, BuildRays);
-    Templates::Register(kPlaceholder, BuildPlaceholder);
 }
 
 } // namespace FieldTemplates

@@ -104,7 +104,7 @@ Json TulipEntry(float offsetSpeed = 0, float scale = 1) {
     return {{"tag", "ObstacleTulip"}, {"offset_speed", offsetSpeed}, {"scale", scale}};
 }
 
-/// The level scene with the obstacles installed, on a fixture level written over level 1.
+/// The level scene with obstacles, on a fixture level written over level 1.
 class ObstacleScene : public leveltest::LevelSceneFixture {
 protected:
     static constexpr float kStep = 0.02f;
