@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -456,6 +457,9 @@ void ScriptedPlayer::RememberPositions() {
 }
 
 bool ScriptedPlayer::WantsTap(float dt) {
+    // The look moves nothing: its many ray and overlap queries share one physics sync.
+    std::optional<engine::PhysicsWorld::QueryBatch> batch;
+    if (engine::PhysicsWorld::Alive()) batch.emplace();
     // The motion of everything is read between two looks.
     lastDt_ = dt;
     clock_ += dt;

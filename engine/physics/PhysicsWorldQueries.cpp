@@ -35,6 +35,23 @@ std::vector<PhysicsColliderRecord*> PhysicsWorld::Impl::CollidersAt(Vec2 point) 
     return q.recs;
 }
 
+void PhysicsWorld::Impl::SyncForQuery() {
+    if (!Physics::autoSyncTransforms || (queryBatches > 0 && batchSynced)) return;
+    Sync();
+    if (queryBatches > 0) batchSynced = true;
+}
+
+PhysicsWorld::QueryBatch::QueryBatch() {
+    Impl& m = *Get().impl_;
+    if (m.queryBatches++ == 0) m.batchSynced = false;
+}
+
+PhysicsWorld::QueryBatch::~QueryBatch() {
+    if (!Alive()) return;
+    Impl& m = *Get().impl_;
+    if (--m.queryBatches == 0) m.batchSynced = false;
+}
+
 bool PhysicsWorld::Impl::WorldExtent(b2AABB& out) const {
     bool any = false;
     for (auto& cr : colliders)
@@ -50,7 +67,7 @@ bool PhysicsWorld::Impl::WorldExtent(b2AABB& out) const {
 
 std::vector<RayHit> PhysicsWorld::RaycastAll(Vec2 origin, Vec2 direction, float distance, bool includeTriggers) {
     Impl& m = *impl_;
-    if (Physics::autoSyncTransforms) m.Sync();
+    m.SyncForQuery();
     std::vector<RayHit> out;
     Vec2 dir = direction.Normalized();
     if (dir == Vec2{} || !(distance >= 0.f)) return out;
@@ -125,13 +142,13 @@ std::vector<Shape*> SortedColliders(const std::vector<PhysicsColliderRecord*>& r
 
 std::vector<Shape*> PhysicsWorld::OverlapPointAll(Vec2 point, bool includeTriggers) {
     Impl& m = *impl_;
-    if (Physics::autoSyncTransforms) m.Sync();
+    m.SyncForQuery();
     return SortedColliders(m.CollidersAt(point), includeTriggers);
 }
 
 std::vector<Shape*> PhysicsWorld::OverlapCircleAll(Vec2 center, float radius, bool includeTriggers) {
     Impl& m = *impl_;
-    if (Physics::autoSyncTransforms) m.Sync();
+    m.SyncForQuery();
     b2CircleShape circle;
     circle.m_p.SetZero();
     circle.m_radius = std::max(radius, 0.f) * kToMetres;
