@@ -317,6 +317,21 @@ INSTANTIATE_TEST_SUITE_P(Falls, HintLevels,
                                            HintCase{"flying_up", false, true, "UpLooseTrigger", -1}),
                          [](const auto& param) { return std::string(param.param.label); });
 
+// A level run without the tutorial's hint dialog (a tool's) closes the hint at once.
+TEST_F(EndOfTry, WithoutTheHintDialogAHintLevelsFallGoesOnToTheRewind) {
+    TutorialFlags::isDynamicTutorialActive = true;
+    ArmRewind();
+    WithRespawnDialog();
+    curObj->SetName("DownLooseTrigger");
+    End(ResultNames::kLoseTrigger);
+    RunFor(0.25f, kStep);
+    EXPECT_TRUE(rewind.empty()) << "the hint's delay still runs";
+    RunFor(0.1f, kStep);
+    ASSERT_EQ(rewind.size(), 1u);
+    EXPECT_EQ(screen->callbackData.dialogType, GameScreen::kHintLoseTrigger);
+    EXPECT_TRUE(respawn.empty());
+}
+
 TEST_F(EndOfTry, HintLevelsSendEveryOtherResultToTheRespawnDialog) {
     TutorialFlags::isDynamicTutorialActive = true;
     ArmRewind();
