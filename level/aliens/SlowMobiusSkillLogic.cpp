@@ -19,7 +19,6 @@
 #include "level/aliens/AlienSkillLogic.hpp"
 #include "level/field/CreateGameField.hpp"
 #include "level/screen/GameScreen.hpp"
-#include "level/screen/LevelHooks.hpp"
 #include "level/planets/ObjectGameLogic.hpp"
 #include "level/aliens/TimeBody.hpp"
 
@@ -82,8 +81,7 @@ void SlowMobiusSkillLogic::OnDestroy() {
 void SlowMobiusSkillLogic::InitializeManager() {
     const int skin = UserDataManager::GetCurrentSkinIndex();
     if (skin != static_cast<int>(Utils::AlienType::yellowAlien)) TutorialFlags::isDynamicTutorialActive = false;
-    // The hints rewind only behind their own dialog; without it their levels play plainly.
-    const bool hints = TutorialFlags::isDynamicTutorialActive && LevelHooks::Get().openHintDialog;
+    const bool hints = TutorialFlags::isDynamicTutorialActive;
     if (skin == static_cast<int>(Utils::AlienType::whiteAlien) || hints) {
         isRewindSystemActive = true;
         if (instance) instance->isFinishedCallback = false;
@@ -441,16 +439,6 @@ engine::Routine SlowMobiusSkillLogic::CoroutinePlayerColliderBlink() {
     circle->SetEnabled(false);
     co_await engine::WaitPhysicsStep{};
     if (auto* c = ref.get()) c->SetEnabled(true);
-}
-
-// ---- hooks -----------------------------------------------------------------------------------
-
-void SlowMobiusSkillLogic::InstallHooks() {
-    auto& h = LevelHooks::Get();
-    h.startRewind = [](float delay, const std::string& type, Entity* cur, Entity* anim) {
-        OnStartPlayerFailCallback(delay, type, cur, anim);
-    };
-    h.hideAlienSkillAnimObj = [] { HideAlienSkillAnimObj(); };
 }
 
 void SlowMobiusSkillLogic::InitRewindRecorder(Entity& obj) {

@@ -76,8 +76,6 @@ public:
     static void OnFinishFailAnimation();
     static void OnStartRewindAnimation();
 
-    /// Fills the level hooks the game screen starts the rewind through.
-    static void InstallHooks();
     /// Registers an object with the recorder (a recorder is added when it has none).
     static void InitRewindRecorder(engine::Entity& obj);
 

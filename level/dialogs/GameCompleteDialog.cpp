@@ -331,7 +331,7 @@ void GameCompleteDialog::OpenGameCompleteDialog() {
         // The unit spent at the start comes back; a try started with unlimited energy spent
         // none, so it gets none.
         if (TrySpentEnergy()) UserDataManager::ChangeEnergyAmount(+1);
-        if (isFirstComplete && LevelHooks::Get().dailyQuestCompleteGoal)
+        if (isFirstComplete)
             LevelHooks::Get().dailyQuestCompleteGoal(DailyQuestManagerEnums::TaskType::CompleteLevel, 1,
                                                      Utils::GetLevelNameForStatistics().levelIndex);
     } else {

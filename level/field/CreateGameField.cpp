@@ -170,10 +170,8 @@ void CreateGameField::StartUp() {
             const bool firstStart = td.is_object() && LevelFileReader::Flag(td, "isFirstStart");
             const bool helloDone =
                 UserDataManager::IsTutorialStageComplete(TutorialStageTable::Number(TutorialStages::kHelloWorld));
-            // Otherwise the tutorial's first stage brings the player in itself, once it exists.
-            if (!firstStart || helloDone || !LevelHooks::Get().tutorialBringsPlayerIn ||
-                !LevelHooks::Get().tutorialBringsPlayerIn(*this))
-                ShowNewPlayerEffect();
+            // Otherwise the tutorial's first stage may bring the player in itself.
+            if (!firstStart || helloDone || !LevelHooks::Get().tutorialBringsPlayerIn(*this)) ShowNewPlayerEffect();
         }
     }
 

@@ -106,7 +106,7 @@ public:
 
     // ---- building --------------------------------------------------------------------------
     void UpdateTemplateHeights();
-    /// Builds row i (planet rows; an "Asteroid" row through its hook; other tags nothing).
+    /// Builds row i (planet rows; an "Asteroid" row as an asteroid field; other tags nothing).
     void BuildRow(int i);
     engine::Entity* CreatePlanet(const engine::Json& row, const std::string& tag, float y, int i,
                                  const std::string& indexText);

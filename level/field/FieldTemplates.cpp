@@ -171,8 +171,6 @@ Entity& BuildRays(Entity* parent) {
     return fx;
 }
 
-Entity& BuildPlaceholder(Entity* parent) { return Entity::Create("FieldPlaceholder", parent); }
-
 } // namespace
 
 void Register() {
@@ -188,7 +186,6 @@ void Register() {
     Templates::Register(kKey, BuildKey);
     Templates::Register(kPlayerAppearance, BuildAppearance);
     Templates::Register(kParticleRays, BuildRays);
-    Templates::Register(kPlaceholder, BuildPlaceholder);
 }
 
 } // namespace FieldTemplates

@@ -154,3 +154,9 @@ engine::Routine PlanetTimerLogic::CoroutineUpdateCounterText(int k) {
     _timerCount += 1.f;
     UpdateTextField();
 }
+
+void PlanetTimerLogic::ResetForNewPlanet() {
+    StopTimer();
+    StopRoutine("CoroutineUpdateCounterText");
+    isPlayerOnPlanet = isTimerPaused = false;
+}

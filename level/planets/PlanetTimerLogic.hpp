@@ -30,9 +30,7 @@ public:
     std::string icePlanetTimerSpr = "timer_ice";
     std::string bombPlanetTimerSpr = "timer_bomb";
     bool isTimerWork = false;
-    bool isTimerPaused = false;
     engine::Ref<engine::Entity> counterText; ///< the label child
-    bool isPlayerOnPlanet = false;
     engine::Ref<engine::Text> _textField;
     engine::Ref<engine::Image> _image;
     engine::Transform* _transform = nullptr;
@@ -61,4 +59,15 @@ public:
     void RespawnTimerPlanet(int respawnCount);
     engine::Routine TimerCoroutine();
     engine::Routine CoroutineUpdateCounterText(int k);
+    /// The player has come onto the countdown's planet (true) or left it; only a count with
+    /// the player there ends the try.
+    void SetPlayerOnPlanet(bool on) { isPlayerOnPlanet = on; }
+    bool IsPlayerOnPlanet() const { return isPlayerOnPlanet; }
+    bool IsTimerPaused() const { return isTimerPaused; }
+    /// A countdown from the pool comes back still, with nothing of its last planet.
+    void ResetForNewPlanet();
+
+private:
+    bool isTimerPaused = false;
+    bool isPlayerOnPlanet = false;
 };

@@ -233,26 +233,17 @@ void GameScreen::CloseLevelRestartDialog() {
 void GameScreen::GameScreenOpenBankDialogClickHandler() { GameScreenOpenBankDialog({}); }
 
 void GameScreen::GameScreenOpenBankDialog(std::function<void(bool)> callback) {
-    if (LevelHooks::Get().openBankDialog) {
-        LevelHooks::Get().openBankDialog(BankDialogObj.get(), std::move(callback));
-        return;
-    }
-    engine::Log::Warning("GameScreen: no bank dialog in this build");
-    // It answers as a bank closed without coins, so a caller waiting for it wakes again.
-    if (callback) callback(false);
+    LevelHooks::Get().openBankDialog(BankDialogObj.get(), std::move(callback));
 }
 
 void GameScreen::GameScreenOpenEnergyDialogClickHandler() { GameScreenOpenEnergyDialog({}); }
 
 void GameScreen::GameScreenOpenEnergyDialog(std::function<void()> callback) {
-    if (LevelHooks::Get().openEnergyDialog)
-        LevelHooks::Get().openEnergyDialog(BuyEnergyDialogObj.get(), std::move(callback));
-    else engine::Log::Warning("GameScreen: no energy dialog in this build");
+    LevelHooks::Get().openEnergyDialog(BuyEnergyDialogObj.get(), std::move(callback));
 }
 
 void GameScreen::GameScreenOpenBuyLifeDialogClickHandler() {
-    if (LevelHooks::Get().openBuyLifeDialog) LevelHooks::Get().openBuyLifeDialog(BuyLifeDialogObj.get());
-    else engine::Log::Warning("GameScreen: no lives dialog in this build");
+    LevelHooks::Get().openBuyLifeDialog(BuyLifeDialogObj.get());
 }
 
 void GameScreen::GameScreenOpenDiaryDialog() {
@@ -265,7 +256,7 @@ void GameScreen::GameScreenOpenDiaryDialog() {
             DiaryDialogObj = d;
         }
     }
-    if (LevelHooks::Get().openDiaryDialog && DiaryDialogObj) LevelHooks::Get().openDiaryDialog(DiaryDialogObj.get());
+    if (DiaryDialogObj) LevelHooks::Get().openDiaryDialog(DiaryDialogObj.get());
     else engine::Log::Warning("GameScreen: no diary in this build");
 }
 

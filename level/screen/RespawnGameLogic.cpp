@@ -12,7 +12,6 @@
 #include "level/field/CreateGameField.hpp"
 #include "level/field/FieldBuildShared.hpp"
 #include "level/screen/GameScreen.hpp"
-#include "level/screen/LevelHooks.hpp"
 #include "level/play/MoveGameField.hpp"
 #include "level/planets/ObjectGameLogic.hpp"
 #include "level/field/PlanetCntLogic.hpp"

@@ -206,7 +206,9 @@ TEST_F(RewindLevel, AFallIsTurnedBackToTheLaunchPlanetAndPlayGoesOn) {
     EXPECT_TRUE(screen->AlienSkillCntObj->isActive() == false) << "the skill panel stays hidden after a rewind";
     EXPECT_EQ(Entity::Find("AlienSlowmobiusSkillAnim"), nullptr) << "the rewind's badge faded out and went";
 
-    // The second fail of the try is not rewound.
+    // The second fail of the try is not rewound; without a respawn dialog in the level it
+    // goes straight to the result dialog.
+    screen->RespawnDlgObj = nullptr;
     ASSERT_TRUE(Click("GameFieldCkickBtn"));
     RunFor(8.f, kStep);
     EXPECT_EQ(Count("result LooseTrigger"), 2);

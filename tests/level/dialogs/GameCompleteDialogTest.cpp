@@ -72,7 +72,7 @@ protected:
     }
     void TearDown() override {
         ads.Remove();
-        LevelHooks::Get().dailyQuestCompleteGoal = nullptr;
+        LevelHooks::Reset();
         DataFixture::TearDown();
     }
 

@@ -736,7 +736,7 @@ TEST_F(SceneFixture, TutorialFirstStartLeavesThePlayerToTheTutorial) {
     Choose(1);
     GameScene::Build();
     RunFor(2.f, kStep);
-    LevelHooks::Get().tutorialBringsPlayerIn = nullptr;
+    LevelHooks::Reset();
     CreateGameField* f = Field();
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(asked, 1);

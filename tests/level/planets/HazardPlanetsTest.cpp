@@ -264,10 +264,10 @@ TEST_F(HazardPlanetScene, AnEruptionUnderThePlayerEndsTheTryWithTheFanfare) {
     EXPECT_FALSE(geysers->isTemplateRefused);
     engine::Ref<Entity> player = Player();
     FlyUp();
-    EXPECT_TRUE(geysers->isPlayerOnPlanet);
+    EXPECT_TRUE(geysers->IsPlayerOnPlanet());
     RunUntilEnd(9.f);
     EXPECT_EQ(screen->CompleteType, ResultNames::kGeyser);
-    EXPECT_TRUE(geysers->isGeyserCycleStop);
+    EXPECT_TRUE(geysers->IsCycleStopped());
     EXPECT_NE(geysers->insGeyserCompleteAnimObj.get(), nullptr);
     Frames(1, kStep);
     EXPECT_FALSE(geysers->IsRoutineRunning("GeyserEruptionRoutine")) << "no later eruption of a stopped planet";
@@ -280,7 +280,7 @@ TEST_F(HazardPlanetScene, AnEruptionUnderThePlayerEndsTheTryWithTheFanfare) {
     EXPECT_TRUE(fifth->IsInState(Names::kGeyserAnim)) << "all quiet at 4 s";
     RunFor(2.2f, kStep);
     EXPECT_TRUE(PlayerGone(player)) << "the player goes 6 s after the catch";
-    EXPECT_FALSE(geysers->isGeyserCycleStop);
+    EXPECT_FALSE(geysers->IsCycleStopped());
 }
 
 TEST_F(HazardPlanetScene, ARespawnedGeyserPlanetStartsAFreshCycle) {
@@ -291,11 +291,11 @@ TEST_F(HazardPlanetScene, ARespawnedGeyserPlanetStartsAFreshCycle) {
     ASSERT_EQ(screen->CompleteType, ResultNames::kGeyser);
     RunFor(0.5f, kStep);
     Respawn(true);
-    EXPECT_FALSE(geysers->isGeyserCycleStop);
+    EXPECT_FALSE(geysers->IsCycleStopped());
     EXPECT_FALSE(geysers->IsRoutineRunning("GeyserEruptionRoutine"));
     EXPECT_FALSE(geysers->IsRoutineRunning("GeyserCompleteRoutine")) << "the old fanfare ends";
     Frames(2, kStep);
-    EXPECT_TRUE(geysers->isGeyserCycleStart);
+    EXPECT_TRUE(geysers->IsCycleStarted());
     EXPECT_TRUE(geysers->IsRoutineRunning("GeyserCycleRoutine")) << "the next step starts a cycle";
     RunFor(2.f, kStep);
     EXPECT_TRUE(geysers->insGeyserCompleteAnimObj.get() == nullptr || geysers->insGeyserCompleteAnimObj->isDestroyed());
@@ -319,14 +319,14 @@ TEST_F(HazardPlanetScene, GeyserEruptionsFollowTheCycleAndAStopEndsThoseStillWai
         }
     };
     // A fresh cycle from t = 0: the launch off a stopped planet clears its flags.
-    geysers->isGeyserCycleStop = true;
+    geysers->StopCycle();
     Frames(1, kStep);
-    geysers->isGeyserCycleStart = geysers->isGeyserCycleStop = false;
+    geysers->OnPlayerLeaves(HazardLogic().entity());
     runTo(3.5f);
     // Stopped with geysers 3 to 6 still waiting, cleared half a second later: a new cycle.
-    geysers->isGeyserCycleStop = true;
+    geysers->StopCycle();
     runTo(4.f);
-    geysers->isGeyserCycleStart = geysers->isGeyserCycleStop = false;
+    geysers->OnPlayerLeaves(HazardLogic().entity());
     runTo(8.5f);
     const std::vector<std::pair<int, float>> expected = {{0, 2.f}, {1, 3.f}, {0, 6.f}, {1, 7.f}, {2, 8.f}};
     ASSERT_EQ(eruptions.size(), expected.size()) << "a stale eruption of the stopped cycle fired";
@@ -339,7 +339,7 @@ TEST_F(HazardPlanetScene, GeyserEruptionsFollowTheCycleAndAStopEndsThoseStillWai
 TEST_F(HazardPlanetScene, ArmingTheRingsCollidersArmsNoQuietGeyser) {
     Play(HazardLevel(HazardRow("GeyserPlanet", "geyser_planet")));
     auto* geysers = HazardLogic().SpecialPart<GeyserPlanetPiecesCntLogic>();
-    geysers->isGeyserCycleStop = true; // all quiet from here on
+    geysers->StopCycle(); // all quiet from here on
     Frames(2, kStep);
     geysers->HideAllGeyserAnimation();
     EnableObject& ring = EnableObject::Of(geysers->entity());
@@ -379,7 +379,7 @@ TEST_F(HazardPlanetScene, AGeyserTemplateShortOfTheCycleIsRefusedWithALogLine) {
     EXPECT_TRUE(geysers->isTemplateRefused);
     EXPECT_EQ(Count("a cycle needs 6"), 1);
     EXPECT_FALSE(geysers->IsRoutineRunning("GeyserCycleRoutine"));
-    EXPECT_FALSE(geysers->isGeyserCycleStart);
+    EXPECT_FALSE(geysers->IsCycleStarted());
 }
 
 // ---- T-rex ------------------------------------------------------------------------------------
@@ -396,7 +396,7 @@ TEST_F(HazardPlanetScene, FlyingIntoTheJawsPullsThePlayerInAndTheHeadSwallowsIt)
     RunUntilEnd(4.f);
     EXPECT_EQ(screen->CompleteType, ResultNames::kTrexPlanetCaught);
     EXPECT_TRUE(head->isTrexPlanetActivate);
-    EXPECT_TRUE(head->isPlayerOnPlanet) << "the pull ends on the planet";
+    EXPECT_TRUE(head->IsPlayerOnPlanet()) << "the pull ends on the planet";
     ASSERT_NE(head->colliderObj.get(), nullptr);
     EXPECT_EQ(head->colliderObj->tag(), LevelTags::kTrexPlanetCaught);
     EXPECT_TRUE(PlayerGone(player));
@@ -489,19 +489,20 @@ TEST_F(HazardPlanetScene, AHazardRowTakenDownAndRebuiltComesBackInItsStartState)
     stand.transform().localPosition = {0, -110, 0};
 
     auto* bubbles = logic(1)->SpecialPart<BubblePlanetPiecesCntLogic>();
-    bubbles->isPlayerOnBubblePlanet = true;
-    bubbles->GetAllBubbleDistance(stand);
+    bubbles->PlayerStandsAt(stand);
     auto* icePieces = logic(2)->SpecialPart<IcePlanetPiecesCntLogic>();
     icePieces->GetAllIcePieceDistance(stand, *field->GetPlanetObjByTemplateIndex(2));
     icePieces->IcePlanetStartEffect();
     auto* bombTimer = logic(3)->timerObject->GetComponent<PlanetTimerLogic>();
-    bombTimer->isPlayerOnPlanet = true;
+    bombTimer->SetPlayerOnPlanet(true);
     bombTimer->StartTimer();
     auto* head = logic(4)->SpecialPart<TrexPlanetPiecesCntLogic>();
-    head->isPlayerOnPlanet = true;
+    auto* pgl = Player()->GetComponent<PlayerGameLogic>();
+    ASSERT_FALSE(pgl->isPlayerArriveToPlanet) << "a landing, not a catch";
+    head->OnPlayerLands(*pgl, *field->GetPlanetObjByTemplateIndex(4));
     head->TrexPlanetActivate(head->entity().FindChild(Names::kTrexJaw), nullptr);
     auto* geysers = logic(5)->SpecialPart<GeyserPlanetPiecesCntLogic>();
-    geysers->isGeyserCycleStop = true;
+    geysers->StopCycle();
     RunFor(1.f, kStep);
     ASSERT_GT(bubbles->currentBubbleIndex, 2);
     ASSERT_GT(icePieces->currentIcePieceIndex, 2);
@@ -515,7 +516,7 @@ TEST_F(HazardPlanetScene, AHazardRowTakenDownAndRebuiltComesBackInItsStartState)
     auto* bubbles2 = logic(1)->SpecialPart<BubblePlanetPiecesCntLogic>();
     ASSERT_EQ(bubbles2, bubbles) << "the pool hands the same pieces back";
     EXPECT_FALSE(bubbles2->hasDistance);
-    EXPECT_FALSE(bubbles2->isPlayerOnBubblePlanet);
+    EXPECT_FALSE(bubbles2->IsPlayerOnPlanet());
     EXPECT_FALSE(bubbles2->IsRoutineRunning("BubblePopRoutine"));
     for (auto& b : bubbles2->Bubbles) EXPECT_FLOAT_EQ(b->GetComponent<BubbleDestroyEffect>()->Alpha(), 1.f);
     EXPECT_TRUE(EnableObject::Of(*field->GetPlanetObjByTemplateIndex(1)).isEnabledCollider);
@@ -534,16 +535,16 @@ TEST_F(HazardPlanetScene, AHazardRowTakenDownAndRebuiltComesBackInItsStartState)
 
     auto* bomb2 = logic(3)->timerObject->GetComponent<PlanetTimerLogic>();
     EXPECT_FALSE(bomb2->isTimerWork);
-    EXPECT_FALSE(bomb2->isPlayerOnPlanet);
+    EXPECT_FALSE(bomb2->IsPlayerOnPlanet());
     EXPECT_FLOAT_EQ(bomb2->_timerCount, 6.f);
 
     auto* head2 = logic(4)->SpecialPart<TrexPlanetPiecesCntLogic>();
     EXPECT_FALSE(head2->isTrexPlanetActivate);
-    EXPECT_FALSE(head2->isPlayerOnPlanet);
+    EXPECT_FALSE(head2->IsPlayerOnPlanet());
 
     auto* geysers2 = logic(5)->SpecialPart<GeyserPlanetPiecesCntLogic>();
-    EXPECT_FALSE(geysers2->isGeyserCycleStop);
-    EXPECT_TRUE(geysers2->isGeyserCycleStart) << "a rebuilt geyser planet cycles again";
+    EXPECT_FALSE(geysers2->IsCycleStopped());
+    EXPECT_TRUE(geysers2->IsCycleStarted()) << "a rebuilt geyser planet cycles again";
 }
 
 } // namespace
@@ -687,7 +688,7 @@ TEST_F(HazardPlanetScene, TheRewindResetsTheLastHazardPlanetByItsTag) {
     auto* geysers = HazardLogic().SpecialPart<GeyserPlanetPiecesCntLogic>();
     SpecialPlanet::Of(*Hazard())->ResetAtRewind(&HazardLogic(), ResultNames::kGeyser);
     EXPECT_TRUE(geysers->isRewindActivate);
-    EXPECT_TRUE(geysers->isGeyserCycleStop);
+    EXPECT_TRUE(geysers->IsCycleStopped());
     RunFor(10.f, kStep);
     EXPECT_FALSE(geysers->IsRoutineRunning("GeyserEruptionRoutine")) << "a held planet starts no cycle";
 
