@@ -73,17 +73,18 @@ EnergyPanelLogic& EnergyPanelLogic::Create(engine::Entity& parent, engine::Entit
     panel.EnergyPartsCntObj = &parts;
     // Icon, bar and the "+N" of extra energy side by side, clear of the "+" button that the
     // screens put on the panel's right edge.
-    UiFactory::Picture(parts, "EnergyPartsBack", "", {kEnergyBarWidth, 36}, {kEnergyBarX, 0}, engine::Color::FromHex(0x0d1333));
-    auto& fuel =
-        UiFactory::Picture(parts, "EnergyPartsFuel", "", {kEnergyBarWidth, 36}, {kEnergyBarX, 0}, engine::Color::FromHex(0x2f7dff));
+    UiFactory::Picture(parts, "EnergyPartsBack", "", {kEnergyBarWidth, 36}, {kEnergyBarX, 0},
+                       engine::Color::FromHex(0x0d1333));
+    auto& fuel = UiFactory::Picture(parts, "EnergyPartsFuel", "", {kEnergyBarWidth, 36}, {kEnergyBarX, 0},
+                                    engine::Color::FromHex(0x2f7dff));
     fuel.filled = true;
     fuel.fillMethod = engine::Image::FillMethod::Horizontal;
     panel.EnergyPartsFuelObj = &fuel;
     for (int i = 0; i < kGaugeParts; ++i) {
-        auto& sep =
-            UiFactory::Picture(parts, "PartSeparate" + std::to_string(i), "", {4, 36},
-                               {kEnergyBarX - kEnergyBarWidth / 2 + kEnergyBarWidth / kGaugeParts * static_cast<float>(i + 1), 0},
-                               engine::Color::FromHex(0x0d1333));
+        auto& sep = UiFactory::Picture(
+            parts, "PartSeparate" + std::to_string(i), "", {4, 36},
+            {kEnergyBarX - kEnergyBarWidth / 2 + kEnergyBarWidth / kGaugeParts * static_cast<float>(i + 1), 0},
+            engine::Color::FromHex(0x0d1333));
         panel.partSeparateObj.push_back(&sep.entity());
     }
 

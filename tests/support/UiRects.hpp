@@ -23,8 +23,7 @@ struct CanvasRect {
     }
     /// Inside `o`, allowing `slack` units past each edge.
     bool Inside(const CanvasRect& o, float slack = 0.5f) const {
-        return left >= o.left - slack && right <= o.right + slack && bottom >= o.bottom - slack &&
-               top <= o.top + slack;
+        return left >= o.left - slack && right <= o.right + slack && bottom >= o.bottom - slack && top <= o.top + slack;
     }
     std::string str() const {
         std::ostringstream s;
@@ -76,8 +75,7 @@ inline CanvasRect DrawnRectOf(const engine::Entity& o) {
         if (!e.isActive()) return;
         if (auto* t = e.GetComponent<engine::Text>(); t && t->enabled() && !t->text.empty() && t->color.a > 0)
             add(InkOf(*t));
-        if (auto* img = e.GetComponent<engine::Image>(); img && img->enabled() && img->color.a > 0.05f)
-            add(RectOf(e));
+        if (auto* img = e.GetComponent<engine::Image>(); img && img->enabled() && img->color.a > 0.05f) add(RectOf(e));
         for (const auto& ch : e.children()) self(self, *ch);
     };
     visit(visit, o);

@@ -389,7 +389,8 @@ TEST_F(LevelStartFixture, AlienTilesSitBelowThePanelsInsetAndTheirLockTextKeepsT
         }
     }
     // "From level 11" in every language: one line, shrunk no further than text stays readable.
-    auto* lock = dlg->AlienItemCntObj[1]->GetComponent<AlienItemLogic>()->alienItemLockLblObj->GetComponent<engine::Text>();
+    auto* lock =
+        dlg->AlienItemCntObj[1]->GetComponent<AlienItemLogic>()->alienItemLockLblObj->GetComponent<engine::Text>();
     for (const std::string& code : LocalizationManager::kLanguageCodes) {
         LocalizationManager::LanguageCode = code;
         LocalizationManager::LoadLocKitResource();

@@ -109,7 +109,8 @@ TEST_F(PausePanel, TheOpenPanelDimsTheFieldAndKeepsClearOfTheTopHud) {
     const auto screenRect = testsupport::RectOf(*Pause()->entity().parent());
     EXPECT_TRUE(screenRect.Inside(testsupport::RectOf(*dim))) << "the dim covers the whole screen";
     const auto frame = testsupport::RectOf(*Pause()->PauseDialogObj->FindChild("Frame"));
-    for (const engine::Ref<engine::Entity>* hud : {&screen->LifePanelObj, &screen->StartPlanetObj, &screen->PauseBtnObj})
+    for (const engine::Ref<engine::Entity>* hud :
+         {&screen->LifePanelObj, &screen->StartPlanetObj, &screen->PauseBtnObj})
         EXPECT_FALSE(frame.Overlaps(testsupport::DrawnRectOf(**hud))) << (*hud)->name() << " under the panel";
     // The dim takes no taps: the HUD's pause button still closes the panel.
     ASSERT_NE(PressedAt(*screen->PauseBtnObj), nullptr);
