@@ -315,7 +315,9 @@ PictureSpec Derive(const std::string& name) {
         if (HasAny(n, "bomb", "boom")) return Make(Shape::Timer, 0xffe14a, {120, 120}, {}, 0xf0443a);
         return Make(Shape::Timer, 0xf4f4f8, {120, 120}, {}, 0x2f7dff);
     }
-    if (HasAny(n, "sale", "sticker", "discount")) return Make(Shape::Ads, 0xf0443a, {90, 50}, "%");
+    // A sticker carries its own words on it; a bare sale or discount mark shows "%".
+    if (Has(n, "sticker")) return Make(Shape::Ads, 0xf0443a, {90, 50});
+    if (HasAny(n, "sale", "discount")) return Make(Shape::Ads, 0xf0443a, {90, 50}, "%");
     if (Has(n, "quest")) return icon(0xff9330, "\xe2\x9c\x93", "V");
     if (Has(n, "check")) return icon(0x3fbf3f, "\xe2\x9c\x93", "V");
     if (HasAny(n, "reward", "gift", "daily")) return icon(0xe0457b, "\xe2\x9c\xbf", "+");
