@@ -320,6 +320,8 @@ PictureSpec Derive(const std::string& name) {
     if (HasAny(n, "sale", "discount")) return Make(Shape::Ads, 0xf0443a, {90, 50}, "%");
     if (Has(n, "quest")) return icon(0xff9330, "\xe2\x9c\x93", "V");
     if (Has(n, "check")) return icon(0x3fbf3f, "\xe2\x9c\x93", "V");
+    // An opened gift is greyed and ticked, so a collected one never passes for a waiting one.
+    if (Has(n, "gift") && HasAny(n, "empty", "opened", "spent")) return icon(0x5a6070, "\xe2\x9c\x93", "v");
     if (HasAny(n, "reward", "gift", "daily")) return icon(0xe0457b, "\xe2\x9c\xbf", "+");
 
     if (HasAny(n, "button", "btn")) {
