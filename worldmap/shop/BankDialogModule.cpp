@@ -43,7 +43,7 @@ void BankPlayIfKnown(engine::Entity* obj, const std::string& clip) {
     if (auto* anim = obj->GetComponent<engine::Animator>(); anim && anim->CanPlay(clip)) anim->Play(clip);
 }
 
-constexpr engine::Vec2 kFreeAdsButtonSize{250, 84};
+constexpr engine::Vec2 kFreeAdsButtonSize{280, 84};
 
 engine::AnimationClip BankCntClip(const std::string& name, float from, float to) {
     engine::AnimationClip clip(name, 0.25f);
@@ -146,8 +146,8 @@ BankDialogModule& BankDialogModule::Create(engine::Entity& parent, CoinsPanelLog
                                              if (auto* l = freeRef.get()) l->AdsBtnClickHandler();
                                          });
     auto& ads =
-        BuyButtonLayout::AdsLook(adsBtn.entity(), AdNetworkManager::PlacementType::bankFreeCoins, 82.f, 0.f, {64, 48});
-    if (auto* freeLbl = adsBtn.entity().FindChild("FreeLbl")) freeLbl->transform().sizeOffset = {96, 50};
+        BuyButtonLayout::AdsLook(adsBtn.entity(), AdNetworkManager::PlacementType::bankFreeCoins, 108.f, 0.f, {52, 40});
+    if (auto* freeLbl = adsBtn.entity().FindChild("FreeLbl")) freeLbl->transform().sizeOffset = {150, 50};
     ads.AdsPos = ads.NoAdsPos = {0, 0, 0};
     auto& timerLbl = UiFactory::Label(adsBtn.entity(), "RealTimeTimer", "", 34, {230, 60});
     ads._realTimeTimer = &timerLbl.entity().AddComponent<RealTimeTimer>();
