@@ -19,6 +19,7 @@
 #include "engine/ui/Button.hpp"
 #include "engine/ui/UiSystem.hpp"
 
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <vector>
@@ -44,10 +45,21 @@ const std::vector<std::string> kScriptedGameAnswers = {"AlertButton0", "UnlockBt
 
 template <class T>
 std::vector<T*> ScriptedGameAll(bool includeInactive = false) {
-    std::vector<T*> out;
-    for (auto& root : engine::World::Get().roots())
-        if (root) root->GetComponentsBelow<T>(out, includeInactive);
-    return out;
+    // Asked every frame while a dialog is up; what is live changes only with the tree.
+    struct Kept {
+        std::uint64_t version = 0;
+        std::vector<T*> found;
+    };
+    static Kept kept[2];
+    Kept& k = kept[includeInactive ? 1 : 0];
+    const std::uint64_t version = engine::World::Get().treeVersion();
+    if (k.version != version) {
+        k.found.clear();
+        for (auto& root : engine::World::Get().roots())
+            if (root) root->GetComponentsBelow<T>(k.found, includeInactive);
+        k.version = version;
+    }
+    return k.found;
 }
 
 engine::Button* ScriptedGameTappable(const Entity* o) {
@@ -181,8 +193,10 @@ bool ScriptedGame::PlayLevel(float limitSeconds, std::string& error) {
             if (how != ResultNames::kHomePlanet) {
                 // A try lost is taken up again where it ended, as a player would, a few times.
                 engine::Log::Warning("play-level: the try ended in " + how);
-                if (++losses > kScriptedGameMaxLosses || !Respawn())
+                if (++losses > kScriptedGameMaxLosses || !Respawn()) {
+                    if (runtime_.quitRequested()) break;
                     return error = "play-level: the try ended in " + how, false;
+                }
                 player.Reset();
                 continue;
             }
@@ -201,6 +215,11 @@ bool ScriptedGame::PlayLevel(float limitSeconds, std::string& error) {
         if (AnswerOverlay()) continue;
         if (player.WantsTap(step_)) ScriptedPlayer::TapField();
         runtime_.Frame(step_);
+    }
+    if (runtime_.quitRequested()) {
+        // The game is closing (a stop signal, the exit dialog): the wait ends, nothing failed.
+        engine::Log::Info("play-level: stopped by the quit");
+        return true;
     }
     return error = "play-level: no win within the time given", false;
 }

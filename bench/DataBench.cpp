@@ -81,6 +81,21 @@ int main() {
     }
     std::printf("largest_level_parse_ms %.3f (%s, %.1f KiB, %zu rows)\n", Ms(Clock::now() - t1) / parses,
                 largest.c_str(), largestSize / 1024.0, rows / parses);
+
+    // One object at the key cap: the library's own tree builder finds each new key by a
+    // linear search, the game's parser by a hash index.
+    std::string keys = "{";
+    for (std::size_t i = 0; i < engine::kMaxJsonObjectKeys; ++i)
+        keys += (i ? ",\"" : "\"") + std::to_string(i * 7919) + "\":1";
+    keys += "}";
+    auto t2 = Clock::now();
+    const auto limited = engine::ParseJson(keys);
+    const double limitedMs = Ms(Clock::now() - t2);
+    auto t3 = Clock::now();
+    const auto library = engine::Json::parse(keys);
+    const double libraryMs = Ms(Clock::now() - t3);
+    std::printf("object_of_%zu_keys_parse_ms %.2f (library's own builder %.2f, %zu keys)\n", engine::kMaxJsonObjectKeys,
+                limitedMs, libraryMs, limited ? limited->size() : library.size());
     std::filesystem::remove_all(dir);
     return 0;
 }

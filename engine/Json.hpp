@@ -13,10 +13,22 @@ using Json = nlohmann::ordered_json;
 
 /// Deepest nesting of arrays and objects that ParseJson accepts.
 inline constexpr std::size_t kMaxJsonDepth = 128;
+/// Largest text ParseJson accepts unless told otherwise: a level or settings file is a few
+/// tens of kilobytes.
+inline constexpr std::size_t kMaxJsonBytes = 4u << 20;
+/// Most keys one object may hold unless told otherwise.
+inline constexpr std::size_t kMaxJsonObjectKeys = 20000;
 
-/// Parses text; nullopt (and the reason in `error`) when it is not JSON or nests deeper than
-/// kMaxJsonDepth. The one parser for every outside text.
-std::optional<Json> ParseJson(const std::string& text, std::string* error = nullptr);
+/// What ParseJson accepts; past any of them the text is refused.
+struct JsonLimits {
+    std::size_t maxBytes = kMaxJsonBytes;
+    std::size_t maxObjectKeys = kMaxJsonObjectKeys;
+};
+
+/// Parses text; nullopt (and the reason in `error`) when it is not JSON, nests deeper than
+/// kMaxJsonDepth or passes one of `limits`. The one parser for every outside text; the time
+/// it takes grows with the text's length only, however many keys an object holds.
+std::optional<Json> ParseJson(const std::string& text, std::string* error = nullptr, const JsonLimits& limits = {});
 /// Pretty-printed text, two-space indent.
 std::string PrettyJson(const Json& j);
 

@@ -35,7 +35,9 @@ void EnsureLoaded() {
             return;
         case Files::ReadStatus::Ok: break;
     }
-    auto j = ParseJson(text, &err);
+    // Room for the largest save the load reads, escaped as a text value, beside the rest.
+    constexpr std::size_t kMaxPrefsBytes = 80u << 20;
+    auto j = ParseJson(text, &err, {kMaxPrefsBytes, kMaxJsonObjectKeys});
     if (!j || !j->is_object()) {
         Log::Error("prefs.json is not a JSON object (" + err +
                    "); starting with empty preferences, old file kept as prefs.json.broken");

@@ -15,7 +15,9 @@
 #include "leveleditor/LevelEditorPlanetTemplateLogic.hpp"
 #include "leveleditor/LevelEditorUtils.hpp"
 
+#include <cmath>
 #include <functional>
+#include <optional>
 
 #include <vector>
 
@@ -141,7 +143,7 @@ void FieldViewRowButton(Entity& row, const std::string& name, const std::string&
 
 // A value the author sets with - and + buttons round its label; `text` finds it when tapped.
 using FieldViewText = std::function<std::string*(Entity&)>;
-void FieldViewStepper(Entity& owner, const std::string& name, engine::Vec2 pos, double step, double min,
+void FieldViewStepper(Entity& owner, const std::string& name, engine::Vec2 pos, double step, double min, double max,
                       const FieldViewText& text) {
     auto* shown = text(owner);
     if (!shown) return;
@@ -150,8 +152,21 @@ void FieldViewStepper(Entity& owner, const std::string& name, engine::Vec2 pos, 
     if (Entity* lbl = owner.FindChild(name + "Lbl"); lbl && !lbl->GetComponent<engine::TextField>())
         if (auto* t = lbl->GetComponent<engine::Text>()) {
             Entity* target = &owner;
-            engine::TextField::AddTo(*t).target = [target, text]() -> std::string* {
-                return target->isDestroyed() ? nullptr : text(*target);
+            auto& field = engine::TextField::AddTo(*t);
+            field.target = [target, text]() -> std::string* { return target->isDestroyed() ? nullptr : text(*target); };
+            // Checked as typed, against the range the game reads; whole steps take whole numbers.
+            const bool whole = step == std::floor(step);
+            field.check = [name, min, max, whole](const std::string& typed) -> std::optional<std::string> {
+                std::optional<double> v = LevelEditorUtils::NumberText(typed);
+                if (whole && !LevelEditorUtils::IntegerText(typed)) v.reset();
+                if (v && *v >= min && *v <= max) return std::nullopt;
+                return name + " \"" + typed + "\" must be " + (whole ? "a whole number " : "a number ") +
+                       LevelEditorUtils::NumberAsText(engine::Json(min)) + " .. " +
+                       LevelEditorUtils::NumberAsText(engine::Json(max));
+            };
+            field.onRefuse = [](const std::string& why) {
+                if (auto* logic = Utils::GetScreenController<LevelEditorLogic>(ScreenNames::kLevelEditorScreenTag))
+                    logic->ReportRefusedInput(why);
             };
         }
     for (int way : {-1, 1}) {
@@ -227,9 +242,9 @@ void FieldViewItem(Entity& item, bool transformMode) {
                            &LevelEditorLogic::ChangeChainModelClickHandler);
         FieldViewLabel(*item.FindChild("ChainBtn"), "ChainLbl", logic->looped ? "\xe2\x88\x9e" : "-", {0, 0});
         // Flash and pause lengths, in seconds.
-        FieldViewStepper(item, "LightTime", {first.x, first.y - 140.f}, 0.5, 0.5,
+        FieldViewStepper(item, "LightTime", {first.x, first.y - 140.f}, 0.5, 0.5, 3600,
                          [](Entity& e) { return FieldViewItemText(e, &LevelEditorItemLogic::lightTimeText); });
-        FieldViewStepper(item, "DelayCycle", {first.x, first.y - 190.f}, 0.5, 0.,
+        FieldViewStepper(item, "DelayCycle", {first.x, first.y - 190.f}, 0.5, 0., 3600,
                          [](Entity& e) { return FieldViewItemText(e, &LevelEditorItemLogic::delayCycleText); });
     } else if (tag == "ObstacleMrGreen") {
         FieldViewHandle(item.FindChild("StartPoint"), "aim_dot");
@@ -254,7 +269,7 @@ void FieldViewItem(Entity& item, bool transformMode) {
         FieldViewTransformPanel(item, transformMode, true, false, 80.f);
     } else if (tag == "ObstacleTulip") {
         FieldViewPicture(item, "tulip", {80, 128});
-        FieldViewStepper(item, "Speed", {0, -90.f}, 10, 0,
+        FieldViewStepper(item, "Speed", {0, -90.f}, 10, 0, 1000,
                          [](Entity& e) { return FieldViewItemText(e, &LevelEditorItemLogic::speedText); });
         FieldViewTransformPanel(item, transformMode, true, false, 60.f);
     } else if (tag == "Key") {
@@ -339,7 +354,7 @@ void LevelEditorFieldView::Refresh(Entity& content, bool transformMode) {
                 // Kept upright, under the planet, whichever way it turns.
                 auto& timer = FieldViewChild(planet, "Timer");
                 timer.transform().localRotationZ = -planet.transform().localRotationZ;
-                FieldViewStepper(timer, "Timer", {0, -90}, 1, 1, [](Entity& e) -> std::string* {
+                FieldViewStepper(timer, "Timer", {0, -90}, 1, 1, 3600, [](Entity& e) -> std::string* {
                     auto* owner = e.parent() && e.parent()->parent()
                                       ? e.parent()->parent()->GetComponent<LevelEditorPlanetTemplateLogic>()
                                       : nullptr;

@@ -94,8 +94,12 @@ void LevelEditorLoadLevel::OnDestroy() {
     if (active.get() == this) active.reset();
 }
 
-std::optional<std::string> LevelEditorLoadLevel::FindEditorProblem(const engine::Json& document) {
-    if (auto p = LevelFileValidator::FindProblem(document)) return p;
+std::optional<std::string> LevelEditorLoadLevel::FindEditorProblem(const engine::Json& document, bool gameRules) {
+    if (gameRules) {
+        if (auto p = LevelFileValidator::FindProblem(document)) return p;
+    } else if (!document.is_array() || document.empty() || !document[0].is_object()) {
+        return std::string("is not an array with the level object first");
+    }
     const Json& level = document[0];
     if (!level.contains("objects") || !level["objects"].is_array()) return std::string("no \"objects\" array");
     const bool openSpace = LoadHasText(level, "level_type") && level["level_type"] == "OpenSpaceLevel";
@@ -136,12 +140,29 @@ std::optional<std::string> LevelEditorLoadLevel::FindEditorProblem(const engine:
     return std::nullopt;
 }
 
+std::string LevelEditorLoadLevel::DraftPath(const std::string& levelName, const std::string& lvlPostfix) {
+    return engine::Paths::AppDataFile(levelName + lvlPostfix + ".draft.json");
+}
+
+bool LevelEditorLoadLevel::LoadDraft(const std::string& name, const std::string& postfix) {
+    return LoadFrom(name, postfix, true);
+}
+
 bool LevelEditorLoadLevel::LoadLevel(const std::string& name, const std::string& postfix) {
+    return LoadFrom(name, postfix, false);
+}
+
+bool LevelEditorLoadLevel::LoadFrom(const std::string& name, const std::string& postfix, bool draft) {
     loadError.clear();
     const std::string fileName = name + postfix;
     std::string text;
     const std::string overridePath = engine::Paths::AppDataFile(fileName + ".json");
-    if (!levelFolderOnly.empty()) {
+    if (draft) {
+        const std::string path = DraftPath(name, postfix);
+        auto t = engine::Files::ReadText(path);
+        if (!t) loadError = "cannot read " + path;
+        text = t.value_or("");
+    } else if (!levelFolderOnly.empty()) {
         const std::string path = levelFolderOnly + "/" + fileName + ".json";
         auto t = engine::Files::ReadText(path);
         if (!t) loadError = "cannot read " + path;
@@ -157,11 +178,13 @@ bool LevelEditorLoadLevel::LoadLevel(const std::string& name, const std::string&
     }
     Json doc;
     if (loadError.empty()) {
-        doc = Json::parse(text, nullptr, false);
-        if (doc.is_discarded()) loadError = "level " + fileName + " is not JSON";
+        // The game's own parser: its depth and size limits keep a hostile file from the stack.
+        std::string why;
+        if (auto parsed = engine::ParseJson(text, &why)) doc = std::move(*parsed);
+        else loadError = "level " + fileName + " is not JSON (" + why + ")";
     }
     if (loadError.empty())
-        if (auto p = FindEditorProblem(doc)) loadError = "level " + fileName + ": " + *p;
+        if (auto p = FindEditorProblem(doc, !draft)) loadError = "level " + fileName + ": " + *p;
     if (loadError.empty() && !LoadLeveltemplateObjectData()) loadError = "the level template cannot be used";
     if (!loadError.empty()) {
         engine::Log::Error("LevelEditor: " + loadError + "; saving is disabled");
@@ -169,6 +192,7 @@ bool LevelEditorLoadLevel::LoadLevel(const std::string& name, const std::string&
     }
     levelName = name;
     lvlPostfix = postfix;
+    fromDraft = draft;
     LevelData = std::move(doc);
     ObjectDataArray = LevelEditorUtils::DeepCopy(LevelData[0]["objects"]);
     return true;
@@ -177,9 +201,9 @@ bool LevelEditorLoadLevel::LoadLevel(const std::string& name, const std::string&
 bool LevelEditorLoadLevel::LoadLeveltemplateObjectData() {
     auto text = engine::Resources::LoadText("Levels/level_template");
     if (!text) return false;
-    Json doc = Json::parse(*text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_array() || doc.empty() || !doc[0].is_object()) return false;
-    LevelObjectData = doc[0];
+    auto doc = engine::ParseJson(*text);
+    if (!doc || !doc->is_array() || doc->empty() || !(*doc)[0].is_object()) return false;
+    LevelObjectData = std::move((*doc)[0]);
     auto arrayOf = [&](const char* key) {
         return LevelObjectData.contains(key) && LevelObjectData[key].is_array() ? LevelObjectData[key] : Json::array();
     };

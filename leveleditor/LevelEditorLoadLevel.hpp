@@ -43,11 +43,19 @@ public:
     /// Reads and checks the whole level file (app-data copy first, else the shipped one) and
     /// the template; on any problem loadError is set and nothing of the level is kept.
     bool LoadLevel(const std::string& levelName, const std::string& lvlPostfix = "");
+    /// Reads the draft kept beside the level (DraftPath) instead. A draft is a level the game
+    /// refused, so only the editor's own checks apply; the save still checks it whole.
+    bool LoadDraft(const std::string& levelName, const std::string& lvlPostfix = "");
+    /// Where the editor keeps work the game would refuse: "<level><postfix>.draft.json" in
+    /// the app-data folder, beside the level file it did not replace.
+    static std::string DraftPath(const std::string& levelName, const std::string& lvlPostfix);
     bool LoadLeveltemplateObjectData();
+    /// True when the level shown came from its draft.
+    bool fromDraft = false;
     bool isLoaded() const { return loadError.empty() && LevelData.is_array() && !LevelData.empty(); }
 
     /// The problem that keeps the editor from reading `document` whole, nullopt when sound.
-    static std::optional<std::string> FindEditorProblem(const engine::Json& document);
+    static std::optional<std::string> FindEditorProblem(const engine::Json& document, bool gameRules = true);
 
     /// Builds the rows of the loaded level with `field` (row or open-space view).
     void ParseLevelToObject(LevelEditorCreateField& field);
@@ -65,4 +73,7 @@ public:
 
     /// Keys loaded so far; new ids count on from it.
     int keyIndex = 0;
+
+private:
+    bool LoadFrom(const std::string& levelName, const std::string& lvlPostfix, bool draft);
 };

@@ -134,8 +134,21 @@ public:
 
     /// Writes the level as the editor shows it; false with errorText set when it refuses (no
     /// level loaded, a bad input) or a copy cannot be written.
+    /// A level the game's validator refuses is not written over the level file: the editor
+    /// says why and keeps it in the draft file (LevelEditorLoadLevel::DraftPath) instead.
     bool SaveLvlFile();
     void RecordThisLevelClickHandler() { SaveLvlFile(); }
+    /// The offer shown when the level has a draft kept from an earlier save; empty otherwise.
+    std::string draftOfferText;
+    /// A typed value was refused: the field keeps its last good value, the editor says why.
+    void ReportRefusedInput(const std::string& why) { Fail(why); }
+    /// Opens the kept draft: the editor starts again on it.
+    void OpenDraftClickHandler();
+    /// Set by OpenDraftClickHandler; the next start loads the draft instead of the level.
+    static inline bool openDraftOnStart = false;
+    /// Why a typed task value is refused ("task_1 must be a whole number 0 .. 100000"), nullopt
+    /// when the game takes it.
+    static std::optional<std::string> CheckTaskText(int index, const std::string& text);
     /// No current try any more; the level scene starts the level of the map's current level.
     void BackToSelector();
 

@@ -42,7 +42,8 @@ void LevelEditorLvlSettingPanelLogic::AfterUpdate() {
     UpdateCoinsCountLbl(logic->shownCoinsCount);
     for (int i = 0; i < 3; ++i)
         if (taskObj[i]) taskObj[i]->text = logic->taskText[i];
-    if (errorObj) errorObj->text = logic->errorText;
+    if (errorObj) errorObj->text = logic->errorText.empty() ? logic->draftOfferText : logic->errorText;
+    if (OpenDraftBtnObj) OpenDraftBtnObj->SetActive(!logic->draftOfferText.empty());
     for (auto* panel : {logic->OpenSpaceLevelPanelObj, logic->BorderBtnPanelObj, logic->PlanetBtnPanelObj,
                         logic->BtnPlanetTemplatePanelObj, logic->AllBtnPanelObj, logic->AsteroidBtnPanelObj}) {
         if (!panel || !panel->isActive()) continue;

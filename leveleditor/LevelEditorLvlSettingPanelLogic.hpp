@@ -21,6 +21,8 @@ public:
     engine::Text* taskObj[3] = {nullptr, nullptr, nullptr};
     engine::Text* errorObj = nullptr;
     engine::Entity* DeleteBtnObj = nullptr;
+    /// Shown while the level has a draft to offer.
+    engine::Entity* OpenDraftBtnObj = nullptr;
     engine::Entity* ChangeParamBtnObj = nullptr;
     engine::Entity* AddBtnObj = nullptr;
 

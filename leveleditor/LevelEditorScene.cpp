@@ -97,10 +97,16 @@ void EditorSceneTask(engine::Entity& bar, LevelEditorLvlSettingPanelLogic& setti
                       });
     settings.taskObj[index - 1] =
         &UiFactory::Label(bar, "Task" + std::to_string(index) + "Lbl", "", 32, {90, 50}, {x - 30, 0});
-    // Typed values are checked when the level is saved.
-    engine::TextField::AddTo(*settings.taskObj[index - 1]).target = [index]() -> std::string* {
+    // Typed values are checked as they are typed; the save checks the level whole.
+    auto& field = engine::TextField::AddTo(*settings.taskObj[index - 1]);
+    field.accepts = engine::TextField::WholeNumberChar;
+    field.target = [index]() -> std::string* {
         auto* l = Current();
         return l ? &l->taskText[index - 1] : nullptr;
+    };
+    field.check = [index](const std::string& text) { return LevelEditorLogic::CheckTaskText(index, text); };
+    field.onRefuse = [](const std::string& why) {
+        if (auto* l = Current()) l->ReportRefusedInput(why);
     };
     EditorSceneButton(bar, "Task" + std::to_string(index) + "PlusBtn", "btn_grey", "+", {60, 56}, {x + 50, 0},
                       [index](LevelEditorLogic& l) {
@@ -159,6 +165,9 @@ void Build() {
     EditorSceneTask(tasks, settings, 2, 60);
     EditorSceneTask(tasks, settings, 3, 420);
     settings.errorObj = &UiFactory::Label(bar, "EditorErrorLbl", "", 26, {1040, 40}, {0, -85}, {1, 0.45f, 0.4f, 1});
+    auto& draft = EditorSceneButton(bar, "EditorOpenDraftBtn", "btn_green", "Open draft", {220, 60}, {0, -145},
+                                    [](LevelEditorLogic& l) { l.OpenDraftClickHandler(); });
+    settings.OpenDraftBtnObj = &draft.entity();
     settings.DeleteBtnObj = &del.entity();
     settings.ChangeParamBtnObj = &transform.entity();
     auto& add = EditorSceneButton(cam, "EditorAddBtn", "btn_green", "Add", {160, 80}, {420, -860},

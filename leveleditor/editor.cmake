@@ -5,6 +5,7 @@ list(APPEND LEVELEDITOR_SOURCES
   LevelEditorItemLogic.cpp
   LevelEditorLoadLevel.cpp
   LevelEditorLogic.cpp
+  LevelEditorLogicSave.cpp
   LevelEditorLvlSettingPanelLogic.cpp
   LevelEditorPlanetTemplateLogic.cpp
   LevelEditorPointerDrag.cpp

@@ -8,13 +8,14 @@
 #include "core/data/Utils.hpp"
 #include "engine/Files.hpp"
 #include "engine/Log.hpp"
+#include "engine/platform/AppendedFile.hpp"
 #include "engine/platform/Clients.hpp"
+#include "engine/platform/EventFile.hpp"
 #include "services/ProgressAnalyticsManager.hpp"
 #include "services/RemoteConfigManager.hpp"
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 
 namespace {
 
@@ -184,15 +185,12 @@ bool StatisticsManager::PassGate() {
 }
 
 void StatisticsManager::Record(const std::string& name, engine::Json params) {
+    static engine::AppendedFile eventsFile("statistics", engine::EventFile::kMaxBytes);
     engine::Json line = {{"event", name}, {"params", params}};
     recorded.push_back({name, std::move(params)});
+    while (recorded.size() > kMaxRecorded) recorded.pop_front();
     // One line per event, appended, so a crash loses at most the line being written.
-    std::ofstream out(EventsFilePath(), std::ios::app | std::ios::binary);
-    if (!out) {
-        engine::Log::Warning("statistics: cannot append to " + kEventsFileName);
-        return;
-    }
-    out << line.dump(-1, ' ', false, engine::Json::error_handler_t::replace) << '\n';
+    eventsFile.Append(EventsFilePath(), line.dump(-1, ' ', false, engine::Json::error_handler_t::replace));
 }
 
 namespace {
@@ -351,58 +349,54 @@ void StatisticsManager::StartGameEvent(const std::string& gameVersion) {
 }
 
 void StatisticsManager::AdShowCustomEvent(PlacementId placementId, PlacementType placementType) {
-    if (!PassGate()) return;
-    Record("AdShowCustomEvent", AdParams(placementId, placementType));
-    ProgressAnalyticsManager::NewDesignEvent(Names::kShowAdsPrefix + TypeName(placementType));
+    SendAdDesignEvent("AdShowCustomEvent", Names::kShowAdsPrefix, placementId, placementType);
 }
 
 void StatisticsManager::AdRewardReceivedCustomEvent(PlacementId placementId, PlacementType placementType) {
-    if (!PassGate()) return;
-    Record("AdRewardRecievedCustomEvent", AdParams(placementId, placementType));
-    ProgressAnalyticsManager::NewDesignEvent(Names::kRewardAdsPrefix + TypeName(placementType));
+    SendAdDesignEvent("AdRewardRecievedCustomEvent", Names::kRewardAdsPrefix, placementId, placementType);
 }
 
 void StatisticsManager::AdClickCustomEvent(PlacementId placementId, PlacementType placementType) {
     // Only the interstitial can be clicked through; other placements are counted only.
-    if (!PassGate() || placementId != PlacementId::LevelComplete) return;
-    Record("AdClickCustomEvent", AdParams(placementId, placementType));
-    ProgressAnalyticsManager::NewDesignEvent(Names::kClickAdsPrefix + TypeName(placementType));
+    SendAdDesignEvent("AdClickCustomEvent", Names::kClickAdsPrefix, placementId, placementType,
+                      placementId == PlacementId::LevelComplete);
 }
 
-void StatisticsManager::SendAdEvent(GA::AdAction action, PlacementId placementId, PlacementType placementType) {
+void StatisticsManager::SendAdDesignEvent(const char* name, const char* prefix, PlacementId placementId,
+                                          PlacementType placementType, bool sent) {
+    if (!PassGate() || !sent) return;
+    Record(name, AdParams(placementId, placementType));
+    ProgressAnalyticsManager::NewDesignEvent(prefix + TypeName(placementType));
+}
+
+void StatisticsManager::SendAdEvent(const char* name, GA::AdAction action, PlacementId placementId,
+                                    PlacementType placementType, bool sent) {
+    if (!PassGate() || !sent) return;
+    Record(name, AdParams(placementId, placementType));
     const GA::AdType type = IsRewardedPlacement(placementId) ? GA::AdType::RewardedVideo : GA::AdType::Interstitial;
     ProgressAnalyticsManager::NewAdEvent(action, type, Gateway().adNetworkName, TypeName(placementType));
 }
 
 void StatisticsManager::AdRequestEvent(PlacementId placementId, PlacementType placementType) {
-    if (!PassGate()) return;
-    Record("AdRequestEvent", AdParams(placementId, placementType));
-    SendAdEvent(GA::AdAction::Request, placementId, placementType);
+    SendAdEvent("AdRequestEvent", GA::AdAction::Request, placementId, placementType);
 }
 
 void StatisticsManager::AdShowEvent(PlacementId placementId, PlacementType placementType) {
-    if (!PassGate()) return;
-    Record("AdShowEvent", AdParams(placementId, placementType));
-    SendAdEvent(GA::AdAction::Show, placementId, placementType);
+    SendAdEvent("AdShowEvent", GA::AdAction::Show, placementId, placementType);
 }
 
 void StatisticsManager::AdFailEvent(PlacementId placementId, PlacementType placementType) {
-    if (!PassGate()) return;
-    Record("AdFailEvent", AdParams(placementId, placementType));
-    SendAdEvent(GA::AdAction::FailedShow, placementId, placementType);
+    SendAdEvent("AdFailEvent", GA::AdAction::FailedShow, placementId, placementType);
 }
 
 void StatisticsManager::AdClickEvent(PlacementId placementId, PlacementType placementType) {
-    if (!PassGate()) return;
-    Record("AdClickEvent", AdParams(placementId, placementType));
-    SendAdEvent(GA::AdAction::Clicked, placementId, placementType);
+    SendAdEvent("AdClickEvent", GA::AdAction::Clicked, placementId, placementType);
 }
 
 void StatisticsManager::AdRewardReceivedEvent(PlacementId placementId, PlacementType placementType) {
     // Only a rewarded ad has a reward; the interstitial is counted only.
-    if (!PassGate() || !IsRewardedPlacement(placementId)) return;
-    Record("AdRewardReceivedEvent", AdParams(placementId, placementType));
-    SendAdEvent(GA::AdAction::RewardReceived, placementId, placementType);
+    SendAdEvent("AdRewardReceivedEvent", GA::AdAction::RewardReceived, placementId, placementType,
+                IsRewardedPlacement(placementId));
 }
 
 // ---- not gated --------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "engine/platform/IProgressAnalyticsClient.hpp"
 #include "services/AdNetworkManager.hpp"
 
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,7 +15,8 @@
 /// of the four channels (A game analytics, B app analytics, C app events, D engine analytics)
 /// receive what. Gated operations need `enableEventTracker` and count in `eventCount`;
 /// conversion steps need `conversionEventTracker`. Every call that sends something is also kept
-/// in `recorded` and appended to "events-statistics.jsonl" (what the game reported, by call).
+/// in `recorded` (the newest `kMaxRecorded`) and appended to "events-statistics.jsonl" (what the
+/// game reported, by call; capped and rotated like the channels' files).
 class StatisticsManager : public engine::Component {
 public:
     using PlacementId = AdNetworkManager::PlacementId;
@@ -28,8 +30,10 @@ public:
 
     static inline StatisticsManager* instance = nullptr;
     static inline const std::string kEventsFileName = "events-statistics.jsonl";
-    /// Every reported call since start (tests clear it).
-    static inline std::vector<RecordedEvent> recorded;
+    /// How many reported calls stay in memory; the file keeps the rest.
+    static constexpr std::size_t kMaxRecorded = 4096;
+    /// The newest reported calls, oldest first (tests clear it).
+    static inline std::deque<RecordedEvent> recorded;
 
     int eventCount = 0;
     bool enableEventTracker = true;
@@ -180,8 +184,12 @@ private:
     /// Master switch check; counts the event when it passes.
     bool PassGate();
     bool Conversion() { return Gateway().conversionEventTracker; }
-    void SendAdEvent(engine::IProgressAnalyticsClient::AdAction action, PlacementId placementId,
-                     PlacementType placementType);
+    /// The body of every ad event: counts it, and when `sent` records it and sends it to channel A.
+    void SendAdEvent(const char* name, engine::IProgressAnalyticsClient::AdAction action, PlacementId placementId,
+                     PlacementType placementType, bool sent = true);
+    /// The same for the ad design events, whose id is `prefix` and the placement type.
+    void SendAdDesignEvent(const char* name, const char* prefix, PlacementId placementId, PlacementType placementType,
+                           bool sent = true);
     static void Record(const std::string& name, engine::Json params);
     /// Records and sends one design event to channel A.
     static void SendDesign(const char* method, const std::string& eventId, std::optional<double> value = std::nullopt);

@@ -174,13 +174,14 @@ public:
         int amount = 0;
         /// The ad's placement ("respawn", "oneEnergy", ...); an ad shown elsewhere is an interstitial.
         std::string adPlacement;
-        engine::Json sourceJson;
-        engine::Json shortSourcejsonObj;
 
         /// True for a shown ad that was not a rewarded video.
         bool IsInterstitialShow() const;
+        /// The decoded fields as texts, for a session's debug dump.
+        engine::Json ShortSourceJson() const;
 
     private:
+        // The event id's parts, only while the line is decoded: a month holds millions of events.
         std::vector<std::string> parts_;
         const std::string& Part(std::size_t i) const;
         EventCategory GetEventCategory(const std::string& category) const;
@@ -302,6 +303,7 @@ public:
     // ---- users and sessions ---------------------------------------------------------------------
     /// Users by id in the order they were first read.
     std::vector<std::pair<std::string, std::unique_ptr<User>>> _usersDict;
+    /// One look-up by id (reading keeps an index of its own).
     User* FindUser(const std::string& id);
 
     /// What the last read of an event file met (for the run's log and tests).
@@ -313,7 +315,11 @@ public:
         int droppedBuild = 0;
         int droppedInstall = 0;
         int unknownBuildUsers = 0;
+        /// Lines whose "data"."client_ts" is missing or no whole number of Unix seconds in range.
+        int refusedClientTime = 0;
     };
+    /// The latest device time a line may carry (2100-01-01), in Unix seconds.
+    static constexpr std::int64_t kMaxClientTs = 4102444800;
     ReadCounts readCounts;
 
     void InitAnalyticsSystems();
@@ -321,7 +327,8 @@ public:
     /// Reads the event file of `needBuild`; false (and a log line) when it cannot be read.
     bool ReadEventFileAndCreateUserStruct();
     /// Reads event lines from a text (one line per event).
-    void ReadEventLines(const std::string& text);
+    /// `source` names the lines in the log ("the event file X").
+    void ReadEventLines(const std::string& text, const std::string& source = "the event lines");
     void FormationSessionStruct();
     void ClearEmptyUser();
 

@@ -4,9 +4,13 @@
 
 #include "engine/Files.hpp"
 #include "engine/Log.hpp"
+#include "engine/platform/AppendedFile.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
+#include <string_view>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -27,6 +31,51 @@ std::string CommandsJoin(std::initializer_list<fs::path> parts) {
 
 bool CommandsMakeParent(const std::string& file) {
     return engine::Files::MakeDirs(fs::path(file).parent_path().string());
+}
+
+/// What a re-export killed half-way leaves beside a build file: its ".new" copy and the
+/// writer's ".tmp" of either. Removed at the next run, each with a line.
+void CommandsRemoveLeftovers(const std::string& buildFile) {
+    for (const std::string& left : {buildFile + ".new", buildFile + ".new.tmp", buildFile + ".tmp"}) {
+        std::error_code ec;
+        if (!fs::exists(left, ec)) continue;
+        if (fs::remove(left, ec)) engine::Log::Warning("stats: removed " + left + ", left by an earlier run");
+        else engine::Log::Warning("stats: cannot remove " + left + ", left by an earlier run: " + ec.message());
+    }
+}
+
+/// One part of a month export split by the players' first build (in `baseTsVer` order).
+struct CommandsSplit {
+    std::vector<std::string> lists = std::vector<std::string>(AnalyticsSystem::baseTsVer.size());
+    int dropped = 0;
+};
+
+void CommandsSplitLines(std::string_view text, CommandsSplit& out) {
+    std::string line;
+    for (std::size_t from = 0; from < text.size();) {
+        const std::size_t end = std::min(text.find('\n', from), text.size());
+        line.assign(text.substr(from, end - from));
+        from = end + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        auto j = engine::ParseJson(line);
+        const engine::Json* meta = j && j->is_object() && j->contains("user_meta") ? &(*j)["user_meta"] : nullptr;
+        std::optional<AnalyticsSystem::build> b;
+        if (meta && meta->is_object() && meta->contains("first_build") && (*meta)["first_build"].is_string()) {
+            std::string key = "_";
+            for (char c : (*meta)["first_build"].get<std::string>())
+                if (c != '.') key += c;
+            b = AnalyticsSystem::ParseBuild(key);
+        }
+        if (!b) {
+            if (!line.empty()) ++out.dropped;
+            continue;
+        }
+        for (std::size_t k = 0; k < AnalyticsSystem::baseTsVer.size(); ++k)
+            if (AnalyticsSystem::baseTsVer[k].first == *b) {
+                out.lists[k] += line;
+                out.lists[k] += '\n';
+            }
+    }
 }
 
 } // namespace
@@ -74,7 +123,10 @@ bool AnalyticsSystem::AnalyticsSystemReexportUpdateEventFile() {
 
 bool AnalyticsSystem::ReexportUpdateEventFile() {
     std::vector<std::pair<build, std::string>> lists;
-    for (const auto& [b, ts] : baseTsVer) lists.emplace_back(b, std::string());
+    for (const auto& [b, ts] : baseTsVer) {
+        lists.emplace_back(b, std::string());
+        CommandsRemoveLeftovers(BuildEventFile(b));
+    }
     // Every month is read before any build file changes: a missing month loses nothing.
     int dropped = 0;
     for (date m : AllDates()) {
@@ -85,25 +137,40 @@ bool AnalyticsSystem::ReexportUpdateEventFile() {
                                "; the build files are left as they were");
             return false;
         }
-        std::istringstream in(text);
-        std::string line;
-        while (std::getline(in, line)) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            auto j = engine::ParseJson(line);
-            const engine::Json* meta = j && j->is_object() && j->contains("user_meta") ? &(*j)["user_meta"] : nullptr;
-            std::optional<build> b;
-            if (meta && meta->is_object() && meta->contains("first_build") && (*meta)["first_build"].is_string()) {
-                std::string key = "_";
-                for (char c : (*meta)["first_build"].get<std::string>())
-                    if (c != '.') key += c;
-                b = ParseBuild(key);
+        // A local export that grew past its cap lies in parts ("<file>.1" and up, the highest the
+        // oldest): they are read first, in order, as one stream with the file.
+        std::string older;
+        for (const std::string& part : engine::AppendedFile::Parts(file)) {
+            if (part == file) continue;
+            std::string partText;
+            if (engine::Files::Read(part, partText, &error) != engine::Files::ReadStatus::Ok) {
+                engine::Log::Error("stats: cannot read the month export part " + part +
+                                   (error.empty() ? "" : ": " + error) + "; the build files are left as they were");
+                return false;
             }
-            if (!b) {
-                if (!line.empty()) ++dropped;
-                continue;
-            }
-            for (auto& [lb, list] : lists)
-                if (lb == *b) list += line + "\n";
+            if (!partText.empty() && partText.back() != '\n') partText.push_back('\n');
+            older += partText;
+        }
+        if (!older.empty()) text = older + text;
+        // Lines are independent: parts of the month are split side by side and joined in order.
+        const std::size_t parts =
+            text.size() < (1u << 20) ? 1 : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+        std::vector<CommandsSplit> split(parts);
+        std::vector<std::thread> workers;
+        std::size_t from = 0;
+        for (std::size_t i = 0; i < parts; ++i) {
+            std::size_t to = i + 1 == parts ? text.size() : text.size() / parts * (i + 1);
+            to = std::min(text.find('\n', std::max(to, from)), text.size());
+            if (to < text.size()) ++to; // a part ends just past a line's end
+            const std::string_view range(text.data() + from, to - from);
+            if (i + 1 == parts) CommandsSplitLines(range, split[i]);
+            else workers.emplace_back([range, &out = split[i]] { CommandsSplitLines(range, out); });
+            from = to;
+        }
+        for (auto& w : workers) w.join();
+        for (const auto& part : split) {
+            dropped += part.dropped;
+            for (std::size_t k = 0; k < lists.size(); ++k) lists[k].second += part.lists[k];
         }
     }
     if (dropped > 0) engine::Log::Info("stats: " + std::to_string(dropped) + " export lines belong to no build");
@@ -159,6 +226,7 @@ bool AnalyticsSystem::AnalyticsSystemCollectUserEventData() {
     InitPath();
     // Every run starts from an empty map, so a second run never counts the same events twice.
     _usersDict.clear();
+    CommandsRemoveLeftovers(BuildEventFile(needBuild));
     if (!ReadEventFileAndCreateUserStruct()) return false;
     FormationSessionStruct();
     if (clearFraud) ClearEmptyUser();

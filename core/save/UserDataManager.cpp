@@ -10,9 +10,12 @@
 #include "engine/Prefs.hpp"
 #include "engine/platform/SystemInfo.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -23,26 +26,80 @@ UserDataManager::SaveReportHook& ReportHook() {
 
 // Where the load took its text from; a failure in the load steps keeps a stored text aside.
 bool gLoadedFromStore = false;
+// Set when the load found the won levels damaged or gone; the map position and the chests
+// then say what they held.
+bool gLevelsRebuilt = false;
+constexpr const char* kLevelsPointer = "/levelData/levels";
 
-void KeepAside(const std::string& text) {
+std::string KeptAsideTime() {
+    const std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
+    return buf;
+}
+
+// Big texts live in files of their own: prefs.json is rewritten at every scene switch.
+std::string KeepAsideInFile(const std::string& text) {
+    namespace fs = std::filesystem;
+    std::string stamp = KeptAsideTime();
+    for (char& c : stamp)
+        if (c == ' ' || c == ':') c = '-';
+    std::string name = UserDataManager::kBrokenSaveKey + "-" + stamp + ".json";
+    for (int n = 2; engine::Files::Exists(engine::Paths::AppDataFile(name)); ++n)
+        name = UserDataManager::kBrokenSaveKey + "-" + stamp + "-" + std::to_string(n) + ".json";
+    if (!engine::Files::WriteAtomic(engine::Paths::AppDataFile(name), text))
+        return "nowhere: " + name + " cannot be written";
+    // The few newest stay; the names sort by their time.
+    std::vector<fs::path> kept;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(engine::Paths::AppDataDir(), ec)) {
+        const std::string f = e.path().filename().string();
+        if (f.rfind(UserDataManager::kBrokenSaveKey + "-", 0) == 0 && e.path().extension() == ".json")
+            kept.push_back(e.path());
+    }
+    std::sort(kept.begin(), kept.end());
+    for (std::size_t i = 0; i + UserDataManager::kKeptBrokenSaves < kept.size(); ++i) fs::remove(kept[i], ec);
+    return name;
+}
+
+// Where the text was kept, for the log line.
+std::string KeepAside(const std::string& text) {
+    if (text.size() > UserDataManager::kMaxBrokenSaveInPrefs) return KeepAsideInFile(text);
+    const std::string kept = "\"" + UserDataManager::kBrokenSaveKey + "\"";
+    // The same original found again at a later start is kept once: a second copy would push
+    // an older original out.
+    for (int i = 0; i < UserDataManager::kKeptBrokenSaves; ++i) {
+        const std::string slot = UserDataManager::BrokenSaveSlot(i);
+        if (engine::Prefs::HasKey(slot) && engine::Prefs::GetString(slot) == text) return "\"" + slot + "\"";
+    }
+    for (int i = UserDataManager::kKeptBrokenSaves - 1; i > 0; --i) {
+        const std::string from = UserDataManager::BrokenSaveSlot(i - 1);
+        const std::string to = UserDataManager::BrokenSaveSlot(i);
+        if (!engine::Prefs::HasKey(from)) continue;
+        engine::Prefs::SetString(to, engine::Prefs::GetString(from));
+        engine::Prefs::SetString(to + ".time", engine::Prefs::GetString(from + ".time"));
+    }
     engine::Prefs::SetString(UserDataManager::kBrokenSaveKey, text);
+    engine::Prefs::SetString(UserDataManager::kBrokenSaveKey + ".time", KeptAsideTime());
     // Flushed now so the old text survives even if the game dies before the next save point;
     // "Save" itself is left as it is until then.
     engine::Prefs::Save();
+    return kept;
 }
 
 void KeepBrokenSave(const std::string& text, const std::string& reason) {
+    const std::string kept = KeepAside(text);
     engine::Log::Error("save: the stored \"" + UserDataManager::kSaveKey + "\" cannot be used (" + reason +
-                       "); starting from the default document, the old text is kept in \"" +
-                       UserDataManager::kBrokenSaveKey + "\"");
-    KeepAside(text);
+                       "); starting from the default document, the old text is kept in " + kept);
 }
 
 // The repairs drop what they replace at the next write; the text as it was stays beside it.
 void KeepRepairedSave(const std::string& text, int mended) {
-    engine::Log::Error("save: " + std::to_string(mended) + " damaged value(s) repaired; the stored text is kept in \"" +
-                       UserDataManager::kBrokenSaveKey + "\"");
-    KeepAside(text);
+    const std::string kept = KeepAside(text);
+    engine::Log::Error("save: " + std::to_string(mended) + " damaged value(s) repaired; the stored text is kept in " +
+                       kept);
 }
 
 // Same content as data/UserData/UserData.json: the game must start even when the shipped
@@ -160,6 +217,7 @@ std::string UserDataManager::GetFirstInstalledVersion() {
 }
 
 void UserDataManager::RunLoadSteps() {
+    gLevelsRebuilt = false;
     const std::string storedText = gLoadedFromStore ? engine::Prefs::GetString(kSaveKey) : std::string();
     auto steps = [] {
         int mended = RepairDocumentShape(false);
@@ -172,6 +230,7 @@ void UserDataManager::RunLoadSteps() {
         if (!stats.contains("statistics")) stats["statistics"] = {{"completeUniqueLvl", 0}};
         mended += RepairDocumentShape(true);
         mended += RepairLeafValues();
+        if (gLevelsRebuilt && gLoadedFromStore) AgreeLevelsWithProgress();
         return mended;
     };
     try {
@@ -204,7 +263,7 @@ void UserDataManager::FillAlienShopIfEmpty() {
 
 std::optional<engine::Json> UserDataManager::ParseSaveText(const std::string& text, std::string* error) {
     std::string err;
-    auto parsed = engine::ParseJson(text, &err);
+    auto parsed = engine::ParseJson(text, &err, {kMaxSaveBytes, engine::kMaxJsonObjectKeys});
     if (!parsed) {
         if (error) *error = "not JSON: " + err;
         return std::nullopt;
@@ -216,7 +275,11 @@ std::optional<engine::Json> UserDataManager::ParseSaveText(const std::string& te
     return std::move((*parsed)[0]);
 }
 
-engine::Json UserDataManager::BuiltInDefaultDocument() { return engine::Json::parse(kBuiltInDefault)[0]; }
+std::string UserDataManager::BrokenSaveSlot(int i) {
+    return i == 0 ? kBrokenSaveKey : kBrokenSaveKey + "." + std::to_string(i);
+}
+
+engine::Json UserDataManager::BuiltInDefaultDocument() { return (*engine::ParseJson(kBuiltInDefault))[0]; }
 
 engine::Json UserDataManager::LoadDefaultDocument() {
     auto text = ResourceManager::TryLoadTextAssetAsText(kDefaultResource);
@@ -329,10 +392,21 @@ int UserDataManager::RepairDocumentShape(bool fillMissing) {
         if (!parent.is_object()) continue;
         const std::string key = ptr.back();
         auto it = parent.find(key);
+        const bool levels = std::string(rule.pointer) == kLevelsPointer;
         if (it != parent.end()) {
             if (rule.isArray ? it->is_array() : it->is_object()) continue;
-            engine::Log::Error(std::string("save: node ") + rule.pointer + " has the wrong kind; rebuilt");
             ++mended;
+            if (levels) {
+                // The won levels are the save's worth: every entry that can be read stays.
+                engine::Json kept = SalvageLevels(*it);
+                engine::Log::Error(std::string("save: node ") + rule.pointer + " is " + it->type_name() +
+                                   ", not a list; rebuilt keeping " + std::to_string(kept.size()) +
+                                   " readable place(s)");
+                *it = std::move(kept);
+                gLevelsRebuilt = true;
+                continue;
+            }
+            engine::Log::Error(std::string("save: node ") + rule.pointer + " has the wrong kind; rebuilt");
             // Removed first, so a patch that makes the node can still run; refilled below.
             parent.erase(it);
             if (!fillMissing) continue;
@@ -341,6 +415,7 @@ int UserDataManager::RepairDocumentShape(bool fillMissing) {
         } else {
             engine::Log::Error(std::string("save: node ") + rule.pointer + " is missing; added empty");
             ++mended;
+            if (levels || std::string(rule.pointer) == "/levelData") gLevelsRebuilt = true;
         }
         parent[key] = rule.isArray ? engine::Json::array() : engine::Json::object();
     }

@@ -40,8 +40,17 @@ public:
 
     // ---- names the save uses ----------------------------------------------------------
     static inline const std::string kSaveKey = "Save";
-    /// Where an unreadable "Save" text is kept aside, so nothing is lost.
+    /// Where an unreadable or repaired "Save" text is kept aside, so nothing is lost: the newest
+    /// here, older ones under kBrokenSaveKey + ".1" … ".4", each with its time under the slot's
+    /// name + ".time". A text past kMaxBrokenSaveInPrefs goes to a file of the app-data folder
+    /// named kBrokenSaveKey + "-<time>.json" instead, so prefs.json stays small.
     static inline const std::string kBrokenSaveKey = "Save.broken";
+    static constexpr int kKeptBrokenSaves = 5;
+    static constexpr std::size_t kMaxBrokenSaveInPrefs = 1u << 20;
+    /// Largest save text the load reads; the finished game's save is about 80 KB.
+    static constexpr std::size_t kMaxSaveBytes = 32u << 20;
+    /// The name of kept-aside slot `i` (0 is the newest).
+    static std::string BrokenSaveSlot(int i);
     static inline const std::string kDefaultResource = "UserData/UserData";
     static inline const std::string kSaveFileName = "Save.json";
     /// A time long past (2020-08-26 15:22:44.548 local) for offer and gift times.
@@ -129,6 +138,16 @@ public:
     /// 0, false or the empty text; a missing gauge maximum gets the new player's); returns how
     /// many were mended (each logged).
     static int RepairLeafValues();
+    /// A "levelData"."levels" node of the wrong kind as a list: every entry that can still be
+    /// read keeps its level number (an object's decimal keys, an array's places); nothing else.
+    static engine::Json SalvageLevels(const engine::Json& damaged);
+    /// After "levelData"."levels" was rebuilt: the levels before the map position and before
+    /// every open chest come back "Complete" (stars "NotCollect"), the first level left to play
+    /// is open, and the map position goes no further than it. Returns how many levels changed
+    /// (one log line).
+    static int AgreeLevelsWithProgress();
+    /// Highest count the save holds (coins, stars, keys, energy, totals); play stops there too.
+    static constexpr double kMaxCount = 1e9;
 
     // ---- migration ----------------------------------------------------------------------
     static void UserDataPatch();

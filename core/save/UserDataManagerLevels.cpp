@@ -3,6 +3,7 @@
 #include "core/startup/CoreHooks.hpp"
 #include "engine/Log.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 using SaveJson::ArrayIn;
@@ -26,6 +27,10 @@ engine::Json& StarArray(int lvlIndex) {
 const engine::Json& StoredLevel(int levelIndex) {
     const auto& levels = SaveJson::Get(SaveJson::Get(UserDataManager::UserData, "levelData"), "levels");
     return SaveJson::At(levels, static_cast<std::size_t>(std::max(levelIndex, 0)));
+}
+
+std::int64_t CappedCount(std::int64_t v) {
+    return std::clamp<std::int64_t>(v, 0, static_cast<std::int64_t>(UserDataManager::kMaxCount));
 }
 
 const engine::Json& StoredSelectors() { return SaveJson::Get(UserDataManager::UserData, "selectorsData"); }
@@ -116,7 +121,8 @@ const engine::Json& UserDataManager::FindLevelKeysData(int lvlIndex) {
 
 void UserDataManager::ChangeCoinsCountInUserData(double count, const std::string& type, const std::string& itemId) {
     auto& score = ObjectIn(UserData, "score");
-    score["coinsCount"] = SaveJson::Num(score["coinsCount"]) + count;
+    // The load's cap holds in play too, so a count at its cap never needs a repair.
+    score["coinsCount"] = std::clamp(SaveJson::Num(score["coinsCount"]) + count, 0.0, kMaxCount);
 
     const auto& hooks = CoreHooks::Get();
     if (itemId == "character") {
@@ -133,25 +139,25 @@ void UserDataManager::ChangeCoinsCountInUserData(double count, const std::string
     else if (type.find("Buy") != std::string::npos) total = "totalSpentCoinsCount";
     if (total) {
         auto& stats = ObjectIn(UserData, "userStatistics");
-        stats[total] = SaveJson::Num(stats[total]) + count;
+        stats[total] = std::clamp(SaveJson::Num(stats[total]) + count, -kMaxCount, kMaxCount);
     }
 }
 
 void UserDataManager::AddCollectStar(int amount) {
     auto& score = ObjectIn(UserData, "score");
-    score["starsCount"] = SaveJson::Int(score["starsCount"]) + amount;
+    score["starsCount"] = CappedCount(SaveJson::Int(score["starsCount"]) + amount);
     auto& stats = ObjectIn(UserData, "userStatistics");
-    stats["totalStarsCount"] = SaveJson::Int(stats["totalStarsCount"]) + amount;
+    stats["totalStarsCount"] = CappedCount(SaveJson::Int(stats["totalStarsCount"]) + amount);
 }
 
 void UserDataManager::SpentStars(int amount) {
     auto& score = ObjectIn(UserData, "score");
-    score["starsCount"] = SaveJson::Int(score["starsCount"]) - amount;
+    score["starsCount"] = CappedCount(SaveJson::Int(score["starsCount"]) - amount);
 }
 
 void UserDataManager::AddKeyItemCount() {
     auto& score = ObjectIn(UserData, "score");
-    score["keysCount"] = SaveJson::Int(score["keysCount"]) + 1;
+    score["keysCount"] = CappedCount(SaveJson::Int(score["keysCount"]) + 1);
     if (auto& event = CoreHooks::Get().itemAcquiredEvent) event("Key", 1, "Collect", "Level", 0);
 }
 

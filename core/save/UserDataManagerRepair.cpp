@@ -1,8 +1,11 @@
 #include "core/save/UserDataManager.hpp"
 
+#include "core/save/SaveJson.hpp"
 #include "engine/JsonRead.hpp"
 #include "engine/Log.hpp"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -23,7 +26,7 @@ struct LeafRule {
 };
 
 // Counts stay far below the int range so that sums and differences of two never overflow.
-constexpr double kCount = 1e9;
+constexpr double kCount = UserDataManager::kMaxCount;
 constexpr double kTicks = 9.2e18;
 
 const LeafRule kLeaves[] = {
@@ -40,7 +43,8 @@ const LeafRule kLeaves[] = {
     {"userStatistics", "totalStarsCount", Kind::Int, 0, kCount},
     {"userStatistics", "totalFreeCoinsCount", Kind::Number, 0, kCount},
     {"userStatistics", "totalAdsCoinsCount", Kind::Number, 0, kCount},
-    {"userStatistics", "totalSpentCoinsCount", Kind::Number, 0, kCount},
+    // Spending adds its negative amount, so this total runs below zero.
+    {"userStatistics", "totalSpentCoinsCount", Kind::Number, -kCount, kCount},
     {"userStatistics/statistics", "completeUniqueLvl", Kind::Int, 0, kCount},
     {"selectorsData", "activeSelBtnObj", Kind::Int, 0, 100000},
     {"selectorsData", "activeSelector", Kind::Text},
@@ -222,4 +226,80 @@ int UserDataManager::RepairLeafValues() {
         }
     }
     return mended;
+}
+
+engine::Json UserDataManager::SalvageLevels(const engine::Json& damaged) {
+    engine::Json levels = engine::Json::array();
+    auto put = [&](long long index, const engine::Json& entry) {
+        // Only entries the map can show; a huge index would only make a huge list.
+        if (index < 0 || index > WorldTables::kMaxLevelIndex || !entry.is_object()) return;
+        while (static_cast<long long>(levels.size()) <= index) levels.push_back(nullptr);
+        levels[static_cast<std::size_t>(index)] = entry;
+    };
+    if (damaged.is_object()) {
+        for (const auto& [key, entry] : damaged.items()) {
+            long long index = -1;
+            const auto [end, ec] = std::from_chars(key.data(), key.data() + key.size(), index);
+            if (ec == std::errc() && end == key.data() + key.size()) put(index, entry);
+        }
+    } else if (damaged.is_array()) {
+        for (std::size_t i = 0; i < damaged.size(); ++i) put(static_cast<long long>(i), damaged[i]);
+    }
+    // The gaps get the new player's entry, so the list reads like any other.
+    const std::string notCollect = Utils::ToString(Utils::StarState::NotCollect);
+    for (auto& entry : levels)
+        if (entry.is_null())
+            entry = {{"state", Utils::ToString(Utils::LevelState::Lock)},
+                     {"starState", {notCollect, notCollect, notCollect}},
+                     {"keyState", engine::Json::object()}};
+    return levels;
+}
+
+int UserDataManager::AgreeLevelsWithProgress() {
+    InitializeUserDataForLevel();
+    auto& sel = SaveJson::ObjectIn(UserData, "selectorsData");
+    const int position = static_cast<int>(
+        engine::json::Int64Of(SaveJson::Get(sel, "activeSelBtnObj"), 0, WorldTables::kMaxButtonIndex, 0));
+    // Everything below the furthest thing the save still knows was won: the map position and
+    // each chest that was opened, whose key only a won level gives.
+    int reached = position;
+    int lastOpenChest = 0;
+    int openChests = 0;
+    const auto& chests = SaveJson::Get(UserData, "chestReward");
+    for (std::size_t c = 0; chests.is_array() && c < chests.size() && c < WorldTables::chestButtons().size(); ++c) {
+        const auto state = ChestRewardLogicEnums::ChestStateNames.Parse(SaveJson::Get(chests[c], "state"));
+        if (state != ChestState::Open && state != ChestState::Opened) continue;
+        ++openChests;
+        lastOpenChest = std::max(lastOpenChest, WorldTables::chestButtons()[c]);
+        reached = std::max(reached, lastOpenChest);
+    }
+    int restored = 0;
+    for (int button = 1; button < reached; ++button) {
+        const int level = WorldTables::LevelByButton(button);
+        if (level < 1 || GetLevelState(level) == Utils::LevelState::Complete) continue;
+        SetLevelState(level, Utils::LevelState::Complete);
+        for (int star = 0; star < 3; ++star) SetLevelStarState(level, star, Utils::StarState::NotCollect);
+        ++restored;
+    }
+    // The first level not won is the one to play. The map stands past every open chest, and
+    // never beyond that level.
+    int target = std::max(position, lastOpenChest + 1);
+    for (int button = 1; button <= WorldTables::kMaxButtonIndex; ++button) {
+        const int level = WorldTables::LevelByButton(button);
+        if (level < 1 || GetLevelState(level) == Utils::LevelState::Complete) continue;
+        if (GetLevelState(level) == Utils::LevelState::Lock) {
+            SetLevelState(level, Utils::LevelState::Open);
+            ++restored;
+        }
+        target = std::min(target, button);
+        break;
+    }
+    if (target != position) {
+        sel["activeSelBtnObj"] = target;
+        sel["activeSelector"] = WorldTables::SelectorsNames.Name(WorldTables::StaticGetSelectorByBtnIndex(target));
+    }
+    engine::Log::Error("save: /levelData/levels was rebuilt; " + std::to_string(restored) +
+                       " level(s) set to agree with map button " + std::to_string(position) + " and " +
+                       std::to_string(openChests) + " open chest(s)");
+    return restored;
 }

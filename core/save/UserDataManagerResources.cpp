@@ -7,6 +7,8 @@
 #include "core/startup/CoreHooks.hpp"
 #include "engine/Log.hpp"
 
+#include <algorithm>
+
 using SaveJson::ArrayIn;
 using SaveJson::ObjectIn;
 
@@ -95,7 +97,7 @@ int UserDataManager::GetExtraEnergyCount() {
 
 void UserDataManager::ChangeEnergyAmount(int count) {
     const std::int64_t next = SaveJson::Int(Energy()["energyCount"]) + count;
-    Energy()["energyCount"] = next <= 0 ? 0 : next;
+    Energy()["energyCount"] = std::clamp<std::int64_t>(next, 0, static_cast<std::int64_t>(kMaxCount));
 }
 
 bool UserDataManager::IsUnlimEnergyModeActivate() {

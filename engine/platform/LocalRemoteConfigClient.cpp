@@ -92,9 +92,11 @@ void LocalRemoteConfigClient::LoadActive() const {
     const std::string path = Paths::AppDataFile(kActiveFileName);
     auto text = Files::ReadText(path);
     if (!text) return;
-    auto j = ParseJson(*text);
+    std::string err;
+    auto j = ParseJson(*text, &err);
     if (!j || !j->is_object()) {
-        Log::Warning("remote config: " + path + " is not a JSON object; the cached values are ignored");
+        Log::Warning("remote config: " + path + " is not a JSON object" + (err.empty() ? "" : " (" + err + ")") +
+                     "; the cached values are ignored");
         return;
     }
     for (auto& [k, v] : j->items())

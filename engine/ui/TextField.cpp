@@ -20,10 +20,29 @@ TextField& TextField::AddTo(Text& label) {
     return field;
 }
 
-void TextField::Focus() { focused_ = this; }
+void TextField::Focus() {
+    if (focused_ && focused_ != this) focused_->Release();
+    focused_ = this;
+    if (std::string* text = target ? target() : nullptr) lastGood_ = *text;
+}
 
 void TextField::Release() {
-    if (focused_ == this) focused_ = nullptr;
+    if (focused_ != this) return;
+    focused_ = nullptr;
+    if (std::string* text = target ? target() : nullptr) Take(*text, true);
+}
+
+bool TextField::Take(std::string& text, bool letGo) {
+    if (!check) return true;
+    const auto why = check(text);
+    if (!why) {
+        lastGood_ = text;
+        return true;
+    }
+    if (text.empty() && !letGo) return true;
+    text = lastGood_;
+    if (onRefuse) onRefuse(*why);
+    return false;
 }
 
 void TextField::Update() {
@@ -61,11 +80,15 @@ void TextField::Update() {
         if (!text->empty()) text->pop_back();
         changed = true;
     }
+    if (changed) Take(*text, false);
     if (changed && onChange) onChange();
 }
 
 void TextField::OnDeactivate() { Release(); }
 
-void TextField::OnDestroy() { Release(); }
+// What it edits may be gone already; nothing is checked on the way out.
+void TextField::OnDestroy() {
+    if (focused_ == this) focused_ = nullptr;
+}
 
 } // namespace engine

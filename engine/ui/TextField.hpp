@@ -4,6 +4,7 @@
 #include "engine/Math.hpp"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -21,6 +22,11 @@ public:
     std::function<bool(char c)> accepts;
     /// Called after each change.
     std::function<void()> onChange;
+    /// Why a typed text is refused, nullopt when it is taken. Checked at every change and when
+    /// the field lets go: a refused text gives the field back its last good value and tells
+    /// `onRefuse` why. An empty text waits for more typing until the field lets go.
+    std::function<std::optional<std::string>(const std::string& text)> check;
+    std::function<void(const std::string& why)> onRefuse;
 
     /// Adds a field to the label's object: the label takes taps, and a tap toggles the focus.
     static TextField& AddTo(Text& label);
@@ -41,6 +47,9 @@ private:
     // The label's own colour, given back when the focus goes.
     Color unfocusedColor_{1, 1, 1, 1};
     bool tinted_ = false;
+    std::string lastGood_;
+    // Puts the last good value back when `text` is refused; false then.
+    bool Take(std::string& text, bool letGo);
 };
 
 } // namespace engine

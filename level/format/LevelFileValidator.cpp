@@ -86,11 +86,6 @@ Range RangeOf(const std::string& key) {
     return kAnyNumber;
 }
 
-engine::Json* Find(engine::Json& node, const char* key) {
-    auto it = node.find(key);
-    return it == node.end() || it->is_null() ? nullptr : &*it;
-}
-
 const engine::Json* Find(const engine::Json& node, const char* key) {
     auto it = node.find(key);
     return it == node.end() || it->is_null() ? nullptr : &*it;
@@ -103,28 +98,29 @@ std::string NumberText(double d) {
     return s;
 }
 
+// Numeric texts found by a check that may write them back as numbers; null when it may not.
+// The checks only read, so a document is never copied to be checked.
+std::vector<const engine::Json*>* gNumericTexts = nullptr;
+
 // A present scalar must be a finite number (or numeric text) in its key's range; an absent one
-// reads as 0. Numeric text is written back as the number, so every later reader sees a number.
-Problem CheckNumbers(engine::Json& node, std::initializer_list<const char*> keys) {
+// reads as 0. Numeric text is noted, so Check can write it back as the number.
+Problem CheckNumbers(const engine::Json& node, std::initializer_list<const char*> keys) {
     for (const char* key : keys) {
-        engine::Json* v = Find(node, key);
+        const engine::Json* v = Find(node, key);
         if (!v) continue;
         const auto d = LevelFileReader::NumberValue(*v);
         if (!d) return Quote(key) + " must be a finite number";
         const Range r = RangeOf(key);
         if (*d < r.lo || *d > r.hi)
             return Quote(key) + " is " + NumberText(*d) + ", outside " + NumberText(r.lo) + " .. " + NumberText(r.hi);
-        if (v->is_string()) {
-            if (*d == std::floor(*d)) *v = static_cast<std::int64_t>(*d);
-            else *v = *d;
-        }
+        if (v->is_string() && gNumericTexts) gNumericTexts->push_back(v);
     }
     return std::nullopt;
 }
 
-Problem CheckPoints(engine::Json& node, std::initializer_list<const char*> keys) {
+Problem CheckPoints(const engine::Json& node, std::initializer_list<const char*> keys) {
     for (const char* key : keys) {
-        engine::Json* v = Find(node, key);
+        const engine::Json* v = Find(node, key);
         if (!v) continue;
         if (!v->is_object()) return Quote(key) + " must be an object {\"x\", \"y\"}";
         if (auto p = CheckNumbers(*v, {"x", "y"})) return Quote(key) + ": " + *p;
@@ -149,8 +145,8 @@ Problem CheckLength(const std::string& text, std::size_t cap, const char* key) {
     return Quote(key) + " has " + std::to_string(text.size()) + " characters, more than " + std::to_string(cap);
 }
 
-Problem CheckBorders(engine::Json& row) {
-    engine::Json* borders = Find(row, "borders");
+Problem CheckBorders(const engine::Json& row) {
+    const engine::Json* borders = Find(row, "borders");
     if (!borders) return std::string("\"borders\" is missing");
     if (!borders->is_array()) return std::string("\"borders\" must be an array");
     int left = 0, right = 0;
@@ -175,22 +171,22 @@ Problem CheckBorders(engine::Json& row) {
     return std::nullopt;
 }
 
-Problem CheckAsteroids(engine::Json& row, bool needsOne) {
+Problem CheckAsteroids(const engine::Json& row, bool needsOne) {
     if (auto p = CheckNumbers(row, {"height_field", "start_rotate_speed"})) return p;
     if (LevelFileReader::Number(row, "start_rotate_speed") == 0.f)
         return std::string("\"start_rotate_speed\" must not be 0");
-    if (engine::Json* range = Find(row, "rotate_speed_range")) {
+    if (const engine::Json* range = Find(row, "rotate_speed_range")) {
         if (!range->is_object()) return std::string("\"rotate_speed_range\" must be an object {\"min\", \"max\"}");
         if (auto p = CheckNumbers(*range, {"min", "max"})) return "\"rotate_speed_range\": " + *p;
     }
-    engine::Json* asts = Find(row, "asteroids");
+    const engine::Json* asts = Find(row, "asteroids");
     if (asts && !asts->is_array()) return std::string("\"asteroids\" must be an array");
     if (needsOne && (!asts || asts->empty()))
         return std::string("an asteroid field after a start or checkpoint planet needs an asteroid");
     if (!asts) return std::nullopt;
     if (auto p = CheckCount(asts->size(), kMaxAsteroids, "\"asteroids\"")) return p;
     for (std::size_t i = 0; i < asts->size(); ++i) {
-        engine::Json& a = (*asts)[i];
+        const engine::Json& a = (*asts)[i];
         const std::string at = "asteroid " + std::to_string(i);
         if (!a.is_object()) return at + " must be an object";
         if (auto p = CheckPoints(a, {"offset"})) return at + " " + *p;
@@ -209,7 +205,7 @@ Problem CheckCoins(int coins) {
     return "\"pattern\" has " + std::to_string(coins) + " coins, more than " + std::to_string(kMaxCoinsPerGroup);
 }
 
-Problem CheckAdditionalItem(engine::Json& item, const engine::Json& row, const std::string& rowTag) {
+Problem CheckAdditionalItem(const engine::Json& item, const engine::Json& row, const std::string& rowTag) {
     if (!item.is_object()) return std::string("must be an object");
     const engine::Json* tagNode = Find(item, "tag");
     if (!tagNode || !tagNode->is_string()) return std::string("needs a text \"tag\"");
@@ -244,7 +240,7 @@ Problem CheckAdditionalItem(engine::Json& item, const engine::Json& row, const s
             !Utils::IsPlanetTag(rowTag))
             return "a crystal has nothing to sit on (parent " + Quote(parent) + " on a " + rowTag + " row)";
     } else if (tag == FieldTags::kObstacleLightning) {
-        engine::Json* pts = Find(item, "points");
+        const engine::Json* pts = Find(item, "points");
         // A chain of fewer than two points has no beam to burn and no segment to close.
         if (!pts || (pts->is_array() && pts->size() < 2))
             return std::string("a lightning chain needs at least two \"points\"");
@@ -295,7 +291,7 @@ struct RowContext {
     std::string prevTag;
 };
 
-Problem CheckRow(engine::Json& row, const RowContext& ctx) {
+Problem CheckRow(const engine::Json& row, const RowContext& ctx) {
     if (!row.is_object()) return std::string("is not an object");
     const engine::Json* tagNode = Find(row, "tag");
     if (!tagNode || !tagNode->is_string() || tagNode->get<std::string>().empty())
@@ -312,6 +308,9 @@ Problem CheckRow(engine::Json& row, const RowContext& ctx) {
                                     "arrived_rotate_speed", "timer"}))
         return p;
     if (auto p = CheckTexts(row, {"sprite"})) return p;
+    // Absent reads as 0, a planet of no size that nobody can land on.
+    if (Utils::IsPlanetTag(tag) && LevelFileReader::Number(row, "scale_index") <= 0.f)
+        return std::string(Find(row, "scale_index") ? "\"scale_index\" must be above 0" : "\"scale_index\" is missing");
     if (!ctx.openSpace)
         if (auto p = CheckBorders(row)) return p;
     if (tag == FieldTags::kAsteroid) {
@@ -319,12 +318,12 @@ Problem CheckRow(engine::Json& row, const RowContext& ctx) {
                               (ctx.prevTag == FieldTags::kStartPlanet || ctx.prevTag == FieldTags::kCheckPointPlanet);
         if (auto p = CheckAsteroids(row, needsOne)) return p;
     }
-    engine::Json* add = Find(row, "additional");
+    const engine::Json* add = Find(row, "additional");
     if (!add || In(kNoAdditional, tag)) return std::nullopt;
     if (!add->is_array()) return std::string("\"additional\" must be an array");
     if (auto p = CheckCount(add->size(), kMaxItems, "\"additional\"")) return p;
     for (std::size_t i = 0; i < add->size(); ++i) {
-        engine::Json& item = (*add)[i];
+        const engine::Json& item = (*add)[i];
         if (auto p = CheckAdditionalItem(item, row, tag)) {
             const std::string itemTag = item.is_object() ? LevelFileReader::Text(item, "tag") : std::string();
             return "additional " + std::to_string(i) + (itemTag.empty() ? "" : " (" + itemTag + ")") + ": " + *p;
@@ -333,10 +332,10 @@ Problem CheckRow(engine::Json& row, const RowContext& ctx) {
     return std::nullopt;
 }
 
-Problem CheckRows(engine::Json& rows, RowContext ctx, const std::string& where) {
+Problem CheckRows(const engine::Json& rows, RowContext ctx, const std::string& where) {
     if (auto p = CheckCount(rows.size(), kMaxRows, where.empty() ? std::string("\"objects\"") : where)) return p;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        engine::Json& row = rows[i];
+        const engine::Json& row = rows[i];
         if (auto p = CheckRow(row, ctx)) {
             const std::string tag = row.is_object() ? LevelFileReader::Text(row, "tag") : std::string();
             return where + "row " + std::to_string(i) + (tag.empty() ? "" : " (" + tag + ")") + ": " + *p;
@@ -349,14 +348,9 @@ Problem CheckRows(engine::Json& rows, RowContext ctx, const std::string& where) 
 } // namespace
 
 std::optional<std::string> LevelFileValidator::FindProblem(const engine::Json& document) {
-    engine::Json copy = document;
-    return Check(copy);
-}
-
-std::optional<std::string> LevelFileValidator::Check(engine::Json& document) {
     if (!document.is_array() || document.empty() || !document[0].is_object())
         return std::string("is not an array with the level object first");
-    engine::Json& level = document[0];
+    const engine::Json& level = document[0];
 
     // The sector template file: one array of complete rows per sector kind, no "objects".
     if (!level.contains("objects") &&
@@ -364,7 +358,7 @@ std::optional<std::string> LevelFileValidator::Check(engine::Json& document) {
         RowContext ctx;
         ctx.sectorTemplate = true;
         for (const auto& sector : kSectorTags) {
-            engine::Json* rows = Find(level, sector.c_str());
+            const engine::Json* rows = Find(level, sector.c_str());
             if (!rows) continue;
             if (!rows->is_array()) return Quote(sector) + " must be an array of rows";
             if (auto p = CheckRows(*rows, ctx, sector + " ")) return p;
@@ -377,21 +371,51 @@ std::optional<std::string> LevelFileValidator::Check(engine::Json& document) {
     if (auto p = CheckNumbers(level, {"coins_in_level"})) return p;
     if (type != Utils::LevelType::ChestReward && LevelFileReader::Int(level, "coins_in_level") <= 0)
         return std::string("\"coins_in_level\" must be above 0");
-    if (engine::Json* tasks = Find(level, "tasks")) {
+    if (const engine::Json* tasks = Find(level, "tasks")) {
         if (!tasks->is_object()) return std::string("\"tasks\" must be an object");
         if (auto p = CheckNumbers(*tasks, {"task_1", "task_2", "task_3"})) return "\"tasks\": " + *p;
     }
-    if (engine::Json* player = Find(level, "player")) {
+    if (const engine::Json* player = Find(level, "player")) {
         if (!player->is_object()) return std::string("\"player\" must be an object");
         if (auto p = CheckNumbers(*player, {"start_rotate"})) return "\"player\": " + *p;
     }
-    engine::Json* objects = Find(level, "objects");
-    if (!objects) return std::nullopt;
+    const engine::Json* objects = Find(level, "objects");
+    // The chest level builds no field at all.
+    if (type == Utils::LevelType::ChestReward && !objects) return std::nullopt;
+    if (!objects) return std::string("\"objects\" is missing");
     if (!objects->is_array()) return std::string("\"objects\" must be an array");
     RowContext ctx;
     ctx.openSpace = type == Utils::LevelType::OpenSpaceLevel;
     ctx.checkpointLevel = type == Utils::LevelType::CheckPointLevel;
-    return CheckRows(*objects, ctx, "");
+    if (auto p = CheckRows(*objects, ctx, "")) return p;
+    if (type == Utils::LevelType::ChestReward) return std::nullopt;
+    // An empty field has nothing to stand on and no pause to tap; without a start the player
+    // never enters it, without a goal it is never won.
+    if (objects->empty()) return std::string("\"objects\" is empty");
+    auto hasTag = [&](const std::string& tag) {
+        return std::any_of(objects->begin(), objects->end(),
+                           [&](const engine::Json& row) { return LevelFileReader::Text(row, "tag") == tag; });
+    };
+    if (!hasTag(FieldTags::kStartPlanet)) return std::string("\"objects\" has no \"StartPlanet\" row");
+    if (!hasTag(FieldTags::kHomePlanet) && !hasTag(FieldTags::kCheckPointPlanet))
+        return std::string("\"objects\" has no \"HomePlanet\" or \"CheckPointPlanet\" row");
+    return std::nullopt;
+}
+
+std::optional<std::string> LevelFileValidator::Check(engine::Json& document) {
+    std::vector<const engine::Json*> numericTexts;
+    gNumericTexts = &numericTexts;
+    auto problem = FindProblem(document);
+    gNumericTexts = nullptr;
+    if (problem) return problem;
+    // The nodes belong to `document`, which is ours to change.
+    for (const engine::Json* v : numericTexts) {
+        const double d = *LevelFileReader::NumberValue(*v);
+        auto& node = const_cast<engine::Json&>(*v);
+        if (d == std::floor(d)) node = static_cast<std::int64_t>(d);
+        else node = d;
+    }
+    return std::nullopt;
 }
 
 bool LevelFileValidator::Validate(const engine::Json& document, const std::string& fileName) {

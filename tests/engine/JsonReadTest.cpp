@@ -124,4 +124,54 @@ TEST(JsonParse, RefusesDeepNestingWithoutRecursingAndAcceptsTheLimit) {
     EXPECT_TRUE(engine::ParseJson(inText));
 }
 
+std::string ObjectOfKeys(std::size_t n) {
+    std::string t = "{";
+    for (std::size_t i = 0; i < n; ++i) t += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":1";
+    return t + "}";
+}
+
+TEST(JsonParse, RefusesTextsPastTheirSizeAndObjectsPastTheirKeyCount) {
+    struct Case {
+        const char* what;
+        std::string text;
+        engine::JsonLimits limits;
+        const char* reason; ///< empty: accepted
+    };
+    const Case cases[] = {
+        {"keys at the limit", ObjectOfKeys(engine::kMaxJsonObjectKeys), {}, ""},
+        {"one key past the limit", ObjectOfKeys(engine::kMaxJsonObjectKeys + 1), {}, "more than 20000 keys"},
+        {"a big object deep inside", "[{\"a\":" + ObjectOfKeys(30) + "}]", {1000, 20}, "more than 20 keys"},
+        {"repeated keys count once", "{\"a\":1,\"a\":2,\"b\":3}", {100, 2}, ""},
+        {"size at the limit", "[" + std::string(98, ' ') + "]", {100, 10}, ""},
+        {"one byte past the size", "[" + std::string(99, ' ') + "]", {100, 10}, "101 bytes, more than the 100"},
+        {"past the default size", "[\"" + std::string(engine::kMaxJsonBytes, 'x') + "\"]", {}, "bytes, more than"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string error;
+        const auto parsed = engine::ParseJson(c.text, &error, c.limits);
+        if (std::string(c.reason).empty()) {
+            EXPECT_TRUE(parsed) << error;
+        } else {
+            EXPECT_FALSE(parsed);
+            EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        }
+    }
+}
+
+// The tree is the library's own, in the text's order; a repeated key keeps its first place
+// and takes the last value.
+TEST(JsonParse, BuildsTheSameTreeAsTheLibrary) {
+    const std::string text =
+        R"({"b":[1,-2,3.5,true,null,"x",{"z":{}}],"a":{"q":[],"p":1},"b":"again","u":18446744073709551615})";
+    const auto parsed = engine::ParseJson(text);
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->dump(), Json::parse(text).dump());
+    EXPECT_EQ(parsed->begin().key(), "b");
+    EXPECT_EQ((*parsed)["b"], "again");
+    std::string error;
+    EXPECT_FALSE(engine::ParseJson("{\"a\":}", &error));
+    EXPECT_NE(error.find("parse error"), std::string::npos) << error;
+}
+
 } // namespace

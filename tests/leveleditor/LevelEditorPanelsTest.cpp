@@ -1,6 +1,7 @@
 #include "leveleditor/LevelEditorAsteroidTemplateLogic.hpp"
 #include "leveleditor/LevelEditorCreateField.hpp"
 #include "leveleditor/LevelEditorItemLogic.hpp"
+#include "leveleditor/LevelEditorLoadLevel.hpp"
 #include "leveleditor/LevelEditorLogic.hpp"
 #include "leveleditor/LevelEditorPlanetTemplateLogic.hpp"
 #include "leveleditor/LevelEditorScene.hpp"
@@ -272,12 +273,17 @@ TEST_F(EditorPanelsFixture, TheBorderButtonGivesEveryRowTheNextBorderType) {
     const Json saved = Saved();
     for (const auto& row : saved[0]["objects"])
         for (const auto& b : row["borders"]) EXPECT_EQ(b["sprite"], "border_ice") << row["tag"];
-    // A type outside the cycle stays and is shown on every row.
+    // A type outside the cycle stays and is shown on every row; the game knows no such
+    // border, so the save keeps it in the draft, not in the level file.
     auto* field = editor->Field();
     field->SetBorderType("border_candy");
     field->ChangeBorderType();
     EXPECT_EQ(field->borderType, "border_candy");
-    EXPECT_EQ(Saved()[0]["objects"][0]["borders"][1]["sprite"], "border_candy");
+    EXPECT_FALSE(editor->SaveLvlFile());
+    const auto draft = engine::Files::ReadText(LevelEditorLoadLevel::DraftPath("lvl_002", ""));
+    ASSERT_TRUE(draft);
+    EXPECT_EQ(Json::parse(*draft)[0]["objects"][0]["borders"][1]["sprite"], "border_candy");
+    EXPECT_EQ(Json::parse(*engine::Files::ReadText(engine::Paths::AppDataFile("lvl_002.json"))), saved);
 }
 
 TEST_F(EditorPanelsFixture, TheLightningCountInputGivesItsPoints) {
@@ -418,12 +424,19 @@ TEST_F(EditorPanelsFixture, TypedTasksAndTimesAreSavedAndABadTaskStopsTheSave) {
     const Json saved = Saved();
     EXPECT_EQ(saved[0]["tasks"]["task_2"], "7");
     EXPECT_EQ(saved[0]["objects"][1]["additional"].back()["light_time"], "1.5");
-    // A task that is not a whole number shows an error and leaves the file as it was.
-    const auto before = engine::Files::ReadText(engine::Paths::AppDataFile("lvl_002.json"));
-    type(engine::Entity::Find("Task1Lbl"), "ab");
-    EXPECT_FALSE(editor->SaveLvlFile());
-    EXPECT_NE(editor->errorText.find("task_1"), std::string::npos) << editor->errorText;
-    EXPECT_EQ(engine::Files::ReadText(engine::Paths::AppDataFile("lvl_002.json")), before);
+    // A task the game would refuse is refused as it is typed: the field keeps its last good
+    // value and the editor says why.
+    const std::string good = editor->taskText[0];
+    for (const char* typed : {"ab", "-5", "100001"}) {
+        SCOPED_TRACE(typed);
+        editor->errorText.clear();
+        type(engine::Entity::Find("Task1Lbl"), typed);
+        EXPECT_EQ(editor->taskText[0], good);
+        EXPECT_NE(editor->errorText.find("task_1"), std::string::npos) << editor->errorText;
+        EXPECT_NE(editor->errorText.find("0 .. 100000"), std::string::npos) << editor->errorText;
+    }
+    type(engine::Entity::Find("Task1Lbl"), "100000");
+    EXPECT_EQ(editor->taskText[0], "100000");
 }
 
 TEST_F(EditorPanelsFixture, RemovingTheRowTheChooserIsOpenForClosesTheChooser) {

@@ -204,6 +204,61 @@ TEST_F(EditorSaveFixture, ABrokenOverrideIsShownAndNeverOverwritten) {
     }
 }
 
+// The game refuses a file nested this deep; the editor must refuse it too, not overflow.
+TEST_F(EditorSaveFixture, ALevelNestedFarTooDeepIsRefusedWithoutACrash) {
+    const std::size_t depth = 100000;
+    const std::string text = "[{\"objects\": " + std::string(depth, '[') + std::string(depth, ']') + "}]";
+    const std::string path = engine::Paths::AppDataFile("lvl_002.json");
+    ASSERT_TRUE(engine::Files::WriteAtomic(path, text));
+    auto* editor = Open(2);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_NE(editor->errorText.find("nested deeper than"), std::string::npos) << editor->errorText;
+    EXPECT_FALSE(editor->SaveLvlFile());
+    EXPECT_EQ(*engine::Files::ReadText(path), text);
+}
+
+// A save the game would refuse leaves the level file alone and keeps the work in a draft,
+// which the editor offers the next time it opens the level.
+TEST_F(EditorSaveFixture, ALevelTheGameWouldRefuseGoesToADraftOfferedNextTime) {
+    const std::string levelPath = engine::Paths::AppDataFile("lvl_002.json");
+    const std::string draftPath = LevelEditorLoadLevel::DraftPath("lvl_002", "");
+    auto* editor = Open(2);
+    ASSERT_TRUE(editor->SaveLvlFile()) << editor->errorText;
+    const auto before = engine::Files::ReadText(levelPath);
+    editor->taskText[0] = "-5";
+    EXPECT_FALSE(editor->SaveLvlFile());
+    EXPECT_NE(editor->errorText.find("the game would refuse lvl_002.json"), std::string::npos) << editor->errorText;
+    EXPECT_NE(editor->errorText.find("\"task_1\" is -5, outside 0 .. 100000"), std::string::npos) << editor->errorText;
+    EXPECT_NE(editor->errorText.find(draftPath), std::string::npos) << editor->errorText;
+    EXPECT_EQ(engine::Files::ReadText(levelPath), before) << "the level file is not written over";
+    ASSERT_TRUE(engine::Files::Exists(draftPath));
+
+    editor = Open(2);
+    ASSERT_TRUE(editor->errorText.empty()) << editor->errorText;
+    EXPECT_NE(editor->draftOfferText.find("draft"), std::string::npos);
+    Frames(1);
+    auto* button = engine::Entity::Find("EditorOpenDraftBtn");
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isActive());
+    editor->OpenDraftClickHandler();
+    EXPECT_TRUE(LevelEditorLogic::openDraftOnStart);
+    editor = Open(2);
+    EXPECT_FALSE(LevelEditorLogic::openDraftOnStart);
+    ASSERT_TRUE(editor->errorText.empty()) << editor->errorText;
+    EXPECT_TRUE(editor->Loader()->fromDraft);
+    EXPECT_EQ(editor->taskText[0], "-5") << "the author's work is back";
+
+    // Once a good save lands, the draft has served.
+    editor->taskText[0] = "2";
+    ASSERT_TRUE(editor->SaveLvlFile()) << editor->errorText;
+    EXPECT_FALSE(engine::Files::Exists(draftPath));
+    EXPECT_EQ(ReadSaved("lvl_002.json")[0]["tasks"]["task_1"], "2");
+    editor = Open(2);
+    EXPECT_TRUE(editor->draftOfferText.empty());
+    Frames(1);
+    EXPECT_EQ(engine::Entity::Find("EditorOpenDraftBtn"), nullptr) << "no draft, no offer";
+}
+
 TEST_F(EditorSaveFixture, TheTutorialVariantIsWrittenBackUnderItsOwnName) {
     auto* editor = Open(3);
     ASSERT_TRUE(editor->SaveLvlFile()) << editor->errorText;
@@ -351,11 +406,13 @@ TEST_F(EditorSaveFixture, KeyIdsStayUniqueAndStableAcrossSaves) {
         R"([{"coins_in_level":3,"tasks":{"task_1":1,"task_2":2,"task_3":3},"player":{"start_rotate":0},"objects":[
       {"tag":"StartPlanet","position":{"x":0,"y":286},"scale_index":1,"rotate_speed":40,"start_rotate":0},
       {"tag":"Planet","position":{"x":0,"y":862},"sprite":"planet_01","scale_index":1,"rotate_speed":40,"start_rotate":0,
-       "additional":[{"tag":"Key","position":{"x":1,"y":2},"id":"key1"},{"tag":"Key","position":{"x":3,"y":4},"id":"key1"}]}]}])";
+       "additional":[{"tag":"Key","position":{"x":1,"y":2},"id":"key1"},{"tag":"Key","position":{"x":3,"y":4},"id":"key1"}]},
+      {"tag":"HomePlanet","position":{"x":0,"y":1438},"scale_index":1,"rotate_speed":30,"start_rotate":0}]}])";
     WriteOverride("lvl_004.json", text);
     auto* editor = Open(4);
     ASSERT_TRUE(editor->errorText.empty()) << editor->errorText;
-    auto& row = *editor->ShownContent()->children()[0];
+    // The row view lists the top row first: home, then the planet with the keys.
+    auto& row = *editor->ShownContent()->children()[1];
     editor->Field()->CreateNewKeyObject(row);
     ASSERT_TRUE(editor->SaveLvlFile()) << editor->errorText;
     const Json first = ReadSaved("lvl_004.json");

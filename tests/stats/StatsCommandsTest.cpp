@@ -2,9 +2,11 @@
 #include "tests/stats/StatsFixture.hpp"
 
 #include "stats/ExportArchives.hpp"
+#include "stats/SampleExport.hpp"
 
 #include "engine/Files.hpp"
 #include "engine/platform/Http.hpp"
+#include "tests/engine/platform/LogCapture.hpp"
 #include "tests/support/ChatServer.hpp"
 
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include <zlib.h>
 
 #include <filesystem>
+#include <map>
 
 namespace {
 
@@ -81,6 +84,35 @@ TEST_F(StatsCommandsTest, ReexportSplitsTheMonthsByFirstBuild) {
     for (auto b : {A::build::_118, A::build::_117, A::build::_112}) EXPECT_EQ(Read(A::BuildEventFile(b)), "");
 }
 
+// A month large enough to be split in parts side by side: every line lands in its build's
+// file once, in the month's order, whatever part it fell in.
+TEST_F(StatsCommandsTest, ALargeMonthSplitsInLineOrder) {
+    const std::string month = SampleExport::Make(12000, 3);
+    ASSERT_GT(month.size(), 2u << 20);
+    for (A::date m : A::AllDates()) Write(A::MonthExportFile(m), m == A::date::_02_21 ? month : "");
+    std::map<std::string, std::string> expected; // first build -> its lines
+    std::size_t from = 0;
+    while (from < month.size()) {
+        const std::size_t end = month.find('\n', from);
+        const std::string line = month.substr(from, end - from);
+        from = end + 1;
+        const auto j = engine::ParseJson(line);
+        if (j && j->is_object() && j->contains("user_meta")) expected[(*j)["user_meta"]["first_build"]] += line + "\n";
+    }
+    A a;
+    ASSERT_TRUE(a.AnalyticsSystemReexportUpdateEventFile());
+    const std::pair<const char*, A::build> builds[] = {{"1.1.9", A::build::_119},
+                                                       {"1.1.8", A::build::_118},
+                                                       {"1.1.7", A::build::_117},
+                                                       {"1.1.6", A::build::_116},
+                                                       {"1.1.2", A::build::_112}};
+    for (const auto& [name, b] : builds) {
+        SCOPED_TRACE(name);
+        ASSERT_FALSE(expected[name].empty());
+        EXPECT_EQ(Read(A::BuildEventFile(b)), expected[name]);
+    }
+}
+
 TEST_F(StatsCommandsTest, AMissingMonthLeavesTheBuildFilesAsTheyWere) {
     Write(A::MonthExportFile(A::date::_12_20), "");
     Write(A::MonthExportFile(A::date::_01_21), "");
@@ -91,6 +123,34 @@ TEST_F(StatsCommandsTest, AMissingMonthLeavesTheBuildFilesAsTheyWere) {
     EXPECT_EQ(Read(A::BuildEventFile(A::build::_119)), "kept\n");
     for (const auto& e : fs::directory_iterator(fs::path(A::BuildEventFile(A::build::_119)).parent_path()))
         EXPECT_EQ(e.path().extension(), ".event") << e.path();
+}
+
+TEST_F(StatsCommandsTest, ReexportReadsTheRotatedPartsOfAMonthOldestFirst) {
+    const auto line = [](const char* id) {
+        return std::string(R"({"data":{"user_id":")") + id + R"("},"user_meta":{"first_build":"1.1.9"}})";
+    };
+    for (auto m : {A::date::_12_20, A::date::_01_21, A::date::_03_21}) Write(A::MonthExportFile(m), "");
+    const std::string month = A::MonthExportFile(A::date::_02_21);
+    Write(month + ".2", line("oldest") + "\n");
+    Write(month + ".1", line("older")); // cut short: its line still ends before the next part
+    Write(month, line("newest") + "\n");
+    A a;
+    ASSERT_TRUE(a.AnalyticsSystemReexportUpdateEventFile());
+    EXPECT_EQ(Read(A::BuildEventFile(A::build::_119)),
+              line("oldest") + "\n" + line("older") + "\n" + line("newest") + "\n");
+}
+
+TEST_F(StatsCommandsTest, TheTemporariesOfAKilledReexportAreRemovedByTheNextRun) {
+    for (auto m : A::AllDates()) Write(A::MonthExportFile(m), "");
+    const std::string file = A::BuildEventFile(A::build::_117);
+    for (const std::string& left : {file + ".new", file + ".new.tmp"}) Write(left, "half");
+    testsupport::LogCapture log;
+    A a;
+    ASSERT_TRUE(a.AnalyticsSystemReexportUpdateEventFile());
+    for (const auto& e : fs::directory_iterator(fs::path(file).parent_path()))
+        EXPECT_EQ(e.path().extension(), ".event") << e.path();
+    EXPECT_EQ(log.Count("stats: removed " + file + ".new, left by an earlier run"), 1);
+    EXPECT_EQ(log.Count("stats: removed " + file + ".new.tmp, left by an earlier run"), 1);
 }
 
 /// Three players of build 1.1.9 with two real sessions each.

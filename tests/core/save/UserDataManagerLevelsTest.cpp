@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <ostream>
 
 #include <cmath>
@@ -136,10 +138,11 @@ TEST_F(UserDataManagerLevelsTest, AddKeyCountsAndReports) {
             {"resourceCurrency", "Key"}, {"amount", 1}, {"itemType", "Collect"}, {"itemId", "Level"}, {"cost", 0}}));
 }
 
-TEST_F(UserDataManagerLevelsTest, StarsAddToTotalAndSpendWithoutBound) {
+// A count never goes below what the load accepts, so the next start has nothing to repair.
+TEST_F(UserDataManagerLevelsTest, StarsAddToTotalAndSpendDownToZero) {
     UserDataManager::AddCollectStar(4);
     UserDataManager::SpentStars(6);
-    EXPECT_EQ(UserDataManager::UserData["score"]["starsCount"], -2);
+    EXPECT_EQ(UserDataManager::UserData["score"]["starsCount"], 0);
     EXPECT_EQ(UserDataManager::UserData["userStatistics"]["totalStarsCount"], 4);
 }
 
@@ -159,7 +162,7 @@ TEST_P(CoinChangeTest, ChangesCoinsReportsAndTotals) {
     const auto& c = GetParam();
     UserDataManager::UserData["score"]["coinsCount"] = 100;
     UserDataManager::ChangeCoinsCountInUserData(c.count, c.type, c.itemId);
-    EXPECT_DOUBLE_EQ(Coins(), 100 + c.count);
+    EXPECT_DOUBLE_EQ(Coins(), std::max(100 + c.count, 0.0)) << "never below zero";
 
     for (const char* key : {"totalFreeCoinsCount", "totalAdsCoinsCount", "totalSpentCoinsCount"})
         EXPECT_DOUBLE_EQ(Total(key), std::string(key) == c.total ? c.count : 0.0) << key;

@@ -1,10 +1,12 @@
 #include "core/data/RealTimeTimer.hpp"
 #include "core/data/Utils.hpp"
 #include "core/save/UserDataManager.hpp"
+#include "engine/Files.hpp"
 #include "tests/core/save/SaveTestSupport.hpp"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <ostream>
 #include <string>
 
@@ -138,6 +140,133 @@ TEST_F(DamagedSaveTest, AnUnreadablePrefsFileIsNotAFirstStartAndIsNeverOverwritt
     EXPECT_TRUE(fs::is_symlink(engine::Prefs::FilePath()));
     EXPECT_FALSE(fs::exists(engine::Prefs::FilePath() + ".tmp"));
     EXPECT_TRUE(LogContains("cannot be read"));
+}
+
+} // namespace
+
+namespace {
+
+// The map at button 19 (level 18; button 10 holds the first chest) with that chest open, but
+// the won levels unreadable: what the save still knows says which levels were won.
+TEST_F(DamagedSaveTest, LevelsOfTheWrongKindComeBackToAgreeWithTheMapAndTheChests) {
+    engine::Json doc = GoodSave();
+    doc["selectorsData"]["activeSelBtnObj"] = 19;
+    doc["selectorsData"]["activeSelector"] = "sel_03";
+    doc["chestReward"][0]["state"] = "Open";
+    doc["score"]["starsCount"] = 40;
+    doc["score"]["coinsCount"] = 1234;
+    const engine::Json won = {{"state", "Complete"},
+                              {"starState", {"CollectOnSellector", "CollectOnSellector", "NotCollect"}},
+                              {"keyState", {{"key1", "CollectOnSellector"}}}};
+    // One entry still readable by its index; the rest is noise.
+    doc["levelData"]["levels"] = {{"5", won}, {"x", 3}, {"99999", won}, {"7", "Complete"}};
+    StartWith(doc);
+
+    for (int level = 1; level <= 17; ++level) {
+        SCOPED_TRACE(level);
+        EXPECT_EQ(UserDataManager::GetLevelState(level), Utils::LevelState::Complete);
+    }
+    EXPECT_EQ(UserDataManager::UserData["levelData"]["levels"][5], won) << "the readable entry is kept whole";
+    EXPECT_EQ(UserDataManager::GetLevelStarState(6, 0), Utils::StarState::NotCollect);
+    EXPECT_EQ(UserDataManager::GetLevelState(18), Utils::LevelState::Open) << "the level on the map position";
+    EXPECT_EQ(UserDataManager::GetLevelState(19), Utils::LevelState::Lock);
+    EXPECT_EQ(UserDataManager::UserData["levelData"]["levels"].size(), 99u);
+    EXPECT_EQ(UserDataManager::UserData["selectorsData"]["activeSelBtnObj"], 19);
+    EXPECT_EQ(UserDataManager::UserData["score"]["starsCount"], 40) << "totals stay as stored";
+    EXPECT_EQ(UserDataManager::UserData["score"]["coinsCount"], 1234);
+    EXPECT_EQ(LogCount("/levelData/levels is object, not a list"), 1);
+    EXPECT_EQ(LogCount("set to agree with map button 19 and 1 open chest"), 1);
+}
+
+// An open chest further on than the map position: the levels before it were won too, and the
+// map moves on to the first level left to play; it never passes it.
+TEST_F(DamagedSaveTest, AnOpenChestBeyondTheMapPositionCountsItsLevelsAsWon) {
+    engine::Json doc = GoodSave();
+    doc["selectorsData"]["activeSelBtnObj"] = 5;
+    doc["chestReward"][1]["state"] = "Open"; // button 23, after level 21
+    doc["levelData"]["levels"] = "lost";
+    StartWith(doc);
+    EXPECT_EQ(UserDataManager::GetLevelState(21), Utils::LevelState::Complete);
+    EXPECT_EQ(UserDataManager::GetLevelState(22), Utils::LevelState::Open);
+    EXPECT_EQ(UserDataManager::UserData["selectorsData"]["activeSelBtnObj"], 24) << "button of level 22";
+}
+
+// Every damaged original is kept with its time, the newest under "Save.broken"; the same text
+// found again is not kept twice, so it cannot push an older original out.
+TEST_F(DamagedSaveTest, EachDamagedOriginalIsKeptBesideTheOthersWithItsTime) {
+    const std::string first = "[{\"score\": ";
+    const std::string second = "[{\"score\": [1]}]";
+    for (const std::string& text : {first, second, second}) {
+        engine::World::Get().Clear();
+        UserDataManager::isLoaded = false;
+        engine::Prefs::SetString("Save", text);
+        StartManager();
+    }
+    EXPECT_EQ(engine::Prefs::GetString(UserDataManager::kBrokenSaveKey), second);
+    EXPECT_EQ(engine::Prefs::GetString(UserDataManager::BrokenSaveSlot(1)), first);
+    EXPECT_FALSE(engine::Prefs::HasKey(UserDataManager::BrokenSaveSlot(2)));
+    EXPECT_FALSE(engine::Prefs::GetString(UserDataManager::BrokenSaveSlot(1) + ".time").empty());
+    EXPECT_FALSE(engine::Prefs::GetString(UserDataManager::kBrokenSaveKey + ".time").empty());
+
+    // Only the few newest stay.
+    for (int i = 0; i < UserDataManager::kKeptBrokenSaves + 2; ++i) {
+        engine::World::Get().Clear();
+        UserDataManager::isLoaded = false;
+        engine::Prefs::SetString("Save", "[{\"n\": " + std::to_string(i));
+        StartManager();
+    }
+    EXPECT_TRUE(engine::Prefs::HasKey(UserDataManager::BrokenSaveSlot(UserDataManager::kKeptBrokenSaves - 1)));
+    EXPECT_FALSE(engine::Prefs::HasKey(UserDataManager::BrokenSaveSlot(UserDataManager::kKeptBrokenSaves)));
+}
+
+// A save past its size is refused unread and kept in a file of its own: prefs.json, written at
+// every scene switch, stays small.
+TEST_F(DamagedSaveTest, ASavePastItsSizeIsRefusedAndKeptInAFileOfItsOwn) {
+    const std::string text = "[{\"junk\": [" + std::string(UserDataManager::kMaxSaveBytes, ' ') + "]}]";
+    engine::Prefs::SetString("Save", text);
+    StartManager();
+    EXPECT_EQ(LogCount("bytes, more than the"), 1);
+    EXPECT_TRUE(UserDataManager::UserData["tutorialData"]["isFirstStart"].get<bool>()) << "the default document";
+    EXPECT_FALSE(engine::Prefs::HasKey(UserDataManager::kBrokenSaveKey));
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(engine::Paths::AppDataDir()))
+        if (e.path().filename().string().rfind("Save.broken-", 0) == 0) {
+            ++files;
+            EXPECT_EQ(std::filesystem::file_size(e.path()), text.size());
+        }
+    EXPECT_EQ(files, 1);
+    UserDataManager::SaveUserData();
+    EXPECT_LT(engine::Prefs::GetString("Save").size(), 100000u);
+}
+
+// Counts at their cap are valid at every start, and play never pushes them past it.
+TEST_F(DamagedSaveTest, ACountAtItsCapIsValidAndPlayStopsThere) {
+    engine::Json doc = GoodSave();
+    doc["score"]["coinsCount"] = UserDataManager::kMaxCount;
+    doc["score"]["starsCount"] = 1000000000;
+    doc["userStatistics"]["totalSpentCoinsCount"] = -500;
+    StartWith(doc);
+    EXPECT_FALSE(LogContains("repaired"));
+    EXPECT_FALSE(engine::Prefs::HasKey(UserDataManager::kBrokenSaveKey));
+
+    UserDataManager::ChangeCoinsCountInUserData(50, "Collect", "Level");
+    UserDataManager::AddCollectStar(3);
+    UserDataManager::ChangeEnergyAmount(2000000000);
+    EXPECT_EQ(UserDataManager::UserData["score"]["coinsCount"], UserDataManager::kMaxCount);
+    EXPECT_EQ(UserDataManager::UserData["score"]["starsCount"], 1000000000);
+    EXPECT_EQ(UserDataManager::UserData["energy"]["energyCount"], 1000000000);
+    UserDataManager::ChangeCoinsCountInUserData(-2e9, "Buy", "Level");
+    EXPECT_EQ(UserDataManager::UserData["score"]["coinsCount"], 0.0);
+
+    // The next start finds nothing to repair.
+    UserDataManager::ChangeCoinsCountInUserData(UserDataManager::kMaxCount, "Collect", "Level");
+    UserDataManager::SaveUserData();
+    engine::World::Get().Clear();
+    UserDataManager::isLoaded = false;
+    logLines.clear();
+    StartManager();
+    EXPECT_FALSE(LogContains("repaired"));
+    EXPECT_EQ(UserDataManager::UserData["score"]["coinsCount"], UserDataManager::kMaxCount);
 }
 
 } // namespace

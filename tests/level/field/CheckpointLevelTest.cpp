@@ -21,6 +21,7 @@ Json CheckpointTplRow(const std::string& kind, int index, const std::string& bor
     return Json{{"tag", "Planet"},
                 {"position", {{"x", 100 + index}, {"y", 99999}}},
                 {"sprite", kind + "_" + std::to_string(index)},
+                {"scale_index", 1},
                 {"borders", Json::array({Json{{"tag", "LeftBorder"}, {"pattern", "######"}, {"sprite", border}},
                                          Json{{"tag", "RightBorder"}, {"pattern", "######"}, {"sprite", border}}})}};
 }
@@ -43,6 +44,7 @@ Json CheckpointPlanet(const std::string& tag, float x, float y) {
     return Json{
         {"tag", tag},
         {"position", {{"x", x}, {"y", y}}},
+        {"scale_index", 1},
         {"start_rotate", 7},
         {"borders", Json::array({Json{{"tag", "LeftBorder"}, {"pattern", "######"}, {"sprite", "border_grass"}},
                                  Json{{"tag", "RightBorder"}, {"pattern", "######"}, {"sprite", "border_grass"}}})}};

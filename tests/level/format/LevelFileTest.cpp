@@ -43,7 +43,7 @@ const char* kValidLevel = R"([{
      "borders": [{"tag": "LeftBorder", "pattern": "######", "sprite": "border_stone"},
                  {"tag": "RightBorder", "pattern": "######", "sprite": "border_stone"}],
      "additional": [{"tag": "ObstacleCrystal", "parent": "Asteroid", "asteroid_index": 1}]},
-    {"tag": "HomePlanet", "sprite": "home_planet",
+    {"tag": "HomePlanet", "sprite": "home_planet", "scale_index": 1,
      "borders": [{"tag": "LeftBorder", "pattern": ""}, {"tag": "RightBorder", "pattern": ""}]}
   ]
 }])";

@@ -165,6 +165,50 @@ TEST_F(LevelOverrideFixture, WrongTypesAndAbsurdNumbersAreRefusedWithOneLineAndT
     }
 }
 
+// Levels that load but cannot be played: no field, no way in, no goal, planets of no size.
+TEST_F(LevelOverrideFixture, ALevelThatCannotBeWonIsRefusedWithOneLineAndTheShippedLevelIsPlayed) {
+    auto dropTag = [](Json& d, const std::string& tag) {
+        auto& rows = Objects(d);
+        for (std::size_t i = rows.size(); i-- > 0;)
+            if (rows[i]["tag"] == tag) rows.erase(i);
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Json&)> breakIt;
+        const char* expect;
+    };
+    const Case cases[] = {
+        {"objects empty", [](Json& d) { Objects(d) = Json::array(); }, "\"objects\" is empty"},
+        {"objects missing", [](Json& d) { d[0].erase("objects"); }, "\"objects\" is missing"},
+        {"no start planet", [&](Json& d) { dropTag(d, "StartPlanet"); }, "no \"StartPlanet\" row"},
+        {"no home planet", [&](Json& d) { dropTag(d, "HomePlanet"); }, "no \"HomePlanet\" or \"CheckPointPlanet\" row"},
+        {"scale 0", [](Json& d) { Objects(d)[1]["scale_index"] = 0; },
+         "row 1 (Planet): \"scale_index\" must be above 0"},
+        {"scale negative", [](Json& d) { Objects(d)[1]["scale_index"] = -1; }, "\"scale_index\" must be above 0"},
+        {"scale missing", [](Json& d) { Objects(d)[0].erase("scale_index"); },
+         "row 0 (StartPlanet): \"scale_index\" is missing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Json doc = shipped;
+        c.breakIt(doc);
+        WriteOverride(doc);
+        errors.clear();
+        EXPECT_EQ(ResourceManager::LoadLevel("lvl_001"), shipped);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("lvl_001.json"), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find(c.expect), std::string::npos) << errors[0];
+        errors.clear();
+        ASSERT_NE(Play(), nullptr);
+        EXPECT_EQ(field->RowCount(), static_cast<int>(shipped[0]["objects"].size())) << "the shipped level is built";
+    }
+}
+
+// A chest level builds no field, so it needs none of the rows.
+TEST(LevelFileValidator, AChestLevelNeedsNoRows) {
+    EXPECT_EQ(LevelFileValidator::FindProblem(Json::array({{{"level_type", "ChestReward"}}})), std::nullopt);
+}
+
 TEST_F(LevelOverrideFixture, NumericTextReadsAsTheNumberEverywhere) {
     Json doc = shipped;
     Additional(doc)[0]["anchor_pos"] = {{"x", " 40 "}, {"y", "+161.5"}};
