@@ -55,6 +55,19 @@ engine::Vec2 TutorialDialogPoint(const Json& node, const std::string& key) {
             engine::json::GetFloatIn(p, "y", -5000.f, 5000.f, 0.f)};
 }
 
+TutorialDialog::Box TutorialDialogBoxOf(const Entity& o) {
+    engine::Vec2 c[4];
+    o.transform().GetWorldCorners(c);
+    TutorialDialog::Box b{c[0].x, c[0].y, c[0].x, c[0].y};
+    for (const auto& p : c) {
+        b.left = std::min(b.left, p.x);
+        b.right = std::max(b.right, p.x);
+        b.bottom = std::min(b.bottom, p.y);
+        b.top = std::max(b.top, p.y);
+    }
+    return b;
+}
+
 void TutorialDialogSetAlpha(Entity* obj, float alpha) {
     if (!obj) return;
     if (auto* cd = obj->GetComponent<CommonDialog>()) {
@@ -97,6 +110,52 @@ void TutorialDialog::Update() {
     if (closing_)
         if (CommonDialog* cd = _commonDialog.get(); cd && cd->state() == CommonDialog::DialogState::Open)
             cd->HideDialog(finishesRunning_ == 0, kTutorialDialogCloseSpeed);
+    KeepSpeechClearOfTargets();
+}
+
+std::vector<TutorialDialog::Box> TutorialDialog::StageTargets() const {
+    std::vector<Box> out;
+    auto add = [&out](const Entity& o) {
+        const Box b = TutorialDialogBoxOf(o);
+        if (b.right > b.left && b.top > b.bottom) out.push_back(b);
+    };
+    for (TutorialMaskCut* cut : TutorialMaskCut::Live())
+        if (cut->isEnabledInTree()) add(cut->entity());
+    if (Entity* custom = CustomClickHandlerObj.get(); custom && custom->isActiveInTree())
+        if (auto* b = custom->GetComponent<engine::Button>(); b && b->interactable) add(*custom);
+    return out;
+}
+
+void TutorialDialog::KeepSpeechClearOfTargets() {
+    Entity* bubble = curBubbleObj.get();
+    if (!bubble || !bubble->isActiveInTree()) return;
+    const std::vector<Box> targets = StageTargets();
+    if (targets.empty()) return;
+    const Box b = TutorialDialogBoxOf(*bubble);
+    auto clashes = [&targets](const Box& x) {
+        for (const Box& t : targets)
+            if (std::min(x.right, t.right + kSpeechMargin) > std::max(x.left, t.left - kSpeechMargin) &&
+                std::min(x.top, t.top + kSpeechMargin) > std::max(x.bottom, t.bottom - kSpeechMargin))
+                return true;
+        return false;
+    };
+    if (!clashes(b)) return;
+    // Up or down past every target it touches, the shorter way that stays on the screen.
+    const Box screen = TutorialDialogBoxOf(entity());
+    std::vector<float> moves;
+    for (const Box& t : targets) {
+        moves.push_back(t.top + kSpeechMargin - b.bottom);
+        moves.push_back(t.bottom - kSpeechMargin - b.top);
+    }
+    std::sort(moves.begin(), moves.end(), [](float x, float y) { return std::fabs(x) < std::fabs(y); });
+    for (float dy : moves) {
+        const Box moved{b.left, b.bottom + dy, b.right, b.top + dy};
+        if (moved.bottom < screen.bottom || moved.top > screen.top || clashes(moved)) continue;
+        engine::Vec3 p = bubble->transform().position();
+        p.y += dy;
+        bubble->transform().SetPosition(p);
+        return;
+    }
 }
 
 void TutorialDialog::OnDestroy() {

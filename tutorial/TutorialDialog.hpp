@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace engine {
 class Entity;
@@ -50,6 +51,19 @@ public:
     void Start() override;
     void Update() override;
     void OnDestroy() override;
+
+    /// The bubble's picture: the speech shape of the picture library.
+    static inline const std::string kSpeechBubbleSprite = "tutorial_speech";
+    /// A rect in world (canvas) units.
+    struct Box {
+        float left = 0, bottom = 0, right = 0, top = 0;
+    };
+    /// Room kept between the speech bubble and what a stage points at.
+    static constexpr float kSpeechMargin = 20.f;
+    /// What the stage points at now: its cut-outs and its click-through target.
+    std::vector<Box> StageTargets() const;
+    /// Moves the speech bubble up or down off the stage's targets, staying on the screen.
+    void KeepSpeechClearOfTargets();
 
     // ---- framework --------------------------------------------------------------------------
     void StartTutorialStage(int stage);

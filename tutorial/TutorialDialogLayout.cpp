@@ -31,14 +31,18 @@ CommonDialog& TutorialDialogFading(Entity& obj) {
 // A speech bubble with its text and its "next" arrow.
 void TutorialDialogBubble(Entity& parent, const std::string& name, engine::Vec2 size, engine::Vec2 pos,
                           engine::Ref<Entity>& bubble, engine::Ref<Entity>& text, engine::Ref<Entity>& arrow) {
-    auto& img = UiFactory::Picture(parent, name, "", size, pos, {0.97f, 0.97f, 1, 0.96f});
+    // A rounded bubble with an outline and a tail towards the character; the words fill its
+    // body (the upper four fifths).
+    auto& img = UiFactory::Picture(parent, name, TutorialDialog::kSpeechBubbleSprite, size, pos);
     img.raycastTarget = false;
     Entity& b = img.entity();
-    auto& label = UiFactory::Label(b, "Text", "", 40, {size.x - 70, size.y - 80}, {0, 10}, {0.1f, 0.12f, 0.2f, 1});
+    auto& label = UiFactory::Label(b, "Text", "", 40, {size.x - 80, size.y * 0.8f - 70}, {0, size.y * 0.1f},
+                                   {0.1f, 0.12f, 0.2f, 1});
     label.bestFit = true;
     label.raycastTarget = false;
     SetLocalizationText::Attach(label.entity(), "");
-    auto& next = UiFactory::Picture(b, "NextArrow", "arrow_next", {54, 54}, {size.x / 2 - 60, -size.y / 2 + 50});
+    auto& next =
+        UiFactory::Picture(b, "NextArrow", "arrow_next", {54, 54}, {size.x / 2 - 60, -size.y / 2 + size.y * 0.2f + 45});
     next.raycastTarget = false;
     next.entity().SetActive(false);
     bubble = &b;

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kTutorialFadeRoundSides = 32;
+constexpr int kTutorialFadeRoundSides = 96;
 
 // Where a horizontal line crosses a convex polygon; false when it misses it.
 bool TutorialFadeCrossing(const std::vector<engine::Vec2>& poly, float y, float& lo, float& hi) {
@@ -106,10 +106,26 @@ void TutorialFadeMask::Draw(engine::Renderer& r, float alpha) {
     holeHi = std::clamp(holeHi, top, bottom);
     if (holeLo > top) r.FillRect({rect.x, top, rect.w, holeLo - top}, c);
     if (holeHi < bottom) r.FillRect({rect.x, holeHi, rect.w, bottom - holeHi}, c);
-    const float band = std::max(bandHeight, 0.5f);
+    const float pixel = 1.f / std::max(r.PixelsPerUnit(), 0.01f);
+    const float band = bandHeight > 0.f ? bandHeight : pixel;
+    const float left = rect.x, right = rect.x + rect.w;
     for (float y = holeLo; y < holeHi; y += band) {
         const float h = std::min(band, holeHi - y);
-        for (const auto& [x0, x1] : DarkSpans(holes, y + h / 2, rect.x, rect.x + rect.w))
-            r.FillRect({x0, y, x1 - x0, h}, c);
+        for (auto [x0, x1] : DarkSpans(holes, y + h / 2, left, right)) {
+            // An end at a hole's rim: the pixel it cuts is shaded by the dark share of it.
+            if (x0 > left) {
+                const float cell = std::floor(x0 / pixel) * pixel;
+                const float share = std::min((cell + pixel - x0) / pixel, 1.f);
+                r.FillRect({cell, y, pixel, h}, {c.r, c.g, c.b, c.a * share});
+                x0 = cell + pixel;
+            }
+            if (x1 < right) {
+                const float cell = std::floor(x1 / pixel) * pixel;
+                const float share = std::min((x1 - cell) / pixel, 1.f);
+                if (cell >= x0) r.FillRect({cell, y, pixel, h}, {c.r, c.g, c.b, c.a * share});
+                x1 = std::max(cell, x0);
+            }
+            if (x1 > x0) r.FillRect({x0, y, x1 - x0, h}, c);
+        }
     }
 }

@@ -11,8 +11,9 @@
 class TutorialFadeMask : public engine::Graphic {
 public:
     bool maskMode = false;
-    /// Height of one drawn band in canvas units: the holes' edges step by this much.
-    float bandHeight = 4.f;
+    /// Height of one drawn band in canvas units; 0 draws one band per screen pixel row. Each
+    /// band's ends shade their edge pixel by how much of it is dark, so a hole's rim is smooth.
+    float bandHeight = 0.f;
 
     void Draw(engine::Renderer& r, float alpha) override;
 

@@ -59,10 +59,10 @@ InfoDialog& InfoDialog::Create(engine::Entity& parent) {
     auto& body = UiFactory::Label(panel, "BodyLbl", "", 44, {780, 260}, {0, -20});
     body.entity().AddComponent<SetLocalizationText>();
     dlg.BodyLblObj = &body.entity();
-    dlg.ExitBtnObj = &UiFactory::LocalizedButton(panel, "ExitBtn", "btn_green", LocKeys::kExitBtn, {300, 120},
+    dlg.ExitBtnObj = &UiFactory::LocalizedButton(panel, "ExitBtn", "btn_red", LocKeys::kExitBtn, {300, 120},
                                                  {-180, -250}, call(&InfoDialog::ExitBtnClickHandler))
                           .entity();
-    dlg.NoBtnObj = &UiFactory::LocalizedButton(panel, "NoBtn", "btn_red", LocKeys::kNoBtn, {300, 120}, {180, -250},
+    dlg.NoBtnObj = &UiFactory::LocalizedButton(panel, "NoBtn", "btn_green", LocKeys::kNoBtn, {300, 120}, {180, -250},
                                                call(&InfoDialog::NoBtnClickHandler))
                         .entity();
     dlg.OkBtnObj = &UiFactory::LocalizedButton(panel, "OkBtn", "btn_green", LocKeys::kOkBtn, {300, 120}, {0, -250},

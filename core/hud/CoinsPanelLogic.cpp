@@ -47,8 +47,9 @@ CoinsPanelLogic& CoinsPanelLogic::Create(engine::Entity& parent, engine::Entity*
     auto& counter = UiFactory::Label(root, "CoinsCounter", "0", 44, {200, 70}, {40, 0});
     counter.bold = true;
     panel.CoinsCounterObj = &counter;
+    // A tag on the panel's top edge above the counter, clear of the "+" at the right edge.
     auto& sticker =
-        UiFactory::Picture(root, "SaleStiker", "sale_sticker", {90, 50}, {120, 40}, engine::Color::FromHex(0xff3a6a));
+        UiFactory::Picture(root, "SaleStiker", "sale_sticker", {90, 50}, {40, 60}, engine::Color::FromHex(0xff3a6a));
     UiFactory::Label(sticker.entity(), "SaleLbl", "SALE", 26, {90, 50});
     auto& anim = sticker.entity().AddComponent<engine::Animator>();
     anim.AddClip(StickerLoopClip());

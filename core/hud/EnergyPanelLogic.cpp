@@ -40,6 +40,13 @@ engine::AnimationClip SpentEnergyClip() {
 
 // ---- builder ---------------------------------------------------------------------------------
 
+namespace {
+
+constexpr float kEnergyBarWidth = 146.f;
+constexpr float kEnergyBarX = 0.f;
+
+} // namespace
+
 EnergyPanelLogic& EnergyPanelLogic::Create(engine::Entity& parent, engine::Entity* effectLayer) {
     engine::BuildScope scope;
     auto& root = engine::Entity::Create(HudNames::kEnergyPanelTemplate, &parent);
@@ -64,15 +71,20 @@ EnergyPanelLogic& EnergyPanelLogic::Create(engine::Entity& parent, engine::Entit
 
     auto& parts = engine::Entity::Create("EnegryPartsCnt", &root);
     panel.EnergyPartsCntObj = &parts;
-    UiFactory::Picture(parts, "EnergyPartsBack", "", {200, 36}, {40, 0}, engine::Color::FromHex(0x0d1333));
-    auto& fuel = UiFactory::Picture(parts, "EnergyPartsFuel", "", {200, 36}, {40, 0}, engine::Color::FromHex(0x2f7dff));
+    // Icon, bar and the "+N" of extra energy side by side, clear of the "+" button that the
+    // screens put on the panel's right edge.
+    UiFactory::Picture(parts, "EnergyPartsBack", "", {kEnergyBarWidth, 36}, {kEnergyBarX, 0},
+                       engine::Color::FromHex(0x0d1333));
+    auto& fuel = UiFactory::Picture(parts, "EnergyPartsFuel", "", {kEnergyBarWidth, 36}, {kEnergyBarX, 0},
+                                    engine::Color::FromHex(0x2f7dff));
     fuel.filled = true;
     fuel.fillMethod = engine::Image::FillMethod::Horizontal;
     panel.EnergyPartsFuelObj = &fuel;
     for (int i = 0; i < kGaugeParts; ++i) {
-        auto& sep =
-            UiFactory::Picture(parts, "PartSeparate" + std::to_string(i), "", {4, 36},
-                               {40.f - 100.f + 40.f * static_cast<float>(i + 1), 0}, engine::Color::FromHex(0x0d1333));
+        auto& sep = UiFactory::Picture(
+            parts, "PartSeparate" + std::to_string(i), "", {4, 36},
+            {kEnergyBarX - kEnergyBarWidth / 2 + kEnergyBarWidth / kGaugeParts * static_cast<float>(i + 1), 0},
+            engine::Color::FromHex(0x0d1333));
         panel.partSeparateObj.push_back(&sep.entity());
     }
 
@@ -90,7 +102,7 @@ EnergyPanelLogic& EnergyPanelLogic::Create(engine::Entity& parent, engine::Entit
     count.bold = true;
     panel.EnergyContLbl = &count;
     auto& extra =
-        UiFactory::Label(root, "ExtraEnergyCountLbl", "", 30, {90, 40}, {-80, 38}, engine::Color::FromHex(0xffe14a));
+        UiFactory::Label(root, "ExtraEnergyCountLbl", "", 28, {40, 40}, {93, 0}, engine::Color::FromHex(0xffe14a));
     extra.bold = true;
     panel.ExtraEnergyCountLbl = &extra;
     extra.entity().SetActive(false);

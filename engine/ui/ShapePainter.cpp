@@ -375,12 +375,14 @@ void PaintIcon(PaintFrame& k) {
         Vec2 o = c + Vec2{-r * 0.15f, 0};
         p.Ring(o, r * 0.32f, r * 0.08f, w);
         p.Ring(o, r * 0.55f, r * 0.08f, w);
-        p.Polygon({{o.x + r * 0.08f, o.y},
-                   {o.x, o.y + r * 0.64f},
-                   {o.x - r * 0.64f, o.y + r * 0.64f},
-                   {o.x - r * 0.64f, o.y - r * 0.64f},
-                   {o.x, o.y - r * 0.64f}},
-                  f);
+        // The cover is a half disc about the waves' centre: a square one stuck out of the badge
+        // at its corners.
+        std::vector<Vec2> cover{{o.x + r * 0.08f, o.y}};
+        for (int i = 0; i <= 8; ++i) {
+            const float t = 3.14159265f * (0.5f + static_cast<float>(i) / 8.f);
+            cover.push_back(o + Vec2{std::cos(t), std::sin(t)} * (r * 0.66f));
+        }
+        p.Polygon(cover, f);
         p.RoundedRect(o.x - r * 0.55f, o.y - r * 0.16f, o.x - r * 0.32f, o.y + r * 0.16f, r * 0.03f, w);
         p.Polygon({{o.x - r * 0.36f, o.y - r * 0.16f},
                    {o.x + r * 0.02f, o.y - r * 0.42f},
@@ -641,7 +643,8 @@ void ShapePainter::Paint(PicturePainter& p, const PictureSpec& s) {
                 s.glyphFallback);
         p.Glyph(s.glyph, glyphAt, glyphPx, s.glyphColor, true, s.glyphFallback);
     }
-    if (s.crossed) p.Line({W * 0.2f, H * 0.2f}, {W * 0.8f, H * 0.8f}, U * 0.1f, {0.95f, 0.15f, 0.15f, 1});
+    // The stroke ends short of a round badge's rim, caps included.
+    if (s.crossed) p.Line({W * 0.24f, H * 0.24f}, {W * 0.76f, H * 0.76f}, U * 0.1f, {0.95f, 0.15f, 0.15f, 1});
 }
 
 } // namespace engine

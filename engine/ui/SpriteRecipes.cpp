@@ -372,9 +372,13 @@ const std::vector<KindRow>& KindTable() {
         {{"arrow", "pointer"}, {}, Fixed(Make(RecipeShape::Arrow, 0xffffff, {100, 100}, {}, 0x303040))},
         {{"glow", "shine"}, {}, Fixed(Make(RecipeShape::Glow, 0xfff29a, {40, 40}))},
         {{"timer"}, {"panel", "plate"}, Stopwatch},
-        {{"sale", "sticker", "discount"}, {}, Fixed(Make(RecipeShape::Ads, 0xf0443a, {90, 50}, "%"))},
+        // A sticker carries its own words on it; a bare sale or discount mark shows "%".
+        {{"sticker"}, {}, Fixed(Make(RecipeShape::Ads, 0xf0443a, {90, 50}))},
+        {{"sale", "discount"}, {}, Fixed(Make(RecipeShape::Ads, 0xf0443a, {90, 50}, "%"))},
         {{"quest"}, {}, Icon(0xff9330, "\xe2\x9c\x93", "V")},
         {{"check"}, {}, Icon(0x3fbf3f, "\xe2\x9c\x93", "V")},
+        // An opened gift is greyed and ticked, so a collected one never passes for a waiting one.
+        {{"gift_box_empty", "gift_empty", "gift_opened", "gift_spent"}, {}, Icon(0x5a6070, "\xe2\x9c\x93", "v")},
         {{"reward", "gift", "daily"}, {}, Icon(0xe0457b, "\xe2\x9c\xbf", "+")},
         {{"button", "btn"}, {}, ColouredButton},
         {{"panel", "dialog", "window", "popup", "frame", "plate", "board", "toast", "alert"},

@@ -176,7 +176,10 @@ AlienItemLogic& AlienItemLogic::Create(Entity& parent, int alienIndex, engine::V
         panel.SetActive(false);
     }
     Entity& lockPanel = *tile.alienItemStateObj[kPanelLock];
-    auto& lockLbl = UiFactory::Label(lockPanel, "LockLbl", "", 30, {180, 50}, {0, -95});
+    // "From level 11" on one line: a longer language shrinks the words rather than wrap.
+    auto& lockLbl = UiFactory::Label(lockPanel, "LockLbl", "", 30, {196, 50}, {0, -95});
+    lockLbl.wrap = false;
+    lockLbl.bestFit = true;
     SetLocalizationText::Attach(lockLbl.entity(), "");
     tile.alienItemLockLblObj = &lockLbl.entity();
     UiFactory::Picture(lockPanel, "LockIcon", "icon_lock", {60, 70}, {0, 10});

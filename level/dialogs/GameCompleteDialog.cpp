@@ -229,13 +229,18 @@ GameCompleteDialog& GameCompleteDialog::Create(engine::Entity& parent) {
 
     // The ad button is a direct child of the dialog: the gift's coins fly in at its place in
     // the drawing order.
+    // Coin, "x2" and the ad badge side by side, each inside the button.
     auto& ads = UiFactory::MakeButton(root, "AddsBtn", "btn_blue", "x2", {280, 130}, {0, -220},
                                       call(&GameCompleteDialog::AdsBtnX2CoinsClickHandler));
-    UiFactory::Picture(ads.entity(), kCoinTemplateName, HudNames::kCoinIcon, {60, 60}, {-100, 0});
+    if (engine::Entity* x2 = ads.entity().FindChild("Label")) {
+        x2->transform().sizeOffset = {90, 110};
+        x2->transform().localPosition = {-15, 0, 0};
+    }
+    UiFactory::Picture(ads.entity(), kCoinTemplateName, HudNames::kCoinIcon, {60, 60}, {-95, 0});
     ads.entity().SetTag(AdsBtnLogic::kGiftAdsBtnTag);
     AddGiftBtnAnimations(ads.entity());
     ads.entity().AddComponent<engine::ShineEffect>();
-    auto& adsLbl = UiFactory::Picture(ads.entity(), "AdsLbl", "ads_label", {110, 60}, {90, 0});
+    auto& adsLbl = UiFactory::Picture(ads.entity(), "AdsLbl", "ads_label", {90, 50}, {82, 0});
     auto& timerLbl = UiFactory::Label(ads.entity(), "RealTimeTimer", "", 40, {200, 60}, {0, -90});
     auto& timer = timerLbl.entity().AddComponent<RealTimeTimer>();
     timerLbl.entity().SetActive(false);
@@ -585,9 +590,20 @@ void GameCompleteDialog::StartEffectAddCoinsX2() {
     // The reward is taken: the button no longer follows the ads' availability.
     adsOffered_ = false;
     if (auto* b = _adsBtnLogic.get()) b->ActivateNoLblMode();
+    ShowX2ButtonUsed();
     AudioManager::PlaySound(SoundIds::kOpenAdsBoxOpenSound);
     ButtonOnGameCompleteSetActive(false);
     StartRoutine(kGiftRoutine, CoroutineStartMoveCoinX2Gift());
+}
+
+void GameCompleteDialog::ShowX2ButtonUsed() {
+    // Greyed, without its shine and with a faded "x2": taken, nothing more to tap.
+    engine::Entity* btn = AddsBtn.get();
+    if (!btn) return;
+    if (auto* img = btn->GetComponent<engine::Image>()) img->color = kUsedButtonTint;
+    if (auto* shine = btn->GetComponent<engine::ShineEffect>()) shine->SetEnabled(false);
+    if (engine::Entity* x2 = btn->FindChild("Label"))
+        if (auto* t = x2->GetComponent<engine::Text>()) t->color.a = kUsedLabelAlpha;
 }
 
 engine::Routine GameCompleteDialog::CoroutineStartMoveCoinX2Gift() {

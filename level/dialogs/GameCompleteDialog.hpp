@@ -32,6 +32,9 @@ public:
     static inline const std::string kCoinTemplateName = "CoinTemplate";
     static inline const std::string kCoinImgName = "CoinImg";
     static inline const std::string kAddsBtnOpenAnim = "AddsBtnOpenAnim";
+    /// The "x2" button once its reward is taken: a grey tint and a faded label.
+    static constexpr engine::Color kUsedButtonTint{0.5f, 0.52f, 0.58f, 1.f};
+    static constexpr float kUsedLabelAlpha = 0.55f;
     static inline const std::string kIsAnimCompleteParam = "isAnimComplete";
     static inline const std::string kGiftRoutine = "CoroutineStartMoveCoinX2Gift";
 
@@ -109,6 +112,8 @@ public:
     void AddCoinsX2EffectCallback(AdNetworkManager::ShowResult showResult);
     void AddCoinsX2EffectFreeSpinCallback();
     void StartEffectAddCoinsX2();
+    /// Gives the "x2" button its used look.
+    void ShowX2ButtonUsed();
     engine::Routine CoroutineStartMoveCoinX2Gift();
     /// The way out: flies the coins, reports the level, clears the try. A second call finds
     /// no try and does nothing.

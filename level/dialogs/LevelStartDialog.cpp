@@ -35,6 +35,7 @@ const engine::Vec2 kAlienItemAdviserOffset{50, -100};
 const engine::Vec2 kPlayBtnAdviserOffset{150, -60};
 constexpr int kAlienTileCount = 4;
 constexpr float kAlienTileSpacing = 210.f;
+constexpr float kAlienTilesY = -150.f;
 
 const std::string kLevelNameKey = "levelNameLbl";
 const std::string kPlayBtnKey = "playBtnLbl";
@@ -81,8 +82,9 @@ LevelStartDialog& LevelStartDialog::Create(engine::Entity& parent) {
     UiFactory::StarRow(panel, "StarsBlock", 270.f, 170.f, 140.f, dlg.StarDisObj, dlg.StarUpObj);
 
     // The four skill aliens; the yellow one needs no tile, it is what a try without one wears.
+    // They sit wholly below the panel's upper inset (its lower edge is the panel's middle).
     auto& tiles = engine::Entity::Create("AlienItemsCnt", &panel);
-    tiles.transform().localPosition = {0, -40, 0};
+    tiles.transform().localPosition = {0, kAlienTilesY, 0};
     AlienItemLogic::InstallDialogLinks();
     for (int alien = 1; alien <= kAlienTileCount; ++alien) {
         const float x = kAlienTileSpacing * (static_cast<float>(alien) - (kAlienTileCount + 1) / 2.f);

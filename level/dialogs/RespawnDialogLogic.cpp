@@ -282,6 +282,16 @@ GameScreen* RespawnDialogLogic::Screen() const {
     return GameScreen::Get();
 }
 
+void RespawnDialogLogic::RedrawLevelLivesPanel() const {
+    // The level's own lives panel stands beside the dialog's: both show the save as it is now.
+    GameScreen* s = Screen();
+    Entity* o = s ? s->LifePanelObj.get() : nullptr;
+    auto* lives = o ? o->GetComponent<LifePanelLogic>() : nullptr;
+    if (!lives || lives == _lifePanelLogic.get()) return;
+    lives->UpdateLifePartsState();
+    lives->CheckNeedLifeState();
+}
+
 CoinsPanelLogic* RespawnDialogLogic::CoinsPanel() const {
     Entity* o = CoinsPanelObj.get();
     return o ? o->GetComponent<CoinsPanelLogic>() : nullptr;
@@ -482,6 +492,7 @@ void RespawnDialogLogic::SpentLifeClickHandler() {
         lives->UpdateLifePartsState();
         lives->CheckNeedLifeState();
     }
+    RedrawLevelLivesPanel();
 }
 
 void RespawnDialogLogic::OnFinishItemMoveCallback(Entity& moveItemObj) {
@@ -610,6 +621,7 @@ void RespawnDialogLogic::BuyLifePackHandler(bool isPurchased) {
     completeType = RefinedCompleteType();
     ReportSpent(kRespawnPackCurrency, kBuyMode);
     UserDataManager::AddActiveLifeCount(2);
+    RedrawLevelLivesPanel();
 }
 
 void RespawnDialogLogic::StartAddPackLifeEffect() {

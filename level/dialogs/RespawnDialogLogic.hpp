@@ -138,6 +138,8 @@ private:
     engine::Routine CoroutineStartAddLifeEffect();
 
     GameScreen* Screen() const;
+    /// Redraws the level HUD's lives panel after the dialog changed the lives.
+    void RedrawLevelLivesPanel() const;
     CoinsPanelLogic* CoinsPanel() const;
     /// The try's result name as the analytics read it.
     std::string RefinedCompleteType() const;

@@ -24,6 +24,9 @@ namespace {
 engine::Ref<StarPanelLogic> currentPanel;
 
 constexpr float kBurstLifetime = 2.f;
+// Half the bar: short enough that the bar and its last star fit between the left border and
+// the key beside it.
+constexpr float kStarBarHalfLength = 160.f;
 
 std::string CountText(float v) {
     if (std::floor(v) == v) return std::to_string(static_cast<long long>(v));
@@ -60,11 +63,11 @@ void RegisterBurstTemplate() {
 StarPanelLogic& StarPanelLogic::Create(engine::Entity& parent) {
     RegisterBurstTemplate();
     auto& root = engine::Entity::Create(kObjectName, &parent);
-    root.transform().sizeOffset = {480, 130};
+    root.transform().sizeOffset = {2 * kStarBarHalfLength + 80, 130};
     root.transform().localPosition = {-60, 850, 0};
 
-    UiFactory::Picture(root, "SliderBack", "", {400, 26}, {0, 0}, {0.08f, 0.1f, 0.2f, 0.9f});
-    auto& fill = UiFactory::Picture(root, "Slider", "bar_fill", {400, 26});
+    UiFactory::Picture(root, "SliderBack", "", {2 * kStarBarHalfLength, 26}, {0, 0}, {0.08f, 0.1f, 0.2f, 0.9f});
+    auto& fill = UiFactory::Picture(root, "Slider", "bar_fill", {2 * kStarBarHalfLength, 26});
     fill.filled = true;
     fill.fillMethod = engine::Image::FillMethod::Horizontal;
     fill.fillAmount = 0.f;
@@ -72,9 +75,10 @@ StarPanelLogic& StarPanelLogic::Create(engine::Entity& parent) {
     // The stars' container has its origin at the bar's left end, so a star's local x is its
     // distance along the bar.
     auto& stars = engine::Entity::Create("StarsCnt", &root);
-    stars.transform().localPosition = {-200, 0, 0};
+    stars.transform().localPosition = {-kStarBarHalfLength, 0, 0};
 
     auto& panel = root.AddComponent<StarPanelLogic>();
+    panel.progressBarLength = 2 * kStarBarHalfLength;
     panel.sliderObj = &fill.entity();
     for (int i = 0; i < 3; ++i) {
         const std::string n = std::to_string(i + 1);

@@ -131,17 +131,19 @@ void GameScreen::BuildSceneObjects(Entity& cam, GameScreen& screen) {
     top.transform().sizeOffset = {1080, 200};
     screen.GameTopHudPanelObj = &top;
     auto& star = StarPanelLogic::Create(top);
-    star.entity().transform().localPosition = {-300, 0, 0};
+    // Left to right inside the field's borders (inner edges at x ±340): the star bar, the key,
+    // the alien's skill; the pause button sits over the right border.
+    star.entity().transform().localPosition = {-160, 0, 0};
     screen.StartPlanetObj = &star.entity();
-    auto& key = UiFactory::Picture(top, "KeyItemFound", "key_icon", {70, 100}, {-80, 0}).entity();
+    auto& key = UiFactory::Picture(top, "KeyItemFound", "key_icon", {70, 100}, {85, 0}).entity();
     key.SetActive(false);
     screen.KeyItemFoundObj = &key;
     auto& skill = Entity::Create("AlianSkillCnt", &top);
-    skill.transform().localPosition = {120, 0, 0};
+    skill.transform().localPosition = {200, 0, 0};
     screen.AlienSkillCntObj = &skill;
     AlienSkillLogic::Build(skill);
     auto& lives = LifePanelLogic::Create(top, kLifeSlots, &cam);
-    lives.entity().transform().localPosition = {-300, -110, 0};
+    lives.entity().transform().localPosition = {-195, -110, 0};
     screen.LifePanelObj = &lives.entity();
     auto& pause = UiFactory::MakeButton(top, "PauseBtn", "icon_pause", "", {120, 120}, {440, -20}, [ref] {
         GameScreen* g = ref.get();

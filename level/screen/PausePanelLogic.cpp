@@ -64,12 +64,14 @@ PausePanelLogic& PausePanelLogic::Create(engine::Entity& parent, GameScreen& scr
     animator.AddClip(PanelClip(kOpenAnim, true));
     animator.AddClip(PanelClip(kCloseAnim, false));
 
-    // No dim over the whole screen: the exit question opens beside the panel and must stay
-    // reachable; the paused field takes no taps anyway.
     auto& dialog = UiFactory::Stretch(root, "PauseDialog");
     dialog.AddComponent<engine::FadeGroup>();
     dialog.AddComponent<CommonDialog>();
-    auto& frame = UiFactory::Picture(dialog, "Frame", "dialog_panel", {640, 560}, {0, 520}).entity();
+    // The paused field dims behind the panel. The dim takes no taps: the HUD's pause button
+    // still closes the panel, and the paused field ignores taps anyway.
+    UiFactory::Backdrop(dialog, "Dim", kDimAlpha).raycastTarget = false;
+    // Below the top HUD (the lives row ends about 700 units up), so the panel covers none of it.
+    auto& frame = UiFactory::Picture(dialog, "Frame", "dialog_panel", {640, 560}, {0, 300}).entity();
     auto& title = UiFactory::Label(frame, "TitleLbl", "", 64, {560, 90}, {0, 200});
     SetLocalizationText::Attach(title.entity(), kTitleKey);
 

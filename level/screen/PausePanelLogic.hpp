@@ -22,6 +22,8 @@ public:
     static constexpr int kOpenSortingOrder = 18;
     /// The panel's button that opens the level screen's diary.
     static inline const std::string kDiaryButtonName = "DiaryBtn";
+    /// How dark the paused field behind the open panel is.
+    static constexpr float kDimAlpha = 0.55f;
     static constexpr float kDialogShowSpeed = 8.f;
     static constexpr float kDialogHideSpeed = 5.f;
     static constexpr float kAnimLength = 0.25f;

@@ -11,6 +11,8 @@
 
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Image.hpp"
+#include "engine/ui/Sprites.hpp"
+#include "tests/support/UiRects.hpp"
 
 #include <gtest/gtest.h>
 
@@ -154,6 +156,50 @@ TEST_F(TutorialDialogTest, MaskModeCutsTheKeptCutOutsAndClearingShrinksThemAway)
     // Again after they are gone: nothing happens.
     d.ClearAllExternalMaskObj();
     Frames(2);
+}
+
+// The speech is a drawn bubble, and it moves off whatever the stage points at: a cut-out under
+// it (the start planet of level 1) or the click-through target (Play of the start dialog).
+TEST_F(TutorialDialogTest, TheSpeechBubbleIsABubbleAndKeepsClearOfTheStagesTargets) {
+    using testsupport::RectOf;
+    EXPECT_EQ(engine::Sprites::Recipe(TutorialDialog::kSpeechBubbleSprite).shape, engine::PictureSpec::Shape::Speech);
+    BuildMap();
+    ASSERT_TRUE(TutorialManager::StartTutorialStage(20, false));
+    TutorialDialog& d = Overlay();
+    RunFor(1.f);
+    engine::Entity* bubble = d.curBubbleObj.get();
+    ASSERT_TRUE(bubble && bubble->isActiveInTree());
+    EXPECT_EQ(bubble->GetComponent<engine::Image>()->sprite, TutorialDialog::kSpeechBubbleSprite);
+    const auto screen = RectOf(d.entity());
+    struct Case {
+        const char* what;
+        bool clickThrough;
+    };
+    for (const Case c : {Case{"a cut-out", false}, Case{"the click-through target", true}}) {
+        SCOPED_TRACE(c.what);
+        const auto b = RectOf(*bubble);
+        // A target right under the bubble's middle.
+        auto& target = UiFactory::Picture(d.entity(), std::string("Target") + (c.clickThrough ? "Btn" : "Cut"),
+                                          "planet_01", {200, 200}, {0, 0});
+        target.entity().transform().SetPosition({(b.left + b.right) / 2, (b.bottom + b.top) / 2, 0.f});
+        if (c.clickThrough) {
+            d.CustomClickHandlerSetActive(true, &target.entity());
+        } else {
+            d.KeepMask("maskTarget", d.CreateMaskByObject(target.entity()), 1.f, 20.f);
+        }
+        RunFor(0.5f);
+        const auto moved = RectOf(*bubble);
+        for (const auto& t : d.StageTargets()) {
+            const testsupport::CanvasRect tr{t.left, t.bottom, t.right, t.top};
+            EXPECT_FALSE(moved.Overlaps(tr)) << moved.str() << " over " << tr.str();
+        }
+        EXPECT_TRUE(moved.Inside(screen)) << moved.str() << " in " << screen.str();
+        if (c.clickThrough) d.CustomClickHandlerSetActive(false);
+        else d.ClearAllExternalMaskObj();
+        RunFor(0.5f);
+        engine::Entity::Destroy(&target.entity());
+        Frames(1);
+    }
 }
 
 } // namespace

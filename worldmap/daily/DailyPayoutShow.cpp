@@ -9,6 +9,9 @@
 #include "core/hud/LifePanelLogic.hpp"
 
 #include "engine/Entity.hpp"
+#include "engine/ui/Canvas.hpp"
+
+#include <algorithm>
 
 #include <memory>
 
@@ -45,6 +48,23 @@ engine::Entity* DailyPayoutTarget(SelectorsScreen& s, DailyPayoutDropType type) 
     return s._inventoryTemplObj.get();
 }
 
+// The counter an item flies to is drawn above the daily dialogs while it flies, so the player
+// sees each payment land; its own layer order comes back when the item has landed.
+struct DailyPayoutLift {
+    engine::Ref<engine::Canvas> canvas;
+    int order = 0;
+};
+
+DailyPayoutLift DailyPayoutLiftCounter(engine::Entity& target) {
+    for (engine::Entity* o = &target; o; o = o->parent())
+        if (auto* c = o->GetComponent<engine::Canvas>(); c && c->overrideSorting) {
+            DailyPayoutLift lift{engine::Ref<engine::Canvas>(c), c->sortingOrder};
+            c->sortingOrder = std::max(c->sortingOrder, DailyPayoutShow::kCounterOrderWhileFlying);
+            return lift;
+        }
+    return {};
+}
+
 void DailyPayoutStep(const std::shared_ptr<DailyPayoutRun>& run) {
     SelectorsScreen* s = run->screen.get();
     AddItemCntLogic* display = s ? s->_addItemCntLogic.get() : nullptr;
@@ -64,9 +84,11 @@ void DailyPayoutStep(const std::shared_ptr<DailyPayoutRun>& run) {
     display->SetDefaultScale(1.5f);
     display->EnabledItemSound(false);
     display->OpenAddItemDialog();
+    const DailyPayoutLift lift = DailyPayoutLiftCounter(*target);
     display->InitializeAddItemDialog(
         *target, mgr.GetMoveItemSpr(item.type),
-        [run, item](engine::Entity& flown) {
+        [run, item, lift](engine::Entity& flown) {
+            if (engine::Canvas* c = lift.canvas.get()) c->sortingOrder = lift.order;
             if (SelectorsScreen* screen = run->screen.get()) DailyPayoutRefresh(*screen, item.type);
             engine::Entity::Destroy(&flown);
             DailyPayoutStep(run);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/dialogs/CommonDialog.hpp"
 #include "core/hud/MoveItemManager.hpp"
 
 #include "engine/Routine.hpp"
@@ -13,6 +14,10 @@ class SelectorsScreen;
 /// from the middle of the map to its counter (coins, energy) or to the inventory; a counter is
 /// refreshed when its item lands. Nothing is granted here.
 namespace DailyPayoutShow {
+
+/// The layer order of a counter while an item flies to it: above the daily dialogs, below the
+/// added-item popup.
+inline constexpr int kCounterOrderWhileFlying = CommonDialog::kDialogSortingOrder + 5;
 
 struct Item {
     MoveItemManager::DropItemType type = MoveItemManager::DropItemType::Coin;

@@ -24,6 +24,11 @@ DailyRewardItemLogic& DailyRewardItemLogic::Create(engine::Entity& parent, const
     item.resourceIconImg = &UiFactory::Picture(back.entity(), "RewardIcon", "icon_coin", {100, 100}).entity();
     item.rewardCheckObj = &UiFactory::Picture(back.entity(), "RewardCheck", "icon_check", {70, 70}, {45, -45}).entity();
     item.countValueText = &UiFactory::Label(back.entity(), "RewardCount", "", 34, {120, 44}, {0, -60}).entity();
+    // The roulette's slot before a spin: a question mark says a prize is still to come.
+    auto& mystery = UiFactory::Label(back.entity(), "MysteryMark", "?", 96, {120, 120});
+    mystery.bold = true;
+    mystery.entity().SetActive(false);
+    item.mysteryMarkObj = &mystery.entity();
     return item;
 }
 
@@ -49,8 +54,9 @@ void DailyRewardItemLogic::InitRewardItem(int rewardItemIndex, RewardMode mode) 
 
 void DailyRewardItemLogic::SetRewardType(RewardType newRewardType) {
     _rewardType = newRewardType;
-    // An empty slot shows no icon.
+    // An empty slot shows no icon; the roulette's shows its question mark instead.
     DailyRewardItemShow(resourceIconImg, newRewardType != RewardType::None);
+    DailyRewardItemShow(mysteryMarkObj, newRewardType == RewardType::None && IsRandomSlot());
     if (engine::Entity* icon = resourceIconImg.get())
         if (auto* img = icon->GetComponent<engine::Image>()) img->sprite = IconOf(newRewardType);
 }

@@ -23,6 +23,7 @@ public:
     engine::Ref<engine::Entity> resourceIconImg;
     engine::Ref<engine::Entity> rewardGlowImg;
     engine::Ref<engine::Entity> countValueText;
+    engine::Ref<engine::Entity> mysteryMarkObj; ///< "?" on the roulette's slot before a spin
     RewardType _rewardType = RewardType::Coins;
     int _rewardItemIndex = -1;
     int _value = 1;

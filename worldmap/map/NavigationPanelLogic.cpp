@@ -20,6 +20,14 @@ void SetClickable(engine::Entity* obj, bool clickable) {
     if (auto* b = obj->GetComponent<engine::Button>()) b->interactable = clickable;
 }
 
+// The dot of the page on show is drawn whole, the others faded, so the row says where the
+// reader is.
+void MarkDot(engine::Entity* obj, bool current) {
+    if (!obj) return;
+    if (auto* img = obj->GetComponent<engine::Image>())
+        img->color = current ? engine::Color{1, 1, 1, 1} : NavigationPanelLogic::kOtherPageDotColor;
+}
+
 std::string ActivePage() {
     const engine::Json& d = Utils::GetDiaryUserData();
     return d.is_object() && d.contains("activePage") && d["activePage"].is_string() ? d["activePage"].get<std::string>()
@@ -49,7 +57,10 @@ void NavigationPanelLogic::InstantUpdateDiaryNavPanel() {
     std::size_t position = 0;
     for (std::size_t i = 0; i < pages.size(); ++i) {
         if (pages[i] == active) position = i;
-        if (i < dotNavBtn.size()) SetClickable(dotNavBtn[i].get(), pages[i] != active);
+        if (i < dotNavBtn.size()) {
+            SetClickable(dotNavBtn[i].get(), pages[i] != active);
+            MarkDot(dotNavBtn[i].get(), pages[i] == active);
+        }
     }
     SetClickable(leftNavBtn.get(), position != 0);
     SetClickable(rightNavBtn.get(), position + 1 != pages.size());

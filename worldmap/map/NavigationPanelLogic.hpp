@@ -3,6 +3,7 @@
 #include "engine/Component.hpp"
 #include "engine/Entity.hpp"
 #include "engine/Object.hpp"
+#include "engine/Math.hpp"
 
 #include <map>
 #include <string>
@@ -14,6 +15,8 @@ public:
     static inline const std::string kSpritePath = "UI/NavigationPanel/";
     static inline const std::string kLeftArrowName = "LeftArrowNavBtn";
     static inline const std::string kRightArrowName = "RigthArrowNavBtn";
+    /// The tint of every dot but the current page's (that one is drawn untinted).
+    static constexpr engine::Color kOtherPageDotColor{1, 1, 1, 0.35f};
 
     engine::Ref<engine::Entity> leftNavBtn;
     engine::Ref<engine::Entity> rightNavBtn;

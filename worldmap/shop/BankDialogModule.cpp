@@ -43,14 +43,22 @@ void BankPlayIfKnown(engine::Entity* obj, const std::string& clip) {
     if (auto* anim = obj->GetComponent<engine::Animator>(); anim && anim->CanPlay(clip)) anim->Play(clip);
 }
 
+constexpr engine::Vec2 kFreeAdsButtonSize{280, 84};
+
 engine::AnimationClip BankCntClip(const std::string& name, float from, float to) {
     engine::AnimationClip clip(name, 0.25f);
     clip.Curve("", engine::AnimationClip::kScale, {{0.f, from}, {0.25f, to}});
     return clip;
 }
 
-engine::Entity& BankSticker(engine::Entity& item, const std::string& name, const std::string& sprite, float x) {
-    auto& s = UiFactory::Picture(item, name, sprite, {140, 60}, {x, 120}).entity();
+// A ribbon in the card's top corner carrying its words.
+engine::Entity& BankSticker(engine::Entity& item, const std::string& name, const std::string& sprite,
+                            const std::string& key, float x) {
+    auto& s = UiFactory::Picture(item, name, sprite, {140, 60}, {x, 115}).entity();
+    auto& words = UiFactory::Label(s, "StikerLbl", "", 24, {128, 52});
+    words.bold = true;
+    words.bestFit = true;
+    SetLocalizationText::Attach(words.entity(), key);
     s.SetActive(false);
     return s;
 }
@@ -64,9 +72,11 @@ BankItemLogic& BankItem(engine::Entity& cnt, BankDialogModule& bank, const std::
     auto& count = UiFactory::Label(item, "CoinCountLbl", "", 48, {260, 60}, {0, -70});
     count.bold = true;
     logic.coinCountLbl = &count.entity();
-    logic.stickerBestPriceObj = &BankSticker(item, "StikerBestPrice", "sticker_best_price", -70);
-    logic.stickerMostPopularObj = &BankSticker(item, "StikerMostPopular", "sticker_most_popular", 70);
-    logic.stickerNoAdsObj = &BankSticker(item, "StikerNoAds", "sticker_no_ads", 70);
+    logic.stickerBestPriceObj =
+        &BankSticker(item, "StikerBestPrice", "sticker_best_price", BankDialogModule::kStickerBestPriceKey, -70);
+    logic.stickerMostPopularObj =
+        &BankSticker(item, "StikerMostPopular", "sticker_most_popular", BankDialogModule::kStickerMostPopularKey, 70);
+    logic.stickerNoAdsObj = &BankSticker(item, "StikerNoAds", "sticker_no_ads", BankDialogModule::kStickerNoAdsKey, 70);
     return logic;
 }
 
@@ -109,7 +119,9 @@ BankDialogModule& BankDialogModule::Create(engine::Entity& parent, CoinsPanelLog
     auto& cnt = engine::Entity::Create("BankItemCnt", &panel);
     auto& anim = cnt.AddComponent<engine::Animator>();
     anim.AddClip(BankCntClip(kCntOpenAnim, 0.8f, 1.f));
-    anim.AddClip(BankCntClip(kCntCloseAnim, 1.f, 0.8f));
+    // Closing keeps the cards' size: the bank fades out around them, so a grant's last look is
+    // the grid it was bought from.
+    anim.AddClip(BankCntClip(kCntCloseAnim, 1.f, 1.f));
     bank._bankItemCntTransform = &cnt;
     const std::vector<engine::Vec2> places = {{-320, 250}, {0, 250}, {320, 250}, {-320, -100}, {0, -100}};
     for (std::size_t i = 0; i < PackIds().size(); ++i) {
@@ -125,12 +137,23 @@ BankDialogModule& BankDialogModule::Create(engine::Entity& parent, CoinsPanelLog
     auto& free = BankItem(cnt, bank, kFreePackId, {320, -100});
     free.entity().SetTag(BankItemLogic::kAdsButtonTag);
     engine::Ref<BankItemLogic> freeRef(&free);
-    auto& ads = BuyButtonLayout::AdsButton(free.entity(), "FreeCoinsAdsBtn", "",
-                                           AdNetworkManager::PlacementType::bankFreeCoins, {0, -170}, [freeRef] {
-                                               if (auto* l = freeRef.get()) l->AdsBtnClickHandler();
-                                           });
-    ads.entity().transform().sizeOffset = {280, 110};
-    free.addsBtnObj = &ads.entity();
+    // The free card holds its ad button: the picture and the amount move up to make room.
+    free.bankItemImgObj->transform().sizeOffset = {130, 110};
+    free.bankItemImgObj->transform().localPosition = {0, 62, 0};
+    free.coinCountLbl->transform().localPosition = {0, -18, 0};
+    auto& adsBtn = UiFactory::MakeButton(free.entity(), "FreeCoinsAdsBtn", "btn_violet", "", kFreeAdsButtonSize,
+                                         {0, -100}, [freeRef] {
+                                             if (auto* l = freeRef.get()) l->AdsBtnClickHandler();
+                                         });
+    auto& ads =
+        BuyButtonLayout::AdsLook(adsBtn.entity(), AdNetworkManager::PlacementType::bankFreeCoins, 108.f, 0.f, {52, 40});
+    if (auto* freeLbl = adsBtn.entity().FindChild("FreeLbl")) freeLbl->transform().sizeOffset = {150, 50};
+    ads.AdsPos = ads.NoAdsPos = {0, 0, 0};
+    auto& timerLbl = UiFactory::Label(adsBtn.entity(), "RealTimeTimer", "", 34, {230, 60});
+    ads._realTimeTimer = &timerLbl.entity().AddComponent<RealTimeTimer>();
+    ads.RealTimeTimer = &timerLbl.entity();
+    timerLbl.entity().SetActive(false);
+    free.addsBtnObj = &adsBtn.entity();
     free._adsBtnLogic = &ads;
     bank.adsBankItemLogic = &free;
 

@@ -35,6 +35,9 @@ public:
     static inline const std::string kGameCloseAnim = "GameScreneCloseBankAnim";
     static inline const std::string kCntOpenAnim = "BankAllCntOpenAnim";
     static inline const std::string kCntCloseAnim = "BankAllCntCloseAnim";
+    static inline const std::string kStickerBestPriceKey = "bankStickerBestPriceLbl";
+    static inline const std::string kStickerMostPopularKey = "bankStickerMostPopularLbl";
+    static inline const std::string kStickerNoAdsKey = "bankStickerNoAdsLbl";
     /// The pack ids the bank offers, in their order on screen.
     static const std::vector<std::string>& PackIds();
     static inline const std::string kFreePackId = "freepack";

@@ -7,6 +7,7 @@
 
 #include "engine/Engine.hpp"
 #include "engine/ui/Button.hpp"
+#include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
 
 #include <gtest/gtest.h>
@@ -86,6 +87,14 @@ TEST_F(InfoDialogTest, EachKindShowsItsButtonsTextAndPose) {
         FramesUntil([&] { return dlg->commonDialog()->state() == State::Close; });
         ++number;
     }
+}
+
+TEST_F(InfoDialogTest, TheExitQuestionColoursLeavingRedAndStayingGreen) {
+    Screen(ScreenNames::kGameScreenTag);
+    OpenFully("ExitLevelDialog");
+    auto sprite = [](const engine::Ref<engine::Entity>& o) { return o->GetComponent<engine::Image>()->sprite; };
+    EXPECT_EQ(sprite(dlg->ExitBtnObj), "btn_red");
+    EXPECT_EQ(sprite(dlg->NoBtnObj), "btn_green");
 }
 
 TEST_F(InfoDialogTest, AlienLevelNoticeNamesTheLevel) {

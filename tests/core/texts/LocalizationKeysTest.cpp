@@ -95,4 +95,30 @@ TEST(LocalizationTable, EveryCellOfEveryLanguageIsFilled) {
     }
 }
 
+// The first-run alert has an accept button and a terms button only: its message names the
+// terms (the terms button's own words) and no other document the player cannot open from it.
+TEST(LocalizationTable, ThePrivacyAlertAsksForWhatItsButtonsOffer) {
+    engine::Paths::SetDataDir(ORBITRUN_DATA_DIR);
+    auto table = engine::Resources::LoadText(LocalizationManager::kLocKitResource);
+    ASSERT_TRUE(table.has_value());
+    struct Case {
+        const char* code;
+        const char* otherDocument;
+    };
+    const Case cases[] = {{"En", "Privacy"}, {"Fr", "confidentialité"}, {"De", "Datenschutz"},
+                          {"It", "privacy"}, {"Ru", "конфиденциальн"},  {"Es", "privacidad"}};
+    for (const auto& c : cases) {
+        const auto texts = LocalizationManager::ParseLocKit(*table, c.code);
+        const std::string message = texts.at("policyDialogLbl");
+        std::string terms = texts.at("policyDialogTermsOfServiceLbl");
+        // The label starts a sentence, the message may hold it lower-case: compare from its
+        // second letter on (one UTF-8 letter is one lead byte and its continuation bytes).
+        std::size_t second = 1;
+        while (second < terms.size() && (static_cast<unsigned char>(terms[second]) & 0xC0) == 0x80) ++second;
+        terms = terms.substr(second);
+        EXPECT_NE(message.find(terms), std::string::npos) << c.code << ": " << message;
+        EXPECT_EQ(message.find(c.otherDocument), std::string::npos) << c.code << ": " << message;
+    }
+}
+
 } // namespace

@@ -185,3 +185,22 @@ TEST(Sprites, RewardAndDiaryPicturesDifferFromEachOther) {
                 EXPECT_GT(Difference(pics[i].get(), pics[j].get()), 2.0) << names[i] << " looks like " << names[j];
     }
 }
+
+// A round button's picture stays inside its badge: nothing drawn past the circle's edge.
+TEST(Sprites, RoundIconsKeepTheirSymbolInsideTheBadge) {
+    const int n = 120;
+    for (const char* name : {"icon_sound_on", "icon_sound_off", "icon_music_on", "icon_music_off", "icon_pause"}) {
+        SurfacePtr pic = Sprites::Rasterise(name, n, n);
+        ASSERT_TRUE(pic) << name;
+        const float edge = n * 0.46f + 1.5f;
+        int outside = 0;
+        for (int y = 0; y < n; ++y) {
+            auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pic->pixels) + y * pic->pitch);
+            for (int x = 0; x < n; ++x) {
+                const float dx = x + 0.5f - n / 2.f, dy = y + 0.5f - n / 2.f;
+                if (((row[x] >> 24) & 0xff) > 24 && dx * dx + dy * dy > edge * edge) ++outside;
+            }
+        }
+        EXPECT_EQ(outside, 0) << name << " draws " << outside << " pixels outside its badge";
+    }
+}

@@ -22,6 +22,9 @@
 #include "engine/ui/Toast.hpp"
 #include "engine/ui/Text.hpp"
 #include "tests/core/data/DataTestSupport.hpp"
+#include "tests/support/UiRects.hpp"
+#include "engine/ui/Image.hpp"
+#include "engine/ui/ShineEffect.hpp"
 
 #include <gtest/gtest.h>
 
@@ -392,6 +395,37 @@ TEST_F(ResultDialogFixture, AFinishedAdDoublesTheRewardFliesItAndLeavesForTheMap
     EXPECT_TRUE(Requested(ScreenNames::kSelectorScene));
     EXPECT_EQ(coins->CoinsCounterObj->text, CoinsPanelLogic::FormatCoins(700));
     EXPECT_EQ(dlg->AddsBtn.get(), nullptr);
+}
+
+TEST_F(ResultDialogFixture, TheX2ButtonHoldsItsBadgeAndLooksUsedOnceTaken) {
+    using testsupport::RectOf;
+    RunFor(0.3f);
+    EndTry(FieldTags::kHomePlanet, 90, 10);
+    Open();
+    Frames(30);
+    engine::Entity& btn = *dlg->AddsBtn;
+    const auto button = RectOf(btn);
+    const auto badge = RectOf(*btn.FindChild("AdsLbl"));
+    const auto coin = RectOf(*btn.FindChild(GameCompleteDialog::kCoinTemplateName));
+    const auto x2 = testsupport::InkOf(*btn.FindChild("Label")->GetComponent<engine::Text>());
+    for (const auto& [name, r] : {std::pair{"badge", badge}, std::pair{"coin", coin}, std::pair{"x2", x2}})
+        EXPECT_TRUE(r.Inside(button)) << name << " " << r.str() << " in " << button.str();
+    EXPECT_FALSE(badge.Overlaps(x2)) << badge.str() << " " << x2.str();
+    EXPECT_FALSE(coin.Overlaps(x2)) << coin.str() << " " << x2.str();
+    EXPECT_FALSE(badge.Overlaps(coin));
+    auto* img = btn.GetComponent<engine::Image>();
+    const engine::Color fresh = img->color;
+    EXPECT_NE(fresh, GameCompleteDialog::kUsedButtonTint);
+
+    ASSERT_TRUE(btn.GetComponent<engine::Button>()->Click());
+    RunFor(0.6f);
+    ads.client->Close();
+    for (int i = 0; i < 60 && SavedCoins() != 700; ++i) Frames(1);
+    ASSERT_EQ(SavedCoins(), 700);
+    RunFor(0.5f);
+    EXPECT_EQ(img->color, GameCompleteDialog::kUsedButtonTint) << "a taken reward looks taken";
+    EXPECT_FALSE(btn.GetComponent<engine::ShineEffect>()->enabled());
+    EXPECT_FALSE(btn.GetComponent<engine::Button>()->CanBeTapped());
 }
 
 TEST_F(ResultDialogFixture, AFailedOrClosedAdGivesNothingAndTheButtonComesBackWithTheNextAd) {

@@ -17,6 +17,9 @@
 
 #include "engine/ui/Button.hpp"
 #include "tests/core/data/DataTestSupport.hpp"
+#include "tests/support/UiRects.hpp"
+#include "level/aliens/AlienItemLogic.hpp"
+#include "engine/ui/Text.hpp"
 
 #include <gtest/gtest.h>
 
@@ -360,3 +363,44 @@ TEST_F(LevelStartFixture, NoDialogOnTheScreenIsLoggedNotFatal) {
 }
 
 } // namespace
+
+// ---- layout ------------------------------------------------------------------------------------
+
+TEST_F(LevelStartFixture, AlienTilesSitBelowThePanelsInsetAndTheirLockTextKeepsToOneLine) {
+    MakeScreen(ScreenNames::kSelectorScreenTag);
+    LevelStartDialog::OpenLevelStartDialogClickHandler(3, false);
+    Entity* panel = dlg->entity().FindChild("Panel");
+    ASSERT_NE(panel, nullptr);
+    const testsupport::CanvasRect whole = testsupport::RectOf(*panel);
+    // The panel's picture draws a lighter inset over its upper half.
+    const float insetBottom = (whole.bottom + whole.top) / 2;
+    const testsupport::CanvasRect play = testsupport::RectOf(*dlg->PlayLevelBtnObj);
+    ASSERT_EQ(dlg->AlienItemCntObj.size(), 4u);
+    for (const auto& ref : dlg->AlienItemCntObj) {
+        auto* tile = ref->GetComponent<AlienItemLogic>();
+        ASSERT_NE(tile, nullptr);
+        std::vector<Entity*> parts{tile->alienSkillObj.get()};
+        for (const auto& state : tile->alienItemStateObj) parts.push_back(state.get());
+        for (Entity* part : parts) {
+            const auto r = testsupport::RectOf(*part);
+            EXPECT_LT(r.top, insetBottom) << ref->name() << "/" << part->name() << " " << r.str();
+            EXPECT_TRUE(r.Inside(whole)) << ref->name() << "/" << part->name() << " " << r.str();
+            EXPECT_FALSE(r.Overlaps(play)) << ref->name() << "/" << part->name() << " " << r.str();
+        }
+    }
+    // "From level 11" in every language: one line, shrunk no further than text stays readable.
+    auto* lock =
+        dlg->AlienItemCntObj[1]->GetComponent<AlienItemLogic>()->alienItemLockLblObj->GetComponent<engine::Text>();
+    for (const std::string& code : LocalizationManager::kLanguageCodes) {
+        LocalizationManager::LanguageCode = code;
+        LocalizationManager::LoadLocKitResource();
+        lock->text = LocalizationManager::GetLocalizedValue("needLevelLbl");
+        const auto at = lock->text.find("%s");
+        ASSERT_NE(at, std::string::npos) << code;
+        lock->text.replace(at, 2, "11");
+        EXPECT_FALSE(lock->wrap) << code;
+        EXPECT_LE(lock->PreferredSize().x * 0.7f, lock->transform().RectSize().x) << code << ": " << lock->text;
+    }
+    LocalizationManager::LanguageCode = "En";
+    LocalizationManager::LoadLocKitResource();
+}

@@ -383,6 +383,33 @@ TEST_F(RespawnDialog, TheLifePackFillsTwoHeartsAndSpendsTheThird) {
     EXPECT_EQ(Lives(), 2);
 }
 
+TEST_F(RespawnDialog, TheLevelsLivesPanelShowsTheLivesTheDialogTook) {
+    auto hudHearts = [&] {
+        auto* lives = screen->LifePanelObj->GetComponent<LifePanelLogic>();
+        int filled = 0;
+        for (auto& part : lives->lifePartsLogic)
+            if (part->_state == LifePartLogic::LifePartState::Fill) ++filled;
+        return filled;
+    };
+    struct Case {
+        const char* way;
+        int livesBefore;
+        int livesAfter;
+    };
+    const Case cases[] = {{"RespawnLifeBtn", 3, 2}, {"RespawnLifePackBtn", 0, 2}};
+    for (const auto& c : cases) {
+        SetLives(c.livesBefore);
+        screen->LifePanelObj->GetComponent<LifePanelLogic>()->InitLivePanel();
+        Fail();
+        ASSERT_EQ(hudHearts(), c.livesBefore) << c.way;
+        ASSERT_TRUE(Click(c.way)) << c.way;
+        EXPECT_EQ(Lives(), c.livesAfter) << c.way;
+        EXPECT_EQ(hudHearts(), c.livesAfter) << c.way << ": the HUD shows the save at once";
+        RunFor(6.f, kStep);
+        EXPECT_EQ(hudHearts(), c.livesAfter) << c.way;
+    }
+}
+
 // ---- what the try carries ---------------------------------------------------------------------
 
 TEST_F(RespawnDialog, TheRespawnCountReachesTheLevelReport) {

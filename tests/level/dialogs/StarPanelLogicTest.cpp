@@ -67,7 +67,8 @@ protected:
 
 TEST_F(StarPanelFixture, PlacesStarsAtTheirTaskShareAndLabelsThem) {
     Init(40, {10, 25, 40});
-    const std::array<float, 3> expected = {100, 250, 400};
+    const float bar = panel->progressBarLength;
+    const std::array<float, 3> expected = {bar * 0.25f, bar * 0.625f, bar};
     for (int i = 0; i < 3; ++i) {
         EXPECT_FLOAT_EQ(panel->starDisObj[i]->transform().localPosition.x, expected[i]);
         EXPECT_FLOAT_EQ(panel->starUpObj[i]->transform().localPosition.x, expected[i]);
@@ -148,7 +149,7 @@ TEST_F(StarPanelFixture, PickupsRefreshTheNewestPanelAndNoneOnceItIsGone) {
 
 TEST_F(StarPanelFixture, ALevelWithoutCoinsPutsStarsAtTheEndAndLogs) {
     Init(0, {0, 0, 0});
-    EXPECT_FLOAT_EQ(panel->starDisObj[1]->transform().localPosition.x, 400.f);
+    EXPECT_FLOAT_EQ(panel->starDisObj[1]->transform().localPosition.x, panel->progressBarLength);
     EXPECT_GE(CountLines(engine::Log::Level::Warning, "coins_in_level"), 1);
     Pickup();
     EXPECT_FLOAT_EQ(Fill(), 0.f);

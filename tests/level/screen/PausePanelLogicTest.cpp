@@ -13,6 +13,8 @@
 #include "engine/ui/UiSystem.hpp"
 #include "engine/ui/Image.hpp"
 
+#include "tests/support/UiRects.hpp"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -98,6 +100,24 @@ TEST_F(PausePanel, TheExitQuestionOpensAboveThePanelAndNothingBehindItCanBePress
     engine::Entity* no = engine::Entity::Find("NoBtn");
     ASSERT_NE(no, nullptr);
     EXPECT_EQ(PressedAt(*no), no) << "the question's own buttons take the press";
+}
+
+TEST_F(PausePanel, TheOpenPanelDimsTheFieldAndKeepsClearOfTheTopHud) {
+    ASSERT_TRUE(Click("PauseBtn"));
+    Settle();
+    engine::Entity* dim = Pause()->PauseDialogObj->FindChild("Dim");
+    ASSERT_NE(dim, nullptr);
+    EXPECT_TRUE(dim->isActiveInTree());
+    EXPECT_GT(dim->GetComponent<engine::Image>()->color.a, 0.3f);
+    const auto screenRect = testsupport::RectOf(*Pause()->entity().parent());
+    EXPECT_TRUE(screenRect.Inside(testsupport::RectOf(*dim))) << "the dim covers the whole screen";
+    const auto frame = testsupport::RectOf(*Pause()->PauseDialogObj->FindChild("Frame"));
+    for (const engine::Ref<engine::Entity>* hud :
+         {&screen->LifePanelObj, &screen->StartPlanetObj, &screen->PauseBtnObj})
+        EXPECT_FALSE(frame.Overlaps(testsupport::DrawnRectOf(**hud))) << (*hud)->name() << " under the panel";
+    // The dim takes no taps: the HUD's pause button still closes the panel.
+    ASSERT_NE(PressedAt(*screen->PauseBtnObj), nullptr);
+    EXPECT_EQ(PressedAt(*screen->PauseBtnObj), screen->PauseBtnObj.get());
 }
 
 TEST_F(PausePanel, APressDuringTheAnimationIsIgnored) {

@@ -19,6 +19,9 @@
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
 
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/Sprites.hpp"
+#include "core/hud/CoinsPanelLogic.hpp"
 #include <gtest/gtest.h>
 
 using maptest::MapFixture;
@@ -284,6 +287,40 @@ TEST_F(DailyQuestDialogFixture, TwoQuickCollectsPayBothGifts) {
     EXPECT_TRUE(dlg->IsShown()) << "the last gift's items are still on their way";
     RunFor(9.f);
     EXPECT_FALSE(dlg->IsShown()) << "the last gift closes the dialog";
+}
+
+TEST_F(DailyQuestDialogFixture, ACollectedGiftLooksCollectedAndItsCoinsLandInSight) {
+    ReachAll();
+    dlg->OpenDailyQuestDialog();
+    RunFor(0.5f);
+    DailyQuestGiftItemLogic& gift = *dlg->_giftItemLogic[0];
+    const std::string closed = gift._activeGiftImg->GetComponent<engine::Image>()->sprite;
+    const int coins = DailyQuestTestCoins();
+    ASSERT_GT(DailyQuestTestGiftCoins(0), 0);
+    dlg->CollectGiftClickHandler(0);
+    EXPECT_FALSE(gift._activeGiftImg->isActive());
+    ASSERT_TRUE(gift._spentGiftImg->isActive());
+    const auto opened = engine::Sprites::Recipe(gift._spentGiftImg->GetComponent<engine::Image>()->sprite);
+    const auto waiting = engine::Sprites::Recipe(closed);
+    EXPECT_TRUE(opened.glyph != waiting.glyph || !(opened.fill == waiting.fill)) << "an opened gift looks opened";
+
+    // The coins fly to a counter drawn above the dialog, and it counts them while the dialog
+    // is still up.
+    CoinsPanelLogic* panel = screen->_coinsPanelLogic.get();
+    auto* counterLayer = panel->entity().GetComponent<engine::Canvas>();
+    auto* dialogLayer = dlg->entity().GetComponent<engine::Canvas>();
+    ASSERT_TRUE(counterLayer && dialogLayer);
+    const int restingOrder = counterLayer->sortingOrder;
+    bool liftedAboveTheDialog = false;
+    const std::string paidText = CoinsPanelLogic::FormatCoins(coins + DailyQuestTestGiftCoins(0));
+    for (int i = 0; i < 600 && panel->CoinsCounterObj->text != paidText; ++i) {
+        Frames(1);
+        liftedAboveTheDialog = liftedAboveTheDialog || counterLayer->sortingOrder > dialogLayer->sortingOrder;
+    }
+    EXPECT_EQ(panel->CoinsCounterObj->text, paidText);
+    EXPECT_TRUE(liftedAboveTheDialog);
+    EXPECT_TRUE(dlg->IsShown()) << "counted before the dialog closed";
+    EXPECT_EQ(counterLayer->sortingOrder, restingOrder) << "its own order once the coins have landed";
 }
 
 TEST_F(DailyQuestDialogFixture, TheGiftFliesWithItsOwnPictureAndBurstsInTheMiddle) {

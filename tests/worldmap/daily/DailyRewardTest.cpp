@@ -194,6 +194,20 @@ TEST_F(DailyRewardFixture, FiveCollectionsPayEachCoinStepWithItsItemThenTheDialo
     EXPECT_EQ(Made(), 5);
 }
 
+TEST_F(DailyRewardFixture, TheRouletteSlotShowsAQuestionMarkUntilItsPrizeIsDrawn) {
+    MapDialog();
+    dlg->OpenDailyRewardDialog();
+    RunFor(0.5f);
+    DailyRewardItemLogic& slot = *dlg->_randomRewardItemObj;
+    ASSERT_NE(slot.mysteryMarkObj.get(), nullptr);
+    EXPECT_TRUE(slot.mysteryMarkObj->isActiveInTree()) << "no empty square beside the coin step";
+    EXPECT_FALSE(slot.resourceIconImg->isActive());
+    EXPECT_FALSE(dlg->_guaranteedRewardItemObj->mysteryMarkObj->isActive());
+    Spin();
+    EXPECT_FALSE(slot.mysteryMarkObj->isActive());
+    EXPECT_TRUE(slot.resourceIconImg->isActiveInTree());
+}
+
 TEST_F(DailyRewardFixture, ChosenItemWaitsAcrossARestartWithTheCollectButton) {
     MapDialog();
     dlg->OpenDailyRewardDialog();

@@ -15,6 +15,7 @@
 #include "engine/Resources.hpp"
 #include "engine/Templates.hpp"
 #include "engine/ui/Button.hpp"
+#include "engine/ui/Image.hpp"
 #include "engine/ui/Sprites.hpp"
 #include "engine/ui/Text.hpp"
 
@@ -111,6 +112,26 @@ TEST_F(DiaryFixture, NavigationStopsAtBothEndsAndDotsOpenTheirPage) {
     ClickArrow(d, false);
     RunFor(1.f);
     EXPECT_EQ(Diary()["activePage"], "Page02");
+}
+
+TEST_F(DiaryFixture, OnlyTheCurrentPagesDotIsMarked) {
+    auto& d = OpenedDiary();
+    auto& nav = Nav(d);
+    ASSERT_EQ(nav.dotNavBtn.size(), 3u);
+    auto marked = [&] {
+        std::vector<int> out;
+        for (std::size_t i = 0; i < nav.dotNavBtn.size(); ++i)
+            if (nav.dotNavBtn[i]->GetComponent<engine::Image>()->color != NavigationPanelLogic::kOtherPageDotColor)
+                out.push_back(static_cast<int>(i) + 1);
+        return out;
+    };
+    EXPECT_EQ(marked(), std::vector<int>{1});
+    nav.dotNavBtn[2]->GetComponent<DotNavigationBtnLogic>()->DotNavigationClickHandler();
+    RunFor(1.f);
+    EXPECT_EQ(marked(), std::vector<int>{3});
+    ClickArrow(d, false);
+    RunFor(1.f);
+    EXPECT_EQ(marked(), std::vector<int>{2});
 }
 
 TEST_F(DiaryFixture, NavigationIsBlockedWhileThePageFades) {

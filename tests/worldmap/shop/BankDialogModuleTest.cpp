@@ -2,8 +2,13 @@
 
 #include "core/data/BalanceManager.hpp"
 #include "core/dialogs/InfoDialog.hpp"
+#include "core/texts/LocalizationManager.hpp"
 #include "services/AdsBtnLogic.hpp"
 
+#include "tests/support/UiRects.hpp"
+
+#include "engine/ui/Image.hpp"
+#include "engine/ui/Sprites.hpp"
 #include "engine/ui/Text.hpp"
 
 #include <string>
@@ -188,4 +193,67 @@ TEST_F(BankDialog, OfflineTheBankStillGrantsItsPacksWithoutAStoreNotice) {
     EXPECT_FALSE(map->_infoDialog->entity().isActive());
     ASSERT_TRUE(Click("BankItem_goldenpack1"));
     EXPECT_EQ(Coins(), 300);
+}
+
+// ---- the cards' look ---------------------------------------------------------------------------
+
+TEST_F(BankDialog, EveryCardShowsItsAmountAndFinishedStickersInsideIt) {
+    using testsupport::RectOf;
+    OpenWithCallback();
+    std::vector<BankItemLogic*> cards;
+    for (const auto& ref : Bank().bankItems) cards.push_back(ref.get());
+    cards.push_back(Bank().adsBankItemLogic.get());
+    for (BankItemLogic* card : cards) {
+        ASSERT_NE(card, nullptr);
+        SCOPED_TRACE(card->packId);
+        const auto cardRect = RectOf(card->entity());
+        const auto* amount = card->coinCountLbl->GetComponent<engine::Text>();
+        const engine::Json* entry = BalanceManager::GetCurrentInAppData(card->packId);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(amount->text, std::to_string((*entry)["coinsAmount"].get<int>()));
+        for (const auto& sticker : {card->stickerBestPriceObj, card->stickerMostPopularObj, card->stickerNoAdsObj}) {
+            if (!sticker->isActiveInTree()) continue;
+            EXPECT_TRUE(RectOf(*sticker).Inside(cardRect)) << sticker->name();
+            // Its words, not a bare mark: the picture carries no symbol of its own.
+            const auto* words = sticker->FindChild("StikerLbl")->GetComponent<engine::Text>();
+            EXPECT_FALSE(words->text.empty()) << sticker->name();
+            EXPECT_EQ(words->text.find(LocalizationManager::kMissingTextString), std::string::npos);
+            EXPECT_TRUE(engine::Sprites::Recipe(sticker->GetComponent<engine::Image>()->sprite).glyph.empty());
+        }
+    }
+    // The free card's ad button and everything on it sit inside the card.
+    BankItemLogic* free = Bank().adsBankItemLogic.get();
+    const auto cardRect = RectOf(free->entity());
+    const auto button = RectOf(*free->addsBtnObj);
+    EXPECT_TRUE(button.Inside(cardRect)) << button.str() << " in " << cardRect.str();
+    EXPECT_FALSE(button.Overlaps(testsupport::InkOf(*free->coinCountLbl->GetComponent<engine::Text>())));
+    for (const auto& ch : free->addsBtnObj->children()) {
+        if (!ch->isActiveInTree()) continue;
+        const auto* t = ch->GetComponent<engine::Text>();
+        const auto r = t ? testsupport::InkOf(*t) : RectOf(*ch);
+        EXPECT_TRUE(r.Inside(button)) << ch->name() << " " << r.str() << " in " << button.str();
+    }
+}
+
+TEST_F(BankDialog, TheGridKeepsItsLayoutThroughAGrantAndTheBankStillCloses) {
+    using testsupport::RectOf;
+    OpenWithCallback();
+    auto layout = [&] {
+        std::vector<std::string> out;
+        for (const auto& ref : Bank().bankItems) out.push_back(RectOf(ref->entity()).str());
+        out.push_back(RectOf(Bank().adsBankItemLogic->entity()).str());
+        return out;
+    };
+    const auto before = layout();
+    ASSERT_TRUE(Click("BankItem_goldenpack1"));
+    bool closing = false;
+    for (int i = 0; i < 240 && Bank().isOpen(); ++i) {
+        RunFor(kShopStep, kShopStep);
+        closing = closing || !answers.empty();
+        EXPECT_EQ(layout(), before) << "frame " << i;
+    }
+    EXPECT_TRUE(closing) << "the grant ended in a close";
+    RunFor(1.f, kShopStep);
+    EXPECT_FALSE(Bank().isOpen());
+    EXPECT_EQ(answers, (std::vector<bool>{true, false}));
 }
