@@ -3,6 +3,7 @@ list(APPEND LEVELEDITOR_SOURCES
   LevelEditorCreateField.cpp
   LevelEditorFieldView.cpp
   LevelEditorItemLogic.cpp
+  LevelEditorLevelWriter.cpp
   LevelEditorLoadLevel.cpp
   LevelEditorLogic.cpp
   LevelEditorLvlSettingPanelLogic.cpp

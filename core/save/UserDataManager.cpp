@@ -29,6 +29,11 @@ bool gLoadedFromStore = false;
 // Set when the load found the won levels damaged or gone; the map position and the chests
 // then say what they held.
 bool gLevelsRebuilt = false;
+// Nodes of the stored text read as empty because they passed the key limit.
+int gEmptiedNodes = 0;
+// Top-level nodes that hold no progress: past the key limit they are read as empty rather
+// than losing the whole save.
+const char* const kProgressFreeNodes[] = {"crashlog"};
 constexpr const char* kLevelsPointer = "/levelData/levels";
 
 std::string KeptAsideTime() {
@@ -230,11 +235,16 @@ void UserDataManager::RunLoadSteps() {
         if (!stats.contains("statistics")) stats["statistics"] = {{"completeUniqueLvl", 0}};
         mended += RepairDocumentShape(true);
         mended += RepairLeafValues();
+        bool levelStatesLost = false;
+        mended += RepairRecordValues(levelStatesLost);
+        if (levelStatesLost) gLevelsRebuilt = true;
+        // The position first: the agreement reads it.
+        mended += RepairMapPosition();
         if (gLevelsRebuilt && gLoadedFromStore) AgreeLevelsWithProgress();
         return mended;
     };
     try {
-        const int mended = steps();
+        const int mended = steps() + gEmptiedNodes;
         if (mended > 0 && gLoadedFromStore) KeepRepairedSave(storedText, mended);
     } catch (const engine::Json::exception& e) {
         // A document that parses but cannot be walked: keep what was stored and start fresh.
@@ -261,9 +271,18 @@ void UserDataManager::FillAlienShopIfEmpty() {
 
 // ---- load and write ----------------------------------------------------------------------
 
-std::optional<engine::Json> UserDataManager::ParseSaveText(const std::string& text, std::string* error) {
+std::optional<engine::Json> UserDataManager::ParseSaveText(const std::string& text, std::string* error,
+                                                           std::vector<std::string>* emptiedNodes) {
     std::string err;
-    auto parsed = engine::ParseJson(text, &err, {kMaxSaveBytes, engine::kMaxJsonObjectKeys});
+    std::vector<std::vector<std::string>> emptied;
+    engine::JsonLimits limits{kMaxSaveBytes, engine::kMaxJsonObjectKeys, {}, &emptied};
+    // Path "0" then the node's key: the document is element 0 of the stored array.
+    limits.emptyWhenOverKeys = [](const std::vector<std::string>& path) {
+        return path.size() == 2 && path[0] == "0" &&
+               std::find(std::begin(kProgressFreeNodes), std::end(kProgressFreeNodes), path[1]) !=
+                   std::end(kProgressFreeNodes);
+    };
+    auto parsed = engine::ParseJson(text, &err, limits);
     if (!parsed) {
         if (error) *error = "not JSON: " + err;
         return std::nullopt;
@@ -272,6 +291,8 @@ std::optional<engine::Json> UserDataManager::ParseSaveText(const std::string& te
         if (error) *error = "not a one-element array holding an object";
         return std::nullopt;
     }
+    if (emptiedNodes)
+        for (const auto& path : emptied) emptiedNodes->push_back(path.back());
     return std::move((*parsed)[0]);
 }
 
@@ -300,15 +321,21 @@ engine::Json UserDataManager::LoadDefaultDocument() {
 
 void UserDataManager::LoadUserDataInPreferences() {
     gLoadedFromStore = false;
+    gEmptiedNodes = 0;
     if (!engine::Prefs::HasKey(kSaveKey)) {
         UserData = LoadDefaultDocument();
     } else {
         const std::string text = engine::Prefs::GetString(kSaveKey);
         std::string err;
-        if (auto doc = ParseSaveText(text, &err)) {
+        std::vector<std::string> emptied;
+        if (auto doc = ParseSaveText(text, &err, &emptied)) {
             UserData = std::move(*doc);
             UserDataString = text;
             gLoadedFromStore = true;
+            for (const auto& node : emptied)
+                engine::Log::Error("save: /" + node + " holds more than " + std::to_string(engine::kMaxJsonObjectKeys) +
+                                   " keys and no progress; read as empty");
+            gEmptiedNodes = static_cast<int>(emptied.size());
         } else {
             KeepBrokenSave(text, err);
             UserData = LoadDefaultDocument();
