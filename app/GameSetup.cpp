@@ -20,7 +20,6 @@
 #include "level/aliens/AlienItemLogic.hpp"
 #include "level/screen/GameScene.hpp"
 #include "level/dialogs/RespawnDialogLogic.hpp"
-#include "level/screen/RespawnGameLogic.hpp"
 #include "level/screen/GameScreen.hpp"
 #include "level/screen/LevelHooks.hpp"
 #include "worldmap/shop/ShopDialogsSetup.hpp"
@@ -206,7 +205,6 @@ void RegisterAll() {
     };
     GameScene::RegisterHooks();
     RespawnDialogLogic::InstallHooks();
-    RespawnGameLogic::InstallHooks();
     LevelEditorScene::RegisterHooks();
 #if ORBITRUN_DEVTOOLS
     DevToolsWiring::Install();

@@ -76,132 +76,227 @@ void ScriptRunner::Drag(float x1, float y1, float x2, float y2, float seconds, b
     runtime_.Frame(step_);
 }
 
+// The script's commands: each reads its arguments from the rest of the line and returns false
+// with `error` set when they are wrong or the command cannot be done.
+struct ScriptRunner::Command {
+    const char* name;
+    bool (ScriptRunner::*run)(std::istream& in, std::string& error);
+};
+
+const ScriptRunner::Command ScriptRunner::kCommands[] = {
+    {"wait", &ScriptRunner::WaitCommand},
+    {"tap", &ScriptRunner::TapCommand},
+    {"drag", &ScriptRunner::DragCommand},
+    {"click", &ScriptRunner::ClickCommand},
+    {"type", &ScriptRunner::TypeCommand},
+    {"key", &ScriptRunner::KeyCommand},
+    {"back", &ScriptRunner::BackCommand},
+    {"pause", &ScriptRunner::PauseCommand},
+    {"resume", &ScriptRunner::ResumeCommand},
+    {"focus", &ScriptRunner::FocusCommand},
+    {"error", &ScriptRunner::ErrorCommand},
+    {"exception", &ScriptRunner::ExceptionCommand},
+    {"settle", &ScriptRunner::SettleCommand},
+    {"shot", &ScriptRunner::ShotCommand},
+    {"dump", &ScriptRunner::DumpCommand},
+    {"text", &ScriptRunner::TextCommand},
+    {"clock", &ScriptRunner::ClockCommand},
+    {"skiptutorial", &ScriptRunner::SkipTutorialCommand},
+    {"play-level", &ScriptRunner::PlayLevelCommand},
+    {"play-game", &ScriptRunner::PlayGameCommand},
+    {"quit", &ScriptRunner::QuitCommand},
+};
+
 bool ScriptRunner::Execute(const std::string& line, std::string& error) {
     std::istringstream in(line);
     std::string cmd;
     if (!(in >> cmd)) return true;
-    if (cmd == "wait") {
-        float s = 0;
-        if (!(in >> s) || s < 0) return error = "wait needs a number of seconds", false;
-        Wait(s);
-    } else if (cmd == "tap") {
-        float x = 0, y = 0;
-        if (!(in >> x >> y)) return error = "tap needs X and Y", false;
-        Tap(x, y);
-    } else if (cmd == "drag") {
-        float x1 = 0, y1 = 0, x2 = 0, y2 = 0, s = 0;
-        std::string which = "left";
-        if (!(in >> x1 >> y1 >> x2 >> y2 >> s) || s < 0) return error = "drag needs X1 Y1 X2 Y2 SECONDS", false;
-        in >> which;
-        if (which != "left" && which != "middle") return error = "drag button is left or middle", false;
-        Drag(x1, y1, x2, y2, s, which == "middle");
-    } else if (cmd == "click") {
-        std::string name;
-        std::getline(in >> std::ws, name);
-        if (name.empty()) return error = "click needs a button name", false;
-        engine::Button* b = engine::UiSystem::FindButton(name);
-        if (!b) return error = "no active button named " + name, false;
-        if (!b->Click()) return error = "button " + name + " cannot be tapped now", false;
+    for (const Command& command : kCommands)
+        if (cmd == command.name) return (this->*command.run)(in, error);
+    return error = "unknown command '" + cmd + "'", false;
+}
+
+bool ScriptRunner::WaitCommand(std::istream& in, std::string& error) {
+    float s = 0;
+    if (!(in >> s) || s < 0) return error = "wait needs a number of seconds", false;
+    Wait(s);
+    return true;
+}
+
+bool ScriptRunner::TapCommand(std::istream& in, std::string& error) {
+    float x = 0, y = 0;
+    if (!(in >> x >> y)) return error = "tap needs X and Y", false;
+    Tap(x, y);
+    return true;
+}
+
+bool ScriptRunner::DragCommand(std::istream& in, std::string& error) {
+    float x1 = 0, y1 = 0, x2 = 0, y2 = 0, s = 0;
+    std::string which = "left";
+    if (!(in >> x1 >> y1 >> x2 >> y2 >> s) || s < 0) return error = "drag needs X1 Y1 X2 Y2 SECONDS", false;
+    in >> which;
+    if (which != "left" && which != "middle") return error = "drag button is left or middle", false;
+    Drag(x1, y1, x2, y2, s, which == "middle");
+    return true;
+}
+
+bool ScriptRunner::ClickCommand(std::istream& in, std::string& error) {
+    std::string name;
+    std::getline(in >> std::ws, name);
+    if (name.empty()) return error = "click needs a button name", false;
+    engine::Button* b = engine::UiSystem::FindButton(name);
+    if (!b) return error = "no active button named " + name, false;
+    if (!b->Click()) return error = "button " + name + " cannot be tapped now", false;
+    runtime_.Frame(step_);
+    return true;
+}
+
+bool ScriptRunner::TypeCommand(std::istream& in, std::string& error) {
+    // Text for the focused text field, as the keyboard would send it.
+    std::string text;
+    std::getline(in >> std::ws, text);
+    if (text.empty()) return error = "type needs a text", false;
+    engine::Input::PushTyped(text);
+    runtime_.Frame(step_);
+    return true;
+}
+
+bool ScriptRunner::KeyCommand(std::istream& in, std::string& error) {
+    std::string key;
+    in >> key;
+    if (key != "backspace" && key != "return") return error = "key is backspace or return", false;
+    engine::Input::PushEditKey(key == "return" ? engine::Input::EditKey::Return : engine::Input::EditKey::Backspace);
+    runtime_.Frame(step_);
+    return true;
+}
+
+bool ScriptRunner::BackCommand(std::istream&, std::string&) {
+    engine::Input::SetBackKey(true);
+    runtime_.Frame(step_);
+    engine::Input::SetBackKey(false);
+    runtime_.Frame(step_);
+    return true;
+}
+
+bool ScriptRunner::PauseCommand(std::istream&, std::string&) {
+    engine::World::Get().BroadcastPause(true);
+    return true;
+}
+
+bool ScriptRunner::ResumeCommand(std::istream&, std::string&) {
+    engine::World::Get().BroadcastPause(false);
+    return true;
+}
+
+bool ScriptRunner::FocusCommand(std::istream& in, std::string& error) {
+    std::string way;
+    in >> way;
+    if (way != "out" && way != "in") return error = "focus needs out or in", false;
+    engine::World::Get().BroadcastFocus(way == "in");
+    runtime_.Frame(step_);
+    return true;
+}
+
+// Two commands and two call sites on purpose: two distinct stacks for the crash reports.
+bool ScriptRunner::ErrorCommand(std::istream& in, std::string& error) {
+    std::string text;
+    std::getline(in >> std::ws, text);
+    if (text.empty()) return error = "error needs a text", false;
+    engine::Log::Error("driver: " + text);
+    runtime_.Frame(step_);
+    return true;
+}
+
+bool ScriptRunner::ExceptionCommand(std::istream& in, std::string& error) {
+    std::string text;
+    std::getline(in >> std::ws, text);
+    if (text.empty()) return error = "exception needs a text", false;
+    engine::Log::Exception("driver: " + text);
+    runtime_.Frame(step_);
+    return true;
+}
+
+bool ScriptRunner::SettleCommand(std::istream&, std::string&) {
+    // Real time: a request to a server finishes on the wall clock, not the stepped one.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (engine::Http::ActiveCount() > 0 && std::chrono::steady_clock::now() < until) {
         runtime_.Frame(step_);
-    } else if (cmd == "type") {
-        // Text for the focused text field, as the keyboard would send it.
-        std::string text;
-        std::getline(in >> std::ws, text);
-        if (text.empty()) return error = "type needs a text", false;
-        engine::Input::PushTyped(text);
-        runtime_.Frame(step_);
-    } else if (cmd == "key") {
-        std::string key;
-        in >> key;
-        if (key != "backspace" && key != "return") return error = "key is backspace or return", false;
-        engine::Input::PushEditKey(key == "return" ? engine::Input::EditKey::Return
-                                                   : engine::Input::EditKey::Backspace);
-        runtime_.Frame(step_);
-    } else if (cmd == "back") {
-        engine::Input::SetBackKey(true);
-        runtime_.Frame(step_);
-        engine::Input::SetBackKey(false);
-        runtime_.Frame(step_);
-    } else if (cmd == "pause") {
-        engine::World::Get().BroadcastPause(true);
-    } else if (cmd == "resume") {
-        engine::World::Get().BroadcastPause(false);
-    } else if (cmd == "focus") {
-        std::string way;
-        in >> way;
-        if (way != "out" && way != "in") return error = "focus needs out or in", false;
-        engine::World::Get().BroadcastFocus(way == "in");
-        runtime_.Frame(step_);
-    } else if (cmd == "error" || cmd == "exception") {
-        std::string text;
-        std::getline(in >> std::ws, text);
-        if (text.empty()) return error = cmd + " needs a text", false;
-        // Two call sites on purpose: two distinct stacks for the crash reports.
-        if (cmd == "error") engine::Log::Error("driver: " + text);
-        else engine::Log::Exception("driver: " + text);
-        runtime_.Frame(step_);
-    } else if (cmd == "settle") {
-        // Real time: a request to a server finishes on the wall clock, not the stepped one.
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (engine::Http::ActiveCount() > 0 && std::chrono::steady_clock::now() < until) {
-            runtime_.Frame(step_);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        for (int i = 0; i < 3; ++i) runtime_.Frame(step_);
-    } else if (cmd == "shot") {
-        std::string file;
-        if (!(in >> file)) return error = "shot needs a file name", false;
-        if (!runtime_.display().renderer().SaveScreenshot(file)) return error = "cannot write " + file, false;
-    } else if (cmd == "dump") {
-        std::string file;
-        if (!(in >> file)) return error = "dump needs a file name", false;
-        if (!engine::Files::WriteAtomic(file, engine::PrettyJson(UserDataManager::UserData)))
-            return error = "cannot write " + file, false;
-    } else if (cmd == "text") {
-        // Prints what an active label shows, so a run can read the HUD.
-        std::string name;
-        std::getline(in >> std::ws, name);
-        if (name.empty()) return error = "text needs an object name", false;
-        engine::Entity* o = engine::Entity::Find(name);
-        engine::Text* t = o && o->isActiveInTree() ? o->GetComponent<engine::Text>() : nullptr;
-        if (!t) return error = "no active label named " + name, false;
-        engine::Log::Info("text " + name + ": " + t->text);
-    } else if (cmd == "clock") {
-        double seconds = 0;
-        if (!(in >> seconds)) return error = "clock needs a number of seconds", false;
-        clockOffsetSeconds += seconds;
-    } else if (cmd == "skiptutorial") {
-        // Runs that test the field itself: the level tutorials and the diary's count as seen.
-        for (const std::string* stage :
-             {&TutorialStages::kHelloWorld, &TutorialStages::kReadyToGo, &TutorialStages::kSecondTap,
-              &TutorialStages::kBorderShow, &TutorialStages::kBorderAiming, &TutorialStages::kBorderGlide,
-              &TutorialStages::kStartDiary, &TutorialStages::kMoveDiaryOnPanel, &TutorialStages::kTapToOpenDiary})
-            UserDataManager::SaveTutorialStageAsComplete(TutorialStageTable::Number(*stage));
-        // Nor do the in-level hints after a fall come up for the rest of the run.
-        CoreHooks::Get().startDynamicTutorial = [](int) {
-            TutorialFlags::isDynamicTutorialActive = false;
-            return false;
-        };
-    } else if (cmd == "play-level") {
-        // The limit is optional: without one, five minutes of game time.
-        float limit = 300.f;
-        if (std::string word; in >> word) {
-            std::istringstream number(word);
-            if (!(number >> limit) || !(limit > 0.f) || !std::isfinite(limit))
-                return error = "play-level needs a positive number of seconds", false;
-        }
-        if (!ScriptedGame(runtime_, step_).PlayLevel(limit, error)) return false;
-    } else if (cmd == "play-game") {
-        int levels = 1000;
-        if (std::string word; in >> word) {
-            std::istringstream number(word);
-            if (!(number >> levels) || levels <= 0) return error = "play-game needs a positive number of levels", false;
-        }
-        if (!ScriptedGame(runtime_, step_).PlayGame(levels, error)) return false;
-    } else if (cmd == "quit") {
-        quit_ = true;
-    } else {
-        return error = "unknown command '" + cmd + "'", false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    for (int i = 0; i < 3; ++i) runtime_.Frame(step_);
+    return true;
+}
+
+bool ScriptRunner::ShotCommand(std::istream& in, std::string& error) {
+    std::string file;
+    if (!(in >> file)) return error = "shot needs a file name", false;
+    if (!runtime_.display().renderer().SaveScreenshot(file)) return error = "cannot write " + file, false;
+    return true;
+}
+
+bool ScriptRunner::DumpCommand(std::istream& in, std::string& error) {
+    std::string file;
+    if (!(in >> file)) return error = "dump needs a file name", false;
+    if (!engine::Files::WriteAtomic(file, engine::PrettyJson(UserDataManager::UserData)))
+        return error = "cannot write " + file, false;
+    return true;
+}
+
+bool ScriptRunner::TextCommand(std::istream& in, std::string& error) {
+    // Prints what an active label shows, so a run can read the HUD.
+    std::string name;
+    std::getline(in >> std::ws, name);
+    if (name.empty()) return error = "text needs an object name", false;
+    engine::Entity* o = engine::Entity::Find(name);
+    engine::Text* t = o && o->isActiveInTree() ? o->GetComponent<engine::Text>() : nullptr;
+    if (!t) return error = "no active label named " + name, false;
+    engine::Log::Info("text " + name + ": " + t->text);
+    return true;
+}
+
+bool ScriptRunner::ClockCommand(std::istream& in, std::string& error) {
+    double seconds = 0;
+    if (!(in >> seconds)) return error = "clock needs a number of seconds", false;
+    clockOffsetSeconds += seconds;
+    return true;
+}
+
+bool ScriptRunner::SkipTutorialCommand(std::istream&, std::string&) {
+    // Runs that test the field itself: the level tutorials and the diary's count as seen.
+    for (const std::string* stage :
+         {&TutorialStages::kHelloWorld, &TutorialStages::kReadyToGo, &TutorialStages::kSecondTap,
+          &TutorialStages::kBorderShow, &TutorialStages::kBorderAiming, &TutorialStages::kBorderGlide,
+          &TutorialStages::kStartDiary, &TutorialStages::kMoveDiaryOnPanel, &TutorialStages::kTapToOpenDiary})
+        UserDataManager::SaveTutorialStageAsComplete(TutorialStageTable::Number(*stage));
+    // Nor do the in-level hints after a fall come up for the rest of the run.
+    CoreHooks::Get().startDynamicTutorial = [](int) {
+        TutorialFlags::isDynamicTutorialActive = false;
+        return false;
+    };
+    return true;
+}
+
+bool ScriptRunner::PlayLevelCommand(std::istream& in, std::string& error) {
+    // The limit is optional: without one, five minutes of game time.
+    float limit = 300.f;
+    if (std::string word; in >> word) {
+        std::istringstream number(word);
+        if (!(number >> limit) || !(limit > 0.f) || !std::isfinite(limit))
+            return error = "play-level needs a positive number of seconds", false;
+    }
+    return ScriptedGame(runtime_, step_).PlayLevel(limit, error);
+}
+
+bool ScriptRunner::PlayGameCommand(std::istream& in, std::string& error) {
+    int levels = 1000;
+    if (std::string word; in >> word) {
+        std::istringstream number(word);
+        if (!(number >> levels) || levels <= 0) return error = "play-game needs a positive number of levels", false;
+    }
+    return ScriptedGame(runtime_, step_).PlayGame(levels, error);
+}
+
+bool ScriptRunner::QuitCommand(std::istream&, std::string&) {
+    quit_ = true;
     return true;
 }

@@ -26,7 +26,31 @@ public:
     static inline double clockOffsetSeconds = 0;
 
 private:
+    struct Command;
+    /// The commands by name, each run by one of the operations below.
+    static const Command kCommands[];
     bool Execute(const std::string& line, std::string& error);
+    bool WaitCommand(std::istream& in, std::string& error);
+    bool TapCommand(std::istream& in, std::string& error);
+    bool DragCommand(std::istream& in, std::string& error);
+    bool ClickCommand(std::istream& in, std::string& error);
+    bool TypeCommand(std::istream& in, std::string& error);
+    bool KeyCommand(std::istream& in, std::string& error);
+    bool BackCommand(std::istream& in, std::string& error);
+    bool PauseCommand(std::istream& in, std::string& error);
+    bool ResumeCommand(std::istream& in, std::string& error);
+    bool FocusCommand(std::istream& in, std::string& error);
+    bool ErrorCommand(std::istream& in, std::string& error);
+    bool ExceptionCommand(std::istream& in, std::string& error);
+    bool SettleCommand(std::istream& in, std::string& error);
+    bool ShotCommand(std::istream& in, std::string& error);
+    bool DumpCommand(std::istream& in, std::string& error);
+    bool TextCommand(std::istream& in, std::string& error);
+    bool ClockCommand(std::istream& in, std::string& error);
+    bool SkipTutorialCommand(std::istream& in, std::string& error);
+    bool PlayLevelCommand(std::istream& in, std::string& error);
+    bool PlayGameCommand(std::istream& in, std::string& error);
+    bool QuitCommand(std::istream& in, std::string& error);
     void Tap(float x, float y);
     /// Presses at (x1, y1), moves to (x2, y2) over `seconds` a frame at a time, releases.
     void Drag(float x1, float y1, float x2, float y2, float seconds, bool middle);

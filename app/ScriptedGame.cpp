@@ -19,6 +19,7 @@
 #include "engine/ui/Button.hpp"
 #include "engine/ui/UiSystem.hpp"
 
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <vector>
@@ -44,10 +45,21 @@ const std::vector<std::string> kScriptedGameAnswers = {"AlertButton0", "UnlockBt
 
 template <class T>
 std::vector<T*> ScriptedGameAll(bool includeInactive = false) {
-    std::vector<T*> out;
-    for (auto& root : engine::World::Get().roots())
-        if (root) root->GetComponentsBelow<T>(out, includeInactive);
-    return out;
+    // Asked every frame while a dialog is up; what is live changes only with the tree.
+    struct Kept {
+        std::uint64_t version = 0;
+        std::vector<T*> found;
+    };
+    static Kept kept[2];
+    Kept& k = kept[includeInactive ? 1 : 0];
+    const std::uint64_t version = engine::World::Get().treeVersion();
+    if (k.version != version) {
+        k.found.clear();
+        for (auto& root : engine::World::Get().roots())
+            if (root) root->GetComponentsBelow<T>(k.found, includeInactive);
+        k.version = version;
+    }
+    return k.found;
 }
 
 engine::Button* ScriptedGameTappable(const Entity* o) {

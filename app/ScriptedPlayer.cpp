@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -185,8 +186,8 @@ bool ScriptedPlayer::LaunchLine(Entity& player, Entity& stand, Flight& out) cons
 
 float ScriptedPlayer::SafeStay(const Entity& planet, Vec2 point, float t) const {
     auto* logic = planet.GetComponent<ObjectGameLogic>();
-    Entity* cnt = logic ? logic->geyserPlanetPiecesCnt.get() : nullptr;
-    auto* ring = cnt ? cnt->GetComponent<GeyserPlanetPiecesCntLogic>() : nullptr;
+    auto* ring = logic ? logic->SpecialPart<GeyserPlanetPiecesCntLogic>() : nullptr;
+    Entity* cnt = ring ? &ring->entity() : nullptr;
     if (!ring || ring->GeysersObj.empty()) return 1e9f;
     auto known = geyserCycleStart_.find(cnt);
     if (known == geyserCycleStart_.end()) return -1.f; // not seen erupting yet: nothing to go by
@@ -456,6 +457,9 @@ void ScriptedPlayer::RememberPositions() {
 }
 
 bool ScriptedPlayer::WantsTap(float dt) {
+    // The look moves nothing: its many ray and overlap queries share one physics sync.
+    std::optional<engine::PhysicsWorld::QueryBatch> batch;
+    if (engine::PhysicsWorld::Alive()) batch.emplace();
     // The motion of everything is read between two looks.
     lastDt_ = dt;
     clock_ += dt;

@@ -3,16 +3,19 @@
 #include "app/GameRuntime.hpp"
 
 #include "core/data/ResourceManager.hpp"
+#include "core/data/Utils.hpp"
 #include "core/save/UserDataManager.hpp"
 
 #include "engine/Json.hpp"
 #include "engine/Log.hpp"
 #include "engine/Resources.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 #include <sched.h>
 
 namespace bench {
@@ -57,6 +60,21 @@ inline LevelPick LargestShippedLevel() {
         if (n >= best.objects) best = {index, n};
     }
     return best;
+}
+
+/// The shipped open-space levels but `except`, in order.
+inline std::vector<int> OpenSpaceLevels(int except) {
+    std::vector<int> out;
+    for (const std::string& path : engine::Resources::List("Levels")) {
+        const std::string name = path.substr(path.find_last_of('/') + 1);
+        if (name.rfind("lvl_", 0) != 0 || name.find('_', 4) != std::string::npos) continue;
+        const int index = std::atoi(name.c_str() + 4);
+        const engine::Json doc = ResourceManager::LoadLevel(name);
+        if (index == except || !doc.is_array() || doc.empty()) continue;
+        if (Utils::GetLevelType(doc[0]) == Utils::LevelType::OpenSpaceLevel) out.push_back(index);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 /// A returning player who chose `level` on the map, with no try running.

@@ -184,6 +184,14 @@ int main() {
     Settle(runtime, 200); // the player appears after about 2.4 s
     all.push_back(Measure(runtime, "level" + std::to_string(level.index)));
 
+    // Every other open-space level: the same figures, from a fresh load of its own.
+    for (int other : bench::OpenSpaceLevels(level.index)) {
+        bench::ChooseLevel(other);
+        engine::SceneManager::LoadScene(gameScene);
+        Settle(runtime, 200);
+        all.push_back(Measure(runtime, "level" + std::to_string(other)));
+    }
+
     std::printf("%-8s %14s %14s %14s %14s\n", "scene", "game_s/wall_s", "allocs/frame", "update_cpu_ms",
                 "sw_draw_cpu_ms");
     for (const Figures& f : all)

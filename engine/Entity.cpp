@@ -143,7 +143,7 @@ void Entity::AdoptComponent(std::unique_ptr<Component> c) {
     raw->Attach(this);
     components_.push_back(std::move(c));
     World& w = World::Get();
-    w.TreeChanged();
+    w.LinksChanged();
     if (w.building()) {
         w.QueueOnCreate(raw);
     } else if (isActiveInTree()) {
@@ -165,7 +165,7 @@ void Entity::Reparent(Entity* newParent, int siblingIndex) {
     if (siblingIndex < 0 || siblingIndex > static_cast<int>(to.size())) siblingIndex = static_cast<int>(to.size());
     to.insert(to.begin() + siblingIndex, std::move(self));
     parent_ = newParent;
-    World::Get().TreeChanged();
+    World::Get().LinksChanged();
     if (newParent) {
         sceneHandle_ = newParent->sceneHandle_;
         persistent_ = false;
@@ -180,7 +180,7 @@ std::vector<std::unique_ptr<Entity>>& Entity::mutableChildren() {
 }
 
 void Entity::RemoveDestroyedComponents() {
-    World::Get().TreeChanged();
+    World::Get().LinksChanged();
     components_.erase(
         std::remove_if(components_.begin(), components_.end(), [](auto& c) { return c->state().destroyed; }),
         components_.end());

@@ -4,6 +4,7 @@
 #include "engine/Object.hpp"
 #include "engine/Transform.hpp"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -95,6 +96,16 @@ public:
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
+    /// A component found above this object (on it or an ancestor), kept until any object's
+    /// parent or components change, so per-step look-ups do not walk the tree.
+    enum class Link : std::uint8_t { Body, OuterCanvas, Count };
+    struct KeptLink {
+        std::uint64_t version = 0;
+        Component* target = nullptr;
+    };
+    /// The slot for `which`; its target is current when its version is World::linkVersion().
+    KeptLink& keptLink(Link which) const { return links_[static_cast<std::size_t>(which)]; }
+
     // Tree bookkeeping used by Transform and the World.
     void Reparent(Entity* newParent, int siblingIndex = -1);
     std::vector<std::unique_ptr<Entity>>& mutableChildren();
@@ -116,6 +127,7 @@ private:
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
     std::vector<std::unique_ptr<Entity>> children_;
+    mutable KeptLink links_[static_cast<std::size_t>(Link::Count)];
 };
 
 } // namespace engine

@@ -76,6 +76,12 @@ struct Color {
     static Color Lerp(Color a, Color b, float t) {
         return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
     }
+    /// Each channel scaled by k towards black; alpha kept.
+    static Color Darker(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+    /// Each channel moved the fraction k of the way to white; alpha kept.
+    static Color Lighter(Color c, float k) {
+        return {c.r + (1 - c.r) * k, c.g + (1 - c.g) * k, c.b + (1 - c.b) * k, c.a};
+    }
 };
 
 namespace MathUtil {

@@ -3,6 +3,9 @@
 #include "engine/Assert.hpp"
 #include "engine/Entity.hpp"
 
+#include <bit>
+#include <cstdint>
+
 namespace engine {
 
 Affine2 Affine2::operator*(const Affine2& o) const {
@@ -96,8 +99,20 @@ Vec2 Transform::AnchorOffset() const {
 }
 
 Affine2 Transform::LocalMatrix() const {
-    Vec2 t = localPosition.xy() + AnchorOffset();
-    return Affine2::TRS(t, localRotationZ, {scale.x, scale.y});
+    const Vec2 t = localPosition.xy() + AnchorOffset();
+    const Vec2 s{scale.x, scale.y};
+    KeptLocal& k = keptLocal_;
+    // Compared bit for bit, so -0 and 0 (which sine tells apart) never share a matrix.
+    auto same = [](float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); };
+    if (!k.valid || !same(k.translation.x, t.x) || !same(k.translation.y, t.y) || !same(k.degrees, localRotationZ) ||
+        !same(k.scale.x, s.x) || !same(k.scale.y, s.y)) {
+        k.matrix = Affine2::TRS(t, localRotationZ, s);
+        k.translation = t;
+        k.degrees = localRotationZ;
+        k.scale = s;
+        k.valid = true;
+    }
+    return k.matrix;
 }
 
 Affine2 Transform::WorldMatrix() const {

@@ -82,6 +82,16 @@ public:
 private:
     Vec2 AnchorOffset() const;
     Entity& owner_;
+    // The last local matrix and what it was made from: matrices are asked for far more often
+    // than objects move, and the sine and cosine are most of the cost.
+    struct KeptLocal {
+        bool valid = false;
+        Vec2 translation{};
+        float degrees = 0.f;
+        Vec2 scale{};
+        Affine2 matrix;
+    };
+    mutable KeptLocal keptLocal_;
     Vec2 rootRect_{};
     bool hasRootRect_ = false;
 };

@@ -206,7 +206,7 @@ void TearDown(Entity& o) {
         }
         if (st.awoken) c->OnDestroy();
         st.destroyed = true;
-        World::Get().TreeChanged();
+        World::Get().LinksChanged();
         RoutineRunner::Get().StopAllOf(c.get());
     }
 }
@@ -241,7 +241,7 @@ void World::FlushDestroyed() {
             }
             if (st.awoken) c->OnDestroy();
             st.destroyed = true;
-            TreeChanged();
+            LinksChanged();
             RoutineRunner::Get().StopAllOf(c);
             c->entity().RemoveDestroyedComponents();
         }

@@ -62,6 +62,13 @@ public:
     /// (objects made, moved, activated, destroyed; components added, enabled, woken, gone).
     void TreeChanged() { ++treeVersion_; }
     std::uint64_t treeVersion() const { return treeVersion_; }
+    /// Called when an object changes parent or its set of components changes (a tree change
+    /// too). Links an object keeps to a component above it are checked against linkVersion.
+    void LinksChanged() {
+        ++linkVersion_;
+        ++treeVersion_;
+    }
+    std::uint64_t linkVersion() const { return linkVersion_; }
     /// A component is being deleted: hook passes in progress skip it from now on.
     void ComponentGone(Component* c);
     /// A component turned out not to have one of the per-step hooks; the registries drop it.
@@ -79,6 +86,7 @@ private:
 
     // Declared before the roots: deleting the roots at exit still finds these intact.
     std::uint64_t treeVersion_ = 1;
+    std::uint64_t linkVersion_ = 1;
     std::uint64_t liveVersion_ = 0;
     std::vector<Component*> live_;
     std::uint64_t liveBuilds_ = 0;

@@ -55,8 +55,6 @@ Json SaveBase(const Json& source, const Json& templateRecord) {
 LevelEditorLevelWriter::LevelEditorLevelWriter(LevelEditorLoadLevel& loader, engine::Entity& content, int& keyIndex)
     : loader_(loader), content_(content), keyIndex_(keyIndex) {}
 
-Json LevelEditorLevelWriter::SourceOf(const Json& rec, const char* key) { return SaveSource(rec, key); }
-
 void LevelEditorLevelWriter::Fail(const std::string& why) { error_ = why; }
 
 Json LevelEditorLevelWriter::BorderRecords(const std::vector<engine::Entity*>& left,

@@ -23,9 +23,6 @@ public:
     std::optional<engine::Json> BuildLevelFile(const std::string (&taskText)[3], int coinsCount);
     const std::string& error() const { return error_; }
 
-    /// rec[key], or null when rec is not an object or lacks the key.
-    static engine::Json SourceOf(const engine::Json& rec, const char* key);
-
 private:
     std::optional<engine::Json> BuildRowRecord(engine::Entity& row, bool openSpace, double& startAngle, bool& hasStart);
     std::optional<engine::Json> BuildItemRecord(engine::Entity& item, engine::Entity& row,

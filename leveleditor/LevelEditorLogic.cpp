@@ -28,11 +28,6 @@
 #include <filesystem>
 #include <set>
 
-namespace {
-using Json = engine::Json;
-using U = LevelEditorUtils;
-} // namespace
-
 LevelEditorLoadLevel* LevelEditorLogic::Loader() const { return entity().GetComponent<LevelEditorLoadLevel>(); }
 
 LevelEditorCreateField* LevelEditorLogic::Field() const {
@@ -71,10 +66,11 @@ void LevelEditorLogic::Start() {
     if (errorText.empty() && loader) {
         UpdateLevelTypeMode();
         keyIndex = loader->keyIndex;
-        const Json& level = loader->LevelData[0];
-        const Json tasks = LevelEditorLevelWriter::SourceOf(level, "tasks");
+        const engine::Json& level = loader->LevelData[0];
+        const engine::Json tasks = LevelEditorUtils::MemberOf(level, "tasks");
         const char* names[3] = {"task_1", "task_2", "task_3"};
-        for (int i = 0; i < 3; ++i) taskText[i] = U::NumberAsText(LevelEditorLevelWriter::SourceOf(tasks, names[i]));
+        for (int i = 0; i < 3; ++i)
+            taskText[i] = LevelEditorUtils::NumberAsText(LevelEditorUtils::MemberOf(tasks, names[i]));
     }
     LevelSettingUpdateCoinsCount();
 }
@@ -131,62 +127,6 @@ int LevelEditorLogic::GetCurrentCoinsCount() const {
     for (auto& child : shown->children())
         if (auto* list = LevelEditorCreateField::ItemListOf(*child)) total += CalculateCoinsAmount(*list);
     return total;
-}
-
-std::optional<Json> LevelEditorLogic::BuildLevelFile() {
-    errorText.clear();
-    auto* loader = Loader();
-    if (!loader || !loader->isLoaded()) {
-        Fail(loader && !loader->loadError.empty() ? loader->loadError : "no level is loaded; nothing is saved");
-        return std::nullopt;
-    }
-    LevelEditorLevelWriter writer(*loader, *ShownContent(), keyIndex);
-    auto doc = writer.BuildLevelFile(taskText, GetCurrentCoinsCount());
-    if (!doc) Fail(writer.error());
-    return doc;
-}
-
-bool LevelEditorLogic::SaveLvlFile() {
-    auto doc = BuildLevelFile();
-    if (!doc) return false;
-    auto* loader = Loader();
-    // Written back under the name it was read from: a tutorial variant never replaces its level.
-    const std::string fileName = loader->levelName + loader->lvlPostfix + ".json";
-    const std::string draftPath = LevelEditorLoadLevel::DraftPath(loader->levelName, loader->lvlPostfix);
-    // The game would play the shipped level instead of a file it refuses, and the author would
-    // never know: such a level goes to the draft, the level file stays as it was.
-    if (auto refused = LevelFileValidator::FindProblem(*doc)) {
-        engine::Files::MakeDirs(engine::Paths::AppDataDir());
-        const bool kept = engine::Files::WriteAtomic(draftPath, doc->dump(1));
-        Fail("the game would refuse " + fileName + " (" + *refused + "); not saved" +
-             (kept ? ", your work is kept in " + draftPath : std::string(", and the draft cannot be written")));
-        return false;
-    }
-    if (auto problem = U::LevelEditorSaveFileJSON(*doc, fileName, projectLevelFolder)) {
-        Fail(*problem);
-        return false;
-    }
-    // The level file now holds the newer work.
-    std::error_code ec;
-    std::filesystem::remove(draftPath, ec);
-    draftOfferText.clear();
-    engine::Log::Info("LevelEditor: saved " + fileName);
-    return true;
-}
-
-void LevelEditorLogic::OpenDraftClickHandler() {
-    if (draftOfferText.empty()) return;
-    openDraftOnStart = true;
-    FadeManager::FadeToScene(ScreenNames::kLevelEditorScene);
-}
-
-std::optional<std::string> LevelEditorLogic::CheckTaskText(int index, const std::string& text) {
-    // The game's own range for the three task values.
-    constexpr int kMaxTask = 100000;
-    const auto v = U::IntegerText(text);
-    if (v && *v >= 0 && *v <= kMaxTask) return std::nullopt;
-    return "task_" + std::to_string(index) + " \"" + text + "\" must be a whole number 0 .. " +
-           std::to_string(kMaxTask);
 }
 
 void LevelEditorLogic::BackToSelector() {
@@ -460,15 +400,15 @@ void LevelEditorLogic::ShowChangeDialog(engine::Entity& element) {
     // The rows of an earlier opening are removed: each opening lists only this element.
     for (auto& row : ChangeparamDlgObj->children())
         if (row->GetComponent<LevelEditorItemLogic>()) engine::Entity::Destroy(row.get());
-    Json source;
+    engine::Json source;
     if (auto* item = LevelEditorCreateField::ItemOf(target)) source = item->sourceRecord;
     if (auto* row = target->parent() ? target->parent()->GetComponent<LevelEditorPlanetTemplateLogic>() : nullptr;
         row && target->name() == "PlanetButtonTemplate")
         source = row->sourceRecord;
-    Json keys;
+    engine::Json keys;
     for (const auto& r : Loader()->ChangeParamsDataArray)
         if (r.is_object() && r.contains("tag") && r["tag"] == target->tag()) {
-            keys = r.contains("params") ? r["params"] : Json();
+            keys = r.contains("params") ? r["params"] : engine::Json();
             break;
         }
     if (!keys.is_array()) return;
@@ -477,7 +417,7 @@ void LevelEditorLogic::ShowChangeDialog(engine::Entity& element) {
     for (const auto& key : keys) {
         ++objCount;
         if (!key.is_string()) continue;
-        const Json v = LevelEditorLevelWriter::SourceOf(source, key.get<std::string>().c_str());
+        const engine::Json v = LevelEditorUtils::MemberOf(source, key.get<std::string>().c_str());
         if (v.is_object() || v.is_array() || v.is_null()) continue;
         auto& row = engine::Entity::Create(key.get<std::string>(), ChangeparamDlgObj);
         row.transform().localPosition = {0, 80.f * static_cast<float>(objCount), 0};
@@ -611,4 +551,60 @@ void LevelEditorLogic::ChangeRotateClickHandler() {
 void LevelEditorLogic::ChangeChainModelClickHandler(engine::Entity& obstacle) {
     if (auto* item = LevelEditorCreateField::ItemOf(&obstacle); item && obstacle.CompareTag("ObstacleLightning"))
         item->looped = !item->looped;
+}
+
+std::optional<engine::Json> LevelEditorLogic::BuildLevelFile() {
+    errorText.clear();
+    auto* loader = Loader();
+    if (!loader || !loader->isLoaded()) {
+        Fail(loader && !loader->loadError.empty() ? loader->loadError : "no level is loaded; nothing is saved");
+        return std::nullopt;
+    }
+    LevelEditorLevelWriter writer(*loader, *ShownContent(), keyIndex);
+    auto doc = writer.BuildLevelFile(taskText, GetCurrentCoinsCount());
+    if (!doc) Fail(writer.error());
+    return doc;
+}
+
+bool LevelEditorLogic::SaveLvlFile() {
+    auto doc = BuildLevelFile();
+    if (!doc) return false;
+    auto* loader = Loader();
+    // Written back under the name it was read from: a tutorial variant never replaces its level.
+    const std::string fileName = loader->levelName + loader->lvlPostfix + ".json";
+    const std::string draftPath = LevelEditorLoadLevel::DraftPath(loader->levelName, loader->lvlPostfix);
+    // The game would play the shipped level instead of a file it refuses, and the author would
+    // never know: such a level goes to the draft, the level file stays as it was.
+    if (auto refused = LevelFileValidator::FindProblem(*doc)) {
+        engine::Files::MakeDirs(engine::Paths::AppDataDir());
+        const bool kept = engine::Files::WriteAtomic(draftPath, doc->dump(1));
+        Fail("the game would refuse " + fileName + " (" + *refused + "); not saved" +
+             (kept ? ", your work is kept in " + draftPath : std::string(", and the draft cannot be written")));
+        return false;
+    }
+    if (auto problem = LevelEditorUtils::LevelEditorSaveFileJSON(*doc, fileName, projectLevelFolder)) {
+        Fail(*problem);
+        return false;
+    }
+    // The level file now holds the newer work.
+    std::error_code ec;
+    std::filesystem::remove(draftPath, ec);
+    draftOfferText.clear();
+    engine::Log::Info("LevelEditor: saved " + fileName);
+    return true;
+}
+
+void LevelEditorLogic::OpenDraftClickHandler() {
+    if (draftOfferText.empty()) return;
+    openDraftOnStart = true;
+    FadeManager::FadeToScene(ScreenNames::kLevelEditorScene);
+}
+
+std::optional<std::string> LevelEditorLogic::CheckTaskText(int index, const std::string& text) {
+    // The game's own range for the three task values.
+    constexpr int kMaxTask = 100000;
+    const auto v = LevelEditorUtils::IntegerText(text);
+    if (v && *v >= 0 && *v <= kMaxTask) return std::nullopt;
+    return "task_" + std::to_string(index) + " \"" + text + "\" must be a whole number 0 .. " +
+           std::to_string(kMaxTask);
 }

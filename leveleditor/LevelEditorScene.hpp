@@ -1,7 +1,6 @@
 #pragma once
 
-/// Builder of the level editor scene: for now its screen root with the controller and the
-/// level loader.
+/// Builder of the level editor scene: its screen root with the controller and the level loader.
 namespace LevelEditorScene {
 void Build();
 void RegisterHooks();

@@ -34,6 +34,10 @@ double LevelEditorUtils::RoundHalfEven(double v, int decimals) {
     return std::nearbyint(v * f) / f;
 }
 
+engine::Json LevelEditorUtils::MemberOf(const engine::Json& record, const char* key) {
+    return record.is_object() && record.contains(key) ? record[key] : engine::Json();
+}
+
 engine::Json LevelEditorUtils::KeepOrEdited(const engine::Json& source, double shown, const engine::Json& edited) {
     if (source.is_number() && std::fabs(source.get<double>() - shown) < 1e-3) return source;
     return edited;

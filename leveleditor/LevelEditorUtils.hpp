@@ -22,6 +22,8 @@ public:
     static double Floor(double v);
     /// Rounds to `decimals` places, halves to the even neighbour.
     static double RoundHalfEven(double v, int decimals);
+    /// The value under `key` in a record; null when the record is no object or lacks the key.
+    static engine::Json MemberOf(const engine::Json& record, const char* key);
     /// The number read from the file when the editor still shows it, else `edited`: an
     /// untouched value is written back exactly as it was read, never re-rounded.
     static engine::Json KeepOrEdited(const engine::Json& source, double shown, const engine::Json& edited);

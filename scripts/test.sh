@@ -20,13 +20,18 @@ CC=clang CXX=clang++ cmake -S . -B build-instrumented -DCMAKE_BUILD_TYPE=Debug -
 # or an uncaught throw fails the run. Inputs may grow well past the seeds.
 fuzz_targets="save defaultsave prefs level checkpoint balance selectors diary localization remote sprites ads exportlines"
 fuzz_seconds=${ORBITRUN_FUZZ_SECONDS:-10}
-# shellcheck disable=SC2086
-cmake --build build-instrumented -j"$jobs" --target $(printf 'fuzz_%s ' $fuzz_targets)
+# The fuzz targets and the unit tests of the instrumented tree in one build, side by side; the
+# tree builds nothing its runs do not use.
+cmake --build build-instrumented -j"$jobs" --target instrumented_runs
 seed() {
   local dir; dir=$(mktemp -d)
   for f in "$@"; do [ -f "$f" ] && cp "$f" "$dir/"; done
   echo "$dir"
 }
+# The targets run side by side in the background, each for its own fuzz seconds on a core of its
+# own; each one's status and last line are collected when all are done.
+fuzz_logs=$(mktemp -d)
+fuzz_pids=()
 for target in $fuzz_targets; do
   case $target in
     save) corpus=$(seed data/UserData/*.json) ;;
@@ -43,26 +48,52 @@ for target in $fuzz_targets; do
     ads) corpus=$(seed fuzz/seeds/ads.json) ;;
     exportlines) corpus=$(seed fuzz/seeds/month.export) ;;
   esac
-  echo "fuzz_$target (${fuzz_seconds} s)"
-  "build-instrumented/fuzz/fuzz_$target" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 -max_len=131072 \
-    "$corpus" 2>&1 | tail -n 1
-  status=${PIPESTATUS[0]}
-  rm -rf "$corpus"
-  if [ "$status" -ne 0 ]; then echo "fuzz_$target failed"; exit "$status"; fi
+  (
+    status=0
+    "build-instrumented/fuzz/fuzz_$target" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
+      -max_len=131072 "$corpus" >"$fuzz_logs/$target.log" 2>&1 || status=$?
+    rm -rf "$corpus"
+    echo "$status" >"$fuzz_logs/$target.status"
+  ) &
+  fuzz_pids+=($!)
 done
+
+wait "${fuzz_pids[@]}"
+fuzz_failed=""
+for target in $fuzz_targets; do
+  status=$(cat "$fuzz_logs/$target.status" 2>/dev/null || echo 1)
+  echo "fuzz_$target (${fuzz_seconds} s): $(tail -n 1 "$fuzz_logs/$target.log")"
+  if [ "$status" -ne 0 ]; then
+    tail -n 40 "$fuzz_logs/$target.log"
+    echo "fuzz_$target failed"
+    fuzz_failed="${fuzz_failed:-$status}"
+  fi
+done
+rm -rf "$fuzz_logs"
+if [ -n "$fuzz_failed" ]; then exit "$fuzz_failed"; fi
 
 werror=OFF
 if [ "${CI:-}" = "true" ]; then werror=ON; fi
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORBITRUN_DEVTOOLS=ON -DORBITRUN_WERROR=$werror >/dev/null
 cmake --build build-test -j"$jobs"
-export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-cd build-test
-ctest --output-on-failure -j"$jobs" --timeout 300
-cd ..
 
-# The unit tests once more, in the instrumented tree the fuzz targets came from. Leak checking
-# is off: this run is about memory errors and undefined behaviour.
-cmake --build build-instrumented -j"$jobs"
-cd build-instrumented
-ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --output-on-failure -j"$jobs" --timeout 600
+# The unit tests once more, in the instrumented tree the fuzz targets came from, side by side with
+# the plain tree's tests (whose whole-game runs leave most cores idle). Leak checking is off: this
+# run is about memory errors and undefined behaviour.
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+sanitizer_log=$(mktemp)
+(
+  cd build-instrumented
+  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --output-on-failure -j"$jobs" --timeout 600 >"$sanitizer_log" 2>&1
+) &
+sanitizer_pid=$!
+plain_status=0
+(cd build-test && ctest --output-on-failure -j"$jobs" --timeout 300) || plain_status=$?
+sanitizer_status=0
+wait "$sanitizer_pid" || sanitizer_status=$?
+echo "Unit tests under the address and undefined-behaviour sanitizers:"
+cat "$sanitizer_log"
+rm -f "$sanitizer_log"
+if [ "$plain_status" -ne 0 ]; then exit "$plain_status"; fi
+exit "$sanitizer_status"

@@ -351,58 +351,54 @@ void StatisticsManager::StartGameEvent(const std::string& gameVersion) {
 }
 
 void StatisticsManager::AdShowCustomEvent(PlacementId placementId, PlacementType placementType) {
-    if (!PassGate()) return;
-    Record("AdShowCustomEvent", AdParams(placementId, placementType));
-    ProgressAnalyticsManager::NewDesignEvent(Names::kShowAdsPrefix + TypeName(placementType));
+    SendAdDesignEvent("AdShowCustomEvent", Names::kShowAdsPrefix, placementId, placementType);
 }
 
 void StatisticsManager::AdRewardReceivedCustomEvent(PlacementId placementId, PlacementType placementType) {
-    if (!PassGate()) return;
-    Record("AdRewardRecievedCustomEvent", AdParams(placementId, placementType));
-    ProgressAnalyticsManager::NewDesignEvent(Names::kRewardAdsPrefix + TypeName(placementType));
+    SendAdDesignEvent("AdRewardRecievedCustomEvent", Names::kRewardAdsPrefix, placementId, placementType);
 }
 
 void StatisticsManager::AdClickCustomEvent(PlacementId placementId, PlacementType placementType) {
     // Only the interstitial can be clicked through; other placements are counted only.
-    if (!PassGate() || placementId != PlacementId::LevelComplete) return;
-    Record("AdClickCustomEvent", AdParams(placementId, placementType));
-    ProgressAnalyticsManager::NewDesignEvent(Names::kClickAdsPrefix + TypeName(placementType));
+    SendAdDesignEvent("AdClickCustomEvent", Names::kClickAdsPrefix, placementId, placementType,
+                      placementId == PlacementId::LevelComplete);
 }
 
-void StatisticsManager::SendAdEvent(GA::AdAction action, PlacementId placementId, PlacementType placementType) {
+void StatisticsManager::SendAdDesignEvent(const char* name, const char* prefix, PlacementId placementId,
+                                          PlacementType placementType, bool sent) {
+    if (!PassGate() || !sent) return;
+    Record(name, AdParams(placementId, placementType));
+    ProgressAnalyticsManager::NewDesignEvent(prefix + TypeName(placementType));
+}
+
+void StatisticsManager::SendAdEvent(const char* name, GA::AdAction action, PlacementId placementId,
+                                    PlacementType placementType, bool sent) {
+    if (!PassGate() || !sent) return;
+    Record(name, AdParams(placementId, placementType));
     const GA::AdType type = IsRewardedPlacement(placementId) ? GA::AdType::RewardedVideo : GA::AdType::Interstitial;
     ProgressAnalyticsManager::NewAdEvent(action, type, Gateway().adNetworkName, TypeName(placementType));
 }
 
 void StatisticsManager::AdRequestEvent(PlacementId placementId, PlacementType placementType) {
-    if (!PassGate()) return;
-    Record("AdRequestEvent", AdParams(placementId, placementType));
-    SendAdEvent(GA::AdAction::Request, placementId, placementType);
+    SendAdEvent("AdRequestEvent", GA::AdAction::Request, placementId, placementType);
 }
 
 void StatisticsManager::AdShowEvent(PlacementId placementId, PlacementType placementType) {
-    if (!PassGate()) return;
-    Record("AdShowEvent", AdParams(placementId, placementType));
-    SendAdEvent(GA::AdAction::Show, placementId, placementType);
+    SendAdEvent("AdShowEvent", GA::AdAction::Show, placementId, placementType);
 }
 
 void StatisticsManager::AdFailEvent(PlacementId placementId, PlacementType placementType) {
-    if (!PassGate()) return;
-    Record("AdFailEvent", AdParams(placementId, placementType));
-    SendAdEvent(GA::AdAction::FailedShow, placementId, placementType);
+    SendAdEvent("AdFailEvent", GA::AdAction::FailedShow, placementId, placementType);
 }
 
 void StatisticsManager::AdClickEvent(PlacementId placementId, PlacementType placementType) {
-    if (!PassGate()) return;
-    Record("AdClickEvent", AdParams(placementId, placementType));
-    SendAdEvent(GA::AdAction::Clicked, placementId, placementType);
+    SendAdEvent("AdClickEvent", GA::AdAction::Clicked, placementId, placementType);
 }
 
 void StatisticsManager::AdRewardReceivedEvent(PlacementId placementId, PlacementType placementType) {
     // Only a rewarded ad has a reward; the interstitial is counted only.
-    if (!PassGate() || !IsRewardedPlacement(placementId)) return;
-    Record("AdRewardReceivedEvent", AdParams(placementId, placementType));
-    SendAdEvent(GA::AdAction::RewardReceived, placementId, placementType);
+    SendAdEvent("AdRewardReceivedEvent", GA::AdAction::RewardReceived, placementId, placementType,
+                IsRewardedPlacement(placementId));
 }
 
 // ---- not gated --------------------------------------------------------------------------------------

@@ -180,8 +180,12 @@ private:
     /// Master switch check; counts the event when it passes.
     bool PassGate();
     bool Conversion() { return Gateway().conversionEventTracker; }
-    void SendAdEvent(engine::IProgressAnalyticsClient::AdAction action, PlacementId placementId,
-                     PlacementType placementType);
+    /// The body of every ad event: counts it, and when `sent` records it and sends it to channel A.
+    void SendAdEvent(const char* name, engine::IProgressAnalyticsClient::AdAction action, PlacementId placementId,
+                     PlacementType placementType, bool sent = true);
+    /// The same for the ad design events, whose id is `prefix` and the placement type.
+    void SendAdDesignEvent(const char* name, const char* prefix, PlacementId placementId, PlacementType placementType,
+                           bool sent = true);
     static void Record(const std::string& name, engine::Json params);
     /// Records and sends one design event to channel A.
     static void SendDesign(const char* method, const std::string& eventId, std::optional<double> value = std::nullopt);

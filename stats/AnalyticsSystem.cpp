@@ -7,7 +7,8 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
-#include <sstream>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -269,15 +270,18 @@ AnalyticsSystem::Event::Event(const Json& line) {
     GetLevelName();
     amount = GetEventAmount(data);
     if (eventCategory == EventCategory::Ads) adPlacement = AnalyticsText(data, "ad_placement");
-    sourceJson = line;
-    shortSourcejsonObj = Json{{"clientTs", std::to_string(clientTs)},
-                              {"sessionNum", std::to_string(sessionNum)},
-                              {"eventCategory", Name(eventCategory)},
-                              {"eventType", Name(eventType)},
-                              {"resourceType", Name(resourceType)},
-                              {"actionType", Name(actionType)},
-                              {"levelName", levelName},
-                              {"amount", std::to_string(amount)}};
+    parts_ = {};
+}
+
+engine::Json AnalyticsSystem::Event::ShortSourceJson() const {
+    return Json{{"clientTs", std::to_string(clientTs)},
+                {"sessionNum", std::to_string(sessionNum)},
+                {"eventCategory", Name(eventCategory)},
+                {"eventType", Name(eventType)},
+                {"resourceType", Name(resourceType)},
+                {"actionType", Name(actionType)},
+                {"levelName", levelName},
+                {"amount", std::to_string(amount)}};
 }
 
 bool AnalyticsSystem::Event::IsInterstitialShow() const {
@@ -529,7 +533,7 @@ std::vector<const AnalyticsSystem::Event*> AnalyticsSystem::Session::GetLevelFai
 
 engine::Json AnalyticsSystem::Session::debugJsonSession() const {
     Json events = Json::array();
-    for (const auto& e : sessionEvents) events.push_back(e.shortSourcejsonObj);
+    for (const auto& e : sessionEvents) events.push_back(e.ShortSourceJson());
     return Json{{"sessionLenght", std::to_string(sessionLength)},
                 {"sessionNum", std::to_string(sessionNum)},
                 {"retentionDay", std::to_string(retentionDay)},
@@ -559,11 +563,17 @@ bool AnalyticsSystem::ReadEventFileAndCreateUserStruct() {
 
 void AnalyticsSystem::ReadEventLines(const std::string& text) {
     readCounts = {};
-    std::vector<std::string> unknownSeen;
-    std::istringstream in(text);
-    std::string line;
+    // Users by id, so that each line finds its user in one step; the users already read count too.
+    std::unordered_map<std::string, User*> users;
+    users.reserve(_usersDict.size());
+    for (auto& [id, u] : _usersDict) users.emplace(id, u.get());
+    std::unordered_set<std::string> unknownSeen;
     const std::int64_t buildStart = BaseTs(needBuild);
-    while (std::getline(in, line)) {
+    std::string line;
+    for (std::size_t from = 0; from < text.size();) {
+        const std::size_t end = std::min(text.find('\n', from), text.size());
+        line.assign(text, from, end - from);
+        from = end + 1;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         ++readCounts.lines;
         if (line.size() <= 3) {
@@ -576,16 +586,14 @@ void AnalyticsSystem::ReadEventLines(const std::string& text) {
             ++readCounts.skippedMalformed;
             continue;
         }
-        const std::string id = AnalyticsText(*data, "user_id");
-        User* user = FindUser(id);
+        std::string id = AnalyticsText(*data, "user_id");
+        const auto known = users.find(id);
+        User* user = known == users.end() ? nullptr : known->second;
         std::unique_ptr<User> fresh;
         if (!user) {
             fresh = std::make_unique<User>(*parsed);
             user = fresh.get();
-            if (!user->knownBuild && std::find(unknownSeen.begin(), unknownSeen.end(), id) == unknownSeen.end()) {
-                unknownSeen.push_back(id);
-                ++readCounts.unknownBuildUsers;
-            }
+            if (!user->knownBuild && unknownSeen.insert(id).second) ++readCounts.unknownBuildUsers;
         }
         if (user->countryCode == "BY") {
             ++readCounts.droppedCountry;
@@ -599,7 +607,10 @@ void AnalyticsSystem::ReadEventLines(const std::string& text) {
             ++readCounts.droppedInstall;
             continue;
         }
-        if (fresh) _usersDict.emplace_back(id, std::move(fresh));
+        if (fresh) {
+            users.emplace(id, user);
+            _usersDict.emplace_back(std::move(id), std::move(fresh));
+        }
         user->AddBaseEvent(Event(*parsed));
     }
     if (readCounts.skippedMalformed > 0)
@@ -624,13 +635,16 @@ void AnalyticsSystem::FormationSessionStruct() {
                 evs[i].sessionNum = running;
             }
         }
+        // Sessions in the order their numbers first appear; the events move into them.
         std::vector<std::pair<int, std::vector<Event>>> groups;
-        for (const auto& e : evs) {
-            auto it =
-                std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == e.sessionNum; });
-            if (it == groups.end()) groups.emplace_back(e.sessionNum, std::vector<Event>{e});
-            else it->second.push_back(e);
+        std::unordered_map<int, std::size_t> groupOf;
+        for (auto& e : evs) {
+            const auto [it, added] = groupOf.emplace(e.sessionNum, groups.size());
+            if (added) groups.emplace_back(e.sessionNum, std::vector<Event>{});
+            groups[it->second].second.push_back(std::move(e));
         }
+        evs.clear();
+        evs.shrink_to_fit();
         for (auto& [num, list] : groups) {
             auto s = std::make_shared<Session>(u, std::move(list));
             if (!clearFraud) {

@@ -174,13 +174,14 @@ public:
         int amount = 0;
         /// The ad's placement ("respawn", "oneEnergy", ...); an ad shown elsewhere is an interstitial.
         std::string adPlacement;
-        engine::Json sourceJson;
-        engine::Json shortSourcejsonObj;
 
         /// True for a shown ad that was not a rewarded video.
         bool IsInterstitialShow() const;
+        /// The decoded fields as texts, for a session's debug dump.
+        engine::Json ShortSourceJson() const;
 
     private:
+        // The event id's parts, only while the line is decoded: a month holds millions of events.
         std::vector<std::string> parts_;
         const std::string& Part(std::size_t i) const;
         EventCategory GetEventCategory(const std::string& category) const;
@@ -302,6 +303,7 @@ public:
     // ---- users and sessions ---------------------------------------------------------------------
     /// Users by id in the order they were first read.
     std::vector<std::pair<std::string, std::unique_ptr<User>>> _usersDict;
+    /// One look-up by id (reading keeps an index of its own).
     User* FindUser(const std::string& id);
 
     /// What the last read of an event file met (for the run's log and tests).

@@ -5,8 +5,11 @@
 #include "engine/Files.hpp"
 #include "engine/Log.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
+#include <string_view>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -27,6 +30,40 @@ std::string CommandsJoin(std::initializer_list<fs::path> parts) {
 
 bool CommandsMakeParent(const std::string& file) {
     return engine::Files::MakeDirs(fs::path(file).parent_path().string());
+}
+
+/// One part of a month export split by the players' first build (in `baseTsVer` order).
+struct CommandsSplit {
+    std::vector<std::string> lists = std::vector<std::string>(AnalyticsSystem::baseTsVer.size());
+    int dropped = 0;
+};
+
+void CommandsSplitLines(std::string_view text, CommandsSplit& out) {
+    std::string line;
+    for (std::size_t from = 0; from < text.size();) {
+        const std::size_t end = std::min(text.find('\n', from), text.size());
+        line.assign(text.substr(from, end - from));
+        from = end + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        auto j = engine::ParseJson(line);
+        const engine::Json* meta = j && j->is_object() && j->contains("user_meta") ? &(*j)["user_meta"] : nullptr;
+        std::optional<AnalyticsSystem::build> b;
+        if (meta && meta->is_object() && meta->contains("first_build") && (*meta)["first_build"].is_string()) {
+            std::string key = "_";
+            for (char c : (*meta)["first_build"].get<std::string>())
+                if (c != '.') key += c;
+            b = AnalyticsSystem::ParseBuild(key);
+        }
+        if (!b) {
+            if (!line.empty()) ++out.dropped;
+            continue;
+        }
+        for (std::size_t k = 0; k < AnalyticsSystem::baseTsVer.size(); ++k)
+            if (AnalyticsSystem::baseTsVer[k].first == *b) {
+                out.lists[k] += line;
+                out.lists[k] += '\n';
+            }
+    }
 }
 
 } // namespace
@@ -85,25 +122,25 @@ bool AnalyticsSystem::ReexportUpdateEventFile() {
                                "; the build files are left as they were");
             return false;
         }
-        std::istringstream in(text);
-        std::string line;
-        while (std::getline(in, line)) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            auto j = engine::ParseJson(line);
-            const engine::Json* meta = j && j->is_object() && j->contains("user_meta") ? &(*j)["user_meta"] : nullptr;
-            std::optional<build> b;
-            if (meta && meta->is_object() && meta->contains("first_build") && (*meta)["first_build"].is_string()) {
-                std::string key = "_";
-                for (char c : (*meta)["first_build"].get<std::string>())
-                    if (c != '.') key += c;
-                b = ParseBuild(key);
-            }
-            if (!b) {
-                if (!line.empty()) ++dropped;
-                continue;
-            }
-            for (auto& [lb, list] : lists)
-                if (lb == *b) list += line + "\n";
+        // Lines are independent: parts of the month are split side by side and joined in order.
+        const std::size_t parts =
+            text.size() < (1u << 20) ? 1 : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+        std::vector<CommandsSplit> split(parts);
+        std::vector<std::thread> workers;
+        std::size_t from = 0;
+        for (std::size_t i = 0; i < parts; ++i) {
+            std::size_t to = i + 1 == parts ? text.size() : text.size() / parts * (i + 1);
+            to = std::min(text.find('\n', std::max(to, from)), text.size());
+            if (to < text.size()) ++to; // a part ends just past a line's end
+            const std::string_view range(text.data() + from, to - from);
+            if (i + 1 == parts) CommandsSplitLines(range, split[i]);
+            else workers.emplace_back([range, &out = split[i]] { CommandsSplitLines(range, out); });
+            from = to;
+        }
+        for (auto& w : workers) w.join();
+        for (const auto& part : split) {
+            dropped += part.dropped;
+            for (std::size_t k = 0; k < lists.size(); ++k) lists[k].second += part.lists[k];
         }
     }
     if (dropped > 0) engine::Log::Info("stats: " + std::to_string(dropped) + " export lines belong to no build");

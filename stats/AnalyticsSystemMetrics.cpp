@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
+#include <optional>
+#include <algorithm>
 
 namespace {
 
@@ -362,28 +365,33 @@ engine::Json AnalyticsSystem::CreateEnergyBalancePerSessionJsData() const {
 
 engine::Json AnalyticsSystem::CreateSpentResourceByTypeJsData() const {
     Json out = spentCoinsByTypeTmpl;
-    for (int limit : allDayGroup) {
-        auto spent = [&](auto matches) {
-            std::int64_t sum = 0;
-            for (const auto& [id, u] : _usersDict)
-                for (const auto& s : u->sessionsList) {
-                    if (s->retentionDay > limit) continue;
-                    for (const auto& e : s->sessionEvents)
-                        if (e.eventType == EventType::SinkResource && e.actionType == ActionType::Buy &&
-                            matches(e.itemType))
-                            sum += e.amount;
-                }
-            return -sum;
-        };
+    // One pass over the events: per day limit, the coins spent on each bought item and on the
+    // others together (the last slot).
+    const std::size_t others = buyItemType.size();
+    std::vector<std::vector<std::int64_t>> sums(allDayGroup.size(), std::vector<std::int64_t>(others + 1, 0));
+    auto slotOf = [&](ItemType i) -> std::optional<std::size_t> {
+        const auto it = std::find(buyItemType.begin(), buyItemType.end(), i);
+        if (it != buyItemType.end()) return static_cast<std::size_t>(it - buyItemType.begin());
+        if (std::find(otherBuyItemType.begin(), otherBuyItemType.end(), i) != otherBuyItemType.end()) return others;
+        return std::nullopt;
+    };
+    for (const auto& [id, u] : _usersDict)
+        for (const auto& s : u->sessionsList)
+            for (const auto& e : s->sessionEvents) {
+                if (e.eventType != EventType::SinkResource || e.actionType != ActionType::Buy) continue;
+                const auto slot = slotOf(e.itemType);
+                if (!slot) continue;
+                for (std::size_t k = 0; k < allDayGroup.size(); ++k)
+                    if (s->retentionDay <= allDayGroup[k]) sums[k][*slot] += e.amount;
+            }
+    for (std::size_t k = 0; k < allDayGroup.size(); ++k) {
         Json labels = Json::array(), row = Json::array();
-        for (ItemType t : buyItemType) {
-            labels.push_back(Name(t));
-            row.push_back(spent([t](ItemType i) { return i == t; }));
+        for (std::size_t t = 0; t < others; ++t) {
+            labels.push_back(Name(buyItemType[t]));
+            row.push_back(-sums[k][t]);
         }
         labels.push_back("other");
-        row.push_back(spent([this](ItemType i) {
-            return std::find(otherBuyItemType.begin(), otherBuyItemType.end(), i) != otherBuyItemType.end();
-        }));
+        row.push_back(-sums[k][others]);
         out["labels"].push_back(labels);
         out["values"][0].push_back(row);
     }
@@ -392,17 +400,26 @@ engine::Json AnalyticsSystem::CreateSpentResourceByTypeJsData() const {
 
 engine::Json AnalyticsSystem::CreateShowAdsPerDayJsData() const {
     Json out = adsShowPerDayTmpl;
+    // Each player's ads over all their sessions, counted once; the days then add up players.
+    std::vector<std::pair<int, int>> adsOf;
+    adsOf.reserve(_usersDict.size());
+    for (const auto& [id, u] : _usersDict) {
+        int r = 0, i = 0;
+        for (const auto& s : u->sessionsList)
+            for (const auto& e : s->sessionEvents) {
+                if (e.eventType == EventType::AdsRewardReceived) ++r;
+                if (e.IsInterstitialShow()) ++i;
+            }
+        adsOf.emplace_back(r, i);
+    }
     for (const auto& range : daysList) {
         Json labels = Json::array(), rewarded = Json::array(), interstitial = Json::array();
         for (int d : range) {
             int r = 0, i = 0;
-            for (const auto& [id, u] : _usersDict) {
-                if (!u->HasRetentionDay(d)) continue;
-                for (const auto& s : u->sessionsList)
-                    for (const auto& e : s->sessionEvents) {
-                        if (e.eventType == EventType::AdsRewardReceived) ++r;
-                        if (e.IsInterstitialShow()) ++i;
-                    }
+            for (std::size_t k = 0; k < _usersDict.size(); ++k) {
+                if (!_usersDict[k].second->HasRetentionDay(d)) continue;
+                r += adsOf[k].first;
+                i += adsOf[k].second;
             }
             labels.push_back(std::to_string(d));
             rewarded.push_back(r);
@@ -429,23 +446,30 @@ std::string MetricsLevelName(int i) {
 
 engine::Json AnalyticsSystem::CreateUserProgressJsData() const {
     Json out = userProgressTmpl;
-    for (int limit : allDayGroup) {
+    constexpr int kLevels = 30;
+    // One pass over the events: the earliest day each player completed each level; a player
+    // counts for every day limit at or past it.
+    std::vector<std::vector<int>> players(allDayGroup.size(), std::vector<int>(kLevels + 1, 0));
+    std::vector<int> firstDay(kLevels + 1);
+    for (const auto& [id, u] : _usersDict) {
+        std::fill(firstDay.begin(), firstDay.end(), std::numeric_limits<int>::max());
+        for (const auto& s : u->sessionsList)
+            for (const auto& e : s->sessionEvents)
+                if (e.eventType == EventType::LevelComplete && e.levelIndex >= 1 && e.levelIndex <= kLevels)
+                    firstDay[static_cast<std::size_t>(e.levelIndex)] =
+                        std::min(firstDay[static_cast<std::size_t>(e.levelIndex)], s->retentionDay);
+        for (std::size_t k = 0; k < allDayGroup.size(); ++k)
+            for (int level = 1; level <= kLevels; ++level)
+                if (firstDay[static_cast<std::size_t>(level)] <= allDayGroup[k])
+                    ++players[k][static_cast<std::size_t>(level)];
+    }
+    for (std::size_t k = 0; k < allDayGroup.size(); ++k) {
         Json labels = Json::array(), row = Json::array();
-        for (int level = 1; level <= 30; ++level) {
-            int n = 0;
-            for (const auto& [id, u] : _usersDict) {
-                bool done = false;
-                for (const auto& s : u->sessionsList) {
-                    if (s->retentionDay > limit) continue;
-                    for (const auto& e : s->sessionEvents)
-                        if (e.eventType == EventType::LevelComplete && e.levelIndex == level) done = true;
-                }
-                if (done) ++n;
-            }
+        for (int level = 1; level <= kLevels; ++level) {
             char buf[8];
             std::snprintf(buf, sizeof buf, "%02d", level);
             labels.push_back(buf);
-            row.push_back(n);
+            row.push_back(players[k][static_cast<std::size_t>(level)]);
         }
         out["labels"].push_back(labels);
         out["values"][0].push_back(row);
@@ -455,27 +479,37 @@ engine::Json AnalyticsSystem::CreateUserProgressJsData() const {
 
 engine::Json AnalyticsSystem::CreateLevelAttemptTblJsData() const {
     Json out = levelAttemptTblTmpl;
-    for (int level = 1; level <= maxLvlNum; ++level) {
+    struct LevelCounts {
         int users = 0, starts = 0, completes = 0, fails = 0, failCategory = 0;
-        for (const auto& [id, u] : _usersDict) {
-            bool started = false;
-            for (const auto& s : u->sessionsList)
-                for (const auto& e : s->sessionEvents) {
-                    if (e.levelIndex != level) continue;
-                    if (e.eventType == EventType::LevelStart) {
-                        started = true;
-                        ++starts;
-                    }
-                    if (e.eventType == EventType::LevelComplete) ++completes;
-                    if (e.eventType == EventType::LevelFail) ++fails;
-                    if (e.eventCategory == EventCategory::Fail) ++failCategory;
+    };
+    const auto levels = static_cast<std::size_t>(std::max(maxLvlNum, 0));
+    // One pass over the events, counts by level; a player counts once per level they started.
+    std::vector<LevelCounts> counts(levels + 1);
+    std::vector<char> started(levels + 1);
+    for (const auto& [id, u] : _usersDict) {
+        std::fill(started.begin(), started.end(), 0);
+        for (const auto& s : u->sessionsList)
+            for (const auto& e : s->sessionEvents) {
+                if (e.levelIndex < 1 || e.levelIndex > maxLvlNum) continue;
+                const auto l = static_cast<std::size_t>(e.levelIndex);
+                LevelCounts& c = counts[l];
+                if (e.eventType == EventType::LevelStart) {
+                    started[l] = 1;
+                    ++c.starts;
                 }
-            if (started) ++users;
-        }
-        const float b = starts == 0 ? 1.f : static_cast<float>(starts);
-        const float rate = RoundTo(static_cast<float>(fails) / b, 2) * 100.f;
-        out["values"][0].push_back(Json::array(
-            {MetricsLevelName(level), users, starts, completes, fails, failCategory - fails, FloatJson(rate)}));
+                if (e.eventType == EventType::LevelComplete) ++c.completes;
+                if (e.eventType == EventType::LevelFail) ++c.fails;
+                if (e.eventCategory == EventCategory::Fail) ++c.failCategory;
+            }
+        for (std::size_t l = 1; l <= levels; ++l)
+            if (started[l]) ++counts[l].users;
+    }
+    for (int level = 1; level <= maxLvlNum; ++level) {
+        const LevelCounts& c = counts[static_cast<std::size_t>(level)];
+        const float b = c.starts == 0 ? 1.f : static_cast<float>(c.starts);
+        const float rate = RoundTo(static_cast<float>(c.fails) / b, 2) * 100.f;
+        out["values"][0].push_back(Json::array({MetricsLevelName(level), c.users, c.starts, c.completes, c.fails,
+                                                c.failCategory - c.fails, FloatJson(rate)}));
     }
     return out;
 }
@@ -485,17 +519,19 @@ engine::Json AnalyticsSystem::CreateLevelInfoTblJsData() const {
     Json names = Json::array();
     for (int level = 1; level <= maxLvlNum; ++level) names.push_back(MetricsLevelName(level));
     out["labels"].push_back(names);
-    for (int level = 1; level <= maxLvlNum; ++level) {
+    const auto levels = static_cast<std::size_t>(std::max(maxLvlNum, 0));
+    // One pass over the events: the alien charges spent, by level and alien.
+    std::vector<std::vector<std::int64_t>> sums(levels + 1, std::vector<std::int64_t>(alienItemType.size(), 0));
+    for (const auto& [id, u] : _usersDict)
+        for (const auto& s : u->sessionsList)
+            for (const auto& e : s->sessionEvents) {
+                if (e.eventType != EventType::SinkResource || e.levelIndex < 1 || e.levelIndex > maxLvlNum) continue;
+                for (std::size_t a = 0; a < alienItemType.size(); ++a)
+                    if (e.resourceType == alienItemType[a]) sums[static_cast<std::size_t>(e.levelIndex)][a] += e.amount;
+            }
+    for (std::size_t l = 1; l <= levels; ++l) {
         Json row = Json::array();
-        for (ResourceType alien : alienItemType) {
-            std::int64_t sum = 0;
-            for (const auto& [id, u] : _usersDict)
-                for (const auto& s : u->sessionsList)
-                    for (const auto& e : s->sessionEvents)
-                        if (e.eventType == EventType::SinkResource && e.resourceType == alien && e.levelIndex == level)
-                            sum += e.amount;
-            row.push_back(-sum);
-        }
+        for (std::int64_t sum : sums[l]) row.push_back(-sum);
         out["values"][0].push_back(row);
     }
     return out;

@@ -21,11 +21,11 @@ public:
     static inline std::string balanceRevision = "0";
 
     static inline const std::string kResourcePath = "JsonData/balance";
-    /// `MoveItemManager.DropItemType` member names in value order (the reward maps' order).
+    /// `MoveItemManager::DropItemType` member names in value order (the reward maps' order).
     static inline const std::vector<std::string> kDropItemNames = {
         "Coin", "Life", "Energy", "redAlien", "turquoiseAlien", "greenAlien", "whiteAlien"};
 
-    /// One reward of a chest or daily-quest gift: the `MoveItemManager.DropItemType` value
+    /// One reward of a chest or daily-quest gift: the `MoveItemManager::DropItemType` value
     /// (its index in kDropItemNames), its member name and the amount.
     struct RewardItem {
         int dropItemType = 0;

@@ -50,7 +50,7 @@ public:
     engine::Ref<engine::Text> _text;
     ConnectRealTimeTimerChanged OnConnectRealTimeTimerChanged;
 
-    /// Outline colour of the label (the engine has no outline effect yet; kept for the look).
+    /// Outline colour of the label, kept with its look; the engine draws no text outline.
     engine::Color outlineColor{0.086f, 0.117f, 0.549f, 0.5f};
     bool hasOutline = false;
 

@@ -265,7 +265,7 @@ public:
     struct PlayerFailState {
         bool isPlayerFall = false;
         bool isPlayerMove = false;
-        std::string activeObjectName; ///< name of `GameScreen.ActiveObject`, empty when none
+        std::string activeObjectName; ///< name of `GameScreen::ActiveObject`, empty when none
     };
     /// Installed by the game screen; without it the state reads as "not moving".
     static void SetPlayerFailStateSource(std::function<PlayerFailState()> source);

@@ -22,7 +22,7 @@ public:
     /// Builds both layouts (3 and 5 hearts) under `parent`.
     static LifePanelCntLogic& Create(engine::Entity& parent, engine::Entity* effectLayer = nullptr);
 
-    /// Shows the panel `Utils.IsFullLifePanelActivate` picks and makes it the active one.
+    /// Shows the panel `Utils::IsFullLifePanelActivate` picks and makes it the active one.
     void InitLifePanelCntLogic();
     /// The active panel, after InitLifePanelCntLogic.
     LifePanelLogic* GetLifePanelLogic();

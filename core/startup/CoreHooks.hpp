@@ -54,11 +54,11 @@ struct CoreHooks {
     std::function<int()> dailyRewardMaxCountSource;
     // The info dialog's ways into the level screen, called only while it is current (except
     // the bank).
-    /// Leaves the level for the world map (GameScreen.GotoSelector).
+    /// Leaves the level for the world map (GameScreen::GotoSelector).
     std::function<void()> onExitLevel;
     /// Closes the bank dialog of the current screen.
     std::function<void()> onCloseBank;
-    /// The level's pause panel is open (PausePanelLogic.isPanelOpen).
+    /// The level's pause panel is open (PausePanelLogic::isPanelOpen).
     std::function<bool()> isPausePanelOpen;
     /// Sets the level field's state: "Stop" or "Start", with isRespawn (CreateGameField).
     std::function<void(const std::string& state, bool isRespawn)> onSetGameFieldState;
@@ -67,9 +67,9 @@ struct CoreHooks {
     /// `finishObj`; installed by the screen that owns the effect layer.
     using CreateAddItemAnimObjHook = std::function<engine::Entity*(engine::Entity& finishObj, const std::string& curSpr,
                                                                    int order, float speedCorrect)>;
-    /// GameScreen.CreateAddItemAnimObj (the level scene).
+    /// GameScreen::CreateAddItemAnimObj (the level scene).
     CreateAddItemAnimObjHook gameScreenCreateAddItemAnimObj;
-    /// SelectorsScreen.CreateAddItemAnimObj (the world map).
+    /// SelectorsScreen::CreateAddItemAnimObj (the world map).
     CreateAddItemAnimObjHook selectorScreenCreateAddItemAnimObj;
     /// The level's kill effect on the obstacle that ended a try (its own ObstacleKillerSkillLogic).
     std::function<void(engine::Entity& obstacleObj, engine::Entity& container)> killObstacleHook;

@@ -14,11 +14,44 @@ namespace {
 // Guards against a tiny looping clip and a huge step firing events without end.
 constexpr std::size_t kMaxEventsPerTick = 4096;
 const std::string kNoState;
+
+struct AnimatorEventHit {
+    double t;
+    std::size_t index;
+};
+
+// Lists lent out for the length of one call and given back after, so a steady tick allocates
+// nothing; a call made from inside another one borrows a list of its own.
+template <class T>
+class AnimatorLentList {
+public:
+    AnimatorLentList() {
+        if (!Pool().empty()) {
+            list_ = std::move(Pool().back());
+            Pool().pop_back();
+        }
+        list_.clear();
+    }
+    ~AnimatorLentList() {
+        list_.clear();
+        Pool().push_back(std::move(list_));
+    }
+    AnimatorLentList(const AnimatorLentList&) = delete;
+    AnimatorLentList& operator=(const AnimatorLentList&) = delete;
+    std::vector<T>& operator*() { return list_; }
+
+private:
+    static std::vector<std::vector<T>>& Pool() {
+        static std::vector<std::vector<T>> pool;
+        return pool;
+    }
+    std::vector<T> list_;
+};
 } // namespace
 
 int Animator::AddEventListener(std::function<void(const AnimationEvent&)> fn) {
     int id = nextListenerId_++;
-    listeners_.push_back({id, std::move(fn)});
+    listeners_.push_back({id, std::make_shared<const Listener>(std::move(fn))});
     return id;
 }
 
@@ -185,10 +218,14 @@ void Animator::Emit(const AnimationEvent& e) {
     Ref<Animator> self(this);
     if (onEvent) onEvent(e);
     if (!self) return;
-    auto copy = listeners_;
-    for (auto& [id, fn] : copy) {
+    if (listeners_.empty()) return;
+    // A listener may add or remove listeners: the call goes to those there when it began.
+    AnimatorLentList<std::shared_ptr<const Listener>> lent;
+    auto& current = *lent;
+    for (auto& [id, fn] : listeners_) current.push_back(fn);
+    for (auto& fn : current) {
         if (!self) return;
-        if (fn) fn(e);
+        if (*fn) (*fn)(e);
     }
 }
 
@@ -199,11 +236,9 @@ bool Animator::FireEvents(double from, double to, bool inclusiveStart) {
     const double len = Length();
     const bool loop = Loops();
     const bool forward = to >= from;
-    struct Hit {
-        double t;
-        std::size_t index;
-    };
-    std::vector<Hit> hits;
+    using Hit = AnimatorEventHit;
+    AnimatorLentList<Hit> lent;
+    std::vector<Hit>& hits = *lent;
     double lo = std::min(from, to), hi = std::max(from, to);
     for (std::size_t i = 0; i < clip_->events.size() && hits.size() < kMaxEventsPerTick; ++i) {
         double e = clip_->events[i].time;
@@ -223,10 +258,13 @@ bool Animator::FireEvents(double from, double to, bool inclusiveStart) {
             if (inWindow(t)) hits.push_back({t, i});
         }
     }
-    std::stable_sort(hits.begin(), hits.end(), [&](const Hit& a, const Hit& b) {
+    auto before = [&](const Hit& a, const Hit& b) {
         if (a.t != b.t) return forward ? a.t < b.t : a.t > b.t;
         return forward ? a.index < b.index : a.index > b.index;
-    });
+    };
+    // Insertion sort: stable like stable_sort, and no buffer of its own (a tick meets a few).
+    for (std::size_t i = 1; i < hits.size(); ++i)
+        for (std::size_t j = i; j > 0 && before(hits[j], hits[j - 1]); --j) std::swap(hits[j], hits[j - 1]);
     Ref<Animator> self(this);
     std::uint64_t serial = stateSerial_;
     auto clip = clip_; // keep the clip alive while hooks run

@@ -111,7 +111,9 @@ private:
 
     std::vector<std::shared_ptr<const AnimationClip>> ownClips_;
     std::vector<Param> params_;
-    std::vector<std::pair<int, std::function<void(const AnimationEvent&)>>> listeners_;
+    using Listener = std::function<void(const AnimationEvent&)>;
+    /// Shared, so an event call runs over a list of pointers rather than copies of the calls.
+    std::vector<std::pair<int, std::shared_ptr<const Listener>>> listeners_;
     int nextListenerId_ = 1;
     std::shared_ptr<const AnimationClip> clip_;
     int current_ = -1;

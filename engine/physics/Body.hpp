@@ -5,6 +5,8 @@
 
 namespace engine {
 
+struct PhysicsBodyRecord;
+
 /// A body that the physics step moves (Dynamic), that moves only as told (Kinematic) or that
 /// stays (Static). Colliders on its object and below move with it. Units: canvas units,
 /// degrees, seconds; mass in kg. Fields are read by the next physics step; velocity and
@@ -67,6 +69,7 @@ private:
     Vec2 moveTarget_{};
     float rotationTarget_ = 0.f;
     bool registered_ = false;
+    PhysicsBodyRecord* record_ = nullptr; ///< what the world keeps about this body, while registered
 };
 
 } // namespace engine

@@ -39,21 +39,23 @@ b2BodyType ToB2(Body::BodyType t) {
 
 // Box2D's hull builder asserts on degenerate input; this mirrors its weld and area rules so
 // such pieces are skipped before they reach it.
-bool UsablePolygon(const std::vector<b2Vec2>& pts) {
-    if (pts.size() < 3 || pts.size() > static_cast<std::size_t>(b2_maxPolygonVertices)) return false;
-    std::vector<b2Vec2> welded;
+bool UsablePolygon(const b2Vec2* pts, std::size_t count) {
+    if (count < 3 || count > static_cast<std::size_t>(b2_maxPolygonVertices)) return false;
+    b2Vec2 welded[b2_maxPolygonVertices];
+    std::size_t kept = 0;
     const float weld = (0.5f * b2_linearSlop) * (0.5f * b2_linearSlop);
-    for (const b2Vec2& p : pts) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const b2Vec2& p = pts[i];
         bool unique = true;
-        for (const b2Vec2& q : welded)
-            if (b2DistanceSquared(p, q) < weld) unique = false;
-        if (unique) welded.push_back(p);
+        for (std::size_t k = 0; k < kept; ++k)
+            if (b2DistanceSquared(p, welded[k]) < weld) unique = false;
+        if (unique) welded[kept++] = p;
     }
-    if (welded.size() < 3) return false;
+    if (kept < 3) return false;
     float area = 0.f;
-    for (std::size_t i = 0; i < welded.size(); ++i) {
+    for (std::size_t i = 0; i < kept; ++i) {
         const b2Vec2& a = welded[i];
-        const b2Vec2& b = welded[(i + 1) % welded.size()];
+        const b2Vec2& b = welded[(i + 1) % kept];
         area += b2Cross(a, b);
     }
     return std::fabs(area) * 0.5f > 1e-6f;
@@ -75,11 +77,7 @@ void PhysicsWorld::Impl::NewWorld() {
     world->SetAllowSleeping(false);
 }
 
-PhysicsBodyRecord* PhysicsWorld::Impl::FindBody(const Body* rb) const {
-    for (auto& b : bodies)
-        if (b->raw == rb) return b.get();
-    return nullptr;
-}
+PhysicsBodyRecord* PhysicsWorld::Impl::FindBody(const Body* rb) const { return rb ? rb->record_ : nullptr; }
 
 void PhysicsWorld::Impl::DropFixtures(PhysicsColliderRecord& cr) {
     if (cr.body)
@@ -282,15 +280,17 @@ void PhysicsWorld::Impl::SyncCollider(PhysicsColliderRecord& cr) {
                 i += 4;
             } else {
                 int n = static_cast<int>(key[i]);
-                std::vector<b2Vec2> pts;
-                for (int k = 0; k < n; ++k) pts.push_back({key[i + 1 + 2 * k], key[i + 2 + 2 * k]});
+                // More corners than Box2D takes is never usable; those are only stepped over.
+                b2Vec2 pts[b2_maxPolygonVertices];
+                const bool fits = n <= b2_maxPolygonVertices;
+                for (int k = 0; fits && k < n; ++k) pts[k] = {key[i + 1 + 2 * k], key[i + 2 + 2 * k]};
                 i += 1 + 2 * static_cast<std::size_t>(n);
-                if (!UsablePolygon(pts)) {
+                if (!fits || !UsablePolygon(pts, static_cast<std::size_t>(n))) {
                     skipped = true;
                     continue;
                 }
                 b2PolygonShape poly;
-                poly.Set(pts.data(), n);
+                poly.Set(pts, n);
                 fd.shape = &poly;
                 cr.fixtures.push_back(target->CreateFixture(&fd));
             }
@@ -316,11 +316,7 @@ void PhysicsWorld::Impl::Sync() {
         if (b->body && (b->massDirty || b->raw->mass != b->lastMass)) UpdateMass(*b);
 }
 
-PhysicsColliderRecord* PhysicsWorld::Impl::RecordOf(const Shape* c) const {
-    for (auto& r : colliders)
-        if (r->raw == c) return r.get();
-    return nullptr;
-}
+PhysicsColliderRecord* PhysicsWorld::Impl::RecordOf(const Shape* c) const { return c ? c->record_ : nullptr; }
 
 PhysicsWorld& PhysicsWorld::Get() {
     static PhysicsWorld w;
@@ -338,6 +334,8 @@ PhysicsWorld::~PhysicsWorld() {
     g_alive = false;
     for (auto& c : impl_->colliders)
         if (Shape* col = c->ref.get()) col->record_ = nullptr;
+    for (auto& b : impl_->bodies)
+        if (Body* rb = b->ref.get()) rb->record_ = nullptr;
 }
 
 void PhysicsWorld::Install() {
@@ -348,7 +346,10 @@ void PhysicsWorld::Reset() {
     for (auto& c : impl_->colliders)
         if (Shape* col = c->ref.get()) col->record_ = nullptr;
     for (auto& b : impl_->bodies)
-        if (Body* rb = b->ref.get()) rb->registered_ = false;
+        if (Body* rb = b->ref.get()) {
+            rb->registered_ = false;
+            rb->record_ = nullptr;
+        }
     impl_->colliders.clear();
     impl_->bodies.clear();
     impl_->forces.clear();
@@ -450,6 +451,7 @@ void PhysicsWorld::Step(float dt) {
         br.lastAngVel = rb.angularVelocity;
     }
 
+    m.batchSynced = false; // the step moved things: an open batch syncs again
     m.DeliverOverlaps();
 }
 
@@ -492,6 +494,7 @@ void PhysicsWorld::Add(Body& rb) {
     rec->ref = &rb;
     rec->raw = &rb;
     rb.registered_ = true;
+    rb.record_ = rec.get();
     impl_->bodies.push_back(std::move(rec));
 }
 
@@ -499,6 +502,7 @@ void PhysicsWorld::Remove(Body& rb) {
     auto& list = impl_->bodies;
     auto it = std::find_if(list.begin(), list.end(), [&](auto& r) { return r->raw == &rb; });
     rb.registered_ = false;
+    rb.record_ = nullptr;
     if (it == list.end()) return;
     impl_->DropBody(**it);
     list.erase(it);

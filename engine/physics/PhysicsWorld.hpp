@@ -46,6 +46,16 @@ public:
     /// Drops every body and pair and starts a fresh Box2D world.
     void Reset();
 
+    /// While one lives, queries sync the world for the first of them only: for a caller that
+    /// asks many questions in a row and moves nothing in between (a look that reads the field).
+    class QueryBatch {
+    public:
+        QueryBatch();
+        ~QueryBatch();
+        QueryBatch(const QueryBatch&) = delete;
+        QueryBatch& operator=(const QueryBatch&) = delete;
+    };
+
     std::vector<RayHit> RaycastAll(Vec2 origin, Vec2 direction, float distance, bool includeTriggers);
     std::vector<Shape*> OverlapPointAll(Vec2 point, bool includeTriggers);
     std::vector<Shape*> OverlapCircleAll(Vec2 center, float radius, bool includeTriggers);

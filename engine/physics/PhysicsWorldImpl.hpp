@@ -136,6 +136,15 @@ struct PhysicsWorld::Impl {
 
     PhysicsColliderRecord* RecordOf(const Shape* c) const;
 
+    // The colliders of every fixture holding the point, in Box2D's order.
+    std::vector<PhysicsColliderRecord*> CollidersAt(Vec2 point) const;
+
+    // Open query batches, and whether the open one has synced already.
+    int queryBatches = 0;
+    bool batchSynced = false;
+    // The sync a query does first (Physics::autoSyncTransforms), once per batch.
+    void SyncForQuery();
+
     // The world-space box around every fixture, for cutting unbounded rays.
     bool WorldExtent(b2AABB& out) const;
 };

@@ -18,6 +18,40 @@ constexpr float kMaxRayUnits = 1e7f;
 
 } // namespace
 
+std::vector<PhysicsColliderRecord*> PhysicsWorld::Impl::CollidersAt(Vec2 point) const {
+    struct Query : b2QueryCallback {
+        b2Vec2 p;
+        std::vector<PhysicsColliderRecord*> recs;
+        bool ReportFixture(b2Fixture* f) override {
+            if (f->TestPoint(p)) recs.push_back(reinterpret_cast<PhysicsColliderRecord*>(f->GetUserData().pointer));
+            return true;
+        }
+    } q;
+    q.p = ToB2(point);
+    b2AABB box;
+    box.lowerBound = q.p - b2Vec2(1e-4f, 1e-4f);
+    box.upperBound = q.p + b2Vec2(1e-4f, 1e-4f);
+    world->QueryAABB(&q, box);
+    return q.recs;
+}
+
+void PhysicsWorld::Impl::SyncForQuery() {
+    if (!Physics::autoSyncTransforms || (queryBatches > 0 && batchSynced)) return;
+    Sync();
+    if (queryBatches > 0) batchSynced = true;
+}
+
+PhysicsWorld::QueryBatch::QueryBatch() {
+    Impl& m = *Get().impl_;
+    if (m.queryBatches++ == 0) m.batchSynced = false;
+}
+
+PhysicsWorld::QueryBatch::~QueryBatch() {
+    if (!Alive()) return;
+    Impl& m = *Get().impl_;
+    if (--m.queryBatches == 0) m.batchSynced = false;
+}
+
 bool PhysicsWorld::Impl::WorldExtent(b2AABB& out) const {
     bool any = false;
     for (auto& cr : colliders)
@@ -33,7 +67,7 @@ bool PhysicsWorld::Impl::WorldExtent(b2AABB& out) const {
 
 std::vector<RayHit> PhysicsWorld::RaycastAll(Vec2 origin, Vec2 direction, float distance, bool includeTriggers) {
     Impl& m = *impl_;
-    if (Physics::autoSyncTransforms) m.Sync();
+    m.SyncForQuery();
     std::vector<RayHit> out;
     Vec2 dir = direction.Normalized();
     if (dir == Vec2{} || !(distance >= 0.f)) return out;
@@ -55,23 +89,8 @@ std::vector<RayHit> PhysicsWorld::RaycastAll(Vec2 origin, Vec2 direction, float 
         float dist;
     };
     std::vector<Hit> hits;
-    if (Physics::queriesStartInColliders) {
-        struct Query : b2QueryCallback {
-            b2Vec2 p;
-            std::vector<b2Fixture*> inside;
-            bool ReportFixture(b2Fixture* f) override {
-                if (f->TestPoint(p)) inside.push_back(f);
-                return true;
-            }
-        } q;
-        q.p = ToB2(origin);
-        b2AABB box;
-        box.lowerBound = q.p - b2Vec2(1e-4f, 1e-4f);
-        box.upperBound = q.p + b2Vec2(1e-4f, 1e-4f);
-        m.world->QueryAABB(&q, box);
-        for (b2Fixture* f : q.inside)
-            hits.push_back({reinterpret_cast<PhysicsColliderRecord*>(f->GetUserData().pointer), origin, -dir, 0.f});
-    }
+    if (Physics::queriesStartInColliders)
+        for (PhysicsColliderRecord* rec : m.CollidersAt(origin)) hits.push_back({rec, origin, -dir, 0.f});
     if (length > 1e-3f) {
         struct Cast : b2RayCastCallback {
             std::vector<Hit>* hits;
@@ -123,26 +142,13 @@ std::vector<Shape*> SortedColliders(const std::vector<PhysicsColliderRecord*>& r
 
 std::vector<Shape*> PhysicsWorld::OverlapPointAll(Vec2 point, bool includeTriggers) {
     Impl& m = *impl_;
-    if (Physics::autoSyncTransforms) m.Sync();
-    struct Query : b2QueryCallback {
-        b2Vec2 p;
-        std::vector<PhysicsColliderRecord*> recs;
-        bool ReportFixture(b2Fixture* f) override {
-            if (f->TestPoint(p)) recs.push_back(reinterpret_cast<PhysicsColliderRecord*>(f->GetUserData().pointer));
-            return true;
-        }
-    } q;
-    q.p = ToB2(point);
-    b2AABB box;
-    box.lowerBound = q.p - b2Vec2(1e-4f, 1e-4f);
-    box.upperBound = q.p + b2Vec2(1e-4f, 1e-4f);
-    m.world->QueryAABB(&q, box);
-    return SortedColliders(q.recs, includeTriggers);
+    m.SyncForQuery();
+    return SortedColliders(m.CollidersAt(point), includeTriggers);
 }
 
 std::vector<Shape*> PhysicsWorld::OverlapCircleAll(Vec2 center, float radius, bool includeTriggers) {
     Impl& m = *impl_;
-    if (Physics::autoSyncTransforms) m.Sync();
+    m.SyncForQuery();
     b2CircleShape circle;
     circle.m_p.SetZero();
     circle.m_radius = std::max(radius, 0.f) * kToMetres;

@@ -1,6 +1,7 @@
 #include "engine/physics/Shape.hpp"
 
 #include "engine/Entity.hpp"
+#include "engine/World.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
 #include "engine/physics/Body.hpp"
 
@@ -42,7 +43,17 @@ Shape::~Shape() {
     if (record_ && PhysicsWorld::Alive()) PhysicsWorld::Get().Remove(*this);
 }
 
-Body* Shape::attachedBody() const { return entity().GetComponentAbove<Body>(); }
+Body* Shape::attachedBody() const {
+    // Asked for every collider on every step: the walk up is done again only after the tree's
+    // parents or components changed.
+    Entity::KeptLink& link = entity().keptLink(Entity::Link::Body);
+    const std::uint64_t version = World::Get().linkVersion();
+    if (link.version != version) {
+        link.target = entity().GetComponentAbove<Body>();
+        link.version = version;
+    }
+    return static_cast<Body*>(link.target);
+}
 
 ColliderShape& Shape::PieceAt(std::vector<ColliderShape>& out, std::size_t i) {
     if (out.size() <= i) out.resize(i + 1);

@@ -27,6 +27,7 @@ struct State {
     std::vector<int> freePoolChannels;
     int totalChannels = 0;
     std::map<std::string, Mix_Chunk*> chunks;
+    std::map<std::string, std::string> decodeErrors; // why a file in `chunks` has no samples
     Mix_Music* music = nullptr;
     std::string musicPath;
     bool musicPlaying = false; // the logical state; the mixer's own while a device is open
@@ -58,11 +59,9 @@ void ReportOnce(const std::string& path, const std::string& what) {
 }
 
 Mix_Chunk* Chunk(const std::string& file) {
-    auto it = S().chunks.find(file);
-    if (it != S().chunks.end()) return it->second;
-    Mix_Chunk* c = Mix_LoadWAV(file.c_str());
-    if (!c) ReportOnce(file, std::string("cannot decode (") + Mix_GetError() + ")");
-    S().chunks[file] = c; // a broken file is remembered as null and not retried
+    std::string error;
+    Mix_Chunk* c = Audio::DecodedChunk(file, error);
+    if (!c) ReportOnce(file, "cannot decode (" + error + ")");
     return c;
 }
 
@@ -120,6 +119,7 @@ void Audio::Shutdown() {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     s.chunks.clear();
+    s.decodeErrors.clear();
     s.freePoolChannels.clear();
     s.totalChannels = 0;
     s.device = false;
@@ -130,6 +130,23 @@ void Audio::Shutdown() {
 }
 
 bool Audio::IsSilent() { return !S().device; }
+
+Mix_Chunk* Audio::DecodedChunk(const std::string& file, std::string& error) {
+    State& s = S();
+    if (!s.device) {
+        error = "no audio device";
+        return nullptr;
+    }
+    auto it = s.chunks.find(file);
+    if (it == s.chunks.end()) {
+        // A scene switch unloads and preloads the same effects again: decoding them once is enough.
+        Mix_Chunk* c = Mix_LoadWAV(file.c_str());
+        if (!c) s.decodeErrors[file] = Mix_GetError();
+        it = s.chunks.emplace(file, c).first; // a broken file is remembered as null and not retried
+    }
+    if (!it->second) error = s.decodeErrors[file];
+    return it->second;
+}
 
 std::string Audio::ResolveFile(const std::string& pathOrResource) {
     if (pathOrResource.empty()) return {};

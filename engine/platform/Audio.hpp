@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+struct Mix_Chunk;
+
 namespace engine {
 
 class SoundPool;
@@ -58,6 +60,9 @@ public:
     static std::string ResolveFile(const std::string& pathOrResource);
 
     // For SoundPool: mixer channels of its own, apart from the source channels.
+    /// The samples of a resolved file, decoded on its first use and kept (owned here) until
+    /// Shutdown; null when it cannot be decoded, with the reason in `error`.
+    static Mix_Chunk* DecodedChunk(const std::string& file, std::string& error);
     static std::vector<int> AcquireChannels(int count);
     static void ReleaseChannels(const std::vector<int>& channels);
     static void RegisterPool(SoundPool* pool);

@@ -5,6 +5,7 @@
 #include "engine/platform/SystemInfo.hpp"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <cctype>
 #include <cstdio>
@@ -13,6 +14,88 @@
 
 namespace engine {
 namespace {
+
+// libcurl, and the thirty-odd libraries it brings with it, are loaded at the first request
+// rather than by the dynamic linker at start: resolving them was the larger part of the time
+// before the first frame, and most runs never go online. Only the header's types are used here.
+const char* const kCurlLibraryName = "libcurl.so.4";
+
+struct CurlLibrary {
+    CURLcode (*globalInit)(long) = nullptr;
+    CURL* (*easyInit)() = nullptr;
+    CURLcode (*easySetopt)(CURL*, CURLoption, ...) = nullptr;
+    CURLcode (*easyGetinfo)(CURL*, CURLINFO, ...) = nullptr;
+    const char* (*easyStrerror)(CURLcode) = nullptr;
+    void (*easyCleanup)(CURL*) = nullptr;
+    CURLM* (*multiInit)() = nullptr;
+    CURLMcode (*multiAddHandle)(CURLM*, CURL*) = nullptr;
+    CURLMcode (*multiRemoveHandle)(CURLM*, CURL*) = nullptr;
+    CURLMcode (*multiPerform)(CURLM*, int*) = nullptr;
+    CURLMsg* (*multiInfoRead)(CURLM*, int*) = nullptr;
+    curl_slist* (*slistAppend)(curl_slist*, const char*) = nullptr;
+    void (*slistFreeAll)(curl_slist*) = nullptr;
+    curl_mime* (*mimeInit)(CURL*) = nullptr;
+    void (*mimeFree)(curl_mime*) = nullptr;
+    curl_mimepart* (*mimeAddpart)(curl_mime*) = nullptr;
+    CURLcode (*mimeName)(curl_mimepart*, const char*) = nullptr;
+    CURLcode (*mimeData)(curl_mimepart*, const char*, size_t) = nullptr;
+    CURLcode (*mimeFilename)(curl_mimepart*, const char*) = nullptr;
+    CURLcode (*mimeType)(curl_mimepart*, const char*) = nullptr;
+    CURLM* multi = nullptr;
+    bool ready = false;
+};
+
+template <class F>
+bool CurlSymbol(void* handle, const char* name, F& to) {
+    to = reinterpret_cast<F>(dlsym(handle, name));
+    return to != nullptr;
+}
+
+CurlLibrary LoadCurl() {
+    CurlLibrary c;
+    void* h = dlopen(kCurlLibraryName, RTLD_NOW | RTLD_LOCAL);
+    if (!h) {
+        const char* why = dlerror();
+        std::string message = "http: cannot load ";
+        message += kCurlLibraryName;
+        if (why) {
+            message += ": ";
+            message += why;
+        }
+        message += "; requests fail";
+        Log::Error(message);
+        return c;
+    }
+    const bool all =
+        CurlSymbol(h, "curl_global_init", c.globalInit) && CurlSymbol(h, "curl_easy_init", c.easyInit) &&
+        CurlSymbol(h, "curl_easy_setopt", c.easySetopt) && CurlSymbol(h, "curl_easy_getinfo", c.easyGetinfo) &&
+        CurlSymbol(h, "curl_easy_strerror", c.easyStrerror) && CurlSymbol(h, "curl_easy_cleanup", c.easyCleanup) &&
+        CurlSymbol(h, "curl_multi_init", c.multiInit) && CurlSymbol(h, "curl_multi_add_handle", c.multiAddHandle) &&
+        CurlSymbol(h, "curl_multi_remove_handle", c.multiRemoveHandle) &&
+        CurlSymbol(h, "curl_multi_perform", c.multiPerform) && CurlSymbol(h, "curl_multi_info_read", c.multiInfoRead) &&
+        CurlSymbol(h, "curl_slist_append", c.slistAppend) && CurlSymbol(h, "curl_slist_free_all", c.slistFreeAll) &&
+        CurlSymbol(h, "curl_mime_init", c.mimeInit) && CurlSymbol(h, "curl_mime_free", c.mimeFree) &&
+        CurlSymbol(h, "curl_mime_addpart", c.mimeAddpart) && CurlSymbol(h, "curl_mime_name", c.mimeName) &&
+        CurlSymbol(h, "curl_mime_data", c.mimeData) && CurlSymbol(h, "curl_mime_filename", c.mimeFilename) &&
+        CurlSymbol(h, "curl_mime_type", c.mimeType);
+    if (!all) {
+        std::string message = "http: ";
+        message += kCurlLibraryName;
+        message += " lacks a function this game needs; requests fail";
+        Log::Error(message);
+        return CurlLibrary{};
+    }
+    c.globalInit(CURL_GLOBAL_DEFAULT);
+    c.multi = c.multiInit();
+    c.ready = c.multi != nullptr;
+    return c;
+}
+
+/// Loaded on first use; `ready` is false when the library or one of its functions is missing.
+const CurlLibrary& Curl() {
+    static const CurlLibrary c = LoadCurl();
+    return c;
+}
 
 // Replies held in memory are small (bot API answers); anything past this is refused rather
 // than allowed to eat memory.
@@ -33,24 +116,18 @@ struct Request {
     char errbuf[CURL_ERROR_SIZE] = {};
 
     ~Request() {
-        if (mime) curl_mime_free(mime);
-        if (headers) curl_slist_free_all(headers);
-        if (easy) curl_easy_cleanup(easy);
+        if (mime) Curl().mimeFree(mime);
+        if (headers) Curl().slistFreeAll(headers);
+        if (easy) Curl().easyCleanup(easy);
         if (file) std::fclose(file);
     }
 };
 
 struct State {
-    CURLM* multi = nullptr;
     std::map<CURL*, std::unique_ptr<Request>> active;
     int ticker = 0;
     long connectTimeout = 10;
     long totalTimeout = 30;
-
-    State() {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        multi = curl_multi_init();
-    }
 };
 
 State& S() {
@@ -107,10 +184,10 @@ void Deliver(Http::Callback cb, HttpResult result) {
 
 void Finish(std::unique_ptr<Request> r, CURLcode code) {
     HttpResult result;
-    curl_easy_getinfo(r->easy, CURLINFO_RESPONSE_CODE, &result.status);
+    Curl().easyGetinfo(r->easy, CURLINFO_RESPONSE_CODE, &result.status);
     if (code != CURLE_OK) {
         // The error buffer names hosts and ports at most, never the path.
-        result.error = r->tooLarge ? "reply too large" : (r->errbuf[0] ? r->errbuf : curl_easy_strerror(code));
+        result.error = r->tooLarge ? "reply too large" : (r->errbuf[0] ? r->errbuf : Curl().easyStrerror(code));
         if (result.error.empty()) result.error = "request failed";
     }
     if (r->file) {
@@ -132,13 +209,13 @@ void Tick() {
     State& s = S();
     if (s.active.empty()) return;
     int running = 0;
-    curl_multi_perform(s.multi, &running);
+    Curl().multiPerform(Curl().multi, &running);
     int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(s.multi, &left)) {
+    while (CURLMsg* msg = Curl().multiInfoRead(Curl().multi, &left)) {
         if (msg->msg != CURLMSG_DONE) continue;
         CURL* easy = msg->easy_handle;
         CURLcode code = msg->data.result;
-        curl_multi_remove_handle(s.multi, easy);
+        Curl().multiRemoveHandle(Curl().multi, easy);
         auto it = s.active.find(easy);
         if (it == s.active.end()) continue;
         auto req = std::move(it->second);
@@ -152,21 +229,21 @@ std::unique_ptr<Request> NewRequest(const std::string& method, const std::string
     r->method = method;
     r->logName = Http::RedactUrl(url);
     r->callback = std::move(cb);
-    r->easy = curl_easy_init();
+    r->easy = Curl().ready ? Curl().easyInit() : nullptr;
     if (!r->easy) return r;
     CURL* e = r->easy;
-    curl_easy_setopt(e, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, S().connectTimeout);
-    curl_easy_setopt(e, CURLOPT_TIMEOUT, S().totalTimeout);
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, r->errbuf);
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, WriteBody);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, r.get());
-    curl_easy_setopt(e, CURLOPT_USERAGENT, SystemInfo::ProductName().c_str());
+    Curl().easySetopt(e, CURLOPT_URL, url.c_str());
+    Curl().easySetopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    Curl().easySetopt(e, CURLOPT_NOSIGNAL, 1L);
+    Curl().easySetopt(e, CURLOPT_CONNECTTIMEOUT, S().connectTimeout);
+    Curl().easySetopt(e, CURLOPT_TIMEOUT, S().totalTimeout);
+    Curl().easySetopt(e, CURLOPT_ERRORBUFFER, r->errbuf);
+    Curl().easySetopt(e, CURLOPT_WRITEFUNCTION, WriteBody);
+    Curl().easySetopt(e, CURLOPT_WRITEDATA, r.get());
+    Curl().easySetopt(e, CURLOPT_USERAGENT, SystemInfo::ProductName().c_str());
     // No "Expect: 100-continue" round trip: it only adds a wait before larger bodies.
-    r->headers = curl_slist_append(nullptr, "Expect:");
-    curl_easy_setopt(e, CURLOPT_HTTPHEADER, r->headers);
+    r->headers = Curl().slistAppend(nullptr, "Expect:");
+    Curl().easySetopt(e, CURLOPT_HTTPHEADER, r->headers);
     return r;
 }
 
@@ -180,7 +257,7 @@ void Start(std::unique_ptr<Request> r, const char* setupError = nullptr) {
     }
     if (!s.ticker) s.ticker = MainThread::AddTicker(Tick);
     CURL* easy = r->easy;
-    if (curl_multi_add_handle(s.multi, easy) != CURLM_OK) {
+    if (Curl().multiAddHandle(Curl().multi, easy) != CURLM_OK) {
         Deliver(std::move(r->callback), HttpResult{0, {}, "cannot start the request"});
         return;
     }
@@ -234,25 +311,25 @@ void Http::Post(const std::string& url, const Params& query, const Params& formF
     if (!r->easy) return Start(std::move(r));
     CURL* e = r->easy;
     if (!fileParts.empty()) {
-        r->mime = curl_mime_init(e);
+        r->mime = Curl().mimeInit(e);
         for (const auto& [k, v] : formFields) {
-            curl_mimepart* part = curl_mime_addpart(r->mime);
-            curl_mime_name(part, k.c_str());
-            curl_mime_data(part, v.data(), v.size());
+            curl_mimepart* part = Curl().mimeAddpart(r->mime);
+            Curl().mimeName(part, k.c_str());
+            Curl().mimeData(part, v.data(), v.size());
         }
         for (const auto& f : fileParts) {
-            curl_mimepart* part = curl_mime_addpart(r->mime);
-            curl_mime_name(part, f.field.c_str());
-            curl_mime_data(part, f.bytes.data(), f.bytes.size());
-            curl_mime_filename(part, f.fileName.c_str());
-            if (!f.mime.empty()) curl_mime_type(part, f.mime.c_str());
+            curl_mimepart* part = Curl().mimeAddpart(r->mime);
+            Curl().mimeName(part, f.field.c_str());
+            Curl().mimeData(part, f.bytes.data(), f.bytes.size());
+            Curl().mimeFilename(part, f.fileName.c_str());
+            if (!f.mime.empty()) Curl().mimeType(part, f.mime.c_str());
         }
-        curl_easy_setopt(e, CURLOPT_MIMEPOST, r->mime);
+        Curl().easySetopt(e, CURLOPT_MIMEPOST, r->mime);
     } else {
         r->postFields = EncodePairs(formFields);
-        curl_easy_setopt(e, CURLOPT_POST, 1L);
-        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE, static_cast<long>(r->postFields.size()));
-        curl_easy_setopt(e, CURLOPT_POSTFIELDS, r->postFields.c_str());
+        Curl().easySetopt(e, CURLOPT_POST, 1L);
+        Curl().easySetopt(e, CURLOPT_POSTFIELDSIZE, static_cast<long>(r->postFields.size()));
+        Curl().easySetopt(e, CURLOPT_POSTFIELDS, r->postFields.c_str());
     }
     Start(std::move(r));
 }
@@ -269,9 +346,9 @@ void Http::Download(const std::string& url, const std::string& destPath, Callbac
     r->partPath = destPath + ".part";
     r->file = std::fopen(r->partPath.c_str(), "wb");
     if (!r->file) return Start(std::move(r), "cannot write the file");
-    curl_easy_setopt(r->easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(r->easy, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(r->easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    Curl().easySetopt(r->easy, CURLOPT_FOLLOWLOCATION, 1L);
+    Curl().easySetopt(r->easy, CURLOPT_MAXREDIRS, 5L);
+    Curl().easySetopt(r->easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     Start(std::move(r));
 }
 
@@ -287,7 +364,7 @@ void Http::CancelAll() {
     auto active = std::move(s.active);
     s.active.clear();
     for (auto& [easy, r] : active) {
-        curl_multi_remove_handle(s.multi, easy);
+        Curl().multiRemoveHandle(Curl().multi, easy);
         if (r->file) {
             std::fclose(r->file);
             r->file = nullptr;

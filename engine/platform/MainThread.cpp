@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -27,7 +28,10 @@ struct Pending {
 struct State {
     std::mutex mutex;
     std::vector<Pending> queue;
-    std::map<int, MainThread::Task> tickers;
+    std::map<int, std::shared_ptr<const MainThread::Task>> tickers;
+    // The tickers in id order as one pump runs them, made again only after one was added or
+    // removed: a steady frame copies no task.
+    std::shared_ptr<const std::vector<std::shared_ptr<const MainThread::Task>>> tickerList;
     int nextTicker = 1;
     int generation = 0;
     std::optional<std::thread::id> mainId;
@@ -78,12 +82,18 @@ void MainThread::Install() {
 void MainThread::Pump() {
     // What is posted here touches the object tree and the clock, which only the main thread may.
     ORBITRUN_ASSERT(IsMainThread(), "the main-thread queue is pumped on the main thread");
-    std::vector<Task> tickers;
+    std::shared_ptr<const std::vector<std::shared_ptr<const Task>>> tickers;
     {
         std::lock_guard lock(S().mutex);
-        for (auto& [id, t] : S().tickers) tickers.push_back(t);
+        if (!S().tickerList) {
+            auto list = std::make_shared<std::vector<std::shared_ptr<const Task>>>();
+            for (auto& [id, t] : S().tickers) list->push_back(t);
+            S().tickerList = std::move(list);
+        }
+        tickers = S().tickerList;
     }
-    for (auto& t : tickers) t();
+    // A ticker that adds or removes tickers changes the next pump's list, not this one.
+    for (auto& t : *tickers) (*t)();
 
     const std::int64_t frame = GameClock::frameCount;
     const float dt = GameClock::realDt;
@@ -113,13 +123,14 @@ void MainThread::Pump() {
 int MainThread::AddTicker(Task tick) {
     std::lock_guard lock(S().mutex);
     int id = S().nextTicker++;
-    S().tickers[id] = std::move(tick);
+    S().tickers[id] = std::make_shared<const Task>(std::move(tick));
+    S().tickerList.reset();
     return id;
 }
 
 void MainThread::RemoveTicker(int id) {
     std::lock_guard lock(S().mutex);
-    S().tickers.erase(id);
+    if (S().tickers.erase(id)) S().tickerList.reset();
 }
 
 void MainThread::Reset() {

@@ -29,9 +29,10 @@ int SoundPool::Load(const std::string& path) {
             // Nothing to decode into: the id counts as loaded so the game's flow stays the same.
             s.loaded = true;
         } else {
-            s.chunk = Mix_LoadWAV(file.c_str());
+            std::string error;
+            s.chunk = Audio::DecodedChunk(file, error);
             s.loaded = s.chunk != nullptr;
-            if (!s.chunk) Log::Warning("audio: cannot decode " + path + " (" + Mix_GetError() + ")");
+            if (!s.chunk) Log::Warning("audio: cannot decode " + path + " (" + error + ")");
         }
     }
     if (onLoadComplete_) {
@@ -105,7 +106,7 @@ void SoundPool::Unload(int soundId) {
     auto it = sounds_.find(soundId);
     if (it == sounds_.end()) return;
     StopChannelsOf(soundId);
-    if (it->second.chunk) Mix_FreeChunk(it->second.chunk);
+    // The samples stay in Audio's cache: loading the file again costs no decoding.
     sounds_.erase(it);
 }
 
@@ -120,8 +121,8 @@ void SoundPool::ReleaseAudio() {
         Audio::ReleaseChannels(channels);
         streams_.clear();
     }
+    // The samples belong to Audio's cache, which frees them when audio shuts down.
     for (auto& [id, s] : sounds_) {
-        if (s.chunk) Mix_FreeChunk(s.chunk);
         s.chunk = nullptr;
         s.loaded = false;
     }

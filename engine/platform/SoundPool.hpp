@@ -10,7 +10,7 @@ struct Mix_Chunk;
 
 namespace engine {
 
-/// Low-latency effects: files decoded once into memory, played on a few channels of their own.
+/// Low-latency effects: files decoded once into memory (Audio keeps the samples), played on a few channels of their own.
 /// Not affected by Audio's master volume.
 class SoundPool {
 public:
@@ -37,7 +37,7 @@ public:
     int maxStreams() const { return maxStreams_; }
     int soundCount() const { return static_cast<int>(sounds_.size()); }
 
-    /// Audio is shutting down: frees the decoded data; ids stay known but not loaded.
+    /// Audio is shutting down: lets go of the decoded data; ids stay known but not loaded.
     void ReleaseAudio();
 
 private:

@@ -129,6 +129,7 @@ public:
     static bool SavePng(SDL_Surface* s, const std::string& path);
 
 private:
+    static SDL_Color ToSdl(Color c);
     void Geometry(const SDL_Vertex* v, int n, const int* idx, int ni, SDL_Texture* tex = nullptr);
     SDL_FPoint Map(Vec2 p) const;
     /// A plain copy of `src` to `dst` (the same size) that blends only outside the picture's

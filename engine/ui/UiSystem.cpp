@@ -490,7 +490,23 @@ void UiSystem::Render() {
     r->Present();
 }
 
+namespace {
+// Active objects of that name with a button, in tree order; stops at `most`.
+void NamedButtons(Entity& o, const std::string& name, Button* found[], int most, int& count) {
+    if (!o.isActive() || count >= most) return;
+    if (o.name() == name)
+        if (Button* b = o.GetComponent<Button>()) found[count++] = b;
+    for (auto& ch : o.children()) NamedButtons(*ch, name, found, most, count);
+}
+} // namespace
+
 Button* UiSystem::FindButton(const std::string& name) {
+    // Which of several buttons of one name is meant takes the drawing order; with one or none
+    // the answer is plain, and a driver asks many times a frame.
+    Button* named[2] = {};
+    int count = 0;
+    for (auto& root : World::Get().roots()) NamedButtons(*root, name, named, 2, count);
+    if (count < 2) return named[0];
     Collector col(Screen::height);
     auto layers = col.Run();
     Button* fallback = nullptr;

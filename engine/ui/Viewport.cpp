@@ -2,24 +2,48 @@
 
 #include "engine/Entity.hpp"
 #include "engine/Input.hpp"
+#include "engine/World.hpp"
 #include "engine/ui/Canvas.hpp"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace engine {
 namespace {
 
+// The first active canvas of the tree, found again only after the tree changed.
+struct ViewportFirstCanvas {
+    std::uint64_t version = 0;
+    Canvas* canvas = nullptr;
+};
+
 float ScaleOf(const Canvas* canvas) {
-    if (!canvas) canvas = Entity::FindFirstActive<Canvas>();
+    if (!canvas) {
+        static ViewportFirstCanvas kept;
+        const std::uint64_t version = World::Get().treeVersion();
+        if (kept.version != version) {
+            kept.canvas = Entity::FindFirstActive<Canvas>();
+            kept.version = version;
+        }
+        canvas = kept.canvas;
+    }
     if (canvas) return canvas->scaleFactor();
     return Canvas::ScaleFor({1080, 1920}, 0.f);
 }
 
 const Canvas* CanvasOf(const Transform& t) {
-    const Canvas* found = nullptr;
-    for (const Entity* o = &t.entity(); o; o = o->parent())
-        if (auto* c = o->GetComponent<Canvas>()) found = c; // the outermost one is the root
-    return found;
+    // Asked per object per frame by visibility checks: the walk is kept in the object until the
+    // tree's parents or components change.
+    Entity::KeptLink& link = t.entity().keptLink(Entity::Link::OuterCanvas);
+    const std::uint64_t version = World::Get().linkVersion();
+    if (link.version != version) {
+        Canvas* found = nullptr;
+        for (const Entity* o = &t.entity(); o; o = o->parent())
+            if (auto* c = o->GetComponent<Canvas>()) found = c; // the outermost one is the root
+        link.target = found;
+        link.version = version;
+    }
+    return static_cast<const Canvas*>(link.target);
 }
 
 } // namespace

@@ -11,8 +11,11 @@ target_sources(engine PRIVATE
   ui/ParticleBurst.cpp
   ui/PicturePainter.cpp
   ui/Renderer.cpp
+  ui/RendererTextures.cpp
   ui/RichText.cpp
+  ui/ShapePainter.cpp
   ui/ShineEffect.cpp
+  ui/SpriteRecipes.cpp
   ui/Sprites.cpp
   ui/Text.cpp
   ui/TextField.cpp

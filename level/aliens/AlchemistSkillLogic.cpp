@@ -21,10 +21,12 @@ bool AlchemistSkillLogic::AnyCoinVisible() const {
     // The group object has no size of its own: it is on screen when one of its coins is.
     CoinsCntLogic* group = coinsCntLogic.get();
     if (!group) return engine::Viewport::IsVisible(transform());
-    const auto coins = group->GetCoinsObjList();
-    return std::any_of(coins.begin(), coins.end(), [](engine::Entity* c) {
-        return c && c->isActiveInTree() && engine::Viewport::IsVisible(c->transform());
-    });
+    // Read in place: this runs per group every frame, and a copy of the list would allocate.
+    return std::any_of(group->coinsObjList.begin(), group->coinsObjList.end(),
+                       [](const engine::Ref<engine::Entity>& r) {
+                           engine::Entity* c = r.get();
+                           return c && c->isActiveInTree() && engine::Viewport::IsVisible(c->transform());
+                       });
 }
 
 void AlchemistSkillLogic::AfterUpdate() {
@@ -59,10 +61,6 @@ engine::Routine AlchemistSkillLogic::CoroutineSplit() {
     }
 }
 
-void AlchemistSkillLogic::InstallHooks() {
-    auto& h = LevelHooks::Get();
-    h.activateAlchemistCoins = [](engine::Entity& coinsCnt) {
-        if (auto* a = coinsCnt.GetComponent<AlchemistSkillLogic>()) a->ActivateSpecialCoinsWithPause();
-    };
-    h.greenAlienSkinIndex = [] { return static_cast<int>(Utils::AlienType::greenAlien); };
+void AlchemistSkillLogic::ActivateCoinsOf(engine::Entity& coinsCnt) {
+    if (auto* a = coinsCnt.GetComponent<AlchemistSkillLogic>()) a->ActivateSpecialCoinsWithPause();
 }

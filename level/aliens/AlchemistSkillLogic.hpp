@@ -19,8 +19,8 @@ public:
     void OnActivate() override;
     void AfterUpdate() override;
 
-    /// Fills the level hooks of the split (a kept-back group, the green alien's skin number).
-    static void InstallHooks();
+    /// Starts the split on a kept-back coin group that carries the skill.
+    static void ActivateCoinsOf(engine::Entity& coinsCnt);
     /// Marks the skill started on this group and starts the split.
     void ActivateSpecialCoinsWithPause();
 

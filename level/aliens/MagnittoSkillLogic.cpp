@@ -89,20 +89,20 @@ void MagnittoSkillLogic::PhysicsStep() {
     else t.SetPosition({at.x + dx / dist * stepLen, at.y + dy / dist * stepLen, at.z});
 }
 
-void MagnittoSkillLogic::InstallHooks() {
-    auto& h = LevelHooks::Get();
-    h.activatePursuit = [](engine::Entity& pickup, engine::Entity& player) {
-        if (auto* m = pickup.GetComponent<MagnittoSkillLogic>()) m->ActivatePursuitPlayer(player);
-    };
-    h.stopPursuit = [](engine::Entity& pickup) {
-        if (auto* m = pickup.GetComponent<MagnittoSkillLogic>()) m->StopPursuit();
-    };
-    h.isPursuitActive = [](engine::Entity& pickup) {
-        auto* m = pickup.GetComponent<MagnittoSkillLogic>();
-        return m && m->isPursuitActivate;
-    };
-    h.activateMagnittoCoins = [](engine::Entity& coinsCnt) {
-        for (auto& child : coinsCnt.children())
-            if (auto* m = child->GetComponent<MagnittoSkillLogic>()) m->UpdateZone();
-    };
+void MagnittoSkillLogic::ActivatePursuitOf(engine::Entity& pickup, engine::Entity& player) {
+    if (auto* m = pickup.GetComponent<MagnittoSkillLogic>()) m->ActivatePursuitPlayer(player);
+}
+
+void MagnittoSkillLogic::StopPursuitOf(engine::Entity& pickup) {
+    if (auto* m = pickup.GetComponent<MagnittoSkillLogic>()) m->StopPursuit();
+}
+
+bool MagnittoSkillLogic::IsPursuitActiveOn(engine::Entity& pickup) {
+    auto* m = pickup.GetComponent<MagnittoSkillLogic>();
+    return m && m->isPursuitActivate;
+}
+
+void MagnittoSkillLogic::UpdateZonesOf(engine::Entity& coinsCnt) {
+    for (auto& child : coinsCnt.children())
+        if (auto* m = child->GetComponent<MagnittoSkillLogic>()) m->UpdateZone();
 }

@@ -34,8 +34,12 @@ public:
     /// Shows the zone with the turquoise skin, hides it otherwise.
     void UpdateZone();
 
-    /// Fills the level hooks of the pull (start, stop, running, a kept-back group's zones).
-    static void InstallHooks();
+    /// The pull of a pickup, if it has one: start towards the player, stop, running.
+    static void ActivatePursuitOf(engine::Entity& pickup, engine::Entity& player);
+    static void StopPursuitOf(engine::Entity& pickup);
+    static bool IsPursuitActiveOn(engine::Entity& pickup);
+    /// A kept-back coin group's zones follow the current skin.
+    static void UpdateZonesOf(engine::Entity& coinsCnt);
     /// Adds the zone object and this component to a pickup template.
     static MagnittoSkillLogic& AddTo(engine::Entity& pickup);
 

@@ -1,4 +1,6 @@
 #include "level/aliens/SlowMobiusSkillLogic.hpp"
+#include "level/planets/SpecialPlanet.hpp"
+#include "level/screen/RespawnGameLogic.hpp"
 
 #include "core/audio/AudioManager.hpp"
 #include "core/audio/SoundIds.hpp"
@@ -265,13 +267,12 @@ engine::Routine SlowMobiusSkillLogic::CoroutineRewind(float delay, std::string c
     lastObjectName = SaveJson::Str(SaveJson::Get(last, "name"));
     lastObjectTag = SaveJson::Str(SaveJson::Get(last, "tag"));
     lastObjectCntName = SaveJson::Str(SaveJson::Get(last, "cntName"));
-    const LevelHooks& hooks = LevelHooks::Get();
     Entity* lastCnt = lastObjectCntName.empty() ? nullptr : Entity::Find(lastObjectCntName);
-    if (lastCnt && hooks.respawnAllActivatePlanet) {
-        std::vector<Entity*> obstacles = hooks.respawnAllActivatePlanet(*lastCnt);
+    if (lastCnt) {
+        std::vector<Entity*> obstacles = RespawnGameLogic::ResetWindowForRewind(*lastCnt);
         if (!Utils::isOpenSpaceLevel()) {
             std::erase(obstacles, obstacleObj.get());
-            if (hooks.clearDangerousObstacle) hooks.clearDangerousObstacle(obstacles);
+            RespawnGameLogic::ClearDangerousObstacleForRewind(obstacles);
         }
     }
     ResetLastObject(completeType);
@@ -304,25 +305,8 @@ void SlowMobiusSkillLogic::ResetLastObject(const std::string& completeType) {
     auto clearAdditional = [logic] {
         if (logic) logic->ObjectGameLogicClearAdditionalObj();
     };
-    const auto& reset = LevelHooks::Get().rewindHazardPlanet;
-    auto resetSpecial = [&] {
-        if (reset) reset(*obj, tag);
-    };
-    if (tag == FieldTags::kBombPlanet) {
-        if (completeType == ResultNames::kBombPlanet) return;
-        if (logic) logic->RewindBombPlanet();
-        clearAdditional();
-    } else if (tag == FieldTags::kIcePlanet) {
-        if (completeType == ResultNames::kIcePlanet) return;
-        resetSpecial();
-        clearAdditional();
-    } else if (tag == FieldTags::kBubblePlanet) {
-        if (completeType != ResultNames::kBubblePlanet) resetSpecial();
-    } else if (tag == FieldTags::kGeyserPlanet) {
-        resetSpecial();
-    } else if (tag == FieldTags::kTrexPlanet) {
-        resetSpecial();
-        clearAdditional();
+    if (SpecialPlanet* kind = SpecialPlanet::Of(*obj)) {
+        kind->ResetAtRewind(logic, completeType);
     } else if (tag == FieldTags::kPlanet || tag == FieldTags::kAsteroid) {
         clearAdditional();
     }
@@ -402,7 +386,7 @@ void SlowMobiusSkillLogic::Finish() {
             if (Entity* planet = obstacle->parent()) {
                 EnableObject::Of(*planet).EnableCollider(true);
                 if (tag == ResultNames::kTrexPlanetCaught)
-                    if (const auto& reset = LevelHooks::Get().rewindHazardPlanet) reset(*planet, tag);
+                    if (SpecialPlanet* kind = SpecialPlanet::Of(*planet)) kind->ResetAfterCatchRewind();
             }
         } else {
             EnableObject::Of(*obstacle).EnableCollider(true);
@@ -436,14 +420,13 @@ void SlowMobiusSkillLogic::InstallHooks() {
     h.startRewind = [](float delay, const std::string& type, Entity* cur, Entity* anim) {
         OnStartPlayerFailCallback(delay, type, cur, anim);
     };
-    h.stopRecordingTimeFrame = [] { StopRecordingTimeFrame(); };
-    h.resetRewindDataCollect = [] { ResetRewindDataCollect(); };
     h.hideAlienSkillAnimObj = [] { HideAlienSkillAnimObj(); };
-    h.initRewindRecorder = [](Entity& obj) {
-        TimeBody* tb = BodyOf(&obj);
-        if (!tb) tb = &obj.AddComponent<TimeBody>();
-        tb->InitRewindingObj();
-    };
+}
+
+void SlowMobiusSkillLogic::InitRewindRecorder(Entity& obj) {
+    TimeBody* tb = BodyOf(&obj);
+    if (!tb) tb = &obj.AddComponent<TimeBody>();
+    tb->InitRewindingObj();
 }
 
 void SlowMobiusSkillLogic::ResetRewindDataCollect() {

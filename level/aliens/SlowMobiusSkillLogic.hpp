@@ -76,8 +76,10 @@ public:
     static void OnFinishFailAnimation();
     static void OnStartRewindAnimation();
 
-    /// Fills the level hooks the field and the game screen call the rewind through.
+    /// Fills the level hooks the game screen starts the rewind through.
     static void InstallHooks();
+    /// Registers an object with the recorder (a recorder is added when it has none).
+    static void InitRewindRecorder(engine::Entity& obj);
 
 private:
     engine::Routine CoroutineClearLongData();

@@ -58,7 +58,7 @@ const std::string kFreeKey = "respawnFreeLbl";
 constexpr float kDefaultTimer = 10.f;
 constexpr float kMaxTimer = 600.f;
 
-void Show(const engine::Ref<Entity>& o, bool on) {
+void ShowRespawnPart(const engine::Ref<Entity>& o, bool on) {
     if (Entity* e = o.get()) e->SetActive(on);
 }
 
@@ -365,20 +365,20 @@ void RespawnDialogLogic::UpdateAddLiveBtnState() {
 
     if (UserDataManager::GetActiveLifeCount() >= 1) {
         respawnMode = kLifeMode;
-        Show(CoinsPanelObj, false);
-        Show(BuyRespawnBtnObj, false);
-        Show(AddsLiveObj, false);
-        Show(LifeBtnObj, true);
+        ShowRespawnPart(CoinsPanelObj, false);
+        ShowRespawnPart(BuyRespawnBtnObj, false);
+        ShowRespawnPart(AddsLiveObj, false);
+        ShowRespawnPart(LifeBtnObj, true);
         SetInteractable(LifeBtnObj, true);
-        Show(LifePackOfferCnt, false);
+        ShowRespawnPart(LifePackOfferCnt, false);
         placeOffers(respawnCntInitPos);
         if (gauge) gauge->CorrectPanelPos(true);
         return;
     }
 
     if (gauge) gauge->CorrectPanelPos(false);
-    Show(LifePackOfferCnt, true);
-    for (auto& heart : LifeIconObj) Show(heart, true);
+    ShowRespawnPart(LifePackOfferCnt, true);
+    for (auto& heart : LifeIconObj) ShowRespawnPart(heart, true);
     placeOffers(respawnOfferCntPos);
     const bool adReady = IsRespawnAdReady();
     auto* stats = StatisticsManager::instance;
@@ -386,20 +386,20 @@ void RespawnDialogLogic::UpdateAddLiveBtnState() {
         if (stats && n == 0) stats->ProgressAnalytics_SendFirstOpenRespawnDialogEvent();
         else if (stats && n == 1) stats->ProgressAnalytics_SendSecondOpenRespawnDialogEvent();
         respawnMode = kAdsMode;
-        Show(CoinsPanelObj, true);
-        Show(AddsLiveObj, true);
-        Show(BuyRespawnBtnObj, false);
-        Show(LifeBtnObj, false);
+        ShowRespawnPart(CoinsPanelObj, true);
+        ShowRespawnPart(AddsLiveObj, true);
+        ShowRespawnPart(BuyRespawnBtnObj, false);
+        ShowRespawnPart(LifeBtnObj, false);
         if (AdsBtnLogic* btn = _adsBtnLogic.get()) btn->AdsBtnUpdateState(true);
         SetInteractable(AddsLiveObj, true);
         Play(AddsLiveObj, kAddsBtnLiveAnim);
     } else {
         if (stats) stats->ProgressAnalytics_SendThirdOpenRespawnDialogEvent(n - 1);
         respawnMode = kBuyMode;
-        Show(CoinsPanelObj, true);
-        Show(BuyRespawnBtnObj, true);
-        Show(AddsLiveObj, false);
-        Show(LifeBtnObj, false);
+        ShowRespawnPart(CoinsPanelObj, true);
+        ShowRespawnPart(BuyRespawnBtnObj, true);
+        ShowRespawnPart(AddsLiveObj, false);
+        ShowRespawnPart(LifeBtnObj, false);
         PriceBtnSetActive(PriceOf(BuyRespawnBtnObj), true);
     }
 }
@@ -628,12 +628,12 @@ engine::Routine RespawnDialogLogic::CoroutineStartAddLifeEffect() {
         LifePartLogic* slot = lives && i < lives->lifePartsLogic.size() ? lives->lifePartsLogic[i].get() : nullptr;
         Entity* slotImg = slot && slot->lifePartImg ? &slot->lifePartImg->entity() : nullptr;
         FlyHeart(+1, slotImg, LifeIconObj[i].get(), false);
-        Show(LifeIconObj[i], false);
+        ShowRespawnPart(LifeIconObj[i], false);
         if (slot) slot->SetState(LifePartLogic::LifePartState::Fill);
         co_await engine::WaitSeconds(i == 0 ? kPackHeartGap : kPackLastHeartGap);
     }
     FlyHeart(-1, LifeIconObj[2].get(), SpentLifeTemplateObj.get(), true);
-    Show(LifeIconObj[2], false);
+    ShowRespawnPart(LifeIconObj[2], false);
 }
 
 // ---- the respawn effect ------------------------------------------------------------------------

@@ -1,4 +1,5 @@
 #include "level/field/CreateGameField.hpp"
+#include "level/obstacles/Obstacle.hpp"
 
 #include "core/audio/AudioManager.hpp"
 #include "core/audio/SoundIds.hpp"
@@ -58,11 +59,6 @@ const Json& Arr(const Json& node, const char* key) {
     return it != node.end() && it->is_array() ? *it : empty;
 }
 
-bool IsHazardPlanetTag(const std::string& tag) {
-    return tag == FieldTags::kBombPlanet || tag == FieldTags::kIcePlanet || tag == FieldTags::kBubblePlanet ||
-           tag == FieldTags::kGeyserPlanet || tag == FieldTags::kTrexPlanet;
-}
-
 int CountHashes(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '#')); }
 
 // The save keeps generated levels as text; one that no longer reads as a sound level is made
@@ -83,12 +79,7 @@ bool StoredCheckpointLevelIsSound(Json& stored, int levelIndex) {
 }
 
 bool IsGreenAlienSkin() {
-    int green = -1;
-    if (LevelHooks::Get().greenAlienSkinIndex) green = LevelHooks::Get().greenAlienSkinIndex();
-    else
-        for (auto& [name, index] : UserSkinManager::alienType())
-            if (name == "greenAlien") green = index;
-    return green >= 0 && UserDataManager::GetCurrentSkinIndex() == green;
+    return UserDataManager::GetCurrentSkinIndex() == static_cast<int>(Utils::AlienType::greenAlien);
 }
 
 } // namespace FieldBuild
@@ -113,10 +104,6 @@ CreateGameField::CreateGameField() {
     playerPref = PlayerTemplate::kTemplateName;
     AsteroidFieldCntPref = FieldTemplates::kAsteroidCnt;
     AsteroidObjPref = FieldTemplates::kAsteroidObj;
-    for (std::string* s :
-         {&bubblePlanetPiecePref, &CrystalObsPref, &geyserPlanetPiecePref, &icePlanetPiecePref, &LightObstCntPref,
-          &LightObstObjPref, &MrGreenObstPref, &NetObstPref, &TimerObjPref, &trexPlanetPiecePref, &TulipObsPref})
-        *s = FieldTemplates::kPlaceholder;
     MrGreenObstPref = ObstacleTemplates::kMrGreen;
     TulipObsPref = ObstacleTemplates::kTulip;
     NetObstPref = ObstacleTemplates::kNet;
@@ -215,8 +202,7 @@ bool CreateGameField::BuildLevel(const Json& levelData) {
                               StoredCheckpointLevelIsSound(stored, passthroughIndex);
             if (kept) {
                 LevelData = std::move(stored[0]);
-            } else if (!LevelHooks::Get().generateCheckpointLevel ||
-                       !LevelHooks::Get().generateCheckpointLevel(*this, LevelData, passthroughIndex)) {
+            } else if (!GenerateCheckpointLevel(LevelData, passthroughIndex)) {
                 engine::Log::Error("game: checkpoint level " + std::to_string(passthroughIndex) +
                                    " cannot be generated");
                 ObjectDataArray = Json::array();
@@ -273,8 +259,8 @@ void CreateGameField::GameFieldSetActiveState(const std::string& state, bool isR
     for (auto& ref : activeGO) {
         Entity* go = ref.get();
         if (!go || !known) continue;
-        if (go->CompareTag(FieldTags::kObstacleMrGreen) || go->CompareTag(FieldTags::kObstacleTulip)) {
-            if (LevelHooks::Get().setObstacleState) LevelHooks::Get().setObstacleState(*go, state, isRespawn);
+        if (auto* obstacle = go->GetComponent<Obstacle>()) {
+            obstacle->SetFieldState(state);
             continue;
         }
         auto* logic = go->GetComponent<ObjectGameLogic>();

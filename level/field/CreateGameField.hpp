@@ -107,12 +107,22 @@ public:
     void BuildRow(int i);
     engine::Entity* CreatePlanet(const engine::Json& row, const std::string& tag, float y, int i,
                                  const std::string& indexText);
+    /// A special planet's countdown and parts right after its planet, set up and linked; the
+    /// builder is found by the row's tag. A plain planet keeps none from an earlier row.
+    void CreateSpecialPlanetParts(const engine::Json& row, engine::Entity& container, engine::Entity& planet,
+                                  const std::string& indexText);
     /// The row's border columns under bordersCntObj; returns (left, right), either may be null.
     std::pair<engine::Entity*, engine::Entity*> CreateBorderCnt(const engine::Json& row, engine::Entity& container);
     /// Objects made for the row's additional items.
     std::vector<engine::Entity*> CreateAdditionalObject(const engine::Json& row, engine::Entity& container,
                                                         engine::Entity* host, const std::string& indexText, float y,
                                                         int i, std::vector<engine::Ref<engine::Entity>>& pausedList);
+    /// An obstacle item: built by the builder its "tag" names, set up in the container and
+    /// returned (null: nothing made). isPaused: it goes on the paused list.
+    engine::Entity* CreateObstacle(const engine::Json& row, const engine::Json& item, engine::Entity& container,
+                                   engine::Entity* host, const std::string& indexText, bool& isPaused);
+    /// Gives an obstacle (its own parts first) back to the pool.
+    void ReleaseObstacle(engine::Entity& obstacle);
     engine::Entity* CreateCoinsGroup(const engine::Json& row, const engine::Json& item, engine::Entity& container,
                                      const std::string& indexText);
     engine::Entity* CreateKeyObject(const engine::Json& row, const engine::Json& item, float y, int i);
@@ -136,8 +146,6 @@ public:
     /// The angle of `from`'s planet facing the next row `to` (a planet or the nearest asteroid
     /// of a field); nullopt when `to` is a field without asteroids.
     static std::optional<float> UpdateStartAngle(const engine::Json& from, const engine::Json& to);
-    /// The level hooks this builder fills itself: asteroid fields and checkpoint levels.
-    static void InstallHooks();
 
     // ---- window and pool -----------------------------------------------------------------
     /// Moves the window to index a (rows a − 2 … a + 2).
@@ -147,6 +155,11 @@ public:
     /// back active and under parent.
     engine::Entity* GetCachedObjByTag(const std::string& objectTag, const std::string& templateName,
                                       engine::Entity* parentObj);
+    /// An object of a pool tag under parent: from the pool when reuse is on, else a new one
+    /// from the template (null, logged: neither could be made).
+    engine::Entity* TakeObject(const std::string& poolTag, const std::string& templateName, engine::Entity& parent);
+    /// The other way: back to the pool when reuse is on, else destroyed. Null is skipped.
+    void GiveBackObject(const std::string& poolTag, engine::Entity* obj);
     /// Returns an object to its pool: renamed tag + "CahedObj", tagged, inactive, at the front
     /// of the free list. A missing object is skipped.
     void CheckCachedObjAsUnusedByTag(const std::string& objectTag, engine::Entity* curObj,

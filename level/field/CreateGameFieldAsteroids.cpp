@@ -16,8 +16,7 @@ using namespace FieldBuild;
 
 std::pair<Entity*, std::vector<Entity*>>
 CreateGameField::CreateAsteroidCnt(const Json& row, float y, const std::string& indexText, const std::string& tag) {
-    Entity* container = isGOReuseActivate ? GetCachedObjByTag(kAsteroidCnt, AsteroidFieldCntPref, &entity())
-                                          : engine::Templates::Spawn(AsteroidFieldCntPref, &entity());
+    Entity* container = TakeObject(kAsteroidCnt, AsteroidFieldCntPref, entity());
     if (!container) return {nullptr, {}};
     auto* cnt = container->GetComponent<AsteroidCntLogic>();
     if (!cnt) {
@@ -27,8 +26,7 @@ CreateGameField::CreateAsteroidCnt(const Json& row, float y, const std::string& 
     cnt->InitCntParam(tag, indexText, {0, y, 0});
     const Json& asteroids = Arr(row, "asteroids");
     while (cnt->asteroidObjList.size() < asteroids.size()) {
-        Entity* a = isGOReuseActivate ? GetCachedObjByTag(kAsteroidObj, AsteroidObjPref, container)
-                                      : engine::Templates::Spawn(AsteroidObjPref, container);
+        Entity* a = TakeObject(kAsteroidObj, AsteroidObjPref, *container);
         if (!a) break;
         cnt->asteroidObjList.emplace_back(a);
     }
@@ -55,18 +53,4 @@ Entity* CreateGameField::AsteroidOfField(Entity& asteroidCnt, int index) {
     auto* cnt = asteroidCnt.GetComponent<AsteroidCntLogic>();
     if (!cnt || index < 0 || index >= static_cast<int>(cnt->asteroidObjList.size())) return nullptr;
     return cnt->asteroidObjList[static_cast<std::size_t>(index)].get();
-}
-
-// ---- hooks -------------------------------------------------------------------------------------
-
-void CreateGameField::InstallHooks() {
-    auto& h = LevelHooks::Get();
-    h.buildAsteroidField = [](CreateGameField& builder, const Json& row, float y, const std::string& indexText) {
-        return builder.CreateAsteroidCnt(row, y, indexText, Txt(row, "tag")).first;
-    };
-    h.asteroidOfField = [](Entity& cnt, int index) { return AsteroidOfField(cnt, index); };
-    h.releaseAsteroidObjs = [](CreateGameField& builder, Entity& cnt) { builder.ReleaseAsteroidObjs(cnt); };
-    h.generateCheckpointLevel = [](CreateGameField& builder, Json& levelData, int levelIndex) {
-        return builder.GenerateCheckpointLevel(levelData, levelIndex);
-    };
 }

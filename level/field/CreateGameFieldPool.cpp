@@ -2,6 +2,7 @@
 
 #include "core/ui/FieldTags.hpp"
 #include "core/data/Utils.hpp"
+#include "engine/Log.hpp"
 #include "engine/Templates.hpp"
 #include "level/field/FieldBuildShared.hpp"
 #include "level/format/LevelFileReader.hpp"
@@ -101,6 +102,19 @@ Entity* CreateGameField::GetCachedObjByTag(const std::string& tag, const std::st
     if (parentObj && obj->parent() != parentObj) obj->transform().SetParent(&parentObj->transform(), true);
     gamePlayUsedObjCache[tag].emplace_back(obj);
     return obj;
+}
+
+Entity* CreateGameField::TakeObject(const std::string& poolTag, const std::string& templateName, Entity& parent) {
+    Entity* o = isGOReuseActivate ? GetCachedObjByTag(poolTag, templateName, &parent)
+                                  : engine::Templates::Spawn(templateName, &parent);
+    if (!o) engine::Log::Error("field: no \"" + templateName + "\" could be made for " + parent.name());
+    return o;
+}
+
+void CreateGameField::GiveBackObject(const std::string& poolTag, Entity* obj) {
+    if (!obj) return;
+    if (isGOReuseActivate) CheckCachedObjAsUnusedByTag(poolTag, obj);
+    else Entity::Destroy(obj);
 }
 
 void CreateGameField::CheckCachedObjAsUnusedByTag(const std::string& tag, Entity* curObj, Entity* /*parentTr*/) {

@@ -61,9 +61,9 @@ void CreateGameField::BuildRow(int i) {
             tag != FieldTags::kStartPlanet && tag != FieldTags::kHomePlanet && tag != FieldTags::kCheckPointPlanet;
         // Bubble and geyser planets carry no obstacles of their own.
         if (tag == FieldTags::kBubblePlanet || tag == FieldTags::kGeyserPlanet) host = nullptr;
-    } else if (tag == FieldTags::kAsteroid && LevelHooks::Get().buildAsteroidField) {
+    } else if (tag == FieldTags::kAsteroid) {
         // The asteroid field fills its own paused list (its asteroids); it carries PlanetCntLogic for the lists.
-        container = LevelHooks::Get().buildAsteroidField(*this, row, y, indexText);
+        container = CreateAsteroidCnt(row, y, indexText, tag).first;
         withAdditional = true;
     }
     if (container) {
@@ -84,8 +84,7 @@ void CreateGameField::BuildRow(int i) {
 
 Entity* CreateGameField::CreatePlanet(const Json& row, const std::string& tag, float y, int i,
                                       const std::string& indexText) {
-    Entity* container = isGOReuseActivate ? GetCachedObjByTag(kPlanetCnt, planetCntPref, &entity())
-                                          : engine::Templates::Spawn(planetCntPref, &entity());
+    Entity* container = TakeObject(kPlanetCnt, planetCntPref, entity());
     if (!container) return nullptr;
     auto* cnt = container->GetComponent<PlanetCntLogic>();
     if (!cnt) return container;
@@ -102,8 +101,7 @@ Entity* CreateGameField::CreatePlanet(const Json& row, const std::string& tag, f
         // A planet from the pool may come back hidden or disarmed (bubble, bomb).
         _enableObject = &EnableObject::ShowArmed(*planet);
         if (tag == FieldTags::kStartPlanet) StartPlanetObj = planet;
-        if (IsHazardPlanetTag(tag) && LevelHooks::Get().buildPlanetExtras)
-            LevelHooks::Get().buildPlanetExtras(*this, row, *container, *planet, indexText);
+        CreateSpecialPlanetParts(row, *container, *planet, indexText);
     }
     instPlanetCntObj = container;
     instPlanetObj = planet;
@@ -116,8 +114,7 @@ std::pair<Entity*, Entity*> CreateGameField::CreateBorderCnt(const Json& row, En
     Entity* left = nullptr;
     Entity* right = nullptr;
     for (const auto& entry : Arr(row, "borders")) {
-        Entity* bc = isGOReuseActivate ? GetCachedObjByTag(kBorderCnt, BorderCntPref, parent)
-                                       : engine::Templates::Spawn(BorderCntPref, parent);
+        Entity* bc = TakeObject(kBorderCnt, BorderCntPref, *parent);
         if (!bc) continue;
         auto* logic = bc->GetComponent<BorderCntLogic>();
         if (!logic) continue;
@@ -125,8 +122,7 @@ std::pair<Entity*, Entity*> CreateGameField::CreateBorderCnt(const Json& row, En
         logic->InitCntParam(container.name(), kBorderCnt, {c.x, c.y - StartPos - shift, c.z});
         const std::size_t need = Txt(entry, "pattern").size();
         while (logic->BorderList.size() < need) {
-            Entity* tile = isGOReuseActivate ? GetCachedObjByTag(kBorderObj, BorderObjPref, bc)
-                                             : engine::Templates::Spawn(BorderObjPref, bc);
+            Entity* tile = TakeObject(kBorderObj, BorderObjPref, *bc);
             if (!tile) break;
             logic->BorderList.emplace_back(tile);
         }
@@ -146,13 +142,11 @@ std::vector<Entity*> CreateGameField::CreateAdditionalObject(const Json& row, En
         const std::string tag = Txt(item, "tag");
         Entity* obj = nullptr;
         if (Utils::IsObstacleTag(tag)) {
-            if (LevelHooks::Get().buildObstacle) {
-                bool paused = false;
-                obj = LevelHooks::Get().buildObstacle(*this, row, item, container, host, indexText, y, paused);
-                if (obj && paused) pausedList.emplace_back(obj);
-                // Obstacles move and vanish: the rewind records them like the planets.
-                if (obj) SlowMobiusSkillLogic::ReInitRewindingObj(obj);
-            }
+            bool paused = false;
+            obj = CreateObstacle(row, item, container, host, indexText, paused);
+            if (obj && paused) pausedList.emplace_back(obj);
+            // Obstacles move and vanish: the rewind records them like the planets.
+            if (obj) SlowMobiusSkillLogic::ReInitRewindingObj(obj);
         } else if (Utils::IsCoinsCntTag(tag)) {
             obj = CreateCoinsGroup(row, item, container, indexText);
         } else if (tag == FieldTags::kKey) {
@@ -172,8 +166,7 @@ std::vector<Entity*> CreateGameField::CreateAdditionalObject(const Json& row, En
 Entity* CreateGameField::CreateCoinsGroup(const Json& row, const Json& item, Entity& container,
                                           const std::string& indexText) {
     const std::string tag = Txt(item, "tag");
-    Entity* group = isGOReuseActivate ? GetCachedObjByTag(kCoinsCnt, CoinsCntPref, &container)
-                                      : engine::Templates::Spawn(CoinsCntPref, &container);
+    Entity* group = TakeObject(kCoinsCnt, CoinsCntPref, container);
     if (!group) return nullptr;
     auto* logic = group->GetComponent<CoinsCntLogic>();
     if (!logic) return group;
@@ -185,8 +178,7 @@ Entity* CreateGameField::CreateCoinsGroup(const Json& row, const Json& item, Ent
 
     std::vector<Entity*> coins, added;
     auto makeCoin = [&](engine::Vec3 pos, const std::string& coinTag, int index) -> Entity* {
-        Entity* c = isGOReuseActivate ? GetCachedObjByTag(kCoinObj, CoinObjPref, group)
-                                      : engine::Templates::Spawn(CoinObjPref, group);
+        Entity* c = TakeObject(kCoinObj, CoinObjPref, *group);
         if (!c) return nullptr;
         if (auto* cl = c->GetComponent<CoinObjLogic>()) cl->InitCoinObjParam(pos, coinTag, indexText, index, coinAngle);
         return c;
@@ -252,8 +244,7 @@ void CreateGameField::CreateAdditionalCoinObj(const std::vector<Entity*>& coins,
     for (Entity* coin : coins) {
         if (!coin) continue;
         auto* cl = coin->GetComponent<CoinObjLogic>();
-        Entity* twin = isGOReuseActivate ? GetCachedObjByTag(kCoinObj, CoinObjPref, &group)
-                                         : engine::Templates::Spawn(CoinObjPref, &group);
+        Entity* twin = TakeObject(kCoinObj, CoinObjPref, group);
         if (!twin) continue;
         if (auto* tl = twin->GetComponent<CoinObjLogic>())
             tl->InitCoinObjParam(coin->transform().localPosition, LevelTags::kAddedCoin, indexText,

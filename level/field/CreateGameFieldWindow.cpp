@@ -9,6 +9,7 @@
 #include "level/screen/LevelHooks.hpp"
 #include "level/field/FieldBuildShared.hpp"
 #include "level/planets/ObjectGameLogic.hpp"
+#include "level/planets/SpecialPlanet.hpp"
 #include "level/field/PlanetCntLogic.hpp"
 
 #include <algorithm>
@@ -58,20 +59,14 @@ void CreateGameField::ReleaseContainer(Entity& container) {
     if (planetCnt && cnt) {
         if (Entity* planet = cnt->GetPlanetObj())
             if (auto* logic = planet->GetComponent<ObjectGameLogic>()) {
-                const std::string& ptag = planet->tag();
-                if (ptag == FieldTags::kBombPlanet || ptag == FieldTags::kIcePlanet)
-                    CheckCachedObjAsUnusedByTag(kTimerObj, logic->timerObject.get());
-                if (ptag == FieldTags::kIcePlanet)
-                    CheckCachedObjAsUnusedByTag(kIcePiecesCnt, logic->icePlanetPiecesCnt.get());
-                if (ptag == FieldTags::kBubblePlanet)
-                    CheckCachedObjAsUnusedByTag(kBubblePiecesCnt, logic->bubblePlanetPiecesCnt.get());
-                if (ptag == FieldTags::kGeyserPlanet)
-                    CheckCachedObjAsUnusedByTag(kGeyserPiecesCnt, logic->geyserPlanetPiecesCnt.get());
-                if (ptag == FieldTags::kTrexPlanet)
-                    CheckCachedObjAsUnusedByTag(kTrexPiecesCnt, logic->trexPlanetPiecesCnt.get());
+                // A bomb's special part sits on its countdown: one give-back for both.
+                Entity* timer = logic->timerObject.get();
+                CheckCachedObjAsUnusedByTag(kTimerObj, timer);
+                if (SpecialPlanet* kind = logic->specialPlanet.get(); kind && &kind->entity() != timer)
+                    CheckCachedObjAsUnusedByTag(kind->PoolTag(), &kind->entity());
             }
     }
-    if (asteroidCnt && LevelHooks::Get().releaseAsteroidObjs) LevelHooks::Get().releaseAsteroidObjs(*this, container);
+    if (asteroidCnt) ReleaseAsteroidObjs(container);
     if (cnt)
         for (auto& b : cnt->borderCntList) CheckCachedObjAsUnusedByTag(kBorderCnt, b.get());
     RecoveryAdditionalObj(container);
@@ -86,8 +81,7 @@ void CreateGameField::RecoveryAdditionalObj(Entity& container) {
         if (!obj) continue;
         const std::string tag = obj->tag();
         if (Utils::IsObstacleTag(tag)) {
-            if (LevelHooks::Get().releaseObstacle) LevelHooks::Get().releaseObstacle(*this, *obj);
-            else CheckCachedObjAsUnusedByTag(tag, obj);
+            ReleaseObstacle(*obj);
         } else if (Utils::IsCoinsCntTag(tag)) {
             if (auto* group = obj->GetComponent<CoinsCntLogic>()) {
                 for (Entity* c : group->GetCoinsObjList()) CheckCachedObjAsUnusedByTag(kCoinObj, c);

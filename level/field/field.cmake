@@ -2,6 +2,8 @@
 list(APPEND LEVEL_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/CreateGameField.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CreateGameFieldRows.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CreateGameFieldPlanets.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CreateGameFieldObstacles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CreateGameFieldWindow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CreateGameFieldPool.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CreateGameFieldAsteroids.cpp

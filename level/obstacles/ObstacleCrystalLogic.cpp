@@ -1,4 +1,5 @@
 #include "level/obstacles/ObstacleCrystalLogic.hpp"
+#include "level/planets/ObjectGameLogic.hpp"
 
 #include "core/data/Utils.hpp"
 #include "core/ui/FieldTags.hpp"
@@ -87,4 +88,18 @@ std::string ObstacleCrystalLogic::GetObstacleKillAnimPref() const {
     if (_type == kPurple) return _purpleCrystalKillPref;
     if (_type == kGreen) return _greenCrystalKillPref;
     return {};
+}
+
+// ---- as an obstacle ----------------------------------------------------------------------------
+
+const std::string& ObstacleCrystalLogic::ResultName() const { return ResultNames::kObstacleCrystal; }
+
+engine::Entity* ObstacleCrystalLogic::FailEffect(engine::Entity* curObj, engine::Entity* player) {
+    return CreateObstCrystalCompleteAnimation(curObj, player);
+}
+
+void ObstacleCrystalLogic::ReleaseParts(CreateGameField& /*field*/) {
+    engine::Entity* carrier = entity().parent();
+    if (auto* logic = carrier ? carrier->GetComponent<ObjectGameLogic>() : nullptr)
+        logic->UnlinkAdditionalObj(entity());
 }

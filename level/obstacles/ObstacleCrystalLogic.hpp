@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Component.hpp"
+#include "level/obstacles/Obstacle.hpp"
 #include "engine/Json.hpp"
 #include "engine/Math.hpp"
 #include "engine/Object.hpp"
@@ -15,8 +16,12 @@ class PolygonShape;
 } // namespace engine
 
 /// The crystal: a standing obstacle in one of two colours, on a planet, an asteroid or a border.
-class ObstacleCrystalLogic : public engine::Component {
+class ObstacleCrystalLogic final : public Obstacle {
 public:
+    const std::string& ResultName() const override;
+    engine::Entity* FailEffect(engine::Entity* curObj, engine::Entity* player) override;
+    void ReleaseParts(CreateGameField& field) override;
+
     static inline const std::string kPurple = "purple";
     static inline const std::string kGreen = "green";
 

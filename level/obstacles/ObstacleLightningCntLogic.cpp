@@ -1,4 +1,8 @@
 #include "level/obstacles/ObstacleLightningCntLogic.hpp"
+#include "level/field/FieldBuildShared.hpp"
+#include "level/field/CreateGameField.hpp"
+
+#include "core/ui/FieldTags.hpp"
 
 #include "core/audio/AudioManager.hpp"
 #include "core/audio/SoundIds.hpp"
@@ -247,4 +251,19 @@ void ObstacleLightningCntLogic::StartLightObstacleKillAnim() {
         }
         if (auto* anim = point->GetComponent<engine::Animator>()) anim->Play(ObstacleLightningObjLogic::kKillAnim);
     }
+}
+
+// ---- as an obstacle ----------------------------------------------------------------------------
+
+const std::string& ObstacleLightningCntLogic::ResultName() const { return ResultNames::kObstacleLightning; }
+
+engine::Entity* ObstacleLightningCntLogic::FailEffect(engine::Entity* curObj, engine::Entity* player) {
+    return ObstacleLengthStartCompleteEffect(curObj, player);
+}
+
+void ObstacleLightningCntLogic::ReleaseParts(CreateGameField& field) {
+    for (auto& p : LightDotObj) field.GiveBackObject(FieldBuild::kLightningObj, p.get());
+    LightDotObj.clear();
+    PointLightObj.clear();
+    offsetDot.clear();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Component.hpp"
+#include "level/obstacles/Obstacle.hpp"
 #include "engine/Json.hpp"
 #include "engine/Math.hpp"
 #include "engine/Object.hpp"
@@ -15,8 +16,12 @@ class Entity;
 
 /// A lightning chain: points with beams between them (and from the last back to the first when
 /// looped) that burn for "light_time" seconds and rest for "delay_cycle" seconds, without end.
-class ObstacleLightningCntLogic : public engine::Component {
+class ObstacleLightningCntLogic final : public Obstacle {
 public:
+    const std::string& ResultName() const override;
+    engine::Entity* FailEffect(engine::Entity* curObj, engine::Entity* player) override;
+    void ReleaseParts(CreateGameField& field) override;
+
     float _delayCycle = 0.f, _lightTime = 0.f;
     engine::Ref<engine::Entity> ContainerObj;
     std::string CmplAnimObj;

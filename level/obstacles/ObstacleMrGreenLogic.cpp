@@ -1,5 +1,7 @@
 #include "level/obstacles/ObstacleMrGreenLogic.hpp"
 
+#include "core/ui/FieldTags.hpp"
+
 #include "engine/Entity.hpp"
 #include "engine/GameClock.hpp"
 #include "engine/Log.hpp"
@@ -124,4 +126,20 @@ engine::Entity* ObstacleMrGreenLogic::CreateObstMrGreenCompleteAnimation(engine:
     (void)curObj;
     ObstacleEffects::HideOrDestroyPlayer(*playerObj);
     return anim;
+}
+
+// ---- as an obstacle ----------------------------------------------------------------------------
+
+const std::string& ObstacleMrGreenLogic::ResultName() const { return ResultNames::kObstacleMrGreen; }
+
+engine::Entity* ObstacleMrGreenLogic::FailEffect(engine::Entity* curObj, engine::Entity* player) {
+    return CreateObstMrGreenCompleteAnimation(curObj, player);
+}
+
+void ObstacleMrGreenLogic::SetFieldState(const std::string& state) {
+    // "Pause" eases the up-and-down obstacle out at this rate.
+    constexpr float kPauseEaseRate = 3.f;
+    if (state == FieldStates::kStop) StopMoveObject();
+    else if (state == FieldStates::kPause) PausedMoveObject(kPauseEaseRate);
+    else if (state == FieldStates::kStart) StartedMoveObject();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Component.hpp"
+#include "level/obstacles/Obstacle.hpp"
 #include "engine/Json.hpp"
 #include "engine/Math.hpp"
 #include "engine/Object.hpp"
@@ -16,8 +17,12 @@ class PolygonShape;
 
 /// The up-and-down obstacle: shuttles between two heights of its row at the level's speed,
 /// eases to a halt on "Pause" and back to speed on "Start".
-class ObstacleMrGreenLogic : public engine::Component {
+class ObstacleMrGreenLogic final : public Obstacle {
 public:
+    const std::string& ResultName() const override;
+    engine::Entity* FailEffect(engine::Entity* curObj, engine::Entity* player) override;
+    void SetFieldState(const std::string& state) override;
+
     float areaStartPosY = 0.f, areaFinishPosY = 0.f;
     bool isMrGreenMove = true;
     bool isMrGreenMoveUp = true; ///< heading for areaFinishPosY

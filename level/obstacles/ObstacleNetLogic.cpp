@@ -1,4 +1,7 @@
 #include "level/obstacles/ObstacleNetLogic.hpp"
+#include "level/format/LevelTags.hpp"
+
+#include "core/ui/FieldTags.hpp"
 
 #include "core/audio/AudioManager.hpp"
 #include "core/audio/SoundIds.hpp"
@@ -48,4 +51,18 @@ void ObstacleNetLogic::OnCreate() {
 void ObstacleNetLogic::Update() {
     // The engine has no visibility notices of its own: the flag follows the camera each frame.
     isVisible = engine::Viewport::IsVisible(transform());
+}
+
+// ---- as an obstacle ----------------------------------------------------------------------------
+
+const std::string& ObstacleNetLogic::ResultName() const { return ResultNames::kObstacleNet; }
+
+engine::Entity* ObstacleNetLogic::FailEffect(engine::Entity* curObj, engine::Entity* /*player*/) { return curObj; }
+
+engine::Entity* ObstacleNetLogic::CaughtPlayerHolder() {
+    engine::Entity* holder = playerCnt.get();
+    if (holder)
+        if (engine::Entity* player = engine::Entity::Find(LevelTags::kPlayerName))
+            ObstacleEffects::WearPlayerPicture(*holder, *player);
+    return holder;
 }

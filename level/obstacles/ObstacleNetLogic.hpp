@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Component.hpp"
+#include "level/obstacles/Obstacle.hpp"
 #include "engine/Json.hpp"
 #include "engine/Object.hpp"
 
@@ -12,8 +13,13 @@ class Entity;
 
 /// The net: opens and closes by its own animation; flying into it catches the player. The
 /// net object and its catch object (obstacleAnimCntObj) both carry one, with the same parts.
-class ObstacleNetLogic : public engine::Component {
+class ObstacleNetLogic final : public Obstacle {
 public:
+    /// The holder of the caught player's picture, dressed as the player (null: none).
+    engine::Entity* CaughtPlayerHolder();
+    const std::string& ResultName() const override;
+    engine::Entity* FailEffect(engine::Entity* curObj, engine::Entity* player) override;
+
     static inline const std::string kOpenAnim = "ObstacleNetOpenAnim";
     static inline const std::string kCaughtAnim = "ObstacleNetPlayerCaughtAnim";
     /// With a Cyrillic capital Es, as the animator's parameter is spelled.

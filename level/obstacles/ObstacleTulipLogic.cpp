@@ -1,4 +1,7 @@
 #include "level/obstacles/ObstacleTulipLogic.hpp"
+#include "level/planets/ObjectGameLogic.hpp"
+
+#include "core/ui/FieldTags.hpp"
 
 #include "core/data/Utils.hpp"
 #include "engine/Entity.hpp"
@@ -62,4 +65,23 @@ engine::Entity* ObstacleTulipLogic::CreateObstTulipCompleteAnimation(engine::Ent
     if (anim) anim->transform().SetRotationZ(0.f);
     ObstacleEffects::HideOrDestroyPlayer(*playerObj);
     return anim;
+}
+
+// ---- as an obstacle ----------------------------------------------------------------------------
+
+const std::string& ObstacleTulipLogic::ResultName() const { return ResultNames::kObstacleTulip; }
+
+engine::Entity* ObstacleTulipLogic::FailEffect(engine::Entity* curObj, engine::Entity* player) {
+    return CreateObstTulipCompleteAnimation(curObj, player);
+}
+
+void ObstacleTulipLogic::SetFieldState(const std::string& state) {
+    if (state == FieldStates::kStop || state == FieldStates::kPause) StoppedRotateObject();
+    else if (state == FieldStates::kStart) StartedRotateObject();
+}
+
+void ObstacleTulipLogic::ReleaseParts(CreateGameField& /*field*/) {
+    // A reused tulip must not stay linked to the planet of the row it stood on before.
+    if (auto* logic = planetObj ? planetObj->GetComponent<ObjectGameLogic>() : nullptr)
+        logic->UnlinkAdditionalObj(entity());
 }

@@ -12,6 +12,8 @@
 #include "level/aliens/SlowMobiusSkillLogic.hpp"
 
 #include <cmath>
+#include "level/planets/ObjectGameLogic.hpp"
+#include "level/field/FieldBuildShared.hpp"
 
 using engine::Entity;
 
@@ -265,3 +267,26 @@ engine::Routine BubblePlanetPiecesCntLogic::BubbleShowRoutine(bool isRewind) {
     if (isRewind) co_await engine::WaitSeconds(kRewindSolidDelay);
     SetPlanetColliders(true);
 }
+
+// ---- as a special planet ---------------------------------------------------------------------
+
+const std::string& BubblePlanetPiecesCntLogic::PoolTag() const { return FieldBuild::kBubblePiecesCnt; }
+
+const std::string& BubblePlanetPiecesCntLogic::ResultName() const { return ResultNames::kBubblePlanet; }
+
+void BubblePlanetPiecesCntLogic::OnPlayerLands(PlayerGameLogic& player, Entity& /*planet*/) {
+    player.isPlayerMove = false;
+    isPlayerOnBubblePlanet = true;
+    GetAllBubbleDistance(player.entity());
+}
+
+void BubblePlanetPiecesCntLogic::OnPlayerLeaves(Entity& /*planet*/) { isPlayerOnBubblePlanet = false; }
+
+Entity* BubblePlanetPiecesCntLogic::FailEffect(Entity* /*curObj*/, Entity* /*player*/) { return CreateBubbleEffect(); }
+
+void BubblePlanetPiecesCntLogic::ResetAtRespawn(ObjectGameLogic& /*planet*/, bool isLast) {
+    if (isLast) RespawnBubblePlanet();
+    else RespawnActivateBubblePlanet();
+}
+
+void BubblePlanetPiecesCntLogic::RewindReset(ObjectGameLogic* /*planet*/) { RespawnBubblePlanet(); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Component.hpp"
+#include "level/planets/SpecialPlanet.hpp"
 #include "engine/Entity.hpp"
 #include "engine/Math.hpp"
 #include "engine/Object.hpp"
@@ -49,8 +50,17 @@ public:
 /// The bubbles of a bubble planet: after a landing they pop one after another, farthest from
 /// the player first, over the planet's "timer"; the last pop with the player still there ends
 /// the try. A player who jumps off leaves a planet that bursts at once and cannot be landed on.
-class BubblePlanetPiecesCntLogic : public engine::Component {
+class BubblePlanetPiecesCntLogic final : public SpecialPlanet {
 public:
+    const std::string& PoolTag() const override;
+    const std::string& ResultName() const override;
+    void OnPlayerLands(PlayerGameLogic& player, engine::Entity& planet) override;
+    void OnPlayerLeaves(engine::Entity& planet) override;
+    void SetPaused(bool paused) override { isPaused = paused; }
+    engine::Entity* FailEffect(engine::Entity* curObj, engine::Entity* player) override;
+    void ResetAtRespawn(ObjectGameLogic& planet, bool isLast) override;
+    void RewindReset(ObjectGameLogic* planet) override;
+
     static constexpr float kDefaultTimer = 1.f;
     static constexpr float kDefaultDelay = 0.15f;
     static constexpr float kShowRewindDelay = 0.02f;
@@ -88,8 +98,6 @@ public:
         return PieceDistanceTable::Distance(pos1, pos2);
     }
     void BubblePlanetStartEffect();
-    void PausedBubblePlanet() { isPaused = true; }
-    void UnpausedBubblePlanet() { isPaused = false; }
     engine::Entity* CreateBubbleEffect();
     void BubblePlanetStartRewindEffect();
     void RespawnBubblePlanet();

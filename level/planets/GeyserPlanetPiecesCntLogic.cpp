@@ -10,6 +10,10 @@
 #include "engine/ui/Viewport.hpp"
 #include "level/aliens/SlowMobiusSkillLogic.hpp"
 #include "level/planets/HazardPlanetNames.hpp"
+#include "core/hud/UserSkinManager.hpp"
+#include "core/ui/FieldTags.hpp"
+#include "level/player/PlayerGameLogic.hpp"
+#include "level/field/FieldBuildShared.hpp"
 
 using engine::Entity;
 namespace Names = HazardPlanetNames;
@@ -177,4 +181,52 @@ void GeyserPlanetPiecesCntLogic::RespawnGeyserPlanet() {
         if (auto* a = anim->GetComponent<engine::Animator>()) a->Play(Names::kGeyserPlanetCmplHideAnim);
         Entity::Destroy(anim, kCompleteRemoveDelay);
     }
+}
+
+// ---- as a special planet ---------------------------------------------------------------------
+
+namespace {
+constexpr int kGeyserPoseCaught = 6;
+}
+
+const std::string& GeyserPlanetPiecesCntLogic::PoolTag() const { return FieldBuild::kGeyserPiecesCnt; }
+
+const std::string& GeyserPlanetPiecesCntLogic::ResultName() const { return ResultNames::kGeyser; }
+
+void GeyserPlanetPiecesCntLogic::OnPlayerLands(PlayerGameLogic& player, Entity& /*planet*/) {
+    isPlayerOnPlanet = true;
+    if (!isGeyserCycleStop) return;
+    player.isPlayerArriveToPlanet = false;
+    if (isRewindActivate) isRewindActivate = false;
+    else player.LandCaught();
+}
+
+void GeyserPlanetPiecesCntLogic::OnPlayerLeaves(Entity& /*planet*/) {
+    isPlayerOnPlanet = false;
+    if (isGeyserCycleStop) isGeyserCycleStart = isGeyserCycleStop = isRewindActivate = false;
+}
+
+void GeyserPlanetPiecesCntLogic::OnTrapZone(PlayerGameLogic& player, Entity& zone) {
+    if (isGeyserCycleStop) return;
+    isGeyserCycleStop = true;
+    if (!isPlayerOnPlanet) {
+        player.isPlayerArriveToPlanet = true;
+        player.entity().SetTag(FieldTags::kPlayerCaught);
+        if (Entity* planet = GeyserPlanetObj.get()) player.PlanetPosition = planet->transform().position();
+    }
+    UserSkinManager::SetNewSkinTypeIndexForUser(kGeyserPoseCaught, player.entity());
+    player.StartGameCompleteEffectOnField(ResultNames::kGeyser, &zone, &player.entity());
+}
+
+Entity* GeyserPlanetPiecesCntLogic::FailEffect(Entity* /*curObj*/, Entity* player) {
+    return StartGeyserCompleteAnimation(player);
+}
+
+void GeyserPlanetPiecesCntLogic::ResetAtRespawn(ObjectGameLogic& /*planet*/, bool /*isLast*/) { RespawnGeyserPlanet(); }
+
+void GeyserPlanetPiecesCntLogic::RewindReset(ObjectGameLogic* /*planet*/) {
+    // The player comes back onto a quiet ring; the next landing starts the cycle anew.
+    isRewindActivate = true;
+    isGeyserCycleStop = true;
+    HideAllGeyserAnimation();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Component.hpp"
+#include "level/planets/SpecialPlanet.hpp"
 #include "engine/Entity.hpp"
 #include "engine/Object.hpp"
 
@@ -28,8 +29,18 @@ private:
 
 /// A ring of geysers on a geyser planet that erupt one after another in an endless cycle: a
 /// jet that touches the player ends the try with "Geyser".
-class GeyserPlanetPiecesCntLogic : public engine::Component {
+class GeyserPlanetPiecesCntLogic final : public SpecialPlanet {
 public:
+    const std::string& PoolTag() const override;
+    const std::string& ResultName() const override;
+    void OnPlayerLands(PlayerGameLogic& player, engine::Entity& planet) override;
+    void OnPlayerLeaves(engine::Entity& planet) override;
+    void OnTrapZone(PlayerGameLogic& player, engine::Entity& zone) override;
+    engine::Entity* FailEffect(engine::Entity* curObj, engine::Entity* player) override;
+    void ResetAtRespawn(ObjectGameLogic& planet, bool isLast) override;
+    void RewindReset(ObjectGameLogic* planet) override;
+    bool ResetsAfterItsOwnCatch() const override { return true; }
+
     static constexpr int kCycleGeysers = 6;
     static constexpr float kCompleteLastWait = 2.f;
     static constexpr float kCompleteRemoveDelay = 1.5f;

@@ -12,6 +12,11 @@
 
 #include <array>
 #include <cmath>
+#include "core/ui/FieldTags.hpp"
+#include "level/screen/GameScreen.hpp"
+#include "level/player/PlayerGameLogic.hpp"
+#include "level/planets/ObjectGameLogic.hpp"
+#include "level/field/FieldBuildShared.hpp"
 
 using engine::Entity;
 
@@ -236,4 +241,51 @@ engine::Routine IcePlanetPiecesCntLogic::IcePieceHideRoutine(float delay, bool r
             }
     Distance.clear();
     hasDistance = false;
+}
+
+// ---- as a special planet ---------------------------------------------------------------------
+
+const std::string& IcePlanetPiecesCntLogic::PoolTag() const { return FieldBuild::kIcePiecesCnt; }
+
+const std::string& IcePlanetPiecesCntLogic::ResultName() const { return ResultNames::kIcePlanet; }
+
+void IcePlanetPiecesCntLogic::OnPlayerLands(PlayerGameLogic& player, Entity& planet) {
+    Entity* t = timerObj.get();
+    auto* timer = t ? t->GetComponent<PlanetTimerLogic>() : nullptr;
+    if (!timer) return;
+    timer->isPlayerOnPlanet = true;
+    // A player the ice holds already starts no new count.
+    if (isPlayerCaught) return;
+    isIcePlanetActivate = true;
+    GetAllIcePieceDistance(player.entity(), planet);
+    timer->StartTimer();
+}
+
+void IcePlanetPiecesCntLogic::OnPlayerLeaves(Entity& /*planet*/) {
+    isPlayerOnIcePlanet = false;
+    if (Entity* t = timerObj.get())
+        if (auto* timer = t->GetComponent<PlanetTimerLogic>()) timer->StopTimer();
+}
+
+void IcePlanetPiecesCntLogic::OnCountdownOver(PlanetTimerLogic& /*timer*/) {
+    IcePlanetStartEffect();
+    isPlayerCaught = true;
+    if (GameScreen* screen = GameScreen::Get())
+        screen->StartGameCompleteEffectOnField(ResultNames::kIcePlanet, &entity(),
+                                               Entity::FindWithTag(FieldTags::kPlayer), false);
+}
+
+Entity* IcePlanetPiecesCntLogic::FailEffect(Entity* /*curObj*/, Entity* /*player*/) {
+    DisableIcePieceColliders();
+    return CreateIceCubeEffect();
+}
+
+void IcePlanetPiecesCntLogic::ResetAtRespawn(ObjectGameLogic& planet, bool isLast) {
+    RespawnIcePlanet(isLast ? kLastPlanetReset : kOtherPlanetReset);
+    if (isLast) planet.ObjectGameLogicClearAdditionalObj();
+}
+
+void IcePlanetPiecesCntLogic::RewindReset(ObjectGameLogic* planet) {
+    RewindIcePlanet();
+    if (planet) planet->ObjectGameLogicClearAdditionalObj();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Component.hpp"
+#include "level/planets/SpecialPlanet.hpp"
 #include "engine/Entity.hpp"
 #include "engine/Math.hpp"
 #include "engine/Object.hpp"
@@ -44,8 +45,21 @@ public:
 
 /// The ice layer of an ice planet. The planet's countdown runs while the player stands on it;
 /// at zero the ice closes over the planet, farthest piece first, and freezes the player in.
-class IcePlanetPiecesCntLogic : public engine::Component {
+class IcePlanetPiecesCntLogic final : public SpecialPlanet {
 public:
+    static constexpr int kLastPlanetReset = 15;
+    static constexpr int kOtherPlanetReset = 5;
+
+    const std::string& PoolTag() const override;
+    const std::string& ResultName() const override;
+    void OnPlayerLands(PlayerGameLogic& player, engine::Entity& planet) override;
+    void OnPlayerLeaves(engine::Entity& planet) override;
+    void OnCountdownOver(PlanetTimerLogic& timer) override;
+    void SetPaused(bool paused) override { isPaused = paused; }
+    engine::Entity* FailEffect(engine::Entity* curObj, engine::Entity* player) override;
+    void ResetAtRespawn(ObjectGameLogic& planet, bool isLast) override;
+    void RewindReset(ObjectGameLogic* planet) override;
+
     static constexpr float kDefaultDelay = 0.2f;
     static constexpr float kLandingDelay = 0.01f;
     static constexpr float kHideDelay = 0.05f;
@@ -81,8 +95,6 @@ public:
     void IcePlanetStartEffect();
     void DisableIcePieceColliders();
     engine::Entity* CreateIceCubeEffect();
-    void PausedIcePlanet() { isPaused = true; }
-    void UnpausedIcePlanet() { isPaused = false; }
     void RewindIcePlanet();
     void RespawnIcePlanet(int resetTimer);
     /// Walks the table back, hiding each piece `newDelay` apart (−1: 0.05 s).

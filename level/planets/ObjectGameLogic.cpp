@@ -1,4 +1,6 @@
 #include "level/planets/ObjectGameLogic.hpp"
+#include "level/planets/SpecialPlanet.hpp"
+#include "level/obstacles/Obstacle.hpp"
 
 #include "core/ui/EnableObject.hpp"
 #include "core/ui/FieldTags.hpp"
@@ -293,10 +295,10 @@ void ObjectGameLogic::PausedTimePlanetObj(bool isPaused) {
             if (isPaused) timer->PausedTimer();
             else timer->UnPausedTimer();
         }
-    if (!LevelHooks::Get().pausePiecesHook) return;
-    for (Entity* pieces : {bubblePlanetPiecesCnt.get(), icePlanetPiecesCnt.get()})
-        if (pieces) LevelHooks::Get().pausePiecesHook(*pieces, isPaused);
+    if (SpecialPlanet* kind = specialPlanet.get()) kind->SetPaused(isPaused);
 }
+
+engine::Component* ObjectGameLogic::SpecialComponent() const { return specialPlanet.get(); }
 
 void ObjectGameLogic::StartCompleteEffect(Entity* playerObj) {
     playerObject = playerObj;
@@ -348,10 +350,13 @@ void ObjectGameLogic::ObjectGameLogicClearAdditionalObj() {
     for (auto& ref : linkedAdditionalObj) {
         Entity* o = ref.get();
         if (!o || !o->isActiveInTree() || o->isDestroyed()) continue;
-        if (LevelHooks::Get().killLinkedObstacleHook) LevelHooks::Get().killLinkedObstacleHook(*o);
-        else Entity::Destroy(o);
+        Obstacle::KillObstacle(*o, nullptr, o);
     }
     linkedAdditionalObj.clear();
+}
+
+void ObjectGameLogic::UnlinkAdditionalObj(Entity& obj) {
+    std::erase_if(linkedAdditionalObj, [&](const engine::Ref<Entity>& r) { return !r || r.get() == &obj; });
 }
 
 void ObjectGameLogic::RespawnBombPlanet(int resetTimer) {

@@ -15,6 +15,7 @@
 namespace engine {
 class Image;
 }
+class SpecialPlanet;
 
 /// A planet or an asteroid: set up from its level-file row, it spins with eased starts and
 /// stops, can turn to an angle or until the player's line of sight meets a landing marker,
@@ -32,7 +33,8 @@ public:
     float startRotateSpeed = 0.f, arrivedRotateSpeed = 0.f, defaultRotateSpeed = 0.f;
     std::vector<engine::Ref<engine::Entity>> linkedAdditionalObj;
     engine::Ref<engine::Entity> timerObject;
-    engine::Ref<engine::Entity> bubblePlanetPiecesCnt, icePlanetPiecesCnt, geyserPlanetPiecesCnt, trexPlanetPiecesCnt;
+    /// The bubble, ice, geyser, T-rex or bomb part; empty on a plain planet.
+    engine::Ref<SpecialPlanet> specialPlanet;
     float rotateSpeed = 0.f;
     float deltaRotateSpeed = 0.f;
     float multiply = kDefaultMultiply;
@@ -96,9 +98,18 @@ public:
     /// The bomb's explosion (one at a time); returns it.
     engine::Entity* CreateBoomEffect(engine::Entity& curObj, engine::Entity* playerObj);
     void ObjectGameLogicClearAdditionalObj();
+    /// Takes an obstacle off the list of those that go with the planet.
+    void UnlinkAdditionalObj(engine::Entity& obj);
     engine::Routine CoroutineHideActiveBombPlanet(engine::Ref<engine::Entity> playerObj);
     void RespawnBombPlanet(int resetTimer);
     void RewindBombPlanet();
+
+    /// The special part as its own kind (null: none, or another kind).
+    template <class T>
+    T* SpecialPart() const {
+        return dynamic_cast<T*>(SpecialComponent());
+    }
+    engine::Component* SpecialComponent() const;
 
     /// Radius of a big landing marker for a screen of the given width ÷ height.
     static float BigTargetRadius(float screenRatio);

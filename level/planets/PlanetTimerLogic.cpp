@@ -1,4 +1,5 @@
 #include "level/planets/PlanetTimerLogic.hpp"
+#include "level/planets/BombPlanetLogic.hpp"
 
 #include "core/audio/AudioManager.hpp"
 #include "core/audio/SoundIds.hpp"
@@ -8,7 +9,6 @@
 #include "level/screen/GameScreen.hpp"
 #include "level/format/LevelTags.hpp"
 #include "level/planets/ObjectGameLogic.hpp"
-#include "level/screen/LevelHooks.hpp"
 
 #include "engine/GameClock.hpp"
 
@@ -29,6 +29,8 @@ PlanetTimerLogic& PlanetTimerLogic::Create(Entity& parent) {
     text.fontSize = 40;
     text.raycastTarget = false;
     auto& timer = obj.AddComponent<PlanetTimerLogic>();
+    // A bomb planet's behaviour sits on its countdown.
+    obj.AddComponent<BombPlanetLogic>();
     timer.counterText = &label;
     return timer;
 }
@@ -126,23 +128,9 @@ engine::Routine PlanetTimerLogic::TimerCoroutine() {
         _timerCount = 0.f;
         UpdateTextField();
         if (!isPlayerOnPlanet) co_return;
-        GameScreen* screen = GameScreen::Get();
-        Entity* player = Entity::FindWithTag(FieldTags::kPlayer);
-        if (_planetTag == FieldTags::kBombPlanet) {
-            if (screen)
-                screen->StartGameCompleteEffectOnField(ResultNames::kBombPlanet, _curPlanetObj.get(), player, false);
-            AudioManager::PlaySound(SoundIds::kBoomPlanetSound);
-        } else if (_planetTag == FieldTags::kIcePlanet) {
-            if (LevelHooks::Get().iceTimerFiredHook) {
-                LevelHooks::Get().iceTimerFiredHook(*this);
-            } else if (screen) {
-                Entity* pieces = nullptr;
-                if (Entity* planet = _curPlanetObj.get())
-                    if (auto* logic = planet->GetComponent<ObjectGameLogic>()) pieces = logic->icePlanetPiecesCnt.get();
-                screen->StartGameCompleteEffectOnField(ResultNames::kIcePlanet, pieces ? pieces : _curPlanetObj.get(),
-                                                       player, false);
-            }
-        }
+        // What the planet does at zero is its own: the bomb explodes, the ice closes.
+        Entity* planet = _curPlanetObj.get();
+        if (SpecialPlanet* kind = planet ? SpecialPlanet::Of(*planet) : nullptr) kind->OnCountdownOver(*this);
         co_return;
     }
 }

@@ -8,6 +8,10 @@
 #include "engine/anim/Animator.hpp"
 #include "level/aliens/SlowMobiusSkillLogic.hpp"
 #include "level/planets/HazardPlanetNames.hpp"
+#include "core/ui/FieldTags.hpp"
+#include "level/player/PlayerGameLogic.hpp"
+#include "level/planets/ObjectGameLogic.hpp"
+#include "level/field/FieldBuildShared.hpp"
 
 using engine::Entity;
 namespace Names = HazardPlanetNames;
@@ -79,3 +83,50 @@ void TrexPlanetPiecesCntLogic::RespawnTrexPlanet() {
     if (Entity* holder = AnimPlayerCnt.get()) EnableObject::Of(*holder).Enable(false);
     PlayIdle();
 }
+
+// ---- as a special planet ---------------------------------------------------------------------
+
+const std::string& TrexPlanetPiecesCntLogic::PoolTag() const { return FieldBuild::kTrexPiecesCnt; }
+
+const std::string& TrexPlanetPiecesCntLogic::ResultName() const { return ResultNames::kTrexPlanetCaught; }
+
+void TrexPlanetPiecesCntLogic::OnPlayerLands(PlayerGameLogic& player, Entity& /*planet*/) {
+    isPlayerOnPlanet = true;
+    if (!player.isPlayerArriveToPlanet) return;
+    player.isPlayerArriveToPlanet = false;
+    // The rewind brings the player back through the jaws: that landing is no catch.
+    if (isRewindActivate) {
+        isRewindActivate = false;
+        return;
+    }
+    player.LandCaught();
+    player.StartGameCompleteEffectOnField(ResultNames::kTrexPlanetCaught, colliderObj.get(), &player.entity());
+}
+
+void TrexPlanetPiecesCntLogic::OnTrapZone(PlayerGameLogic& player, Entity& zone) {
+    colliderObj = &zone;
+    if (isPlayerOnPlanet) {
+        player.StartGameCompleteEffectOnField(ResultNames::kTrexPlanetCaught, &zone, &player.entity());
+        return;
+    }
+    player.isPlayerArriveToPlanet = true;
+    player.entity().SetTag(FieldTags::kPlayerCaught);
+    if (Entity* planet = PlanetObj.get()) player.PlanetPosition = planet->transform().position();
+}
+
+Entity* TrexPlanetPiecesCntLogic::FailEffect(Entity* curObj, Entity* player) {
+    TrexPlanetActivate(curObj, player);
+    return &entity();
+}
+
+void TrexPlanetPiecesCntLogic::ResetAtRespawn(ObjectGameLogic& planet, bool isLast) {
+    RespawnTrexPlanet();
+    if (isLast) planet.ObjectGameLogicClearAdditionalObj();
+}
+
+void TrexPlanetPiecesCntLogic::RewindReset(ObjectGameLogic* planet) {
+    isRewindActivate = true;
+    if (planet) planet->ObjectGameLogicClearAdditionalObj();
+}
+
+void TrexPlanetPiecesCntLogic::ResetAfterCatchRewind() { RespawnTrexPlanet(); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Component.hpp"
+#include "level/planets/SpecialPlanet.hpp"
 #include "engine/Entity.hpp"
 #include "engine/Object.hpp"
 
@@ -11,8 +12,18 @@ class Animator;
 
 /// The dinosaur head of a T-rex planet: its two jaws catch a player that flies into them,
 /// and it shows the player swallowed.
-class TrexPlanetPiecesCntLogic : public engine::Component {
+class TrexPlanetPiecesCntLogic final : public SpecialPlanet {
 public:
+    const std::string& PoolTag() const override;
+    const std::string& ResultName() const override;
+    void OnPlayerLands(PlayerGameLogic& player, engine::Entity& planet) override;
+    void OnTrapZone(PlayerGameLogic& player, engine::Entity& zone) override;
+    engine::Entity* FailEffect(engine::Entity* curObj, engine::Entity* player) override;
+    void ResetAtRespawn(ObjectGameLogic& planet, bool isLast) override;
+    void RewindReset(ObjectGameLogic* planet) override;
+    bool ResetsAfterItsOwnCatch() const override { return true; }
+    void ResetAfterCatchRewind() override;
+
     static constexpr float kHeadScale = 1.15f;
     static constexpr float kPlanetWidth = 148.f;
     static constexpr float kHolderShrink = 0.15f;

@@ -132,6 +132,8 @@ public:
     /// What leaving a planet does to it at a launch (countdowns stop, special planets learn
     /// the player left).
     static void OnLeavePlanet(engine::Entity& planet);
+    /// A player a trap pulled in lands caught: the field stays locked, the try is over.
+    void LandCaught();
 
 private:
     void StepFlightOrFall(float dt, bool& stop);

@@ -1,6 +1,9 @@
 // The player's contacts: the dispatch by the other object's tag, the landing, the win, the
 // fails and the pickups, and what each landing writes into the current try.
 #include "level/player/PlayerGameLogic.hpp"
+#include "level/obstacles/ObstacleTulipLogic.hpp"
+#include "level/obstacles/ObstacleKillerSkillLogic.hpp"
+#include "level/obstacles/Obstacle.hpp"
 
 #include "core/audio/AudioManager.hpp"
 #include "core/audio/SoundIds.hpp"
@@ -22,8 +25,10 @@
 #include "level/play/MoveGameField.hpp"
 #include "level/planets/ObjectGameLogic.hpp"
 #include "level/planets/PlanetTimerLogic.hpp"
+#include "level/planets/SpecialPlanet.hpp"
 #include "level/screen/LevelHooks.hpp"
 #include "level/aliens/SlowMobiusSkillLogic.hpp"
+#include "level/aliens/MagnittoSkillLogic.hpp"
 #include "level/play/TrajectoryLogic.hpp"
 
 #include <algorithm>
@@ -126,8 +131,8 @@ void PlayerGameLogic::HandleContact(Entity& other) {
     }
     if (own == FieldTags::kPlayerComplete || own == FieldTags::kPlayerCaught) {
         if (IsPickupTag(tag)) CollectPickup(other, tag);
-        else if (tag == LevelTags::kMagnittoSkill && LevelHooks::Get().activatePursuit && other.parent())
-            LevelHooks::Get().activatePursuit(*other.parent(), entity());
+        else if (tag == LevelTags::kMagnittoSkill && other.parent())
+            MagnittoSkillLogic::ActivatePursuitOf(*other.parent(), entity());
     }
 }
 
@@ -183,28 +188,8 @@ void PlayerGameLogic::LandOnObject(Entity& planet, const std::string& tag) {
     if (tag == FieldTags::kCheckPointPlanet && logic) {
         logic->isObjectFixedStop = false;
         logic->StartRotateToAngle(logic->startRotate, 1.f);
-    } else if (tag == FieldTags::kGeyserPlanet) {
-        if (LevelHooks::Get().onLandGeyserPlanet) LevelHooks::Get().onLandGeyserPlanet(*this, planet);
-    } else if (tag == FieldTags::kTrexPlanet) {
-        if (LevelHooks::Get().onLandTrexPlanet) LevelHooks::Get().onLandTrexPlanet(*this, planet);
-    } else if (tag == FieldTags::kBubblePlanet) {
-        isPlayerMove = false;
-        if (LevelHooks::Get().onLandBubblePlanet) LevelHooks::Get().onLandBubblePlanet(*this, planet);
-    } else if (tag == FieldTags::kBombPlanet && logic) {
-        if (Entity* t = logic->timerObject.get())
-            if (auto* timer = t->GetComponent<PlanetTimerLogic>()) {
-                timer->isPlayerOnPlanet = true;
-                timer->StartTimer();
-            }
-    } else if (tag == FieldTags::kIcePlanet && logic) {
-        if (Entity* t = logic->timerObject.get())
-            if (auto* timer = t->GetComponent<PlanetTimerLogic>()) {
-                timer->isPlayerOnPlanet = true;
-                // The ice pieces decide whether the count starts (they may hold the player
-                // already); without them the countdown runs as on a bomb.
-                if (LevelHooks::Get().onLandIcePlanet) LevelHooks::Get().onLandIcePlanet(*this, planet);
-                else timer->StartTimer();
-            }
+    } else if (SpecialPlanet* kind = SpecialPlanet::Of(planet)) {
+        kind->OnPlayerLands(*this, planet);
     }
 
     if (tag == FieldTags::kHomePlanet) {
@@ -284,13 +269,13 @@ void PlayerGameLogic::SteerableContact(Entity& other, const std::string& tag, in
         ClearFlags();
         UserSkinManager::SetNewSkinTypeIndexForUser(kPoseCaught, entity());
         SlowMobiusSkillLogic::StopClearLongRewindingData();
-        if (LevelHooks::Get().onTrexZone) LevelHooks::Get().onTrexZone(*this, other);
+        if (SpecialPlanet* kind = SpecialPlanet::OfZone(other)) kind->OnTrapZone(*this, other);
         else StartGameCompleteEffectOnField(ResultNames::kTrexPlanetCaught, &other, &entity());
     } else if (tag == LevelTags::kGeyser) {
         ClearFlags();
         SlowMobiusSkillLogic::StopClearLongRewindingData();
-        if (LevelHooks::Get().onGeyserZone) {
-            LevelHooks::Get().onGeyserZone(*this, other);
+        if (SpecialPlanet* kind = SpecialPlanet::OfZone(other)) {
+            kind->OnTrapZone(*this, other);
         } else {
             UserSkinManager::SetNewSkinTypeIndexForUser(kPoseCaught, entity());
             StartGameCompleteEffectOnField(ResultNames::kGeyser, &other, &entity());
@@ -299,7 +284,7 @@ void PlayerGameLogic::SteerableContact(Entity& other, const std::string& tag, in
         ObstacleContact(other, tag, skin);
     } else if (tag == LevelTags::kMagnittoSkill) {
         if (Entity* item = other.parent()) {
-            if (LevelHooks::Get().activatePursuit) LevelHooks::Get().activatePursuit(*item, entity());
+            MagnittoSkillLogic::ActivatePursuitOf(*item, entity());
             if (GameScreen* screen = GameScreen::Get()) screen->AddActivatePursuitObject(item);
         }
     } else if (IsPickupTag(tag)) {
@@ -340,18 +325,18 @@ void PlayerGameLogic::ObstacleContact(Entity& other, const std::string& tag, int
     // Which object a contact names, when the obstacle's own part does not say: the zone of a
     // lightning sits two levels under the obstacle, a tulip and a net one level.
     auto resolve = [&](Entity* fallback) -> Entity* {
-        if (LevelHooks::Get().resolveObstacle)
-            if (Entity* o = LevelHooks::Get().resolveObstacle(tag, other)) return o;
+        // The net's collider sits inside its scaled part; the catch object above it is what
+        // the result names.
+        if (tag == FieldTags::kObstacleNet)
+            if (auto* killer = other.GetComponentAbove<ObstacleKillerSkillLogic>()) return &killer->entity();
         return fallback ? fallback : &other;
     };
-    auto killable = [&](Entity* obstacle) {
-        return obstacle && skin == kRedAlien && LevelHooks::Get().isKillable && LevelHooks::Get().isKillable(*obstacle);
-    };
+    auto killable = [&](Entity* obstacle) { return obstacle && skin == kRedAlien && Obstacle::IsKillable(*obstacle); };
     auto kill = [&](Entity* obstacle, Entity* cnt) {
         // A destroyed obstacle has nothing left to rewind.
         SlowMobiusSkillLogic::RemoveRewindingObject(obstacle);
         if (cnt) SlowMobiusSkillLogic::RemoveRewindingObject(cnt);
-        if (LevelHooks::Get().killObstacle) LevelHooks::Get().killObstacle(*obstacle, &entity(), cnt);
+        Obstacle::KillObstacle(*obstacle, &entity(), cnt);
     };
     Entity* self = &entity();
 
@@ -378,7 +363,7 @@ void PlayerGameLogic::ObstacleContact(Entity& other, const std::string& tag, int
         if (killable(&other)) return kill(&other, cnt);
         AudioManager::PlaySound(SoundIds::kPlayerDiedSound);
         ClearFlags();
-        if (LevelHooks::Get().stopTulip) LevelHooks::Get().stopTulip(*cnt);
+        if (auto* tulip = cnt->GetComponent<ObstacleTulipLogic>()) tulip->StopMoving();
         UserSkinManager::SetNewSkinTypeIndexForUser(kPoseCaught, *self);
         StartGameCompleteEffectOnField(ResultNames::kObstacleTulip, cnt, self);
     } else if (tag == FieldTags::kObstacleNet) {
@@ -426,7 +411,7 @@ void PlayerGameLogic::CollectPickup(Entity& other, const std::string& tag) {
 }
 
 void PlayerGameLogic::CaughtCoinObject(Entity& curObj) {
-    if (LevelHooks::Get().stopPursuit) LevelHooks::Get().stopPursuit(curObj);
+    MagnittoSkillLogic::StopPursuitOf(curObj);
     engine::Json& game = UserDataManager::GetGameUserData();
     if (!game.is_object()) return;
     const int count = SaveJson::Int32(SaveJson::Get(game, "collectCoinsInLevel")) + 1;
@@ -453,7 +438,7 @@ void PlayerGameLogic::CaughtAddedCoinObject(Entity& curObj) {
 }
 
 void PlayerGameLogic::CaughtKeyObject(Entity& curObj) {
-    if (LevelHooks::Get().stopPursuit) LevelHooks::Get().stopPursuit(curObj);
+    MagnittoSkillLogic::StopPursuitOf(curObj);
     engine::Json& game = UserDataManager::GetGameUserData();
     if (!game.is_object()) return;
     engine::Json& keys = SaveJson::ArrayIn(game, "collectKeysInLevel");
@@ -469,22 +454,11 @@ void PlayerGameLogic::CaughtKeyObject(Entity& curObj) {
 // ---- leaving a planet --------------------------------------------------------------------------
 
 void PlayerGameLogic::OnLeavePlanet(Entity& planet) {
-    const std::string& tag = planet.tag();
-    auto* logic = planet.GetComponent<ObjectGameLogic>();
-    PlanetTimerLogic* timer = nullptr;
-    if (logic)
-        if (Entity* t = logic->timerObject.get()) timer = t->GetComponent<PlanetTimerLogic>();
-    if (tag == FieldTags::kBombPlanet) {
-        if (timer) {
-            timer->isPlayerOnPlanet = false;
-            timer->StopTimer();
-        }
-    } else if (tag == FieldTags::kBubblePlanet) {
-        if (LevelHooks::Get().onLeaveBubblePlanet) LevelHooks::Get().onLeaveBubblePlanet(planet);
-    } else if (tag == FieldTags::kIcePlanet) {
-        if (LevelHooks::Get().onLeaveIcePlanet) LevelHooks::Get().onLeaveIcePlanet(planet);
-        if (timer) timer->StopTimer();
-    } else if (tag == FieldTags::kGeyserPlanet) {
-        if (LevelHooks::Get().onLeaveGeyserPlanet) LevelHooks::Get().onLeaveGeyserPlanet(planet);
-    }
+    if (SpecialPlanet* kind = SpecialPlanet::Of(planet)) kind->OnPlayerLeaves(planet);
+}
+
+void PlayerGameLogic::LandCaught() {
+    UserSkinManager::SetNewSkinTypeIndexForUser(kPoseCaught, entity());
+    entity().SetTag(FieldTags::kPlayer);
+    if (GameScreen* screen = GameScreen::Get()) screen->LockGameFieldBtn(&entity());
 }

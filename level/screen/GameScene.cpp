@@ -13,14 +13,13 @@
 #include "level/screen/GameScreen.hpp"
 #include "level/format/LevelTags.hpp"
 #include "level/play/MoveGameField.hpp"
-#include "level/obstacles/ObstacleHooks.hpp"
+#include "level/obstacles/Obstacle.hpp"
 #include "level/obstacles/ObstacleTemplates.hpp"
 #include "level/player/PlayerTemplate.hpp"
 #include "level/screen/RespawnGameLogic.hpp"
 #include "level/aliens/SlowMobiusSkillLogic.hpp"
 #include "level/aliens/MagnittoSkillLogic.hpp"
 #include "level/aliens/AlchemistSkillLogic.hpp"
-#include "level/planets/HazardPlanetHooks.hpp"
 #include "level/planets/HazardPlanetTemplates.hpp"
 #include "level/play/TargetPointerLogic.hpp"
 
@@ -52,7 +51,7 @@ void Build() {
     using engine::Entity;
     FieldTemplates::Register();
     ObstacleTemplates::Register();
-    ObstacleHooks::StartLevel();
+    Obstacle::StartLevel();
     PlayerTemplate::Register();
     HazardPlanetTemplates::Register();
 
@@ -117,12 +116,11 @@ void RegisterHooks() {
         if (auto* s = Current()) s->GotoSelector();
     };
     GameScreen::RegisterHooks();
-    CreateGameField::InstallHooks();
-    ObstacleHooks::Install();
+    // The obstacle that ended the try, when a respawn is granted or a rewind finishes.
+    CoreHooks::Get().killObstacleHook = [](engine::Entity& obstacle, engine::Entity& container) {
+        Obstacle::KillObstacle(obstacle, nullptr, &container);
+    };
     SlowMobiusSkillLogic::InstallHooks();
-    MagnittoSkillLogic::InstallHooks();
-    AlchemistSkillLogic::InstallHooks();
-    HazardPlanetHooks::Install();
 }
 
 } // namespace GameScene

@@ -26,6 +26,8 @@
 #include "level/screen/PausePanelLogic.hpp"
 #include "level/player/PlayerGameLogic.hpp"
 #include "level/aliens/SlowMobiusSkillLogic.hpp"
+#include "level/aliens/AlchemistSkillLogic.hpp"
+#include "level/aliens/MagnittoSkillLogic.hpp"
 #include "level/dialogs/StarPanelLogic.hpp"
 #include "level/screen/LevelHooks.hpp"
 
@@ -403,7 +405,7 @@ void GameScreen::AddActivatePursuitObject(Entity* pursuitObj) {
 }
 
 void GameScreen::RemoveActivatePursuitObject(Entity* pursuitObj) {
-    if (!pursuitObj || !LevelHooks::Get().isPursuitActive || !LevelHooks::Get().isPursuitActive(*pursuitObj)) return;
+    if (!pursuitObj || !MagnittoSkillLogic::IsPursuitActiveOn(*pursuitObj)) return;
     auto& l = ActivatePursuitObjectList;
     l.erase(std::remove_if(l.begin(), l.end(), [&](const engine::Ref<Entity>& r) { return r.get() == pursuitObj; }),
             l.end());
@@ -411,12 +413,12 @@ void GameScreen::RemoveActivatePursuitObject(Entity* pursuitObj) {
 
 void GameScreen::CheckOnVisibleCoinsForStartAlchemistSkill() {
     const int skin = UserDataManager::GetCurrentSkinIndex();
-    if (skin == static_cast<int>(Utils::AlienType::greenAlien) && LevelHooks::Get().activateAlchemistCoins)
+    if (skin == static_cast<int>(Utils::AlienType::greenAlien))
         for (auto& ref : visibleCoinsCntObj)
-            if (Entity* o = ref.get()) LevelHooks::Get().activateAlchemistCoins(*o);
-    if (skin == static_cast<int>(Utils::AlienType::turquoiseAlien) && LevelHooks::Get().activateMagnittoCoins)
+            if (Entity* o = ref.get()) AlchemistSkillLogic::ActivateCoinsOf(*o);
+    if (skin == static_cast<int>(Utils::AlienType::turquoiseAlien))
         for (auto& ref : visibleCoinsCntObj)
-            if (Entity* o = ref.get()) LevelHooks::Get().activateMagnittoCoins(*o);
+            if (Entity* o = ref.get()) MagnittoSkillLogic::UpdateZonesOf(*o);
     visibleCoinsCntObj.clear();
 }
 
@@ -424,9 +426,9 @@ void GameScreen::CheckOnVisibleRewindObjectForStartSlowMobiusSkill() {
     // The registration may put an object back on the list; work on a copy.
     std::vector<engine::Ref<Entity>> pending;
     pending.swap(visibleRewindObjList);
-    if (SlowMobiusSkillLogic::isRewindSystemActive && LevelHooks::Get().initRewindRecorder)
+    if (SlowMobiusSkillLogic::isRewindSystemActive)
         for (auto& ref : pending)
-            if (Entity* o = ref.get()) LevelHooks::Get().initRewindRecorder(*o);
+            if (Entity* o = ref.get()) SlowMobiusSkillLogic::InitRewindRecorder(*o);
 }
 
 // ---- advisers ---------------------------------------------------------------------------------

@@ -2,6 +2,9 @@
 // one follower (result dialog, in-level hint, rewind, respawn dialog), plus the resumption of
 // play after a rewind.
 #include "level/screen/GameScreen.hpp"
+#include "level/obstacles/ObstacleNetLogic.hpp"
+#include "level/obstacles/Obstacle.hpp"
+#include "level/planets/SpecialPlanet.hpp"
 
 #include "core/audio/AudioManager.hpp"
 #include "core/save/TutorialStages.hpp"
@@ -81,13 +84,9 @@ void HideSkillBadge() {
     if (LevelHooks::Get().hideAlienSkillAnimObj) LevelHooks::Get().hideAlienSkillAnimObj();
 }
 
-void ResetRewind() {
-    if (LevelHooks::Get().resetRewindDataCollect) LevelHooks::Get().resetRewindDataCollect();
-}
+void ResetRewind() { SlowMobiusSkillLogic::ResetRewindDataCollect(); }
 
-void StopRecording() {
-    if (LevelHooks::Get().stopRecordingTimeFrame) LevelHooks::Get().stopRecordingTimeFrame();
-}
+void StopRecording() { SlowMobiusSkillLogic::StopRecordingTimeFrame(); }
 
 } // namespace
 
@@ -193,8 +192,8 @@ Entity* GameScreen::PlayFailEffect(const std::string& completeType, Entity* curO
             }
         if (playerObj) {
             EnableObject::Of(*playerObj).Enable(false);
-            if (curObj && LevelHooks::Get().netPlayerHolder)
-                if (Entity* holder = LevelHooks::Get().netPlayerHolder(*curObj)) {
+            if (auto* net = curObj ? curObj->GetComponent<ObstacleNetLogic>() : nullptr)
+                if (Entity* holder = net->CaughtPlayerHolder()) {
                     const engine::Vec3 s = playerObj->transform().scale;
                     holder->transform().scale = {s.x - kNetHolderShrink, s.y - kNetHolderShrink,
                                                  s.z - kNetHolderShrink};
@@ -212,22 +211,20 @@ Entity* GameScreen::PlayFailEffect(const std::string& completeType, Entity* curO
         if (PlayerGameLogic* pgl = PlayerLogic(playerObj)) pgl->CreatePlayerDragOutEffect(curObj);
         return nullptr;
     }
-    if (completeType == ResultNames::kBombPlanet) {
-        if (curObj)
-            if (auto* logic = curObj->GetComponent<ObjectGameLogic>())
-                return logic->CreateBoomEffect(*curObj, playerObj);
-        return nullptr;
-    }
     if (!FindDelay(completeType)) {
         engine::Log::Warning("GameScreen: no fail effect is known for \"" + completeType + "\"");
         return nullptr;
     }
     // The special planets and obstacles build their own fail animations.
-    Entity* anim = nullptr;
-    auto& effects = LevelHooks::Get().failEffects;
-    if (auto it = effects.find(completeType); it != effects.end() && it->second) anim = it->second(curObj, playerObj);
+    if (curObj) {
+        SpecialPlanet* kind = SpecialPlanet::Of(*curObj);
+        if (!kind) kind = SpecialPlanet::OfZone(*curObj);
+        if (kind && kind->ResultName() == completeType) return kind->FailEffect(curObj, playerObj);
+        if (auto* obstacle = curObj->GetComponent<Obstacle>(); obstacle && obstacle->ResultName() == completeType)
+            return obstacle->FailEffect(curObj, playerObj);
+    }
     if (completeType == ResultNames::kTrexPlanetCaught) return curObj ? curObj->parent() : nullptr;
-    return anim;
+    return nullptr;
 }
 
 // ---- followers ------------------------------------------------------------------------------
@@ -390,8 +387,8 @@ void GameScreen::MovePlayerToTargetPositionOnFinishHandler(Entity* targetObj) {
 }
 
 void GameScreen::StartDynamicTutorialOnLoseTriggerBorder(Entity* targetObj) {
-    // The border hint is a stage of the in-level hints; until they are in the game the
-    // falling player just goes on.
+    // The border hint is a stage of the in-level hints; a level run without the tutorial
+    // lets the falling player go on.
     if (!LevelHooks::Get().openHintDialog) return;
     TutorialFlags::isDynamicTutorialStageActive = true;
     callbackData = RewindParam{};

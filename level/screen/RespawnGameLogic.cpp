@@ -1,4 +1,6 @@
 #include "level/screen/RespawnGameLogic.hpp"
+#include "level/obstacles/Obstacle.hpp"
+#include "level/planets/SpecialPlanet.hpp"
 
 #include "core/audio/AudioManager.hpp"
 #include "core/audio/SoundIds.hpp"
@@ -58,20 +60,18 @@ RespawnGameLogic* ScreenRespawn() {
 
 } // namespace
 
-void RespawnGameLogic::InstallHooks() {
-    auto& hooks = LevelHooks::Get();
-    hooks.respawnAllActivatePlanet = [](Entity& lastPlanetCnt) -> std::vector<Entity*> {
-        RespawnGameLogic* respawn = ScreenRespawn();
-        if (!respawn) return {};
-        // The rewind works round the try's last planet now, not the one of an earlier respawn.
-        respawn->lastObjectName.clear();
-        respawn->lastObject = nullptr;
-        respawn->lastObjectCnt = &lastPlanetCnt;
-        return respawn->RespawnAllActivatePlanet(&lastPlanetCnt);
-    };
-    hooks.clearDangerousObstacle = [](const std::vector<Entity*>& obstacles) {
-        if (RespawnGameLogic* respawn = ScreenRespawn()) respawn->ClearDangerousObstacle(obstacles);
-    };
+std::vector<Entity*> RespawnGameLogic::ResetWindowForRewind(Entity& lastPlanetCnt) {
+    RespawnGameLogic* respawn = ScreenRespawn();
+    if (!respawn) return {};
+    // The rewind works round the try's last planet now, not the one of an earlier respawn.
+    respawn->lastObjectName.clear();
+    respawn->lastObject = nullptr;
+    respawn->lastObjectCnt = &lastPlanetCnt;
+    return respawn->RespawnAllActivatePlanet(&lastPlanetCnt);
+}
+
+void RespawnGameLogic::ClearDangerousObstacleForRewind(const std::vector<Entity*>& obstacles) {
+    if (RespawnGameLogic* respawn = ScreenRespawn()) respawn->ClearDangerousObstacle(obstacles);
 }
 
 CreateGameField* RespawnGameLogic::Field() {
@@ -118,13 +118,8 @@ engine::Routine RespawnGameLogic::StartRespawnEffectCoroutine() {
     Entity* cnt = lastObjectCnt.get();
     if (planet && cnt) {
         auto* logic = planet->GetComponent<ObjectGameLogic>();
-        if (FieldBuild::IsHazardPlanetTag(lastObjectTag)) {
-            // An unexploded bomb still carries what stood on it; an explosion took it already.
-            if (lastObjectTag == FieldTags::kBombPlanet && logic && !logic->isBombPlanetActivate)
-                logic->ObjectGameLogicClearAdditionalObj();
+        if (SpecialPlanet::Of(*planet)) {
             RespawnHazardPlanet(*cnt, *planet, true);
-            if ((lastObjectTag == FieldTags::kTrexPlanet || lastObjectTag == FieldTags::kIcePlanet) && logic)
-                logic->ObjectGameLogicClearAdditionalObj();
         } else if ((lastObjectTag == FieldTags::kPlanet || lastObjectTag == FieldTags::kAsteroid) && logic) {
             logic->ObjectGameLogicClearAdditionalObj();
         }
@@ -159,18 +154,10 @@ engine::Routine RespawnGameLogic::StartRespawnEffectCoroutine() {
     if (CreateGameField* f = Field()) f->GameFieldSetActiveState(FieldStates::kStart, false);
 }
 
-void RespawnGameLogic::RespawnHazardPlanet(Entity& planetCnt, Entity& planet, bool isLast) {
-    const std::string& tag = planet.tag();
-    if (!FieldBuild::IsHazardPlanetTag(tag)) return;
-    if (auto& hook = LevelHooks::Get().respawnHazardPlanet) {
-        hook(planetCnt, planet, tag, isLast);
-        return;
-    }
-    // A bare field without the hazard planets' resets still gives the bomb its count-down
-    // back: the count-down belongs to the plain planet.
-    if (tag == FieldTags::kBombPlanet)
-        if (auto* logic = planet.GetComponent<ObjectGameLogic>())
-            logic->RespawnBombPlanet(isLast ? kLastPlanetCount : kOtherPlanetCount);
+void RespawnGameLogic::RespawnHazardPlanet(Entity& /*planetCnt*/, Entity& planet, bool isLast) {
+    auto* logic = planet.GetComponent<ObjectGameLogic>();
+    SpecialPlanet* kind = SpecialPlanet::Of(planet);
+    if (logic && kind) kind->ResetAtRespawn(*logic, isLast);
 }
 
 // ---- the window's planets and obstacles ----------------------------------------------------------
@@ -203,8 +190,7 @@ void RespawnGameLogic::ClearDangerousObstacle(const std::vector<Entity*>& addedO
     for (auto& ref : dangerous) {
         Entity* o = ref.get();
         if (!o || o->isDestroyed()) continue;
-        if (auto& kill = LevelHooks::Get().killObstacle) kill(*o, nullptr, o);
-        else Entity::Destroy(o);
+        Obstacle::KillObstacle(*o, nullptr, o);
     }
 }
 

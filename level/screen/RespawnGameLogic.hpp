@@ -40,7 +40,11 @@ public:
     /// Registers the respawn effect's template (once).
     static void RegisterTemplate();
     /// Lends the bulk reset and the obstacle clearing to the rewind through the level hooks.
-    static void InstallHooks();
+    /// The rewind's reset of the field window round the try's last planet's container: every
+    /// other planet comes back; returns the window's obstacles.
+    static std::vector<engine::Entity*> ResetWindowForRewind(engine::Entity& lastPlanetCnt);
+    /// ClearDangerousObstacle of the screen's respawn, for the rewind.
+    static void ClearDangerousObstacleForRewind(const std::vector<engine::Entity*>& obstacles);
 
     /// Starts a respawn from the try's "lastObject".
     void StartRespawnAnimEffect();

@@ -2,6 +2,7 @@
 #include "tests/stats/StatsFixture.hpp"
 
 #include "stats/ExportArchives.hpp"
+#include "stats/SampleExport.hpp"
 
 #include "engine/Files.hpp"
 #include "engine/platform/Http.hpp"
@@ -13,6 +14,7 @@
 #include <zlib.h>
 
 #include <filesystem>
+#include <map>
 
 namespace {
 
@@ -79,6 +81,35 @@ TEST_F(StatsCommandsTest, ReexportSplitsTheMonthsByFirstBuild) {
     EXPECT_EQ(Read(A::BuildEventFile(A::build::_119)), line119 + "\n"); // the raw line, unchanged
     EXPECT_EQ(Read(A::BuildEventFile(A::build::_116)), line116 + "\n");
     for (auto b : {A::build::_118, A::build::_117, A::build::_112}) EXPECT_EQ(Read(A::BuildEventFile(b)), "");
+}
+
+// A month large enough to be split in parts side by side: every line lands in its build's
+// file once, in the month's order, whatever part it fell in.
+TEST_F(StatsCommandsTest, ALargeMonthSplitsInLineOrder) {
+    const std::string month = SampleExport::Make(12000, 3);
+    ASSERT_GT(month.size(), 2u << 20);
+    for (A::date m : A::AllDates()) Write(A::MonthExportFile(m), m == A::date::_02_21 ? month : "");
+    std::map<std::string, std::string> expected; // first build -> its lines
+    std::size_t from = 0;
+    while (from < month.size()) {
+        const std::size_t end = month.find('\n', from);
+        const std::string line = month.substr(from, end - from);
+        from = end + 1;
+        const auto j = engine::ParseJson(line);
+        if (j && j->is_object() && j->contains("user_meta")) expected[(*j)["user_meta"]["first_build"]] += line + "\n";
+    }
+    A a;
+    ASSERT_TRUE(a.AnalyticsSystemReexportUpdateEventFile());
+    const std::pair<const char*, A::build> builds[] = {{"1.1.9", A::build::_119},
+                                                       {"1.1.8", A::build::_118},
+                                                       {"1.1.7", A::build::_117},
+                                                       {"1.1.6", A::build::_116},
+                                                       {"1.1.2", A::build::_112}};
+    for (const auto& [name, b] : builds) {
+        SCOPED_TRACE(name);
+        ASSERT_FALSE(expected[name].empty());
+        EXPECT_EQ(Read(A::BuildEventFile(b)), expected[name]);
+    }
 }
 
 TEST_F(StatsCommandsTest, AMissingMonthLeavesTheBuildFilesAsTheyWere) {

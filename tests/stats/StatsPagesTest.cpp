@@ -1,6 +1,8 @@
 // The build pages and the chart-data script.
 #include "tests/stats/StatsFixture.hpp"
 
+#include "stats/SampleExport.hpp"
+
 #include "engine/Files.hpp"
 
 #include <gtest/gtest.h>
@@ -120,6 +122,35 @@ TEST_F(StatsPagesTest, TheChartDataIsAScriptOfPrettyPrintedJson) {
     ASSERT_TRUE(back);
     EXPECT_EQ(*back, data); // titles keep their brackets: nothing is substituted inside strings
     EXPECT_NE(script.find("\n  \"dailyNewUser\": {"), std::string::npos);
+}
+
+// Every figure of every chart, to the last digit, on a month of made-up players: the builder's
+// passes over users, sessions and events may change shape, never their results.
+TEST_F(StatsPagesTest, TheChartDataOfASampleMonthMatchesItsGoldenFile) {
+    const std::string text = SampleExport::Make(8000, 7);
+    const struct {
+        bool clearFraud;
+        const char* golden;
+    } cases[] = {{true, "chart.data_119.js"}, {false, "chart.data_119_all-sessions.js"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.golden);
+        A::needBuild = A::build::_119;
+        A::clearFraud = c.clearFraud;
+        A a;
+        a.InitAnalyticsSystems();
+        a.ReadEventLines(text);
+        a.FormationSessionStruct();
+        a.ClearEmptyUser();
+        const std::string script = A::ChartDataScript(a.CollectJsonData());
+        A::clearFraud = true;
+        const std::string golden = kStatsSource + "/tests/stats/golden/" + c.golden;
+        if (std::getenv("ORBITRUN_UPDATE_GOLDEN")) {
+            ASSERT_TRUE(engine::Files::WriteAtomic(golden, script));
+        }
+        const auto expected = engine::Files::ReadText(golden);
+        ASSERT_TRUE(expected);
+        EXPECT_EQ(script, *expected);
+    }
 }
 
 } // namespace

@@ -117,7 +117,7 @@ TEST(StatsDecode, WrongTypesAndOutOfRangeNumbersReadAsZeroOrEmpty) {
     EXPECT_EQ(A::Event(line).clientTs, 1613347201);
     line["data"]["client_ts"] = 1613347201.5; // not a whole number
     EXPECT_EQ(A::Event(line).clientTs, 0);
-    EXPECT_EQ(A::Event(line).shortSourcejsonObj["eventType"], "SinkResource");
+    EXPECT_EQ(A::Event(line).ShortSourceJson()["eventType"], "SinkResource");
 }
 
 TEST(StatsDecode, AnInterstitialIsAShowOnNoRewardedPlacement) {

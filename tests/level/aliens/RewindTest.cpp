@@ -6,6 +6,8 @@
 #include "level/play/GameLogic.hpp"
 #include "level/planets/ObjectGameLogic.hpp"
 #include "tests/level/support/LevelSceneFixture.hpp"
+#include "tests/level/support/RecordingSpecialPlanet.hpp"
+#include "tests/level/support/RecordingObstacle.hpp"
 
 #include "engine/GameClock.hpp"
 #include "engine/anim/AnimationClip.hpp"
@@ -21,6 +23,8 @@ namespace {
 
 using engine::Entity;
 using engine::Vec3;
+using leveltest::RecordingObstacle;
+using leveltest::RecordingSpecialPlanet;
 
 constexpr int kWhite = 4;
 
@@ -219,7 +223,9 @@ TEST_F(RewindLevel, MissingAnimationReportsDoNotLeaveTheFieldLocked) {
     anim.Play("StuckFailAnim");
     Entity& obstacle = Entity::Create("Stuck", field->bordersCntObj.get());
     obstacle.SetTag("ObstacleTulip");
-    LevelHooks::Get().failEffects[ResultNames::kObstacleTulip] = [&](Entity*, Entity*) { return &fx; };
+    auto& tulip = obstacle.AddComponent<RecordingObstacle>();
+    tulip.resultName = ResultNames::kObstacleTulip;
+    tulip.failEffect = [&](Entity*, Entity*) { return &fx; };
     LaunchAndFail(ResultNames::kObstacleTulip, &obstacle);
     RunFor(3.f, kStep);
     EXPECT_EQ(Count("rewind: finished"), 0) << "still waiting for the fail animation";
@@ -244,8 +250,10 @@ TEST_F(RewindLevel, AFailAnimationThatEndsAndHasARewindStateIsPlayedBack) {
     back.Curve("", engine::AnimationClip::kScale, {{0.f, 2.f}, {0.5f, 1.f}});
     anim.AddClip(std::move(back));
     anim.Play("IceFailAnim");
-    LevelHooks::Get().failEffects[ResultNames::kIcePlanet] = [&](Entity*, Entity*) { return &fx; };
     Entity& ice = Entity::Create("Ice", field->bordersCntObj.get());
+    auto& kind = RecordingSpecialPlanet::On(ice);
+    kind.resultName = ResultNames::kIcePlanet;
+    kind.failEffect = [&](Entity*, Entity*) { return &fx; };
     LaunchAndFail(ResultNames::kIcePlanet, &ice);
     RunFor(6.f, kStep);
     EXPECT_EQ(Count("no word of"), 0);
@@ -265,8 +273,9 @@ TEST_F(RewindLevel, AnObstacleDestroyedByTheRedAlienLeavesTheRecording) {
     SlowMobiusSkillLogic::ReInitRewindingObj(&crystal);
     ASSERT_TRUE(SlowMobiusSkillLogic::IsRewindObjAdd(&crystal));
     std::vector<Entity*> killed;
-    LevelHooks::Get().isKillable = [](Entity&) { return true; };
-    LevelHooks::Get().killObstacle = [&](Entity& obstacle, Entity*, Entity*) { killed.push_back(&obstacle); };
+    auto& kind = crystal.AddComponent<RecordingObstacle>();
+    kind.killable = true;
+    kind.onKill = [&](Entity& obstacle, Entity*, Entity*) { killed.push_back(&obstacle); };
     Player()->GetComponent<PlayerGameLogic>()->HandleContact(crystal);
     ASSERT_EQ(killed.size(), 1u);
     EXPECT_FALSE(SlowMobiusSkillLogic::IsRewindObjAdd(&crystal));
@@ -293,7 +302,6 @@ TEST_F(RewindLevel, TheObjectThatEndedTheTryIsDealtWithByItsTag) {
     };
     std::vector<std::string> killed, resets;
     CoreHooks::Get().killObstacleHook = [&](Entity& o, Entity&) { killed.push_back(o.tag()); };
-    LevelHooks::Get().rewindHazardPlanet = [&](Entity&, const std::string& tag) { resets.push_back(tag); };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tag);
         killed.clear();
@@ -303,6 +311,8 @@ TEST_F(RewindLevel, TheObjectThatEndedTheTryIsDealtWithByItsTag) {
         Entity& holder = Entity::Create("Holder", field->bordersCntObj.get());
         Entity& obj = Entity::Create("Ender", &holder);
         obj.SetTag(c.tag);
+        // The trap's holder tells when the rewind resets it after its catch.
+        RecordingSpecialPlanet::On(holder).onCatchRewind = [&] { resets.push_back("TrexPlanetCaught"); };
         Entity& colliders = c.onParent ? holder : obj;
         SlowMobiusSkillLogic::OnStartPlayerFailCallback(0.1f, ResultNames::kDragOut, &obj, nullptr);
         Frames(1, kStep);
@@ -321,17 +331,21 @@ TEST_F(RewindLevel, TheLastPlanetIsResetUnlessItEndedTheTry) {
         const char* lastTag;
         const char* result;
         bool reset;
+        // The kind of the last planet: its own result name and whether its trap is reset
+        // even after its own catch (none: a plain planet).
+        const char* kindResult;
+        bool resetsAfterOwnCatch;
     };
     const Case cases[] = {
-        {"IcePlanet", "DragOut", true},    {"IcePlanet", "IcePlanet", false},
-        {"BubblePlanet", "DragOut", true}, {"BubblePlanet", "BubblePlanet", false},
-        {"GeyserPlanet", "Geyser", true},  {"TrexPlanet", "TrexPlanetCaught", true},
-        {"Planet", "DragOut", false},
+        {"IcePlanet", "DragOut", true, "IcePlanet", false},
+        {"IcePlanet", "IcePlanet", false, "IcePlanet", false},
+        {"BubblePlanet", "DragOut", true, "BubblePlanet", false},
+        {"BubblePlanet", "BubblePlanet", false, "BubblePlanet", false},
+        {"GeyserPlanet", "Geyser", true, "Geyser", true},
+        {"TrexPlanet", "TrexPlanetCaught", true, "TrexPlanetCaught", true},
+        {"Planet", "DragOut", false, nullptr, false},
     };
     std::vector<std::string> resets;
-    LevelHooks::Get().rewindHazardPlanet = [&](Entity& planet, const std::string& tag) {
-        resets.push_back(planet.name() + " " + tag);
-    };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.lastTag) + " after " + c.result);
         resets.clear();
@@ -339,6 +353,14 @@ TEST_F(RewindLevel, TheLastPlanetIsResetUnlessItEndedTheTry) {
         Entity& cnt = Entity::Create("Special9Cnt", field->bordersCntObj.get());
         Entity& planet = Entity::Create("Special9Obj", &cnt);
         planet.SetTag(c.lastTag);
+        if (c.kindResult) {
+            auto& kind = RecordingSpecialPlanet::On(planet);
+            kind.resultName = c.kindResult;
+            kind.resetsAfterOwnCatch = c.resetsAfterOwnCatch;
+            kind.onRewind = [&resets, &planet, tag = std::string(c.lastTag)] {
+                resets.push_back(planet.name() + " " + tag);
+            };
+        }
         UserDataManager::GetGameUserData()["lastObject"] = {
             {"name", "Special9Obj"}, {"cntName", "Special9Cnt"}, {"tag", c.lastTag}};
         // No fail animation: nothing is waited for, the result name alone decides.

@@ -1,4 +1,5 @@
 #include "level/field/AsteroidCntLogic.hpp"
+#include "tests/level/support/LevelSceneFixture.hpp"
 #include "level/field/AsteroidObjectLogic.hpp"
 #include "level/field/CreateGameField.hpp"
 #include "level/field/FieldTemplates.hpp"
@@ -7,7 +8,6 @@
 #include "level/format/LevelTags.hpp"
 #include "level/play/MoveGameField.hpp"
 #include "level/planets/ObjectGameLogic.hpp"
-#include "level/obstacles/ObstacleHooks.hpp"
 #include "level/obstacles/ObstacleTemplates.hpp"
 #include "level/player/PlayerTemplate.hpp"
 
@@ -78,19 +78,13 @@ Json AsteroidLevel() {
     return Json{{"level_type", "Level"}, {"coins_in_level", 10}, {"objects", objects}};
 }
 
-class AsteroidFieldFixture : public testsupport::EngineFixture {
+class AsteroidFieldFixture : public leveltest::LevelStateFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
-        engine::PhysicsWorld::Get().Install();
-        engine::AnimationSystem::Install();
-        LevelHooks::Reset();
-        CreateGameField::InstallHooks();
+        LevelStateFixture::SetUp();
         FieldTemplates::Register();
         PlayerTemplate::Register();
-        UserDataManager::UserData = UserDataManager::BuiltInDefaultDocument();
         UserDataManager::InitializeGameUserData(1);
-        TutorialFlags::isTutorialActive = false;
         cam = &Entity::Create(ScreenNames::kScreenRootName);
         cam->SetTag(ScreenNames::kGameScreenTag);
         cam->AddComponent<engine::Canvas>().referenceResolution = {1080, 1920};
@@ -104,10 +98,6 @@ protected:
         field->CachedObjectCnt = &Entity::Create("CachedObjectCnt", move);
         screen->GameField = fieldObj;
         screen->MoveFieldCntObj = move;
-    }
-    void TearDown() override {
-        LevelHooks::Reset();
-        EngineFixture::TearDown();
     }
     void BuildAround(int rowIndex, bool reuse) {
         field->isGOReuseActivate = reuse;
@@ -246,8 +236,6 @@ TEST_F(AsteroidFieldFixture, AZeroDirectionSpinsForwardsRatherThanWithoutASign) 
 
 TEST_F(AsteroidFieldFixture, ACrystalStandsOnTheAsteroidItNamesAndJoinsItsLinkedObjects) {
     ObstacleTemplates::Register();
-    ObstacleHooks::Install();
-    CreateGameField::InstallHooks();
     Json level = AsteroidLevel();
     auto crystal = [](int index) {
         return Json{{"tag", "ObstacleCrystal"},

@@ -4,7 +4,7 @@
 #include "level/screen/LevelHooks.hpp"
 #include "level/planets/ObjectGameLogic.hpp"
 #include "level/obstacles/ObstacleCrystalLogic.hpp"
-#include "level/obstacles/ObstacleHooks.hpp"
+#include "level/obstacles/Obstacle.hpp"
 #include "level/obstacles/ObstacleKillerSkillLogic.hpp"
 #include "level/obstacles/ObstacleLightningCntLogic.hpp"
 #include "level/obstacles/ObstacleLightningObjLogic.hpp"
@@ -292,15 +292,14 @@ TEST_F(ObstacleScene, AfterTheWhiteAliensRewindTheObstacleThatEndedTheTryIsGone)
 
 TEST_F(ObstacleScene, KillEffectLeavesPlanetsAndBordersAlone) {
     Play(LevelWith(Json::array({NetEntry()})));
-    auto& h = LevelHooks::Get();
     Entity* planet = field->GetPlanetObjByTemplateIndex(1);
     ASSERT_NE(planet, nullptr);
-    EXPECT_FALSE(h.isKillable(*planet));
+    EXPECT_FALSE(Obstacle::IsKillable(*planet));
     Entity* tile = nullptr;
     for (auto& t : field->leftBorderGameObjList)
         if (t) tile = t.get();
     ASSERT_NE(tile, nullptr);
-    EXPECT_FALSE(h.isKillable(*tile));
+    EXPECT_FALSE(Obstacle::IsKillable(*tile));
     // Called on them anyway, the kill component's effect does nothing of its own.
     Entity* net = Built(FieldTags::kObstacleNet);
     auto* killer = net->GetComponentBelow<ObstacleKillerSkillLogic>();
@@ -316,7 +315,7 @@ TEST_F(ObstacleScene, KillEffectLeavesPlanetsAndBordersAlone) {
 TEST_F(ObstacleScene, AKillWithoutAPlayerShowsNoKillerParticles) {
     Play(LevelWith(Json::array({MrGreenEntry()})));
     Entity* mr = Built(FieldTags::kObstacleMrGreen);
-    LevelHooks::Get().killObstacle(*mr, nullptr, mr);
+    Obstacle::KillObstacle(*mr, nullptr, mr);
     Frames(1, kStep);
     EXPECT_FALSE(mr->isActive());
     EXPECT_NE(Entity::Find(mr->name() + "KillAnim"), nullptr);
@@ -388,7 +387,7 @@ TEST_F(ObstacleScene, TulipCirclesWithThePlanetPlusItsOwnSpeedAndFacesItsWay) {
     const float r0 = tulip->transform().rotationZ();
     Frames(50, kStep);
     EXPECT_NEAR(engine::MathUtil::DeltaAngle(r0, tulip->transform().rotationZ()), 20.f, 0.5f);
-    LevelHooks::Get().stopTulip(*tulip);
+    logic->StopMoving();
     Frames(1, kStep);
     EXPECT_FLOAT_EQ(logic->curSpeed, 50.f);
 }
@@ -581,7 +580,7 @@ TEST_F(ObstacleScene, TheRedAliensKillMakesEveryPointVanishAndTheChainGoesHalfAS
     Play(LevelWith(Json::array({LightningEntry()})));
     Entity* chain = Built(FieldTags::kObstacleLightning);
     auto* logic = chain->GetComponent<ObstacleLightningCntLogic>();
-    LevelHooks::Get().killObstacle(*chain, Player(), nullptr);
+    Obstacle::KillObstacle(*chain, Player(), nullptr);
     Frames(1, kStep);
     for (auto& p : logic->LightDotObj)
         EXPECT_TRUE(p->GetComponent<engine::Animator>()->IsInState(ObstacleLightningObjLogic::kKillAnim));

@@ -1,3 +1,5 @@
+#include "level/planets/SpecialPlanet.hpp"
+#include "level/player/PlayerGameLogic.hpp"
 #include "level/planets/BubblePlanetPiecesCntLogic.hpp"
 #include "level/field/CreateGameField.hpp"
 #include "level/play/GameLogic.hpp"
@@ -101,9 +103,7 @@ protected:
     }
     Entity* Hazard() const { return field->GetPlanetObjByTemplateIndex(1); }
     ObjectGameLogic& HazardLogic() const { return *Hazard()->GetComponent<ObjectGameLogic>(); }
-    void Respawn(bool isLast) {
-        LevelHooks::Get().respawnHazardPlanet(*Hazard()->parent(), *Hazard(), Hazard()->tag(), isLast);
-    }
+    void Respawn(bool isLast) { SpecialPlanet::Of(*Hazard())->ResetAtRespawn(HazardLogic(), isLast); }
     static bool PlayerGone(const engine::Ref<Entity>& p) { return !p || p->isDestroyed(); }
 };
 
@@ -145,7 +145,7 @@ TEST_F(HazardPlanetScene, BombCountsDownExplodesAndIsResetByTheRespawn) {
 
 TEST_F(HazardPlanetScene, IceClosesOverTheStayingPlayerAndMeltsAtTheRespawn) {
     Play(HazardLevel(HazardRow("IcePlanet", "ice_planet_01", 2)));
-    auto* ice = HazardLogic().icePlanetPiecesCnt->GetComponent<IcePlanetPiecesCntLogic>();
+    auto* ice = HazardLogic().SpecialPart<IcePlanetPiecesCntLogic>();
     ASSERT_NE(ice, nullptr);
     EXPECT_EQ(ice->entity().name(), "IcePlanet2ObjPiecesCnt");
     ASSERT_EQ(ice->IcePiecesObj.size(), 20u);
@@ -199,7 +199,7 @@ TEST_F(HazardPlanetScene, IcePlanetOfTheWindowOtherThanTheLastCountsBackToFive) 
 
 TEST_F(HazardPlanetScene, BubblesPopFarthestFirstAndTheLastPopEndsTheTry) {
     Play(HazardLevel(HazardRow("BubblePlanet", "null_spr", 2)));
-    auto* bubbles = HazardLogic().bubblePlanetPiecesCnt->GetComponent<BubblePlanetPiecesCntLogic>();
+    auto* bubbles = HazardLogic().SpecialPart<BubblePlanetPiecesCntLogic>();
     ASSERT_NE(bubbles, nullptr);
     const int n = static_cast<int>(bubbles->Bubbles.size());
     ASSERT_GT(n, 2);
@@ -230,12 +230,12 @@ TEST_F(HazardPlanetScene, BubblesPopFarthestFirstAndTheLastPopEndsTheTry) {
 
 TEST_F(HazardPlanetScene, JumpingOffTheBubblesLetsTheRestBurstWithoutAFail) {
     Play(HazardLevel(HazardRow("BubblePlanet", "null_spr", 10)));
-    auto* bubbles = HazardLogic().bubblePlanetPiecesCnt->GetComponent<BubblePlanetPiecesCntLogic>();
+    auto* bubbles = HazardLogic().SpecialPart<BubblePlanetPiecesCntLogic>();
     FlyUp();
     RunFor(1.6f, kStep);
     ASSERT_EQ(bubbles->currentBubbleIndex, 3);
-    LevelHooks::Get().onLeaveBubblePlanet(*Hazard()); // what the launch does
-    RunFor(0.52f, kStep);                             // the wait under way ends
+    PlayerGameLogic::OnLeavePlanet(*Hazard()); // what the launch does
+    RunFor(0.52f, kStep);                      // the wait under way ends
     EXPECT_FALSE(EnableObject::Of(*Hazard()).isEnabledCollider);
     Frames(static_cast<int>(bubbles->Bubbles.size()), kStep);
     EXPECT_EQ(bubbles->Remaining(), 0) << "one pop a frame once the player is off";
@@ -255,7 +255,7 @@ TEST(BubblePlanet, SoundStepFollowsThePopTime) {
 
 TEST_F(HazardPlanetScene, AnEruptionUnderThePlayerEndsTheTryWithTheFanfare) {
     Play(HazardLevel(HazardRow("GeyserPlanet", "geyser_planet")));
-    auto* geysers = HazardLogic().geyserPlanetPiecesCnt->GetComponent<GeyserPlanetPiecesCntLogic>();
+    auto* geysers = HazardLogic().SpecialPart<GeyserPlanetPiecesCntLogic>();
     ASSERT_NE(geysers, nullptr);
     ASSERT_EQ(geysers->GeysersObj.size(), 6u);
     EXPECT_FALSE(geysers->isTemplateRefused);
@@ -282,7 +282,7 @@ TEST_F(HazardPlanetScene, AnEruptionUnderThePlayerEndsTheTryWithTheFanfare) {
 
 TEST_F(HazardPlanetScene, ARespawnedGeyserPlanetStartsAFreshCycle) {
     Play(HazardLevel(HazardRow("GeyserPlanet", "geyser_planet")));
-    auto* geysers = HazardLogic().geyserPlanetPiecesCnt->GetComponent<GeyserPlanetPiecesCntLogic>();
+    auto* geysers = HazardLogic().SpecialPart<GeyserPlanetPiecesCntLogic>();
     FlyUp();
     RunUntilEnd(9.f);
     ASSERT_EQ(screen->CompleteType, ResultNames::kGeyser);
@@ -301,7 +301,7 @@ TEST_F(HazardPlanetScene, ARespawnedGeyserPlanetStartsAFreshCycle) {
 // The eruption times of one cycle, and what a stop does to the eruptions still waiting.
 TEST_F(HazardPlanetScene, GeyserEruptionsFollowTheCycleAndAStopEndsThoseStillWaiting) {
     Play(HazardLevel(HazardRow("GeyserPlanet", "geyser_planet")));
-    auto* geysers = HazardLogic().geyserPlanetPiecesCnt->GetComponent<GeyserPlanetPiecesCntLogic>();
+    auto* geysers = HazardLogic().SpecialPart<GeyserPlanetPiecesCntLogic>();
     std::vector<std::pair<int, float>> eruptions; // geyser, time
     float t = 0;
     for (int k = 0; k < 6; ++k)
@@ -335,7 +335,7 @@ TEST_F(HazardPlanetScene, GeyserEruptionsFollowTheCycleAndAStopEndsThoseStillWai
 
 TEST_F(HazardPlanetScene, ArmingTheRingsCollidersArmsNoQuietGeyser) {
     Play(HazardLevel(HazardRow("GeyserPlanet", "geyser_planet")));
-    auto* geysers = HazardLogic().geyserPlanetPiecesCnt->GetComponent<GeyserPlanetPiecesCntLogic>();
+    auto* geysers = HazardLogic().SpecialPart<GeyserPlanetPiecesCntLogic>();
     geysers->isGeyserCycleStop = true; // all quiet from here on
     Frames(2, kStep);
     geysers->HideAllGeyserAnimation();
@@ -371,7 +371,7 @@ TEST_F(HazardPlanetScene, AGeyserTemplateShortOfTheCycleIsRefusedWithALogLine) {
     RunFor(1.f, kStep);
     field = CreateGameField::Get();
     ASSERT_NE(field, nullptr);
-    auto* geysers = HazardLogic().geyserPlanetPiecesCnt->GetComponent<GeyserPlanetPiecesCntLogic>();
+    auto* geysers = HazardLogic().SpecialPart<GeyserPlanetPiecesCntLogic>();
     ASSERT_NE(geysers, nullptr);
     EXPECT_TRUE(geysers->isTemplateRefused);
     EXPECT_EQ(Count("a cycle needs 6"), 1);
@@ -384,7 +384,7 @@ TEST_F(HazardPlanetScene, AGeyserTemplateShortOfTheCycleIsRefusedWithALogLine) {
 TEST_F(HazardPlanetScene, FlyingIntoTheJawsPullsThePlayerInAndTheHeadSwallowsIt) {
     // The head hangs under the planet, facing the start planet.
     Play(HazardLevel(HazardRow("TrexPlanet", "planet_05")));
-    auto* head = HazardLogic().trexPlanetPiecesCnt->GetComponent<TrexPlanetPiecesCntLogic>();
+    auto* head = HazardLogic().SpecialPart<TrexPlanetPiecesCntLogic>();
     ASSERT_NE(head, nullptr);
     EXPECT_EQ(head->entity().name(), "TrexPlanet2ObjPiecesCnt");
     EXPECT_FLOAT_EQ(head->transform().scale.x, 1.15f);
@@ -409,7 +409,7 @@ TEST_F(HazardPlanetScene, FlyingIntoTheJawsPullsThePlayerInAndTheHeadSwallowsIt)
 
 TEST_F(HazardPlanetScene, TheSwallowedPlayerSitsByTheJawAndIsSwallowedOnce) {
     Play(HazardLevel(HazardRow("TrexPlanet", "planet_05")));
-    auto* head = HazardLogic().trexPlanetPiecesCnt->GetComponent<TrexPlanetPiecesCntLogic>();
+    auto* head = HazardLogic().SpecialPart<TrexPlanetPiecesCntLogic>();
     Hazard()->transform().scale = {1.5f, 1.5f, 1.5f};
     const struct {
         const std::string& jaw;
@@ -435,7 +435,7 @@ TEST_F(HazardPlanetScene, TheSwallowedPlayerSitsByTheJawAndIsSwallowedOnce) {
 
 TEST_F(HazardPlanetScene, APausedFieldHoldsTheCountdownAndThePopping) {
     Play(HazardLevel(HazardRow("BubblePlanet", "null_spr", 4)));
-    auto* bubbles = HazardLogic().bubblePlanetPiecesCnt->GetComponent<BubblePlanetPiecesCntLogic>();
+    auto* bubbles = HazardLogic().SpecialPart<BubblePlanetPiecesCntLogic>();
     FlyUp();
     RunFor(0.5f, kStep);
     field->GameFieldSetActiveState("Pause");
@@ -485,19 +485,19 @@ TEST_F(HazardPlanetScene, AHazardRowTakenDownAndRebuiltComesBackInItsStartState)
     Entity& stand = Entity::Create("Stand", field->GetPlanetObjByTemplateIndex(1));
     stand.transform().localPosition = {0, -110, 0};
 
-    auto* bubbles = logic(1)->bubblePlanetPiecesCnt->GetComponent<BubblePlanetPiecesCntLogic>();
+    auto* bubbles = logic(1)->SpecialPart<BubblePlanetPiecesCntLogic>();
     bubbles->isPlayerOnBubblePlanet = true;
     bubbles->GetAllBubbleDistance(stand);
-    auto* icePieces = logic(2)->icePlanetPiecesCnt->GetComponent<IcePlanetPiecesCntLogic>();
+    auto* icePieces = logic(2)->SpecialPart<IcePlanetPiecesCntLogic>();
     icePieces->GetAllIcePieceDistance(stand, *field->GetPlanetObjByTemplateIndex(2));
     icePieces->IcePlanetStartEffect();
     auto* bombTimer = logic(3)->timerObject->GetComponent<PlanetTimerLogic>();
     bombTimer->isPlayerOnPlanet = true;
     bombTimer->StartTimer();
-    auto* head = logic(4)->trexPlanetPiecesCnt->GetComponent<TrexPlanetPiecesCntLogic>();
+    auto* head = logic(4)->SpecialPart<TrexPlanetPiecesCntLogic>();
     head->isPlayerOnPlanet = true;
     head->TrexPlanetActivate(head->entity().FindChild(Names::kTrexJaw), nullptr);
-    auto* geysers = logic(5)->geyserPlanetPiecesCnt->GetComponent<GeyserPlanetPiecesCntLogic>();
+    auto* geysers = logic(5)->SpecialPart<GeyserPlanetPiecesCntLogic>();
     geysers->isGeyserCycleStop = true;
     RunFor(1.f, kStep);
     ASSERT_GT(bubbles->currentBubbleIndex, 2);
@@ -509,7 +509,7 @@ TEST_F(HazardPlanetScene, AHazardRowTakenDownAndRebuiltComesBackInItsStartState)
     field->UpdateObjectFieldState(3); // and are built again
     RunFor(1.f, kStep);
 
-    auto* bubbles2 = logic(1)->bubblePlanetPiecesCnt->GetComponent<BubblePlanetPiecesCntLogic>();
+    auto* bubbles2 = logic(1)->SpecialPart<BubblePlanetPiecesCntLogic>();
     ASSERT_EQ(bubbles2, bubbles) << "the pool hands the same pieces back";
     EXPECT_FALSE(bubbles2->hasDistance);
     EXPECT_FALSE(bubbles2->isPlayerOnBubblePlanet);
@@ -517,7 +517,7 @@ TEST_F(HazardPlanetScene, AHazardRowTakenDownAndRebuiltComesBackInItsStartState)
     for (auto& b : bubbles2->Bubbles) EXPECT_FLOAT_EQ(b->GetComponent<BubbleDestroyEffect>()->Alpha(), 1.f);
     EXPECT_TRUE(EnableObject::Of(*field->GetPlanetObjByTemplateIndex(1)).isEnabledCollider);
 
-    auto* ice2 = logic(2)->icePlanetPiecesCnt->GetComponent<IcePlanetPiecesCntLogic>();
+    auto* ice2 = logic(2)->SpecialPart<IcePlanetPiecesCntLogic>();
     ASSERT_EQ(ice2, icePieces);
     EXPECT_FALSE(ice2->isPlayerCaught);
     EXPECT_FALSE(ice2->isPlayerOnIcePlanet);
@@ -534,11 +534,11 @@ TEST_F(HazardPlanetScene, AHazardRowTakenDownAndRebuiltComesBackInItsStartState)
     EXPECT_FALSE(bomb2->isPlayerOnPlanet);
     EXPECT_FLOAT_EQ(bomb2->_timerCount, 6.f);
 
-    auto* head2 = logic(4)->trexPlanetPiecesCnt->GetComponent<TrexPlanetPiecesCntLogic>();
+    auto* head2 = logic(4)->SpecialPart<TrexPlanetPiecesCntLogic>();
     EXPECT_FALSE(head2->isTrexPlanetActivate);
     EXPECT_FALSE(head2->isPlayerOnPlanet);
 
-    auto* geysers2 = logic(5)->geyserPlanetPiecesCnt->GetComponent<GeyserPlanetPiecesCntLogic>();
+    auto* geysers2 = logic(5)->SpecialPart<GeyserPlanetPiecesCntLogic>();
     EXPECT_FALSE(geysers2->isGeyserCycleStop);
     EXPECT_TRUE(geysers2->isGeyserCycleStart) << "a rebuilt geyser planet cycles again";
 }
@@ -591,7 +591,7 @@ TEST_F(HazardPlanetScene, ASecondBlastOfTheSameBombMakesNoSecondExplosion) {
 // frame apart, and the countdown hides when two remain.
 TEST_F(HazardPlanetScene, IceClosesFarthestFirstAndHidesTheCountdownWhenTwoPiecesRemain) {
     Play(HazardLevel(HazardRow("IcePlanet", "ice_planet_01", 30)));
-    auto* ice = HazardLogic().icePlanetPiecesCnt->GetComponent<IcePlanetPiecesCntLogic>();
+    auto* ice = HazardLogic().SpecialPart<IcePlanetPiecesCntLogic>();
     FlyUp();
     EXPECT_FLOAT_EQ(ice->delayOnNextIcePieceShow, 0.01f);
     Entity* farthest = ice->IcePiecesObj[static_cast<std::size_t>(ice->Distance[0].index)].get();
@@ -614,7 +614,7 @@ TEST_F(HazardPlanetScene, IceClosesFarthestFirstAndHidesTheCountdownWhenTwoPiece
 // melts every piece, the start pieces too, 0.05 s apart.
 TEST_F(HazardPlanetScene, TheRewindMeltsTheIceAndCountsBackToFifteen) {
     Play(HazardLevel(HazardRow("IcePlanet", "ice_planet_01", 2)));
-    auto* ice = HazardLogic().icePlanetPiecesCnt->GetComponent<IcePlanetPiecesCntLogic>();
+    auto* ice = HazardLogic().SpecialPart<IcePlanetPiecesCntLogic>();
     auto* timer = HazardLogic().timerObject->GetComponent<PlanetTimerLogic>();
     FlyUp();
     RunUntilEnd(4.f);
@@ -635,7 +635,7 @@ TEST_F(HazardPlanetScene, TheRewindMeltsTheIceAndCountsBackToFifteen) {
 // A bubble close to the planet's position counts as 40 farther from the player.
 TEST_F(HazardPlanetScene, ABubbleNearThePlanetsPositionSortsAsFortyFarther) {
     Play(HazardLevel(HazardRow("BubblePlanet", "null_spr", 2)));
-    auto* bubbles = HazardLogic().bubblePlanetPiecesCnt->GetComponent<BubblePlanetPiecesCntLogic>();
+    auto* bubbles = HazardLogic().SpecialPart<BubblePlanetPiecesCntLogic>();
     Entity& standIn = Entity::Create("StandIn", Hazard());
     standIn.transform().localPosition = {0, -100, 0};
     bubbles->GetAllBubbleDistance(standIn);
@@ -656,7 +656,7 @@ namespace {
 TEST_F(HazardPlanetScene, TurnedToTheRespawnAngleTheTopIsClearOfJetsAndJaws) {
     Play(HazardLevel(HazardRow("GeyserPlanet", "geyser_planet")));
     Hazard()->transform().localRotationZ = ObjectGameLogic::kGeyserRespawnAngle;
-    auto* geysers = HazardLogic().geyserPlanetPiecesCnt->GetComponent<GeyserPlanetPiecesCntLogic>();
+    auto* geysers = HazardLogic().SpecialPart<GeyserPlanetPiecesCntLogic>();
     const engine::Vec3 centre = Hazard()->transform().position();
     for (auto& g : geysers->GeysersObj) {
         const engine::Vec3 p = g->transform().position();
@@ -668,7 +668,7 @@ TEST_F(HazardPlanetScene, TurnedToTheRespawnAngleTheTopIsClearOfJetsAndJaws) {
     SetUp();
     Play(HazardLevel(HazardRow("TrexPlanet", "planet_05")));
     Hazard()->transform().localRotationZ = ObjectGameLogic::kTrexRespawnAngle;
-    auto* head = HazardLogic().trexPlanetPiecesCnt->GetComponent<TrexPlanetPiecesCntLogic>();
+    auto* head = HazardLogic().SpecialPart<TrexPlanetPiecesCntLogic>();
     const engine::Vec3 middle = Hazard()->transform().position();
     for (const auto& jaw : {Names::kTrexJaw, Names::kTrexJawLeft})
         EXPECT_LT(head->entity().FindChild(jaw)->transform().position().y, middle.y) << jaw;
@@ -678,11 +678,11 @@ TEST_F(HazardPlanetScene, TurnedToTheRespawnAngleTheTopIsClearOfJetsAndJaws) {
 
 namespace {
 
-// The rewind reaches the special planets through one slot, by the planet's tag.
+// The rewind reaches the special planets through their kinds.
 TEST_F(HazardPlanetScene, TheRewindResetsTheLastHazardPlanetByItsTag) {
     Play(HazardLevel(HazardRow("GeyserPlanet", "geyser_planet")));
-    auto* geysers = HazardLogic().geyserPlanetPiecesCnt->GetComponent<GeyserPlanetPiecesCntLogic>();
-    LevelHooks::Get().rewindHazardPlanet(*Hazard(), FieldTags::kGeyserPlanet);
+    auto* geysers = HazardLogic().SpecialPart<GeyserPlanetPiecesCntLogic>();
+    SpecialPlanet::Of(*Hazard())->ResetAtRewind(&HazardLogic(), ResultNames::kGeyser);
     EXPECT_TRUE(geysers->isRewindActivate);
     EXPECT_TRUE(geysers->isGeyserCycleStop);
     RunFor(10.f, kStep);
@@ -691,12 +691,12 @@ TEST_F(HazardPlanetScene, TheRewindResetsTheLastHazardPlanetByItsTag) {
     TearDown();
     SetUp();
     Play(HazardLevel(HazardRow("TrexPlanet", "planet_05")));
-    auto* head = HazardLogic().trexPlanetPiecesCnt->GetComponent<TrexPlanetPiecesCntLogic>();
-    LevelHooks::Get().rewindHazardPlanet(*Hazard(), FieldTags::kTrexPlanet);
+    auto* head = HazardLogic().SpecialPart<TrexPlanetPiecesCntLogic>();
+    SpecialPlanet::Of(*Hazard())->ResetAtRewind(&HazardLogic(), ResultNames::kTrexPlanetCaught);
     EXPECT_TRUE(head->isRewindActivate);
     head->TrexPlanetActivate(head->entity().FindChild(Names::kTrexJaw), nullptr);
     // Once the replay is over, the head that swallowed the player (the jaw's parent) is reset.
-    LevelHooks::Get().rewindHazardPlanet(head->entity(), ResultNames::kTrexPlanetCaught);
+    SpecialPlanet::Of(head->entity())->ResetAfterCatchRewind();
     EXPECT_FALSE(head->isTrexPlanetActivate);
     EXPECT_FALSE(head->isRewindActivate);
 }

@@ -5,6 +5,7 @@
 #include "level/play/KeyObjectLogic.hpp"
 #include "level/format/LevelTags.hpp"
 #include "level/play/MoveGameField.hpp"
+#include "level/aliens/MagnittoSkillLogic.hpp"
 #include "level/player/PlayerGameLogic.hpp"
 #include "level/play/TargetPointerLogic.hpp"
 #include "level/play/TrajectoryLogic.hpp"
@@ -158,14 +159,13 @@ TEST_F(PlayFixture, PursuitListDropsAPickupOnlyWhileItsPullRuns) {
     screen->AddActivatePursuitObject(&coin);
     screen->RemoveActivatePursuitObject(&coin);
     EXPECT_EQ(screen->ActivatePursuitObjectList.size(), 1u) << "no pull skill: the entry stays";
-    bool pulling = false;
-    LevelHooks::Get().isPursuitActive = [&](Entity&) { return pulling; };
+    auto& pull = coin.AddComponent<MagnittoSkillLogic>();
+    pull.isPursuitActivate = false;
     screen->RemoveActivatePursuitObject(&coin);
     EXPECT_EQ(screen->ActivatePursuitObjectList.size(), 1u);
-    pulling = true;
+    pull.isPursuitActivate = true;
     screen->RemoveActivatePursuitObject(&coin);
     EXPECT_TRUE(screen->ActivatePursuitObjectList.empty());
-    LevelHooks::Get().isPursuitActive = nullptr;
 }
 
 // ---- the scroll ------------------------------------------------------------------------

@@ -1,3 +1,4 @@
+#include "level/planets/BombPlanetLogic.hpp"
 #include "level/field/CreateGameField.hpp"
 #include "level/play/GameLogic.hpp"
 #include "level/screen/GameScene.hpp"
@@ -635,6 +636,7 @@ TEST_F(PlayerFixture, BombCountdownFiresWithPlayerOnPlanetAndStopsWhenLeft) {
     auto& timer = PlanetTimerLogic::Create(*bomb.parent());
     timer.InitCounterObjParam(0, 3, FieldTags::kBombPlanet, "2", &bomb);
     bomb.GetComponent<ObjectGameLogic>()->timerObject = &timer.entity();
+    bomb.GetComponent<ObjectGameLogic>()->specialPlanet = timer.entity().GetComponent<BombPlanetLogic>();
     EXPECT_EQ(timer.entity().name(), "BombPlanet2Timer");
     PlayerGameLogic& p = MakePlayerOn(bomb);
     auto label = [&] { return timer.counterText->GetComponent<engine::Text>()->text; };

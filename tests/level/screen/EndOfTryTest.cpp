@@ -1,3 +1,4 @@
+#include "tests/level/support/RecordingSpecialPlanet.hpp"
 #include "level/screen/GameScreen.hpp"
 
 #include "level/screen/LevelHooks.hpp"
@@ -166,7 +167,9 @@ TEST_F(EndOfTry, ArmedRewindTakesTheFailWithItsFailAnimation) {
     ArmRewind();
     WithRespawnDialog();
     Entity& iceAnim = Entity::Create("IceCube", trap);
-    LevelHooks::Get().failEffects[ResultNames::kIcePlanet] = [&](Entity* cur, Entity* p) {
+    auto& ice = leveltest::RecordingSpecialPlanet::On(*curObj);
+    ice.resultName = ResultNames::kIcePlanet;
+    ice.failEffect = [&](Entity* cur, Entity* p) {
         EXPECT_EQ(cur, curObj);
         EXPECT_EQ(p, player.get());
         return &iceAnim;

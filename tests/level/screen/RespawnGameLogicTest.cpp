@@ -1,4 +1,6 @@
+#include "tests/level/support/RecordingObstacle.hpp"
 #include "level/screen/RespawnGameLogic.hpp"
+#include "level/planets/BombPlanetLogic.hpp"
 
 #include "level/play/MoveGameField.hpp"
 #include "level/planets/ObjectGameLogic.hpp"
@@ -107,16 +109,17 @@ TEST_F(RespawnField, BulkResetWithoutAnExcludedContainerOnlyListsTheAdditionalOb
     EXPECT_NE(std::find(list.begin(), list.end(), probe), list.end());
 }
 
-TEST_F(RespawnField, WithoutInstalledResetsTheBombPlanetsCountDownIsGivenBack) {
+TEST_F(RespawnField, TheBombPlanetsCountDownIsGivenBack) {
     Play({"BombPlanet", "BombPlanet"});
-    LevelHooks::Get().respawnHazardPlanet = nullptr;
     FailAfterLandingOn(1);
     // Count-downs of their own, as the bomb's part gives them.
     std::vector<PlanetTimerLogic*> timers;
     for (int row : {1, 2}) {
         auto& t = PlanetTimerLogic::Create(*Cnt(row));
         timers.push_back(&t);
-        PlanetOf(row)->GetComponent<ObjectGameLogic>()->timerObject = &t.entity();
+        auto* logic = PlanetOf(row)->GetComponent<ObjectGameLogic>();
+        logic->timerObject = &t.entity();
+        logic->specialPlanet = t.entity().GetComponent<BombPlanetLogic>();
     }
     // Counts partly run down: each is given back up to its count, one every 0.15 s.
     timers[0]->_timerCount = 10;
@@ -134,7 +137,7 @@ TEST_F(RespawnField, ClearsActiveObstaclesNearerThan500ToTheLastPlanet) {
     Play({"Planet", "Planet"});
     FailAfterLandingOn(1);
     std::vector<std::string> killed;
-    LevelHooks::Get().killObstacle = [&](Entity& o, Entity* player, Entity* cnt) {
+    auto recordKill = [&](Entity& o, Entity* player, Entity* cnt) {
         EXPECT_EQ(player, nullptr);
         EXPECT_EQ(cnt, &o);
         killed.push_back(o.name());
@@ -159,6 +162,7 @@ TEST_F(RespawnField, ClearsActiveObstaclesNearerThan500ToTheLastPlanet) {
         Entity* o = ObstacleNear(1, c.tag, c.dy);
         o->SetName(c.name);
         o->SetActive(c.active);
+        o->AddComponent<leveltest::RecordingObstacle>().onKill = recordKill;
         list.push_back(o);
     }
     respawn->ClearDangerousObstacle(list);
@@ -253,7 +257,6 @@ namespace {
 // The rewind borrows the bulk reset and the clearing; they work round the try's last planet of
 // now, even after an earlier respawn on another one.
 TEST_F(RespawnField, TheRewindsResetAndClearingWorkRoundTheTriesLastPlanet) {
-    RespawnGameLogic::InstallHooks();
     Play({"IcePlanet", "Planet", "BubblePlanet"});
     RecordResets();
     FailAfterLandingOn(1);
@@ -264,9 +267,7 @@ TEST_F(RespawnField, TheRewindsResetAndClearingWorkRoundTheTriesLastPlanet) {
     FailAfterLandingOn(2);
     engine::Ref<Entity> nearTwo = ObstacleNear(2, FieldTags::kObstacleNet, 200);
     engine::Ref<Entity> belowOne = ObstacleNear(1, FieldTags::kObstacleNet, -200);
-    const auto& hooks = LevelHooks::Get();
-    ASSERT_TRUE(hooks.respawnAllActivatePlanet && hooks.clearDangerousObstacle);
-    const auto list = hooks.respawnAllActivatePlanet(*Cnt(2));
+    const auto list = RespawnGameLogic::ResetWindowForRewind(*Cnt(2));
     // Every special planet of the window but the last one's container, none as the last.
     ASSERT_FALSE(resets.empty());
     EXPECT_EQ(std::get<0>(resets[0]), Cnt(1)->name());
@@ -274,7 +275,7 @@ TEST_F(RespawnField, TheRewindsResetAndClearingWorkRoundTheTriesLastPlanet) {
         EXPECT_NE(std::get<0>(r), Cnt(2)->name());
         EXPECT_FALSE(std::get<3>(r));
     }
-    hooks.clearDangerousObstacle(list);
+    RespawnGameLogic::ClearDangerousObstacleForRewind(list);
     Frames(1, kStep);
     EXPECT_EQ(nearTwo.get(), nullptr);
     EXPECT_NE(belowOne.get(), nullptr) << "far below the last planet";

@@ -3,6 +3,8 @@
 #include "level/field/PlanetCntLogic.hpp"
 #include "level/screen/RespawnGameLogic.hpp"
 #include "tests/level/support/LevelSceneFixture.hpp"
+#include "tests/level/support/RecordingSpecialPlanet.hpp"
+#include "level/planets/ObjectGameLogic.hpp"
 
 #include "core/data/Utils.hpp"
 #include "core/ui/FieldTags.hpp"
@@ -103,11 +105,21 @@ protected:
         Cnt(row)->GetComponent<PlanetCntLogic>()->additionalObjList.emplace_back(&o);
         return &o;
     }
+    /// Each special planet of the window tells its respawn resets, then does them.
     void RecordResets() {
-        LevelHooks::Get().respawnHazardPlanet = [this](Entity& cnt, Entity& planet, const std::string& tag,
-                                                       bool isLast) {
-            resets.emplace_back(cnt.name(), planet.name(), tag, isLast);
-        };
+        for (auto& [row, ref] : field->activeGoTemplate) {
+            Entity* planet = PlanetOf(row);
+            auto* logic = planet ? planet->GetComponent<ObjectGameLogic>() : nullptr;
+            SpecialPlanet* own = logic ? logic->specialPlanet.get() : nullptr;
+            if (!own) continue;
+            engine::Ref<SpecialPlanet> wrapped = own;
+            auto& recorder = RecordingSpecialPlanet::On(*planet);
+            recorder.resultName = own->ResultName();
+            recorder.onRespawn = [this, wrapped](ObjectGameLogic& p, bool isLast) {
+                resets.emplace_back(p.entity().parent()->name(), p.entity().name(), p.entity().tag(), isLast);
+                if (SpecialPlanet* kind = wrapped.get()) kind->ResetAtRespawn(p, isLast);
+            };
+        }
     }
 
     RespawnGameLogic* respawn = nullptr;
