@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -53,14 +54,18 @@ std::string KeepBrokenPrefs(const std::string& text) {
     localtime_r(&t, &tm);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H-%M-%S", &tm);
-    const std::string base = Prefs::FilePath() + Prefs::kBrokenSuffix + stamp;
-    std::string path = base;
-    // Padded so that the names still sort by age within one second.
-    for (int n = 2; Files::Exists(path); ++n) {
-        char suffix[16];
-        std::snprintf(suffix, sizeof suffix, "-%03d", n);
-        path = base + suffix;
+    // A counter after the time, above any of the same second still kept: the names sort by
+    // age, and a freed name is never taken again by a newer original.
+    const std::string base = Prefs::FilePath() + Prefs::kBrokenSuffix + stamp + "-";
+    const std::string baseName = fs::path(base).filename().string();
+    int last = 0;
+    for (const auto& p : KeptBrokenPrefs()) {
+        const std::string name = p.filename().string();
+        if (name.rfind(baseName, 0) == 0) last = std::max(last, std::atoi(name.c_str() + baseName.size()));
     }
+    char counter[16];
+    std::snprintf(counter, sizeof counter, "%03d", last + 1);
+    const std::string path = base + counter;
     if (!Files::WriteAtomic(path, text)) return "nowhere (" + path + " cannot be written)";
     const auto kept = KeptBrokenPrefs();
     std::error_code ec;

@@ -22,7 +22,7 @@ public:
     /// Writes the file; false (and a log line) on failure, and always after a failed read.
     static bool Save();
     /// Reads the file again (drops unsaved changes). A broken file is logged and kept aside in a
-    /// file of its own named by its time (FilePath() + kBrokenSuffix + time), the
+    /// file of its own named by its time and a counter (FilePath() + kBrokenSuffix + time), the
     /// kKeptBrokenFiles newest of them; an unreadable one is logged and left alone.
     static void Reload();
     static std::string FilePath();

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <utility>
@@ -51,20 +52,33 @@ std::string KeepAsideInFile(const std::string& text) {
     std::string stamp = KeptAsideTime();
     for (char& c : stamp)
         if (c == ' ' || c == ':') c = '-';
-    std::string name = UserDataManager::kBrokenSaveKey + "-" + stamp + ".json";
-    for (int n = 2; engine::Files::Exists(engine::Paths::AppDataFile(name)); ++n)
-        name = UserDataManager::kBrokenSaveKey + "-" + stamp + "-" + std::to_string(n) + ".json";
+    auto keptFiles = [] {
+        std::vector<fs::path> kept;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(engine::Paths::AppDataDir(), ec)) {
+            const std::string f = e.path().filename().string();
+            if (f.rfind(UserDataManager::kBrokenSaveKey + "-", 0) == 0 && e.path().extension() == ".json")
+                kept.push_back(e.path());
+        }
+        std::sort(kept.begin(), kept.end());
+        return kept;
+    };
+    // A counter after the time, above any of the same second still kept: the names sort by
+    // age, and a name freed by the cleanup is never taken again by a newer original.
+    const std::string base = UserDataManager::kBrokenSaveKey + "-" + stamp + "-";
+    int last = 0;
+    for (const auto& p : keptFiles()) {
+        const std::string f = p.filename().string();
+        if (f.rfind(base, 0) == 0) last = std::max(last, std::atoi(f.c_str() + base.size()));
+    }
+    char counter[16];
+    std::snprintf(counter, sizeof counter, "%03d", last + 1);
+    const std::string name = base + counter + ".json";
     if (!engine::Files::WriteAtomic(engine::Paths::AppDataFile(name), text))
         return "nowhere: " + name + " cannot be written";
-    // The few newest stay; the names sort by their time.
-    std::vector<fs::path> kept;
+    // The few newest stay.
+    const auto kept = keptFiles();
     std::error_code ec;
-    for (const auto& e : fs::directory_iterator(engine::Paths::AppDataDir(), ec)) {
-        const std::string f = e.path().filename().string();
-        if (f.rfind(UserDataManager::kBrokenSaveKey + "-", 0) == 0 && e.path().extension() == ".json")
-            kept.push_back(e.path());
-    }
-    std::sort(kept.begin(), kept.end());
     for (std::size_t i = 0; i + UserDataManager::kKeptBrokenSaves < kept.size(); ++i) fs::remove(kept[i], ec);
     return name;
 }

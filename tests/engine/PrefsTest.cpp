@@ -51,8 +51,9 @@ TEST_F(PrefsStore, BrokenFileStartsEmptyAndIsKeptAside) {
     const auto kept = KeptOriginals();
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(kept[0].second, "{not json");
-    // The name carries the time it was kept: prefs.json.broken-YYYY-MM-DD-HH-MM-SS.
-    EXPECT_TRUE(std::regex_match(kept[0].first, std::regex(R"(prefs\.json\.broken-\d{4}(-\d\d){5})"))) << kept[0].first;
+    // The name carries the time it was kept: prefs.json.broken-YYYY-MM-DD-HH-MM-SS-NNN.
+    EXPECT_TRUE(std::regex_match(kept[0].first, std::regex(R"(prefs\.json\.broken-\d{4}(-\d\d){5}-\d{3})")))
+        << kept[0].first;
 }
 
 // Each broken original gets its own file: a later break, or the repaired file written after
@@ -117,8 +118,10 @@ TEST_F(PrefsStore, KillDuringWriteNeverLeavesATruncatedFile) {
         waitpid(pid, &status, 0);
         auto text = Files::ReadText(Prefs::FilePath());
         ASSERT_TRUE(text);
-        auto j = ParseJson(*text);
-        ASSERT_TRUE(j && j->is_object()) << "round " << round;
+        // The big value passes the default 4 MiB a settings file may hold; prefs.json may hold more.
+        std::string error;
+        auto j = ParseJson(*text, &error, {64u << 20, kMaxJsonObjectKeys});
+        ASSERT_TRUE(j && j->is_object()) << "round " << round << ": " << error;
         std::string v = (*j)["Save"].get<std::string>();
         EXPECT_TRUE(v == "old" || v == big);
     }

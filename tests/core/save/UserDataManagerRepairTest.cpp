@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <vector>
 
 using savetest::SaveFixture;
 
@@ -309,6 +311,26 @@ TEST_F(DamagedSaveTest, ASavePastItsSizeIsRefusedAndKeptInAFileOfItsOwn) {
     EXPECT_EQ(files, 1);
     UserDataManager::SaveUserData();
     EXPECT_LT(engine::Prefs::GetString("Save").size(), 100000u);
+}
+
+// Big originals kept in files within one second: the newest few stay, in the order they came.
+TEST_F(DamagedSaveTest, BigOriginalsKeptInFilesStayNewestFirstWithinOneSecond) {
+    const std::string padding(UserDataManager::kMaxBrokenSaveInPrefs + 10, ' ');
+    const int total = UserDataManager::kKeptBrokenSaves + 2;
+    for (int i = 0; i < total; ++i) {
+        engine::World::Get().Clear();
+        UserDataManager::isLoaded = false;
+        engine::Prefs::SetString("Save", "[{\"n\": " + std::to_string(i) + padding);
+        StartManager();
+    }
+    std::vector<std::string> kept;
+    for (const auto& e : std::filesystem::directory_iterator(engine::Paths::AppDataDir()))
+        if (e.path().filename().string().rfind("Save.broken-", 0) == 0) kept.push_back(e.path().string());
+    std::sort(kept.begin(), kept.end());
+    ASSERT_EQ(kept.size(), static_cast<std::size_t>(UserDataManager::kKeptBrokenSaves));
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        EXPECT_EQ(engine::Files::ReadText(kept[i]).value_or("").substr(0, 8), "[{\"n\": " + std::to_string(i + 2))
+            << kept[i];
 }
 
 // Counts at their cap are valid at every start, and play never pushes them past it.
