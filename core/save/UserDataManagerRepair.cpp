@@ -305,6 +305,54 @@ int UserDataManager::RepairRecordValues(bool& levelStatesLost) {
         mended += DropElements(*stages, "/tutorialData/completeStages", "a stage number", [](const engine::Json& v) {
             return v.is_number_integer() && v.get<std::int64_t>() >= 0 && v.get<std::int64_t>() <= 100000;
         });
+    // Names of the offer and the daily quest; an empty text was a value of the wrong type,
+    // already said above.
+    auto repairNamed = [&](engine::Json* node, const char* key, bool (*isName)(std::string_view),
+                           const std::string& fallback, const char* what, const std::string& where) {
+        if (!node || !node->is_object()) return;
+        auto it = node->find(key);
+        if (it == node->end() || (it->is_string() && it->get_ref<const std::string&>().empty())) return;
+        mended += RepairName(*it, isName, fallback, what, where + "/" + key);
+    };
+    using Quest = DailyQuestManagerEnums;
+    repairNamed(
+        NodeAt(UserData, "offers/lastActivate"), "lastOfferId",
+        +[](std::string_view n) {
+            OfferType v{};
+            return OfferTypeEnums::OfferTypeNames.TryParse(n, v);
+        },
+        OfferTypeEnums::OfferTypeNames.Name(OfferType::None), "an offer", "/offers/lastActivate");
+    const auto isQuestState = +[](std::string_view n) {
+        Quest::UIState v{};
+        return Quest::UIStateNames.TryParse(n, v);
+    };
+    const std::string firstQuestState = Quest::UIStateNames.Name(Quest::UIState::Available);
+    if (engine::Json* quest = NodeAt(UserData, "dailyQuestSystem/activeChalenge"); quest && quest->is_object()) {
+        const std::string where = "/dailyQuestSystem/activeChalenge";
+        repairNamed(
+            quest, "rewardLevel",
+            +[](std::string_view n) {
+                Quest::RewardLevel v{};
+                return Quest::RewardLevelNames.TryParse(n, v);
+            },
+            Quest::RewardLevelNames.Name(Quest::RewardLevel::LowReward), "a reward level", where);
+        if (auto gifts = quest->find("gifts"); gifts != quest->end() && gifts->is_array())
+            for (std::size_t i = 0; i < gifts->size(); ++i)
+                mended += RepairName((*gifts)[i], isQuestState, firstQuestState, "a quest state",
+                                     where + "/gifts/" + std::to_string(i));
+        if (auto tasks = quest->find("task"); tasks != quest->end() && tasks->is_array())
+            for (std::size_t i = 0; i < tasks->size(); ++i) {
+                const std::string at = where + "/task/" + std::to_string(i);
+                repairNamed(
+                    &(*tasks)[i], "type",
+                    +[](std::string_view n) {
+                        Quest::TaskType v{};
+                        return Quest::TaskTypeNames.TryParse(n, v);
+                    },
+                    Quest::TaskTypeNames.Name(Quest::TaskType::CompleteLevel), "a quest task", at);
+                repairNamed(&(*tasks)[i], "state", isQuestState, firstQuestState, "a quest state", at);
+            }
+    }
     const auto isText = [](const engine::Json& v) { return v.is_string(); };
     for (const char* list : {"diaryData/openPages", "diaryData/checkNewPages"})
         if (engine::Json* pages = NodeAt(UserData, list); pages && pages->is_array())
