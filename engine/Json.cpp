@@ -21,6 +21,12 @@ std::size_t TooDeepAt(const std::string& text) {
         }
         if (c == '"') {
             inString = true;
+        } else if (c == '/' && i + 1 < text.size() && (text[i + 1] == '/' || text[i + 1] == '*')) {
+            // Comments are read past by the parser too; a quote or bracket in one is no JSON.
+            const bool line = text[i + 1] == '/';
+            const std::size_t end = line ? text.find('\n', i + 2) : text.find("*/", i + 2);
+            if (end == std::string::npos) break;
+            i = line ? end : end + 1;
         } else if (c == '[' || c == '{') {
             if (++depth > kMaxJsonDepth) return i;
         } else if ((c == ']' || c == '}') && depth > 0) {
@@ -36,7 +42,7 @@ std::size_t TooDeepAt(const std::string& text) {
 // keys arrive, before a refused text has cost anything.
 class LimitedTreeBuilder {
 public:
-    explicit LimitedTreeBuilder(std::size_t maxKeys) : maxKeys_(maxKeys) {}
+    explicit LimitedTreeBuilder(const JsonLimits& limits) : limits_(limits) {}
 
     Json root;
     std::string error;
@@ -53,10 +59,20 @@ public:
     bool end_object() { return Close(); }
     bool end_array() { return Close(); }
     bool key(Json::string_t& k) {
+        if (skipDepth_ > 0) return true;
         Frame& f = frames_.back();
         f.key = std::move(k);
-        if (f.keys >= maxKeys_ && Find(f) == kNoKey) {
-            error = "an object holds more than " + std::to_string(maxKeys_) + " keys";
+        if (f.keys >= limits_.maxObjectKeys && Find(f) == kNoKey) {
+            if (limits_.emptyWhenOverKeys && limits_.emptyWhenOverKeys(f.path)) {
+                // The rest of this object is read past; what it held so far is let go.
+                *f.node = Json::object();
+                f.index.clear();
+                f.keys = 0;
+                skipDepth_ = 1;
+                if (limits_.emptied) limits_.emptied->push_back(f.path);
+                return true;
+            }
+            error = "an object holds more than " + std::to_string(limits_.maxObjectKeys) + " keys";
             return false;
         }
         return true;
@@ -73,6 +89,8 @@ private:
         std::size_t keys = 0;
         // Built only once the object has grown past a short linear search.
         std::unordered_map<std::string, std::size_t> index;
+        // Kept only when a path may be emptied: most parses never look at it.
+        std::vector<std::string> path;
     };
     static constexpr std::size_t kNoKey = static_cast<std::size_t>(-1);
     static constexpr std::size_t kIndexFrom = 16;
@@ -96,7 +114,7 @@ private:
     // receives nothing else until it is closed.
     template <typename V>
     bool Add(V&& v) {
-        Place(Json(std::forward<V>(v)));
+        if (skipDepth_ == 0) Place(Json(std::forward<V>(v)));
         return true;
     }
     Json* Place(Json&& v) {
@@ -124,16 +142,30 @@ private:
         return &items.back().second;
     }
     bool Open(Json&& container) {
-        frames_.push_back({Place(std::move(container)), {}, 0, {}});
+        if (skipDepth_ > 0) {
+            ++skipDepth_;
+            return true;
+        }
+        std::vector<std::string> path;
+        if (limits_.emptyWhenOverKeys && !frames_.empty()) {
+            const Frame& parent = frames_.back();
+            path = parent.path;
+            path.push_back(parent.node->is_array() ? std::to_string(parent.node->size()) : parent.key);
+        }
+        frames_.push_back({Place(std::move(container)), {}, 0, {}, std::move(path)});
         return true;
     }
     bool Close() {
+        // The close of an emptied object ends its skip and closes it.
+        if (skipDepth_ > 0 && --skipDepth_ > 0) return true;
         frames_.pop_back();
         return true;
     }
 
-    std::size_t maxKeys_;
+    const JsonLimits& limits_;
     std::vector<Frame> frames_;
+    // Open containers inside (and counting) an emptied object.
+    std::size_t skipDepth_ = 0;
 };
 
 } // namespace
@@ -150,10 +182,11 @@ std::optional<Json> ParseJson(const std::string& text, std::string* error, const
             *error = "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels at offset " + std::to_string(at);
         return std::nullopt;
     }
-    LimitedTreeBuilder builder(limits.maxObjectKeys);
+    LimitedTreeBuilder builder(limits);
     bool ok = false;
     try {
-        ok = Json::sax_parse(text, &builder);
+        // Hand-edited files carry comments; a byte-order mark is read past by the library.
+        ok = Json::sax_parse(text, &builder, nlohmann::detail::input_format_t::json, true, true);
     } catch (const std::exception& e) {
         builder.error = e.what();
     }

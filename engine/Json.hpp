@@ -3,8 +3,10 @@
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -23,9 +25,16 @@ inline constexpr std::size_t kMaxJsonObjectKeys = 20000;
 struct JsonLimits {
     std::size_t maxBytes = kMaxJsonBytes;
     std::size_t maxObjectKeys = kMaxJsonObjectKeys;
+    /// The path (object keys and array indices, as texts, from the root) of an object that may
+    /// be read as empty when it passes maxObjectKeys, instead of refusing the whole text; unset:
+    /// none may.
+    std::function<bool(const std::vector<std::string>& path)> emptyWhenOverKeys = {};
+    /// Receives the path of each object read as empty that way.
+    std::vector<std::vector<std::string>>* emptied = nullptr;
 };
 
-/// Parses text; nullopt (and the reason in `error`) when it is not JSON, nests deeper than
+/// Parses text (a leading byte-order mark and // or /* */ comments are allowed); nullopt (and
+/// the reason in `error`) when it is not JSON, nests deeper than
 /// kMaxJsonDepth or passes one of `limits`. The one parser for every outside text; the time
 /// it takes grows with the text's length only, however many keys an object holds.
 std::optional<Json> ParseJson(const std::string& text, std::string* error = nullptr, const JsonLimits& limits = {});

@@ -18,6 +18,7 @@
 #include "leveleditor/LevelEditorCreateField.hpp"
 #include "leveleditor/LevelEditorFieldView.hpp"
 #include "leveleditor/LevelEditorItemLogic.hpp"
+#include "leveleditor/LevelEditorLevelWriter.hpp"
 #include "leveleditor/LevelEditorLoadLevel.hpp"
 #include "leveleditor/LevelEditorPlanetTemplateLogic.hpp"
 #include "leveleditor/LevelEditorUtils.hpp"
@@ -550,4 +551,60 @@ void LevelEditorLogic::ChangeRotateClickHandler() {
 void LevelEditorLogic::ChangeChainModelClickHandler(engine::Entity& obstacle) {
     if (auto* item = LevelEditorCreateField::ItemOf(&obstacle); item && obstacle.CompareTag("ObstacleLightning"))
         item->looped = !item->looped;
+}
+
+std::optional<engine::Json> LevelEditorLogic::BuildLevelFile() {
+    errorText.clear();
+    auto* loader = Loader();
+    if (!loader || !loader->isLoaded()) {
+        Fail(loader && !loader->loadError.empty() ? loader->loadError : "no level is loaded; nothing is saved");
+        return std::nullopt;
+    }
+    LevelEditorLevelWriter writer(*loader, *ShownContent(), keyIndex);
+    auto doc = writer.BuildLevelFile(taskText, GetCurrentCoinsCount());
+    if (!doc) Fail(writer.error());
+    return doc;
+}
+
+bool LevelEditorLogic::SaveLvlFile() {
+    auto doc = BuildLevelFile();
+    if (!doc) return false;
+    auto* loader = Loader();
+    // Written back under the name it was read from: a tutorial variant never replaces its level.
+    const std::string fileName = loader->levelName + loader->lvlPostfix + ".json";
+    const std::string draftPath = LevelEditorLoadLevel::DraftPath(loader->levelName, loader->lvlPostfix);
+    // The game would play the shipped level instead of a file it refuses, and the author would
+    // never know: such a level goes to the draft, the level file stays as it was.
+    if (auto refused = LevelFileValidator::FindProblem(*doc)) {
+        engine::Files::MakeDirs(engine::Paths::AppDataDir());
+        const bool kept = engine::Files::WriteAtomic(draftPath, doc->dump(1));
+        Fail("the game would refuse " + fileName + " (" + *refused + "); not saved" +
+             (kept ? ", your work is kept in " + draftPath : std::string(", and the draft cannot be written")));
+        return false;
+    }
+    if (auto problem = LevelEditorUtils::LevelEditorSaveFileJSON(*doc, fileName, projectLevelFolder)) {
+        Fail(*problem);
+        return false;
+    }
+    // The level file now holds the newer work.
+    std::error_code ec;
+    std::filesystem::remove(draftPath, ec);
+    draftOfferText.clear();
+    engine::Log::Info("LevelEditor: saved " + fileName);
+    return true;
+}
+
+void LevelEditorLogic::OpenDraftClickHandler() {
+    if (draftOfferText.empty()) return;
+    openDraftOnStart = true;
+    FadeManager::FadeToScene(ScreenNames::kLevelEditorScene);
+}
+
+std::optional<std::string> LevelEditorLogic::CheckTaskText(int index, const std::string& text) {
+    // The game's own range for the three task values.
+    constexpr int kMaxTask = 100000;
+    const auto v = LevelEditorUtils::IntegerText(text);
+    if (v && *v >= 0 && *v <= kMaxTask) return std::nullopt;
+    return "task_" + std::to_string(index) + " \"" + text + "\" must be a whole number 0 .. " +
+           std::to_string(kMaxTask);
 }

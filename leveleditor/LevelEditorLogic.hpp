@@ -160,11 +160,6 @@ public:
     LevelEditorCreateField* Field() const;
 
 private:
-    std::optional<engine::Json> BuildRowRecord(engine::Entity& row, bool openSpace, double& startAngle, bool& hasStart);
-    std::optional<engine::Json> BuildItemRecord(engine::Entity& item, engine::Entity& row,
-                                                const engine::Json& rowRecord, bool openSpace);
-    engine::Json BorderRecords(const std::vector<engine::Entity*>& left, const std::vector<engine::Entity*>& right,
-                               const engine::Json& source, const std::string& sprite);
     void Fail(const std::string& why);
     /// Drops what points into a row that is going away.
     void ForgetRow(engine::Entity& row);

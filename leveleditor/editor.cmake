@@ -3,9 +3,9 @@ list(APPEND LEVELEDITOR_SOURCES
   LevelEditorCreateField.cpp
   LevelEditorFieldView.cpp
   LevelEditorItemLogic.cpp
+  LevelEditorLevelWriter.cpp
   LevelEditorLoadLevel.cpp
   LevelEditorLogic.cpp
-  LevelEditorLogicSave.cpp
   LevelEditorLvlSettingPanelLogic.cpp
   LevelEditorPlanetTemplateLogic.cpp
   LevelEditorPointerDrag.cpp

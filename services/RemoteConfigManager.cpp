@@ -28,6 +28,9 @@ std::string FormatTime(std::int64_t unixSeconds) {
 // Latest Unix second whose ticks still fit the time base comfortably (the year 9999).
 constexpr std::int64_t kMaxUnixSeconds = 253402300799;
 
+// Level counts past any the map holds, with room to switch a prompt off by a large value.
+constexpr std::int64_t kMaxLevelCount = 100000;
+
 // Why a remote value cannot stand in for its default; empty when it can.
 std::string Problem(const engine::Json& obj, const std::string& key) {
     auto it = obj.find(key);
@@ -38,8 +41,9 @@ std::string Problem(const engine::Json& obj, const std::string& key) {
     const std::int64_t v = it->get<std::int64_t>();
     if (key == RemoteConfigManager::kLifeExperimentTs) {
         if (v < -kMaxUnixSeconds || v > kMaxUnixSeconds) return "out of range";
-    } else if (v < INT_MIN || v > INT_MAX) {
-        return "out of range";
+    } else if (v < 0 || v > kMaxLevelCount) {
+        // Level counts: a negative one would show the rate-us dialog or an ad after every level.
+        return std::to_string(v) + " outside 0 .. " + std::to_string(kMaxLevelCount);
     }
     return {};
 }

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <utility>
@@ -29,6 +30,11 @@ bool gLoadedFromStore = false;
 // Set when the load found the won levels damaged or gone; the map position and the chests
 // then say what they held.
 bool gLevelsRebuilt = false;
+// Nodes of the stored text read as empty because they passed the key limit.
+int gEmptiedNodes = 0;
+// Top-level nodes that hold no progress: past the key limit they are read as empty rather
+// than losing the whole save.
+const char* const kProgressFreeNodes[] = {"crashlog"};
 constexpr const char* kLevelsPointer = "/levelData/levels";
 
 std::string KeptAsideTime() {
@@ -46,20 +52,33 @@ std::string KeepAsideInFile(const std::string& text) {
     std::string stamp = KeptAsideTime();
     for (char& c : stamp)
         if (c == ' ' || c == ':') c = '-';
-    std::string name = UserDataManager::kBrokenSaveKey + "-" + stamp + ".json";
-    for (int n = 2; engine::Files::Exists(engine::Paths::AppDataFile(name)); ++n)
-        name = UserDataManager::kBrokenSaveKey + "-" + stamp + "-" + std::to_string(n) + ".json";
+    auto keptFiles = [] {
+        std::vector<fs::path> kept;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(engine::Paths::AppDataDir(), ec)) {
+            const std::string f = e.path().filename().string();
+            if (f.rfind(UserDataManager::kBrokenSaveKey + "-", 0) == 0 && e.path().extension() == ".json")
+                kept.push_back(e.path());
+        }
+        std::sort(kept.begin(), kept.end());
+        return kept;
+    };
+    // A counter after the time, above any of the same second still kept: the names sort by
+    // age, and a name freed by the cleanup is never taken again by a newer original.
+    const std::string base = UserDataManager::kBrokenSaveKey + "-" + stamp + "-";
+    int last = 0;
+    for (const auto& p : keptFiles()) {
+        const std::string f = p.filename().string();
+        if (f.rfind(base, 0) == 0) last = std::max(last, std::atoi(f.c_str() + base.size()));
+    }
+    char counter[16];
+    std::snprintf(counter, sizeof counter, "%03d", last + 1);
+    const std::string name = base + counter + ".json";
     if (!engine::Files::WriteAtomic(engine::Paths::AppDataFile(name), text))
         return "nowhere: " + name + " cannot be written";
-    // The few newest stay; the names sort by their time.
-    std::vector<fs::path> kept;
+    // The few newest stay.
+    const auto kept = keptFiles();
     std::error_code ec;
-    for (const auto& e : fs::directory_iterator(engine::Paths::AppDataDir(), ec)) {
-        const std::string f = e.path().filename().string();
-        if (f.rfind(UserDataManager::kBrokenSaveKey + "-", 0) == 0 && e.path().extension() == ".json")
-            kept.push_back(e.path());
-    }
-    std::sort(kept.begin(), kept.end());
     for (std::size_t i = 0; i + UserDataManager::kKeptBrokenSaves < kept.size(); ++i) fs::remove(kept[i], ec);
     return name;
 }
@@ -230,11 +249,16 @@ void UserDataManager::RunLoadSteps() {
         if (!stats.contains("statistics")) stats["statistics"] = {{"completeUniqueLvl", 0}};
         mended += RepairDocumentShape(true);
         mended += RepairLeafValues();
+        bool levelStatesLost = false;
+        mended += RepairRecordValues(levelStatesLost);
+        if (levelStatesLost) gLevelsRebuilt = true;
+        // The position first: the agreement reads it.
+        mended += RepairMapPosition();
         if (gLevelsRebuilt && gLoadedFromStore) AgreeLevelsWithProgress();
         return mended;
     };
     try {
-        const int mended = steps();
+        const int mended = steps() + gEmptiedNodes;
         if (mended > 0 && gLoadedFromStore) KeepRepairedSave(storedText, mended);
     } catch (const engine::Json::exception& e) {
         // A document that parses but cannot be walked: keep what was stored and start fresh.
@@ -261,9 +285,18 @@ void UserDataManager::FillAlienShopIfEmpty() {
 
 // ---- load and write ----------------------------------------------------------------------
 
-std::optional<engine::Json> UserDataManager::ParseSaveText(const std::string& text, std::string* error) {
+std::optional<engine::Json> UserDataManager::ParseSaveText(const std::string& text, std::string* error,
+                                                           std::vector<std::string>* emptiedNodes) {
     std::string err;
-    auto parsed = engine::ParseJson(text, &err, {kMaxSaveBytes, engine::kMaxJsonObjectKeys});
+    std::vector<std::vector<std::string>> emptied;
+    engine::JsonLimits limits{kMaxSaveBytes, engine::kMaxJsonObjectKeys, {}, &emptied};
+    // Path "0" then the node's key: the document is element 0 of the stored array.
+    limits.emptyWhenOverKeys = [](const std::vector<std::string>& path) {
+        return path.size() == 2 && path[0] == "0" &&
+               std::find(std::begin(kProgressFreeNodes), std::end(kProgressFreeNodes), path[1]) !=
+                   std::end(kProgressFreeNodes);
+    };
+    auto parsed = engine::ParseJson(text, &err, limits);
     if (!parsed) {
         if (error) *error = "not JSON: " + err;
         return std::nullopt;
@@ -272,6 +305,8 @@ std::optional<engine::Json> UserDataManager::ParseSaveText(const std::string& te
         if (error) *error = "not a one-element array holding an object";
         return std::nullopt;
     }
+    if (emptiedNodes)
+        for (const auto& path : emptied) emptiedNodes->push_back(path.back());
     return std::move((*parsed)[0]);
 }
 
@@ -300,15 +335,21 @@ engine::Json UserDataManager::LoadDefaultDocument() {
 
 void UserDataManager::LoadUserDataInPreferences() {
     gLoadedFromStore = false;
+    gEmptiedNodes = 0;
     if (!engine::Prefs::HasKey(kSaveKey)) {
         UserData = LoadDefaultDocument();
     } else {
         std::string text = engine::Prefs::GetString(kSaveKey);
         std::string err;
-        if (auto doc = ParseSaveText(text, &err)) {
+        std::vector<std::string> emptied;
+        if (auto doc = ParseSaveText(text, &err, &emptied)) {
             UserData = std::move(*doc);
             UserDataString = std::move(text);
             gLoadedFromStore = true;
+            for (const auto& node : emptied)
+                engine::Log::Error("save: /" + node + " holds more than " + std::to_string(engine::kMaxJsonObjectKeys) +
+                                   " keys and no progress; read as empty");
+            gEmptiedNodes = static_cast<int>(emptied.size());
         } else {
             KeepBrokenSave(text, err);
             UserData = LoadDefaultDocument();

@@ -16,6 +16,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -129,8 +130,11 @@ public:
     /// The built-in new-player document (same content as the shipped default).
     static engine::Json BuiltInDefaultDocument();
     /// Element 0 of a stored text when it is a one-element array holding an object; else
-    /// nullopt with the reason in `error`.
-    static std::optional<engine::Json> ParseSaveText(const std::string& text, std::string* error = nullptr);
+    /// nullopt with the reason in `error`. A node that holds no progress ("crashlog") past the
+    /// key limit is read as empty and named in `emptiedNodes`; any other object past it refuses
+    /// the text.
+    static std::optional<engine::Json> ParseSaveText(const std::string& text, std::string* error = nullptr,
+                                                     std::vector<std::string>* emptiedNodes = nullptr);
     /// Gives every container node that code reads its right kind (object or array), adding
     /// missing ones when `fillMissing`; returns how many were mended (each logged).
     static int RepairDocumentShape(bool fillMissing);
@@ -138,11 +142,20 @@ public:
     /// 0, false or the empty text; a missing gauge maximum gets the new player's); returns how
     /// many were mended (each logged).
     static int RepairLeafValues();
+    /// Gives the entries of "levelData"."levels", "chestReward", "tutorialData"."completeStages"
+    /// and the diary's lists the values code reads: an unknown state name becomes member 0, an
+    /// element of the wrong kind is dropped or rebuilt. Sets `levelStatesLost` when a level's
+    /// state could not be read. Returns how many were mended (each logged).
+    static int RepairRecordValues(bool& levelStatesLost);
+    /// A map position outside the map moves to the first level left to play, an unknown world
+    /// name follows the position, and a "currentLevel" that names no level is cleared. Returns
+    /// how many were mended (each logged).
+    static int RepairMapPosition();
     /// A "levelData"."levels" node of the wrong kind as a list: every entry that can still be
     /// read keeps its level number (an object's decimal keys, an array's places); nothing else.
     static engine::Json SalvageLevels(const engine::Json& damaged);
     /// After "levelData"."levels" was rebuilt: the levels before the map position and before
-    /// every open chest come back "Complete" (stars "NotCollect"), the first level left to play
+    /// every open chest come back "Complete" (their stars as stored), the first level left to play
     /// is open, and the map position goes no further than it. Returns how many levels changed
     /// (one log line).
     static int AgreeLevelsWithProgress();
@@ -156,9 +169,11 @@ public:
     static std::array<int, 3> GetVersionParts(const std::string& version);
     /// True when the first three dot-separated parts are all whole numbers.
     static bool IsValidVersion(const std::string& version);
-    /// True when oldVersion <= newVersion, comparing the three numbers in order; false (and
-    /// logged) when either text is not a valid version.
-    static bool IsVersionLow(const std::string& oldVersion, const std::string& newVersion);
+    /// True when oldVersion <= newVersion, comparing the three numbers in order; false when
+    /// either text is not a valid version, with one line naming where that text came from
+    /// (`oldFrom`, `newFrom`: a file and its key).
+    static bool IsVersionLow(const std::string& oldVersion, const std::string& newVersion,
+                             std::string_view oldFrom = "a version text", std::string_view newFrom = "a version text");
     static bool IsNeedPatch(const std::string& patchVersion);
     static bool IsCurrentPatchApply(const std::string& patchVersion);
     static void UserDataPatchApplyVersion(const std::string& patchVersion);

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <sstream>
+#include <utility>
 
 using SaveJson::ArrayIn;
 using SaveJson::ObjectIn;
@@ -44,14 +45,18 @@ bool UserDataManager::IsValidVersion(const std::string& version) {
     return true;
 }
 
-bool UserDataManager::IsVersionLow(const std::string& oldVersion, const std::string& newVersion) {
+bool UserDataManager::IsVersionLow(const std::string& oldVersion, const std::string& newVersion,
+                                   std::string_view oldFrom, std::string_view newFrom) {
     // Reading "1.2" as "1.2.0" or a garbled text as "0.0.0" would run every patch on a
     // current save or open an update dialog for a broken remote value.
-    if (!IsValidVersion(oldVersion) || !IsValidVersion(newVersion)) {
-        engine::Log::Warning("Version compare skipped, not a version: \"" + oldVersion + "\" or \"" + newVersion +
-                             "\"");
-        return false;
+    bool valid = true;
+    for (const auto& [text, from] : {std::pair{&oldVersion, oldFrom}, std::pair{&newVersion, newFrom}}) {
+        if (IsValidVersion(*text)) continue;
+        engine::Log::Warning(std::string(from) + ": \"" + text->substr(0, 40) +
+                             "\" is not a version (three whole numbers); version compare skipped");
+        valid = false;
     }
+    if (!valid) return false;
     const auto o = GetVersionParts(oldVersion);
     const auto n = GetVersionParts(newVersion);
     if (o[0] != n[0]) {
@@ -71,8 +76,8 @@ bool UserDataManager::IsCurrentPatchApply(const std::string& patchVersion) {
 
 bool UserDataManager::IsNeedPatch(const std::string& patchVersion) {
     const std::string cur = SaveJson::Str(GetUserDataPatch()["curVersion"]);
-    return IsVersionLow(cur, patchVersion) && IsVersionLow(patchVersion, gameData.gameVersion) &&
-           !IsCurrentPatchApply(patchVersion);
+    return IsVersionLow(cur, patchVersion, "save \"gameVersion\".\"curVersion\"") &&
+           IsVersionLow(patchVersion, gameData.gameVersion) && !IsCurrentPatchApply(patchVersion);
 }
 
 void UserDataManager::UserDataPatchApplyVersion(const std::string& patchVersion) {

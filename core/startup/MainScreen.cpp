@@ -56,9 +56,12 @@ void MainScreen::CheckNeedShowToUpdateDialog() {
     }
     InfoDialog* dlg = InfoDialogObj ? InfoDialogObj->GetComponent<InfoDialog>() : nullptr;
     if (!dlg) return;
-    if (UserDataManager::IsVersionLow(program, forced) && program != forced) {
+    constexpr const char* kProgram = "the program version";
+    if (UserDataManager::IsVersionLow(program, forced, kProgram, "remote config \"forse_update\"") &&
+        program != forced) {
         dlg->OpenInfoDialog("ForcedUpdateDialog", -1);
-    } else if (UserDataManager::IsVersionLow(program, need) && program != need) {
+    } else if (UserDataManager::IsVersionLow(program, need, kProgram, "remote config \"need_update\"") &&
+               program != need) {
         dlg->OpenInfoDialog("NeedUpdateDialog", -1);
     }
 }

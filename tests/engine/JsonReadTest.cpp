@@ -159,6 +159,49 @@ TEST(JsonParse, RefusesTextsPastTheirSizeAndObjectsPastTheirKeyCount) {
     }
 }
 
+// Texts that are good JSON however they were written: the same tree as without the extras.
+TEST(JsonParse, AcceptsAByteOrderMarkAndComments) {
+    const std::string plain = R"({"a":[1,{"b":"x"}]})";
+    const std::string cases[] = {
+        "\xEF\xBB\xBF" + plain,
+        "// a note with \" and [ in it\n" + plain,
+        "/* { \" ] */ {\"a\": /* inline */ [1, {\"b\": \"x\"}]} // the end",
+        "{\"a\":[1,{\"b\":\"x\"}]}\n/* " + std::string(200, '[') + " */",
+    };
+    for (const auto& text : cases) {
+        SCOPED_TRACE(text);
+        std::string error;
+        const auto parsed = engine::ParseJson(text, &error);
+        ASSERT_TRUE(parsed) << error;
+        EXPECT_EQ(parsed->dump(), plain);
+    }
+    // A comment never hides nesting past the limit outside it.
+    const std::string deep =
+        "/* x */" + std::string(engine::kMaxJsonDepth + 1, '[') + std::string(engine::kMaxJsonDepth + 1, ']');
+    EXPECT_FALSE(engine::ParseJson(deep));
+}
+
+// An object the caller lets go past its key count is read as empty, whatever it nests, and the
+// rest of the text is read as usual; another object past it still refuses the text.
+TEST(JsonParse, ReadsAnObjectPastItsKeysAsEmptyWhereTheCallerAllows) {
+    std::vector<std::vector<std::string>> emptied;
+    engine::JsonLimits limits{1000, 3,
+                              [](const std::vector<std::string>& path) {
+                                  return path == std::vector<std::string>{"0", "log"};
+                              },
+                              &emptied};
+    const std::string text = R"([{"a":1,"log":{"x":1,"y":2,"z":3,"w":{"deep":[{"k":1}]},"v":[1,[2]]},"b":{"c":[5]}}])";
+    const auto parsed = engine::ParseJson(text, nullptr, limits);
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->dump(), R"([{"a":1,"log":{},"b":{"c":[5]}}])");
+    ASSERT_EQ(emptied.size(), 1u);
+    EXPECT_EQ(emptied[0], (std::vector<std::string>{"0", "log"}));
+
+    std::string error;
+    EXPECT_FALSE(engine::ParseJson(R"([{"other":{"x":1,"y":2,"z":3,"w":4}}])", &error, limits));
+    EXPECT_NE(error.find("more than 3 keys"), std::string::npos) << error;
+}
+
 // The tree is the library's own, in the text's order; a repeated key keeps its first place
 // and takes the last value.
 TEST(JsonParse, BuildsTheSameTreeAsTheLibrary) {

@@ -1,9 +1,12 @@
 #include "tests/support/EngineFixture.hpp"
 
 #include "engine/Json.hpp"
+#include "engine/Log.hpp"
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <regex>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,13 +31,72 @@ TEST_F(PrefsStore, SavedValuesSurviveAReload) {
     EXPECT_EQ((*j)["other"], "x");
 }
 
+// The kept originals beside prefs.json, oldest first, as (file name, text).
+std::vector<std::pair<std::string, std::string>> KeptOriginals() {
+    namespace fs = std::filesystem;
+    std::vector<std::pair<std::string, std::string>> kept;
+    for (const auto& e : fs::directory_iterator(fs::path(Prefs::FilePath()).parent_path())) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("prefs.json" + Prefs::kBrokenSuffix, 0) == 0)
+            kept.emplace_back(name, Files::ReadText(e.path().string()).value_or("<unreadable>"));
+    }
+    std::sort(kept.begin(), kept.end());
+    return kept;
+}
+
 TEST_F(PrefsStore, BrokenFileStartsEmptyAndIsKeptAside) {
     Files::WriteAtomic(Prefs::FilePath(), "{not json");
     Prefs::Reload();
     EXPECT_FALSE(Prefs::HasKey("Save"));
-    auto kept = Files::ReadText(Prefs::FilePath() + ".broken");
-    ASSERT_TRUE(kept);
-    EXPECT_EQ(*kept, "{not json");
+    const auto kept = KeptOriginals();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].second, "{not json");
+    // The name carries the time it was kept: prefs.json.broken-YYYY-MM-DD-HH-MM-SS-NNN.
+    EXPECT_TRUE(std::regex_match(kept[0].first, std::regex(R"(prefs\.json\.broken-\d{4}(-\d\d){5}-\d{3})")))
+        << kept[0].first;
+}
+
+// Each broken original gets its own file: a later break, or the repaired file written after
+// one, never replaces an earlier original; the same text found again is kept once, and only
+// the newest few stay.
+TEST_F(PrefsStore, EveryBrokenOriginalIsKeptWithItsTimeNewestFew) {
+    const std::string first = "{first broken";
+    Files::WriteAtomic(Prefs::FilePath(), first);
+    Prefs::Reload();
+    Prefs::SetString("Save", "repaired");
+    ASSERT_TRUE(Prefs::Save());
+    ASSERT_EQ(KeptOriginals().size(), 1u);
+    EXPECT_EQ(KeptOriginals()[0].second, first) << "the repaired write leaves the original alone";
+
+    Files::WriteAtomic(Prefs::FilePath(), "[\"second\"]");
+    Prefs::Reload();
+    Files::WriteAtomic(Prefs::FilePath(), "[\"second\"]");
+    Prefs::Reload();
+    auto kept = KeptOriginals();
+    ASSERT_EQ(kept.size(), 2u) << "the same original found twice is kept once";
+    EXPECT_EQ(kept[0].second, first);
+    EXPECT_EQ(kept[1].second, "[\"second\"]");
+
+    for (std::size_t i = 0; i < Prefs::kKeptBrokenFiles + 2; ++i) {
+        Files::WriteAtomic(Prefs::FilePath(), "{broken " + std::to_string(i));
+        Prefs::Reload();
+    }
+    kept = KeptOriginals();
+    ASSERT_EQ(kept.size(), Prefs::kKeptBrokenFiles);
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        EXPECT_EQ(kept[i].second, "{broken " + std::to_string(i + 2)) << "the oldest go first";
+}
+
+TEST_F(PrefsStore, AValueThatIsNoTextIsReadAsItsJsonTextWithALine) {
+    Files::WriteAtomic(Prefs::FilePath(), R"({"Save": "ok", "volume": 7})");
+    std::vector<std::string> lines;
+    auto previous = Log::SetSink([&](Log::Level, std::string_view msg) { lines.emplace_back(msg); });
+    Prefs::Reload();
+    Log::SetSink(previous);
+    EXPECT_EQ(Prefs::GetString("volume"), "7");
+    ASSERT_EQ(lines.size(), 1u) << "a text value says nothing";
+    EXPECT_NE(lines[0].find("prefs.json key \"volume\": number where a text was expected"), std::string::npos)
+        << lines[0];
 }
 
 TEST_F(PrefsStore, KillDuringWriteNeverLeavesATruncatedFile) {
@@ -56,7 +118,7 @@ TEST_F(PrefsStore, KillDuringWriteNeverLeavesATruncatedFile) {
         waitpid(pid, &status, 0);
         auto text = Files::ReadText(Prefs::FilePath());
         ASSERT_TRUE(text);
-        // The file holds a 4 MiB value: read it within the prefs file's own size limit.
+        // The big value passes the default 4 MiB a settings file may hold; prefs.json may hold more.
         std::string error;
         auto j = ParseJson(*text, &error, {64u << 20, kMaxJsonObjectKeys});
         ASSERT_TRUE(j && j->is_object()) << "round " << round << ": " << error;
@@ -77,7 +139,7 @@ TEST_F(PrefsStore, UnreadableFileIsNeverTreatedAsMissingNorWrittenOver) {
     EXPECT_TRUE(fs::is_symlink(Prefs::FilePath()));
     EXPECT_EQ(fs::read_symlink(Prefs::FilePath()), "/proc/self/mem");
     EXPECT_FALSE(fs::exists(Prefs::FilePath() + ".tmp"));
-    EXPECT_FALSE(fs::exists(Prefs::FilePath() + ".broken"));
+    EXPECT_TRUE(KeptOriginals().empty());
     // Once the file reads again, so do the writes.
     fs::remove(Prefs::FilePath());
     Prefs::Reload();

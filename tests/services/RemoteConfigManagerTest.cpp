@@ -182,13 +182,29 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"out of range",
                    R"({"interstitialInitLevel": 3000000000, "interstitialPeriodLevel": 6, "rateUsInitLevel": 4,)"
                    R"( "rateUsPeriodLevel": 8, "lifeExperementTs": 9223372036854775807})",
-                   7, 6, 4, 8, kDefaultLifeTs}),
+                   7, 6, 4, 8, kDefaultLifeTs},
+        BrokenCase{"level counts below zero or text",
+                   R"({"interstitialInitLevel": -3, "interstitialPeriodLevel": 0, "rateUsInitLevel": "x",)"
+                   R"( "rateUsPeriodLevel": -1, "lifeExperementTs": 1700000000})",
+                   7, 0, 9, 10, 1700000000}),
     [](const ::testing::TestParamInfo<BrokenCase>& p) {
         std::string n = p.param.name;
         for (auto& ch : n)
             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
         return n;
     });
+
+// The one line names every key that fell back, and why; a valid value is not named.
+TEST_F(RemoteConfigTest, TheLineNamesEachKeyThatKeepsItsDefault) {
+    WriteRemoteFile({{"dynamic_data", R"({"interstitialInitLevel": 4, "interstitialPeriodLevel": 6,)"
+                                      R"( "rateUsInitLevel": "x", "rateUsPeriodLevel": -1, "lifeExperementTs": 1})"}});
+    auto& m = StartManager();
+    FetchAndSettle(m);
+    EXPECT_EQ(Count(engine::Log::Level::Warning, "rateUsInitLevel not an integer"), 1);
+    EXPECT_EQ(Count(engine::Log::Level::Warning, "rateUsPeriodLevel -1 outside 0 .. 100000"), 1);
+    EXPECT_EQ(Count(engine::Log::Level::Warning, "interstitial"), 0);
+    EXPECT_EQ(m.GetRateUsPeriodLevel(), 10);
+}
 
 // ---- the fetch's completion, on a client that can say anything -------------------------------------
 

@@ -234,7 +234,13 @@ void DiaryDialog::Start() {
     if (!diaryDataTbl.is_array()) diaryDataTbl = engine::Json::array();
     engine::Json& diary = Utils::GetDiaryUserData();
     if (!diary.is_object()) diary = engine::Json::object();
-    if (ActiveTab().empty() || !FindTab(diaryDataTbl, ActiveTab())) diary["activeTab"] = kStoryTab;
+    if (ActiveTab().empty() || !FindTab(diaryDataTbl, ActiveTab())) {
+        // An empty tab is a new player's; a name the table lacks was damaged or dropped.
+        if (!ActiveTab().empty())
+            engine::Log::Warning("save: /diaryData/activeTab: \"" + ActiveTab().substr(0, 40) +
+                                 "\" is no tab of JsonData/diary; using \"" + kStoryTab + "\"");
+        diary["activeTab"] = kStoryTab;
+    }
     if (ActivePage().empty()) diary["activePage"] = "Page01";
     Utils::SetPageUnlock(kStoryTab, "Page01");
     CreateNavigationPanel();

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <vector>
 
 using savetest::SaveFixture;
 
@@ -17,8 +19,9 @@ namespace {
 struct DamageCase {
     const char* name;
     const char* pointer;
-    const char* damaged;  // JSON text stored at the pointer
-    const char* repaired; // JSON text read back after the load
+    const char* damaged;   // JSON text stored at the pointer
+    const char* repaired;  // JSON text read back after the load
+    const char* line = ""; // part of the one line that says so, beside the key
     friend void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -53,6 +56,9 @@ TEST_P(DamagedSaveTest, IsRepairedWithOneLineAndTheOriginalKeptAside) {
     for (const auto& l : logLines)
         if (l.level == engine::Log::Level::Error && l.text.find("/" + key) != std::string::npos) ++lines;
     EXPECT_EQ(lines, 1) << "one line names the key";
+    if (*c.line) {
+        EXPECT_EQ(LogCount(c.line), 1) << "the line says what was wrong and what is used";
+    }
     EXPECT_EQ(engine::Prefs::GetString(UserDataManager::kBrokenSaveKey), stored);
 
     // The player can go on: a level can start, and every accessor answers.
@@ -69,22 +75,64 @@ TEST_P(DamagedSaveTest, IsRepairedWithOneLineAndTheOriginalKeptAside) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DamagedSaveTest,
-    ::testing::Values(DamageCase{"RateUsAsText", "/rateUsData/rateUsComplete", "\"yes\"", "false"},
-                      DamageCase{"CoinsHuge", "/score/coinsCount", "1e300", "1000000000.0"},
-                      DamageCase{"CoinsNegative", "/score/coinsCount", "-1e300", "0.0"},
-                      DamageCase{"StarsAsObject", "/score/starsCount", "{\"a\": 1}", "0"},
-                      DamageCase{"EnergyHuge", "/energy/energyCount", "1e20", "1000000000"},
-                      DamageCase{"EnergyNegative", "/energy/energyCount", "-3", "0"},
-                      DamageCase{"EnergyAsText", "/energy/energyCount", "\"five\"", "5"},
-                      DamageCase{"EnergyMaxNull", "/energy/energyMaxCount", "null", "5"},
-                      DamageCase{"EnergyMaxZero", "/energy/energyMaxCount", "0", "1"},
-                      DamageCase{"LifeMaxAsText", "/life/lifeMaxCount", "\"3\"", "3"},
-                      DamageCase{"LifeAsArray", "/life/lifeCount", "[3]", "3"},
-                      DamageCase{"GravityAsNumber", "/user/isGravetyActivate", "1", "false"},
-                      DamageCase{"SelectorAsNumber", "/selectorsData/activeSelector", "7", "\"\""},
-                      DamageCase{"ShopStateAsText", "/alienShop/1/state", "\"x\"", "0"},
-                      DamageCase{"TimerLeftHuge", "/realTimer/0/timeToFinish", "1e300", "31622400.0"},
-                      DamageCase{"GiftTicksNegative", "/characterDailyGift/lastGiftTiks", "-5", "0"}),
+    ::testing::Values(
+        DamageCase{"RateUsAsText", "/rateUsData/rateUsComplete", "\"yes\"", "false"},
+        DamageCase{"CoinsHuge", "/score/coinsCount", "1e300", "1000000000.0"},
+        DamageCase{"CoinsNegative", "/score/coinsCount", "-1e300", "0.0"},
+        DamageCase{"StarsAsObject", "/score/starsCount", "{\"a\": 1}", "0"},
+        DamageCase{"EnergyHuge", "/energy/energyCount", "1e20", "1000000000"},
+        DamageCase{"EnergyNegative", "/energy/energyCount", "-3", "0"},
+        DamageCase{"EnergyAsText", "/energy/energyCount", "\"five\"", "5"},
+        DamageCase{"EnergyMaxNull", "/energy/energyMaxCount", "null", "5"},
+        DamageCase{"EnergyMaxZero", "/energy/energyMaxCount", "0", "1"},
+        DamageCase{"LifeMaxAsText", "/life/lifeMaxCount", "\"3\"", "3"},
+        DamageCase{"LifeAsArray", "/life/lifeCount", "[3]", "3"},
+        DamageCase{"GravityAsNumber", "/user/isGravetyActivate", "1", "false"},
+        DamageCase{"SelectorAsNumber", "/selectorsData/activeSelector", "7", "\"\""},
+        DamageCase{"ShopStateAsText", "/alienShop/1/state", "\"x\"", "0"},
+        DamageCase{"TimerLeftHuge", "/realTimer/0/timeToFinish", "1e300", "31622400.0"},
+        DamageCase{"GiftTicksNegative", "/characterDailyGift/lastGiftTiks", "-5", "0"},
+        DamageCase{"LevelStateNumber", "/levelData/levels/4/state", "7", "\"Lock\"",
+                   "/levelData/levels/4/state: 7 is not a level state; using \"Lock\""},
+        DamageCase{"LevelStateUnknown", "/levelData/levels/4/state", "\"Wat\"", "\"Lock\"",
+                   "\"Wat\" is not a level state"},
+        DamageCase{"LevelEntryNull", "/levelData/levels/6", "null",
+                   R"({"state": "Lock", "starState": ["NotCollect", "NotCollect", "NotCollect"],)"
+                   R"( "keyState": {}})",
+                   "/levelData/levels/6: null is not a level entry"},
+        DamageCase{"StarStateNumber", "/levelData/levels/3/starState/1", "5", "\"NotCollect\"",
+                   "5 is not a star state; using \"NotCollect\""},
+        DamageCase{"StarStatesTooFew", "/levelData/levels/3/starState", "[\"CollectInLevel\"]",
+                   "[\"CollectInLevel\", \"NotCollect\", \"NotCollect\"]", "is not a list of three star states"},
+        DamageCase{"KeyStateText", "/levelData/levels/7/keyState", "\"x\"", "{}",
+                   "\"x\" is not an object of keys; emptied"},
+        DamageCase{"KeyStateUnknown", "/levelData/levels/7/keyState", "{\"key1\": true}", "{\"key1\": \"NotCollect\"}",
+                   "/keyState/key1: true is not a star state"},
+        DamageCase{"ChestStateNull", "/chestReward/2/state", "null", "\"Lock\"",
+                   "/chestReward/2/state: null is not a chest state; using \"Lock\""},
+        DamageCase{"ChestEntryText", "/chestReward/2", "\"Open\"", "{\"state\": \"Lock\"}", "is not a chest entry"},
+        DamageCase{"CompleteStagesText", "/tutorialData/completeStages", "[3, \"x\", 5]", "[3, 5]",
+                   "/tutorialData/completeStages/1: \"x\" is not a stage number; dropped"},
+        DamageCase{"EnergyNull", "/energy/energyCount", "null", "5",
+                   "/energy/energyCount is null, not a whole number; set to the maximum 5"},
+        DamageCase{"SoundNull", "/options/soundOn", "null", "false", "holds null, not true or false"},
+        DamageCase{"MapButtonPastTheMap", "/selectorsData/activeSelBtnObj", "99999", "1",
+                   "99999 is outside the map's 0 .. 108 buttons; set to 1"},
+        DamageCase{"WorldUnknown", "/selectorsData/activeSelector", "\"sel_99\"", "\"sel_01\"",
+                   "\"sel_99\" is not a world; using \"sel_01\""},
+        DamageCase{"CurrentLevelPastTheMap", "/selectorsData/currentLevel",
+                   R"({"lvlTag": "Level", "isRestart": false, "passthroughIndex": 500, "selBtnIndex": 3})", "null",
+                   "\"passthroughIndex\" 500 names no level; cleared"},
+        DamageCase{"OfferUnknown", "/offers/lastActivate/lastOfferId", "\"Wat\"", "\"None\"",
+                   "/offers/lastActivate/lastOfferId: \"Wat\" is not an offer; using \"None\""},
+        DamageCase{"QuestGiftNumber", "/dailyQuestSystem/activeChalenge",
+                   R"({"rewardLevel": "LowReward", "gifts": ["Done", 7, "Available"], "task": []})",
+                   R"({"rewardLevel": "LowReward", "gifts": ["Done", "Available", "Available"], "task": []})",
+                   "/activeChalenge/gifts/1: 7 is not a quest state; using \"Available\""},
+        DamageCase{"DiaryPageNumber", "/diaryData/openPages", "[\"StoryPage01\", 3]", "[\"StoryPage01\"]",
+                   "/diaryData/openPages/1: 3 is not a page id; dropped"},
+        DamageCase{"DiaryTabPageNumber", "/diaryData/lastActivePageOnTabs", "{\"Story\": 5, \"Planet\": \"Page01\"}",
+                   "{\"Planet\": \"Page01\"}", "/lastActivePageOnTabs/Story: 5 is not a page id"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(DamagedSaveTest, ATimerNamedByANumberIsDroppedAndTheRealOneStillRuns) {
@@ -106,6 +154,38 @@ TEST_F(DamagedSaveTest, AGoodSaveLoadsWithoutRepairsAndKeepsNothingAside) {
     StartWith(GoodSave());
     EXPECT_FALSE(engine::Prefs::HasKey(UserDataManager::kBrokenSaveKey));
     EXPECT_FALSE(LogContains("repaired"));
+}
+
+// Texts a hand or another tool may leave that are still good saves: nothing is said, nothing
+// is kept aside, and the values read as stored.
+TEST_F(DamagedSaveTest, ValidTextsOfAGoodSaveSayNothing) {
+    engine::Json doc = GoodSave();
+    doc["score"]["coinsCount"] = 321;
+    const std::string text = engine::PrettyJson(engine::Json::array({doc}));
+    std::string nested = "[{\"deep\": " + std::string(100, '[') + std::string(100, ']') + "}]";
+    engine::Json deepDoc = doc;
+    deepDoc["levelData"]["levels"][2]["keyState"] = engine::Json::object();
+    deepDoc["notes"] = *engine::ParseJson(nested);
+    struct Case {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"byte-order mark", "\xEF\xBB\xBF" + text},
+        {"comments", "// kept by hand {\"\n/* [ \" */" + text + "\n// end ]"},
+        {"nesting within the limit", engine::PrettyJson(engine::Json::array({deepDoc}))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::World::Get().Clear();
+        UserDataManager::isLoaded = false;
+        engine::Prefs::DeleteAll();
+        logLines.clear();
+        engine::Prefs::SetString("Save", c.text);
+        StartManager();
+        for (const auto& l : logLines) EXPECT_LT(l.level, engine::Log::Level::Warning) << l.text;
+        EXPECT_FALSE(engine::Prefs::HasKey(UserDataManager::kBrokenSaveKey));
+        EXPECT_EQ(UserDataManager::UserData["score"]["coinsCount"], 321);
+    }
 }
 
 TEST_F(DamagedSaveTest, ANodeOfTheWrongShapeKeepsTheOriginalTextBesideIt) {
@@ -239,6 +319,26 @@ TEST_F(DamagedSaveTest, ASavePastItsSizeIsRefusedAndKeptInAFileOfItsOwn) {
     EXPECT_LT(engine::Prefs::GetString("Save").size(), 100000u);
 }
 
+// Big originals kept in files within one second: the newest few stay, in the order they came.
+TEST_F(DamagedSaveTest, BigOriginalsKeptInFilesStayNewestFirstWithinOneSecond) {
+    const std::string padding(UserDataManager::kMaxBrokenSaveInPrefs + 10, ' ');
+    const int total = UserDataManager::kKeptBrokenSaves + 2;
+    for (int i = 0; i < total; ++i) {
+        engine::World::Get().Clear();
+        UserDataManager::isLoaded = false;
+        engine::Prefs::SetString("Save", "[{\"n\": " + std::to_string(i) + padding);
+        StartManager();
+    }
+    std::vector<std::string> kept;
+    for (const auto& e : std::filesystem::directory_iterator(engine::Paths::AppDataDir()))
+        if (e.path().filename().string().rfind("Save.broken-", 0) == 0) kept.push_back(e.path().string());
+    std::sort(kept.begin(), kept.end());
+    ASSERT_EQ(kept.size(), static_cast<std::size_t>(UserDataManager::kKeptBrokenSaves));
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        EXPECT_EQ(engine::Files::ReadText(kept[i]).value_or("").substr(0, 8), "[{\"n\": " + std::to_string(i + 2))
+            << kept[i];
+}
+
 // Counts at their cap are valid at every start, and play never pushes them past it.
 TEST_F(DamagedSaveTest, ACountAtItsCapIsValidAndPlayStopsThere) {
     engine::Json doc = GoodSave();
@@ -267,6 +367,42 @@ TEST_F(DamagedSaveTest, ACountAtItsCapIsValidAndPlayStopsThere) {
     StartManager();
     EXPECT_FALSE(LogContains("repaired"));
     EXPECT_EQ(UserDataManager::UserData["score"]["coinsCount"], UserDataManager::kMaxCount);
+}
+
+// A node past the key limit: one that holds no progress is read as empty and the rest of the
+// save stands; one that holds progress refuses the text. Either way the original is kept.
+TEST_F(DamagedSaveTest, APastTheKeyLimitNodeWithoutProgressIsEmptiedAndTheSaveStands) {
+    engine::Json doc = GoodSave();
+    doc["score"]["coinsCount"] = 777;
+    doc["levelData"]["levels"][4]["state"] = "Complete";
+    engine::Json crashes = engine::Json::object();
+    for (std::size_t i = 0; i < engine::kMaxJsonObjectKeys + 100; ++i) crashes["hash" + std::to_string(i)] = 1;
+    doc["crashlog"] = crashes;
+    const std::string stored = engine::PrettyJson(engine::Json::array({doc}));
+    StartWith(doc);
+
+    EXPECT_EQ(UserDataManager::UserData["crashlog"], engine::Json::object());
+    EXPECT_EQ(UserDataManager::UserData["score"]["coinsCount"], 777) << "progress stays";
+    EXPECT_EQ(UserDataManager::GetLevelState(4), Utils::LevelState::Complete);
+    EXPECT_FALSE(UserDataManager::UserData["tutorialData"]["isFirstStart"].get<bool>()) << "not the default";
+    EXPECT_EQ(LogCount("/crashlog"), 1) << "one line names the node";
+    EXPECT_EQ(LogCount("no progress; read as empty"), 1);
+    EXPECT_FALSE(LogContains("starting from the default document"));
+    EXPECT_EQ(engine::Prefs::GetString(UserDataManager::kBrokenSaveKey), stored) << "the original is kept aside";
+}
+
+TEST_F(DamagedSaveTest, APastTheKeyLimitNodeHoldingProgressRefusesTheSaveAndKeepsIt) {
+    engine::Json doc = GoodSave();
+    engine::Json keys = engine::Json::object();
+    for (std::size_t i = 0; i <= engine::kMaxJsonObjectKeys; ++i) keys["key" + std::to_string(i)] = "CollectInLevel";
+    doc["levelData"]["levels"][4]["keyState"] = keys;
+    const std::string stored = engine::PrettyJson(engine::Json::array({doc}));
+    StartWith(doc);
+
+    EXPECT_EQ(LogCount("more than 20000 keys"), 1);
+    EXPECT_EQ(LogCount("starting from the default document"), 1);
+    EXPECT_TRUE(UserDataManager::UserData["tutorialData"]["isFirstStart"].get<bool>());
+    EXPECT_EQ(engine::Prefs::GetString(UserDataManager::kBrokenSaveKey), stored);
 }
 
 } // namespace

@@ -91,6 +91,20 @@ TEST_F(UserDataMigrationTest, OnlyThreeNumericPartsMakeAVersion) {
         EXPECT_FALSE(UserDataManager::IsValidVersion(v)) << v;
 }
 
+// A text that is no version names where it came from; the good one beside it says nothing.
+TEST_F(UserDataMigrationTest, AVersionThatIsNoneNamesWhereItCameFrom) {
+    EXPECT_FALSE(
+        UserDataManager::IsVersionLow("1.2.0", "9.x.0", "the program version", "remote config \"need_update\""));
+    EXPECT_EQ(LogCount("remote config \"need_update\": \"9.x.0\" is not a version"), 1);
+    EXPECT_EQ(LogCount("the program version"), 0);
+    logLines.clear();
+    engine::Json doc = DefaultDoc();
+    doc["gameVersion"]["curVersion"] = "1.2";
+    StartWith(doc);
+    EXPECT_EQ(LogCount("\"gameVersion\".\"curVersion\" is not a version: \"1.2\""), 1);
+    EXPECT_EQ(LogCount("version compare skipped"), 0) << "said once, where the save is read";
+}
+
 TEST_F(UserDataMigrationTest, DowngradeLineOnlyForAHigherMajor) {
     EXPECT_FALSE(UserDataManager::IsVersionLow("2.0.0", "1.2.0"));
     EXPECT_TRUE(LogContains("Atention! Downgrade save. curVer:2.0.0, to newVer:1.2.0"));

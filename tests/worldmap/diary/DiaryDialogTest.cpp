@@ -12,6 +12,7 @@
 #include "core/ui/UiFactory.hpp"
 
 #include "engine/Files.hpp"
+#include "engine/Log.hpp"
 #include "engine/Resources.hpp"
 #include "engine/Templates.hpp"
 #include "engine/ui/Button.hpp"
@@ -89,6 +90,29 @@ TEST_F(DiaryFixture, TheFirstOpeningShowsTheFirstStoryPageAndMakesTheNextTwoNew)
     EXPECT_EQ(Elements(d), (std::vector<std::string>{"Page02image1", "Page02label2"}));
     EXPECT_TRUE(Tab(d, 0).checkObj->isActive()) << "Page03 is still new";
     EXPECT_FALSE(InList("checkNewPages", "StoryPage02"));
+}
+
+// A tab the table lacks opens the story with one line naming the key; a known one says nothing.
+TEST_F(DiaryFixture, AnUnknownActiveTabOpensTheStoryWithALine) {
+    std::vector<std::string> lines;
+    const int id = engine::Log::AddListener([&](engine::Log::Level level, std::string_view msg) {
+        if (level >= engine::Log::Level::Warning && msg.find("activeTab") != std::string_view::npos)
+            lines.emplace_back(msg);
+    });
+    engine::Log::SetMinLevel(engine::Log::Level::Warning);
+    Progress(12);
+    screen = &BuildMap("");
+    Diary()["activeTab"] = "Wat";
+    screen->SelectorScreenOpenDiaryDialog();
+    RunFor(0.5f);
+    engine::Log::RemoveListener(id);
+    engine::Log::SetMinLevel(engine::Log::Level::Error);
+    ASSERT_TRUE(screen->_diaryDialog.get() && screen->_diaryDialog->startDone());
+    EXPECT_EQ(Diary()["activeTab"], "Story");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("/diaryData/activeTab: \"Wat\" is no tab of JsonData/diary; using \"Story\""),
+              std::string::npos)
+        << lines[0];
 }
 
 TEST_F(DiaryFixture, NavigationStopsAtBothEndsAndDotsOpenTheirPage) {

@@ -1,34 +1,17 @@
-#include "leveleditor/LevelEditorLogic.hpp"
+#include "leveleditor/LevelEditorLevelWriter.hpp"
 
 #include "core/data/Utils.hpp"
-#include "core/save/TutorialStageTable.hpp"
-#include "core/save/TutorialStages.hpp"
-#include "core/save/UserDataManager.hpp"
-#include "core/startup/FadeManager.hpp"
-#include "core/startup/ScreenNames.hpp"
-#include "engine/Files.hpp"
 #include "engine/Entity.hpp"
-#include "engine/Log.hpp"
-#include "engine/ui/Button.hpp"
-#include "engine/ui/Image.hpp"
-#include "engine/ui/Text.hpp"
 #include "level/format/LevelFileReader.hpp"
-#include "level/format/LevelFileValidator.hpp"
 #include "leveleditor/LevelEditorAsteroidTemplateLogic.hpp"
 #include "leveleditor/LevelEditorCreateField.hpp"
-#include "leveleditor/LevelEditorFieldView.hpp"
 #include "leveleditor/LevelEditorItemLogic.hpp"
 #include "leveleditor/LevelEditorLoadLevel.hpp"
 #include "leveleditor/LevelEditorPlanetTemplateLogic.hpp"
 #include "leveleditor/LevelEditorUtils.hpp"
 
-#include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <set>
-
-// The editor's writer: the level file built back from what the editor shows, keeping every
-// value that was read and not edited.
 
 namespace {
 using Json = engine::Json;
@@ -69,10 +52,15 @@ Json SaveBase(const Json& source, const Json& templateRecord) {
 }
 } // namespace
 
-Json LevelEditorLogic::BorderRecords(const std::vector<engine::Entity*>& left,
-                                     const std::vector<engine::Entity*>& right, const Json& source,
-                                     const std::string& sprite) {
-    auto* loader = Loader();
+LevelEditorLevelWriter::LevelEditorLevelWriter(LevelEditorLoadLevel& loader, engine::Entity& content, int& keyIndex)
+    : loader_(loader), content_(content), keyIndex_(keyIndex) {}
+
+void LevelEditorLevelWriter::Fail(const std::string& why) { error_ = why; }
+
+Json LevelEditorLevelWriter::BorderRecords(const std::vector<engine::Entity*>& left,
+                                           const std::vector<engine::Entity*>& right, const Json& source,
+                                           const std::string& sprite) {
+    auto* loader = &loader_;
     Json out = Json::array();
     const std::vector<engine::Entity*>* sides[2] = {&left, &right};
     const char* tags[2] = {"LeftBorder", "RightBorder"};
@@ -90,11 +78,11 @@ Json LevelEditorLogic::BorderRecords(const std::vector<engine::Entity*>& left,
     return out;
 }
 
-std::optional<Json> LevelEditorLogic::BuildItemRecord(engine::Entity& obj, engine::Entity& row, const Json& rowRecord,
-                                                      bool openSpace) {
+std::optional<Json> LevelEditorLevelWriter::BuildItemRecord(engine::Entity& obj, engine::Entity& row,
+                                                            const Json& rowRecord, bool openSpace) {
     auto* item = LevelEditorCreateField::ItemOf(&obj);
     const std::string tag = obj.tag();
-    Json rec = SaveBase(item->sourceRecord, Loader()->GetCurrentAdditionalTemplateData(tag));
+    Json rec = SaveBase(item->sourceRecord, loader_.GetCurrentAdditionalTemplateData(tag));
     const Json& src = item->sourceRecord;
     rec["tag"] = tag;
     const auto& lp = obj.transform().localPosition;
@@ -205,11 +193,11 @@ std::optional<Json> LevelEditorLogic::BuildItemRecord(engine::Entity& obj, engin
         if (item->keyId.empty()) {
             // A new key gets the next free id and keeps it, so later saves write the same one.
             std::set<std::string> used;
-            for (auto& r : ShownContent()->children())
+            for (auto& r : content_.children())
                 if (auto* list = LevelEditorCreateField::ItemListOf(*r))
                     for (auto* o : *list)
                         if (auto* k = LevelEditorCreateField::ItemOf(o)) used.insert(k->keyId);
-            do item->keyId = "key" + std::to_string(++keyIndex);
+            do item->keyId = "key" + std::to_string(++keyIndex_);
             while (used.count(item->keyId));
         }
         rec["id"] = item->keyId;
@@ -219,9 +207,9 @@ std::optional<Json> LevelEditorLogic::BuildItemRecord(engine::Entity& obj, engin
     return rec;
 }
 
-std::optional<Json> LevelEditorLogic::BuildRowRecord(engine::Entity& row, bool openSpace, double& startAngle,
-                                                     bool& hasStart) {
-    auto* loader = Loader();
+std::optional<Json> LevelEditorLevelWriter::BuildRowRecord(engine::Entity& row, bool openSpace, double& startAngle,
+                                                           bool& hasStart) {
+    auto* loader = &loader_;
     const std::string tag = row.tag();
     const std::vector<engine::Entity*>* items = nullptr;
     Json rec;
@@ -322,7 +310,7 @@ std::optional<Json> LevelEditorLogic::BuildRowRecord(engine::Entity& row, bool o
         if (!LevelEditorCreateField::ItemOf(obj)) continue;
         auto r = BuildItemRecord(*obj, row, rec, openSpace);
         if (!r) {
-            if (!errorText.empty()) return std::nullopt;
+            if (!error_.empty()) return std::nullopt;
             continue;
         }
         additional.push_back(std::move(*r));
@@ -332,21 +320,17 @@ std::optional<Json> LevelEditorLogic::BuildRowRecord(engine::Entity& row, bool o
     return rec;
 }
 
-std::optional<Json> LevelEditorLogic::BuildLevelFile() {
-    errorText.clear();
-    auto* loader = Loader();
-    if (!loader || !loader->isLoaded()) {
-        Fail(loader && !loader->loadError.empty() ? loader->loadError : "no level is loaded; nothing is saved");
-        return std::nullopt;
-    }
+std::optional<Json> LevelEditorLevelWriter::BuildLevelFile(const std::string (&taskText)[3], int coinsCount) {
+    error_.clear();
+    auto* loader = &loader_;
     const bool openSpace = Utils::isOpenSpaceLevel();
     Json rows = Json::array();
     double startAngle = -15;
     bool hasStart = false;
-    for (auto& child : ShownContent()->children()) {
+    for (auto& child : content_.children()) {
         if (child->isDestroyed()) continue;
         auto r = BuildRowRecord(*child, openSpace, startAngle, hasStart);
-        if (!errorText.empty()) return std::nullopt;
+        if (!error_.empty()) return std::nullopt;
         if (r) rows.push_back(std::move(*r));
     }
     // The file lists rows from the bottom up.
@@ -363,7 +347,7 @@ std::optional<Json> LevelEditorLogic::BuildLevelFile() {
         tasks[names[i]] = taskText[i];
     }
     level["tasks"] = tasks;
-    const int c = GetCurrentCoinsCount();
+    const int c = coinsCount;
     const int t = *U::IntegerText(taskText[2]);
     level["coins_in_level"] = c < t ? t : c;
     level["level_type"] = LevelFileReader::Text(level, "level_type", "Level");
@@ -377,47 +361,4 @@ std::optional<Json> LevelEditorLogic::BuildLevelFile() {
             U::KeepOrEdited(SaveSource(player, "start_rotate"), startAngle, static_cast<long long>(startAngle));
     level["player"] = player;
     return doc;
-}
-
-bool LevelEditorLogic::SaveLvlFile() {
-    auto doc = BuildLevelFile();
-    if (!doc) return false;
-    auto* loader = Loader();
-    // Written back under the name it was read from: a tutorial variant never replaces its level.
-    const std::string fileName = loader->levelName + loader->lvlPostfix + ".json";
-    const std::string draftPath = LevelEditorLoadLevel::DraftPath(loader->levelName, loader->lvlPostfix);
-    // The game would play the shipped level instead of a file it refuses, and the author would
-    // never know: such a level goes to the draft, the level file stays as it was.
-    if (auto refused = LevelFileValidator::FindProblem(*doc)) {
-        engine::Files::MakeDirs(engine::Paths::AppDataDir());
-        const bool kept = engine::Files::WriteAtomic(draftPath, doc->dump(1));
-        Fail("the game would refuse " + fileName + " (" + *refused + "); not saved" +
-             (kept ? ", your work is kept in " + draftPath : std::string(", and the draft cannot be written")));
-        return false;
-    }
-    if (auto problem = U::LevelEditorSaveFileJSON(*doc, fileName, projectLevelFolder)) {
-        Fail(*problem);
-        return false;
-    }
-    // The level file now holds the newer work.
-    std::error_code ec;
-    std::filesystem::remove(draftPath, ec);
-    draftOfferText.clear();
-    engine::Log::Info("LevelEditor: saved " + fileName);
-    return true;
-}
-
-void LevelEditorLogic::OpenDraftClickHandler() {
-    if (draftOfferText.empty()) return;
-    openDraftOnStart = true;
-    FadeManager::FadeToScene(ScreenNames::kLevelEditorScene);
-}
-
-std::optional<std::string> LevelEditorLogic::CheckTaskText(int index, const std::string& text) {
-    // The game's own range for the three task values.
-    constexpr int kMaxTask = 100000;
-    const auto v = U::IntegerText(text);
-    if (v && *v >= 0 && *v <= kMaxTask) return std::nullopt;
-    return "task_" + std::to_string(index) + " \"" + text + "\" must be a whole number 0 .. " +
-           std::to_string(kMaxTask);
 }
