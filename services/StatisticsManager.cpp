@@ -8,13 +8,14 @@
 #include "core/data/Utils.hpp"
 #include "engine/Files.hpp"
 #include "engine/Log.hpp"
+#include "engine/platform/AppendedFile.hpp"
 #include "engine/platform/Clients.hpp"
+#include "engine/platform/EventFile.hpp"
 #include "services/ProgressAnalyticsManager.hpp"
 #include "services/RemoteConfigManager.hpp"
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 
 namespace {
 
@@ -184,15 +185,12 @@ bool StatisticsManager::PassGate() {
 }
 
 void StatisticsManager::Record(const std::string& name, engine::Json params) {
+    static engine::AppendedFile eventsFile("statistics", engine::EventFile::kMaxBytes);
     engine::Json line = {{"event", name}, {"params", params}};
     recorded.push_back({name, std::move(params)});
+    while (recorded.size() > kMaxRecorded) recorded.pop_front();
     // One line per event, appended, so a crash loses at most the line being written.
-    std::ofstream out(EventsFilePath(), std::ios::app | std::ios::binary);
-    if (!out) {
-        engine::Log::Warning("statistics: cannot append to " + kEventsFileName);
-        return;
-    }
-    out << line.dump(-1, ' ', false, engine::Json::error_handler_t::replace) << '\n';
+    eventsFile.Append(EventsFilePath(), line.dump(-1, ' ', false, engine::Json::error_handler_t::replace));
 }
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include "engine/Files.hpp"
 #include "engine/Log.hpp"
+#include "engine/platform/AppendedFile.hpp"
 
 #include <algorithm>
 #include <filesystem>
@@ -30,6 +31,17 @@ std::string CommandsJoin(std::initializer_list<fs::path> parts) {
 
 bool CommandsMakeParent(const std::string& file) {
     return engine::Files::MakeDirs(fs::path(file).parent_path().string());
+}
+
+/// What a re-export killed half-way leaves beside a build file: its ".new" copy and the
+/// writer's ".tmp" of either. Removed at the next run, each with a line.
+void CommandsRemoveLeftovers(const std::string& buildFile) {
+    for (const std::string& left : {buildFile + ".new", buildFile + ".new.tmp", buildFile + ".tmp"}) {
+        std::error_code ec;
+        if (!fs::exists(left, ec)) continue;
+        if (fs::remove(left, ec)) engine::Log::Warning("stats: removed " + left + ", left by an earlier run");
+        else engine::Log::Warning("stats: cannot remove " + left + ", left by an earlier run: " + ec.message());
+    }
 }
 
 /// One part of a month export split by the players' first build (in `baseTsVer` order).
@@ -111,7 +123,10 @@ bool AnalyticsSystem::AnalyticsSystemReexportUpdateEventFile() {
 
 bool AnalyticsSystem::ReexportUpdateEventFile() {
     std::vector<std::pair<build, std::string>> lists;
-    for (const auto& [b, ts] : baseTsVer) lists.emplace_back(b, std::string());
+    for (const auto& [b, ts] : baseTsVer) {
+        lists.emplace_back(b, std::string());
+        CommandsRemoveLeftovers(BuildEventFile(b));
+    }
     // Every month is read before any build file changes: a missing month loses nothing.
     int dropped = 0;
     for (date m : AllDates()) {
@@ -122,6 +137,21 @@ bool AnalyticsSystem::ReexportUpdateEventFile() {
                                "; the build files are left as they were");
             return false;
         }
+        // A local export that grew past its cap lies in parts ("<file>.1" and up, the highest the
+        // oldest): they are read first, in order, as one stream with the file.
+        std::string older;
+        for (const std::string& part : engine::AppendedFile::Parts(file)) {
+            if (part == file) continue;
+            std::string partText;
+            if (engine::Files::Read(part, partText, &error) != engine::Files::ReadStatus::Ok) {
+                engine::Log::Error("stats: cannot read the month export part " + part +
+                                   (error.empty() ? "" : ": " + error) + "; the build files are left as they were");
+                return false;
+            }
+            if (!partText.empty() && partText.back() != '\n') partText.push_back('\n');
+            older += partText;
+        }
+        if (!older.empty()) text = older + text;
         // Lines are independent: parts of the month are split side by side and joined in order.
         const std::size_t parts =
             text.size() < (1u << 20) ? 1 : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
@@ -196,6 +226,7 @@ bool AnalyticsSystem::AnalyticsSystemCollectUserEventData() {
     InitPath();
     // Every run starts from an empty map, so a second run never counts the same events twice.
     _usersDict.clear();
+    CommandsRemoveLeftovers(BuildEventFile(needBuild));
     if (!ReadEventFileAndCreateUserStruct()) return false;
     FormationSessionStruct();
     if (clearFraud) ClearEmptyUser();

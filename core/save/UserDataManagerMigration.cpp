@@ -148,6 +148,9 @@ void UserDataManager::InitChestReward() {
         for (int i = 0; i < 4; ++i) chests.push_back({{"state", names.Name(ChestState::Lock)}});
         UserData["chestReward"] = chests;
     }
+    // Only a save from before the level system holds the older map layout: in a later one the
+    // world unlock dialog writes "selectorsState" for itself.
+    if (UserData.contains("levelData")) return;
     const engine::Json& states = SaveJson::Get(SaveJson::Get(UserData, "selectorsData"), "selectorsState");
     if (!states.is_object()) return;
     auto& chests = ArrayIn(UserData, "chestReward");
@@ -200,14 +203,18 @@ void UserDataManager::InitDailyRewardSystem() {
 }
 
 void UserDataManager::ReInitLevelSystem() {
-    if (!UserData.contains("levelData")) UserData["levelData"] = {{"levels", engine::Json::array()}};
+    // A save that already has the level system is no older layout, whatever "selectors" holds:
+    // the world unlock dialog writes its worlds there (this patch runs again on a save whose
+    // patch history was lost).
+    const bool hadLevelSystem = UserData.contains("levelData");
+    if (!hadLevelSystem) UserData["levelData"] = {{"levels", engine::Json::array()}};
     InitializeUserDataForLevel();
 
     auto& sel = ObjectIn(UserData, "selectorsData");
     const engine::Json& worlds = SaveJson::Get(sel, "selectors");
     // An empty object is no older layout: earlier default documents carried one, and taking it
     // for an old save would lock every chest and send the map back to its start.
-    if (!worlds.is_object() || worlds.empty()) return;
+    if (hadLevelSystem || !worlds.is_object() || worlds.empty()) return;
 
     auto& levels = GetLevelsUserDataArr();
     const auto& starNames = [](bool collected) {

@@ -6,6 +6,7 @@
 
 #include "engine/Files.hpp"
 #include "engine/platform/Http.hpp"
+#include "tests/engine/platform/LogCapture.hpp"
 #include "tests/support/ChatServer.hpp"
 
 #include <gtest/gtest.h>
@@ -122,6 +123,34 @@ TEST_F(StatsCommandsTest, AMissingMonthLeavesTheBuildFilesAsTheyWere) {
     EXPECT_EQ(Read(A::BuildEventFile(A::build::_119)), "kept\n");
     for (const auto& e : fs::directory_iterator(fs::path(A::BuildEventFile(A::build::_119)).parent_path()))
         EXPECT_EQ(e.path().extension(), ".event") << e.path();
+}
+
+TEST_F(StatsCommandsTest, ReexportReadsTheRotatedPartsOfAMonthOldestFirst) {
+    const auto line = [](const char* id) {
+        return std::string(R"({"data":{"user_id":")") + id + R"("},"user_meta":{"first_build":"1.1.9"}})";
+    };
+    for (auto m : {A::date::_12_20, A::date::_01_21, A::date::_03_21}) Write(A::MonthExportFile(m), "");
+    const std::string month = A::MonthExportFile(A::date::_02_21);
+    Write(month + ".2", line("oldest") + "\n");
+    Write(month + ".1", line("older")); // cut short: its line still ends before the next part
+    Write(month, line("newest") + "\n");
+    A a;
+    ASSERT_TRUE(a.AnalyticsSystemReexportUpdateEventFile());
+    EXPECT_EQ(Read(A::BuildEventFile(A::build::_119)),
+              line("oldest") + "\n" + line("older") + "\n" + line("newest") + "\n");
+}
+
+TEST_F(StatsCommandsTest, TheTemporariesOfAKilledReexportAreRemovedByTheNextRun) {
+    for (auto m : A::AllDates()) Write(A::MonthExportFile(m), "");
+    const std::string file = A::BuildEventFile(A::build::_117);
+    for (const std::string& left : {file + ".new", file + ".new.tmp"}) Write(left, "half");
+    testsupport::LogCapture log;
+    A a;
+    ASSERT_TRUE(a.AnalyticsSystemReexportUpdateEventFile());
+    for (const auto& e : fs::directory_iterator(fs::path(file).parent_path()))
+        EXPECT_EQ(e.path().extension(), ".event") << e.path();
+    EXPECT_EQ(log.Count("stats: removed " + file + ".new, left by an earlier run"), 1);
+    EXPECT_EQ(log.Count("stats: removed " + file + ".new.tmp, left by an earlier run"), 1);
 }
 
 /// Three players of build 1.1.9 with two real sessions each.
