@@ -9,6 +9,7 @@
 
 #include "engine/Files.hpp"
 #include "engine/Input.hpp"
+#include "engine/ui/NativeAlert.hpp"
 #include "engine/Entity.hpp"
 #include "engine/Json.hpp"
 #include "engine/Log.hpp"
@@ -146,6 +147,8 @@ bool ScriptRunner::ClickCommand(std::istream& in, std::string& error) {
     if (name.empty()) return error = "click needs a button name", false;
     engine::Button* b = engine::UiSystem::FindButton(name);
     if (!b) return error = "no active button named " + name, false;
+    // A tap cannot reach a button under an alert or a dialog, so neither can the script.
+    if (engine::NativeAlert::Covers(*b)) return error = "button " + name + " is covered by an alert", false;
     if (!b->Click()) return error = "button " + name + " cannot be tapped now", false;
     runtime_.Frame(step_);
     return true;

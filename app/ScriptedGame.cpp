@@ -17,6 +17,7 @@
 #include "engine/SceneManager.hpp"
 #include "engine/World.hpp"
 #include "engine/ui/Button.hpp"
+#include "engine/ui/NativeAlert.hpp"
 #include "engine/ui/UiSystem.hpp"
 
 #include <cstdint>
@@ -34,6 +35,7 @@ const std::string kScriptedGamePlay = "PlayLevelBtn";
 const std::string kScriptedGameAdClose = "AdCloseBtn";
 const std::string kScriptedGameLife = "RespawnLifeBtn";
 const std::string kScriptedGameAdRespawn = "RespawnAdsBtn";
+const std::string kScriptedGameAlertAccept = "AlertButton0";
 // Tries a level may be taken up again after a loss before the run gives up.
 constexpr int kScriptedGameMaxLosses = 3;
 
@@ -92,7 +94,7 @@ bool ScriptedGame::RunUntil(Done done, float seconds) {
 
 bool ScriptedGame::Click(const std::string& name) {
     engine::Button* b = engine::UiSystem::FindButton(name);
-    if (!b || !b->CanBeTapped()) return false;
+    if (!b || !b->CanBeTapped() || engine::NativeAlert::Covers(*b)) return false;
     b->Click();
     runtime_.Frame(step_);
     return true;
@@ -124,10 +126,15 @@ bool ScriptedGame::AnswerOverlay() {
         engine::Log::Info("play-game: closes an ad");
         return true;
     }
+    // An alert is answered as a player does: its first button is the one it asks for.
+    if (engine::NativeAlert::IsShown() && Click(kScriptedGameAlertAccept)) {
+        engine::Log::Info("play-game: " + kScriptedGameAlertAccept + " in an alert");
+        return true;
+    }
     for (CommonDialog* d : ScriptedGameAll<CommonDialog>()) {
         if (d->state() != CommonDialog::DialogState::Open) continue;
         for (const std::string& name : kScriptedGameAnswers)
-            if (engine::Button* b = ScriptedGameButtonBelow(d->entity(), name)) {
+            if (engine::Button* b = ScriptedGameButtonBelow(d->entity(), name); b && !engine::NativeAlert::Covers(*b)) {
                 engine::Log::Info("play-game: " + name + " in " + d->entity().name());
                 b->Click();
                 runtime_.Frame(step_);

@@ -6,6 +6,7 @@
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
 #include "engine/ui/UiOverlay.hpp"
+#include "engine/ui/UiSystem.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -112,6 +113,13 @@ void NativeAlert::Show(const std::string& title, const std::string& message, std
         t.bestFit = true;
     }
     Open().push_back(self);
+}
+
+bool NativeAlert::Covers(const Button& b) {
+    if (!IsShown()) return false;
+    for (const Entity* o = UiSystem::TapCover(b); o; o = o->parent())
+        if (o->GetComponent<NativeAlert>()) return true;
+    return false;
 }
 
 bool NativeAlert::IsShown() {

@@ -8,6 +8,8 @@
 
 namespace engine {
 
+class Button;
+
 /// One button of an alert: its label, what it does, and the caller's code for it.
 struct AlertButton {
     std::string text;
@@ -23,6 +25,8 @@ public:
     /// Shows the alert and logs "alert: <title> | <message>". No buttons gives one "OK".
     static void Show(const std::string& title, const std::string& message, std::vector<AlertButton> buttons);
     static bool IsShown();
+    /// Whether an open alert takes the taps meant for `b` (it lies under the alert's backdrop).
+    static bool Covers(const Button& b);
     /// Closes every alert without running a handler.
     static void CloseAll();
     /// Runs first on every button press (the game plays its click sound there); filled by

@@ -528,4 +528,34 @@ Button* UiSystem::FindButton(const std::string& name) {
     return any;
 }
 
+const Entity* UiSystem::TapCover(const Button& b) {
+    const Entity& target = b.entity();
+    auto isTarget = [&target](const Entity* o) {
+        for (; o; o = o->parent())
+            if (o == &target) return true;
+        return false;
+    };
+    Collector col(Screen::height);
+    auto layers = col.Run();
+    // The centre in screen pixels, through the scale of the layer the button is drawn in.
+    const Layer* own = nullptr;
+    for (const Layer* l : layers)
+        for (const Item& it : l->items)
+            if (!own && isTarget(it.object)) own = l;
+    if (!own) return nullptr;
+    Vec2 corners[4];
+    target.transform().GetWorldCorners(corners);
+    const Vec2 centre = (corners[0] + corners[1] + corners[2] + corners[3]) * 0.25f;
+    const Vec2 screenPx = centre * own->scale;
+    for (auto li = layers.rbegin(); li != layers.rend(); ++li) {
+        const Layer& l = **li;
+        for (auto it = l.items.rbegin(); it != l.items.rend(); ++it) {
+            if (isTarget(it->object)) return it->blocks ? nullptr : &target;
+            Vec2 world;
+            if (Hits(*it, l, screenPx, Screen::height, world)) return it->object;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace engine

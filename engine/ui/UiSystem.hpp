@@ -46,6 +46,11 @@ public:
     static UiHit Raycast(Vec2 screenPx);
     /// The Button on an active object with this name (the topmost tappable one first), or null.
     static Button* FindButton(const std::string& name);
+    /// Whether a tap at the centre of `b` would land on it: nothing drawn over it (an alert's
+    /// backdrop, a dialog) takes the tap first. A button outside every canvas counts as reached.
+    static bool TapReaches(const Button& b) { return TapCover(b) == nullptr; }
+    /// What takes a tap at the centre of `b` instead of it (null when the tap reaches it).
+    static const Entity* TapCover(const Button& b);
     /// Forgets a press in progress (scene changes, tests).
     static void ResetPointer();
 

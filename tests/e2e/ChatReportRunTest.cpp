@@ -72,10 +72,11 @@ TEST(ChatReports, ARefusedReportIsSentAgainAfterARestart) {
 TEST(ChatReports, SaveReportFromTheTitleReachesTheServer) {
     Server server;
     auto dir = Prepare("chat-reports-save", server);
-    auto run = HeadlessRun::Run(dir,
-                                "wait 2\nclick GameVersionLbl\nclick GameVersionLbl\nclick GameVersionLbl\nclick "
-                                "GameVersionLbl\nclick GameVersionLbl\nsettle\nquit\n",
-                                Args(dir));
+    auto run = HeadlessRun::Run(
+        dir,
+        "wait 2\nclick AlertButton0\nclick GameVersionLbl\nclick GameVersionLbl\nclick GameVersionLbl\nclick "
+        "GameVersionLbl\nclick GameVersionLbl\nsettle\nquit\n",
+        Args(dir));
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const auto requests = server.requests();
     ASSERT_EQ(requests.size(), 1u) << run.output;

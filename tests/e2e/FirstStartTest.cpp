@@ -47,7 +47,8 @@ TEST(FirstStart, StoredSaveCarriesItsChecksum) {
 
 TEST(FirstStart, NewPlayerPlayGoesStraightIntoLevelOne) {
     auto dir = HeadlessRun::FreshDir("newplayer");
-    auto run = HeadlessRun::Run(dir, "wait 1\nclick PlayBtn\nwait 3\ndump save.json\nquit\n");
+    // The privacy alert covers the title until it is answered.
+    auto run = HeadlessRun::Run(dir, "wait 1\nclick AlertButton0\nclick PlayBtn\nwait 3\ndump save.json\nquit\n");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(run.Printed("scene game")) << run.output;
     auto save = ReadJson(run, "save.json");
@@ -57,6 +58,7 @@ TEST(FirstStart, NewPlayerPlayGoesStraightIntoLevelOne) {
     EXPECT_EQ(save["energy"]["energyCount"].get<int>(), save["energy"]["energyMaxCount"].get<int>() - 1);
     EXPECT_EQ(save["selectorsData"]["currentLevel"]["passthroughIndex"], 1);
     EXPECT_EQ(save["user"]["previusScreen"], "game");
+    EXPECT_EQ(save["user"]["privacyPolicyAccept"], true);
 }
 
 TEST(FirstStart, ReturningPlayerGoesToTheMap) {
@@ -67,6 +69,7 @@ TEST(FirstStart, ReturningPlayerGoesToTheMap) {
     auto prefs = ReadJson(first, "prefs.json");
     auto doc = *engine::ParseJson(prefs["Save"].get<std::string>());
     doc[0]["tutorialData"]["isFirstStart"] = false;
+    doc[0]["user"]["privacyPolicyAccept"] = true;
     doc[0]["selectorsData"]["currentLevel"] = {
         {"lvlTag", "Level"}, {"isRestart", false}, {"passthroughIndex", 4}, {"selBtnIndex", 4}};
     prefs["Save"] = doc.dump(2);
@@ -94,10 +97,21 @@ TEST(FirstStart, BrokenSaveStartsAsNewPlayerAndKeepsTheText) {
 }
 
 TEST(FirstStart, ScriptErrorsExitNonZeroWithAReason) {
-    auto dir = HeadlessRun::FreshDir("scripterror");
-    auto run = HeadlessRun::Run(dir, "wait 1\nclick NoSuchButton\n");
-    EXPECT_NE(run.exitCode, 0);
-    EXPECT_NE(run.output.find("NoSuchButton"), std::string::npos);
+    struct Case {
+        const char* script;
+        const char* reason;
+    };
+    // A button under the first start's privacy alert is out of a tap's reach, as a missing one is.
+    const Case cases[] = {{"wait 1\nclick NoSuchButton\n", "line 2: no active button named NoSuchButton"},
+                          {"wait 1\nclick PlayBtn\ndump save.json\n", "line 2: button PlayBtn is covered by an alert"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        auto dir = HeadlessRun::FreshDir("scripterror");
+        auto run = HeadlessRun::Run(dir, c.script);
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_TRUE(run.Printed(std::string("script error: ") + c.reason)) << run.output;
+        EXPECT_EQ(run.output.find("scene game"), std::string::npos) << run.output;
+    }
 }
 
 } // namespace

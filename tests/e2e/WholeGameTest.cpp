@@ -92,6 +92,8 @@ TEST(WholeGame, ANewSaveIsPlayedThroughEveryShippedLevelAndChest) {
             EXPECT_EQ(end["chestReward"][c]["state"], "Open") << "chest " << c + 1;
         }
     EXPECT_GT(end["score"]["coinsCount"].get<double>(), 1000.0) << "the coins of every level were kept";
+    // The first start's privacy alert was answered, not clicked through.
+    EXPECT_EQ(end["user"]["privacyPolicyAccept"], true);
     // The tutorials were followed, not skipped: level 1's taps, level 5's border, the four
     // aliens' introductions and the daily challenge's and daily reward's.
     const auto& seen = end["tutorialData"]["completeStages"];

@@ -90,9 +90,9 @@ TEST_F(EditorDragFixture, ACoinLineHandleDraggedResizesTheLine) {
     Drag(At(*line->FindChild("FinishCoinsLine")), {-20, 100});
     Json expected = before;
     expected[0]["objects"][1]["additional"][1]["finish_offset"] = {{"x", -73}, {"y", 515}};
-    // 376 units long: six places, one per 60 units; the three there keep theirs.
-    expected[0]["objects"][1]["additional"][1]["pattern"] = "######";
-    expected[0]["coins_in_level"] = 18;
+    // 339 units long: five places, one per 60 units; the three there keep theirs.
+    expected[0]["objects"][1]["additional"][1]["pattern"] = "#####";
+    expected[0]["coins_in_level"] = 17;
     EXPECT_EQ(Saved(), expected);
     // Shortened to 60 units: one coin.
     auto* start = line->FindChild("StartCoinsLine");

@@ -99,6 +99,34 @@ TEST_F(OverlayTest, AlertButtonCallsItsHandlerOnceAndCloses) {
     EXPECT_EQ(behind, 1); // the second tap reached the game once the alert was gone
 }
 
+// A tap at a button's centre is what decides whether it can be reached, for the driver too.
+TEST_F(OverlayTest, AnOpenAlertCoversTheButtonsUnderItButNotItsOwn) {
+    auto& o = Entity::Create("Behind", canvasObj);
+    o.transform().sizeOffset = {200, 100};
+    o.AddComponent<Image>();
+    Button& behind = o.AddComponent<Button>();
+    auto& label = Entity::Create("Label", &o);
+    label.transform().StretchToParent();
+    label.AddComponent<Image>(); // the button's own picture on top of it does not hide it
+    Frames(1);
+    EXPECT_TRUE(UiSystem::TapReaches(behind));
+    EXPECT_FALSE(NativeAlert::Covers(behind));
+
+    NativeAlert::Show("Title", "Message", {{"OK", nullptr, 0}});
+    Frames(1);
+    EXPECT_FALSE(UiSystem::TapReaches(behind));
+    EXPECT_TRUE(NativeAlert::Covers(behind));
+    Button* ok = UiSystem::FindButton("AlertButton0");
+    ASSERT_NE(ok, nullptr);
+    EXPECT_TRUE(UiSystem::TapReaches(*ok));
+    EXPECT_FALSE(NativeAlert::Covers(*ok));
+
+    ok->Click();
+    Frames(1);
+    EXPECT_TRUE(UiSystem::TapReaches(behind));
+    EXPECT_FALSE(NativeAlert::Covers(behind));
+}
+
 TEST_F(OverlayTest, AlertWithoutButtonsCanStillBeClosed) {
     NativeAlert::Show("Oops", "No buttons given", {});
     Frames(1);

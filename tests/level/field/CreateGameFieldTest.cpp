@@ -26,10 +26,13 @@
 #include "core/hud/UserSkinManager.hpp"
 #include "core/data/Utils.hpp"
 #include "core/data/TutorialFlags.hpp"
+#include "core/save/WorldTables.hpp"
 
 #include "engine/Files.hpp"
 #include "engine/anim/AnimationSystem.hpp"
 #include "engine/physics/BoxShape.hpp"
+#include "engine/physics/CircleShape.hpp"
+#include "engine/World.hpp"
 #include "engine/physics/PhysicsWorld.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Canvas.hpp"
@@ -43,6 +46,7 @@
 #include <functional>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -602,6 +606,74 @@ TEST_F(FieldFixture, BorderSpriteCounterRunsOneTwoThreeZeroPerSide) {
 
 /// The shared level scene's set-up; these tests build the scene themselves to reach the
 /// builder's own start paths (restart, first start, the tutorial).
+// Every pickup a shipped level's builder lays out, in the field's own coordinates.
+struct FieldPickup {
+    std::string what;
+    engine::Vec2 at;
+    float radius = 0;
+};
+
+TEST_F(FieldFixture, NoTwoPickupsOfAShippedLevelOverlap) {
+    std::vector<std::pair<int, std::string>> files;
+    for (int i = 1; i <= WorldTables::kMaxLevelIndex; ++i) files.emplace_back(i, "");
+    files.emplace_back(3, "_tutorial");
+    int checked = 0;
+    for (auto& [index, postfix] : files) {
+        const std::string name = Utils::GetLevelNameByIndex(index) + postfix;
+        SCOPED_TRACE(name);
+        const Json doc = ResourceManager::LoadLevel(Utils::GetLevelNameByIndex(index), postfix);
+        if (!doc.is_array() || doc.empty()) continue;
+        // A fresh field for each level, as a new level scene has.
+        Entity::Destroy(move);
+        engine::World::Get().FlushDestroyed();
+        move = &AddMoveContainer(fieldObj);
+        move->SetActive(false);
+        field = &move->AddComponent<CreateGameField>();
+        move->AddComponent<MoveGameField>();
+        field->bordersCntObj = &Entity::Create("BordersCnt", move);
+        field->CachedObjectCnt = &Entity::Create("CachedObjectCnt", move);
+        field->passthroughIndex = index;
+        Build(doc[0], false);
+        // The window walks up to the home planet; rows it takes down stay until the frame ends.
+        std::set<const Entity*> seen;
+        std::vector<FieldPickup> pickups;
+        auto collect = [&] {
+            const engine::Affine2 toField = move->transform().WorldMatrix().Inverse();
+            std::vector<engine::CircleShape*> shapes;
+            move->GetComponentsBelow<engine::CircleShape>(shapes, true);
+            for (engine::CircleShape* c : shapes) {
+                const Entity& o = c->entity();
+                if (o.tag() != FieldTags::kCoin && o.tag() != FieldTags::kKey) continue;
+                if (o.isDestroyed() || !o.isActive() || !seen.insert(&o).second) continue;
+                const engine::Vec2 world = o.transform().TransformPoint({0, 0});
+                pickups.push_back({o.name(), toField.Apply(world), c->radius * o.transform().worldScale().x});
+            }
+        };
+        collect();
+        for (int a = 1; a < field->RowCount(); ++a) {
+            field->UpdateObjectFieldState(a);
+            collect();
+        }
+        ++checked;
+        // Level 5's coin circle is the path the border lesson glides along and is timed by;
+        // its neighbours touch (52 units apart) and stay so until that lesson is laid out anew.
+        auto lessonPath = [&name](const FieldPickup& a, const FieldPickup& b) {
+            return name == "lvl_005" && a.what.rfind("Coin2_", 0) == 0 && b.what.rfind("Coin2_", 0) == 0 &&
+                   std::abs(a.at.y - b.at.y) < 60.f && a.at.y > 900.f && b.at.y > 900.f;
+        };
+        for (std::size_t i = 0; i < pickups.size(); ++i)
+            for (std::size_t j = i + 1; j < pickups.size(); ++j) {
+                if (lessonPath(pickups[i], pickups[j])) continue;
+                const engine::Vec2 d = pickups[i].at - pickups[j].at;
+                const float reach = pickups[i].radius + pickups[j].radius;
+                EXPECT_GE(d.x * d.x + d.y * d.y, reach * reach)
+                    << pickups[i].what << " at (" << pickups[i].at.x << ", " << pickups[i].at.y << ") and "
+                    << pickups[j].what << " at (" << pickups[j].at.x << ", " << pickups[j].at.y << ")";
+            }
+    }
+    EXPECT_EQ(checked, WorldTables::kMaxLevelIndex + 1);
+}
+
 class SceneFixture : public leveltest::LevelSceneFixture {
 protected:
     static constexpr float kStep = 0.02f;
