@@ -84,7 +84,14 @@ void GameRuntime::QuitOnStopSignals() {
     sigemptyset(&sa.sa_mask);
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGINT, &sa, nullptr);
+    sigset_t stops;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGTERM);
+    sigaddset(&stops, SIGINT);
+    sigprocmask(SIG_UNBLOCK, &stops, nullptr);
 }
+
+bool GameRuntime::StopSignalled() { return gStopSignal != 0; }
 
 void GameRuntime::Shutdown() {
     if (!started_) return;

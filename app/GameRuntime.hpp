@@ -28,8 +28,11 @@ public:
     void Shutdown();
     bool quitRequested() const;
     /// SIGTERM and SIGINT ask the game to quit at the next frame, as closing the window does,
-    /// so the save is written. For the driver, which has no window to receive them.
+    /// so the save is written. For the driver, which has no window to receive them. A signal
+    /// held blocked by whoever started the process is taken as soon as the handler stands.
     static void QuitOnStopSignals();
+    /// True once SIGTERM or SIGINT has arrived.
+    static bool StopSignalled();
     engine::Display& display() { return display_; }
 
 private:

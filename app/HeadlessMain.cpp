@@ -15,12 +15,80 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ORBITRUN_HEADLESS_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORBITRUN_HEADLESS_SANITIZED 1
+#endif
+#endif
+#ifndef ORBITRUN_HEADLESS_SANITIZED
+// Before any library's or the game's own initialisers: they take tens of milliseconds, and a
+// stop signal in that time would otherwise end the driver by the default action. (A sanitizer
+// runtime must start before anything it watches is called, so its builds begin in main.)
+void HeadlessEarliestStart() { GameRuntime::QuitOnStopSignals(); }
+[[gnu::used, gnu::section(".preinit_array")]] void (*const kHeadlessEarliestStart)() = HeadlessEarliestStart;
+#endif
+
+/// The chat bot's settings file: a JSON object with the texts "baseUrl", "token" and "chatId";
+/// nullopt with `fault` saying what is wrong.
+std::optional<TelegramHelper::Settings> ReadChatBotSettings(const std::string& path, std::string& fault) {
+    std::string text;
+    if (engine::Files::Read(path, text) != engine::Files::ReadStatus::Ok) {
+        fault = "cannot read the file";
+        return std::nullopt;
+    }
+    const auto doc = engine::ParseJson(text);
+    if (!doc) {
+        fault = "not JSON";
+        return std::nullopt;
+    }
+    if (!doc->is_object()) {
+        fault = "not a JSON object";
+        return std::nullopt;
+    }
+    TelegramHelper::Settings settings;
+    for (auto [key, into] : {std::pair{"baseUrl", &settings.baseUrl}, std::pair{"token", &settings.token},
+                             std::pair{"chatId", &settings.chatId}}) {
+        const auto it = doc->find(key);
+        if (it == doc->end()) {
+            fault = std::string("\"") + key + "\" is missing";
+            return std::nullopt;
+        }
+        if (!it->is_string()) {
+            fault = std::string("\"") + key + "\" is not a text";
+            return std::nullopt;
+        }
+        *into = it->get<std::string>();
+    }
+    if (!TelegramHelper::IsBaseUrlWellFormed(settings.baseUrl)) {
+        fault = "\"baseUrl\" is not an http:// or https:// address without query or fragment";
+        return std::nullopt;
+    }
+    if (!TelegramHelper::IsTokenWellFormed(settings.token)) {
+        fault = "\"token\" is not digits, a colon and key characters (A-Z, a-z, 0-9, _ and -)";
+        return std::nullopt;
+    }
+    if (!TelegramHelper::IsChatIdWellFormed(settings.chatId)) {
+        fault = "\"chatId\" is not a whole number or @ and a name";
+        return std::nullopt;
+    }
+    return settings;
+}
+
+} // namespace
 
 // The whole game without a window: stepped clock, software rendering, injected input.
 // orbitrun-headless --data DIR [--script FILE] [--step SECONDS] [--chat-bot FILE] [--edit lvl_NNN]
 //                   [--levels-dir DIR]
 int main(int argc, char** argv) {
+    // Again, for the builds that could not do it earlier: from here on a stop signal is a quit.
+    GameRuntime::QuitOnStopSignals();
     std::string dataDir, scriptPath, chatBotPath, editLevel, levelsDir;
     float step = 1.f / 60.f;
     double clockOffset = 0;
@@ -55,18 +123,14 @@ int main(int argc, char** argv) {
     }
     if (!chatBotPath.empty()) {
         // A file, not the command line: the token is a secret and a command line is public.
-        auto text = engine::Files::ReadText(chatBotPath);
-        auto doc = text ? engine::ParseJson(*text) : std::nullopt;
-        auto field = [&](const char* key) -> std::optional<std::string> {
-            if (!doc || !doc->is_object() || !doc->contains(key) || !(*doc)[key].is_string()) return std::nullopt;
-            return (*doc)[key].get<std::string>();
-        };
-        auto url = field("baseUrl"), token = field("token"), chatId = field("chatId");
-        if (!url || !token || !chatId) {
-            std::printf("error: --chat-bot needs a JSON file with the texts baseUrl, token and chatId\n");
+        // Each fault has its own fixed line, and none of them quotes a value.
+        std::string fault;
+        const auto settings = ReadChatBotSettings(chatBotPath, fault);
+        if (!settings) {
+            std::printf("error: --chat-bot %s: %s\n", chatBotPath.c_str(), fault.c_str());
             return 2;
         }
-        TelegramHelper::settingsOverride = TelegramHelper::Settings{*url, *token, *chatId};
+        TelegramHelper::settingsOverride = *settings;
     }
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -102,7 +166,11 @@ int main(int argc, char** argv) {
         });
     }
 
-    GameRuntime::QuitOnStopSignals();
+    // Stopped before anything was loaded: there is nothing to save.
+    if (GameRuntime::StopSignalled()) {
+        std::printf("stop signal before the start; quitting\n");
+        return 0;
+    }
     GameRuntime runtime;
     GameRuntime::Options options;
     options.headless = true;
@@ -118,7 +186,8 @@ int main(int argc, char** argv) {
         while (!runtime.quitRequested()) runner.Wait(1.f);
     } else {
         std::string error;
-        if (!runner.Run(script, error)) {
+        // A stop signal ends a command early; that is a quit, not a fault of the script.
+        if (!runner.Run(script, error) && !GameRuntime::StopSignalled()) {
             std::printf("script error: %s\n", error.c_str());
             runtime.Shutdown();
             return 1;

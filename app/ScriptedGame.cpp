@@ -125,7 +125,7 @@ bool ScriptedGame::AnswerOverlay() {
         return true;
     }
     for (CommonDialog* d : ScriptedGameAll<CommonDialog>()) {
-        if (d->state != CommonDialog::DialogState::Open) continue;
+        if (d->state() != CommonDialog::DialogState::Open) continue;
         for (const std::string& name : kScriptedGameAnswers)
             if (engine::Button* b = ScriptedGameButtonBelow(d->entity(), name)) {
                 engine::Log::Info("play-game: " + name + " in " + d->entity().name());
@@ -193,8 +193,10 @@ bool ScriptedGame::PlayLevel(float limitSeconds, std::string& error) {
             if (how != ResultNames::kHomePlanet) {
                 // A try lost is taken up again where it ended, as a player would, a few times.
                 engine::Log::Warning("play-level: the try ended in " + how);
-                if (++losses > kScriptedGameMaxLosses || !Respawn())
+                if (++losses > kScriptedGameMaxLosses || !Respawn()) {
+                    if (runtime_.quitRequested()) break;
                     return error = "play-level: the try ended in " + how, false;
+                }
                 player.Reset();
                 continue;
             }
@@ -213,6 +215,11 @@ bool ScriptedGame::PlayLevel(float limitSeconds, std::string& error) {
         if (AnswerOverlay()) continue;
         if (player.WantsTap(step_)) ScriptedPlayer::TapField();
         runtime_.Frame(step_);
+    }
+    if (runtime_.quitRequested()) {
+        // The game is closing (a stop signal, the exit dialog): the wait ends, nothing failed.
+        engine::Log::Info("play-level: stopped by the quit");
+        return true;
     }
     return error = "play-level: no win within the time given", false;
 }

@@ -62,11 +62,12 @@ public:
         if (skipDepth_ > 0) return true;
         Frame& f = frames_.back();
         f.key = std::move(k);
-        if (f.index.count(f.key) == 0 && f.index.size() >= limits_.maxObjectKeys) {
+        if (f.keys >= limits_.maxObjectKeys && Find(f) == kNoKey) {
             if (limits_.emptyWhenOverKeys && limits_.emptyWhenOverKeys(f.path)) {
                 // The rest of this object is read past; what it held so far is let go.
                 *f.node = Json::object();
                 f.index.clear();
+                f.keys = 0;
                 skipDepth_ = 1;
                 if (limits_.emptied) limits_.emptied->push_back(f.path);
                 return true;
@@ -85,10 +86,29 @@ private:
     struct Frame {
         Json* node;
         std::string key;
+        std::size_t keys = 0;
+        // Built only once the object has grown past a short linear search.
         std::unordered_map<std::string, std::size_t> index;
         // Kept only when a path may be emptied: most parses never look at it.
         std::vector<std::string> path;
     };
+    static constexpr std::size_t kNoKey = static_cast<std::size_t>(-1);
+    static constexpr std::size_t kIndexFrom = 16;
+
+    static Json::object_t::Container& ItemsOf(Frame& f) {
+        return static_cast<Json::object_t::Container&>(f.node->get_ref<Json::object_t&>());
+    }
+    // The place of the frame's current key in its object, or kNoKey.
+    static std::size_t Find(Frame& f) {
+        if (!f.index.empty()) {
+            const auto it = f.index.find(f.key);
+            return it == f.index.end() ? kNoKey : it->second;
+        }
+        const auto& items = ItemsOf(f);
+        for (std::size_t i = 0; i < items.size(); ++i)
+            if (items[i].first == f.key) return i;
+        return kNoKey;
+    }
 
     // Where the next value goes; a container stays put while it is open, since its parent
     // receives nothing else until it is closed.
@@ -108,14 +128,17 @@ private:
             arr.push_back(std::move(v));
             return &arr.back();
         }
-        auto& items = static_cast<Json::object_t::Container&>(f.node->get_ref<Json::object_t&>());
-        auto [it, fresh] = f.index.try_emplace(f.key, items.size());
+        auto& items = ItemsOf(f);
         // A repeated key keeps its first place and takes the last value, as the library does.
-        if (!fresh) {
-            items[it->second].second = std::move(v);
-            return &items[it->second].second;
+        if (const std::size_t at = Find(f); at != kNoKey) {
+            items[at].second = std::move(v);
+            return &items[at].second;
         }
-        items.emplace_back(f.key, std::move(v));
+        if (!f.index.empty()) f.index.emplace(f.key, items.size());
+        items.emplace_back(std::move(f.key), std::move(v));
+        ++f.keys;
+        if (f.index.empty() && f.keys >= kIndexFrom)
+            for (std::size_t i = 0; i < items.size(); ++i) f.index.emplace(items[i].first, i);
         return &items.back().second;
     }
     bool Open(Json&& container) {
@@ -129,7 +152,7 @@ private:
             path = parent.path;
             path.push_back(parent.node->is_array() ? std::to_string(parent.node->size()) : parent.key);
         }
-        frames_.push_back({Place(std::move(container)), {}, {}, std::move(path)});
+        frames_.push_back({Place(std::move(container)), {}, 0, {}, std::move(path)});
         return true;
     }
     bool Close() {

@@ -13,10 +13,15 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 // Logs are expected for bad input; keep the fuzzer's output readable. Each run gets its own
 // app-data folder and its own copy of the shipped data, so a target can put its input in place
@@ -65,4 +70,36 @@ inline void FuzzFreshWorld() {
 
 inline void FuzzFrames(int n) {
     for (int i = 0; i < n; ++i) engine::Engine::Get().Frame(1.f / 60.f);
+}
+
+/// For LLVMFuzzerInitialize: the run's folders and data copied once, and inputs allowed to grow
+/// to -max_len at once. Without -len_control=0 libFuzzer raises its length limit from the
+/// seeds' size by small steps, so a short run never tries a long input.
+inline void FuzzInitialize(int* argc, char*** argv) {
+    FuzzQuietOnce();
+    static std::vector<char*> args;
+    static char fullLength[] = "-len_control=0";
+    for (int i = 1; i < *argc; ++i)
+        if (std::strncmp((*argv)[i], "-len_control=", 13) == 0) return;
+    args.assign(*argv, *argv + *argc);
+    args.insert(args.begin() + 1, fullLength);
+    args.push_back(nullptr);
+    *argc += 1;
+    *argv = args.data();
+}
+
+/// True the first time a state is seen (by its text), false when it was seen lately. The same
+/// state runs the same code again, so the heavy part of an input (a scene built from it) is
+/// skipped for it: most mutated inputs are refused and end in one fallback state. A fixed ring,
+/// so no input leaves an allocation behind (one that did would cost a leak check each time).
+inline bool FuzzFirstTimeFor(std::string_view state) {
+    static std::array<std::size_t, 4096> seen{};
+    static std::size_t next = 0, used = 0;
+    const std::size_t h = std::hash<std::string_view>{}(state);
+    for (std::size_t i = 0; i < used; ++i)
+        if (seen[i] == h) return false;
+    seen[next] = h;
+    next = (next + 1) % seen.size();
+    if (used < seen.size()) ++used;
+    return true;
 }

@@ -1,13 +1,23 @@
 #pragma once
 
+#include "core/data/Utils.hpp"
 #include "core/save/UserDataManager.hpp"
 #include "worldmap/map/WorldMapScene.hpp"
 
 #include "fuzz/FuzzQuiet.hpp"
 
+/// LLVMFuzzerInitialize of a target that loads a save: FuzzInitialize, and one fixed time for
+/// every input, so the same input makes the same save (and a crash found repeats).
+inline void FuzzInitializeWithSave(int* argc, char*** argv) {
+    FuzzInitialize(argc, argv);
+    const std::int64_t fixed = Utils::LocalNowTicks();
+    Utils::SetTimeSource([fixed] { return fixed; });
+}
+
 // What the game reads of a save it has loaded: the accessors the map and the level start use,
-// then the world map built from it for a few frames.
-inline void FuzzUseTheSave() {
+// then the world map built from it for a few frames (once per distinct save, unless the caller
+// varies something else the map is built from).
+inline void FuzzUseTheSave(bool oncePerSave = true) {
     using M = UserDataManager;
     for (int level : {-1, 0, 1, 2, 12, 98, 99, 1000}) {
         (void)M::GetLevelState(level);
@@ -46,6 +56,10 @@ inline void FuzzUseTheSave() {
     (void)M::GetInterstitialGameCompleteCount();
     for (int stage : {-1, 0, 1, 40}) (void)M::IsTutorialStageComplete(stage);
 
+    // The map only for a save it has not been built from yet.
+    if (oncePerSave &&
+        !FuzzFirstTimeFor(UserDataManager::UserData.dump(-1, ' ', false, engine::Json::error_handler_t::replace)))
+        return;
     FuzzFreshWorld();
     WorldMapScene::Build();
     FuzzFrames(10);

@@ -11,6 +11,11 @@
 #include <algorithm>
 #include <memory>
 
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    FuzzInitialize(argc, argv);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzQuietOnce();
     engine::Clients::Reset();

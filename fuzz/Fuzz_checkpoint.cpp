@@ -5,6 +5,11 @@
 #include "core/data/ResourceManager.hpp"
 #include "level/format/LevelFileValidator.hpp"
 
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    FuzzInitialize(argc, argv);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzQuietOnce();
     LevelFileValidator::Install();
@@ -18,7 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzChooseLevelOne();
     UserDataManager::UserData["checpointLevels"] = {{"levels", {{"1", FuzzText(data, size)}}}};
     engine::Json stored;
-    (void)UserDataManager::TryGetCheckpointLevelUserData(1, stored);
+    // A refused text builds the template's level, the same every time: built once.
+    const bool kept = UserDataManager::TryGetCheckpointLevelUserData(1, stored);
+    if (!FuzzFirstTimeFor(kept ? stored.dump(-1, ' ', false, engine::Json::error_handler_t::replace) : "refused"))
+        return 0;
     FuzzPlayChosenLevel();
     return 0;
 }

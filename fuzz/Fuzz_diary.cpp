@@ -9,9 +9,17 @@
 #include "worldmap/map/NavigationPanelLogic.hpp"
 #include "worldmap/map/SelectorsScreen.hpp"
 
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    FuzzInitializeWithSave(argc, argv);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzQuietOnce();
     FuzzPutResource("JsonData/diary", FuzzText(data, size));
+    // The map and its diary run on the content as the game reads it: once per distinct one.
+    if (!FuzzFirstTimeFor(Utils::LoadDiaryDataTbl().dump(-1, ' ', false, engine::Json::error_handler_t::replace)))
+        return 0;
     UserDataManager::UserData = UserDataManager::BuiltInDefaultDocument();
     FuzzFreshWorld();
     WorldMapScene::Build();

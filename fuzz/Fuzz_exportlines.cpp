@@ -4,6 +4,11 @@
 
 #include "stats/AnalyticsSystem.hpp"
 
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    FuzzInitialize(argc, argv);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzQuietOnce();
     const std::string text = FuzzText(data, size);

@@ -5,6 +5,11 @@
 #include "level/format/LevelFileReader.hpp"
 #include "level/format/LevelFileValidator.hpp"
 
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    FuzzInitialize(argc, argv);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzQuietOnce();
     const std::string text = FuzzText(data, size);

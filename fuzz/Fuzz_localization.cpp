@@ -4,6 +4,11 @@
 
 #include "core/texts/LocalizationManager.hpp"
 
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    FuzzInitialize(argc, argv);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzQuietOnce();
     FuzzPutResource(LocalizationManager::kLocKitResource, FuzzText(data, size));

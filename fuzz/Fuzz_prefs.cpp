@@ -4,9 +4,17 @@
 
 #include "engine/Prefs.hpp"
 
+#include <fstream>
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    FuzzInitializeWithSave(argc, argv);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzQuietOnce();
-    engine::Files::WriteAtomic(engine::Prefs::FilePath(), FuzzText(data, size));
+    // Written plainly: the atomic writer's sync would cost more than the rest of a refused input.
+    std::ofstream(engine::Prefs::FilePath(), std::ios::binary | std::ios::trunc) << FuzzText(data, size);
     engine::Prefs::Reload();
     (void)engine::Prefs::HasKey(UserDataManager::kSaveKey);
     (void)engine::Prefs::GetString(UserDataManager::kSaveKey);

@@ -8,6 +8,11 @@
 #include "engine/platform/MainThread.hpp"
 #include "services/RemoteConfigManager.hpp"
 
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    FuzzInitialize(argc, argv);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzQuietOnce();
     engine::Clients::Reset();

@@ -2,6 +2,11 @@
 // start read it; never a crash, a hang or a throw.
 #include "fuzz/FuzzSave.hpp"
 
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    FuzzInitializeWithSave(argc, argv);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzQuietOnce();
     auto doc = UserDataManager::ParseSaveText(FuzzText(data, size));

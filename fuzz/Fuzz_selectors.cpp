@@ -6,13 +6,20 @@
 #include "worldmap/map/MapNames.hpp"
 #include "worldmap/map/SelectorPageLayout.hpp"
 
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    FuzzInitializeWithSave(argc, argv);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzQuietOnce();
     FuzzPutResource(MapNames::kSelectorsResource, FuzzText(data, size));
-    (void)Utils::LoadSelectorsData();
+    const engine::Json table = Utils::LoadSelectorsData();
     SelectorPageLayout::Reload();
     (void)SelectorPageLayout::Pages();
+    // The map is built from the table read and the default save: once per distinct table.
+    if (!FuzzFirstTimeFor(table.dump(-1, ' ', false, engine::Json::error_handler_t::replace))) return 0;
     UserDataManager::UserData = UserDataManager::BuiltInDefaultDocument();
-    FuzzUseTheSave();
+    FuzzUseTheSave(false);
     return 0;
 }

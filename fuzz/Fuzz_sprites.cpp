@@ -7,6 +7,11 @@
 #include "engine/Entity.hpp"
 #include "engine/ui/Image.hpp"
 
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    FuzzInitialize(argc, argv);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzQuietOnce();
     const std::string sheet = UserSkinManager::kSkinTexturePath + UserSkinManager::textureSkinTbl().front();

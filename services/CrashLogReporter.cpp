@@ -116,13 +116,23 @@ std::string CrashLogReporter::HashOf(const std::string& stackTrace) {
 
 std::string CrashLogReporter::BuildReport(const std::string& logString, const std::string& stackTrace, LogType type) {
     const UserDataManager::DeviceInfo d = UserDataManager::deviceInfo();
-    return "\xF0\x9F\x93\xA2\n"
-           "*Date:* " +
-           UserDataManager::ReportDateTimeText() + "\n*Region:* " + d.systemLanguage + "\n*LogType:* " +
-           TypeName(type) + "\n*Project:* " + UserDataManager::gameData.productName + " v." +
-           UserDataManager::gameData.gameVersion + "\n*Platform:* " + d.operatingSystem + "\n*Device:* " +
-           d.deviceName + " model:" + d.deviceModel + "\n\n*Log:* _" + logString + "_\n*StackTrace:*\n`" + stackTrace +
-           "`";
+    const std::string head = "\xF0\x9F\x93\xA2\n"
+                             "*Date:* " +
+                             UserDataManager::ReportDateTimeText() + "\n*Region:* " + d.systemLanguage +
+                             "\n*LogType:* " + TypeName(type) + "\n*Project:* " +
+                             UserDataManager::gameData.productName + " v." + UserDataManager::gameData.gameVersion +
+                             "\n*Platform:* " + d.operatingSystem + "\n*Device:* " + d.deviceName +
+                             " model:" + d.deviceModel + "\n\n*Log:* _";
+    const std::string tail = "_\n*StackTrace:*\n`" + TelegramHelper::ValidUtf8(stackTrace) + "`";
+    // The stack tells reports apart: a long message is cut so that the stack still fits.
+    std::string message = TelegramHelper::ValidUtf8(logString);
+    const std::size_t fixed = TelegramHelper::Utf16Length(head) + TelegramHelper::Utf16Length(tail);
+    const std::size_t room = fixed < TelegramHelper::kMaxTextLength ? TelegramHelper::kMaxTextLength - fixed : 0;
+    if (TelegramHelper::Utf16Length(message) > room) {
+        const std::size_t marker = TelegramHelper::Utf16Length(TelegramHelper::kCutMarker);
+        message = room > marker ? TelegramHelper::CutToLimit(message, room) : std::string();
+    }
+    return head + message + tail;
 }
 
 void CrashLogReporter::SendErrorLogMessage(const std::string& logString, const std::string& stackTrace, LogType type) {

@@ -8,13 +8,15 @@
 #include "core/data/Utils.hpp"
 #include "engine/Files.hpp"
 #include "engine/Log.hpp"
+#include "engine/platform/AppendedFile.hpp"
 #include "engine/platform/Clients.hpp"
+#include "engine/platform/EventFile.hpp"
 #include "services/ProgressAnalyticsManager.hpp"
 #include "services/RemoteConfigManager.hpp"
+#include "core/save/SaveKeys.hpp"
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 
 namespace {
 
@@ -184,15 +186,12 @@ bool StatisticsManager::PassGate() {
 }
 
 void StatisticsManager::Record(const std::string& name, engine::Json params) {
+    static engine::AppendedFile eventsFile("statistics", engine::EventFile::kMaxBytes);
     engine::Json line = {{"event", name}, {"params", params}};
     recorded.push_back({name, std::move(params)});
+    while (recorded.size() > kMaxRecorded) recorded.pop_front();
     // One line per event, appended, so a crash loses at most the line being written.
-    std::ofstream out(EventsFilePath(), std::ios::app | std::ios::binary);
-    if (!out) {
-        engine::Log::Warning("statistics: cannot append to " + kEventsFileName);
-        return;
-    }
-    out << line.dump(-1, ' ', false, engine::Json::error_handler_t::replace) << '\n';
+    eventsFile.Append(EventsFilePath(), line.dump(-1, ' ', false, engine::Json::error_handler_t::replace));
 }
 
 namespace {
@@ -242,8 +241,10 @@ void StatisticsManager::ItemSpentEvent(const std::string& resourceCurrency, floa
 void StatisticsManager::LevelStartEvent(const std::string& selName, const std::string& levelName, int levelIndex,
                                         const std::string& alienSpent) {
     if (!PassGate()) return;
-    Record("LevelStartEvent",
-           {{"selName", selName}, {"levelName", levelName}, {"levelIndex", levelIndex}, {"alianSpent", alienSpent}});
+    Record("LevelStartEvent", {{"selName", selName},
+                               {"levelName", levelName},
+                               {"levelIndex", levelIndex},
+                               {SaveKeys::kAlienSpent, alienSpent}});
     ProgressAnalyticsManager::NewProgressionEvent(GA::ProgressionStatus::Start, levelName);
 }
 
@@ -260,7 +261,7 @@ void StatisticsManager::LevelCompleteEvent(const std::string& selName, const std
                                   {"coinsCollect", coinsCollect},
                                   {"totalCoinsCollect", totalCoinsCollect},
                                   {"respawnCount", respawnCount},
-                                  {"alianSpent", alienSpent},
+                                  {SaveKeys::kAlienSpent, alienSpent},
                                   {"completeType", completeType},
                                   {"isFirstComplete", isFirstComplete}});
     const engine::Json params = {{"level_index", levelIndex},
@@ -269,7 +270,7 @@ void StatisticsManager::LevelCompleteEvent(const std::string& selName, const std
                                  {"coinsCollect", coinsCollect},
                                  {"totalCoinsCollect", totalCoinsCollect},
                                  {"respawnCount", respawnCount},
-                                 {"alianSpent", alienSpent},
+                                 {SaveKeys::kAlienSpent, alienSpent},
                                  {"completeType", completeType}};
     const std::vector<std::string> logArgs = {levelName,
                                               std::to_string(starCollect),
@@ -564,8 +565,8 @@ void StatisticsManager::ProgressAnalytics_SendLevelFailEvent(const std::string& 
 
 void StatisticsManager::EngineAnalytics_SendLevelStartEvent(const std::string& levelName, int levelIndex,
                                                             const std::string& alienSpent) {
-    Record(__func__, {{"levelName", levelName}, {"levelIndex", levelIndex}, {"alianSpent", alienSpent}});
-    const auto r = ChannelD().LevelStart(levelName, {{"level_index", levelIndex}, {"alianSpent", alienSpent}});
+    Record(__func__, {{"levelName", levelName}, {"levelIndex", levelIndex}, {SaveKeys::kAlienSpent, alienSpent}});
+    const auto r = ChannelD().LevelStart(levelName, {{"level_index", levelIndex}, {SaveKeys::kAlienSpent, alienSpent}});
     LogD(Gateway().eventCount, "Analytics {0}: LevelStartEvent(levelName:{1}, alianSpent:{2}) result: ", r,
          {levelName, alienSpent});
 }

@@ -6,6 +6,7 @@
 #include "engine/platform/IProgressAnalyticsClient.hpp"
 #include "services/AdNetworkManager.hpp"
 
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,7 +15,8 @@
 /// of the four channels (A game analytics, B app analytics, C app events, D engine analytics)
 /// receive what. Gated operations need `enableEventTracker` and count in `eventCount`;
 /// conversion steps need `conversionEventTracker`. Every call that sends something is also kept
-/// in `recorded` and appended to "events-statistics.jsonl" (what the game reported, by call).
+/// in `recorded` (the newest `kMaxRecorded`) and appended to "events-statistics.jsonl" (what the
+/// game reported, by call; capped and rotated like the channels' files).
 class StatisticsManager : public engine::Component {
 public:
     using PlacementId = AdNetworkManager::PlacementId;
@@ -28,8 +30,10 @@ public:
 
     static inline StatisticsManager* instance = nullptr;
     static inline const std::string kEventsFileName = "events-statistics.jsonl";
-    /// Every reported call since start (tests clear it).
-    static inline std::vector<RecordedEvent> recorded;
+    /// How many reported calls stay in memory; the file keeps the rest.
+    static constexpr std::size_t kMaxRecorded = 4096;
+    /// The newest reported calls, oldest first (tests clear it).
+    static inline std::deque<RecordedEvent> recorded;
 
     int eventCount = 0;
     bool enableEventTracker = true;

@@ -41,9 +41,16 @@ public:
     std::string API_URL() const;
     /// True when both the token and the chat id are set.
     bool IsConfigured() const { return !TOKEN.empty() && !chat_id.empty(); }
+    /// A bot token's form: digits, a colon, then key characters (letters, digits, "_", "-").
+    /// Anything else could change the address a request goes to, so it is never sent with.
+    static bool IsTokenWellFormed(const std::string& token);
+    /// A chat id's form: a whole number (a group's is negative) or "@" and a public name.
+    static bool IsChatIdWellFormed(const std::string& chatId);
+    /// An "http://" or "https://" address without a query, a fragment or blanks.
+    static bool IsBaseUrlWellFormed(const std::string& url);
 
     void GetMe(Done done = {});
-    /// The text goes in the body, without a parse mode, cut to the service's limit.
+    /// The text goes in the body, without a parse mode, as valid UTF-8 cut to the service's limit.
     void SendMessage(const std::string& text, Done done = {});
     /// The bytes as the document "filename" with the caption.
     void SendFile(const std::string& bytes, const std::string& filename, const std::string& caption, Done done = {});
@@ -52,6 +59,11 @@ public:
     /// The text whole when it fits `limit` UTF-16 units, else cut at a character boundary
     /// so that it fits with the cut marker.
     static std::string CutToLimit(const std::string& text, std::size_t limit);
+    /// The text with every byte that is not part of a valid UTF-8 character replaced by U+FFFD,
+    /// as the service takes only valid UTF-8.
+    static std::string ValidUtf8(const std::string& text);
+    /// The text's length as the service counts it, in UTF-16 units.
+    static std::size_t Utf16Length(const std::string& text);
     /// True for an HTTP 200 reply whose JSON body has "ok" true.
     static bool IsConfirmed(const engine::HttpResult& result);
 

@@ -162,6 +162,29 @@ std::int64_t AnalyticsClientTs(const Json& data) {
     return ec == std::errc() && end == text.data() + text.size() ? out : 0;
 }
 
+/// Whether "client_ts" holds a whole number of Unix seconds from 0 to `maxTs`, as a number or
+/// as its text; the decoding reads anything else as 0, which a line must not pass for.
+bool AnalyticsClientTsValid(const Json& data, std::int64_t maxTs) {
+    const Json* v = AnalyticsMember(data, "client_ts");
+    if (!v) return false;
+    std::int64_t ts = -1;
+    if (v->is_number_integer()) {
+        ts = v->get<std::int64_t>();
+    } else if (v->is_number_unsigned()) {
+        if (v->get<std::uint64_t>() <= static_cast<std::uint64_t>(maxTs)) ts = v->get<std::int64_t>();
+    } else if (v->is_number_float()) {
+        const double d = v->get<double>();
+        if (std::isfinite(d) && d == std::floor(d) && d >= 0 && d <= static_cast<double>(maxTs))
+            ts = static_cast<std::int64_t>(d);
+    } else if (v->is_string()) {
+        const std::string& text = v->get_ref<const std::string&>();
+        std::int64_t out = -1;
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+        if (ec == std::errc() && end == text.data() + text.size()) ts = out;
+    }
+    return ts >= 0 && ts <= maxTs;
+}
+
 std::vector<std::string> AnalyticsSplit(const std::string& s) {
     std::vector<std::string> parts;
     std::string cur;
@@ -557,12 +580,13 @@ bool AnalyticsSystem::ReadEventFileAndCreateUserStruct() {
         engine::Log::Error("stats: cannot read the event file " + file + (error.empty() ? "" : ": " + error));
         return false;
     }
-    ReadEventLines(text);
+    ReadEventLines(text, "the event file " + file);
     return true;
 }
 
-void AnalyticsSystem::ReadEventLines(const std::string& text) {
+void AnalyticsSystem::ReadEventLines(const std::string& text, const std::string& source) {
     readCounts = {};
+    std::string firstRefusedTime;
     // Users by id, so that each line finds its user in one step; the users already read count too.
     std::unordered_map<std::string, User*> users;
     users.reserve(_usersDict.size());
@@ -584,6 +608,14 @@ void AnalyticsSystem::ReadEventLines(const std::string& text) {
         const Json* data = parsed ? AnalyticsMember(*parsed, "data") : nullptr;
         if (!parsed || !parsed->is_object() || !data || !data->is_object()) {
             ++readCounts.skippedMalformed;
+            continue;
+        }
+        // A device time that is no time at all (1e300, "nan", "x") would sort the event first.
+        if (!AnalyticsClientTsValid(*data, kMaxClientTs)) {
+            if (readCounts.refusedClientTime++ == 0) {
+                const Json* ts = AnalyticsMember(*data, "client_ts");
+                firstRefusedTime = ts ? ts->dump(-1, ' ', false, Json::error_handler_t::replace).substr(0, 40) : "none";
+            }
             continue;
         }
         std::string id = AnalyticsText(*data, "user_id");
@@ -614,8 +646,12 @@ void AnalyticsSystem::ReadEventLines(const std::string& text) {
         user->AddBaseEvent(Event(*parsed));
     }
     if (readCounts.skippedMalformed > 0)
-        engine::Log::Warning("stats: " + std::to_string(readCounts.skippedMalformed) +
-                             " lines were not event objects with \"data\" and were skipped");
+        engine::Log::Warning("stats: " + std::to_string(readCounts.skippedMalformed) + " lines of " + source +
+                             " were not event objects with \"data\" and were skipped");
+    if (readCounts.refusedClientTime > 0)
+        engine::Log::Warning("stats: " + std::to_string(readCounts.refusedClientTime) + " lines of " + source +
+                             " have a \"data\".\"client_ts\" that is no whole number of Unix seconds from 0 to " +
+                             std::to_string(kMaxClientTs) + " (the first: " + firstRefusedTime + ") and were refused");
     if (readCounts.unknownBuildUsers > 0)
         engine::Log::Warning("stats: " + std::to_string(readCounts.unknownBuildUsers) +
                              " users of an unknown first build were read as _112");

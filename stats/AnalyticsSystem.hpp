@@ -315,7 +315,11 @@ public:
         int droppedBuild = 0;
         int droppedInstall = 0;
         int unknownBuildUsers = 0;
+        /// Lines whose "data"."client_ts" is missing or no whole number of Unix seconds in range.
+        int refusedClientTime = 0;
     };
+    /// The latest device time a line may carry (2100-01-01), in Unix seconds.
+    static constexpr std::int64_t kMaxClientTs = 4102444800;
     ReadCounts readCounts;
 
     void InitAnalyticsSystems();
@@ -323,7 +327,8 @@ public:
     /// Reads the event file of `needBuild`; false (and a log line) when it cannot be read.
     bool ReadEventFileAndCreateUserStruct();
     /// Reads event lines from a text (one line per event).
-    void ReadEventLines(const std::string& text);
+    /// `source` names the lines in the log ("the event file X").
+    void ReadEventLines(const std::string& text, const std::string& source = "the event lines");
     void FormationSessionStruct();
     void ClearEmptyUser();
 

@@ -3,10 +3,13 @@
 #include "stats/ExportArchives.hpp"
 
 #include "engine/Files.hpp"
+#include "engine/Json.hpp"
 #include "engine/Log.hpp"
+#include "engine/platform/AppendedFile.hpp"
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string_view>
 #include <thread>
@@ -32,11 +35,110 @@ bool CommandsMakeParent(const std::string& file) {
     return engine::Files::MakeDirs(fs::path(file).parent_path().string());
 }
 
+/// What a re-export killed half-way leaves beside a build file: its ".new" copy and the
+/// writer's ".tmp" of either. Removed at the next run, each with a line.
+void CommandsRemoveLeftovers(const std::string& buildFile) {
+    for (const std::string& left : {buildFile + ".new", buildFile + ".new.tmp", buildFile + ".tmp"}) {
+        std::error_code ec;
+        if (!fs::exists(left, ec)) continue;
+        if (fs::remove(left, ec)) engine::Log::Warning("stats: removed " + left + ", left by an earlier run");
+        else engine::Log::Warning("stats: cannot remove " + left + ", left by an earlier run: " + ec.message());
+    }
+}
+
 /// One part of a month export split by the players' first build (in `baseTsVer` order).
 struct CommandsSplit {
     std::vector<std::string> lists = std::vector<std::string>(AnalyticsSystem::baseTsVer.size());
     int dropped = 0;
 };
+
+/// Reads one line's "user_meta"."first_build" from parse events, without building the tree;
+/// a repeated key takes its last value, as the tree does. `tooManyKeys` asks for the tree's
+/// own answer on an object past the key limit.
+class CommandsFirstBuildReader {
+public:
+    std::optional<std::string> firstBuild;
+    bool tooManyKeys = false;
+
+    bool null() { return Value(); }
+    bool boolean(bool) { return Value(); }
+    bool number_integer(engine::Json::number_integer_t) { return Value(); }
+    bool number_unsigned(engine::Json::number_unsigned_t) { return Value(); }
+    bool number_float(engine::Json::number_float_t, const engine::Json::string_t&) { return Value(); }
+    bool binary(engine::Json::binary_t&) { return Value(); }
+    bool string(engine::Json::string_t& v) {
+        if (depth_ == 2 && inMeta_ && atBuildKey_) firstBuild = std::move(v);
+        return Value();
+    }
+    bool start_object(std::size_t) { return Open(true); }
+    bool start_array(std::size_t) { return Open(false); }
+    bool end_object() { return Close(); }
+    bool end_array() { return Close(); }
+    bool key(engine::Json::string_t& k) {
+        if (++keys_.back() > engine::kMaxJsonObjectKeys) {
+            tooManyKeys = true;
+            return false;
+        }
+        if (depth_ == 1) {
+            atMetaKey_ = k == "user_meta";
+            if (atMetaKey_) {
+                inMeta_ = false;
+                firstBuild.reset();
+            }
+        } else if (depth_ == 2 && inMeta_) {
+            atBuildKey_ = k == "first_build";
+            if (atBuildKey_) firstBuild.reset();
+        }
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+
+private:
+    bool Value() {
+        atBuildKey_ = false;
+        if (depth_ == 1) atMetaKey_ = false;
+        return true;
+    }
+    bool Open(bool object) {
+        if (depth_ == 0 && !object) rootIsArray_ = true;
+        if (depth_ == 1 && atMetaKey_ && object && !rootIsArray_) inMeta_ = true;
+        atBuildKey_ = false;
+        if (depth_ == 1) atMetaKey_ = false;
+        keys_.push_back(0);
+        return ++depth_ <= engine::kMaxJsonDepth;
+    }
+    bool Close() {
+        keys_.pop_back();
+        if (--depth_ == 1) inMeta_ = false; // its "first_build" stays the line's until a new "user_meta"
+        atBuildKey_ = false;
+        return true;
+    }
+
+    std::size_t depth_ = 0;
+    std::vector<std::size_t> keys_;
+    bool rootIsArray_ = false, atMetaKey_ = false, inMeta_ = false, atBuildKey_ = false;
+};
+
+/// The line's first build text, or nullopt when it is not an object whose "user_meta" object
+/// holds "first_build" as text.
+std::optional<std::string> CommandsFirstBuild(const std::string& line) {
+    if (line.size() > engine::kMaxJsonBytes) return std::nullopt;
+    CommandsFirstBuildReader reader;
+    bool ok = false;
+    try {
+        ok = engine::Json::sax_parse(line, &reader);
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    if (ok) return reader.firstBuild;
+    if (!reader.tooManyKeys) return std::nullopt;
+    // Repeated keys count once in the tree's limit: it alone says whether such a line is read.
+    auto j = engine::ParseJson(line);
+    const engine::Json* meta = j && j->is_object() && j->contains("user_meta") ? &(*j)["user_meta"] : nullptr;
+    if (meta && meta->is_object() && meta->contains("first_build") && (*meta)["first_build"].is_string())
+        return (*meta)["first_build"].get<std::string>();
+    return std::nullopt;
+}
 
 void CommandsSplitLines(std::string_view text, CommandsSplit& out) {
     std::string line;
@@ -45,12 +147,10 @@ void CommandsSplitLines(std::string_view text, CommandsSplit& out) {
         line.assign(text.substr(from, end - from));
         from = end + 1;
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        auto j = engine::ParseJson(line);
-        const engine::Json* meta = j && j->is_object() && j->contains("user_meta") ? &(*j)["user_meta"] : nullptr;
         std::optional<AnalyticsSystem::build> b;
-        if (meta && meta->is_object() && meta->contains("first_build") && (*meta)["first_build"].is_string()) {
+        if (const auto firstBuild = CommandsFirstBuild(line)) {
             std::string key = "_";
-            for (char c : (*meta)["first_build"].get<std::string>())
+            for (char c : *firstBuild)
                 if (c != '.') key += c;
             b = AnalyticsSystem::ParseBuild(key);
         }
@@ -111,7 +211,10 @@ bool AnalyticsSystem::AnalyticsSystemReexportUpdateEventFile() {
 
 bool AnalyticsSystem::ReexportUpdateEventFile() {
     std::vector<std::pair<build, std::string>> lists;
-    for (const auto& [b, ts] : baseTsVer) lists.emplace_back(b, std::string());
+    for (const auto& [b, ts] : baseTsVer) {
+        lists.emplace_back(b, std::string());
+        CommandsRemoveLeftovers(BuildEventFile(b));
+    }
     // Every month is read before any build file changes: a missing month loses nothing.
     int dropped = 0;
     for (date m : AllDates()) {
@@ -122,6 +225,21 @@ bool AnalyticsSystem::ReexportUpdateEventFile() {
                                "; the build files are left as they were");
             return false;
         }
+        // A local export that grew past its cap lies in parts ("<file>.1" and up, the highest the
+        // oldest): they are read first, in order, as one stream with the file.
+        std::string older;
+        for (const std::string& part : engine::AppendedFile::Parts(file)) {
+            if (part == file) continue;
+            std::string partText;
+            if (engine::Files::Read(part, partText, &error) != engine::Files::ReadStatus::Ok) {
+                engine::Log::Error("stats: cannot read the month export part " + part +
+                                   (error.empty() ? "" : ": " + error) + "; the build files are left as they were");
+                return false;
+            }
+            if (!partText.empty() && partText.back() != '\n') partText.push_back('\n');
+            older += partText;
+        }
+        if (!older.empty()) text = older + text;
         // Lines are independent: parts of the month are split side by side and joined in order.
         const std::size_t parts =
             text.size() < (1u << 20) ? 1 : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
@@ -196,6 +314,7 @@ bool AnalyticsSystem::AnalyticsSystemCollectUserEventData() {
     InitPath();
     // Every run starts from an empty map, so a second run never counts the same events twice.
     _usersDict.clear();
+    CommandsRemoveLeftovers(BuildEventFile(needBuild));
     if (!ReadEventFileAndCreateUserStruct()) return false;
     FormationSessionStruct();
     if (clearFraud) ClearEmptyUser();

@@ -339,12 +339,12 @@ void UserDataManager::LoadUserDataInPreferences() {
     if (!engine::Prefs::HasKey(kSaveKey)) {
         UserData = LoadDefaultDocument();
     } else {
-        const std::string text = engine::Prefs::GetString(kSaveKey);
+        std::string text = engine::Prefs::GetString(kSaveKey);
         std::string err;
         std::vector<std::string> emptied;
         if (auto doc = ParseSaveText(text, &err, &emptied)) {
             UserData = std::move(*doc);
-            UserDataString = text;
+            UserDataString = std::move(text);
             gLoadedFromStore = true;
             for (const auto& node : emptied)
                 engine::Log::Error("save: /" + node + " holds more than " + std::to_string(engine::kMaxJsonObjectKeys) +

@@ -7,8 +7,6 @@
 #include "engine/platform/SystemInfo.hpp"
 
 #include <ctime>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -146,6 +144,8 @@ void LocalNotificationScheduler::ShowDue() {
             if (e.desktopId != 0) shown["desktopId"] = e.desktopId;
             Record("shown", shown);
             shown_.push_back(std::move(e));
+            // Only the latest shown stay to be dismissed: a game left running keeps no history.
+            if (shown_.size() > kMaxShown) shown_.erase(shown_.begin());
         } else {
             ++it;
         }
@@ -165,25 +165,18 @@ Json LocalNotificationScheduler::Document() const {
     return doc;
 }
 
-void LocalNotificationScheduler::Record(const std::string& event, Json fields) const {
+void LocalNotificationScheduler::Record(const std::string& event, Json fields) {
     Json line = Json::object();
     line["event"] = event;
     line["at"] = LocalIso(std::chrono::system_clock::now());
     for (auto& [k, v] : fields.items()) line[k] = v;
-    const std::string path = Paths::AppDataFile(kFileName);
-    // Every start and every focus change adds lines; a long-lived install keeps the newest.
-    std::error_code ec;
-    if (std::filesystem::file_size(path, ec) > kMaxBytes && !ec) std::filesystem::rename(path, path + ".1", ec);
-    std::ofstream out(path, std::ios::app | std::ios::binary);
-    if (out) out << line.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
-    if (!out) Log::Warning("notifications: cannot write " + std::string(kFileName));
+    // Every start and every focus change adds lines; a long-lived install keeps the newest parts.
+    record_.Append(Paths::AppDataFile(kFileName), line.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
 Json LocalNotificationScheduler::ReadRecord() {
     Json all = Json::array();
-    auto text = Files::ReadText(Paths::AppDataFile(kFileName));
-    if (!text) return all;
-    std::istringstream in(*text);
+    std::istringstream in(AppendedFile::ReadAll(Paths::AppDataFile(kFileName)));
     std::string line;
     while (std::getline(in, line)) {
         if (auto j = ParseJson(line); j && j->is_object()) all.push_back(std::move(*j));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Json.hpp"
+#include "engine/platform/AppendedFile.hpp"
 #include "engine/platform/INotificationScheduler.hpp"
 
 #include <cstdint>
@@ -18,8 +19,10 @@ namespace engine {
 class LocalNotificationScheduler : public INotificationScheduler {
 public:
     static constexpr const char* kFileName = "notifications.jsonl";
-    /// Past this size the record moves to "notifications.jsonl.1" (replacing the one before).
+    /// Past this size the record moves to "notifications.jsonl.1", the older parts one number up.
     static constexpr std::uintmax_t kMaxBytes = 1u << 20;
+    /// Shown reminders kept to be dismissed.
+    static constexpr std::size_t kMaxShown = 64;
     /// Puts a notice on the desktop; answers the desktop's id for it (0: none shown).
     using Presenter = std::function<std::uint32_t(const Notification&)>;
     /// Takes a notice off the desktop by that id.
@@ -42,7 +45,8 @@ public:
 
     /// What is registered, still to come and shown: {"channels", "scheduled", "shown"}.
     Json Document() const;
-    /// Every line of the record file in order (tests, developer tools); broken lines skipped.
+    /// Every line of the record and its rotated parts in order (tests, developer tools); broken
+    /// lines skipped.
     static Json ReadRecord();
     std::size_t scheduledCount() const { return scheduled_.size(); }
 
@@ -52,7 +56,7 @@ private:
         Notification n;
         std::uint32_t desktopId = 0;
     };
-    void Record(const std::string& event, Json fields) const;
+    void Record(const std::string& event, Json fields);
 
     std::map<std::string, Channel> channels_;
     std::vector<Entry> scheduled_, shown_;
@@ -60,6 +64,7 @@ private:
     int ticker_ = 0;
     Presenter presenter_;
     Closer closer_;
+    AppendedFile record_{"notifications", kMaxBytes};
 };
 
 } // namespace engine

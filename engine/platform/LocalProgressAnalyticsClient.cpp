@@ -7,7 +7,6 @@
 #include <cctype>
 #include <chrono>
 #include <cmath>
-#include <fstream>
 #include <random>
 
 namespace engine {
@@ -104,12 +103,22 @@ void LocalProgressAnalyticsClient::Export(const std::string& category, const std
     data["session_id"] = sessionId_;
     for (const auto& [k, v] : extra.items()) data[k] = v;
     waiting_.push_back(std::move(data));
-    if (!user.known) return;
+    if (!user.known) {
+        if (waiting_.size() > kMaxWaiting) {
+            waiting_.erase(waiting_.begin());
+            if (!waitingReported_) {
+                waitingReported_ = true;
+                Log::Warning("game analytics: the player is still unknown; the oldest lines for " + ExportPath() +
+                             " are dropped");
+            }
+        }
+        return;
+    }
     // The service tells the country from the connection; here the device's locale tells it,
     // "ZZ" (unknown region) when it names none.
     std::string country = SystemInfo::CountryCode();
     if (country.empty()) country = kUnknownCountry;
-    std::ofstream out(ExportPath(), std::ios::app | std::ios::binary);
+    const std::string path = ExportPath();
     for (auto& d : waiting_) {
         const Json line = {{"data", std::move(d)},
                            {"user_meta",
@@ -117,7 +126,7 @@ void LocalProgressAnalyticsClient::Export(const std::string& category, const std
                              {"install_ts", user.installTs},
                              {"install_hour", user.installTs / 3600 * 3600}}},
                            {"country_code", country}};
-        if (out) out << line.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
+        export_.Append(path, line.dump(-1, ' ', false, Json::error_handler_t::replace));
     }
     waiting_.clear();
 }

@@ -10,8 +10,9 @@
 namespace engine {
 
 /// Records every event in "events-progressanalytics.jsonl", and again as the service's raw
-/// export line in "progressanalytics.export", so the statistics dashboard can read the sessions
-/// played here. Initialize starts a session.
+/// export line in "progressanalytics.export" (capped and rotated: "progressanalytics.export.1"
+/// and up hold the older lines), so the statistics dashboard can read the sessions played here.
+/// Initialize starts a session.
 class LocalProgressAnalyticsClient : public IProgressAnalyticsClient {
 public:
     /// What the export lines say about the player; the game fills it in (app/).
@@ -30,6 +31,8 @@ public:
     static inline const std::string kUnknownCountry = "ZZ";
     /// The export file's path in the current app-data folder.
     static std::string ExportPath();
+    /// Export lines kept in memory while the player is not known yet; past it the oldest go.
+    static constexpr std::size_t kMaxWaiting = 1000;
 
     void Initialize(const std::string& gameKey, const std::string& secretKey) override;
     void NewDesignEvent(const std::string& eventId, std::optional<double> value) override;
@@ -49,6 +52,8 @@ private:
     void Export(const std::string& category, const std::string& eventId, const Json& extra = Json::object());
 
     EventFile file_{"progressanalytics"};
+    AppendedFile export_{"game analytics", EventFile::kMaxBytes};
+    bool waitingReported_ = false;
     bool initialized_ = false;
     std::string sessionId_;
     std::vector<Json> waiting_; ///< "data" parts written before the player was known

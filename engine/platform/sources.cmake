@@ -3,6 +3,7 @@ target_sources(engine PRIVATE
   platform/Audio.cpp
   platform/Clients.cpp
   platform/DesktopNotifier.cpp
+  platform/AppendedFile.cpp
   platform/EventFile.cpp
   platform/Http.cpp
   platform/IAppAnalyticsClient.cpp

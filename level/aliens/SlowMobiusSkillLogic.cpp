@@ -1,4 +1,5 @@
 #include "level/aliens/SlowMobiusSkillLogic.hpp"
+#include "level/obstacles/Obstacle.hpp"
 #include "level/planets/SpecialPlanet.hpp"
 #include "level/screen/RespawnGameLogic.hpp"
 
@@ -255,6 +256,8 @@ engine::Routine SlowMobiusSkillLogic::CoroutineRewind(float delay, std::string c
 
     if (!fall) {
         SetRewindFailAnimNeedStart(completeType, animObj.get());
+        if (IsObstacleFailFigure(completeType, animObj.get()))
+            StartRoutine("CoroutineRemoveReversedFailAnim", CoroutineRemoveReversedFailAnim(animObj));
         co_await WaitFlag(&isStartRewindAnim, "start of the rewind animation");
     } else {
         co_await engine::WaitSeconds(delay);
@@ -295,6 +298,33 @@ engine::Routine SlowMobiusSkillLogic::CoroutineWatchFailAnim(engine::Ref<engine:
         }
         co_await engine::NextFrame{};
     }
+}
+
+bool SlowMobiusSkillLogic::IsObstacleFailFigure(const std::string& completeType, Entity* animObj) const {
+    Entity* obstacle = obstacleObj.get();
+    auto* kind = obstacle ? obstacle->GetComponent<Obstacle>() : nullptr;
+    if (!animObj || !kind || kind->ResultName() != completeType) return false;
+    // A net plays its catch on itself; only a figure of its own is the obstacle's to lose.
+    for (Entity* o = obstacle; o; o = o->parent())
+        if (o == animObj) return false;
+    return true;
+}
+
+engine::Routine SlowMobiusSkillLogic::CoroutineRemoveReversedFailAnim(engine::Ref<Entity> figure) {
+    // The knocked-off player flown back to where it was hit: the replay shows the player
+    // itself there from now on, so the figure goes once its clip has run back.
+    Entity* f = figure.get();
+    engine::Animator* animator = f ? f->GetComponent<engine::Animator>() : nullptr;
+    if (animator) {
+        engine::Ref<engine::Animator> watched(animator);
+        const std::string state = animator->GetCurrentStateName();
+        while (true) {
+            engine::Animator* a = watched.get();
+            if (!a || a->IsFinished() || a->GetCurrentStateName() != state) break;
+            co_await engine::NextFrame{};
+        }
+    }
+    if (Entity* g = figure.get(); g && !g->isDestroyed()) Entity::Destroy(g);
 }
 
 void SlowMobiusSkillLogic::ResetLastObject(const std::string& completeType) {

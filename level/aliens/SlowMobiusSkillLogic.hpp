@@ -89,6 +89,10 @@ private:
     engine::Routine CoroutineWatchFailAnim(engine::Ref<engine::Animator> animator, std::string failState);
     /// Waits until the flag is set or the limit has passed, with a log line on the limit.
     engine::Routine WaitFlag(const bool* flag, const char* what);
+    /// The fail animation is a figure an obstacle made of the player (not the obstacle itself).
+    bool IsObstacleFailFigure(const std::string& completeType, engine::Entity* animObj) const;
+    /// Removes that figure once its clip has played back.
+    engine::Routine CoroutineRemoveReversedFailAnim(engine::Ref<engine::Entity> figure);
     void DropDeadObjects();
     void ResetLastObject(const std::string& completeType);
     void Finish();

@@ -34,6 +34,7 @@
 #include "engine/ui/ParticleBurst.hpp"
 #include "engine/ui/ShineEffect.hpp"
 #include "engine/ui/Text.hpp"
+#include "core/save/SaveKeys.hpp"
 
 #include <array>
 #include <cmath>
@@ -514,8 +515,8 @@ void GameCompleteDialog::StartMoveCoinInHud() {
             SaveJson::Int32(SaveJson::Get(UserDataManager::GetUserStatisticsData(), "totalStarsCount")),
             SaveJson::Int32(SaveJson::Get(game, "collectCoinsInLevel")),
             SaveJson::Int32(SaveJson::Get(Utils::GetCurrentScoreUserData(), "coinsCount")),
-            SaveJson::Int32(SaveJson::Get(game, "respawnCount")), SaveJson::Str(SaveJson::Get(game, "alianSpent")),
-            completeType, isFirstComplete);
+            SaveJson::Int32(SaveJson::Get(game, "respawnCount")),
+            SaveJson::Str(SaveJson::Get(game, SaveKeys::kAlienSpent)), completeType, isFirstComplete);
         stats->ItemAcquiredEvent(kStarCurrency, static_cast<float>(stars), HudNames::kCollectType, kLevelItem, 0);
     }
     UserDataManager::ClearGameUserData();

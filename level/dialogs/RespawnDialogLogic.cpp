@@ -447,7 +447,7 @@ void RespawnDialogLogic::CloseRespawnDialog(bool _needDestroyed) {
         return;
     }
     // A way taken while the dialog still fades in closes it all the same.
-    if (cd->state == CommonDialog::DialogState::Show) cd->SetState(CommonDialog::DialogState::Open);
+    cd->CountAsShown();
     cd->HideDialog(_needDestroyed, kHideSpeed);
 }
 

@@ -159,9 +159,7 @@ void CreateGameField::StartUp() {
         LevelData = *level;
     }
 
-    Json& game = UserDataManager::GetGameUserData();
-    if (!game.is_null()) game["isInitLoad"] = false;
-    else UserDataManager::InitializeGameUserData(passthroughIndex);
+    InitGameDataOnUserData(passthroughIndex);
 
     const bool built = BuildLevel(LevelData);
     const Utils::LevelType type = Utils::GetLevelType(LevelData);
@@ -189,6 +187,13 @@ void CreateGameField::StartUp() {
         GameFieldSetActiveState(FieldStates::kStop, false);
         StartRoutine("CoroutineOpenLevelRestartDialogWithDeley", CoroutineOpenLevelRestartDialogWithDelay());
     }
+}
+
+void CreateGameField::InitGameDataOnUserData(int levelIndex) {
+    Json& game = UserDataManager::GetGameUserData();
+    // A try already in the save goes on where it stands.
+    if (!game.is_null()) game["isInitLoad"] = false;
+    else UserDataManager::InitializeGameUserData(levelIndex);
 }
 
 bool CreateGameField::BuildLevel(const Json& levelData) {

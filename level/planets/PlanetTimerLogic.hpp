@@ -22,6 +22,8 @@ public:
     /// Each beat swells the countdown by this much; it shrinks back within a third of a second.
     static constexpr float kBeatScale = 1.3f;
     static constexpr float kBeatFallPerSecond = 1.f;
+    /// The routines that give the count back, one step each.
+    static inline const std::string kGiveBackRoutine = "CoroutineUpdateCounterText";
 
     float _timerCount = 0.f;
     engine::Ref<engine::Entity> _curPlanetObj;
@@ -49,6 +51,7 @@ public:
 
     void InitCounterObjParam(float posX, float time, const std::string& tag, const std::string& strInd,
                              engine::Entity* planetObj);
+    /// Counts down; a count still being given back finishes climbing first.
     void StartTimer();
     void StopTimer();
     void PausedTimer();

@@ -37,6 +37,7 @@
 #include "engine/physics/CircleShape.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Canvas.hpp"
+#include "core/save/SaveKeys.hpp"
 
 #include <algorithm>
 
@@ -344,7 +345,7 @@ void GameScreen::FadeIn() {}
 void GameScreen::GameScreenStartLevelCallback() {
     engine::Json& game = UserDataManager::GetGameUserData();
     if (!game.is_object()) return;
-    game["alianSpent"] = UserSkinManager::GetAlienNameByType(UserDataManager::GetCurrentSkinIndex());
+    game[SaveKeys::kAlienSpent] = UserSkinManager::GetAlienNameByType(UserDataManager::GetCurrentSkinIndex());
 }
 
 void GameScreen::SetCorrectStateGameStarPanel(int coinsInLevel) {

@@ -20,6 +20,8 @@ public:
     static inline const std::string kTransformCompleteEvent = "IsPanelTransformComplete";
     static constexpr int kClosedSortingOrder = 4;
     static constexpr int kOpenSortingOrder = 18;
+    /// The panel's button that opens the level screen's diary.
+    static inline const std::string kDiaryButtonName = "DiaryBtn";
     static constexpr float kDialogShowSpeed = 8.f;
     static constexpr float kDialogHideSpeed = 5.f;
     static constexpr float kAnimLength = 0.25f;

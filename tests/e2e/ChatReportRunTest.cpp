@@ -85,14 +85,43 @@ TEST(ChatReports, SaveReportFromTheTitleReachesTheServer) {
     EXPECT_TRUE(engine::ParseJson(requests[0].files.at("document").bytes).has_value());
 }
 
-TEST(ChatReports, DriverRefusesAChatBotFileWithoutItsTexts) {
+TEST(ChatReports, EachFaultOfTheChatBotFileHasItsOwnLine) {
     auto dir = HeadlessRun::FreshDir("chat-reports-bad-file");
-    for (const std::string body : {R"({"baseUrl": "http://127.0.0.1:1", "token": 5, "chatId": "1"})", "not json"}) {
-        std::ofstream(dir / "chat-bot.json") << body;
+    const std::string file = (dir / "chat-bot.json").string();
+    auto with = [](const char* key, engine::Json value) {
+        engine::Json j = {{"baseUrl", "http://127.0.0.1:1"}, {"token", kToken}, {"chatId", "-100200300"}};
+        if (value.is_discarded()) j.erase(key);
+        else j[key] = value;
+        return j.dump();
+    };
+    const engine::Json gone(engine::Json::value_t::discarded);
+    const std::string kBadUrl = "\"baseUrl\" is not an http:// or https:// address without query or fragment";
+    const std::string kBadToken = "\"token\" is not digits, a colon and key characters (A-Z, a-z, 0-9, _ and -)";
+    const struct {
+        std::string body; ///< empty: no file at all
+        std::string fault;
+    } cases[] = {
+        {"", "cannot read the file"},
+        {"not json", "not JSON"},
+        {"[1, 2]", "not a JSON object"},
+        {with("token", gone), "\"token\" is missing"},
+        {with("token", 5), "\"token\" is not a text"},
+        {with("chatId", nullptr), "\"chatId\" is not a text"},
+        {with("baseUrl", "ftp://x"), kBadUrl},
+        {with("baseUrl", "http://x/?a=1"), kBadUrl},
+        {with("token", "123:abc#x"), kBadToken},
+        {with("token", "123:../../x"), kBadToken},
+        {with("chatId", "12; drop"), "\"chatId\" is not a whole number or @ and a name"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        std::filesystem::remove(file);
+        if (!c.body.empty()) std::ofstream(file) << c.body;
         auto run = HeadlessRun::Run(dir, "quit\n", Args(dir));
-        EXPECT_EQ(run.exitCode, 2) << body;
-        EXPECT_TRUE(run.Printed("error: --chat-bot needs a JSON file with the texts baseUrl, token and chatId"))
-            << run.output;
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_TRUE(run.Printed("error: --chat-bot " + file + ": " + c.fault)) << c.fault << "\n" << run.output;
+        EXPECT_EQ(run.output.find("error:"), run.output.rfind("error:")) << "one line\n" << run.output;
+        EXPECT_EQ(run.output.find("AAbbCC"), std::string::npos) << "no secret in the line";
     }
 }
 

@@ -81,6 +81,28 @@ TEST_F(CrashLogReporterTest, ReportHasItsElevenLines) {
     EXPECT_EQ(report.back(), '`'); // no line break after the last line
 }
 
+TEST_F(CrashLogReporterTest, ALongMessageIsCutSoThatTheWholeStackStays) {
+    std::string stack;
+    for (int i = 0; i < 40; ++i) stack += "  at orbitrun(Deep::Function_" + std::to_string(i) + "+0x1f)\n";
+    for (const std::size_t messageLength : {std::size_t{10}, std::size_t{3900}, std::size_t{20000}}) {
+        SCOPED_TRACE(messageLength);
+        const std::string message(messageLength, 'm');
+        const std::string report = CrashLogReporter::BuildReport(message, stack, Type::Error);
+        EXPECT_LE(TelegramHelper::Utf16Length(report), TelegramHelper::kMaxTextLength);
+        // The stack whole at the end: the report fits before the client's own cut.
+        EXPECT_EQ(report.substr(report.size() - stack.size() - 1), stack + "`");
+        const bool cut = messageLength > 3000;
+        EXPECT_EQ(report.find(TelegramHelper::kCutMarker + "_\n*StackTrace:*") != std::string::npos, cut);
+        if (!cut) {
+            EXPECT_NE(report.find("*Log:* _" + message + "_"), std::string::npos);
+        }
+    }
+    // Broken UTF-8 in either part arrives replaced, never raw.
+    const std::string report = CrashLogReporter::BuildReport("bad \xFF", "at \xC3", Type::Error);
+    EXPECT_EQ(report, TelegramHelper::ValidUtf8(report));
+    EXPECT_NE(report.find("bad \xEF\xBF\xBD_"), std::string::npos);
+}
+
 TEST_F(CrashLogReporterTest, DateInTheStartupCulturesGeneralForm) {
     const char* oldTz = std::getenv("TZ");
     const std::string saved = oldTz ? oldTz : "";

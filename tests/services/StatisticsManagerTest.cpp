@@ -1,10 +1,12 @@
 #include "engine/Files.hpp"
 #include "engine/Entity.hpp"
 #include "services/StatisticsManager.hpp"
+#include "tests/engine/platform/LogCapture.hpp"
 #include "tests/support/EngineFixture.hpp"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 class StatisticsManagerTest : public testsupport::EngineFixture {
@@ -77,4 +79,22 @@ TEST_F(StatisticsManagerTest, CharacterCoinsFlushAsOneEvent) {
     EXPECT_EQ(StatisticsManager::recorded[0].params["amount"], 3);
     EXPECT_EQ(StatisticsManager::recorded[0].params["itemId"], "character");
     EXPECT_EQ(stats->freeCharacterCoins, 0);
+}
+
+TEST_F(StatisticsManagerTest, KeepsOnlyTheNewestEventsInMemory) {
+    const int total = static_cast<int>(StatisticsManager::kMaxRecorded) + 10;
+    for (int i = 0; i < total; ++i) stats->StoreOpenedEvent(std::to_string(i));
+    ASSERT_EQ(StatisticsManager::recorded.size(), StatisticsManager::kMaxRecorded);
+    EXPECT_EQ(StatisticsManager::recorded.front().params["levelIndex"], "10");
+    EXPECT_EQ(StatisticsManager::recorded.back().params["levelIndex"], std::to_string(total - 1));
+    EXPECT_EQ(FileLines().size(), static_cast<std::size_t>(total)); // the file keeps every one
+}
+
+TEST_F(StatisticsManagerTest, EventLinesLostOnAFullDiskAreSaidOnce) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    std::filesystem::create_symlink("/dev/full", StatisticsManager::EventsFilePath());
+    testsupport::LogCapture log;
+    for (int i = 0; i < 3; ++i) stats->StoreOpenedEvent("1");
+    EXPECT_EQ(log.Count("statistics: cannot write " + StatisticsManager::EventsFilePath()), 1);
+    EXPECT_EQ(StatisticsManager::recorded.size(), 3u);
 }

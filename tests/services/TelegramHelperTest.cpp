@@ -244,6 +244,63 @@ TEST_F(TelegramHelperTest, SaveReportAndContactUsReachTheServerWithTheSave) {
     }
 }
 
+TEST_F(TelegramHelperTest, InvalidUtf8IsSentWithReplacementCharacters) {
+    const std::string r = "\xEF\xBF\xBD"; // U+FFFD
+    const struct {
+        std::string text, expected;
+    } cases[] = {
+        {"plain д 📢", "plain д 📢"},
+        {"a\xFF"
+         "b",
+         "a" + r + "b"},
+        {"cut \xD0", "cut " + r}, // a character broken off at the end
+        {"\xE2\x82"
+         "x",
+         r + "x"},                           // a three-byte start of two bytes: one replacement
+        {"\xC0\xAF", r + r},                 // an overlong "/"
+        {"\xED\xA0\x80", r + r + r},         // a surrogate
+        {"\xF4\x90\x80\x80", r + r + r + r}, // past U+10FFFF
+        {"\x80\x80", r + r},                 // continuation bytes alone
+    };
+    for (const auto& c : cases) EXPECT_EQ(TelegramHelper::ValidUtf8(c.text), c.expected) << c.text;
+
+    Server server;
+    auto& bot = MakeClient(server);
+    bot.SendMessage("stack \xC3"
+                    "(at f)");
+    bot.SendFile("\xFF bytes stay",
+                 "Save\xFF"
+                 ".json",
+                 "cap\xE2\x82");
+    ASSERT_TRUE(FramesUntil([&] { return server.count() == 2; }));
+    EXPECT_EQ(server.requests()[0].fields.at("text"), "stack " + r + "(at f)");
+    EXPECT_EQ(server.requests()[1].fields.at("caption"), "cap" + r);
+    EXPECT_EQ(server.requests()[1].files.at("document").fileName, "Save" + r + ".json");
+    EXPECT_EQ(server.requests()[1].files.at("document").bytes, "\xFF bytes stay"); // a file is bytes
+}
+
+TEST_F(TelegramHelperTest, ATokenOfAnotherFormIsNeverSentWith) {
+    EXPECT_TRUE(TelegramHelper::IsTokenWellFormed(kToken));
+    EXPECT_TRUE(TelegramHelper::IsTokenWellFormed("7:a-_Z9"));
+    for (const std::string token : {"123:abc#frag", "123:../../x", "123:ab/cd", "123:ab?x=1", "123:ab cd", "abc:def",
+                                    "-12:abc", "123", ":abc", "123:", "123:ab:cd", "123:дд"}) {
+        SCOPED_TRACE(token);
+        logLines.clear();
+        EXPECT_FALSE(TelegramHelper::IsTokenWellFormed(token));
+        Server server;
+        auto& bot = MakeClient(server);
+        bot.TOKEN = token;
+        std::optional<bool> answer;
+        bot.SendMessage("report", [&](bool ok) { answer = ok; });
+        ASSERT_TRUE(FramesUntil([&] { return answer.has_value(); }));
+        EXPECT_FALSE(*answer);
+        EXPECT_EQ(server.count(), 0u);
+        EXPECT_EQ(LogCount("chat bot: the token is not digits, a colon and key characters; sendMessage not sent"), 1);
+        EXPECT_EQ(LogCount(token), 0);
+        engine::World::Get().Clear();
+    }
+}
+
 TEST_F(TelegramHelperTest, DeveloperToolsSendThroughTheResourceManagersClient) {
     Server server;
     MakeClient(server);

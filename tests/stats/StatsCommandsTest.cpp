@@ -6,6 +6,7 @@
 
 #include "engine/Files.hpp"
 #include "engine/platform/Http.hpp"
+#include "tests/engine/platform/LogCapture.hpp"
 #include "tests/support/ChatServer.hpp"
 
 #include <gtest/gtest.h>
@@ -112,6 +113,44 @@ TEST_F(StatsCommandsTest, ALargeMonthSplitsInLineOrder) {
     }
 }
 
+// The split reads "user_meta"."first_build" from parse events; a line lands where the line's
+// tree says, repeated and misplaced keys included.
+TEST_F(StatsCommandsTest, TheSplitReadsTheFirstBuildAsTheTreeHoldsIt) {
+    const struct {
+        const char* line;
+        bool in119;
+    } cases[] = {
+        {R"({"user_meta":{"first_build":"1.1.9"}})", true},
+        {R"({"data":{"first_build":"1.1.9"},"user_meta":{}})", false},
+        {R"({"user_meta":{"x":{"first_build":"1.1.9"}}})", false},
+        {R"({"user_meta":{"first_build":"1.1.9"},"data":{"first_build":"1.1.6"}})", true},
+        {R"({"user_meta":{"first_build":"1.1.6","first_build":"1.1.9"}})", true},
+        {R"({"user_meta":{"first_build":"1.1.9","first_build":7}})", false},
+        {R"({"user_meta":{"first_build":"1.1.9","first_build":{"a":"1.1.9"}}})", false},
+        {R"({"user_meta":{"first_build":"1.1.9"},"user_meta":5})", false},
+        {R"({"user_meta":{"first_build":"1.1.9"},"user_meta":{"install_ts":1}})", false},
+        {R"({"user_meta":"1.1.9","user_meta":{"first_build":"1.1.9"}})", true},
+        {R"([{"user_meta":{"first_build":"1.1.9"}}])", false},
+        {R"({"user_meta":{"first_build":"1.1.9"}} trailing)", false},
+        {R"({"user_meta":{"first_build":"1.1.9")", false},
+        {R"({"a":[[[{"user_meta":{"first_build":"1.1.9"}}]]],"user_meta":{"first_build":"1.1.9"}})", true},
+    };
+    std::string month, expected;
+    for (const auto& c : cases) {
+        month += std::string(c.line) + "\n";
+        if (c.in119) expected += std::string(c.line) + "\n";
+        const auto j = engine::ParseJson(c.line);
+        const bool treeSays = j && j->is_object() && j->contains("user_meta") && (*j)["user_meta"].is_object() &&
+                              (*j)["user_meta"].contains("first_build") && (*j)["user_meta"]["first_build"] == "1.1.9";
+        EXPECT_EQ(treeSays, c.in119) << c.line;
+    }
+    for (A::date m : A::AllDates()) Write(A::MonthExportFile(m), m == A::date::_02_21 ? month : "");
+    A a;
+    ASSERT_TRUE(a.AnalyticsSystemReexportUpdateEventFile());
+    EXPECT_EQ(Read(A::BuildEventFile(A::build::_119)), expected);
+    EXPECT_EQ(Read(A::BuildEventFile(A::build::_116)), "");
+}
+
 TEST_F(StatsCommandsTest, AMissingMonthLeavesTheBuildFilesAsTheyWere) {
     Write(A::MonthExportFile(A::date::_12_20), "");
     Write(A::MonthExportFile(A::date::_01_21), "");
@@ -122,6 +161,34 @@ TEST_F(StatsCommandsTest, AMissingMonthLeavesTheBuildFilesAsTheyWere) {
     EXPECT_EQ(Read(A::BuildEventFile(A::build::_119)), "kept\n");
     for (const auto& e : fs::directory_iterator(fs::path(A::BuildEventFile(A::build::_119)).parent_path()))
         EXPECT_EQ(e.path().extension(), ".event") << e.path();
+}
+
+TEST_F(StatsCommandsTest, ReexportReadsTheRotatedPartsOfAMonthOldestFirst) {
+    const auto line = [](const char* id) {
+        return std::string(R"({"data":{"user_id":")") + id + R"("},"user_meta":{"first_build":"1.1.9"}})";
+    };
+    for (auto m : {A::date::_12_20, A::date::_01_21, A::date::_03_21}) Write(A::MonthExportFile(m), "");
+    const std::string month = A::MonthExportFile(A::date::_02_21);
+    Write(month + ".2", line("oldest") + "\n");
+    Write(month + ".1", line("older")); // cut short: its line still ends before the next part
+    Write(month, line("newest") + "\n");
+    A a;
+    ASSERT_TRUE(a.AnalyticsSystemReexportUpdateEventFile());
+    EXPECT_EQ(Read(A::BuildEventFile(A::build::_119)),
+              line("oldest") + "\n" + line("older") + "\n" + line("newest") + "\n");
+}
+
+TEST_F(StatsCommandsTest, TheTemporariesOfAKilledReexportAreRemovedByTheNextRun) {
+    for (auto m : A::AllDates()) Write(A::MonthExportFile(m), "");
+    const std::string file = A::BuildEventFile(A::build::_117);
+    for (const std::string& left : {file + ".new", file + ".new.tmp"}) Write(left, "half");
+    testsupport::LogCapture log;
+    A a;
+    ASSERT_TRUE(a.AnalyticsSystemReexportUpdateEventFile());
+    for (const auto& e : fs::directory_iterator(fs::path(file).parent_path()))
+        EXPECT_EQ(e.path().extension(), ".event") << e.path();
+    EXPECT_EQ(log.Count("stats: removed " + file + ".new, left by an earlier run"), 1);
+    EXPECT_EQ(log.Count("stats: removed " + file + ".new.tmp, left by an earlier run"), 1);
 }
 
 /// Three players of build 1.1.9 with two real sessions each.

@@ -2,6 +2,7 @@
 #include "tests/stats/StatsFixture.hpp"
 
 #include "engine/Files.hpp"
+#include "tests/engine/platform/LogCapture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -179,6 +180,40 @@ TEST(StatsRead, ShortMalformedAndForeignLinesAreSkippedAndCounted) {
     ASSERT_EQ(a._usersDict.size(), 1u);
     EXPECT_EQ(a._usersDict[0].first, "ok");
     EXPECT_EQ(a._usersDict[0].second->baseEventList.size(), 2u);
+}
+
+TEST(StatsRead, ClientTimesThatAreNoTimeAreRefusedCountedAndSaidOnce) {
+    A a;
+    A::needBuild = A::build::_119;
+    const Player p{"u"};
+    const engine::Json gone(engine::Json::value_t::discarded);
+    const struct {
+        engine::Json ts;
+        bool kept;
+    } cases[] = {
+        {1e300, false},       {"nan", false},        {"x", false},
+        {-5, false},          {1613347201.5, false}, {"16133x", false},
+        {nullptr, false},     {gone, false},         {A::kMaxClientTs + 1, false},
+        {kBase119 + 7, true}, {"1613347300", true},  {1613347400.0, true},
+    };
+    std::string text;
+    for (const auto& c : cases) {
+        engine::Json line = Line(p, "progression", "Start:lvl_001", 0);
+        if (c.ts.is_discarded()) line["data"].erase("client_ts");
+        else line["data"]["client_ts"] = c.ts;
+        text += line.dump() + "\n";
+    }
+    testsupport::LogCapture log;
+    a.ReadEventLines(text, "the event file F");
+    EXPECT_EQ(a.readCounts.refusedClientTime, 9);
+    ASSERT_EQ(a._usersDict.size(), 1u);
+    std::vector<std::int64_t> kept;
+    for (const auto& e : a._usersDict[0].second->baseEventList) kept.push_back(e.clientTs);
+    EXPECT_EQ(kept, (std::vector<std::int64_t>{kBase119 + 7, 1613347300, 1613347400}));
+    EXPECT_EQ(log.Count("stats: 9 lines of the event file F have a \"data\".\"client_ts\" that is no whole number"), 1)
+        << (log.lines.empty() ? "" : log.lines.back());
+    EXPECT_EQ(log.Count("(the first: 1e+300)"), 1);
+    EXPECT_EQ(log.lines.size(), 1u);
 }
 
 TEST(StatsRead, AnUnknownFirstBuildReadsAsTheOldestBuild) {

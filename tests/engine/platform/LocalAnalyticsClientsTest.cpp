@@ -121,6 +121,30 @@ TEST_F(LocalAnalyticsTest, EngineAnalyticsReturnsResultsAndDeliversTheDataPage) 
     EXPECT_EQ(url, "file://" + engine::Paths::AppDataFile("personal-data.txt"));
 }
 
+TEST_F(LocalAnalyticsTest, ExportLinesWaitingForAnUnknownPlayerAreBounded) {
+    using L = engine::LocalProgressAnalyticsClient;
+    bool known = false;
+    L::SetExportUserSource([&known] { return L::ExportUser{"1.1.9", 1613350123, known}; });
+    testsupport::LogCapture log;
+    {
+        L c;
+        const int total = static_cast<int>(L::kMaxWaiting) + 50;
+        for (int i = 0; i < total; ++i) c.NewDesignEvent("e" + std::to_string(i), std::nullopt);
+        EXPECT_EQ(log.Count("the player is still unknown"), 1);
+        known = true;
+        c.NewDesignEvent("last", std::nullopt);
+    }
+    L::SetExportUserSource(nullptr);
+    std::vector<Json> lines;
+    std::istringstream text(engine::Files::ReadText(L::ExportPath()).value_or(""));
+    for (std::string line; std::getline(text, line);)
+        if (auto j = engine::ParseJson(line)) lines.push_back(*j);
+    // The newest that waited, then the one that found the player known.
+    ASSERT_EQ(lines.size(), L::kMaxWaiting + 1);
+    EXPECT_EQ(lines.front()["data"]["event_id"], "e50");
+    EXPECT_EQ(lines.back()["data"]["event_id"], "last");
+}
+
 TEST(SystemInfoCountry, TheLocalesTerritory) {
     struct Case {
         const char* locale;

@@ -1,5 +1,6 @@
 # tests of engine/platform
 list(APPEND ENGINE_TEST_SOURCES
+  platform/AppendedFileTest.cpp
   platform/AudioTest.cpp
   platform/DesktopNotifierTest.cpp
   platform/EventFileTest.cpp

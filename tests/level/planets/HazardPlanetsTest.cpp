@@ -20,12 +20,15 @@
 #include "engine/anim/Animator.hpp"
 #include "engine/physics/Shape.hpp"
 #include "engine/ui/Image.hpp"
+#include "engine/ui/Text.hpp"
 #include "tests/level/support/LevelSceneFixture.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 using engine::Entity;
 using engine::Json;
@@ -699,6 +702,37 @@ TEST_F(HazardPlanetScene, TheRewindResetsTheLastHazardPlanetByItsTag) {
     SpecialPlanet::Of(head->entity())->ResetAfterCatchRewind();
     EXPECT_FALSE(head->isTrexPlanetActivate);
     EXPECT_FALSE(head->isRewindActivate);
+}
+
+} // namespace
+
+namespace {
+
+// With the white alien the replay puts the player back on the ice planet it froze on; that
+// landing comes while the count still climbs back, and the count runs down only from the top.
+TEST_F(HazardPlanetScene, AfterTheRewindOfAnIceFailTheLabelCountsUpToFifteenBeforeTheCountRuns) {
+    UserDataManager::SetNewSkinIndex(static_cast<int>(Utils::AlienType::whiteAlien));
+    Play(HazardLevel(HazardRow("IcePlanet", "ice_planet_01", 2)));
+    auto* ice = HazardLogic().SpecialPart<IcePlanetPiecesCntLogic>();
+    auto* timer = HazardLogic().timerObject->GetComponent<PlanetTimerLogic>();
+    auto* label = timer->counterText->GetComponent<engine::Text>();
+    FlyUp();
+    RunUntilEnd(4.f);
+    ASSERT_EQ(screen->CompleteType, ResultNames::kIcePlanet);
+    std::vector<std::string> shown;
+    float restartedAt = -1.f;
+    for (float t = 0; t < 7.f; t += kStep) {
+        Frames(1, kStep);
+        if (shown.empty() || shown.back() != label->text) shown.push_back(label->text);
+        if (restartedAt < 0.f && timer->isTimerWork) restartedAt = t;
+    }
+    ASSERT_EQ(Count("rewind: finished"), 1);
+    ASSERT_GT(restartedAt, 0.f) << "the landing after the replay starts the count again";
+    EXPECT_FALSE(ice->isPlayerCaught);
+    const std::vector<std::string> want = {"0",  "1",  "2",  "3",  "4",  "5",  "6",  "7",  "8", "9",
+                                           "10", "11", "12", "13", "14", "15", "14", "13", "12"};
+    EXPECT_EQ(std::vector<std::string>(shown.begin(), shown.begin() + std::min(shown.size(), want.size())), want);
+    EXPECT_EQ(Count("result IcePlanet"), 1) << "the landing on a count at 0 does not freeze the player again";
 }
 
 } // namespace
