@@ -29,6 +29,52 @@ State& S() {
     return s;
 }
 
+// The kept originals of the file, oldest first: their names sort by the time they were kept.
+std::vector<std::filesystem::path> KeptBrokenPrefs() {
+    namespace fs = std::filesystem;
+    const fs::path file(Prefs::FilePath());
+    const std::string prefix = file.filename().string() + Prefs::kBrokenSuffix;
+    std::vector<fs::path> kept;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(file.parent_path(), ec))
+        if (e.path().filename().string().rfind(prefix, 0) == 0) kept.push_back(e.path());
+    std::sort(kept.begin(), kept.end());
+    return kept;
+}
+
+// A new file for each original, named by its time, so a later repair never writes over one.
+// The same text found again at a later start is kept once: a second copy would push an older
+// original out.
+std::string KeepBrokenPrefs(const std::string& text) {
+    namespace fs = std::filesystem;
+    for (const auto& p : KeptBrokenPrefs()) {
+        auto old = Files::ReadText(p.string());
+        if (old && *old == text) return p.filename().string();
+    }
+    const std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H-%M-%S", &tm);
+    // A counter after the time, above any of the same second still kept: the names sort by
+    // age, and a freed name is never taken again by a newer original.
+    const std::string base = Prefs::FilePath() + Prefs::kBrokenSuffix + stamp + "-";
+    const std::string baseName = fs::path(base).filename().string();
+    int last = 0;
+    for (const auto& p : KeptBrokenPrefs()) {
+        const std::string name = p.filename().string();
+        if (name.rfind(baseName, 0) == 0) last = std::max(last, std::atoi(name.c_str() + baseName.size()));
+    }
+    char counter[16];
+    std::snprintf(counter, sizeof counter, "%03d", last + 1);
+    const std::string path = base + counter;
+    if (!Files::WriteAtomic(path, text)) return "nowhere (" + path + " cannot be written)";
+    const auto kept = KeptBrokenPrefs();
+    std::error_code ec;
+    for (std::size_t i = 0; i + Prefs::kKeptBrokenFiles < kept.size(); ++i) fs::remove(kept[i], ec);
+    return fs::path(path).filename().string();
+}
+
 constexpr bool PrefsIsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // One JSON text at `at` made of plain characters and the short escapes; false for anything else.
@@ -112,52 +158,6 @@ bool PrefsReadPlainObject(const std::string& text, std::size_t maxKeys, std::map
     return true;
 }
 
-// The kept originals of the file, oldest first: their names sort by the time they were kept.
-std::vector<std::filesystem::path> KeptBrokenPrefs() {
-    namespace fs = std::filesystem;
-    const fs::path file(Prefs::FilePath());
-    const std::string prefix = file.filename().string() + Prefs::kBrokenSuffix;
-    std::vector<fs::path> kept;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(file.parent_path(), ec))
-        if (e.path().filename().string().rfind(prefix, 0) == 0) kept.push_back(e.path());
-    std::sort(kept.begin(), kept.end());
-    return kept;
-}
-
-// A new file for each original, named by its time, so a later repair never writes over one.
-// The same text found again at a later start is kept once: a second copy would push an older
-// original out.
-std::string KeepBrokenPrefs(const std::string& text) {
-    namespace fs = std::filesystem;
-    for (const auto& p : KeptBrokenPrefs()) {
-        auto old = Files::ReadText(p.string());
-        if (old && *old == text) return p.filename().string();
-    }
-    const std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H-%M-%S", &tm);
-    // A counter after the time, above any of the same second still kept: the names sort by
-    // age, and a freed name is never taken again by a newer original.
-    const std::string base = Prefs::FilePath() + Prefs::kBrokenSuffix + stamp + "-";
-    const std::string baseName = fs::path(base).filename().string();
-    int last = 0;
-    for (const auto& p : KeptBrokenPrefs()) {
-        const std::string name = p.filename().string();
-        if (name.rfind(baseName, 0) == 0) last = std::max(last, std::atoi(name.c_str() + baseName.size()));
-    }
-    char counter[16];
-    std::snprintf(counter, sizeof counter, "%03d", last + 1);
-    const std::string path = base + counter;
-    if (!Files::WriteAtomic(path, text)) return "nowhere (" + path + " cannot be written)";
-    const auto kept = KeptBrokenPrefs();
-    std::error_code ec;
-    for (std::size_t i = 0; i + Prefs::kKeptBrokenFiles < kept.size(); ++i) fs::remove(kept[i], ec);
-    return fs::path(path).filename().string();
-}
-
 void EnsureLoaded() {
     if (S().loaded) return;
     S().loaded = true;
@@ -194,20 +194,14 @@ void EnsureLoaded() {
         if (v.is_string()) {
             S().values[k] = std::move(v.get_ref<std::string&>());
         } else {
+            // Every value is a text; another kind is kept as its JSON text, so nothing is lost.
+            Log::Warning("prefs.json key \"" + k + "\": " + v.type_name() + " where a text was expected; read as " +
+                         (v.dump().size() > 40 ? v.dump().substr(0, 40) + "..." : v.dump()));
             S().values[k] = v.dump();
             allText = false; // written back as text on the next save
         }
     }
-
-    S().values[k] = v.get<std::string>();
-    continue;
-}
-// Every value is a text; another kind is kept as its JSON text, so nothing is lost.
-Log::Warning("prefs.json key \"" + k + "\": " + v.type_name() + " where a text was expected; read as " +
-             (v.dump().size() > 40 ? v.dump().substr(0, 40) + "..." : v.dump()));
-S().values[k] = v.dump();
-}
-S().changed = !allText;
+    S().changed = !allText;
 }
 
 } // namespace

@@ -118,7 +118,7 @@ TEST_F(PrefsStore, KillDuringWriteNeverLeavesATruncatedFile) {
         waitpid(pid, &status, 0);
         auto text = Files::ReadText(Prefs::FilePath());
         ASSERT_TRUE(text);
-        // The big value passes the default 4 MiB a settings file may hold; prefs.json may hold more.
+        // The file holds a 4 MiB value: read it within the prefs file's own size limit.
         std::string error;
         auto j = ParseJson(*text, &error, {64u << 20, kMaxJsonObjectKeys});
         ASSERT_TRUE(j && j->is_object()) << "round " << round << ": " << error;
