@@ -19,7 +19,6 @@
 #include "leveleditor/LevelEditorScene.hpp"
 #include "level/aliens/AlienItemLogic.hpp"
 #include "level/screen/GameScene.hpp"
-#include "level/dialogs/RespawnDialogLogic.hpp"
 #include "level/screen/GameScreen.hpp"
 #include "level/screen/LevelHooks.hpp"
 #include "worldmap/shop/ShopDialogsSetup.hpp"
@@ -204,7 +203,6 @@ void RegisterAll() {
         if (auto* d = diary ? diary->GetComponent<DiaryDialog>() : nullptr) d->OpenDiaryDialog();
     };
     GameScene::RegisterHooks();
-    RespawnDialogLogic::InstallHooks();
     LevelEditorScene::RegisterHooks();
 #if ORBITRUN_DEVTOOLS
     DevToolsWiring::Install();

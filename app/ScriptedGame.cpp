@@ -125,7 +125,7 @@ bool ScriptedGame::AnswerOverlay() {
         return true;
     }
     for (CommonDialog* d : ScriptedGameAll<CommonDialog>()) {
-        if (d->state != CommonDialog::DialogState::Open) continue;
+        if (d->state() != CommonDialog::DialogState::Open) continue;
         for (const std::string& name : kScriptedGameAnswers)
             if (engine::Button* b = ScriptedGameButtonBelow(d->entity(), name)) {
                 engine::Log::Info("play-game: " + name + " in " + d->entity().name());

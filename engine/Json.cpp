@@ -55,7 +55,7 @@ public:
     bool key(Json::string_t& k) {
         Frame& f = frames_.back();
         f.key = std::move(k);
-        if (f.index.count(f.key) == 0 && f.index.size() >= maxKeys_) {
+        if (f.keys >= maxKeys_ && Find(f) == kNoKey) {
             error = "an object holds more than " + std::to_string(maxKeys_) + " keys";
             return false;
         }
@@ -70,8 +70,27 @@ private:
     struct Frame {
         Json* node;
         std::string key;
+        std::size_t keys = 0;
+        // Built only once the object has grown past a short linear search.
         std::unordered_map<std::string, std::size_t> index;
     };
+    static constexpr std::size_t kNoKey = static_cast<std::size_t>(-1);
+    static constexpr std::size_t kIndexFrom = 16;
+
+    static Json::object_t::Container& ItemsOf(Frame& f) {
+        return static_cast<Json::object_t::Container&>(f.node->get_ref<Json::object_t&>());
+    }
+    // The place of the frame's current key in its object, or kNoKey.
+    static std::size_t Find(Frame& f) {
+        if (!f.index.empty()) {
+            const auto it = f.index.find(f.key);
+            return it == f.index.end() ? kNoKey : it->second;
+        }
+        const auto& items = ItemsOf(f);
+        for (std::size_t i = 0; i < items.size(); ++i)
+            if (items[i].first == f.key) return i;
+        return kNoKey;
+    }
 
     // Where the next value goes; a container stays put while it is open, since its parent
     // receives nothing else until it is closed.
@@ -91,18 +110,21 @@ private:
             arr.push_back(std::move(v));
             return &arr.back();
         }
-        auto& items = static_cast<Json::object_t::Container&>(f.node->get_ref<Json::object_t&>());
-        auto [it, fresh] = f.index.try_emplace(f.key, items.size());
+        auto& items = ItemsOf(f);
         // A repeated key keeps its first place and takes the last value, as the library does.
-        if (!fresh) {
-            items[it->second].second = std::move(v);
-            return &items[it->second].second;
+        if (const std::size_t at = Find(f); at != kNoKey) {
+            items[at].second = std::move(v);
+            return &items[at].second;
         }
-        items.emplace_back(f.key, std::move(v));
+        if (!f.index.empty()) f.index.emplace(f.key, items.size());
+        items.emplace_back(std::move(f.key), std::move(v));
+        ++f.keys;
+        if (f.index.empty() && f.keys >= kIndexFrom)
+            for (std::size_t i = 0; i < items.size(); ++i) f.index.emplace(items[i].first, i);
         return &items.back().second;
     }
     bool Open(Json&& container) {
-        frames_.push_back({Place(std::move(container)), {}, {}});
+        frames_.push_back({Place(std::move(container)), {}, 0, {}});
         return true;
     }
     bool Close() {

@@ -11,6 +11,8 @@ struct State {
     bool loaded = false;
     // The file exists but could not be read: it may hold a good save, so it is never written over.
     bool readFailed = false;
+    // Values differ from the file's: a save with nothing changed leaves a large file alone.
+    bool changed = true;
     std::map<std::string, std::string> values;
 };
 
@@ -19,11 +21,95 @@ State& S() {
     return s;
 }
 
+constexpr bool PrefsIsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// One JSON text at `at` made of plain characters and the short escapes; false for anything else.
+bool PrefsReadPlainText(const std::string& text, std::size_t& at, std::string& out) {
+    const std::size_t n = text.size();
+    if (at >= n || text[at] != '"') return false;
+    ++at;
+    out.clear();
+    for (;;) {
+        std::size_t run = at;
+        while (run < n) {
+            const auto c = static_cast<unsigned char>(text[run]);
+            if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) break;
+            ++run;
+        }
+        out.append(text, at, run - at);
+        at = run;
+        if (at >= n) return false;
+        if (text[at] == '"') {
+            ++at;
+            return true;
+        }
+        if (text[at] != '\\' || at + 1 >= n) return false; // a control character or past ASCII
+        switch (text[at + 1]) {
+            case '"': out += '"'; break;
+            case '\\': out += '\\'; break;
+            case '/': out += '/'; break;
+            case 'b': out += '\b'; break;
+            case 'f': out += '\f'; break;
+            case 'n': out += '\n'; break;
+            case 'r': out += '\r'; break;
+            case 't': out += '\t'; break;
+            default: return false;
+        }
+        at += 2;
+    }
+}
+
+// The file as Save writes it, one object of plain text values, read at memory speed: a save of
+// a long history is megabytes of one escaped value. False leaves `out` alone; the full parser
+// then reads the file, and answers for whatever this reader does not take.
+bool PrefsReadPlainObject(const std::string& text, std::size_t maxKeys, std::map<std::string, std::string>& out) {
+    const std::size_t n = text.size();
+    std::size_t at = 0;
+    const auto skipSpace = [&] {
+        while (at < n && PrefsIsSpace(text[at])) ++at;
+    };
+    std::map<std::string, std::string> values;
+    skipSpace();
+    if (at >= n || text[at] != '{') return false;
+    ++at;
+    skipSpace();
+    if (at < n && text[at] == '}') {
+        ++at;
+    } else {
+        std::string key, value;
+        for (;;) {
+            if (!PrefsReadPlainText(text, at, key)) return false;
+            skipSpace();
+            if (at >= n || text[at] != ':') return false;
+            ++at;
+            skipSpace();
+            if (!PrefsReadPlainText(text, at, value)) return false;
+            values[key] = std::move(value); // a repeated key takes the last value, as the parser does
+            skipSpace();
+            if (at < n && text[at] == ',') {
+                ++at;
+                skipSpace();
+                continue;
+            }
+            if (at < n && text[at] == '}') {
+                ++at;
+                break;
+            }
+            return false;
+        }
+    }
+    skipSpace();
+    if (at != n || values.size() > maxKeys) return false;
+    out = std::move(values);
+    return true;
+}
+
 void EnsureLoaded() {
     if (S().loaded) return;
     S().loaded = true;
     S().values.clear();
     S().readFailed = false;
+    S().changed = true;
     std::string text;
     std::string err;
     switch (Files::Read(Prefs::FilePath(), text, &err)) {
@@ -37,6 +123,10 @@ void EnsureLoaded() {
     }
     // Room for the largest save the load reads, escaped as a text value, beside the rest.
     constexpr std::size_t kMaxPrefsBytes = 80u << 20;
+    if (text.size() <= kMaxPrefsBytes && PrefsReadPlainObject(text, kMaxJsonObjectKeys, S().values)) {
+        S().changed = false;
+        return;
+    }
     auto j = ParseJson(text, &err, {kMaxPrefsBytes, kMaxJsonObjectKeys});
     if (!j || !j->is_object()) {
         Log::Error("prefs.json is not a JSON object (" + err +
@@ -44,10 +134,16 @@ void EnsureLoaded() {
         Files::WriteAtomic(Prefs::FilePath() + ".broken", text);
         return;
     }
+    bool allText = true;
     for (auto& [k, v] : j->items()) {
-        if (v.is_string()) S().values[k] = v.get<std::string>();
-        else S().values[k] = v.dump();
+        if (v.is_string()) {
+            S().values[k] = std::move(v.get_ref<std::string&>());
+        } else {
+            S().values[k] = v.dump();
+            allText = false; // written back as text on the next save
+        }
     }
+    S().changed = !allText;
 }
 
 } // namespace
@@ -67,17 +163,24 @@ std::string Prefs::GetString(const std::string& key, const std::string& fallback
 
 void Prefs::SetString(const std::string& key, const std::string& value) {
     EnsureLoaded();
-    S().values[key] = value;
+    auto [it, added] = S().values.try_emplace(key, value);
+    if (added) {
+        S().changed = true;
+    } else if (it->second != value) {
+        it->second = value;
+        S().changed = true;
+    }
 }
 
 void Prefs::DeleteKey(const std::string& key) {
     EnsureLoaded();
-    S().values.erase(key);
+    if (S().values.erase(key) > 0) S().changed = true;
 }
 
 void Prefs::DeleteAll() {
     EnsureLoaded();
     S().values.clear();
+    S().changed = true;
 }
 
 bool Prefs::Save() {
@@ -86,9 +189,13 @@ bool Prefs::Save() {
         Log::Warning(FilePath() + " was not read; write skipped");
         return false;
     }
+    // The file already holds these values; it is written again only when it went missing.
+    if (!S().changed && Files::Exists(FilePath())) return true;
     Json j = Json::object();
     for (auto& [k, v] : S().values) j[k] = v;
-    return Files::WriteAtomic(FilePath(), PrettyJson(j));
+    if (!Files::WriteAtomic(FilePath(), PrettyJson(j))) return false;
+    S().changed = false;
+    return true;
 }
 
 bool Prefs::ReadFailed() {

@@ -7,6 +7,7 @@
 #include "leveleditor/LevelEditorItemLogic.hpp"
 #include "leveleditor/LevelEditorLoadLevel.hpp"
 #include "leveleditor/LevelEditorPlanetTemplateLogic.hpp"
+#include "leveleditor/LevelEditorUtils.hpp"
 
 #include <algorithm>
 #include <array>
@@ -240,7 +241,7 @@ void LevelEditorCreateField::SeatCrystalOnPlanet(engine::Entity& crystal, engine
 
 void LevelEditorCreateField::SetActualRadius(LevelEditorItemLogic& circle) {
     engine::Entity* planet = circle.parentObj;
-    auto* radius = circle.entity().FindChild("RadiusCoinsCyrcle");
+    auto* radius = circle.entity().FindChild(kRadiusCoinsCircleName);
     if (!planet || !radius || circle.place == "Free") return;
     // The second circle round a planet stands further out.
     int nth = 0;
@@ -306,7 +307,7 @@ engine::Entity& LevelEditorCreateField::CreateNewCircleCoinsObject(engine::Entit
     logic->coinsPattern = "############";
     if (place == "Free") planet = nullptr;
     logic->parentObj = planet;
-    auto& radius = engine::Entity::Create("RadiusCoinsCyrcle", &item);
+    auto& radius = engine::Entity::Create(kRadiusCoinsCircleName, &item);
     radius.transform().localPosition = {150, 0, 0};
     if (planet) {
         item.transform().localPosition = {planet->transform().localPosition.x, planet->transform().localPosition.y, 0};

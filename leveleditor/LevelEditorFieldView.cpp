@@ -204,7 +204,7 @@ void FieldViewItem(Entity& item, bool transformMode) {
                       {1, 0.85f, 0.3f, 0.35f});
         FieldViewCoins(item, *logic);
     } else if (tag == "CoinsCircle") {
-        FieldViewHandle(item.FindChild("RadiusCoinsCyrcle"), "aim_dot");
+        FieldViewHandle(item.FindChild(kRadiusCoinsCircleName), "aim_dot");
         FieldViewCoins(item, *logic);
     } else if (tag == "CoinsField") {
         // The handles stand one row below and one column right of the grid.

@@ -30,7 +30,7 @@ std::vector<LevelEditorItemLogic::CoinSlot> LevelEditorItemLogic::CoinSlots() co
                 {static_cast<int>(k), {s.x + (e.x - s.x) * t, s.y + (e.y - s.y) * t}, coinsPattern[k] == '#'});
         }
     } else if (obj.CompareTag("CoinsCircle")) {
-        auto* radius = obj.FindChild("RadiusCoinsCyrcle");
+        auto* radius = obj.FindChild(kRadiusCoinsCircleName);
         const float r = radius ? radius->transform().localPosition.x : 0.f;
         const int delta = sourceRecord.contains("delta_angle") ? LevelFileReader::Int(sourceRecord, "delta_angle") : 30;
         if (delta <= 0) return out;

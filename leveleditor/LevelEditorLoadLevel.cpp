@@ -360,7 +360,7 @@ void LevelEditorLoadLevel::CreateAdditionalObject(LevelEditorCreateField& field,
             obj = &field.CreateNewCircleCoinsObject(row, planet, place);
             const float x = openSpace && !asteroidRow ? 0.f : LoadPointX(rec, "anchor_pos");
             obj->transform().localPosition = {x, LoadPointY(rec, "anchor_pos"), 0};
-            obj->FindChild("RadiusCoinsCyrcle")->transform().localPosition = {LoadNum(rec, "radius_circle"), 0, 0};
+            obj->FindChild(kRadiusCoinsCircleName)->transform().localPosition = {LoadNum(rec, "radius_circle"), 0, 0};
             LevelEditorCreateField::ItemOf(obj)->coinsPattern = LevelFileReader::Text(rec, "pattern");
         } else if (tag == "CoinsField") {
             obj = &field.CreateNewFieldCoinsObject(row);

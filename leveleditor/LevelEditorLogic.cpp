@@ -322,7 +322,7 @@ void LevelEditorLogic::DeleteThisElement(engine::Entity& element) {
     engine::Entity* target = &element;
     const std::string& name = element.name();
     if (name == "StartLightingPoint" || name == "StartCoinsLine" || name == "FinishCoinsLine" ||
-        name == "RadiusCoinsCyrcle" || name == "StartPoint" || name == "FinishPoint" || name == "MrGreen" ||
+        name == kRadiusCoinsCircleName || name == "StartPoint" || name == "FinishPoint" || name == "MrGreen" ||
         name == "RowPoint" || name == "ColumnPoint" || name == "AnchorsPoint")
         target = element.parent();
     if (!target || Utils::IsPlanetTag(target->tag())) {
@@ -393,7 +393,7 @@ void LevelEditorLogic::ShowChangeDialog(engine::Entity& element) {
     engine::Entity* target = &element;
     const std::string& name = element.name();
     if (name == "StartLightingPoint" || name == "StartCoinsLine" || name == "FinishCoinsLine" ||
-        name == "RadiusCoinsCyrcle")
+        name == kRadiusCoinsCircleName)
         target = element.parent();
     if (!target) return;
     // The rows of an earlier opening are removed: each opening lists only this element.

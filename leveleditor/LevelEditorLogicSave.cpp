@@ -110,8 +110,8 @@ std::optional<Json> LevelEditorLogic::BuildItemRecord(engine::Entity& obj, engin
         const double x = rowX ? row.transform().localPosition.x : lp.x;
         rec["anchor_pos"] = Json{{"x", SaveFloor(SavePointSource(src, "anchor_pos", "x"), x, true)},
                                  {"y", SaveFloor(SavePointSource(src, "anchor_pos", "y"), lp.y, false)}};
-        rec["radius_circle"] =
-            SaveFloor(SaveSource(src, "radius_circle"), child("RadiusCoinsCyrcle")->transform().localPosition.x, false);
+        rec["radius_circle"] = SaveFloor(SaveSource(src, "radius_circle"),
+                                         child(kRadiusCoinsCircleName)->transform().localPosition.x, false);
         rec["pattern"] = item->coinsPattern;
         rec["place"] = item->place;
     } else if (tag == "CoinsField") {

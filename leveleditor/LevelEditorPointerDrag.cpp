@@ -24,7 +24,7 @@ float DragDistance(engine::Entity& e, engine::Vec2 p) {
 }
 
 bool DragIsHandle(const std::string& name) {
-    return name == "StartCoinsLine" || name == "FinishCoinsLine" || name == "RadiusCoinsCyrcle" ||
+    return name == "StartCoinsLine" || name == "FinishCoinsLine" || name == kRadiusCoinsCircleName ||
            name == "StartLightingPoint" || name == "StartPoint" || name == "FinishPoint" || name == "ScaleBtn" ||
            name == "RotateBtn" || name == "RowPoint" || name == "ColumnPoint" || name == "AnchorsPoint" ||
            name == "ScaleFieldBtnL" || name == "ScaleFieldBtnR";
@@ -401,7 +401,7 @@ void LevelEditorPointerDrag::DragStep(float dx, float dy) {
         if (name == "StartPoint" || name == "FinishPoint") {
             // Mr Green's dots move only up and down.
             t.localPosition.y = std::ceil(t.localPosition.y + ly);
-        } else if (name == "RadiusCoinsCyrcle") {
+        } else if (name == kRadiusCoinsCircleName) {
             auto* circle = LevelEditorCreateField::ItemOf(dragged->parent());
             engine::Entity* planet = circle ? circle->parentObj : nullptr;
             const float x = std::ceil(t.localPosition.x + lx);
@@ -454,7 +454,7 @@ void LevelEditorPointerDrag::DragEnd() {
             SeatOnPlanet(*dragged);
         } else if (mode == "Item" && (dragged->name() == "StartCoinsLine" || dragged->name() == "FinishCoinsLine")) {
             if (auto* line = LevelEditorCreateField::ItemOf(dragged->parent())) line->FitLineToLength();
-        } else if (mode == "Item" && dragged->name() == "RadiusCoinsCyrcle") {
+        } else if (mode == "Item" && dragged->name() == kRadiusCoinsCircleName) {
             if (auto* circle = LevelEditorCreateField::ItemOf(dragged->parent()))
                 LevelEditorCreateField::SetActualRadius(*circle);
         }

@@ -6,6 +6,10 @@
 #include <string>
 
 /// JSON and number helpers shared by the editor's loader and writer.
+/// The circle line's radius handle; level templates and the editor's objects carry this name as
+/// written.
+inline constexpr const char* kRadiusCoinsCircleName = "RadiusCoinsCyrcle";
+
 class LevelEditorUtils {
 public:
     /// A new node tree equal to `curJsonObj`.

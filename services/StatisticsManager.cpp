@@ -13,6 +13,7 @@
 #include "engine/platform/EventFile.hpp"
 #include "services/ProgressAnalyticsManager.hpp"
 #include "services/RemoteConfigManager.hpp"
+#include "core/save/SaveKeys.hpp"
 
 #include <cmath>
 #include <cstdio>
@@ -240,8 +241,10 @@ void StatisticsManager::ItemSpentEvent(const std::string& resourceCurrency, floa
 void StatisticsManager::LevelStartEvent(const std::string& selName, const std::string& levelName, int levelIndex,
                                         const std::string& alienSpent) {
     if (!PassGate()) return;
-    Record("LevelStartEvent",
-           {{"selName", selName}, {"levelName", levelName}, {"levelIndex", levelIndex}, {"alianSpent", alienSpent}});
+    Record("LevelStartEvent", {{"selName", selName},
+                               {"levelName", levelName},
+                               {"levelIndex", levelIndex},
+                               {SaveKeys::kAlienSpent, alienSpent}});
     ProgressAnalyticsManager::NewProgressionEvent(GA::ProgressionStatus::Start, levelName);
 }
 
@@ -258,7 +261,7 @@ void StatisticsManager::LevelCompleteEvent(const std::string& selName, const std
                                   {"coinsCollect", coinsCollect},
                                   {"totalCoinsCollect", totalCoinsCollect},
                                   {"respawnCount", respawnCount},
-                                  {"alianSpent", alienSpent},
+                                  {SaveKeys::kAlienSpent, alienSpent},
                                   {"completeType", completeType},
                                   {"isFirstComplete", isFirstComplete}});
     const engine::Json params = {{"level_index", levelIndex},
@@ -267,7 +270,7 @@ void StatisticsManager::LevelCompleteEvent(const std::string& selName, const std
                                  {"coinsCollect", coinsCollect},
                                  {"totalCoinsCollect", totalCoinsCollect},
                                  {"respawnCount", respawnCount},
-                                 {"alianSpent", alienSpent},
+                                 {SaveKeys::kAlienSpent, alienSpent},
                                  {"completeType", completeType}};
     const std::vector<std::string> logArgs = {levelName,
                                               std::to_string(starCollect),
@@ -562,8 +565,8 @@ void StatisticsManager::ProgressAnalytics_SendLevelFailEvent(const std::string& 
 
 void StatisticsManager::EngineAnalytics_SendLevelStartEvent(const std::string& levelName, int levelIndex,
                                                             const std::string& alienSpent) {
-    Record(__func__, {{"levelName", levelName}, {"levelIndex", levelIndex}, {"alianSpent", alienSpent}});
-    const auto r = ChannelD().LevelStart(levelName, {{"level_index", levelIndex}, {"alianSpent", alienSpent}});
+    Record(__func__, {{"levelName", levelName}, {"levelIndex", levelIndex}, {SaveKeys::kAlienSpent, alienSpent}});
+    const auto r = ChannelD().LevelStart(levelName, {{"level_index", levelIndex}, {SaveKeys::kAlienSpent, alienSpent}});
     LogD(Gateway().eventCount, "Analytics {0}: LevelStartEvent(levelName:{1}, alianSpent:{2}) result: ", r,
          {levelName, alienSpent});
 }

@@ -3,11 +3,13 @@
 #include "stats/ExportArchives.hpp"
 
 #include "engine/Files.hpp"
+#include "engine/Json.hpp"
 #include "engine/Log.hpp"
 #include "engine/platform/AppendedFile.hpp"
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string_view>
 #include <thread>
@@ -50,6 +52,94 @@ struct CommandsSplit {
     int dropped = 0;
 };
 
+/// Reads one line's "user_meta"."first_build" from parse events, without building the tree;
+/// a repeated key takes its last value, as the tree does. `tooManyKeys` asks for the tree's
+/// own answer on an object past the key limit.
+class CommandsFirstBuildReader {
+public:
+    std::optional<std::string> firstBuild;
+    bool tooManyKeys = false;
+
+    bool null() { return Value(); }
+    bool boolean(bool) { return Value(); }
+    bool number_integer(engine::Json::number_integer_t) { return Value(); }
+    bool number_unsigned(engine::Json::number_unsigned_t) { return Value(); }
+    bool number_float(engine::Json::number_float_t, const engine::Json::string_t&) { return Value(); }
+    bool binary(engine::Json::binary_t&) { return Value(); }
+    bool string(engine::Json::string_t& v) {
+        if (depth_ == 2 && inMeta_ && atBuildKey_) firstBuild = std::move(v);
+        return Value();
+    }
+    bool start_object(std::size_t) { return Open(true); }
+    bool start_array(std::size_t) { return Open(false); }
+    bool end_object() { return Close(); }
+    bool end_array() { return Close(); }
+    bool key(engine::Json::string_t& k) {
+        if (++keys_.back() > engine::kMaxJsonObjectKeys) {
+            tooManyKeys = true;
+            return false;
+        }
+        if (depth_ == 1) {
+            atMetaKey_ = k == "user_meta";
+            if (atMetaKey_) {
+                inMeta_ = false;
+                firstBuild.reset();
+            }
+        } else if (depth_ == 2 && inMeta_) {
+            atBuildKey_ = k == "first_build";
+            if (atBuildKey_) firstBuild.reset();
+        }
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+
+private:
+    bool Value() {
+        atBuildKey_ = false;
+        if (depth_ == 1) atMetaKey_ = false;
+        return true;
+    }
+    bool Open(bool object) {
+        if (depth_ == 0 && !object) rootIsArray_ = true;
+        if (depth_ == 1 && atMetaKey_ && object && !rootIsArray_) inMeta_ = true;
+        atBuildKey_ = false;
+        if (depth_ == 1) atMetaKey_ = false;
+        keys_.push_back(0);
+        return ++depth_ <= engine::kMaxJsonDepth;
+    }
+    bool Close() {
+        keys_.pop_back();
+        if (--depth_ == 1) inMeta_ = false; // its "first_build" stays the line's until a new "user_meta"
+        atBuildKey_ = false;
+        return true;
+    }
+
+    std::size_t depth_ = 0;
+    std::vector<std::size_t> keys_;
+    bool rootIsArray_ = false, atMetaKey_ = false, inMeta_ = false, atBuildKey_ = false;
+};
+
+/// The line's first build text, or nullopt when it is not an object whose "user_meta" object
+/// holds "first_build" as text.
+std::optional<std::string> CommandsFirstBuild(const std::string& line) {
+    if (line.size() > engine::kMaxJsonBytes) return std::nullopt;
+    CommandsFirstBuildReader reader;
+    bool ok = false;
+    try {
+        ok = engine::Json::sax_parse(line, &reader);
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    if (ok) return reader.firstBuild;
+    if (!reader.tooManyKeys) return std::nullopt;
+    // Repeated keys count once in the tree's limit: it alone says whether such a line is read.
+    auto j = engine::ParseJson(line);
+    const engine::Json* meta = j && j->is_object() && j->contains("user_meta") ? &(*j)["user_meta"] : nullptr;
+    if (meta && meta->is_object() && meta->contains("first_build") && (*meta)["first_build"].is_string())
+        return (*meta)["first_build"].get<std::string>();
+    return std::nullopt;
+}
+
 void CommandsSplitLines(std::string_view text, CommandsSplit& out) {
     std::string line;
     for (std::size_t from = 0; from < text.size();) {
@@ -57,12 +147,10 @@ void CommandsSplitLines(std::string_view text, CommandsSplit& out) {
         line.assign(text.substr(from, end - from));
         from = end + 1;
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        auto j = engine::ParseJson(line);
-        const engine::Json* meta = j && j->is_object() && j->contains("user_meta") ? &(*j)["user_meta"] : nullptr;
         std::optional<AnalyticsSystem::build> b;
-        if (meta && meta->is_object() && meta->contains("first_build") && (*meta)["first_build"].is_string()) {
+        if (const auto firstBuild = CommandsFirstBuild(line)) {
             std::string key = "_";
-            for (char c : (*meta)["first_build"].get<std::string>())
+            for (char c : *firstBuild)
                 if (c != '.') key += c;
             b = AnalyticsSystem::ParseBuild(key);
         }

@@ -96,7 +96,7 @@ void TutorialDialog::Update() {
         // Faded here rather than by the fading base, which would switch the overlay off at the
         // end of the fade and cut the finish routines short before they record or press Play.
         if (CommonDialog* cd = _commonDialog.get()) {
-            cd->state = CommonDialog::DialogState::Open;
+            cd->MarkOpen();
             engine::FadeGroup& g = cd->Group();
             g.SetAlpha(std::max(0.f, g.alpha - engine::GameClock::dt * kTutorialDialogCloseSpeed));
             if (g.alpha > 0.f) return;
@@ -108,7 +108,7 @@ void TutorialDialog::Update() {
     }
     // A fade-out asked for while the overlay still faded in happens once it is in.
     if (closing_)
-        if (CommonDialog* cd = _commonDialog.get(); cd && cd->state == CommonDialog::DialogState::Open)
+        if (CommonDialog* cd = _commonDialog.get(); cd && cd->state() == CommonDialog::DialogState::Open)
             cd->HideDialog(finishesRunning_ == 0, kTutorialDialogCloseSpeed);
     KeepSpeechClearOfTargets();
 }
@@ -203,8 +203,8 @@ engine::Routine TutorialDialog::RunFinish(StageRoutine routine, Json node) {
     TutorialManager::FinishRoutineReturned();
     if (closing_ && !fadeWhileFinishing_) {
         CommonDialog* cd = _commonDialog.get();
-        if (!cd || cd->state == CommonDialog::DialogState::Close || !entity().isActive()) Entity::Destroy(&entity());
-        else cd->_isNeedDestroyObj = true;
+        if (!cd || cd->state() == CommonDialog::DialogState::Close || !entity().isActive()) Entity::Destroy(&entity());
+        else cd->DestroyWhenClosed();
     }
 }
 
@@ -353,15 +353,15 @@ void TutorialDialog::CloseOverlay(bool evenWhileShowing) {
     }
     if (finishesRunning_ > 0) {
         fadeWhileFinishing_ = true;
-        if (cd->state == CommonDialog::DialogState::Close) cd->Group().SetAlpha(0.f);
-        if (evenWhileShowing && cd->state != CommonDialog::DialogState::Close) cd->Group().SetAlpha(1.f);
+        if (cd->state() == CommonDialog::DialogState::Close) cd->Group().SetAlpha(0.f);
+        if (evenWhileShowing && cd->state() != CommonDialog::DialogState::Close) cd->Group().SetAlpha(1.f);
         return;
     }
-    if (evenWhileShowing && cd->state != CommonDialog::DialogState::Close) {
-        cd->state = CommonDialog::DialogState::Open;
+    if (evenWhileShowing && cd->state() != CommonDialog::DialogState::Close) {
+        cd->MarkOpen();
         cd->Group().SetAlpha(1.f);
     }
-    if (cd->state == CommonDialog::DialogState::Close && finishesRunning_ == 0) {
+    if (cd->state() == CommonDialog::DialogState::Close && finishesRunning_ == 0) {
         Entity::Destroy(&entity());
         return;
     }
@@ -488,10 +488,10 @@ TutorialCharacterLogic* TutorialDialog::Character() const {
 void TutorialDialog::ShowPart(Entity* obj) {
     if (!obj) return;
     if (auto* cd = obj->GetComponent<CommonDialog>()) {
-        if (cd->state == CommonDialog::DialogState::Hide) cd->state = CommonDialog::DialogState::Close;
-        if (cd->state == CommonDialog::DialogState::Close) {
+        cd->CancelHide();
+        if (cd->state() == CommonDialog::DialogState::Close) {
             cd->ShowDialog(kTutorialDialogShowSpeed);
-        } else if (cd->state == CommonDialog::DialogState::Open && cd->Group().alpha < 1.f) {
+        } else if (cd->state() == CommonDialog::DialogState::Open && cd->Group().alpha < 1.f) {
             cd->SetState(CommonDialog::DialogState::Show);
         }
     } else {

@@ -70,7 +70,7 @@ TutorialDialog& TutorialDialog::Create(Entity& parent) {
     mask.raycastTarget = false;
     fade.AddComponent<engine::FadeGroup>();
     auto& fadeCommon = fade.AddComponent<CommonDialog>();
-    fadeCommon.state = CommonDialog::DialogState::Open;
+    fadeCommon.MarkOpen();
     dialog.DialogFadeCnt = &fade;
     dialog._fadeObjCommonDialog = &fadeCommon;
 

@@ -36,13 +36,13 @@ float CommonDialog::alpha() const {
 }
 
 void CommonDialog::ShowDialog(float newSpeedShow) {
-    if (state != DialogState::Close) return;
+    if (state_ != DialogState::Close) return;
     speedShow = newSpeedShow;
     SetState(DialogState::Show);
 }
 
 void CommonDialog::HideDialog(bool isNeedDestroyObj, float newSpeedHide) {
-    if (state != DialogState::Open) return;
+    if (state_ != DialogState::Open) return;
     speedHide = newSpeedHide;
     _isNeedDestroyObj = isNeedDestroyObj;
     SetState(DialogState::Hide);
@@ -66,7 +66,7 @@ bool CommonDialog::ShowDialogInQueue(DialogQueueCallback callback, DialogQueuePa
 }
 
 void CommonDialog::SetState(DialogState newState) {
-    state = newState;
+    state_ = newState;
     switch (newState) {
         case DialogState::Show:
             entity().SetActive(true);
@@ -85,14 +85,30 @@ void CommonDialog::SetState(DialogState newState) {
     }
 }
 
+void CommonDialog::CountAsShown() {
+    if (state_ == DialogState::Show) state_ = DialogState::Open;
+}
+
+void CommonDialog::MarkOpen() { state_ = DialogState::Open; }
+
+void CommonDialog::CancelHide() {
+    if (state_ == DialogState::Hide) state_ = DialogState::Close;
+}
+
+void CommonDialog::ShowAgainWhileHiding(float newSpeedShow) {
+    if (state_ != DialogState::Hide) return;
+    speedShow = newSpeedShow;
+    SetState(DialogState::Show);
+}
+
 void CommonDialog::Update() {
     const float d = engine::GameClock::dt;
-    switch (state) {
+    switch (state_) {
         case DialogState::Show: {
             newAlpha = engine::MathUtil::StepTowards(startAlpha, 1.f, d * speedShow);
             auto& g = Group();
             g.SetAlpha(g.alpha + newAlpha);
-            if (g.alpha == 1.f) state = DialogState::Open;
+            if (g.alpha == 1.f) state_ = DialogState::Open;
             break;
         }
         case DialogState::Hide: {

@@ -35,7 +35,9 @@ public:
     float startAlpha = 0.f;
     float newAlpha = 0.f;
     engine::Ref<engine::FadeGroup> _dlgCanvasGroup;
-    DialogState state = DialogState::Close;
+
+    /// The dialog's current state; only the operations below change it.
+    DialogState state() const { return state_; }
 
     void OnCreate() override;
     void Update() override;
@@ -51,8 +53,25 @@ public:
     /// Enters a state: Show/Hide activate the object at alpha 0/1; Close hands over the queue
     /// and hides or destroys the object.
     void SetState(DialogState newState);
+    /// A dialog still fading in counts as shown from now (its alpha is kept), so a hide that
+    /// must happen whatever the state is not refused; any other state is left as it is.
+    void CountAsShown();
+    /// Counts the dialog as open from now, whatever its state, keeping its object and alpha as
+    /// they are: for a part built already shown, or an owner that fades the alpha itself.
+    void MarkOpen();
+    /// Stops a fade-out under way: the dialog counts as closed, still active with its alpha as
+    /// it is, so the next `ShowDialog` fades it in again; any other state is left as it is.
+    void CancelHide();
+    /// A dialog fading out turns round and fades in again from alpha 0 at `newSpeedShow`; any
+    /// other state is left as it is.
+    void ShowAgainWhileHiding(float newSpeedShow);
+    /// The object is destroyed, not just hidden, when its fade-out ends.
+    void DestroyWhenClosed() { _isNeedDestroyObj = true; }
 
     /// The dialog's canvas group (added when the object had none).
     engine::FadeGroup& Group();
     float alpha() const;
+
+private:
+    DialogState state_ = DialogState::Close;
 };

@@ -45,7 +45,7 @@ engine::Routine DialogManager::HandOver() {
     // Two dialogs closing in one step start two hand-overs; the first already opened the next
     // dialog, which must not lose its place to the second.
     if (CommonDialog* d = ActiveDialog();
-        d && (d->state == CommonDialog::DialogState::Show || d->state == CommonDialog::DialogState::Open))
+        d && (d->state() == CommonDialog::DialogState::Show || d->state() == CommonDialog::DialogState::Open))
         co_return;
     activeDialogInQueue.reset();
     while (!dialogQueue.empty()) {

@@ -144,12 +144,12 @@ void InfoDialog::SetPose(int pose) {
 
 void InfoDialog::CloseInfoDialog() {
     CommonDialog* cd = commonDialog();
-    if (cd && cd->state == CommonDialog::DialogState::Hide) return;
+    if (cd && cd->state() == CommonDialog::DialogState::Hide) return;
     if (cd) cd->HideDialog(false, kHideSpeed);
     else entity().SetActive(false);
     // A dialog still fading in ignores the hide and stays up; the field must stay stopped
     // behind it, or the level would run under an open question.
-    if (cd && cd->state != CommonDialog::DialogState::Hide) return;
+    if (cd && cd->state() != CommonDialog::DialogState::Hide) return;
     const bool stopped = _stoppedField;
     _stoppedField = false;
     if (!OnGameScreen() || PausePanelOpen()) return;

@@ -34,6 +34,6 @@ void SceneLockUiDialog::ShowSceneLockUiDialog(const DialogQueueParam& serializeP
 }
 
 void SceneLockUiDialog::CloseSceneLockUiDialog() {
-    if (!_commonDialog || _commonDialog->state == CommonDialog::DialogState::Hide) return;
+    if (!_commonDialog || _commonDialog->state() == CommonDialog::DialogState::Hide) return;
     _commonDialog->HideDialog(false, 5.f);
 }

@@ -134,13 +134,12 @@ CommonDialog& AddItemCntLogic::Dialog() {
 
 void AddItemCntLogic::ShowPopup() {
     CommonDialog& d = Dialog();
-    if (d.state == CommonDialog::DialogState::Close) {
+    if (d.state() == CommonDialog::DialogState::Close) {
         d.ShowDialog(kShowSpeed);
-    } else if (d.state == CommonDialog::DialogState::Hide) {
+    } else if (d.state() == CommonDialog::DialogState::Hide) {
         // The callback of the item before may announce the next one while the popup still
         // fades out; turning it round keeps the new item's routine alive.
-        d.speedShow = kShowSpeed;
-        d.SetState(CommonDialog::DialogState::Show);
+        d.ShowAgainWhileHiding(kShowSpeed);
     }
 }
 
@@ -178,7 +177,7 @@ void AddItemCntLogic::InitializeAddItemDialog(engine::Entity& finishObj, const s
     icon->transform().scale = {defaultScale, defaultScale, defaultScale};
 
     // The popup's routines run on it, so it must be showing (or about to) for them to run.
-    if (!entity().isActive() || Dialog().state == CommonDialog::DialogState::Hide) ShowPopup();
+    if (!entity().isActive() || Dialog().state() == CommonDialog::DialogState::Hide) ShowPopup();
     StopRoutine(kMoveRoutine);
     StopRoutine(kCloseRoutine);
     if (flyObjDisable) StartRoutine(kMoveRoutine, CoroutineStartMoveAddItemEffect());

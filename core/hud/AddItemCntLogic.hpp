@@ -55,7 +55,7 @@ public:
 
     /// The popup's fade (added when the object has none).
     CommonDialog& Dialog();
-    CommonDialog::DialogState dialogState() { return Dialog().state; }
+    CommonDialog::DialogState dialogState() { return Dialog().state(); }
 
 private:
     /// Shows the popup, also when it is still fading out from the item before.

@@ -303,11 +303,11 @@ void UserDataManager::LoadUserDataInPreferences() {
     if (!engine::Prefs::HasKey(kSaveKey)) {
         UserData = LoadDefaultDocument();
     } else {
-        const std::string text = engine::Prefs::GetString(kSaveKey);
+        std::string text = engine::Prefs::GetString(kSaveKey);
         std::string err;
         if (auto doc = ParseSaveText(text, &err)) {
             UserData = std::move(*doc);
-            UserDataString = text;
+            UserDataString = std::move(text);
             gLoadedFromStore = true;
         } else {
             KeepBrokenSave(text, err);

@@ -2,6 +2,7 @@
 #include "core/save/UserDataManager.hpp"
 #include "core/startup/CoreHooks.hpp"
 #include "engine/Log.hpp"
+#include "core/save/SaveKeys.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -245,7 +246,7 @@ void UserDataManager::InitializeGameUserData(int levelIndex) {
         {"collectKeysInLevel", engine::Json::array()},
         {"respawnCount", "0"},
         {"respawnCountForAds", "0"},
-        {"alianSpent", ""},
+        {SaveKeys::kAlienSpent, ""},
         {"isInitLoad", true},
     };
 }

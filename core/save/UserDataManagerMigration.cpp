@@ -3,6 +3,7 @@
 #include "core/save/TutorialStages.hpp"
 #include "core/save/UserDataManager.hpp"
 #include "engine/Log.hpp"
+#include "core/save/SaveKeys.hpp"
 
 #include <charconv>
 #include <cstdlib>
@@ -137,7 +138,7 @@ void UserDataManager::InitLifePanel() {
 void UserDataManager::InitCharacterFreeBonus() {
     if (!UserData.contains("characterDailyGift"))
         UserData["characterDailyGift"] = {
-            {"lastGiftTiks", kFixedPastTime}, {"cointGiftCollect", 0}, {"lifeGiftCollect", 0}};
+            {"lastGiftTiks", kFixedPastTime}, {SaveKeys::kCoinGiftCollect, 0}, {"lifeGiftCollect", 0}};
 }
 
 void UserDataManager::InitChestReward() {
@@ -148,6 +149,9 @@ void UserDataManager::InitChestReward() {
         for (int i = 0; i < 4; ++i) chests.push_back({{"state", names.Name(ChestState::Lock)}});
         UserData["chestReward"] = chests;
     }
+    // Only a save from before the level system holds the older map layout: in a later one the
+    // world unlock dialog writes "selectorsState" for itself.
+    if (UserData.contains("levelData")) return;
     const engine::Json& states = SaveJson::Get(SaveJson::Get(UserData, "selectorsData"), "selectorsState");
     if (!states.is_object()) return;
     auto& chests = ArrayIn(UserData, "chestReward");
@@ -186,7 +190,7 @@ bool UserDataManager::IsTutorialStageComplete(int stage) {
 
 void UserDataManager::InitDailyQuestSystem() {
     if (UserData.contains("dailyQuestSystem")) return;
-    UserData["dailyQuestSystem"] = {{"activityCount", 0}, {"activeChalenge", nullptr}};
+    UserData["dailyQuestSystem"] = {{"activityCount", 0}, {SaveKeys::kActiveChallenge, nullptr}};
     // An older player never meets the stages that introduce the daily quest button.
     SaveTutorialStageAsComplete(TutorialStageTable::Number(TutorialStages::kMoveDailyQuestBtnOnPanel));
     SaveTutorialStageAsComplete(TutorialStageTable::Number(TutorialStages::kTapToDailyQuestBtn));
@@ -200,14 +204,18 @@ void UserDataManager::InitDailyRewardSystem() {
 }
 
 void UserDataManager::ReInitLevelSystem() {
-    if (!UserData.contains("levelData")) UserData["levelData"] = {{"levels", engine::Json::array()}};
+    // A save that already has the level system is no older layout, whatever "selectors" holds:
+    // the world unlock dialog writes its worlds there (this patch runs again on a save whose
+    // patch history was lost).
+    const bool hadLevelSystem = UserData.contains("levelData");
+    if (!hadLevelSystem) UserData["levelData"] = {{"levels", engine::Json::array()}};
     InitializeUserDataForLevel();
 
     auto& sel = ObjectIn(UserData, "selectorsData");
     const engine::Json& worlds = SaveJson::Get(sel, "selectors");
     // An empty object is no older layout: earlier default documents carried one, and taking it
     // for an old save would lock every chest and send the map back to its start.
-    if (!worlds.is_object() || worlds.empty()) return;
+    if (hadLevelSystem || !worlds.is_object() || worlds.empty()) return;
 
     auto& levels = GetLevelsUserDataArr();
     const auto& starNames = [](bool collected) {

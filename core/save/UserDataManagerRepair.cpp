@@ -3,6 +3,7 @@
 #include "core/save/SaveJson.hpp"
 #include "engine/JsonRead.hpp"
 #include "engine/Log.hpp"
+#include "core/save/SaveKeys.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -33,7 +34,7 @@ const LeafRule kLeaves[] = {
     {"gameVersion", "curVersion", Kind::Text},
     {"user", "currentSkinIndex", Kind::Int, 0, 5},
     {"user", "privacyPolicyAccept", Kind::Bool},
-    {"user", "previusScreen", Kind::Text},
+    {"user", SaveKeys::kPreviousScreen, Kind::Text},
     {"user", "isGravetyActivate", Kind::Bool},
     {"user", "isGOReuseActivate", Kind::Bool},
     {"score", "coinsCount", Kind::Number, 0, kCount},
@@ -64,7 +65,7 @@ const LeafRule kLeaves[] = {
     {"offers/lastActivate", "lastOfferId", Kind::Text},
     {"offers/lastActivate", "lastOfferStartTime", Kind::Int, 0, kTicks},
     {"characterDailyGift", "lastGiftTiks", Kind::Int, 0, kTicks},
-    {"characterDailyGift", "cointGiftCollect", Kind::Int, 0, kCount},
+    {"characterDailyGift", SaveKeys::kCoinGiftCollect, Kind::Int, 0, kCount},
     {"characterDailyGift", "lifeGiftCollect", Kind::Int, 0, kCount},
     {"dailyQuestSystem", "activityCount", Kind::Int, 0, kCount},
     {"dailyRewardSystem", "activityCount", Kind::Int, 0, kCount},

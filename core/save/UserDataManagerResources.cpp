@@ -6,6 +6,7 @@
 #include "core/hud/UserSkinManager.hpp"
 #include "core/startup/CoreHooks.hpp"
 #include "engine/Log.hpp"
+#include "core/save/SaveKeys.hpp"
 
 #include <algorithm>
 
@@ -33,7 +34,7 @@ engine::Json& AlienEntry(int alienIndex) {
 }
 
 // The running challenge; null when none runs.
-engine::Json& Challenge() { return Quest()["activeChalenge"]; }
+engine::Json& Challenge() { return Quest()[SaveKeys::kActiveChallenge]; }
 
 // Handed out by the Json& getters while no challenge runs, so a read never starts one.
 engine::Json& EmptyArray() {
@@ -43,7 +44,7 @@ engine::Json& EmptyArray() {
 }
 
 const engine::Json& TaskRead(int taskIndex) {
-    return SaveJson::At(SaveJson::Get(SaveJson::Get(Quest(), "activeChalenge"), "task"),
+    return SaveJson::At(SaveJson::Get(SaveJson::Get(Quest(), SaveKeys::kActiveChallenge), "task"),
                         static_cast<std::size_t>(std::max(taskIndex, 0)));
 }
 
@@ -197,8 +198,10 @@ int UserDataManager::GetCurrentSkinIndex() { return SaveJson::Int32(User()["curr
 void UserDataManager::SetNewSkinIndex(int index) { User()["currentSkinIndex"] = index; }
 void UserDataManager::SetPrivacyPolicyAccepted(bool accept) { User()["privacyPolicyAccept"] = accept; }
 bool UserDataManager::IsPrivacyPolicyAccepted() { return SaveJson::Bool(User()["privacyPolicyAccept"]); }
-void UserDataManager::SetCurrentScreenName(const std::string& screenName) { User()["previusScreen"] = screenName; }
-std::string UserDataManager::GetCurrentScreenName() { return SaveJson::Str(User()["previusScreen"]); }
+void UserDataManager::SetCurrentScreenName(const std::string& screenName) {
+    User()[SaveKeys::kPreviousScreen] = screenName;
+}
+std::string UserDataManager::GetCurrentScreenName() { return SaveJson::Str(User()[SaveKeys::kPreviousScreen]); }
 
 // ---- ads --------------------------------------------------------------------------------------------------
 
@@ -299,7 +302,7 @@ void UserDataManager::UpdateDailyQuestActivityCount() { AddInt(Quest(), "activit
 void UserDataManager::InitNewDailyQuestChallenge(const engine::Json& taskArray) {
     UpdateDailyQuestActivityCount();
     const std::string available = DailyQuestManagerEnums::UIStateNames.Name(QuestUIState::Available);
-    Quest()["activeChalenge"] = {
+    Quest()[SaveKeys::kActiveChallenge] = {
         {"rewardLevel", DailyQuestManagerEnums::RewardLevelNames.Name(QuestRewardLevel::LowReward)},
         {"gifts", {available, available, available}},
         {"task", taskArray.is_array() ? taskArray : engine::Json::array()},
@@ -311,9 +314,11 @@ void UserDataManager::InitNewDailyQuestChallenge(const engine::Json& taskArray) 
     Challenge()["rewardLevel"] = DailyQuestManagerEnums::RewardLevelNames.Name(level);
 }
 
-void UserDataManager::FinishCurrentDailyQuestChallenge() { Quest()["activeChalenge"] = nullptr; }
+void UserDataManager::FinishCurrentDailyQuestChallenge() { Quest()[SaveKeys::kActiveChallenge] = nullptr; }
 
-bool UserDataManager::IsCurrentDailyChallengeActive() { return !SaveJson::Get(Quest(), "activeChalenge").is_null(); }
+bool UserDataManager::IsCurrentDailyChallengeActive() {
+    return !SaveJson::Get(Quest(), SaveKeys::kActiveChallenge).is_null();
+}
 
 engine::Json& UserDataManager::GetDailyQuestActiveChallengeTasks() {
     auto& c = Challenge();
@@ -322,7 +327,7 @@ engine::Json& UserDataManager::GetDailyQuestActiveChallengeTasks() {
 
 UserDataManager::QuestRewardLevel UserDataManager::GetDailyQuestActiveChallengeRewardLevel() {
     return DailyQuestManagerEnums::RewardLevelNames.Parse(
-        SaveJson::Get(SaveJson::Get(Quest(), "activeChalenge"), "rewardLevel"));
+        SaveJson::Get(SaveJson::Get(Quest(), SaveKeys::kActiveChallenge), "rewardLevel"));
 }
 
 UserDataManager::QuestUIState UserDataManager::GetDailyQuestTaskState(int taskIndex) {
@@ -455,9 +460,9 @@ int UserDataManager::GetDailyRewardItemValue(int rewardIndex, RewardMode mode) {
 std::int64_t UserDataManager::CharacterGiftGetSpendTime() {
     return Utils::GetCorrectTime() - SaveJson::Int(Gift()["lastGiftTiks"]);
 }
-int UserDataManager::GetCollectCharacterGiftCoinsCount() { return SaveJson::Int32(Gift()["cointGiftCollect"]); }
+int UserDataManager::GetCollectCharacterGiftCoinsCount() { return SaveJson::Int32(Gift()[SaveKeys::kCoinGiftCollect]); }
 int UserDataManager::GetCollectCharacterGiftLifeCount() { return SaveJson::Int32(Gift()["lifeGiftCollect"]); }
-void UserDataManager::AddCollectCoinGiftCount() { AddInt(Gift(), "cointGiftCollect", 1); }
+void UserDataManager::AddCollectCoinGiftCount() { AddInt(Gift(), SaveKeys::kCoinGiftCollect, 1); }
 void UserDataManager::AddCollectLifeGiftCount() { AddInt(Gift(), "lifeGiftCollect", 1); }
 void UserDataManager::ResetCharacterGiftLifeCount() { Gift()["lastGiftTiks"] = Utils::GetCorrectTime(); }
 

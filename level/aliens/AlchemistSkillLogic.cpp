@@ -4,7 +4,6 @@
 #include "core/save/UserDataManager.hpp"
 #include "level/play/CoinsCntLogic.hpp"
 #include "level/screen/GameScreen.hpp"
-#include "level/screen/LevelHooks.hpp"
 
 #include "engine/ui/Viewport.hpp"
 

@@ -472,8 +472,8 @@ void AlienItemLogic::SpentAlienItem() {
     isActivate = false;
     UserDataManager::SpentAlienItemUserData(alienIndex, "LvlStart", 1);
     const LevelStartDialog* dlg = Dialog();
-    if (const auto& goal = LevelHooks::Get().dailyQuestCompleteGoal)
-        goal(DailyQuestManagerEnums::TaskType::SpentAlien, 1, dlg ? dlg->LevelPassthroughIndex : 0);
+    LevelHooks::Get().dailyQuestCompleteGoal(DailyQuestManagerEnums::TaskType::SpentAlien, 1,
+                                             dlg ? dlg->LevelPassthroughIndex : 0);
     if (UserDataManager::GetAlienItemAmount(alienIndex) <= 0) {
         AlienItemSetState(kCharging);
         if (RealTimeTimer* timer = Timer()) timer->StartTimer(RecoveryTime());

@@ -60,9 +60,9 @@ public:
 
     /// What the tile asks of the screens around it; an empty function is skipped with a log line.
     struct Links {
-        /// BuyAlienDialog.OpenBuyAlienDialog(alien, tile, level-start dialog).
+        /// BuyAlienDialog::OpenBuyAlienDialog(alien, tile, level-start dialog).
         std::function<void(int alienIndex, AlienItemLogic& tile, engine::Entity* levelStartDialog)> openBuyAlienDialog;
-        /// BuyAlienDialog.CloseBuyAlienDialog.
+        /// BuyAlienDialog::CloseBuyAlienDialog.
         std::function<void()> closeBuyAlienDialog;
         /// The alien-unlock notice (level N) and the comes-with-an-update notice, by screen tag.
         std::function<void(const std::string& screenTag, int level)> openUnlockInfo;

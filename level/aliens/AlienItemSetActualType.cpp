@@ -7,7 +7,8 @@
 #include "engine/ui/Image.hpp"
 
 const std::array<std::array<std::string, 5>, 5>& AlienItemSetActualType::alienItemSprite() {
-    // The pink alien comes later: it borrows the green alien's pictures behind its silhouette.
+    // The pink alien is announced as coming with an update: it borrows the green alien's
+    // pictures behind its own silhouette.
     static const std::array<std::array<std::string, 5>, 5> table = {{
         {"alien_red_tile_silhouette", "alien_red_tile_open", "alien_red_tile_up", "alien_red_tile_fill",
          "alien_skill_warrior"},

@@ -3,7 +3,6 @@
 #include "core/data/Utils.hpp"
 #include "core/save/UserDataManager.hpp"
 #include "core/ui/FieldTags.hpp"
-#include "level/screen/LevelHooks.hpp"
 #include "level/format/LevelTags.hpp"
 #include "level/player/PlayerGameLogic.hpp"
 

@@ -1,4 +1,5 @@
 #include "level/aliens/SlowMobiusSkillLogic.hpp"
+#include "level/obstacles/Obstacle.hpp"
 #include "level/planets/SpecialPlanet.hpp"
 #include "level/screen/RespawnGameLogic.hpp"
 
@@ -18,7 +19,6 @@
 #include "level/aliens/AlienSkillLogic.hpp"
 #include "level/field/CreateGameField.hpp"
 #include "level/screen/GameScreen.hpp"
-#include "level/screen/LevelHooks.hpp"
 #include "level/planets/ObjectGameLogic.hpp"
 #include "level/aliens/TimeBody.hpp"
 
@@ -81,8 +81,7 @@ void SlowMobiusSkillLogic::OnDestroy() {
 void SlowMobiusSkillLogic::InitializeManager() {
     const int skin = UserDataManager::GetCurrentSkinIndex();
     if (skin != static_cast<int>(Utils::AlienType::yellowAlien)) TutorialFlags::isDynamicTutorialActive = false;
-    // The hints rewind only behind their own dialog; without it their levels play plainly.
-    const bool hints = TutorialFlags::isDynamicTutorialActive && LevelHooks::Get().openHintDialog;
+    const bool hints = TutorialFlags::isDynamicTutorialActive;
     if (skin == static_cast<int>(Utils::AlienType::whiteAlien) || hints) {
         isRewindSystemActive = true;
         if (instance) instance->isFinishedCallback = false;
@@ -255,6 +254,8 @@ engine::Routine SlowMobiusSkillLogic::CoroutineRewind(float delay, std::string c
 
     if (!fall) {
         SetRewindFailAnimNeedStart(completeType, animObj.get());
+        if (IsObstacleFailFigure(completeType, animObj.get()))
+            StartRoutine("CoroutineRemoveReversedFailAnim", CoroutineRemoveReversedFailAnim(animObj));
         co_await WaitFlag(&isStartRewindAnim, "start of the rewind animation");
     } else {
         co_await engine::WaitSeconds(delay);
@@ -295,6 +296,33 @@ engine::Routine SlowMobiusSkillLogic::CoroutineWatchFailAnim(engine::Ref<engine:
         }
         co_await engine::NextFrame{};
     }
+}
+
+bool SlowMobiusSkillLogic::IsObstacleFailFigure(const std::string& completeType, Entity* animObj) const {
+    Entity* obstacle = obstacleObj.get();
+    auto* kind = obstacle ? obstacle->GetComponent<Obstacle>() : nullptr;
+    if (!animObj || !kind || kind->ResultName() != completeType) return false;
+    // A net plays its catch on itself; only a figure of its own is the obstacle's to lose.
+    for (Entity* o = obstacle; o; o = o->parent())
+        if (o == animObj) return false;
+    return true;
+}
+
+engine::Routine SlowMobiusSkillLogic::CoroutineRemoveReversedFailAnim(engine::Ref<Entity> figure) {
+    // The knocked-off player flown back to where it was hit: the replay shows the player
+    // itself there from now on, so the figure goes once its clip has run back.
+    Entity* f = figure.get();
+    engine::Animator* animator = f ? f->GetComponent<engine::Animator>() : nullptr;
+    if (animator) {
+        engine::Ref<engine::Animator> watched(animator);
+        const std::string state = animator->GetCurrentStateName();
+        while (true) {
+            engine::Animator* a = watched.get();
+            if (!a || a->IsFinished() || a->GetCurrentStateName() != state) break;
+            co_await engine::NextFrame{};
+        }
+    }
+    if (Entity* g = figure.get(); g && !g->isDestroyed()) Entity::Destroy(g);
 }
 
 void SlowMobiusSkillLogic::ResetLastObject(const std::string& completeType) {
@@ -411,16 +439,6 @@ engine::Routine SlowMobiusSkillLogic::CoroutinePlayerColliderBlink() {
     circle->SetEnabled(false);
     co_await engine::WaitPhysicsStep{};
     if (auto* c = ref.get()) c->SetEnabled(true);
-}
-
-// ---- hooks -----------------------------------------------------------------------------------
-
-void SlowMobiusSkillLogic::InstallHooks() {
-    auto& h = LevelHooks::Get();
-    h.startRewind = [](float delay, const std::string& type, Entity* cur, Entity* anim) {
-        OnStartPlayerFailCallback(delay, type, cur, anim);
-    };
-    h.hideAlienSkillAnimObj = [] { HideAlienSkillAnimObj(); };
 }
 
 void SlowMobiusSkillLogic::InitRewindRecorder(Entity& obj) {

@@ -76,8 +76,6 @@ public:
     static void OnFinishFailAnimation();
     static void OnStartRewindAnimation();
 
-    /// Fills the level hooks the game screen starts the rewind through.
-    static void InstallHooks();
     /// Registers an object with the recorder (a recorder is added when it has none).
     static void InitRewindRecorder(engine::Entity& obj);
 
@@ -89,6 +87,10 @@ private:
     engine::Routine CoroutineWatchFailAnim(engine::Ref<engine::Animator> animator, std::string failState);
     /// Waits until the flag is set or the limit has passed, with a log line on the limit.
     engine::Routine WaitFlag(const bool* flag, const char* what);
+    /// The fail animation is a figure an obstacle made of the player (not the obstacle itself).
+    bool IsObstacleFailFigure(const std::string& completeType, engine::Entity* animObj) const;
+    /// Removes that figure once its clip has played back.
+    engine::Routine CoroutineRemoveReversedFailAnim(engine::Ref<engine::Entity> figure);
     void DropDeadObjects();
     void ResetLastObject(const std::string& completeType);
     void Finish();

@@ -34,6 +34,7 @@
 #include "engine/ui/ParticleBurst.hpp"
 #include "engine/ui/ShineEffect.hpp"
 #include "engine/ui/Text.hpp"
+#include "core/save/SaveKeys.hpp"
 
 #include <array>
 #include <cmath>
@@ -335,7 +336,7 @@ void GameCompleteDialog::OpenGameCompleteDialog() {
         // The unit spent at the start comes back; a try started with unlimited energy spent
         // none, so it gets none.
         if (TrySpentEnergy()) UserDataManager::ChangeEnergyAmount(+1);
-        if (isFirstComplete && LevelHooks::Get().dailyQuestCompleteGoal)
+        if (isFirstComplete)
             LevelHooks::Get().dailyQuestCompleteGoal(DailyQuestManagerEnums::TaskType::CompleteLevel, 1,
                                                      Utils::GetLevelNameForStatistics().levelIndex);
     } else {
@@ -519,8 +520,8 @@ void GameCompleteDialog::StartMoveCoinInHud() {
             SaveJson::Int32(SaveJson::Get(UserDataManager::GetUserStatisticsData(), "totalStarsCount")),
             SaveJson::Int32(SaveJson::Get(game, "collectCoinsInLevel")),
             SaveJson::Int32(SaveJson::Get(Utils::GetCurrentScoreUserData(), "coinsCount")),
-            SaveJson::Int32(SaveJson::Get(game, "respawnCount")), SaveJson::Str(SaveJson::Get(game, "alianSpent")),
-            completeType, isFirstComplete);
+            SaveJson::Int32(SaveJson::Get(game, "respawnCount")),
+            SaveJson::Str(SaveJson::Get(game, SaveKeys::kAlienSpent)), completeType, isFirstComplete);
         stats->ItemAcquiredEvent(kStarCurrency, static_cast<float>(stars), HudNames::kCollectType, kLevelItem, 0);
     }
     UserDataManager::ClearGameUserData();

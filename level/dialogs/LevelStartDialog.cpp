@@ -296,15 +296,10 @@ void LevelStartDialog::HideSelf(float speed) {
         entity().SetActive(false);
         return;
     }
-    if (cd->state == CommonDialog::DialogState::Open) {
-        cd->HideDialog(false, speed);
-    } else if (cd->state == CommonDialog::DialogState::Show) {
-        // Play or close pressed while the dialog still fades in (the tutorial presses Play at
-        // once): it must still go, or it would stay over a started try.
-        cd->speedHide = speed;
-        cd->_isNeedDestroyObj = false;
-        cd->SetState(CommonDialog::DialogState::Hide);
-    }
+    // Play or close pressed while the dialog still fades in (the tutorial presses Play at
+    // once): it must still go, or it would stay over a started try.
+    cd->CountAsShown();
+    cd->HideDialog(false, speed);
 }
 
 // ---- advisers --------------------------------------------------------------------------------

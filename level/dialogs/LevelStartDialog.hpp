@@ -26,7 +26,7 @@ public:
     engine::Ref<engine::Entity> LevelNameObj; ///< title; carries SetLocalizationText
     std::vector<engine::Ref<engine::Entity>> StarUpObj;
     std::vector<engine::Ref<engine::Entity>> StarDisObj;
-    /// The alien tiles: red, turquoise, green, white. Empty until the tiles exist.
+    /// The alien tiles: red, turquoise, green, white (the builder adds them).
     std::vector<engine::Ref<engine::Entity>> AlienItemCntObj;
     engine::Ref<engine::Entity> BuyAlienDialogObj; ///< not used by the dialog
 
@@ -47,19 +47,19 @@ public:
         /// Opens the energy-needed dialog; it calls `retry` once granted energy has arrived.
         std::function<void(std::function<void()> retry)> showEnergyNeedDialog;
         // The level scene only: the restart in place.
-        /// GameScreen.CloseLevelRestartDialog; empty: the dialog closes itself.
+        /// GameScreen::CloseLevelRestartDialog; a screen without it lets the dialog close itself.
         std::function<void()> closeLevelRestartDialog;
-        /// The skill badge for the new skin (AlienSkillLogic.UpdateStateAlienSkillsItem).
+        /// The skill badge for the new skin (AlienSkillLogic::UpdateStateAlienSkillsItem).
         std::function<void()> updateAlienSkillsItem;
-        /// Arms or disarms the rewind for the new skin (SlowMobiusSkillLogic.InitializeManager).
+        /// Arms or disarms the rewind for the new skin (SlowMobiusSkillLogic::InitializeManager).
         std::function<void()> initRewind;
-        /// Catch-up of objects seen before the alien was known (GameScreen.CheckOnVisible…).
+        /// Catch-up of objects seen before the alien was known (GameScreen::CheckOnVisible…).
         std::function<void()> checkOnVisibleObjects;
     };
     static void SetScreenLinks(const std::string& screenTag, ScreenLinks links);
     static void ClearScreenLinks();
 
-    /// What the dialog needs of an alien tile (AlienItemLogic), until the tiles exist.
+    /// What the dialog needs of an alien tile (AlienItemLogic).
     struct AlienItemLinks {
         std::function<void(engine::Entity& item)> updateState; ///< UpdateAlienItemState
         std::function<bool(engine::Entity& item)> isActivate;  ///< the tile is chosen

@@ -16,7 +16,6 @@
 #include "core/ui/FieldTags.hpp"
 #include "core/ui/UiFactory.hpp"
 #include "level/screen/GameScreen.hpp"
-#include "level/screen/LevelHooks.hpp"
 #include "level/screen/RespawnGameLogic.hpp"
 #include "services/AdsBtnLogic.hpp"
 #include "services/BuyButtonLayout.hpp"
@@ -233,18 +232,16 @@ RespawnDialogLogic& RespawnDialogLogic::Create(Entity& parent, Entity* effectLay
     return dlg;
 }
 
-void RespawnDialogLogic::InstallHooks() {
-    LevelHooks::Get().openRespawnDialog = [](Entity* dialogObj, const std::string& mode, const std::string& type,
-                                             Entity* activeObject) {
-        RespawnDialogLogic* dlg = dialogObj ? dialogObj->GetComponent<RespawnDialogLogic>() : nullptr;
-        if (!dlg) {
-            // Without the dialog the try still has to end.
-            engine::Log::Error("respawn dialog: the level has none; the try ends");
-            if (GameScreen* s = GameScreen::Get()) s->ShowFailDialog(kFailDialogDelay);
-            return;
-        }
-        dlg->OpenRespawnDialog(mode, type, activeObject);
-    };
+void RespawnDialogLogic::OpenOn(Entity* dialogObj, const std::string& mode, const std::string& completeType,
+                                Entity* activeObject) {
+    RespawnDialogLogic* dlg = dialogObj ? dialogObj->GetComponent<RespawnDialogLogic>() : nullptr;
+    if (!dlg) {
+        // Without the dialog the try still has to end.
+        engine::Log::Error("respawn dialog: the level has none; the try ends");
+        if (GameScreen* s = GameScreen::Get()) s->ShowFailDialog(kFailDialogDelay);
+        return;
+    }
+    dlg->OpenRespawnDialog(mode, completeType, activeObject);
 }
 
 void RespawnDialogLogic::OnCreate() {
@@ -457,7 +454,7 @@ void RespawnDialogLogic::CloseRespawnDialog(bool _needDestroyed) {
         return;
     }
     // A way taken while the dialog still fades in closes it all the same.
-    if (cd->state == CommonDialog::DialogState::Show) cd->SetState(CommonDialog::DialogState::Open);
+    cd->CountAsShown();
     cd->HideDialog(_needDestroyed, kHideSpeed);
 }
 

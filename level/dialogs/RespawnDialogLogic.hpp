@@ -82,11 +82,11 @@ public:
     engine::Ref<AdsBtnLogic> _adsBtnLogic;
 
     /// Stand-ins for the ads manager and the dialog's ad button (tests set them); an empty
-    /// one means the real manager (AdNetworkManager.inst) and button (_adsBtnLogic) answer.
+    /// one means the real manager (AdNetworkManager::inst) and button (_adsBtnLogic) answer.
     struct AdsLinks {
-        /// AdNetworkManager.IsAdsReady(Respawn).
+        /// AdNetworkManager::IsAdsReady(Respawn).
         std::function<bool()> isAdsReady;
-        /// AdsBtnLogic.CommonAdsBtnClick for the respawn placement.
+        /// AdsBtnLogic::CommonAdsBtnClick for the respawn placement.
         std::function<void(std::function<void(AdNetworkManager::ShowResult)> onResult, std::function<void()> onFree)>
             commonAdsBtnClick;
         /// CommonShowAdsOnFinishHandler and the ads manager's prevAdsShow after a finished ad.
@@ -96,8 +96,10 @@ public:
 
     /// Builds the dialog (hidden) under `parent`; its flights run under `effectLayer`.
     static RespawnDialogLogic& Create(engine::Entity& parent, engine::Entity* effectLayer);
-    /// Installs the level hook that opens the dialog at the end of a failed try.
-    static void InstallHooks();
+    /// Opens the dialog on `dialogObj` at the end of a failed try; without one there the try
+    /// ends with the result dialog.
+    static void OpenOn(engine::Entity* dialogObj, const std::string& mode, const std::string& completeType,
+                       engine::Entity* activeObject);
 
     void OnCreate() override;
     void PhysicsStep() override;

@@ -8,7 +8,6 @@
 #include "core/data/Utils.hpp"
 #include "level/field/CreateGameField.hpp"
 #include "level/format/LevelFileReader.hpp"
-#include "level/screen/LevelHooks.hpp"
 
 #include "engine/Log.hpp"
 #include "engine/Templates.hpp"
@@ -21,8 +20,8 @@
 
 namespace {
 
-// The panel that owns the player's refresh hook; another panel may take it over.
-StarPanelLogic* hookOwner = nullptr;
+// The newest panel is the live one, even while the old scene still waits for its teardown.
+engine::Ref<StarPanelLogic> currentPanel;
 
 constexpr float kBurstLifetime = 2.f;
 // Half the bar: short enough that the bar and its last star fit between the left border and
@@ -99,18 +98,12 @@ StarPanelLogic* StarPanelLogic::Find() {
     return o ? o->GetComponent<StarPanelLogic>() : nullptr;
 }
 
-void StarPanelLogic::OnCreate() {
-    engine::Ref<StarPanelLogic> self(this);
-    hookOwner = this;
-    LevelHooks::Get().updateStarPanel = [self] {
-        if (auto* p = self.get()) p->UpdateStarPanel();
-    };
-}
+StarPanelLogic* StarPanelLogic::Current() { return currentPanel.get(); }
+
+void StarPanelLogic::OnCreate() { currentPanel = this; }
 
 void StarPanelLogic::OnDestroy() {
-    if (hookOwner != this) return;
-    hookOwner = nullptr;
-    LevelHooks::Get().updateStarPanel = nullptr;
+    if (currentPanel == this) currentPanel.reset();
 }
 
 void StarPanelLogic::InitStarPanelOnGameScreen(int _coinsInLevel) {

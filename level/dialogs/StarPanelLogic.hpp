@@ -32,7 +32,7 @@ public:
     /// burst template when none is registered.
     static StarPanelLogic& Create(engine::Entity& parent);
 
-    /// Installs itself as the player's star-panel refresh after a pickup.
+    /// Becomes the panel the player refreshes after a pickup.
     void OnCreate() override;
     void OnDestroy() override;
 
@@ -50,4 +50,6 @@ public:
 
     /// The panel's component on the scene object named "StarPanel", or null.
     static StarPanelLogic* Find();
+    /// The newest live panel, the one the player's pickups refresh; null without one.
+    static StarPanelLogic* Current();
 };

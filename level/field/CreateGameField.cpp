@@ -159,9 +159,7 @@ void CreateGameField::StartUp() {
         LevelData = *level;
     }
 
-    Json& game = UserDataManager::GetGameUserData();
-    if (!game.is_null()) game["isInitLoad"] = false;
-    else UserDataManager::InitializeGameUserData(passthroughIndex);
+    InitGameDataOnUserData(passthroughIndex);
 
     const bool built = BuildLevel(LevelData);
     const Utils::LevelType type = Utils::GetLevelType(LevelData);
@@ -172,10 +170,8 @@ void CreateGameField::StartUp() {
             const bool firstStart = td.is_object() && LevelFileReader::Flag(td, "isFirstStart");
             const bool helloDone =
                 UserDataManager::IsTutorialStageComplete(TutorialStageTable::Number(TutorialStages::kHelloWorld));
-            // Otherwise the tutorial's first stage brings the player in itself, once it exists.
-            if (!firstStart || helloDone || !LevelHooks::Get().tutorialBringsPlayerIn ||
-                !LevelHooks::Get().tutorialBringsPlayerIn(*this))
-                ShowNewPlayerEffect();
+            // Otherwise the tutorial's first stage may bring the player in itself.
+            if (!firstStart || helloDone || !LevelHooks::Get().tutorialBringsPlayerIn(*this)) ShowNewPlayerEffect();
         }
     }
 
@@ -189,6 +185,13 @@ void CreateGameField::StartUp() {
         GameFieldSetActiveState(FieldStates::kStop, false);
         StartRoutine("CoroutineOpenLevelRestartDialogWithDeley", CoroutineOpenLevelRestartDialogWithDelay());
     }
+}
+
+void CreateGameField::InitGameDataOnUserData(int levelIndex) {
+    Json& game = UserDataManager::GetGameUserData();
+    // A try already in the save goes on where it stands.
+    if (!game.is_null()) game["isInitLoad"] = false;
+    else UserDataManager::InitializeGameUserData(levelIndex);
 }
 
 bool CreateGameField::BuildLevel(const Json& levelData) {

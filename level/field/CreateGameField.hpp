@@ -78,6 +78,9 @@ public:
     // ---- start-up and field states -----------------------------------------------------
     /// The whole first-frame start-up (called by Start; tests may call it on a set level).
     void StartUp();
+    /// The current try for the level: a try in the save only loses its "isInitLoad"; without
+    /// one a new try for `levelIndex` begins.
+    void InitGameDataOnUserData(int levelIndex);
     /// Builds from an already loaded level object (no file, no save changes): template
     /// heights, advance creation, the build. Used by StartUp and by tests.
     /// False when nothing was built (a chest level, or a checkpoint level that cannot be made).
@@ -103,7 +106,7 @@ public:
 
     // ---- building --------------------------------------------------------------------------
     void UpdateTemplateHeights();
-    /// Builds row i (planet rows; an "Asteroid" row through its hook; other tags nothing).
+    /// Builds row i (planet rows; an "Asteroid" row as an asteroid field; other tags nothing).
     void BuildRow(int i);
     engine::Entity* CreatePlanet(const engine::Json& row, const std::string& tag, float y, int i,
                                  const std::string& indexText);

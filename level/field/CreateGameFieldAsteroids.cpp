@@ -5,7 +5,6 @@
 #include "engine/Templates.hpp"
 #include "level/field/AsteroidCntLogic.hpp"
 #include "level/field/FieldBuildShared.hpp"
-#include "level/screen/LevelHooks.hpp"
 #include "level/aliens/SlowMobiusSkillLogic.hpp"
 
 using engine::Entity;

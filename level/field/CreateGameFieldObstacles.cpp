@@ -47,9 +47,7 @@ Entity* BuildLightning(CreateGameField& field, const Json& row, const Json& item
         auto* pl = point ? point->GetComponent<ObstacleLightningObjLogic>() : nullptr;
         if (!pl) continue;
         pl->InitLightningObsObj(*group, k);
-        logic->LightDotObj.emplace_back(point);
-        logic->offsetDot.push_back({FieldBuild::Num(p, "x"), FieldBuild::Num(p, "y")});
-        logic->PointLightObj.push_back(pl->LightObj);
+        logic->AddPoint(*point, {FieldBuild::Num(p, "x"), FieldBuild::Num(p, "y")}, pl->LightObj);
     }
     logic->ReinitInitialAllLightningObstacle();
     return group;

@@ -31,10 +31,7 @@ Entity* MakeCountdown(CreateGameField& builder, const Json& row, Entity& contain
     Entity* t = builder.TakeObject(FieldBuild::kTimerObj, builder.TimerObjPref, container);
     if (!t) return nullptr;
     if (auto* timer = t->GetComponent<PlanetTimerLogic>()) {
-        // A countdown from the pool comes back still, with nothing of its last planet.
-        timer->StopTimer();
-        timer->StopRoutine("CoroutineUpdateCounterText");
-        timer->isPlayerOnPlanet = timer->isTimerPaused = false;
+        timer->ResetForNewPlanet();
         const float x = row.is_object() && row.contains("position") ? FieldBuild::Num(row["position"], "x") : 0.f;
         timer->InitCounterObjParam(x, SpecialRowTimer(row), planet.tag(), indexText, &planet);
     }

@@ -9,7 +9,6 @@
 #include "level/field/BorderCntLogic.hpp"
 #include "level/play/CoinObjLogic.hpp"
 #include "level/play/CoinsCntLogic.hpp"
-#include "level/screen/LevelHooks.hpp"
 #include "level/field/FieldBuildShared.hpp"
 #include "level/play/KeyObjectLogic.hpp"
 #include "level/format/LevelFileReader.hpp"

@@ -6,7 +6,6 @@
 #include "level/field/BorderCntLogic.hpp"
 #include "level/field/BorderObjectLogic.hpp"
 #include "level/play/CoinsCntLogic.hpp"
-#include "level/screen/LevelHooks.hpp"
 #include "level/field/FieldBuildShared.hpp"
 #include "level/planets/ObjectGameLogic.hpp"
 #include "level/planets/SpecialPlanet.hpp"

@@ -12,6 +12,7 @@
 #include "level/field/BorderStyles.hpp"
 #include "level/aliens/AlchemistSkillLogic.hpp"
 #include "level/field/AsteroidCntLogic.hpp"
+#include "level/field/ContainerGetPosition.hpp"
 #include "level/field/AsteroidObjectLogic.hpp"
 #include "level/play/CoinObjLogic.hpp"
 #include "level/play/CoinsCntLogic.hpp"
@@ -63,6 +64,7 @@ Entity& BuildPlanetCnt(Entity* parent) {
     Trigger(marker, FieldTuning::kTargetObjSmallRadius);
     marker.SetActive(false);
     ogl.TargetObj = &marker;
+    planet.AddComponent<ContainerGetPosition>().parentObj = &cnt;
     logic._planetObjList.emplace_back(&planet);
     return cnt;
 }
@@ -169,8 +171,6 @@ Entity& BuildRays(Entity* parent) {
     return fx;
 }
 
-Entity& BuildPlaceholder(Entity* parent) { return Entity::Create("FieldPlaceholder", parent); }
-
 } // namespace
 
 void Register() {
@@ -186,7 +186,6 @@ void Register() {
     Templates::Register(kKey, BuildKey);
     Templates::Register(kPlayerAppearance, BuildAppearance);
     Templates::Register(kParticleRays, BuildRays);
-    Templates::Register(kPlaceholder, BuildPlaceholder);
 }
 
 } // namespace FieldTemplates

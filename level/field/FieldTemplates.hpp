@@ -18,9 +18,6 @@ inline const std::string kParticleRays = "ParticleRaysPref";
 /// An asteroid field's container and one asteroid.
 inline const std::string kAsteroidCnt = "AsteroidFieldCntPref";
 inline const std::string kAsteroidObj = "AsteroidObjPref";
-/// Placeholders for the special parts and obstacles of later work: an empty object with the
-/// pool tag's name, so a level that names them still builds.
-inline const std::string kPlaceholder = "FieldPlaceholderPref";
 
 /// Planet pictures by the level file's "sprite" values (the picture library's names).
 /// "null_spr" draws nothing.

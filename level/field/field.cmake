@@ -11,6 +11,7 @@ list(APPEND LEVEL_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/AsteroidCntLogic.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AsteroidObjectLogic.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PlanetCntLogic.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ContainerGetPosition.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BorderCntLogic.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BorderObjectLogic.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FieldTemplates.cpp

@@ -173,7 +173,7 @@ LevelFile LevelFileReader::Read(const engine::Json& document) {
 std::optional<LevelFile> LevelFileReader::Load(const std::string& levelName, const std::string& lvlPostfix) {
     engine::Json doc = ResourceManager::LoadLevel(levelName, lvlPostfix);
     if (doc.empty()) return std::nullopt; // ResourceManager said why
-    // LoadLevel checks the rows too once the validator is installed; check here as well so a
+    // LoadLevel checks the rows too when the game has given it the validator; check here as well so a
     // reader used without it still never builds from a broken file.
     if (!LevelFileValidator::Validate(doc, levelName + lvlPostfix)) return std::nullopt;
     return Read(doc);

@@ -46,6 +46,13 @@ void Sparks(Entity* point, bool on) {
 }
 } // namespace
 
+void ObstacleLightningCntLogic::AddPoint(Entity& point, engine::Vec2 offset,
+                                         const std::array<engine::Ref<Entity>, 2>& beams) {
+    LightDotObj.emplace_back(&point);
+    offsetDot.push_back(offset);
+    PointLightObj.push_back(beams);
+}
+
 void ObstacleLightningCntLogic::InitLightningObsCnt(const engine::Json& personObject, const engine::Json& obstacleData,
                                                     Entity& curGameObjCnt, const std::string& parentInd) {
     offsetDot.clear();

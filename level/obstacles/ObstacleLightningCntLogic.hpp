@@ -26,9 +26,6 @@ public:
     engine::Ref<engine::Entity> ContainerObj;
     std::string CmplAnimObj;
     std::string DisappearPtcPref;
-    std::vector<engine::Vec2> offsetDot;
-    std::vector<engine::Ref<engine::Entity>> LightDotObj;
-    std::vector<std::array<engine::Ref<engine::Entity>, 2>> PointLightObj;
     float curTimeCount = 0.f;
     bool isTimerWork = true;
     bool isVisible = false;
@@ -38,6 +35,11 @@ public:
 
     void InitLightningObsCnt(const engine::Json& personObject, const engine::Json& obstacleData,
                              engine::Entity& curGameObjCnt, const std::string& parentInd);
+    /// Adds the next point of the chain at `offset` from the chain, with its two beams.
+    void AddPoint(engine::Entity& point, engine::Vec2 offset, const std::array<engine::Ref<engine::Entity>, 2>& beams);
+    const std::vector<engine::Ref<engine::Entity>>& Points() const { return LightDotObj; }
+    /// Each point's two beams, in the points' order.
+    const std::vector<std::array<engine::Ref<engine::Entity>, 2>>& Beams() const { return PointLightObj; }
     /// Clock to 0, points placed, beams laid out, the cycle started, the delayed start sound.
     void ReinitInitialAllLightningObstacle();
     /// Lays every segment's two beams between its points.
@@ -62,6 +64,10 @@ public:
     void OnDeactivate() override;
 
 private:
+    std::vector<engine::Vec2> offsetDot;
+    std::vector<engine::Ref<engine::Entity>> LightDotObj;
+    std::vector<std::array<engine::Ref<engine::Entity>, 2>> PointLightObj;
+
     engine::Routine CoroutineCycle();
     engine::Routine FirstStartSoundForDelay();
     void SwitchBeams(bool on);

@@ -17,14 +17,14 @@ PlanetTimerLogic* BombPlanetLogic::Timer() const { return entity().GetComponent<
 
 void BombPlanetLogic::OnPlayerLands(PlayerGameLogic& /*player*/, Entity& /*planet*/) {
     if (PlanetTimerLogic* timer = Timer()) {
-        timer->isPlayerOnPlanet = true;
+        timer->SetPlayerOnPlanet(true);
         timer->StartTimer();
     }
 }
 
 void BombPlanetLogic::OnPlayerLeaves(Entity& /*planet*/) {
     if (PlanetTimerLogic* timer = Timer()) {
-        timer->isPlayerOnPlanet = false;
+        timer->SetPlayerOnPlanet(false);
         timer->StopTimer();
     }
 }

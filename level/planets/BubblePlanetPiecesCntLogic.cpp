@@ -276,8 +276,12 @@ const std::string& BubblePlanetPiecesCntLogic::ResultName() const { return Resul
 
 void BubblePlanetPiecesCntLogic::OnPlayerLands(PlayerGameLogic& player, Entity& /*planet*/) {
     player.isPlayerMove = false;
+    PlayerStandsAt(player.entity());
+}
+
+void BubblePlanetPiecesCntLogic::PlayerStandsAt(Entity& playerObj) {
     isPlayerOnBubblePlanet = true;
-    GetAllBubbleDistance(player.entity());
+    GetAllBubbleDistance(playerObj);
 }
 
 void BubblePlanetPiecesCntLogic::OnPlayerLeaves(Entity& /*planet*/) { isPlayerOnBubblePlanet = false; }

@@ -72,7 +72,6 @@ public:
     using Row = PieceDistanceTable::Row;
 
     std::vector<engine::Ref<engine::Entity>> Bubbles;
-    bool isPlayerOnBubblePlanet = false;
     bool isRewindBubblePlanet = false;
     bool isPaused = false;
     float _timer = kDefaultTimer;
@@ -107,8 +106,13 @@ public:
     static int SoundStep(float timer);
     /// Bubbles still to pop.
     int Remaining() const { return static_cast<int>(Distance.size()) - currentBubbleIndex; }
+    /// The player stands on the planet at `playerObj`: the bubbles pop from the farthest.
+    void PlayerStandsAt(engine::Entity& playerObj);
+    bool IsPlayerOnPlanet() const { return isPlayerOnBubblePlanet; }
 
 private:
+    bool isPlayerOnBubblePlanet = false;
+
     engine::Routine BubblePopRoutine();
     engine::Routine BubbleShowRoutine(bool isRewind);
     void StartShow(bool isRewind, bool swallowNextLanding);

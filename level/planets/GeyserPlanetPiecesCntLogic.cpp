@@ -46,7 +46,7 @@ void GeyserAnimHandler::OnFinishAnimHandler() {
     SetCollider(false);
     if (entity().name() != Names::kLastGeyser) return;
     if (Entity* cnt = GeyserCnt.get())
-        if (auto* logic = cnt->GetComponent<GeyserPlanetPiecesCntLogic>()) logic->isGeyserCycleStart = false;
+        if (auto* logic = cnt->GetComponent<GeyserPlanetPiecesCntLogic>()) logic->OnCycleFinished();
 }
 
 // ---- the ring -----------------------------------------------------------------------------------

@@ -51,9 +51,6 @@ public:
     std::string GeyserCompleteAnimObj;
     engine::Ref<engine::Entity> insGeyserCompleteAnimObj;
     engine::Ref<engine::Entity> PlayerObj;
-    bool isGeyserCycleStart = false;
-    bool isGeyserCycleStop = false;
-    bool isPlayerOnPlanet = false;
     bool isRewindActivate = false;
     float delayOnStartNextGeyser = 1.f;
     float delayOnRestartGeysers = 1.f;
@@ -73,8 +70,20 @@ public:
     void RespawnGeyserPlanet();
     /// The geysers' template holds the whole cycle (six geysers, the last named "Geyser6").
     static bool IsCycleComplete(const std::vector<engine::Ref<engine::Entity>>& geysers);
+    /// The ring goes quiet: eruptions still waiting end and none starts until the player
+    /// leaves the planet (a catch, a rewind).
+    void StopCycle() { isGeyserCycleStop = true; }
+    /// The last geyser's eruption has ended: the next step may start a cycle.
+    void OnCycleFinished() { isGeyserCycleStart = false; }
+    bool IsCycleStarted() const { return isGeyserCycleStart; }
+    bool IsCycleStopped() const { return isGeyserCycleStop; }
+    bool IsPlayerOnPlanet() const { return isPlayerOnPlanet; }
 
 private:
+    bool isGeyserCycleStart = false;
+    bool isGeyserCycleStop = false;
+    bool isPlayerOnPlanet = false;
+
     engine::Routine GeyserCycleRoutine();
     engine::Routine GeyserEruptionRoutine(int k);
     engine::Routine GeyserCompleteRoutine(int k);

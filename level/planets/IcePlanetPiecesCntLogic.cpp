@@ -253,7 +253,7 @@ void IcePlanetPiecesCntLogic::OnPlayerLands(PlayerGameLogic& player, Entity& pla
     Entity* t = timerObj.get();
     auto* timer = t ? t->GetComponent<PlanetTimerLogic>() : nullptr;
     if (!timer) return;
-    timer->isPlayerOnPlanet = true;
+    timer->SetPlayerOnPlanet(true);
     // A player the ice holds already starts no new count.
     if (isPlayerCaught) return;
     isIcePlanetActivate = true;

@@ -17,7 +17,6 @@
 #include "level/format/LevelTags.hpp"
 #include "level/planets/PlanetTimerLogic.hpp"
 #include "level/aliens/SlowMobiusSkillLogic.hpp"
-#include "level/screen/LevelHooks.hpp"
 
 #include <cmath>
 

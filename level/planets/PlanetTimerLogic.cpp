@@ -115,6 +115,13 @@ void PlanetTimerLogic::UpdateTextField() {
 }
 
 engine::Routine PlanetTimerLogic::TimerCoroutine() {
+    // A count given back by a respawn or rewind is climbing still: the landing that follows
+    // the replay waits for the full count (rather than firing at 0 at once or topping out
+    // below it), which then stands for one beat like every other number.
+    if (IsRoutineRunning(kGiveBackRoutine)) {
+        co_await engine::WaitUntil([this] { return !IsRoutineRunning(kGiveBackRoutine); });
+        co_await engine::WaitSeconds(kTickSeconds);
+    }
     while (isTimerWork) {
         if (_timerCount > 0.f) {
             _timerCount -= 1.f;
@@ -137,14 +144,19 @@ engine::Routine PlanetTimerLogic::TimerCoroutine() {
 
 void PlanetTimerLogic::RespawnTimerPlanet(int respawnCount) {
     // A give-back still climbing would add its steps to these and overshoot the target.
-    StopRoutine("CoroutineUpdateCounterText");
+    StopRoutine(kGiveBackRoutine);
     const int have = static_cast<int>(std::floor(_timerCount));
-    for (int i = 0; i < respawnCount - have; ++i)
-        StartRoutine("CoroutineUpdateCounterText", CoroutineUpdateCounterText(i));
+    for (int i = 0; i < respawnCount - have; ++i) StartRoutine(kGiveBackRoutine, CoroutineUpdateCounterText(i));
 }
 
 engine::Routine PlanetTimerLogic::CoroutineUpdateCounterText(int k) {
     co_await engine::WaitSeconds(static_cast<float>(k) * kRespawnStepSeconds);
     _timerCount += 1.f;
     UpdateTextField();
+}
+
+void PlanetTimerLogic::ResetForNewPlanet() {
+    StopTimer();
+    StopRoutine("CoroutineUpdateCounterText");
+    isPlayerOnPlanet = isTimerPaused = false;
 }

@@ -22,15 +22,15 @@ public:
     /// Each beat swells the countdown by this much; it shrinks back within a third of a second.
     static constexpr float kBeatScale = 1.3f;
     static constexpr float kBeatFallPerSecond = 1.f;
+    /// The routines that give the count back, one step each.
+    static inline const std::string kGiveBackRoutine = "CoroutineUpdateCounterText";
 
     float _timerCount = 0.f;
     engine::Ref<engine::Entity> _curPlanetObj;
     std::string icePlanetTimerSpr = "timer_ice";
     std::string bombPlanetTimerSpr = "timer_bomb";
     bool isTimerWork = false;
-    bool isTimerPaused = false;
     engine::Ref<engine::Entity> counterText; ///< the label child
-    bool isPlayerOnPlanet = false;
     engine::Ref<engine::Text> _textField;
     engine::Ref<engine::Image> _image;
     engine::Transform* _transform = nullptr;
@@ -49,6 +49,7 @@ public:
 
     void InitCounterObjParam(float posX, float time, const std::string& tag, const std::string& strInd,
                              engine::Entity* planetObj);
+    /// Counts down; a count still being given back finishes climbing first.
     void StartTimer();
     void StopTimer();
     void PausedTimer();
@@ -58,4 +59,15 @@ public:
     void RespawnTimerPlanet(int respawnCount);
     engine::Routine TimerCoroutine();
     engine::Routine CoroutineUpdateCounterText(int k);
+    /// The player has come onto the countdown's planet (true) or left it; only a count with
+    /// the player there ends the try.
+    void SetPlayerOnPlanet(bool on) { isPlayerOnPlanet = on; }
+    bool IsPlayerOnPlanet() const { return isPlayerOnPlanet; }
+    bool IsTimerPaused() const { return isTimerPaused; }
+    /// A countdown from the pool comes back still, with nothing of its last planet.
+    void ResetForNewPlanet();
+
+private:
+    bool isTimerPaused = false;
+    bool isPlayerOnPlanet = false;
 };

@@ -32,7 +32,6 @@ public:
     engine::Ref<SetUserSkin> setUserSkin;
     engine::Ref<engine::Animator> animObj;
     engine::Ref<engine::Entity> PlanetObj;
-    bool isPlayerOnPlanet = false;
     bool isRewindActivate = false;
     bool isTrexPlanetActivate = false;
     engine::Ref<engine::Entity> colliderObj;
@@ -45,7 +44,10 @@ public:
     void TrexPlanetActivate(engine::Entity* curObj, engine::Entity* playerObj);
     void RespawnTrexPlanet();
     void UpdateTrexPlanetRotateState() {}
+    bool IsPlayerOnPlanet() const { return isPlayerOnPlanet; }
 
 private:
+    bool isPlayerOnPlanet = false;
+
     void PlayIdle();
 };

@@ -14,7 +14,7 @@ class GameScreen;
 class GameLogic : public engine::Component {
 public:
     static inline const std::string kTapButtonName = "GameFieldCkickBtn";
-    /// Vertical sense of a launch, as PlayerGameLogic.MoveVector holds it.
+    /// Vertical sense of a launch, as PlayerGameLogic::MoveVector holds it.
     static inline const std::string kMoveUp = "MoveUp";
     static inline const std::string kMoveDown = "MoveDown";
 

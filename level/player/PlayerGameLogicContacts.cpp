@@ -26,7 +26,7 @@
 #include "level/planets/ObjectGameLogic.hpp"
 #include "level/planets/PlanetTimerLogic.hpp"
 #include "level/planets/SpecialPlanet.hpp"
-#include "level/screen/LevelHooks.hpp"
+#include "level/dialogs/StarPanelLogic.hpp"
 #include "level/aliens/SlowMobiusSkillLogic.hpp"
 #include "level/aliens/MagnittoSkillLogic.hpp"
 #include "level/play/TrajectoryLogic.hpp"
@@ -425,7 +425,7 @@ void PlayerGameLogic::CaughtCoinObject(Entity& curObj) {
     }
     if (GameScreen* screen = GameScreen::Get()) screen->StartDisappearCoinEffect(&curObj);
     curObj.SetActive(false);
-    if (LevelHooks::Get().updateStarPanel) LevelHooks::Get().updateStarPanel();
+    if (StarPanelLogic* panel = StarPanelLogic::Current()) panel->UpdateStarPanel();
 }
 
 void PlayerGameLogic::CaughtAddedCoinObject(Entity& curObj) {
@@ -434,7 +434,7 @@ void PlayerGameLogic::CaughtAddedCoinObject(Entity& curObj) {
     game["collectAddedCoinsInLevel"] = SaveJson::Int32(SaveJson::Get(game, "collectAddedCoinsInLevel")) + 1;
     if (GameScreen* screen = GameScreen::Get()) screen->StartDisappearCoinEffect(&curObj);
     curObj.SetActive(false);
-    if (LevelHooks::Get().updateStarPanel) LevelHooks::Get().updateStarPanel();
+    if (StarPanelLogic* panel = StarPanelLogic::Current()) panel->UpdateStarPanel();
 }
 
 void PlayerGameLogic::CaughtKeyObject(Entity& curObj) {

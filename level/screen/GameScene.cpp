@@ -120,7 +120,6 @@ void RegisterHooks() {
     CoreHooks::Get().killObstacleHook = [](engine::Entity& obstacle, engine::Entity& container) {
         Obstacle::KillObstacle(obstacle, nullptr, &container);
     };
-    SlowMobiusSkillLogic::InstallHooks();
 }
 
 } // namespace GameScene

@@ -37,6 +37,7 @@
 #include "engine/physics/CircleShape.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Canvas.hpp"
+#include "core/save/SaveKeys.hpp"
 
 #include <algorithm>
 
@@ -232,26 +233,17 @@ void GameScreen::CloseLevelRestartDialog() {
 void GameScreen::GameScreenOpenBankDialogClickHandler() { GameScreenOpenBankDialog({}); }
 
 void GameScreen::GameScreenOpenBankDialog(std::function<void(bool)> callback) {
-    if (LevelHooks::Get().openBankDialog) {
-        LevelHooks::Get().openBankDialog(BankDialogObj.get(), std::move(callback));
-        return;
-    }
-    engine::Log::Warning("GameScreen: no bank dialog in this build");
-    // It answers as a bank closed without coins, so a caller waiting for it wakes again.
-    if (callback) callback(false);
+    LevelHooks::Get().openBankDialog(BankDialogObj.get(), std::move(callback));
 }
 
 void GameScreen::GameScreenOpenEnergyDialogClickHandler() { GameScreenOpenEnergyDialog({}); }
 
 void GameScreen::GameScreenOpenEnergyDialog(std::function<void()> callback) {
-    if (LevelHooks::Get().openEnergyDialog)
-        LevelHooks::Get().openEnergyDialog(BuyEnergyDialogObj.get(), std::move(callback));
-    else engine::Log::Warning("GameScreen: no energy dialog in this build");
+    LevelHooks::Get().openEnergyDialog(BuyEnergyDialogObj.get(), std::move(callback));
 }
 
 void GameScreen::GameScreenOpenBuyLifeDialogClickHandler() {
-    if (LevelHooks::Get().openBuyLifeDialog) LevelHooks::Get().openBuyLifeDialog(BuyLifeDialogObj.get());
-    else engine::Log::Warning("GameScreen: no lives dialog in this build");
+    LevelHooks::Get().openBuyLifeDialog(BuyLifeDialogObj.get());
 }
 
 void GameScreen::GameScreenOpenDiaryDialog() {
@@ -264,7 +256,7 @@ void GameScreen::GameScreenOpenDiaryDialog() {
             DiaryDialogObj = d;
         }
     }
-    if (LevelHooks::Get().openDiaryDialog && DiaryDialogObj) LevelHooks::Get().openDiaryDialog(DiaryDialogObj.get());
+    if (DiaryDialogObj) LevelHooks::Get().openDiaryDialog(DiaryDialogObj.get());
     else engine::Log::Warning("GameScreen: no diary in this build");
 }
 
@@ -344,7 +336,7 @@ void GameScreen::FadeIn() {}
 void GameScreen::GameScreenStartLevelCallback() {
     engine::Json& game = UserDataManager::GetGameUserData();
     if (!game.is_object()) return;
-    game["alianSpent"] = UserSkinManager::GetAlienNameByType(UserDataManager::GetCurrentSkinIndex());
+    game[SaveKeys::kAlienSpent] = UserSkinManager::GetAlienNameByType(UserDataManager::GetCurrentSkinIndex());
 }
 
 void GameScreen::SetCorrectStateGameStarPanel(int coinsInLevel) {

@@ -5,6 +5,7 @@
 #include "engine/Json.hpp"
 #include "engine/Math.hpp"
 #include "engine/Object.hpp"
+#include "level/screen/TryFollowers.hpp"
 
 #include <functional>
 #include <string>
@@ -26,7 +27,7 @@ public:
         engine::Ref<engine::Entity> targetObj;
         engine::Ref<engine::Entity> curObj;
         engine::Ref<engine::Entity> completeAnimObj;
-        int dialogType = 0; ///< ActiveTutorialDialog.Type: 0 LoseTrigger, 1 LoseTriggerBorder
+        int dialogType = 0; ///< ActiveTutorialDialog::Type: 0 LoseTrigger, 1 LoseTriggerBorder
     };
     static constexpr int kHintLoseTrigger = 0;
     static constexpr int kHintLoseTriggerBorder = 1;
@@ -104,6 +105,8 @@ public:
     engine::Ref<engine::Entity> _curObj;
     engine::Vec2 _offset{};
     engine::Ref<engine::Entity> _handPointerAnimObj;
+    /// The rewind, the skill badge and the respawn dialog a try ends in (a test gives its own).
+    TryFollowers* tryFollowers = &TryFollowers::Real();
 
     /// The scene's GameScreen (on the object tagged "GameScreen"), or null.
     static GameScreen* Get();

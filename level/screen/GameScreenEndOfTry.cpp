@@ -80,10 +80,6 @@ void StartStage(const std::string& stageName) {
     if (auto& start = CoreHooks::Get().startTutorialStage) start(TutorialStageTable::Number(stageName), true);
 }
 
-void HideSkillBadge() {
-    if (LevelHooks::Get().hideAlienSkillAnimObj) LevelHooks::Get().hideAlienSkillAnimObj();
-}
-
 void ResetRewind() { SlowMobiusSkillLogic::ResetRewindDataCollect(); }
 
 void StopRecording() { SlowMobiusSkillLogic::StopRecordingTimeFrame(); }
@@ -135,9 +131,7 @@ void GameScreen::StartGameCompleteEffectOnField(const std::string& completeType,
     Utils::Print(completeType);
 
     const bool hintLevels = TutorialFlags::isDynamicTutorialActive;
-    // The hint ends in a rewind, so it needs both; without them a fall goes on as elsewhere.
-    const bool hintReady = LevelHooks::Get().openHintDialog && LevelHooks::Get().startRewind;
-    if (!playerGone && hintLevels && hintReady) {
+    if (!playerGone && hintLevels) {
         const std::string corrected =
             completeType == ResultNames::kLoseTrigger ? Utils::GetLoseTriggerCompleteType() : completeType;
         int hintType = -1;
@@ -153,18 +147,18 @@ void GameScreen::StartGameCompleteEffectOnField(const std::string& completeType,
             SetFieldState(FieldStates::kPause, false);
             return;
         }
-    } else if (SlowMobiusSkillLogic::isRewindSystemActive && LevelHooks::Get().startRewind) {
+    } else if (SlowMobiusSkillLogic::isRewindSystemActive) {
         SetTrajectory(pgl, false);
         LogHandOver("rewind");
-        LevelHooks::Get().startRewind(delayOpenCompleteDialog, completeType, curObj, failAnimObj);
+        tryFollowers->StartRewind(delayOpenCompleteDialog, completeType, curObj, failAnimObj);
         SetFieldState(FieldStates::kPause, false);
         return;
     }
 
-    // Respawn: the player leaves the field and the respawn dialog follows; without that dialog
-    // the fail goes straight to the result dialog after the same delay.
+    // Respawn: the player leaves the field and the respawn dialog follows; a level without
+    // that dialog (a tool's) goes straight to the result dialog after the same delay.
     if (!playerGone && playerObj) Entity::Destroy(playerObj, kPlayerRemoveDelay);
-    if (LevelHooks::Get().openRespawnDialog) {
+    if (RespawnDlgObj) {
         ShowRespawnDlg();
         SetFieldState(FieldStates::kPause, true);
     } else {
@@ -253,8 +247,7 @@ engine::Routine GameScreen::CoroutineShowRespawnDialog(float delay) {
     co_await engine::WaitSeconds(delay);
     isGameCompleteActivate = false;
     LogHandOver("respawn dialog");
-    if (LevelHooks::Get().openRespawnDialog)
-        LevelHooks::Get().openRespawnDialog(RespawnDlgObj.get(), kRespawnMode, CompleteType, ActiveObject.get());
+    tryFollowers->OpenRespawnDialog(RespawnDlgObj.get(), kRespawnMode, CompleteType, ActiveObject.get());
     HidePausePanelIfNeed();
 }
 
@@ -262,12 +255,11 @@ engine::Routine GameScreen::CoroutineShowDynamicTutorialDialogWithDelay(int dial
     co_await engine::WaitSeconds(kHintDialogDelay);
     LogHandOver("hint");
     engine::Ref<GameScreen> self(this);
-    if (LevelHooks::Get().openHintDialog)
-        LevelHooks::Get().openHintDialog(
-            [self] {
-                if (GameScreen* s = self.get()) s->CloseActiveTutorialDialogCallback();
-            },
-            dialogType);
+    LevelHooks::Get().openHintDialog(
+        [self] {
+            if (GameScreen* s = self.get()) s->CloseActiveTutorialDialogCallback();
+        },
+        dialogType);
 }
 
 engine::Routine GameScreen::CoroutineDelay(float /*delay*/) {
@@ -294,10 +286,9 @@ Entity* GameScreen::CreateVictoryAnimObj() {
 }
 
 void GameScreen::CloseActiveTutorialDialogCallback() {
-    if (!LevelHooks::Get().startRewind) return;
     LogHandOver("rewind");
-    LevelHooks::Get().startRewind(callbackData.delayOpenCompleteDialog, callbackData.completeType,
-                                  callbackData.curObj.get(), callbackData.completeAnimObj.get());
+    tryFollowers->StartRewind(callbackData.delayOpenCompleteDialog, callbackData.completeType,
+                              callbackData.curObj.get(), callbackData.completeAnimObj.get());
 }
 
 // ---- resumption after a rewind ----------------------------------------------------------------
@@ -318,7 +309,7 @@ engine::Routine GameScreen::CoroutineStartMoveGameFieldWithDelay() {
         // The replay left the player on a border: it glides on from there.
         EnableObject::ShowArmed(*player);
         pgl->isPlayerFall = false;
-        HideSkillBadge();
+        tryFollowers->HideSkillBadge();
     } else if (plainHint) {
         EnableObject::ShowArmed(*player);
         SetTrajectory(pgl, false);
@@ -339,7 +330,7 @@ engine::Routine GameScreen::CoroutineStartMoveGameFieldWithDelay() {
             });
             co_return;
         }
-        HideSkillBadge();
+        tryFollowers->HideSkillBadge();
     } else if (hints && callbackData.dialogType == kHintLoseTriggerBorder) {
         SetTrajectory(pgl, false);
         if (field) field->ActivateAllActiveTargetColliderObj(true);
@@ -350,7 +341,7 @@ engine::Routine GameScreen::CoroutineStartMoveGameFieldWithDelay() {
         });
         co_return;
     } else {
-        HideSkillBadge();
+        tryFollowers->HideSkillBadge();
     }
     UnlockGameFieldBtn(nullptr);
     SetTrajectory(pgl, true);
@@ -358,7 +349,7 @@ engine::Routine GameScreen::CoroutineStartMoveGameFieldWithDelay() {
 }
 
 void GameScreen::RotateToTargetOnFinishHandler() {
-    HideSkillBadge();
+    tryFollowers->HideSkillBadge();
     SetFieldState(FieldStates::kStart, false);
     ResetRewind();
     TutorialFlags::isDynamicTutorialStageActive = false;
@@ -370,7 +361,7 @@ void GameScreen::RotateToTargetOnFinishHandler() {
 }
 
 void GameScreen::MovePlayerToTargetPositionOnFinishHandler(Entity* targetObj) {
-    HideSkillBadge();
+    tryFollowers->HideSkillBadge();
     callbackData.targetObj = targetObj;
     if (CreateGameField* field = _createGameField.get()) field->ActivateAllActiveTargetColliderObj(false);
     SetFieldState(FieldStates::kStart, false);
@@ -387,9 +378,6 @@ void GameScreen::MovePlayerToTargetPositionOnFinishHandler(Entity* targetObj) {
 }
 
 void GameScreen::StartDynamicTutorialOnLoseTriggerBorder(Entity* targetObj) {
-    // The border hint is a stage of the in-level hints; a level run without the tutorial
-    // lets the falling player go on.
-    if (!LevelHooks::Get().openHintDialog) return;
     TutorialFlags::isDynamicTutorialStageActive = true;
     callbackData = RewindParam{};
     callbackData.targetObj = targetObj;

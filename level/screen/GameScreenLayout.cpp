@@ -1,7 +1,7 @@
 // The level screen's own objects: the HUD strip with the pause button, the pause panel, the
 // coins-and-energy panel shown above dialogs, the added-item popup, the effect layer, the
-// leaving blocker and the small templates the screen creates; plus the hooks the screen
-// installs in the layers below.
+// leaving blocker and the small templates the screen creates; plus the hooks of the layers
+// below that the screen fills.
 #include "level/screen/GameScreen.hpp"
 
 #include "core/hud/AddItemCntLogic.hpp"
@@ -222,7 +222,7 @@ void GameScreen::RegisterHooks() {
         if (f) f->GameFieldSetActiveState(state, isRespawn);
     };
     // One hook serves every screen: the level answers while it is shown and hands the other
-    // screens to whatever was installed before.
+    // screens to the answer that was there before.
     static std::function<void()> otherScreens;
     static bool wrapped = false;
     if (!wrapped) {
@@ -231,7 +231,7 @@ void GameScreen::RegisterHooks() {
     }
     CoreHooks::Get().onCloseBank = [] {
         if (GameScreen* s = CurrentScreen()) {
-            if (LevelHooks::Get().closeBankDialog) LevelHooks::Get().closeBankDialog(s->BankDialogObj.get());
+            LevelHooks::Get().closeBankDialog(s->BankDialogObj.get());
         } else if (otherScreens) {
             otherScreens();
         }

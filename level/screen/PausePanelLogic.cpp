@@ -91,6 +91,11 @@ PausePanelLogic& PausePanelLogic::Create(engine::Entity& parent, GameScreen& scr
     logic.MusicBtnObj = &UiFactory::MakeButton(frame, "MusicBtn", logic.MusicOnBtnSprite, "", {130, 130}, {150, -80},
                                                call(&PausePanelLogic::MusicBtnClickHandler))
                              .entity();
+    // The level screen's diary: read while the field is paused, above the panel.
+    UiFactory::MakeButton(frame, PausePanelLogic::kDiaryButtonName, "icon_diary", "", {130, 130}, {0, -80},
+                          [screenRef] {
+                              if (GameScreen* s = screenRef.get()) s->GameScreenOpenDiaryDialog();
+                          });
     LocalizedButton(frame, "ExitLevelBtn", "btn_red", LocKeys::kExitBtn, {300, 110}, {0, -210}, [screenRef] {
         if (GameScreen* s = screenRef.get()) s->ShowOpenLevelExitDialogClickHandler();
     });

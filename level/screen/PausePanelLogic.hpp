@@ -20,6 +20,8 @@ public:
     static inline const std::string kTransformCompleteEvent = "IsPanelTransformComplete";
     static constexpr int kClosedSortingOrder = 4;
     static constexpr int kOpenSortingOrder = 18;
+    /// The panel's button that opens the level screen's diary.
+    static inline const std::string kDiaryButtonName = "DiaryBtn";
     /// How dark the paused field behind the open panel is.
     static constexpr float kDimAlpha = 0.55f;
     static constexpr float kDialogShowSpeed = 8.f;

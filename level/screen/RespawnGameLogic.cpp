@@ -8,10 +8,10 @@
 #include "core/save/SaveJson.hpp"
 #include "core/save/UserDataManager.hpp"
 #include "core/ui/FieldTags.hpp"
+#include "level/field/AsteroidCntLogic.hpp"
 #include "level/field/CreateGameField.hpp"
 #include "level/field/FieldBuildShared.hpp"
 #include "level/screen/GameScreen.hpp"
-#include "level/screen/LevelHooks.hpp"
 #include "level/play/MoveGameField.hpp"
 #include "level/planets/ObjectGameLogic.hpp"
 #include "level/field/PlanetCntLogic.hpp"
@@ -176,8 +176,12 @@ std::vector<Entity*> RespawnGameLogic::RespawnAllActivatePlanet(Entity* excludeO
             for (Entity* o : cntLogic->GetAdditionalObjList()) list.push_back(o);
             if (excludeObj && cnt != excludeObj)
                 if (Entity* planet = cntLogic->GetPlanetObj()) RespawnHazardPlanet(*cnt, *planet, false);
+        } else if (cnt->CompareTag(FieldBuild::kAsteroidCnt)) {
+            // An asteroid field's nets, crystals and lightning stand in the way just the same;
+            // its asteroids have nothing to reset.
+            if (auto* fieldLogic = cnt->GetComponent<AsteroidCntLogic>())
+                for (Entity* o : fieldLogic->GetAdditionalObjList()) list.push_back(o);
         }
-        // Asteroid fields keep no additional objects of their own yet.
     }
     return list;
 }

@@ -39,7 +39,6 @@ public:
 
     /// Registers the respawn effect's template (once).
     static void RegisterTemplate();
-    /// Lends the bulk reset and the obstacle clearing to the rewind through the level hooks.
     /// The rewind's reset of the field window round the try's last planet's container: every
     /// other planet comes back; returns the window's obstacles.
     static std::vector<engine::Entity*> ResetWindowForRewind(engine::Entity& lastPlanetCnt);

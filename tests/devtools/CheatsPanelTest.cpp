@@ -111,12 +111,12 @@ TEST_F(CheatsPanelTest, EachScreenShowsOnlyItsOwnGroup) {
         SCOPED_TRACE(c.scene);
         GoTo(c.scene);
         auto& panel = OpenPanel();
-        EXPECT_EQ(panel.entity().GetComponent<CommonDialog>()->state, CommonDialog::DialogState::Open);
+        EXPECT_EQ(panel.entity().GetComponent<CommonDialog>()->state(), CommonDialog::DialogState::Open);
         for (auto* group : {panel.MainScreenBtn.get(), panel.SelectorScreenBtn.get(), panel.GameScreenBtn.get()})
             EXPECT_EQ(group->isActive(), group->name() == c.shown) << group->name();
         panel.CloseCheatDialog();
         Frames(30);
-        EXPECT_EQ(panel.entity().GetComponent<CommonDialog>()->state, CommonDialog::DialogState::Close);
+        EXPECT_EQ(panel.entity().GetComponent<CommonDialog>()->state(), CommonDialog::DialogState::Close);
     }
 }
 
@@ -288,7 +288,7 @@ TEST_F(CheatsPanelTest, HidingTheCheatUiClearsTheGameDataFlag) {
     auto& panel = OpenPanel();
     Click(panel, "MainScreneHideCheatUI");
     EXPECT_FALSE(GameSettings::UI);
-    EXPECT_EQ(panel.entity().GetComponent<CommonDialog>()->state, CommonDialog::DialogState::Open)
+    EXPECT_EQ(panel.entity().GetComponent<CommonDialog>()->state(), CommonDialog::DialogState::Open)
         << "the flag is all it changes";
     GameSettings::UI = true;
 }

@@ -97,6 +97,19 @@ TEST(LevelScreen, PauseLocksTheFieldAndResumeUnlocksIt) {
     EXPECT_EQ(resumed.exitCode, 0) << resumed.output;
 }
 
+// The level screen's diary sits behind the pause panel's diary button: it opens over the paused
+// level, its tabs work there, and once it is closed the level resumes as before.
+TEST(LevelScreen, ThePausePanelOpensTheLevelsOwnDiary) {
+    auto dir = SeededDir("ls-diary", Player::InLevelOne);
+    auto run =
+        HeadlessRun::Run(dir, kIntoLevel + "click PauseBtn\nwait 0.5\nclick DiaryBtn\nwait 0.5\nclick ObstacleTabBtn\n"
+                                           "wait 1\nclick DiaryCloseBtn\nwait 0.5\nclick ResumeBtn\nwait 0.5\n"
+                                           "click GameFieldCkickBtn\nwait 1\n");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_FALSE(run.Printed("no diary in this build")) << run.output;
+    EXPECT_FALSE(run.Printed("scene selector")) << "the level was not left";
+}
+
 struct TryCase {
     const char* label;
     float homeX;

@@ -57,8 +57,10 @@ TEST_F(PrefsStore, KillDuringWriteNeverLeavesATruncatedFile) {
         waitpid(pid, &status, 0);
         auto text = Files::ReadText(Prefs::FilePath());
         ASSERT_TRUE(text);
-        auto j = ParseJson(*text);
-        ASSERT_TRUE(j && j->is_object()) << "round " << round;
+        // The file holds a 4 MiB value: read it within the prefs file's own size limit.
+        std::string error;
+        auto j = ParseJson(*text, &error, {64u << 20, kMaxJsonObjectKeys});
+        ASSERT_TRUE(j && j->is_object()) << "round " << round << ": " << error;
         std::string v = (*j)["Save"].get<std::string>();
         EXPECT_TRUE(v == "old" || v == big);
     }
@@ -95,6 +97,60 @@ TEST_F(PrefsStore, FailedWriteKeepsTheOldFileAndRemovesTheTemp) {
     EXPECT_FALSE(fs::exists(fs::symlink_status(Prefs::FilePath() + ".tmp")));
     Prefs::Reload();
     EXPECT_EQ(Prefs::GetString("Save"), "old");
+}
+
+// Files read the quick way and files only the full parser takes give the same values.
+TEST_F(PrefsStore, EveryFileReadsAsTheParserReadsIt) {
+    const char* files[] = {
+        R"({"a":"x","b":"line\n\"quoted\"\\ \/ \t\r\b\f"})",
+        "  {\n  \"a\" : \"1\" ,\n \"a\": \"2\"\n}\n ",
+        R"({})",
+        R"({"a":"\u00e9\ud83d\ude00","b":"x"})",
+        "{\"a\":\"\xd0\x96\",\"b\":\"y\"}",
+        R"({"a":5,"b":{"c":[1,2]},"d":"t"})",
+    };
+    for (const char* file : files) {
+        SCOPED_TRACE(file);
+        ASSERT_TRUE(Files::WriteAtomic(Prefs::FilePath(), file));
+        Prefs::Reload();
+        const auto j = ParseJson(file);
+        ASSERT_TRUE(j && j->is_object());
+        for (const auto& [k, v] : j->items())
+            EXPECT_EQ(Prefs::GetString(k), v.is_string() ? v.get<std::string>() : v.dump()) << k;
+        EXPECT_FALSE(Prefs::HasKey("missing"));
+    }
+    for (const char* broken : {R"({"a":"x")", R"({"a":"x"} {})", "{\"a\":\"\x01\"}", R"({"a":"\q"})"}) {
+        SCOPED_TRACE(broken);
+        ASSERT_TRUE(Files::WriteAtomic(Prefs::FilePath(), broken));
+        Prefs::Reload();
+        EXPECT_FALSE(Prefs::HasKey("a"));
+    }
+}
+
+// A save with nothing changed leaves the file alone, unless the file went missing.
+TEST_F(PrefsStore, UnchangedValuesAreNotWrittenAgain) {
+    namespace fs = std::filesystem;
+    Prefs::SetString("Save", "v1");
+    ASSERT_TRUE(Prefs::Save());
+    Prefs::Reload();
+    fs::last_write_time(Prefs::FilePath(), fs::file_time_type{});
+    Prefs::SetString("Save", "v1");
+    ASSERT_TRUE(Prefs::Save());
+    EXPECT_EQ(fs::last_write_time(Prefs::FilePath()), fs::file_time_type{});
+    Prefs::SetString("Save", "v2");
+    ASSERT_TRUE(Prefs::Save());
+    EXPECT_NE(fs::last_write_time(Prefs::FilePath()), fs::file_time_type{});
+    fs::remove(Prefs::FilePath());
+    ASSERT_TRUE(Prefs::Save());
+    Prefs::Reload();
+    EXPECT_EQ(Prefs::GetString("Save"), "v2");
+    // A value that is not text is written back as text.
+    ASSERT_TRUE(Files::WriteAtomic(Prefs::FilePath(), R"({"n":5})"));
+    Prefs::Reload();
+    ASSERT_TRUE(Prefs::Save());
+    auto j = ParseJson(Files::ReadText(Prefs::FilePath()).value_or(""));
+    ASSERT_TRUE(j && j->is_object());
+    EXPECT_EQ((*j)["n"], "5");
 }
 
 TEST(FilesRead, TellsAMissingFileFromAnUnreadableOne) {

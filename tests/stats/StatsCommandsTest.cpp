@@ -113,6 +113,44 @@ TEST_F(StatsCommandsTest, ALargeMonthSplitsInLineOrder) {
     }
 }
 
+// The split reads "user_meta"."first_build" from parse events; a line lands where the line's
+// tree says, repeated and misplaced keys included.
+TEST_F(StatsCommandsTest, TheSplitReadsTheFirstBuildAsTheTreeHoldsIt) {
+    const struct {
+        const char* line;
+        bool in119;
+    } cases[] = {
+        {R"({"user_meta":{"first_build":"1.1.9"}})", true},
+        {R"({"data":{"first_build":"1.1.9"},"user_meta":{}})", false},
+        {R"({"user_meta":{"x":{"first_build":"1.1.9"}}})", false},
+        {R"({"user_meta":{"first_build":"1.1.9"},"data":{"first_build":"1.1.6"}})", true},
+        {R"({"user_meta":{"first_build":"1.1.6","first_build":"1.1.9"}})", true},
+        {R"({"user_meta":{"first_build":"1.1.9","first_build":7}})", false},
+        {R"({"user_meta":{"first_build":"1.1.9","first_build":{"a":"1.1.9"}}})", false},
+        {R"({"user_meta":{"first_build":"1.1.9"},"user_meta":5})", false},
+        {R"({"user_meta":{"first_build":"1.1.9"},"user_meta":{"install_ts":1}})", false},
+        {R"({"user_meta":"1.1.9","user_meta":{"first_build":"1.1.9"}})", true},
+        {R"([{"user_meta":{"first_build":"1.1.9"}}])", false},
+        {R"({"user_meta":{"first_build":"1.1.9"}} trailing)", false},
+        {R"({"user_meta":{"first_build":"1.1.9")", false},
+        {R"({"a":[[[{"user_meta":{"first_build":"1.1.9"}}]]],"user_meta":{"first_build":"1.1.9"}})", true},
+    };
+    std::string month, expected;
+    for (const auto& c : cases) {
+        month += std::string(c.line) + "\n";
+        if (c.in119) expected += std::string(c.line) + "\n";
+        const auto j = engine::ParseJson(c.line);
+        const bool treeSays = j && j->is_object() && j->contains("user_meta") && (*j)["user_meta"].is_object() &&
+                              (*j)["user_meta"].contains("first_build") && (*j)["user_meta"]["first_build"] == "1.1.9";
+        EXPECT_EQ(treeSays, c.in119) << c.line;
+    }
+    for (A::date m : A::AllDates()) Write(A::MonthExportFile(m), m == A::date::_02_21 ? month : "");
+    A a;
+    ASSERT_TRUE(a.AnalyticsSystemReexportUpdateEventFile());
+    EXPECT_EQ(Read(A::BuildEventFile(A::build::_119)), expected);
+    EXPECT_EQ(Read(A::BuildEventFile(A::build::_116)), "");
+}
+
 TEST_F(StatsCommandsTest, AMissingMonthLeavesTheBuildFilesAsTheyWere) {
     Write(A::MonthExportFile(A::date::_12_20), "");
     Write(A::MonthExportFile(A::date::_01_21), "");

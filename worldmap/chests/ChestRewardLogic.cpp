@@ -105,7 +105,7 @@ void ChestRewardLogic::SetOpenedState() {
     SetShown(ChestLockObj, true);
     SetShown(ChestLock1Obj, true);
     SetShown(ChestAllLockObj, false);
-    if (auto* bubble = taskBubbleCommonDialog.get(); bubble && bubble->state == CommonDialog::DialogState::Open)
+    if (auto* bubble = taskBubbleCommonDialog.get(); bubble && bubble->state() == CommonDialog::DialogState::Open)
         bubble->HideDialog(false, 5.f);
 
     _runningSequences = 0;
@@ -149,7 +149,7 @@ void ChestRewardLogic::SetOpenState() {
 // ---- requirement bubble ------------------------------------------------------------------------
 
 void ChestRewardLogic::ShowTaskBubble() {
-    if (auto* bubble = taskBubbleCommonDialog.get(); bubble && bubble->state != CommonDialog::DialogState::Open)
+    if (auto* bubble = taskBubbleCommonDialog.get(); bubble && bubble->state() != CommonDialog::DialogState::Open)
         bubble->ShowDialog(8.f);
     const auto chest = static_cast<Utils::Chests>(std::max(0, _chestId));
     auto show = [](const engine::Ref<SetLocalizationText>& lbl, const engine::Ref<engine::Animator>& icon,
@@ -171,7 +171,11 @@ void ChestRewardLogic::ShowTaskBubble() {
 }
 
 void ChestRewardLogic::CloseTaskBubble() {
-    if (auto* bubble = taskBubbleCommonDialog.get()) bubble->HideDialog(false, 5.f);
+    // At once: a bubble still fading in (a chest just reached) goes too.
+    if (auto* bubble = taskBubbleCommonDialog.get()) {
+        bubble->CountAsShown();
+        bubble->HideDialog(false, 5.f);
+    }
 }
 
 engine::Routine ChestRewardLogic::CoroutineCloseTask() {

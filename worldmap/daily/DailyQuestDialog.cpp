@@ -129,7 +129,7 @@ void DailyQuestDialog::CloseDailyQuestDialog() {
 bool DailyQuestDialog::IsShown() const {
     const CommonDialog* cd = _commonDialog.get();
     return entity().isActive() && cd &&
-           (cd->state == CommonDialog::DialogState::Open || cd->state == CommonDialog::DialogState::Show);
+           (cd->state() == CommonDialog::DialogState::Open || cd->state() == CommonDialog::DialogState::Show);
 }
 
 void DailyQuestDialog::SetCurrentStateDailyQuestDialog() {

@@ -179,7 +179,7 @@ void DailyRewardDialog::CloseDailyRewardDialog() {
 bool DailyRewardDialog::IsShown() const {
     const CommonDialog* cd = _commonDialog.get();
     return entity().isActive() && cd &&
-           (cd->state == CommonDialog::DialogState::Open || cd->state == CommonDialog::DialogState::Show);
+           (cd->state() == CommonDialog::DialogState::Open || cd->state() == CommonDialog::DialogState::Show);
 }
 
 void DailyRewardDialog::InitDailyRewardDialog() {

@@ -123,7 +123,7 @@ engine::Entity& BuildDiary(engine::Entity* parent) {
     page.transform().sizeOffset = kPageSize;
     page.AddComponent<engine::FadeGroup>().blocksTaps = false;
     auto& pageFade = page.AddComponent<CommonDialog>();
-    pageFade.state = CommonDialog::DialogState::Open;
+    pageFade.MarkOpen();
     diary.ContainsCnt = &page;
 
     auto& cover = engine::Entity::Create("LockPageObj", &panel);
@@ -386,13 +386,13 @@ engine::Routine DiaryDialog::CoroutineFadePageOut() {
     CommonDialog* fade = PageFade();
     if (fade) fade->HideDialog(false, 10.f);
     // A fade that did not start (the page was not open) ends the wait at once.
-    if (fade) co_await engine::WaitUntil([fade] { return fade->state != CommonDialog::DialogState::Hide; });
+    if (fade) co_await engine::WaitUntil([fade] { return fade->state() != CommonDialog::DialogState::Hide; });
     co_await engine::WaitPhysicsStep{};
 }
 
 engine::Routine DiaryDialog::CoroutineWaitPageIn() {
     CommonDialog* fade = PageFade();
-    if (fade) co_await engine::WaitUntil([fade] { return fade->state != CommonDialog::DialogState::Show; });
+    if (fade) co_await engine::WaitUntil([fade] { return fade->state() != CommonDialog::DialogState::Show; });
     co_await engine::WaitPhysicsStep{};
     SetNavigationBlocked(false);
 }

@@ -179,47 +179,59 @@ void SelectorsScreen::UnlockInput() {
     auto* lock = _sceneLockUiDialog.get();
     if (!lock) return;
     // A blocker still fading in would ignore the hide; it must go whatever its state.
-    if (auto* dlg = lock->_commonDialog.get(); dlg && dlg->state == CommonDialog::DialogState::Show)
-        dlg->state = CommonDialog::DialogState::Open;
+    if (auto* dlg = lock->_commonDialog.get()) dlg->CountAsShown();
     lock->CloseSceneLockUiDialog();
 }
 
 // ---- keys ------------------------------------------------------------------------------------------
 
 void SelectorsScreen::CheckCollectKeyItem() {
-    // Every level's keys are looked at, not only the last one started: a key saved by a win is
-    // credited on the next visit whichever level was started after it.
-    SelectorCntLogic* cnt = _selectorCntLogic.get();
-    for (int level = 1; level <= WorldTables::kMaxLevelIndex; ++level) {
+    // Every level's keys are looked at, not only those of the open-space level started last:
+    // saves hold keys found in ordinary levels, and a key left waiting for its chest is credited
+    // on a later arrival whichever level was started in between. The level started last goes
+    // first, so its key is the one that flies now.
+    std::vector<int> levels;
+    const int last = UserDataManager::GetLastActiveLevelIndex();
+    if (last >= 1 && last <= WorldTables::kMaxLevelIndex) levels.push_back(last);
+    for (int level = 1; level <= WorldTables::kMaxLevelIndex; ++level)
+        if (level != last) levels.push_back(level);
+    for (int level : levels) {
         const engine::Json keys = UserDataManager::FindLevelKeysData(level);
         if (!keys.is_object()) continue;
-        for (const auto& [keyId, value] : keys.items()) {
-            if (Utils::ParseEnum<Utils::StarState>(value) != Utils::StarState::CollectInLevel) continue;
-            SelBtnObj* chest = cnt ? cnt->GetNextChestRewardLogic() : nullptr;
-            // A chest already being opened (or open) cannot take the key; it counts all the
-            // same and flies to the inventory.
-            if (chest && (chest->_chestId < 0 || UserDataManager::GetChestRewardState(chest->_chestId) >
-                                                     ChestRewardLogicEnums::ChestState::Close))
-                chest = nullptr;
-            UserDataManager::SetFoundKey(level, keyId, Utils::StarState::CollectOnSelector);
-            UserDataManager::AddKeyItemCount();
-            arrivalLog.push_back("KeyFlight");
-            AddKeyItemOnSelector(chest);
-            curData._nextChestRewardLogic = chest;
-            curData._keyId = keyId;
-            curData._levelIndex = level;
-            if (chest) {
-                const auto [need, have] = Utils::GetKeyRequirement(static_cast<Utils::Chests>(chest->_chestId));
-                if (have > need) {
-                    if (auto* logic = chest->_chestRewardLogic.get()) logic->ChestRewardSetNeedOpenState();
-                    else
-                        UserDataManager::SetChestRewardState(chest->_chestId,
-                                                             ChestRewardLogicEnums::ChestState::NeedOpen);
-                }
-            }
-            ShowAdviserOnNextLevel();
+        for (const auto& [keyId, value] : keys.items())
+            if (Utils::ParseEnum<Utils::StarState>(value) == Utils::StarState::CollectInLevel)
+                CreditFoundKey(level, keyId);
+    }
+}
+
+void SelectorsScreen::CreditFoundKey(int level, const std::string& keyId) {
+    SelectorCntLogic* cnt = _selectorCntLogic.get();
+    SelBtnObj* chest = cnt ? cnt->GetNextChestRewardLogic() : nullptr;
+    if (chest && chest->_chestId < 0) chest = nullptr;
+    ChestRewardLogic* logic = chest ? chest->_chestRewardLogic.get() : nullptr;
+    // A chest that is ready or opening takes no key: the key stays found in the level and is
+    // tried again on the next arrival (the chest after it takes it once this one is open).
+    if (chest) {
+        const auto state = logic ? logic->_state : UserDataManager::GetChestRewardState(chest->_chestId);
+        if (state > ChestRewardLogicEnums::ChestState::Close) return;
+    }
+    UserDataManager::SetFoundKey(level, keyId, Utils::StarState::CollectOnSelector);
+    UserDataManager::AddKeyItemCount();
+    arrivalLog.push_back("KeyFlight");
+    AddKeyItemOnSelector(chest);
+    curData._nextChestRewardLogic = chest;
+    curData._keyId = keyId;
+    curData._levelIndex = level;
+    // With no live chest the key counts all the same and flies to the inventory.
+    if (logic) logic->CloseTaskBubble();
+    if (chest) {
+        const auto [need, have] = Utils::GetKeyRequirement(static_cast<Utils::Chests>(chest->_chestId));
+        if (have > need) {
+            if (logic) logic->ChestRewardSetNeedOpenState();
+            else UserDataManager::SetChestRewardState(chest->_chestId, ChestRewardLogicEnums::ChestState::NeedOpen);
         }
     }
+    ShowAdviserOnNextLevel();
 }
 
 void SelectorsScreen::AddKeyItemOnSelector(SelBtnObj* chest) {
@@ -249,6 +261,9 @@ void SelectorsScreen::AddKeyItemOnSelector(SelBtnObj* chest) {
 void SelectorsScreen::MoveKeyItemObjOnFinishHandler(engine::Entity& moveObj) {
     UnlockInput();
     engine::Entity::Destroy(&moveObj);
+    // The bubble comes back with the count the key has just raised.
+    if (SelBtnObj* chest = curData._nextChestRewardLogic.get())
+        if (ChestRewardLogic* logic = chest->_chestRewardLogic.get()) logic->ShowTaskBubble();
     if (auto* cnt = _selectorCntLogic.get()) cnt->OpenNextSelBtnObjIfNeed();
 }
 

@@ -122,8 +122,10 @@ public:
 
     // ---- keys, stars, offers -----------------------------------------------------------------
     /// Credits every key found in a level and not yet counted, and flies each to the next chest
-    /// (to the inventory spot when no live chest can take it).
+    /// (to the inventory spot when no chest is live); a key whose chest is past `Close` waits.
     void CheckCollectKeyItem();
+    /// One found key: counted and flown, with the chest's bubble hidden until it lands.
+    void CreditFoundKey(int level, const std::string& keyId);
     void AddKeyItemOnSelector(SelBtnObj* chest);
     void MoveKeyItemObjOnFinishHandler(engine::Entity& moveObj);
     /// True when it queued an offer dialog.

@@ -124,9 +124,9 @@ void StopListeningToAdsState(int& handlerId) {
 
 bool FadeOut(CommonDialog* common, float speed) {
     if (!common) return true;
-    if (common->state == CommonDialog::DialogState::Hide) return false;
+    if (common->state() == CommonDialog::DialogState::Hide) return false;
     // Still fading in: the fade-out would be refused, so the dialog counts as shown now.
-    if (common->state == CommonDialog::DialogState::Show) common->state = CommonDialog::DialogState::Open;
+    common->CountAsShown();
     common->HideDialog(false, speed);
     return true;
 }

@@ -143,7 +143,7 @@ void BuyEnergyDialog::CloseDialogBtnClickHandler() {
 }
 
 void BuyEnergyDialog::CloseBuyEnergyDialog() {
-    if (commonDialog && commonDialog->state == CommonDialog::DialogState::Hide) return;
+    if (commonDialog && commonDialog->state() == CommonDialog::DialogState::Hide) return;
     BuyDialogParts::StopListeningToAdsState(adsStateHandlerId_);
     BuyDialogParts::FadeOut(commonDialog.get(), kBuyEnergyHideSpeed);
 }

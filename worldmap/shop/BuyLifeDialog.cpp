@@ -106,7 +106,7 @@ void BuyLifeDialog::CloseDialogBtnClickHandler() {
 }
 
 void BuyLifeDialog::CloseBuyLifeDialog() {
-    if (commonDialog && commonDialog->state == CommonDialog::DialogState::Hide) return;
+    if (commonDialog && commonDialog->state() == CommonDialog::DialogState::Hide) return;
     BuyDialogParts::StopListeningToAdsState(adsStateHandlerId_);
     BuyDialogParts::FadeOut(commonDialog.get(), kBuyLifeHideSpeed);
 }

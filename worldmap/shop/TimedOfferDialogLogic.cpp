@@ -92,7 +92,7 @@ void SpecialOfferDialogLogic::OpenSpecialOfferDialogInQueue(const DialogQueuePar
     if (_param._state == OfferType::None) {
         // Nothing to offer: the turn goes straight on to the next dialog in the queue.
         engine::Log::Info("offers: the offer dialog was asked for without an offer");
-        common->state = CommonDialog::DialogState::Open;
+        common->CountAsShown();
         CloseSpecialOfferDialog();
         return;
     }

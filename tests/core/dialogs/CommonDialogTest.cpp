@@ -15,23 +15,23 @@ class CommonDialogTest : public dialogtest::DialogFixture {};
 TEST_F(CommonDialogTest, FadesInAndOutAtItsSpeeds) {
     auto& d = MakeDialog("Dlg", false);
     d.ShowDialog(8.f);
-    EXPECT_EQ(d.state, State::Show);
+    EXPECT_EQ(d.state(), State::Show);
     EXPECT_TRUE(d.entity().isActive());
     EXPECT_EQ(d.alpha(), 0.f);
     // 1/8 s at 60 frames a second: open on the eighth frame, not before.
     Frames(7);
-    EXPECT_EQ(d.state, State::Show);
+    EXPECT_EQ(d.state(), State::Show);
     EXPECT_GT(d.alpha(), 0.8f);
     Frames(1);
-    EXPECT_EQ(d.state, State::Open);
+    EXPECT_EQ(d.state(), State::Open);
     EXPECT_EQ(d.alpha(), 1.f);
     d.HideDialog(false, 5.f);
-    EXPECT_EQ(d.state, State::Hide);
+    EXPECT_EQ(d.state(), State::Hide);
     // 1/5 s: twelve steps of 1/12, the float sum may need one more frame to read exactly 0.
     Frames(11);
-    EXPECT_EQ(d.state, State::Hide);
-    EXPECT_LE(FramesUntil([&] { return d.state == State::Close; }), 2);
-    EXPECT_EQ(d.state, State::Close);
+    EXPECT_EQ(d.state(), State::Hide);
+    EXPECT_LE(FramesUntil([&] { return d.state() == State::Close; }), 2);
+    EXPECT_EQ(d.state(), State::Close);
     EXPECT_EQ(d.alpha(), 0.f);
     EXPECT_FALSE(d.entity().isActive());
 }
@@ -41,11 +41,11 @@ TEST_F(CommonDialogTest, AStoppedClockHoldsTheFade) {
     d.ShowDialog(8.f);
     engine::GameClock::timeScale = 0.f;
     Frames(30);
-    EXPECT_EQ(d.state, State::Show);
+    EXPECT_EQ(d.state(), State::Show);
     EXPECT_EQ(d.alpha(), 0.f);
     engine::GameClock::timeScale = 1.f;
     Frames(10);
-    EXPECT_EQ(d.state, State::Open);
+    EXPECT_EQ(d.state(), State::Open);
 }
 
 TEST_F(CommonDialogTest, CallsOutOfTurnAreIgnored) {
@@ -66,15 +66,74 @@ TEST_F(CommonDialogTest, CallsOutOfTurnAreIgnored) {
         if (c.from != State::Close) d.ShowDialog(8.f);
         if (c.from == State::Open || c.from == State::Hide) Frames(10);
         if (c.from == State::Hide) d.HideDialog(false, 5.f);
-        ASSERT_EQ(d.state, c.from) << c.what;
+        ASSERT_EQ(d.state(), c.from) << c.what;
         const float speedShow = d.speedShow, speedHide = d.speedHide;
         if (c.show) d.ShowDialog(2.f);
         else d.HideDialog(true, 2.f);
-        EXPECT_EQ(d.state, c.after) << c.what;
+        EXPECT_EQ(d.state(), c.after) << c.what;
         EXPECT_EQ(d.speedShow, speedShow) << c.what;
         EXPECT_EQ(d.speedHide, speedHide) << c.what;
         EXPECT_FALSE(d._isNeedDestroyObj) << c.what;
     }
+}
+
+// The operations other code uses instead of setting the state: each acts only from the states
+// it names and leaves the others alone.
+TEST_F(CommonDialogTest, TheStateOperationsActOnlyFromTheirStates) {
+    enum class Op { CountAsShown, MarkOpen, CancelHide, ShowAgainWhileHiding };
+    struct Case {
+        const char* what;
+        State from;
+        Op op;
+        State after;
+    };
+    const Case cases[] = {
+        {"counted as shown while fading in", State::Show, Op::CountAsShown, State::Open},
+        {"counted as shown while fading out", State::Hide, Op::CountAsShown, State::Hide},
+        {"counted as shown while closed", State::Close, Op::CountAsShown, State::Close},
+        {"marked open while fading out", State::Hide, Op::MarkOpen, State::Open},
+        {"marked open while closed", State::Close, Op::MarkOpen, State::Open},
+        {"hide cancelled while fading out", State::Hide, Op::CancelHide, State::Close},
+        {"hide cancelled while fading in", State::Show, Op::CancelHide, State::Show},
+        {"shown again while fading out", State::Hide, Op::ShowAgainWhileHiding, State::Show},
+        {"shown again while open", State::Open, Op::ShowAgainWhileHiding, State::Open},
+    };
+    for (const auto& c : cases) {
+        auto& d = MakeDialog(c.what, false);
+        if (c.from != State::Close) d.ShowDialog(8.f);
+        if (c.from == State::Open || c.from == State::Hide) Frames(10);
+        if (c.from == State::Hide) {
+            d.HideDialog(false, 5.f);
+            Frames(2);
+        }
+        ASSERT_EQ(d.state(), c.from) << c.what;
+        const bool active = d.entity().isActive();
+        const float alpha = d.alpha();
+        switch (c.op) {
+            case Op::CountAsShown: d.CountAsShown(); break;
+            case Op::MarkOpen: d.MarkOpen(); break;
+            case Op::CancelHide: d.CancelHide(); break;
+            case Op::ShowAgainWhileHiding: d.ShowAgainWhileHiding(3.f); break;
+        }
+        EXPECT_EQ(d.state(), c.after) << c.what;
+        EXPECT_EQ(d.entity().isActive(), active) << c.what;
+        if (c.op != Op::ShowAgainWhileHiding) {
+            EXPECT_EQ(d.alpha(), alpha) << c.what << ": the alpha stays";
+        } else if (c.after == State::Show) {
+            EXPECT_EQ(d.speedShow, 3.f) << c.what;
+        }
+    }
+    // A cancelled fade-out leaves the dialog ready to fade in again.
+    auto& again = MakeDialog("again", false);
+    again.ShowDialog(8.f);
+    Frames(10);
+    again.HideDialog(false, 5.f);
+    Frames(2);
+    again.CancelHide();
+    again.ShowDialog(8.f);
+    EXPECT_EQ(again.state(), State::Show);
+    Frames(10);
+    EXPECT_EQ(again.state(), State::Open);
 }
 
 TEST_F(CommonDialogTest, HideWithDestroyRemovesTheObjectOtherwiseItCanShowAgain) {
@@ -87,10 +146,10 @@ TEST_F(CommonDialogTest, HideWithDestroyRemovesTheObjectOtherwiseItCanShowAgain)
     gone.HideDialog(true, 5.f);
     Frames(15);
     EXPECT_FALSE(goneObj);
-    EXPECT_EQ(kept.state, State::Close);
+    EXPECT_EQ(kept.state(), State::Close);
     kept.ShowDialog(8.f);
     Frames(10);
-    EXPECT_EQ(kept.state, State::Open);
+    EXPECT_EQ(kept.state(), State::Open);
 }
 
 TEST_F(CommonDialogTest, AddsAFadeGroupWhenTheObjectHasNone) {
@@ -100,7 +159,7 @@ TEST_F(CommonDialogTest, AddsAFadeGroupWhenTheObjectHasNone) {
     d.ShowDialog(8.f);
     ASSERT_NE(o.GetComponent<engine::FadeGroup>(), nullptr);
     Frames(10);
-    EXPECT_EQ(d.state, State::Open);
+    EXPECT_EQ(d.state(), State::Open);
 }
 
 // A queued dialog that records when the queue opens it.
@@ -128,7 +187,7 @@ protected:
         return p;
     }
     void OpenThenClose(QueuedProbe& p) {
-        FramesUntil([&] { return p.dialog->state == State::Open; });
+        FramesUntil([&] { return p.dialog->state() == State::Open; });
         p.dialog->HideDialog(false, 5.f);
     }
     std::vector<std::string> opened;
@@ -146,19 +205,19 @@ TEST_F(DialogQueueTest, DialogsAskedTogetherOpenOneAfterAnotherInOrder) {
     EXPECT_FALSE(manager->IsLastDialogInQueue());
 
     OpenThenClose(a);
-    FramesUntil([&] { return a.dialog->state == State::Close; });
+    FramesUntil([&] { return a.dialog->state() == State::Close; });
     // The hand-over waits one physics step after the close.
     EXPECT_EQ(opened.size(), 1u);
-    EXPECT_EQ(b.dialog->state, State::Close);
+    EXPECT_EQ(b.dialog->state(), State::Close);
     FramesUntil([&] { return opened.size() == 2; }, 5);
-    EXPECT_EQ(b.dialog->state, State::Show);
+    EXPECT_EQ(b.dialog->state(), State::Show);
     EXPECT_EQ(manager->ActiveDialog(), b.dialog);
     EXPECT_TRUE(manager->IsLastDialogInQueue());
 
     OpenThenClose(b);
     FramesUntil([&] { return opened.size() == 3; });
     OpenThenClose(c);
-    FramesUntil([&] { return c.dialog->state == State::Close; });
+    FramesUntil([&] { return c.dialog->state() == State::Close; });
     Frames(3);
     EXPECT_EQ(opened, (std::vector<std::string>{"A:1", "B:2", "C:3"}));
     EXPECT_EQ(manager->ActiveDialog(), nullptr);
@@ -220,7 +279,7 @@ TEST_F(DialogQueueTest, TwoClosesInOneStepDoNotOverlapTheNextDialogs) {
     ASSERT_FALSE(b.Ask());
     ASSERT_FALSE(c.Ask());
     OpenThenClose(a);
-    FramesUntil([&] { return a.dialog->state == State::Close; });
+    FramesUntil([&] { return a.dialog->state() == State::Close; });
     // A second close before the hand-over ran: only one waiting dialog may open.
     a.dialog->SetState(State::Close);
     FramesUntil([&] { return opened.size() >= 2; }, 10);
@@ -235,7 +294,7 @@ TEST_F(DialogQueueTest, WithoutAManagerAQueuedDialogShowsAtOnce) {
     ASSERT_EQ(DialogManager::inst, nullptr);
     auto& a = Probe("A", 1);
     EXPECT_TRUE(a.Ask());
-    EXPECT_EQ(a.dialog->state, State::Show);
+    EXPECT_EQ(a.dialog->state(), State::Show);
 }
 
 TEST_F(DialogQueueTest, SceneLockOpensOnceAndClosesOnce) {
@@ -243,17 +302,17 @@ TEST_F(DialogQueueTest, SceneLockOpensOnceAndClosesOnce) {
     auto& lock = SceneLockUiDialog::Create(parent);
     lock._param = true;
     lock.OpenSceneLockUiDialog();
-    EXPECT_EQ(lock._commonDialog->state, State::Show);
+    EXPECT_EQ(lock._commonDialog->state(), State::Show);
     EXPECT_FALSE(lock._param);
     EXPECT_EQ(manager->ActiveDialog(), lock._commonDialog.get());
     lock.OpenSceneLockUiDialog();
     EXPECT_TRUE(manager->dialogQueue.empty());
     Frames(10);
     lock.CloseSceneLockUiDialog();
-    EXPECT_EQ(lock._commonDialog->state, State::Hide);
+    EXPECT_EQ(lock._commonDialog->state(), State::Hide);
     lock.CloseSceneLockUiDialog();
-    EXPECT_EQ(lock._commonDialog->state, State::Hide);
-    FramesUntil([&] { return lock._commonDialog->state == State::Close; });
+    EXPECT_EQ(lock._commonDialog->state(), State::Hide);
+    FramesUntil([&] { return lock._commonDialog->state() == State::Close; });
     Frames(3);
     EXPECT_EQ(manager->ActiveDialog(), nullptr);
     EXPECT_FALSE(lock.entity().isActive());
@@ -265,9 +324,9 @@ TEST_F(DialogQueueTest, SceneLockWaitsBehindAnotherQueuedDialog) {
     auto& parent = engine::Entity::Create("Map");
     auto& lock = SceneLockUiDialog::Create(parent);
     lock.OpenSceneLockUiDialog();
-    EXPECT_EQ(lock._commonDialog->state, State::Close);
+    EXPECT_EQ(lock._commonDialog->state(), State::Close);
     OpenThenClose(a);
-    FramesUntil([&] { return lock._commonDialog->state == State::Show; });
+    FramesUntil([&] { return lock._commonDialog->state() == State::Show; });
     EXPECT_EQ(manager->ActiveDialog(), lock._commonDialog.get());
 }
 

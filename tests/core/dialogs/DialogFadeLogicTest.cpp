@@ -51,7 +51,7 @@ TEST_F(DialogFadeLogicTest, TakesAStillPictureOfTheScreenBehindTheDialog) {
     // The centre is under the dialog's blue panel: the picture shows the red screen instead.
     EXPECT_TRUE(Near(PixelOf(fade->newTexture.get(), 270, 480), {1, 0, 0, 1}));
     Frames(10);
-    EXPECT_EQ(dialog->state, State::Open);
+    EXPECT_EQ(dialog->state(), State::Open);
     EXPECT_TRUE(Near(renderer.ReadPixel(270, 480), {0, 0, 1, 1}));
 }
 
@@ -67,7 +67,7 @@ TEST_F(DialogFadeLogicTest, ThePictureIsReleasedWhenReplacedOrClosed) {
     Frames(10);
     dialog->HideDialog(false, 5.f);
     Frames(15);
-    ASSERT_EQ(dialog->state, State::Close);
+    ASSERT_EQ(dialog->state(), State::Close);
     EXPECT_TRUE(second.expired());
     EXPECT_EQ(image->picture(), nullptr);
     dialog->ShowDialog(8.f);

@@ -25,7 +25,7 @@ protected:
             fieldCalls.push_back(state + (isRespawn ? "+respawn" : ""));
         };
         CoreHooks::Get().onExitLevel = [this] { ++exitLevelCalls; };
-        CoreHooks::Get().onCloseBank = [this] { bankClosedWhile.push_back(dlg->commonDialog()->state); };
+        CoreHooks::Get().onCloseBank = [this] { bankClosedWhile.push_back(dlg->commonDialog()->state()); };
     }
     void Screen(const std::string& tag) {
         auto& cam = engine::Entity::Create(ScreenNames::kScreenRootName);
@@ -34,7 +34,7 @@ protected:
     }
     void OpenFully(const std::string& kind, int level = -1) {
         dlg->OpenInfoDialog(kind, level);
-        FramesUntil([&] { return dlg->commonDialog()->state == State::Open; });
+        FramesUntil([&] { return dlg->commonDialog()->state() == State::Open; });
     }
     bool Shown(const engine::Ref<engine::Entity>& o) const { return o && o->isActive(); }
     std::string Body() const { return dlg->BodyLblObj->GetComponent<engine::Text>()->text; }
@@ -84,7 +84,7 @@ TEST_F(InfoDialogTest, EachKindShowsItsButtonsTextAndPose) {
         EXPECT_EQ(Body(), expected) << c.kind;
         EXPECT_EQ(UserSkinManager::curSkinIndex, c.pose) << c.kind;
         dlg->commonDialog()->HideDialog(false, 5.f);
-        FramesUntil([&] { return dlg->commonDialog()->state == State::Close; });
+        FramesUntil([&] { return dlg->commonDialog()->state() == State::Close; });
         ++number;
     }
 }
@@ -149,9 +149,9 @@ TEST_F(InfoDialogTest, ExitQuestionsStopAndRestartTheLevelField) {
         OpenFully(c.kind);
         if (c.pressNo) ButtonOf(dlg->NoBtnObj)->Click();
         else ButtonOf(dlg->CloseBtnObj)->Click();
-        EXPECT_EQ(dlg->commonDialog()->state, State::Hide) << c.what;
+        EXPECT_EQ(dlg->commonDialog()->state(), State::Hide) << c.what;
         EXPECT_EQ(fieldCalls, c.calls) << c.what;
-        FramesUntil([&] { return dlg->commonDialog()->state == State::Close; });
+        FramesUntil([&] { return dlg->commonDialog()->state() == State::Close; });
         EXPECT_FALSE(dlg->entity().isActive()) << c.what;
         engine::Entity::Destroy(engine::Entity::Find(ScreenNames::kScreenRootName));
         Frames(1);
@@ -162,9 +162,9 @@ TEST_F(InfoDialogTest, NoWhileStillFadingInKeepsTheQuestionAndTheStoppedField) {
     Screen(ScreenNames::kGameScreenTag);
     dlg->OpenInfoDialog("ExitGameDialog", -1);
     dlg->NoBtnClickHandler();
-    EXPECT_EQ(dlg->commonDialog()->state, State::Show);
+    EXPECT_EQ(dlg->commonDialog()->state(), State::Show);
     EXPECT_EQ(fieldCalls, (std::vector<std::string>{"Stop"}));
-    FramesUntil([&] { return dlg->commonDialog()->state == State::Open; });
+    FramesUntil([&] { return dlg->commonDialog()->state() == State::Open; });
     dlg->NoBtnClickHandler();
     EXPECT_EQ(fieldCalls, (std::vector<std::string>{"Stop", "Start"}));
 }
@@ -175,9 +175,9 @@ TEST_F(InfoDialogTest, ExitButtonLeavesTheLevelOrTheGame) {
     ButtonOf(dlg->ExitBtnObj)->Click();
     EXPECT_EQ(exitLevelCalls, 1);
     // The dialog stays up while the scene fades.
-    EXPECT_EQ(dlg->commonDialog()->state, State::Open);
+    EXPECT_EQ(dlg->commonDialog()->state(), State::Open);
     dlg->CloseInfoDialog();
-    FramesUntil([&] { return dlg->commonDialog()->state == State::Close; });
+    FramesUntil([&] { return dlg->commonDialog()->state() == State::Close; });
 
     EXPECT_FALSE(engine::Engine::Get().quitRequested());
     OpenFully("ExitGameDialog");
@@ -191,18 +191,18 @@ TEST_F(InfoDialogTest, OkClosesNoticesAndTheBankBeforeTheConnectionNotice) {
     OpenFully("NoInternetConnection");
     ButtonOf(dlg->OkBtnObj)->Click();
     EXPECT_EQ(bankClosedWhile, (std::vector<State>{State::Open}));
-    EXPECT_EQ(dlg->commonDialog()->state, State::Hide);
-    FramesUntil([&] { return dlg->commonDialog()->state == State::Close; });
+    EXPECT_EQ(dlg->commonDialog()->state(), State::Hide);
+    FramesUntil([&] { return dlg->commonDialog()->state() == State::Close; });
 
     for (const char* kind : {"AlienUnlockToLevelInfoDialog", "AlienUnlockToUpdateInfoDialog"}) {
         OpenFully(kind, 3);
         dlg->OkBtnClickHandler();
-        EXPECT_EQ(dlg->commonDialog()->state, State::Hide) << kind;
-        FramesUntil([&] { return dlg->commonDialog()->state == State::Close; });
+        EXPECT_EQ(dlg->commonDialog()->state(), State::Hide) << kind;
+        FramesUntil([&] { return dlg->commonDialog()->state() == State::Close; });
         OpenFully(kind, 3);
         dlg->ExitBtnClickHandler();
-        EXPECT_EQ(dlg->commonDialog()->state, State::Hide) << kind;
-        FramesUntil([&] { return dlg->commonDialog()->state == State::Close; });
+        EXPECT_EQ(dlg->commonDialog()->state(), State::Hide) << kind;
+        FramesUntil([&] { return dlg->commonDialog()->state() == State::Close; });
     }
     EXPECT_EQ(bankClosedWhile.size(), 1u);
 }
@@ -215,7 +215,7 @@ TEST_F(InfoDialogTest, ForcedUpdateHasNoWayOutButTheStore) {
     dlg->OkBtnClickHandler();
     dlg->ExitBtnClickHandler();
     Frames(30);
-    EXPECT_EQ(dlg->commonDialog()->state, State::Open);
+    EXPECT_EQ(dlg->commonDialog()->state(), State::Open);
 }
 
 TEST_F(InfoDialogTest, AnUnknownKindOnlyRecordsItsNumber) {

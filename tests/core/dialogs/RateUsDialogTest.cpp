@@ -29,7 +29,7 @@ protected:
     }
     CommonDialog& Common() { return *rate->_commonDialog; }
     void WaitOpen() {
-        FramesUntil([&] { return Common().state == State::Open; });
+        FramesUntil([&] { return Common().state() == State::Open; });
     }
 
     engine::Entity* map = nullptr;
@@ -39,22 +39,22 @@ protected:
 TEST_F(RateUsDialogTest, OpensAtOnceWhenNothingElseIsQueued) {
     rate->_param = true;
     rate->OpenRateUsDialog();
-    EXPECT_EQ(Common().state, State::Show);
+    EXPECT_EQ(Common().state(), State::Show);
     EXPECT_FALSE(rate->_param);
     EXPECT_EQ(manager->ActiveDialog(), &Common());
     WaitOpen();
-    EXPECT_EQ(Common().state, State::Open);
+    EXPECT_EQ(Common().state(), State::Open);
 }
 
 TEST_F(RateUsDialogTest, WaitsForTheActiveQueuedDialogToClose) {
     auto& lockDlg = MakeDialog("Blocker", true);
     ASSERT_TRUE(lockDlg.ShowDialogInQueue({}, DialogQueueParam::array()));
     rate->OpenRateUsDialog();
-    EXPECT_EQ(Common().state, State::Close);
+    EXPECT_EQ(Common().state(), State::Close);
     EXPECT_EQ(manager->dialogQueue.size(), 1u);
-    FramesUntil([&] { return lockDlg.state == State::Open; });
+    FramesUntil([&] { return lockDlg.state() == State::Open; });
     lockDlg.HideDialog(false, 5.f);
-    FramesUntil([&] { return Common().state == State::Show; });
+    FramesUntil([&] { return Common().state() == State::Show; });
     EXPECT_EQ(manager->ActiveDialog(), &Common());
 }
 
@@ -73,9 +73,9 @@ TEST_F(RateUsDialogTest, ButtonsCloseAndOnlyALikeEndsThePromptForGood) {
         rate->OpenRateUsDialog();
         WaitOpen();
         c.press(*rate);
-        EXPECT_EQ(Common().state, State::Hide) << c.button;
+        EXPECT_EQ(Common().state(), State::Hide) << c.button;
         EXPECT_EQ(Complete(), c.complete) << c.button;
-        FramesUntil([&] { return Common().state == State::Close; });
+        FramesUntil([&] { return Common().state() == State::Close; });
         Frames(3);
         // The queue is free again for the next prompt.
         EXPECT_EQ(manager->ActiveDialog(), nullptr) << c.button;
@@ -126,10 +126,10 @@ TEST_F(PolicyAcceptDialogTest, OptionPageFadesInAndOut) {
     auto* cd = page.entity().GetComponent<CommonDialog>();
     ASSERT_NE(cd, nullptr);
     page.OpenOptionPolicyDialog();
-    EXPECT_EQ(cd->state, State::Show);
-    FramesUntil([&] { return cd->state == State::Open; });
+    EXPECT_EQ(cd->state(), State::Show);
+    FramesUntil([&] { return cd->state() == State::Open; });
     page.CloseOptionPolicyDialog();
-    FramesUntil([&] { return cd->state == State::Close; });
+    FramesUntil([&] { return cd->state() == State::Close; });
     EXPECT_FALSE(page.entity().isActive());
 }
 

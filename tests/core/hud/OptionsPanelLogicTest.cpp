@@ -94,7 +94,7 @@ TEST_F(OptionsPanelLogicTest, ClickDuringTheAnimationIsIgnored) {
     EXPECT_TRUE(logic.isPanelOpen);
     EXPECT_TRUE(logic.isPanelTransform);
     EXPECT_EQ(advisersCancelled, 1);
-    EXPECT_EQ(dialog->state, CommonDialog::DialogState::Show);
+    EXPECT_EQ(dialog->state(), CommonDialog::DialogState::Show);
     EXPECT_EQ(SpriteOf(logic.SoundBtnObj), "sound_on");
     EXPECT_EQ(SpriteOf(logic.MusicBtnObj), "music_on");
 
@@ -104,10 +104,10 @@ TEST_F(OptionsPanelLogicTest, ClickDuringTheAnimationIsIgnored) {
 
     RunFor(0.5f); // the clip's end event
     EXPECT_FALSE(logic.isPanelTransform);
-    EXPECT_EQ(dialog->state, CommonDialog::DialogState::Open);
+    EXPECT_EQ(dialog->state(), CommonDialog::DialogState::Open);
     logic.OptionsBtnClickHandler();
     EXPECT_FALSE(logic.isPanelOpen);
-    EXPECT_EQ(dialog->state, CommonDialog::DialogState::Hide);
+    EXPECT_EQ(dialog->state(), CommonDialog::DialogState::Hide);
     EXPECT_EQ(advisersCancelled, 2);
 }
 

@@ -8,6 +8,8 @@
 #include "tests/level/support/LevelSceneFixture.hpp"
 #include "tests/level/support/RecordingSpecialPlanet.hpp"
 #include "tests/level/support/RecordingObstacle.hpp"
+#include "tests/level/support/RespawnLevelFixture.hpp"
+#include "level/obstacles/Obstacle.hpp"
 
 #include "engine/GameClock.hpp"
 #include "engine/anim/AnimationClip.hpp"
@@ -204,7 +206,9 @@ TEST_F(RewindLevel, AFallIsTurnedBackToTheLaunchPlanetAndPlayGoesOn) {
     EXPECT_TRUE(screen->AlienSkillCntObj->isActive() == false) << "the skill panel stays hidden after a rewind";
     EXPECT_EQ(Entity::Find("AlienSlowmobiusSkillAnim"), nullptr) << "the rewind's badge faded out and went";
 
-    // The second fail of the try is not rewound.
+    // The second fail of the try is not rewound; without a respawn dialog in the level it
+    // goes straight to the result dialog.
+    screen->RespawnDlgObj = nullptr;
     ASSERT_TRUE(Click("GameFieldCkickBtn"));
     RunFor(8.f, kStep);
     EXPECT_EQ(Count("result LooseTrigger"), 2);
@@ -373,5 +377,78 @@ TEST_F(RewindLevel, TheLastPlanetIsResetUnlessItEndedTheTry) {
         Frames(1, kStep);
     }
 }
+
+} // namespace
+
+namespace {
+
+// The figure of the knocked-off player that an obstacle's fail builds runs back to where the
+// player was hit; the replay shows the player itself there, so the figure goes.
+struct FailFigureCase {
+    const char* result;
+};
+void PrintTo(const FailFigureCase& c, std::ostream* os) { *os << c.result; }
+class RewindFailFigure : public leveltest::RespawnField, public ::testing::WithParamInterface<FailFigureCase> {
+protected:
+    static Entity* FindBelow(Entity& root, const std::string& suffix) {
+        for (auto& ch : root.children()) {
+            const std::string& n = ch->name();
+            if (!ch->isDestroyed() && n.size() >= suffix.size() && n.ends_with(suffix)) return ch.get();
+            if (Entity* e = FindBelow(*ch, suffix)) return e;
+        }
+        return nullptr;
+    }
+};
+
+TEST_P(RewindFailFigure, TheRewindRemovesTheFigureItPlayedBack) {
+    const std::string result = GetParam().result;
+    UserDataManager::SetNewSkinIndex(kWhite);
+    using engine::Json;
+    Json row = leveltest::Row("Planet", 0, 862);
+    row["additional"] = Json::array({
+        {{"tag", "ObstacleMrGreen"},
+         {"offset_dot_1", {{"x", -300}, {"y", 0}}},
+         {"offset_dot_2", {{"x", -300}, {"y", 120}}},
+         {"speed", 40}},
+        {{"tag", "ObstacleTulip"}, {"offset_speed", 1}, {"scale", 1}},
+        {{"tag", "ObstacleCrystal"},
+         {"offset_pos", {{"x", 350}, {"y", 0}}},
+         {"angle", 0},
+         {"scale", 1},
+         {"type", "purple"},
+         {"parent", "RightBorder"}},
+        {{"tag", "ObstacleLightning"},
+         {"points", Json::array({{{"x", -200}, {"y", 250}}, {{"x", 200}, {"y", 250}}})},
+         {"light_time", 1},
+         {"delay_cycle", 1},
+         {"looped", true}},
+    });
+    PlayObjects(Json::array({leveltest::Row("StartPlanet", 0, 286), row, leveltest::Row("HomePlanet", 0, 1438)}));
+    ASSERT_TRUE(SlowMobiusSkillLogic::isRewindSystemActive);
+    engine::Ref<Entity> player = Player();
+    ASSERT_NE(player.get(), nullptr);
+    std::vector<Obstacle*> obstacles;
+    field->entity().GetComponentsBelow<Obstacle>(obstacles, true);
+    Obstacle* ender = nullptr;
+    for (Obstacle* o : obstacles)
+        if (o->ResultName() == result) ender = o;
+    ASSERT_NE(ender, nullptr);
+
+    screen->StartGameCompleteEffectOnField(result, &ender->entity(), player.get(), false);
+    Frames(1, kStep);
+    engine::Ref<Entity> figure = FindBelow(field->entity(), result + "Anim");
+    ASSERT_NE(figure.get(), nullptr) << "the fail shows the knocked-off player";
+    RunFor(10.f, kStep);
+    ASSERT_EQ(Count("rewind: finished"), 1);
+    EXPECT_TRUE(figure.get() == nullptr || figure->isDestroyed()) << "no second player figure for the rest of the try";
+    EXPECT_EQ(FindBelow(field->entity(), result + "Anim"), nullptr);
+    ASSERT_NE(player.get(), nullptr);
+    EXPECT_TRUE(EnableObject::Of(*player).isEnabled) << "the player itself is back";
+}
+
+INSTANTIATE_TEST_SUITE_P(Obstacles, RewindFailFigure,
+                         ::testing::Values(FailFigureCase{"ObstacleMrGreen"}, FailFigureCase{"ObstacleTulip"},
+                                           FailFigureCase{"ObstacleCrystal"}, FailFigureCase{"ObstacleLightning"}),
+                         [](const auto& p) { return std::string(p.param.result); });
 
 } // namespace

@@ -75,7 +75,7 @@ protected:
     }
     void TearDown() override {
         ads.Remove();
-        LevelHooks::Get().dailyQuestCompleteGoal = nullptr;
+        LevelHooks::Reset();
         DataFixture::TearDown();
     }
 

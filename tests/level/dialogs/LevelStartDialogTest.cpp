@@ -245,7 +245,7 @@ TEST_F(LevelStartFixture, RestartModeSpendsAgainAndStartsTheTryInPlace) {
                                                "checkOnVisibleObjects"}));
     // The player was brought in: the try names its alien.
     EXPECT_EQ(UserDataManager::GetGameUserData()["alianSpent"], "yellowAlien");
-    EXPECT_EQ(dlg->entity().GetComponent<CommonDialog>()->state, CommonDialog::DialogState::Hide);
+    EXPECT_EQ(dlg->entity().GetComponent<CommonDialog>()->state(), CommonDialog::DialogState::Hide);
     RunFor(0.5f);
     EXPECT_FALSE(dlg->entity().isActive());
 }

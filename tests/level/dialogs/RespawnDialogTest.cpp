@@ -41,7 +41,6 @@ protected:
         StatisticsManager::recorded.clear();
         Entity::Create("StatisticsManager").AddComponent<StatisticsManager>();
         RespawnDialogLogic::adsLinks = {};
-        RespawnDialogLogic::InstallHooks();
         Play({"Planet", "Planet"});
         UserDataManager::UserData["score"]["coinsCount"] = 500;
         SetLives(1);
@@ -358,7 +357,7 @@ TEST_F(RespawnDialog, ABankThatAddsCoinsBuysWithoutASecondPress) {
         EXPECT_EQ(Coins(), c.coinsAfter);
         EXPECT_EQ(Lives(), c.livesAfter);
         RunFor(6.f, kStep);
-        LevelHooks::Get().openBankDialog = nullptr;
+        LevelHooks::Reset();
     }
 }
 

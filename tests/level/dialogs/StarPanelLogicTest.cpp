@@ -4,7 +4,6 @@
 #include "core/save/UserDataManager.hpp"
 #include "level/field/CreateGameField.hpp"
 #include "level/format/LevelTags.hpp"
-#include "level/screen/LevelHooks.hpp"
 
 #include "engine/Templates.hpp"
 #include "engine/ui/Image.hpp"
@@ -37,23 +36,20 @@ protected:
         field->SetEnabled(false);
         panel = &StarPanelLogic::Create(cam);
     }
-    void TearDown() override {
-        LevelHooks::Reset();
-        DataFixture::TearDown();
-    }
 
     void Init(int coinsInLevel, std::array<float, 3> tasks) {
         field->LevelData = {{"coins_in_level", coinsInLevel},
                             {"tasks", {{"task_1", tasks[0]}, {"task_2", tasks[1]}, {"task_3", tasks[2]}}}};
         panel->InitStarPanelOnGameScreen(coinsInLevel);
     }
-    /// One pickup as the player reports it: the try's count goes up, then the refresh hook.
+    /// One pickup as the player reports it: the try's count goes up, then the live panel's
+    /// refresh.
     void Pickup(bool added = false) {
         auto& game = UserDataManager::GetGameUserData();
         const char* key = added ? "collectAddedCoinsInLevel" : "collectCoinsInLevel";
         game[key] = SaveJson::Int32(SaveJson::Get(game, key)) + 1;
-        ASSERT_TRUE(LevelHooks::Get().updateStarPanel);
-        LevelHooks::Get().updateStarPanel();
+        ASSERT_EQ(StarPanelLogic::Current(), panel);
+        StarPanelLogic::Current()->UpdateStarPanel();
     }
     int StarsInTry() { return SaveJson::Int32(UserDataManager::GetGameUserData()["collectStarsInLevel"]); }
     bool Lit(int i) { return panel->starUpObj[i]->isActive() && !panel->starDisObj[i]->isActive(); }
@@ -137,10 +133,18 @@ TEST_F(StarPanelFixture, EveryRefreshAtATasksCountCountsItButLightsItOnce) {
     Init(40, {1, 25, 40});
     Pickup();
     const int bursts = Bursts();
-    LevelHooks::Get().updateStarPanel();
+    StarPanelLogic::Current()->UpdateStarPanel();
     panel->UpdateStarPanel();
     EXPECT_EQ(StarsInTry(), 3) << "each refresh at exactly the task's count adds one";
     EXPECT_EQ(Bursts(), bursts) << "the star is lit once";
+}
+
+TEST_F(StarPanelFixture, PickupsRefreshTheNewestPanelAndNoneOnceItIsGone) {
+    StarPanelLogic& newer = StarPanelLogic::Create(*panel->entity().parent());
+    EXPECT_EQ(StarPanelLogic::Current(), &newer);
+    Entity::Destroy(&newer.entity());
+    Frames(1);
+    EXPECT_EQ(StarPanelLogic::Current(), nullptr) << "the older panel does not take the refresh back";
 }
 
 TEST_F(StarPanelFixture, ALevelWithoutCoinsPutsStarsAtTheEndAndLogs) {

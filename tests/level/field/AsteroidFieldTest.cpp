@@ -183,7 +183,8 @@ TEST_F(AsteroidFieldFixture, TheFieldRaisesTheNextRowsTemplateHeight) {
 TEST_F(AsteroidFieldFixture, TheWindowTakesTheFieldDownAsOneContainer) {
     for (bool reuse : {false, true}) {
         SCOPED_TRACE(reuse ? "reuse" : "no reuse");
-        engine::World::Get().Clear();
+        // A fresh fixture each round; its log listener goes with the old one.
+        TearDown();
         SetUp();
         BuildAround(6, reuse);
         AsteroidCntLogic* cnt = FieldCnt();

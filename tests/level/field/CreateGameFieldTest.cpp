@@ -3,6 +3,7 @@
 #include "level/play/CoinObjLogic.hpp"
 #include "level/play/CoinsCntLogic.hpp"
 #include "level/field/CreateGameField.hpp"
+#include "level/field/ContainerGetPosition.hpp"
 #include "level/screen/LevelHooks.hpp"
 #include "level/field/FieldTemplates.hpp"
 #include "level/screen/GameScene.hpp"
@@ -156,6 +157,42 @@ TEST_F(FieldFixture, BuildMakesTheFirstWindowWithNamesHeightsAndFieldOffset) {
     EXPECT_FLOAT_EQ(left->transform().localPosition.y, 286.f - 286.f - 383.f);
     EXPECT_EQ(Tiles(left).size(), 10u);
     EXPECT_EQ(field->leftBorderGameObjList.size(), 10u + 6u + 6u);
+}
+
+// A try in the save goes on (only its first-load mark is cleared); without one the level's
+// new try begins, which the level editor's way back relies on.
+TEST_F(FieldFixture, InitGameDataOnUserDataContinuesATryOrStartsOne) {
+    UserDataManager::UserData["game"]["respawnCount"] = 2;
+    ASSERT_EQ(UserDataManager::GetGameUserData()["isInitLoad"], true);
+    field->InitGameDataOnUserData(5);
+    const Json& kept = UserDataManager::GetGameUserData();
+    EXPECT_EQ(kept["isInitLoad"], false);
+    EXPECT_EQ(kept["respawnCount"], 2);
+    EXPECT_EQ(UserDataManager::GetCurrentLevelIndex(), 1) << "the running try keeps its level";
+
+    UserDataManager::UserData["game"] = nullptr;
+    field->InitGameDataOnUserData(5);
+    const Json& fresh = UserDataManager::GetGameUserData();
+    ASSERT_TRUE(fresh.is_object());
+    EXPECT_EQ(fresh["isInitLoad"], true);
+    EXPECT_EQ(UserDataManager::GetCurrentLevelIndex(), 5);
+    EXPECT_EQ(UserDataManager::GetRespawnCount(), 0);
+}
+
+// Every planet records, each frame, its row container's place and its own place beside it.
+TEST_F(FieldFixture, EachPlanetRecordsItsContainersAndItsOwnLocalPosition) {
+    Build(Level(4), false);
+    Entity* planet = field->GetPlanetObjByTemplateIndex(1);
+    ASSERT_NE(planet, nullptr);
+    auto* probe = planet->GetComponent<ContainerGetPosition>();
+    ASSERT_NE(probe, nullptr);
+    EXPECT_EQ(probe->parentObj.get(), planet->parent());
+    planet->parent()->transform().localPosition.y += 40.f; // the values follow a move
+    probe->Update();                                       // the field container stays inactive here (no file start-up)
+    const engine::Vec3 cnt = planet->parent()->transform().localPosition;
+    EXPECT_FLOAT_EQ(probe->parentLocalPos.y, cnt.y);
+    EXPECT_FLOAT_EQ(probe->localPos.x, planet->transform().localPosition.x - cnt.x);
+    EXPECT_FLOAT_EQ(probe->localPos.y, planet->transform().localPosition.y - cnt.y);
 }
 
 TEST_F(FieldFixture, ChestRewardBuildsNothing) {
@@ -699,7 +736,7 @@ TEST_F(SceneFixture, TutorialFirstStartLeavesThePlayerToTheTutorial) {
     Choose(1);
     GameScene::Build();
     RunFor(2.f, kStep);
-    LevelHooks::Get().tutorialBringsPlayerIn = nullptr;
+    LevelHooks::Reset();
     CreateGameField* f = Field();
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(asked, 1);

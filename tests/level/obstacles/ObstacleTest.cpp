@@ -104,7 +104,7 @@ Json TulipEntry(float offsetSpeed = 0, float scale = 1) {
     return {{"tag", "ObstacleTulip"}, {"offset_speed", offsetSpeed}, {"scale", scale}};
 }
 
-/// The level scene with the obstacles installed, on a fixture level written over level 1.
+/// The level scene with obstacles, on a fixture level written over level 1.
 class ObstacleScene : public leveltest::LevelSceneFixture {
 protected:
     static constexpr float kStep = 0.02f;
@@ -543,17 +543,17 @@ TEST_F(ObstacleScene, LightningSegmentsBeamsAndHitBoxes) {
         auto* logic = Built(FieldTags::kObstacleLightning)->GetComponent<ObstacleLightningCntLogic>();
         EXPECT_EQ(logic->Segments().size(), looped ? 3u : 2u);
         EXPECT_EQ(logic->entity().name(), "ObstacleLightning2");
-        EXPECT_EQ(logic->LightDotObj[1]->name(), "ObstacleLightningPoint2");
-        Entity* beam = logic->PointLightObj[0][1].get();
+        EXPECT_EQ(logic->Points()[1]->name(), "ObstacleLightningPoint2");
+        Entity* beam = logic->Beams()[0][1].get();
         ASSERT_TRUE(beam->isActive());
         auto* box = beam->GetComponent<engine::BoxShape>();
         EXPECT_FLOAT_EQ(box->size.x, 400.f) << "it spans to the next point";
         EXPECT_FLOAT_EQ(box->size.y, beam->transform().sizeOffset.y / 3.f) << "a third as thick as its picture";
         EXPECT_FLOAT_EQ(box->offset.x, 200.f);
         EXPECT_NEAR(beam->transform().rotationZ(), 0.f, 1e-3f);
-        EXPECT_NEAR(logic->PointLightObj[1][0]->transform().rotationZ(), -180.f, 1e-3f)
+        EXPECT_NEAR(logic->Beams()[1][0]->transform().rotationZ(), -180.f, 1e-3f)
             << "turned back to the previous point";
-        EXPECT_EQ(logic->PointLightObj[0][0]->isActive(), looped) << "the closing segment's beam";
+        EXPECT_EQ(logic->Beams()[0][0]->isActive(), looped) << "the closing segment's beam";
     }
 }
 
@@ -582,10 +582,10 @@ TEST_F(ObstacleScene, TheRedAliensKillMakesEveryPointVanishAndTheChainGoesHalfAS
     auto* logic = chain->GetComponent<ObstacleLightningCntLogic>();
     Obstacle::KillObstacle(*chain, Player(), nullptr);
     Frames(1, kStep);
-    for (auto& p : logic->LightDotObj)
+    for (auto& p : logic->Points())
         EXPECT_TRUE(p->GetComponent<engine::Animator>()->IsInState(ObstacleLightningObjLogic::kKillAnim));
     EXPECT_TRUE(chain->isActive());
-    EXPECT_FALSE(logic->PointLightObj[0][1]->GetComponent<engine::BoxShape>()->enabled()) << "touched only once";
+    EXPECT_FALSE(logic->Beams()[0][1]->GetComponent<engine::BoxShape>()->enabled()) << "touched only once";
     RunFor(0.55f, kStep);
     EXPECT_FALSE(chain->isActive());
 }
@@ -623,8 +623,8 @@ TEST_F(ObstacleScene, ObstacleRowsTakenDownAndRebuiltComeBackInTheirStartState) 
     auto* chain2 = Built(FieldTags::kObstacleLightning)->GetComponent<ObstacleLightningCntLogic>();
     EXPECT_TRUE(chain2->isTimerWork);
     EXPECT_TRUE(chain2->isLightOn);
-    EXPECT_EQ(chain2->LightDotObj.size(), 2u) << "its points were given back and taken again";
-    auto* hitBox = chain2->PointLightObj[0][1]->GetComponent<engine::BoxShape>();
+    EXPECT_EQ(chain2->Points().size(), 2u) << "its points were given back and taken again";
+    auto* hitBox = chain2->Beams()[0][1]->GetComponent<engine::BoxShape>();
     EXPECT_TRUE(hitBox->enabled()) << "a struck chain burns and hits again";
     Entity* tulip = Built(FieldTags::kObstacleTulip);
     ASSERT_NE(tulip, nullptr);

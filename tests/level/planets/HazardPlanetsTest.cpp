@@ -20,12 +20,15 @@
 #include "engine/anim/Animator.hpp"
 #include "engine/physics/Shape.hpp"
 #include "engine/ui/Image.hpp"
+#include "engine/ui/Text.hpp"
 #include "tests/level/support/LevelSceneFixture.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 using engine::Entity;
 using engine::Json;
@@ -261,10 +264,10 @@ TEST_F(HazardPlanetScene, AnEruptionUnderThePlayerEndsTheTryWithTheFanfare) {
     EXPECT_FALSE(geysers->isTemplateRefused);
     engine::Ref<Entity> player = Player();
     FlyUp();
-    EXPECT_TRUE(geysers->isPlayerOnPlanet);
+    EXPECT_TRUE(geysers->IsPlayerOnPlanet());
     RunUntilEnd(9.f);
     EXPECT_EQ(screen->CompleteType, ResultNames::kGeyser);
-    EXPECT_TRUE(geysers->isGeyserCycleStop);
+    EXPECT_TRUE(geysers->IsCycleStopped());
     EXPECT_NE(geysers->insGeyserCompleteAnimObj.get(), nullptr);
     Frames(1, kStep);
     EXPECT_FALSE(geysers->IsRoutineRunning("GeyserEruptionRoutine")) << "no later eruption of a stopped planet";
@@ -277,7 +280,7 @@ TEST_F(HazardPlanetScene, AnEruptionUnderThePlayerEndsTheTryWithTheFanfare) {
     EXPECT_TRUE(fifth->IsInState(Names::kGeyserAnim)) << "all quiet at 4 s";
     RunFor(2.2f, kStep);
     EXPECT_TRUE(PlayerGone(player)) << "the player goes 6 s after the catch";
-    EXPECT_FALSE(geysers->isGeyserCycleStop);
+    EXPECT_FALSE(geysers->IsCycleStopped());
 }
 
 TEST_F(HazardPlanetScene, ARespawnedGeyserPlanetStartsAFreshCycle) {
@@ -288,11 +291,11 @@ TEST_F(HazardPlanetScene, ARespawnedGeyserPlanetStartsAFreshCycle) {
     ASSERT_EQ(screen->CompleteType, ResultNames::kGeyser);
     RunFor(0.5f, kStep);
     Respawn(true);
-    EXPECT_FALSE(geysers->isGeyserCycleStop);
+    EXPECT_FALSE(geysers->IsCycleStopped());
     EXPECT_FALSE(geysers->IsRoutineRunning("GeyserEruptionRoutine"));
     EXPECT_FALSE(geysers->IsRoutineRunning("GeyserCompleteRoutine")) << "the old fanfare ends";
     Frames(2, kStep);
-    EXPECT_TRUE(geysers->isGeyserCycleStart);
+    EXPECT_TRUE(geysers->IsCycleStarted());
     EXPECT_TRUE(geysers->IsRoutineRunning("GeyserCycleRoutine")) << "the next step starts a cycle";
     RunFor(2.f, kStep);
     EXPECT_TRUE(geysers->insGeyserCompleteAnimObj.get() == nullptr || geysers->insGeyserCompleteAnimObj->isDestroyed());
@@ -316,14 +319,14 @@ TEST_F(HazardPlanetScene, GeyserEruptionsFollowTheCycleAndAStopEndsThoseStillWai
         }
     };
     // A fresh cycle from t = 0: the launch off a stopped planet clears its flags.
-    geysers->isGeyserCycleStop = true;
+    geysers->StopCycle();
     Frames(1, kStep);
-    geysers->isGeyserCycleStart = geysers->isGeyserCycleStop = false;
+    geysers->OnPlayerLeaves(HazardLogic().entity());
     runTo(3.5f);
     // Stopped with geysers 3 to 6 still waiting, cleared half a second later: a new cycle.
-    geysers->isGeyserCycleStop = true;
+    geysers->StopCycle();
     runTo(4.f);
-    geysers->isGeyserCycleStart = geysers->isGeyserCycleStop = false;
+    geysers->OnPlayerLeaves(HazardLogic().entity());
     runTo(8.5f);
     const std::vector<std::pair<int, float>> expected = {{0, 2.f}, {1, 3.f}, {0, 6.f}, {1, 7.f}, {2, 8.f}};
     ASSERT_EQ(eruptions.size(), expected.size()) << "a stale eruption of the stopped cycle fired";
@@ -336,7 +339,7 @@ TEST_F(HazardPlanetScene, GeyserEruptionsFollowTheCycleAndAStopEndsThoseStillWai
 TEST_F(HazardPlanetScene, ArmingTheRingsCollidersArmsNoQuietGeyser) {
     Play(HazardLevel(HazardRow("GeyserPlanet", "geyser_planet")));
     auto* geysers = HazardLogic().SpecialPart<GeyserPlanetPiecesCntLogic>();
-    geysers->isGeyserCycleStop = true; // all quiet from here on
+    geysers->StopCycle(); // all quiet from here on
     Frames(2, kStep);
     geysers->HideAllGeyserAnimation();
     EnableObject& ring = EnableObject::Of(geysers->entity());
@@ -376,7 +379,7 @@ TEST_F(HazardPlanetScene, AGeyserTemplateShortOfTheCycleIsRefusedWithALogLine) {
     EXPECT_TRUE(geysers->isTemplateRefused);
     EXPECT_EQ(Count("a cycle needs 6"), 1);
     EXPECT_FALSE(geysers->IsRoutineRunning("GeyserCycleRoutine"));
-    EXPECT_FALSE(geysers->isGeyserCycleStart);
+    EXPECT_FALSE(geysers->IsCycleStarted());
 }
 
 // ---- T-rex ------------------------------------------------------------------------------------
@@ -393,7 +396,7 @@ TEST_F(HazardPlanetScene, FlyingIntoTheJawsPullsThePlayerInAndTheHeadSwallowsIt)
     RunUntilEnd(4.f);
     EXPECT_EQ(screen->CompleteType, ResultNames::kTrexPlanetCaught);
     EXPECT_TRUE(head->isTrexPlanetActivate);
-    EXPECT_TRUE(head->isPlayerOnPlanet) << "the pull ends on the planet";
+    EXPECT_TRUE(head->IsPlayerOnPlanet()) << "the pull ends on the planet";
     ASSERT_NE(head->colliderObj.get(), nullptr);
     EXPECT_EQ(head->colliderObj->tag(), LevelTags::kTrexPlanetCaught);
     EXPECT_TRUE(PlayerGone(player));
@@ -486,19 +489,20 @@ TEST_F(HazardPlanetScene, AHazardRowTakenDownAndRebuiltComesBackInItsStartState)
     stand.transform().localPosition = {0, -110, 0};
 
     auto* bubbles = logic(1)->SpecialPart<BubblePlanetPiecesCntLogic>();
-    bubbles->isPlayerOnBubblePlanet = true;
-    bubbles->GetAllBubbleDistance(stand);
+    bubbles->PlayerStandsAt(stand);
     auto* icePieces = logic(2)->SpecialPart<IcePlanetPiecesCntLogic>();
     icePieces->GetAllIcePieceDistance(stand, *field->GetPlanetObjByTemplateIndex(2));
     icePieces->IcePlanetStartEffect();
     auto* bombTimer = logic(3)->timerObject->GetComponent<PlanetTimerLogic>();
-    bombTimer->isPlayerOnPlanet = true;
+    bombTimer->SetPlayerOnPlanet(true);
     bombTimer->StartTimer();
     auto* head = logic(4)->SpecialPart<TrexPlanetPiecesCntLogic>();
-    head->isPlayerOnPlanet = true;
+    auto* pgl = Player()->GetComponent<PlayerGameLogic>();
+    ASSERT_FALSE(pgl->isPlayerArriveToPlanet) << "a landing, not a catch";
+    head->OnPlayerLands(*pgl, *field->GetPlanetObjByTemplateIndex(4));
     head->TrexPlanetActivate(head->entity().FindChild(Names::kTrexJaw), nullptr);
     auto* geysers = logic(5)->SpecialPart<GeyserPlanetPiecesCntLogic>();
-    geysers->isGeyserCycleStop = true;
+    geysers->StopCycle();
     RunFor(1.f, kStep);
     ASSERT_GT(bubbles->currentBubbleIndex, 2);
     ASSERT_GT(icePieces->currentIcePieceIndex, 2);
@@ -512,7 +516,7 @@ TEST_F(HazardPlanetScene, AHazardRowTakenDownAndRebuiltComesBackInItsStartState)
     auto* bubbles2 = logic(1)->SpecialPart<BubblePlanetPiecesCntLogic>();
     ASSERT_EQ(bubbles2, bubbles) << "the pool hands the same pieces back";
     EXPECT_FALSE(bubbles2->hasDistance);
-    EXPECT_FALSE(bubbles2->isPlayerOnBubblePlanet);
+    EXPECT_FALSE(bubbles2->IsPlayerOnPlanet());
     EXPECT_FALSE(bubbles2->IsRoutineRunning("BubblePopRoutine"));
     for (auto& b : bubbles2->Bubbles) EXPECT_FLOAT_EQ(b->GetComponent<BubbleDestroyEffect>()->Alpha(), 1.f);
     EXPECT_TRUE(EnableObject::Of(*field->GetPlanetObjByTemplateIndex(1)).isEnabledCollider);
@@ -531,16 +535,16 @@ TEST_F(HazardPlanetScene, AHazardRowTakenDownAndRebuiltComesBackInItsStartState)
 
     auto* bomb2 = logic(3)->timerObject->GetComponent<PlanetTimerLogic>();
     EXPECT_FALSE(bomb2->isTimerWork);
-    EXPECT_FALSE(bomb2->isPlayerOnPlanet);
+    EXPECT_FALSE(bomb2->IsPlayerOnPlanet());
     EXPECT_FLOAT_EQ(bomb2->_timerCount, 6.f);
 
     auto* head2 = logic(4)->SpecialPart<TrexPlanetPiecesCntLogic>();
     EXPECT_FALSE(head2->isTrexPlanetActivate);
-    EXPECT_FALSE(head2->isPlayerOnPlanet);
+    EXPECT_FALSE(head2->IsPlayerOnPlanet());
 
     auto* geysers2 = logic(5)->SpecialPart<GeyserPlanetPiecesCntLogic>();
-    EXPECT_FALSE(geysers2->isGeyserCycleStop);
-    EXPECT_TRUE(geysers2->isGeyserCycleStart) << "a rebuilt geyser planet cycles again";
+    EXPECT_FALSE(geysers2->IsCycleStopped());
+    EXPECT_TRUE(geysers2->IsCycleStarted()) << "a rebuilt geyser planet cycles again";
 }
 
 } // namespace
@@ -684,7 +688,7 @@ TEST_F(HazardPlanetScene, TheRewindResetsTheLastHazardPlanetByItsTag) {
     auto* geysers = HazardLogic().SpecialPart<GeyserPlanetPiecesCntLogic>();
     SpecialPlanet::Of(*Hazard())->ResetAtRewind(&HazardLogic(), ResultNames::kGeyser);
     EXPECT_TRUE(geysers->isRewindActivate);
-    EXPECT_TRUE(geysers->isGeyserCycleStop);
+    EXPECT_TRUE(geysers->IsCycleStopped());
     RunFor(10.f, kStep);
     EXPECT_FALSE(geysers->IsRoutineRunning("GeyserEruptionRoutine")) << "a held planet starts no cycle";
 
@@ -699,6 +703,37 @@ TEST_F(HazardPlanetScene, TheRewindResetsTheLastHazardPlanetByItsTag) {
     SpecialPlanet::Of(head->entity())->ResetAfterCatchRewind();
     EXPECT_FALSE(head->isTrexPlanetActivate);
     EXPECT_FALSE(head->isRewindActivate);
+}
+
+} // namespace
+
+namespace {
+
+// With the white alien the replay puts the player back on the ice planet it froze on; that
+// landing comes while the count still climbs back, and the count runs down only from the top.
+TEST_F(HazardPlanetScene, AfterTheRewindOfAnIceFailTheLabelCountsUpToFifteenBeforeTheCountRuns) {
+    UserDataManager::SetNewSkinIndex(static_cast<int>(Utils::AlienType::whiteAlien));
+    Play(HazardLevel(HazardRow("IcePlanet", "ice_planet_01", 2)));
+    auto* ice = HazardLogic().SpecialPart<IcePlanetPiecesCntLogic>();
+    auto* timer = HazardLogic().timerObject->GetComponent<PlanetTimerLogic>();
+    auto* label = timer->counterText->GetComponent<engine::Text>();
+    FlyUp();
+    RunUntilEnd(4.f);
+    ASSERT_EQ(screen->CompleteType, ResultNames::kIcePlanet);
+    std::vector<std::string> shown;
+    float restartedAt = -1.f;
+    for (float t = 0; t < 7.f; t += kStep) {
+        Frames(1, kStep);
+        if (shown.empty() || shown.back() != label->text) shown.push_back(label->text);
+        if (restartedAt < 0.f && timer->isTimerWork) restartedAt = t;
+    }
+    ASSERT_EQ(Count("rewind: finished"), 1);
+    ASSERT_GT(restartedAt, 0.f) << "the landing after the replay starts the count again";
+    EXPECT_FALSE(ice->isPlayerCaught);
+    const std::vector<std::string> want = {"0",  "1",  "2",  "3",  "4",  "5",  "6",  "7",  "8", "9",
+                                           "10", "11", "12", "13", "14", "15", "14", "13", "12"};
+    EXPECT_EQ(std::vector<std::string>(shown.begin(), shown.begin() + std::min(shown.size(), want.size())), want);
+    EXPECT_EQ(Count("result IcePlanet"), 1) << "the landing on a count at 0 does not freeze the player again";
 }
 
 } // namespace

@@ -317,7 +317,40 @@ TEST_F(PlayFixture, TapInTheFrameOfASpaceKeyPressIsIgnored) {
     engine::Input::SetSpaceKey(false);
 }
 
-TEST_F(PlayFixture, TapWithoutPlayerDoesNothing) { EXPECT_NO_FATAL_FAILURE(gameLogic->ClickOnField()); }
+// A tap with no player to launch (none yet, or one still appearing with nothing under it)
+// leaves the field where it is and the save as it was.
+TEST_F(PlayFixture, TapWithoutPlayerDoesNothing) {
+    for (const bool appearing : {false, true}) {
+        SCOPED_TRACE(appearing ? "a player still appearing" : "no player");
+        UserDataManager::InitializeGameUserData(1);
+        auto& row = Entity::Create("Planet2Cnt", moveCnt);
+        row.transform().localPosition = {0, 862, 0};
+        Entity* player = nullptr;
+        if (appearing) {
+            player = &Entity::Create(LevelTags::kPlayerName, moveCnt);
+            player->SetTag(FieldTags::kPlayerCaught);
+            player->AddComponent<PlayerGameLogic>().isPlayerAppear = true;
+            player->transform().localPosition = {0, 1012, 0};
+        }
+        Frames(1);
+        const engine::Json saveBefore = UserDataManager::UserData;
+        const Vec3 fieldBefore = moveCnt->transform().localPosition;
+        const std::size_t objectsBefore = moveCnt->children().size();
+
+        gameLogic->ClickOnField();
+        Frames(1);
+        EXPECT_EQ(UserDataManager::UserData, saveBefore);
+        EXPECT_FALSE(moveField->isGameFieldMove) << "no scroll starts";
+        EXPECT_FLOAT_EQ(moveCnt->transform().localPosition.y, fieldBefore.y);
+        EXPECT_EQ(moveCnt->children().size(), objectsBefore);
+        if (player) {
+            EXPECT_FALSE(player->GetComponent<PlayerGameLogic>()->isPlayerMove) << "it is not launched";
+            Entity::Destroy(player);
+        }
+        Entity::Destroy(&row);
+        Frames(1);
+    }
+}
 
 // ---- the aim line --------------------------------------------------------------------------
 

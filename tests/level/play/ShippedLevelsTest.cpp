@@ -5,6 +5,7 @@
 #include "core/save/SaveJson.hpp"
 #include "core/save/WorldTables.hpp"
 #include "core/ui/FieldTags.hpp"
+#include "level/field/FieldTuning.hpp"
 #include "level/format/LevelFileValidator.hpp"
 
 #include <gtest/gtest.h>
@@ -50,7 +51,10 @@ int ShippedLevelsCoins(const Json& items) {
     return n;
 }
 
+// The keys a chest can count on: those of the open-space levels, the only ones the map's key
+// step, the buttons' found-key picture and the chest's hint look at.
 int ShippedLevelsKeys(const Json& head) {
+    if (Utils::GetLevelType(Json::array({head})) != Utils::LevelType::OpenSpaceLevel) return 0;
     int keys = 0;
     for (const auto& row : head["objects"])
         for (const auto& item : row.value("additional", Json::array()))
@@ -207,7 +211,8 @@ TEST(ShippedLevels, TheLevelsBeforeEachChestCarryItsStarsAndKeys) {
     } cases[] = {
         {"every chest so far, sure stars", 0, WorldTables::kChestCount - 1, false, Stars::Sure},
         {"the first three chests so far, stars the coins reach", 0, 2, false, Stars::WhereTheCoinsReach},
-        {"the second chest alone, from the levels after the first", 1, 1, true, Stars::Three},
+        {"every chest alone, from the levels after the chest before it", 0, WorldTables::kChestCount - 1, true,
+         Stars::Three},
     };
     for (const auto& c : cases)
         for (int chest = c.firstChest; chest <= c.lastChest; ++chest) {
@@ -244,6 +249,61 @@ TEST(ShippedLevels, TheLevelsBeforeEachChestCarryItsStarsAndKeys) {
             EXPECT_GE(keys, needKeys);
         }
     EXPECT_EQ(WorldTables::LevelByButton(chests[1] - 1), 21);
+}
+
+// A key lies in an open-space level on the way between two planets, clear of every coin and of
+// both planets, so that it is seen and taken alone.
+TEST(ShippedLevels, KeysLieInTheOpenSpaceLevelsClearOfTheCoinsAndPlanets) {
+    struct Spot {
+        float x, y;
+    };
+    for (int level = 1; level <= WorldTables::kMaxLevelIndex; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        const Json head = ShippedLevelsLoad(level);
+        const bool openSpace = Utils::GetLevelType(Json::array({head})) == Utils::LevelType::OpenSpaceLevel;
+        std::vector<Spot> keys, coins, planets;
+        for (const auto& row : head["objects"]) {
+            const auto rowY = static_cast<float>(ShippedLevelsAt(row, "y"));
+            planets.push_back({static_cast<float>(ShippedLevelsAt(row, "x")), rowY});
+            for (const auto& item : row.value("additional", Json::array())) {
+                const std::string tag = item.value("tag", "");
+                if (tag == FieldTags::kKey) {
+                    // The field builds no items on the start, home and checkpoint planets' rows.
+                    EXPECT_FALSE(Utils::IsExcludePlanetTag(row.value("tag", ""))) << "a key that is never built";
+                    keys.push_back({static_cast<float>(ShippedLevelsAt(item, "x")),
+                                    rowY + static_cast<float>(ShippedLevelsAt(item, "y"))});
+                } else if (tag == FieldTags::kCoinsLine) {
+                    const std::string pattern = item.value("pattern", "");
+                    const float n = pattern.size() == 1 ? 2.f : static_cast<float>(pattern.size());
+                    const Json& a = SaveJson::Get(item, "anchor_pos");
+                    const Json& f = SaveJson::Get(item, "finish_offset");
+                    const auto ax = static_cast<float>(ShippedLevelsNum(a, "x"));
+                    const auto ay = static_cast<float>(ShippedLevelsNum(a, "y"));
+                    const auto fx = static_cast<float>(ShippedLevelsNum(f, "x"));
+                    const auto fy = static_cast<float>(ShippedLevelsNum(f, "y"));
+                    for (std::size_t k = 0; k < pattern.size(); ++k) {
+                        if (pattern[k] != '#') continue;
+                        const float t = static_cast<float>(k) / (n - 1.f);
+                        coins.push_back({ax + (fx - ax) * t, rowY + ay + (fy - ay) * t});
+                    }
+                }
+            }
+        }
+        if (!openSpace) {
+            EXPECT_TRUE(keys.empty()) << "a key in an ordinary level";
+            continue;
+        }
+        for (const Spot& key : keys) {
+            for (const Spot& coin : coins)
+                EXPECT_GE(std::hypot(key.x - coin.x, key.y - coin.y),
+                          FieldTuning::kKeyColliderRadius + FieldTuning::kCoinColliderRadius)
+                    << "a coin on the key at " << key.x << ", " << key.y;
+            for (const Spot& planet : planets)
+                EXPECT_GE(std::hypot(key.x - planet.x, key.y - planet.y),
+                          FieldTuning::kKeyColliderRadius + FieldTuning::kPlanetColliderRadius)
+                    << "a planet on the key at " << key.x << ", " << key.y;
+        }
+    }
 }
 
 // Each world has its own look: one border set for all its levels (a checkpoint level draws its

@@ -641,7 +641,7 @@ TEST_F(PlayerFixture, BombCountdownFiresWithPlayerOnPlanetAndStopsWhenLeft) {
     PlayerGameLogic& p = MakePlayerOn(bomb);
     auto label = [&] { return timer.counterText->GetComponent<engine::Text>()->text; };
 
-    timer.isPlayerOnPlanet = true;
+    timer.SetPlayerOnPlanet(true);
     timer.StartTimer();
     EXPECT_EQ(label(), "2");
     RunFor(1.01f, kStep);
@@ -652,7 +652,7 @@ TEST_F(PlayerFixture, BombCountdownFiresWithPlayerOnPlanetAndStopsWhenLeft) {
     RunFor(2.f, kStep);
     EXPECT_EQ(label(), "1");
     EXPECT_FALSE(screen->isGameCompleteActivate);
-    timer.isPlayerOnPlanet = true;
+    timer.SetPlayerOnPlanet(true);
     timer.StartTimer();
     EXPECT_EQ(label(), "0");
     RunFor(0.9f, kStep);

@@ -2,6 +2,7 @@
 #include "level/screen/GameScreen.hpp"
 
 #include "level/screen/LevelHooks.hpp"
+#include "level/screen/TryFollowers.hpp"
 
 #include "core/ui/EnableObject.hpp"
 #include "core/ui/FieldTags.hpp"
@@ -15,6 +16,43 @@ namespace {
 using engine::Entity;
 using leveltest::LevelSceneFixture;
 
+struct RewindCall {
+    float delay;
+    std::string type;
+    Entity* curObj;
+    Entity* animObj;
+};
+struct RespawnCall {
+    std::string mode, type;
+    Entity* active;
+    bool endingFlag;
+};
+
+/// The followers a test asks for record what they are handed; the others are the game's.
+class RecordingFollowers : public TryFollowers {
+public:
+    bool recordRewind = false;
+    bool recordRespawn = false;
+    bool recordBadge = false;
+    GameScreen* screen = nullptr;
+    std::vector<RewindCall> rewind;
+    std::vector<RespawnCall> respawn;
+    int badgeHidden = 0;
+
+    void StartRewind(float delay, const std::string& type, Entity* cur, Entity* anim) override {
+        if (recordRewind) rewind.push_back({delay, type, cur, anim});
+        else TryFollowers::StartRewind(delay, type, cur, anim);
+    }
+    void HideSkillBadge() override {
+        if (recordBadge) ++badgeHidden;
+        else TryFollowers::HideSkillBadge();
+    }
+    void OpenRespawnDialog(Entity* dialog, const std::string& mode, const std::string& type, Entity* active) override {
+        if (recordRespawn) respawn.push_back({mode, type, active, screen->isGameCompleteActivate});
+        else TryFollowers::OpenRespawnDialog(dialog, mode, type, active);
+    }
+};
+
 class EndOfTry : public LevelSceneFixture {
 protected:
     void SetUp() override {
@@ -25,6 +63,8 @@ protected:
         player = Player();
         trap = &Entity::Create("TrapCnt", field->bordersCntObj.get());
         curObj = &Entity::Create("Trap", trap);
+        followers.screen = screen;
+        screen->tryFollowers = &followers;
     }
     void End(const std::string& name, bool firstComplete = false) {
         screen->StartGameCompleteEffectOnField(name, curObj, player.get(), firstComplete);
@@ -33,33 +73,19 @@ protected:
     /// Arms the rewind and records what it is started with.
     void ArmRewind() {
         SlowMobiusSkillLogic::isRewindSystemActive = true;
-        LevelHooks::Get().startRewind = [this](float delay, const std::string& type, Entity* cur, Entity* anim) {
-            rewind.push_back({delay, type, cur, anim});
-        };
+        followers.recordRewind = true;
     }
-    void WithRespawnDialog() {
-        LevelHooks::Get().openRespawnDialog = [this](Entity*, const std::string& mode, const std::string& type,
-                                                     Entity* active) {
-            respawn.push_back({mode, type, active, screen->isGameCompleteActivate});
-        };
-    }
+    /// Records what the respawn dialog is opened with.
+    void WithRespawnDialog() { followers.recordRespawn = true; }
+    /// A level without the respawn dialog, as a tool builds it.
+    void WithoutRespawnDialog() { screen->RespawnDlgObj = nullptr; }
 
-    struct RewindCall {
-        float delay;
-        std::string type;
-        Entity* curObj;
-        Entity* animObj;
-    };
-    struct RespawnCall {
-        std::string mode, type;
-        Entity* active;
-        bool endingFlag;
-    };
+    RecordingFollowers followers;
     engine::Ref<Entity> player;
     Entity* trap = nullptr;
     Entity* curObj = nullptr;
-    std::vector<RewindCall> rewind;
-    std::vector<RespawnCall> respawn;
+    std::vector<RewindCall>& rewind = followers.rewind;
+    std::vector<RespawnCall>& respawn = followers.respawn;
 };
 
 TEST_F(EndOfTry, PlayersShowGameCompleteOpensTheResultDialogHalfASecondLater) {
@@ -116,9 +142,10 @@ void PrintTo(const FailCase& c, std::ostream* os) { *os << c.name; }
 
 class FailDelays : public EndOfTry, public ::testing::WithParamInterface<FailCase> {};
 
-// Without the respawn dialog in the game a fail goes to the result dialog after its delay.
+// Without the respawn dialog in the level a fail goes to the result dialog after its delay.
 TEST_P(FailDelays, ResultDialogFollowsAfterTheResultsDelay) {
     const FailCase c = GetParam();
+    WithoutRespawnDialog();
     End(c.name);
     EXPECT_EQ(Count("result " + std::string(c.name)), 1);
     EXPECT_TRUE(Paused());
@@ -133,7 +160,7 @@ TEST_P(FailDelays, ResultDialogFollowsAfterTheResultsDelay) {
     EXPECT_EQ(player.get(), nullptr) << "the failed player leaves the field";
 }
 
-// Every fail reaches the respawn dialog after the same delay, once the dialog exists.
+// Every fail reaches the respawn dialog after the same delay.
 TEST_P(FailDelays, RespawnDialogFollowsAfterTheResultsDelay) {
     const FailCase c = GetParam();
     WithRespawnDialog();
@@ -221,8 +248,8 @@ TEST_F(EndOfTry, ArmedRewindHidesAFallenPlayerInsteadOfDestroyingIt) {
 
 TEST_F(EndOfTry, AfterTheRewindPlayResumes) {
     ArmRewind();
-    int badgeHidden = 0;
-    LevelHooks::Get().hideAlienSkillAnimObj = [&] { ++badgeHidden; };
+    followers.recordBadge = true;
+    const int& badgeHidden = followers.badgeHidden;
     End(ResultNames::kObstacleCrystal);
     ASSERT_TRUE(Paused());
     screen->isGameCompleteActivate = false; // the rewind's finish clears it
@@ -289,6 +316,21 @@ INSTANTIATE_TEST_SUITE_P(Falls, HintLevels,
                                            HintCase{"after_border", true, false, "DownLooseTrigger", 1},
                                            HintCase{"flying_up", false, true, "UpLooseTrigger", -1}),
                          [](const auto& param) { return std::string(param.param.label); });
+
+// A level run without the tutorial's hint dialog (a tool's) closes the hint at once.
+TEST_F(EndOfTry, WithoutTheHintDialogAHintLevelsFallGoesOnToTheRewind) {
+    TutorialFlags::isDynamicTutorialActive = true;
+    ArmRewind();
+    WithRespawnDialog();
+    curObj->SetName("DownLooseTrigger");
+    End(ResultNames::kLoseTrigger);
+    RunFor(0.25f, kStep);
+    EXPECT_TRUE(rewind.empty()) << "the hint's delay still runs";
+    RunFor(0.1f, kStep);
+    ASSERT_EQ(rewind.size(), 1u);
+    EXPECT_EQ(screen->callbackData.dialogType, GameScreen::kHintLoseTrigger);
+    EXPECT_TRUE(respawn.empty());
+}
 
 TEST_F(EndOfTry, HintLevelsSendEveryOtherResultToTheRespawnDialog) {
     TutorialFlags::isDynamicTutorialActive = true;

@@ -8,6 +8,7 @@
 
 #include "core/dialogs/InfoDialog.hpp"
 
+#include "engine/Templates.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/UiSystem.hpp"
 #include "engine/ui/Image.hpp"
@@ -15,6 +16,8 @@
 #include "tests/support/UiRects.hpp"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -155,6 +158,28 @@ TEST_F(PausePanel, AfterTheRespawnClosedThePanelPauseWorksAgain) {
     Settle();
     ASSERT_TRUE(Click("ResumeBtn"));
     EXPECT_FALSE(Paused());
+}
+
+// The level screen's diary has its button on the pause panel: the first press makes the diary
+// from its template inside the diary container, every press opens that one diary.
+TEST_F(PausePanel, TheDiaryButtonMakesTheDiaryOnceAndOpensIt) {
+    ASSERT_FALSE(screen->DiaryDialogPref.empty());
+    engine::Templates::Register(screen->DiaryDialogPref, [](engine::Entity* parent) -> engine::Entity& {
+        return engine::Entity::Create("DiaryStandIn", parent);
+    });
+    std::vector<engine::Entity*> opened;
+    LevelHooks::Get().openDiaryDialog = [&opened](engine::Entity* diary) { opened.push_back(diary); };
+    ASSERT_TRUE(Click("PauseBtn"));
+    Settle();
+    ASSERT_TRUE(Click(PausePanelLogic::kDiaryButtonName));
+    ASSERT_EQ(opened.size(), 1u);
+    ASSERT_NE(opened[0], nullptr);
+    EXPECT_EQ(opened[0]->name(), GameScreen::kDiaryDialogName);
+    EXPECT_EQ(opened[0]->parent(), screen->DiaryDialogCnt.get());
+    EXPECT_TRUE(Paused()) << "the field stays paused under the diary";
+    ASSERT_TRUE(Click(PausePanelLogic::kDiaryButtonName));
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[1], opened[0]) << "made once per scene";
 }
 
 TEST_F(PausePanel, HidingAClosedPanelDoesNothing) {

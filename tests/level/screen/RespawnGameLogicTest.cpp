@@ -282,3 +282,77 @@ TEST_F(RespawnField, TheRewindsResetAndClearingWorkRoundTheTriesLastPlanet) {
 }
 
 } // namespace
+
+namespace {
+
+// Nets stand on asteroid fields as on planet rows; the respawn and the rewind clear the near
+// ones of both kinds of row alike (an asteroid field's used to stay, however near).
+struct AsteroidRowCase {
+    const char* label;
+    bool rewind;
+};
+void PrintTo(const AsteroidRowCase& c, std::ostream* os) { *os << c.label; }
+class AsteroidRowObstacles : public RespawnField, public ::testing::WithParamInterface<AsteroidRowCase> {};
+
+Json NetAt(float x, float y) {
+    return {{"tag", "ObstacleNet"}, {"offset_pos", {{"x", x}, {"y", y}}}, {"angle", 0}, {"scale", 1}};
+}
+
+TEST_P(AsteroidRowObstacles, NearNetsOnAsteroidAndPlanetRowsAreClearedAlike) {
+    const auto c = GetParam();
+    if (c.rewind) UserDataManager::SetNewSkinIndex(static_cast<int>(Utils::AlienType::whiteAlien));
+    // Row 1 (150, 862) is the planet the player comes back on.
+    Json asteroids = leveltest::Row("Asteroid", 0, 1438);
+    asteroids["height_field"] = 384;
+    asteroids["asteroids"] = Json::array(
+        {{{"scale_index", 1}, {"angle", 0}, {"offset", {{"x", -300}, {"y", 0}}}, {"type", "stone"}, {"direction", 1}}});
+    asteroids["additional"] = Json::array({NetAt(150, -305), NetAt(150, -150)});
+    Json planet = leveltest::Row("Planet", -150, 2398);
+    planet["additional"] = Json::array({NetAt(150, -1084)});
+    PlayObjects(Json::array({leveltest::Row("StartPlanet", 0, 286), leveltest::Row("Planet", 150, 862), asteroids,
+                             planet, leveltest::Row("HomePlanet", 0, 2974)}));
+    field->UpdateObjectFieldState(1); // the landing on row 1 moved the window up to row 3
+    ASSERT_NE(Cnt(2), nullptr);
+    ASSERT_NE(Cnt(3), nullptr);
+    ASSERT_TRUE(Cnt(2)->CompareTag("AsteroidCnt"));
+
+    auto netsOf = [](Entity* cnt) {
+        std::vector<engine::Ref<Entity>> nets;
+        for (Entity* o : cnt->GetComponent<PlanetCntLogic>()->GetAdditionalObjList())
+            if (o->CompareTag(FieldTags::kObstacleNet)) nets.emplace_back(o);
+        return nets;
+    };
+    const auto onAsteroids = netsOf(Cnt(2));
+    const auto onPlanet = netsOf(Cnt(3));
+    ASSERT_EQ(onAsteroids.size(), 2u);
+    ASSERT_EQ(onPlanet.size(), 1u);
+    const engine::Vec3 at = PlanetOf(1)->transform().position();
+    auto distance = [&](const engine::Ref<Entity>& o) {
+        const engine::Vec3 d = o->transform().position() - at;
+        return std::hypot(d.x, d.y);
+    };
+    ASSERT_NEAR(distance(onAsteroids[0]), 463.f, 1.f);
+    ASSERT_NEAR(distance(onAsteroids[1]), 618.f, 1.f);
+    ASSERT_NEAR(distance(onPlanet[0]), 452.f, 1.f);
+
+    FailAfterLandingOn(1);
+    if (c.rewind) {
+        SlowMobiusSkillLogic::OnStartPlayerFailCallback(0.1f, ResultNames::kDragOut, nullptr, nullptr);
+        RunFor(1.5f, kStep);
+        ASSERT_GE(Count("rewind: replay"), 1);
+    } else {
+        respawn->StartRespawnAnimEffect();
+        Frames(2, kStep);
+    }
+    // The kill effect takes the net off the field (and later away).
+    auto cleared = [](const engine::Ref<Entity>& o) { return !o || o->isDestroyed() || !o->isActiveInTree(); };
+    EXPECT_TRUE(cleared(onAsteroids[0])) << "463 from the planet, on the asteroid field";
+    EXPECT_TRUE(cleared(onPlanet[0])) << "452 from the planet, on a planet row";
+    EXPECT_FALSE(cleared(onAsteroids[1])) << "618 away: out of reach";
+}
+
+INSTANTIATE_TEST_SUITE_P(Level, AsteroidRowObstacles,
+                         ::testing::Values(AsteroidRowCase{"Respawn", false}, AsteroidRowCase{"Rewind", true}),
+                         [](const auto& p) { return std::string(p.param.label); });
+
+} // namespace

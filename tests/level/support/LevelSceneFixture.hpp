@@ -29,7 +29,7 @@
 
 namespace leveltest {
 
-/// What every level test starts from: physics and animation installed, no level hooks, the
+/// What every level test starts from: physics and animation on, the level hooks at their defaults, the
 /// built-in save with every tutorial off, and every log line kept.
 class LevelStateFixture : public testsupport::EngineFixture {
 protected:
@@ -93,7 +93,7 @@ protected:
         screen->MoveFieldCntObj = &move;
         return move;
     }
-    /// Stands in for the field builder's level (the screen installed its own at OnCreate): an
+    /// Stands in for the field builder's level (the screen set its own at OnCreate): an
     /// empty level in `levelDoc`, which tests may change.
     void UseOwnLevel() {
         levelDoc = engine::Json::array({engine::Json{{"level_type", "Level"}, {"objects", engine::Json::array()}}});

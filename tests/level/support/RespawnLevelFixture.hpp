@@ -48,6 +48,10 @@ protected:
             x = -x;
         }
         objects.push_back(Row("HomePlanet", 0, y + 576));
+        PlayObjects(objects, levelType);
+    }
+    /// The level of these rows (the start planet first, the home planet last).
+    void PlayObjects(const Json& objects, const std::string& levelType = "Level") {
         const Json level = {{"level_type", levelType},
                             {"coins_in_level", 0},
                             {"tasks", {{"task_1", 1}, {"task_2", 2}, {"task_3", 3}}},

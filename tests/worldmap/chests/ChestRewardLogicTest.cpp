@@ -66,7 +66,7 @@ protected:
     }
     static bool BubbleShown(ChestRewardLogic& c) {
         auto* b = c.taskBubbleCommonDialog.get();
-        return b && b->entity().isActive() && b->state != CommonDialog::DialogState::Close;
+        return b && b->entity().isActive() && b->state() != CommonDialog::DialogState::Close;
     }
 
     SelectorsScreen* screen = nullptr;

@@ -145,7 +145,7 @@ TEST_F(DiaryFixture, NavigationIsBlockedWhileThePageFades) {
     RunFor(1.f);
     EXPECT_FALSE(Nav(d).isPageLoaded);
     EXPECT_EQ(Diary()["activePage"], "Page02");
-    EXPECT_EQ(d.ContainsCnt->GetComponent<CommonDialog>()->state, CommonDialog::DialogState::Open);
+    EXPECT_EQ(d.ContainsCnt->GetComponent<CommonDialog>()->state(), CommonDialog::DialogState::Open);
     ClickArrow(d, true);
     RunFor(1.f);
     EXPECT_EQ(Diary()["activePage"], "Page03");

@@ -86,9 +86,9 @@ TEST_F(UnlockFixture, StarsFlyByWeightAndTheCloseDelayKeepsGrowing) {
     EXPECT_FALSE(dlg.UnlockBtnObj->GetComponent<engine::Button>()->interactable);
     RunFor(2.24f);
     EXPECT_EQ(counter->ShownCount(), shown - 20);
-    EXPECT_EQ(dlg._commonDialog->state, CommonDialog::DialogState::Open);
+    EXPECT_EQ(dlg._commonDialog->state(), CommonDialog::DialogState::Open);
     RunFor(0.2f);
-    EXPECT_EQ(dlg._commonDialog->state, CommonDialog::DialogState::Hide) << "hidden 2.5 s after the tap";
+    EXPECT_EQ(dlg._commonDialog->state(), CommonDialog::DialogState::Hide) << "hidden 2.5 s after the tap";
     RunFor(1.f);
     dlg._commonDialog->ShowDialog(8.f);
     RunFor(0.5f);
@@ -120,4 +120,29 @@ TEST_F(UnlockFixture, AReachedRequirementIsCelebratedOnceThenShowsItsMark) {
     EXPECT_FALSE(dlg.doneImgStarObj->isActive());
     dlg.CheckUpdateBtnClickHandler();
     EXPECT_EQ(engine::Shell::LastUrl(), UserDataManager::gameData.storeLink);
+}
+
+// The dialog writes its worlds under "selectorsState" and "selectors", the nodes an older save
+// kept its map in: the patches, run again on a save whose patch history was lost, must not take
+// them for that older map and reset the chests, the levels and the map position.
+TEST_F(UnlockFixture, AnUnlockIsNotTakenForTheOlderMapByTheSavePatches) {
+    const int stars = Utils::GetStarRequirement(Utils::Chests::Chest_02).first;
+    const int keys = Utils::GetKeyRequirement(Utils::Chests::Chest_02).first;
+    auto& dlg = Dialog("sel_04", stars + 3, keys);
+    dlg.UnlockSelectorBtnClickHandler();
+    RunFor(4.f);
+    ASSERT_TRUE(SaveJson::Bool(State("sel_04")["isUnlock"]));
+    ASSERT_TRUE(SaveJson::Bool(Utils::GetCurSelectorsUserData("sel_04")[0]["levelIsUnlocked"]));
+    UserDataManager::SetChestRewardState(1, ChestRewardLogicEnums::ChestState::NeedOpen);
+    const engine::Json chests = UserDataManager::UserData["chestReward"];
+    const engine::Json levels = UserDataManager::UserData["levelData"];
+    const engine::Json furthest = UserDataManager::GetSelectorsUserData()["activeSelBtnObj"];
+
+    UserDataManager::UserData["gameVersion"] = {{"curVersion", "1.2.0"}, {"usedDataPath", engine::Json::array()}};
+    UserDataManager::UserDataPatch();
+    EXPECT_EQ(UserDataManager::UserData["gameVersion"]["usedDataPath"], (engine::Json{"1.2.0"})) << "the patch ran";
+    EXPECT_EQ(UserDataManager::UserData["chestReward"], chests);
+    EXPECT_EQ(UserDataManager::UserData["levelData"], levels);
+    EXPECT_EQ(UserDataManager::GetSelectorsUserData()["activeSelBtnObj"], furthest);
+    EXPECT_TRUE(SaveJson::Bool(State("sel_04")["isUnlock"])) << "the dialog's own record stays";
 }

@@ -1,5 +1,6 @@
 #include "tests/worldmap/support/MapTestSupport.hpp"
 
+#include "worldmap/chests/ChestRewardLogic.hpp"
 #include "worldmap/daily/DailyQuestManager.hpp"
 #include "worldmap/daily/DailyRewardManager.hpp"
 
@@ -7,6 +8,8 @@
 #include "core/dialogs/CommonDialog.hpp"
 #include "core/dialogs/InfoDialog.hpp"
 #include "core/dialogs/SceneLockUiDialog.hpp"
+#include "core/texts/LocalizationManager.hpp"
+#include "core/texts/SetLocalizationText.hpp"
 #include "core/data/TutorialFlags.hpp"
 #include "core/save/TutorialStageTable.hpp"
 #include "core/save/TutorialStages.hpp"
@@ -130,24 +133,78 @@ TEST_F(MapFixture, AFoundKeyCountsWhicheverLevelWasStartedLast) {
     EXPECT_EQ(Keys(), 1);
 }
 
-TEST_F(MapFixture, AKeyWithNoChestToTakeItStillCountsAndFliesToTheInventory) {
+TEST_F(MapFixture, AKeyWhoseChestIsReadyWaitsAndCountsOnALaterArrival) {
     Progress(14);
     Played(7);
-    for (int chest : {1, 2, 3})
-        UserDataManager::SetChestRewardState(chest, ChestRewardLogicEnums::ChestState::NeedOpen);
+    UserDataManager::SetChestRewardState(1, ChestRewardLogicEnums::ChestState::NeedOpen);
     UserDataManager::GetLevelKeysData(7) = {{"key_1", "CollectInLevel"}};
     UserDataManager::UserData["score"]["keysCount"] = 2;
     auto& s = BuildMap("game");
     s.FadeIn();
+    EXPECT_EQ(Keys(), 2) << "a ready chest takes no key";
+    EXPECT_EQ(UserDataManager::GetLevelKeysData(7)["key_1"], "CollectInLevel");
+    EXPECT_EQ(std::count(s.arrivalLog.begin(), s.arrivalLog.end(), "KeyFlight"), 0);
+    EXPECT_FALSE(s._sceneLockUiDialog->entity().isActive());
+
+    // The chest opens; a later arrival after another level credits the key that waited, which
+    // a look at the level started last alone would never do again.
+    UserDataManager::SetChestRewardState(1, ChestRewardLogicEnums::ChestState::Open);
+    Progress(24);
+    Played(22);
+    engine::World::Get().Clear();
+    engine::Entity::Create("DialogManager").AddComponent<DialogManager>();
+    auto& again = BuildMap("game");
+    again.FadeIn();
+    EXPECT_EQ(Keys(), 3);
+    EXPECT_EQ(UserDataManager::GetLevelKeysData(7)["key_1"], "CollectOnSellector");
+    RunFor(6.f);
+    EXPECT_FALSE(again._sceneLockUiDialog->entity().isActive());
+}
+
+TEST_F(MapFixture, AKeyWithNoChestLeftToTakeItCountsAndFliesToTheInventory) {
+    Progress(14);
+    Played(7);
+    UserDataManager::GetLevelKeysData(7) = {{"key_1", "CollectInLevel"}};
+    UserDataManager::UserData["score"]["keysCount"] = 2;
+    auto& s = BuildMap("game");
+    // Every chest on the map counts as opened: none is left to take the key.
+    for (auto& ref : Container(s).activeSelBtnObjList)
+        if (SelBtnObj* slot = ref.get(); slot && slot->IsChestSlot())
+            slot->_selBtnObjState = Utils::LevelState::Complete;
+    s.FadeIn();
     EXPECT_EQ(Keys(), 3);
     EXPECT_EQ(UserDataManager::GetLevelKeysData(7)["key_1"], "CollectOnSellector");
     EXPECT_FALSE(s.curData._nextChestRewardLogic);
-    auto* icon = s._addItemCntLogic->addItemAnimObj.get();
-    ASSERT_NE(icon, nullptr);
+    ASSERT_NE(s._addItemCntLogic->addItemAnimObj.get(), nullptr);
     EXPECT_TRUE(s._sceneLockUiDialog->entity().isActive());
     RunFor(6.f);
     EXPECT_FALSE(s._sceneLockUiDialog->entity().isActive());
-    EXPECT_EQ(UserDataManager::GetChestRewardState(1), ChestRewardLogicEnums::ChestState::NeedOpen);
+}
+
+TEST_F(MapFixture, TheChestBubbleHidesWhileTheKeyFliesAndComesBackWithTheNewCount) {
+    Progress(14);
+    Played(17);
+    UserDataManager::SetChestRewardState(1, ChestRewardLogicEnums::ChestState::Close);
+    const int need = Utils::GetKeyRequirement(Utils::Chests::Chest_02).first;
+    UserDataManager::GetLevelKeysData(17) = {{"key_1", "CollectInLevel"}};
+    UserDataManager::UserData["score"]["keysCount"] = need - 1;
+    LocalizationManager::LoadLocKitResource();
+    auto& s = BuildMap("game");
+    RunFor(1.f); // the reached chest's bubble is up
+    s.FadeIn();
+    ASSERT_TRUE(s.curData._nextChestRewardLogic);
+    ChestRewardLogic* chest = s.curData._nextChestRewardLogic->_chestRewardLogic.get();
+    ASSERT_NE(chest, nullptr);
+    CommonDialog* bubble = chest->taskBubbleCommonDialog.get();
+    ASSERT_NE(bubble, nullptr);
+    EXPECT_EQ(bubble->state(), CommonDialog::DialogState::Hide) << "hidden as the key leaves";
+    RunFor(0.5f);
+    EXPECT_FALSE(bubble->entity().isActive()) << "still flying";
+    RunFor(6.f);
+    EXPECT_TRUE(bubble->entity().isActive()) << "shown again on landing";
+    EXPECT_NE(bubble->state(), CommonDialog::DialogState::Close);
+    const std::string count = std::to_string(need) + "/" + std::to_string(need);
+    EXPECT_EQ(chest->keyGoalLbl->shownText(), count);
 }
 
 TEST_F(MapFixture, AKeyBeyondTheChestRequirementMakesTheChestReady) {
@@ -188,7 +245,7 @@ TEST_F(MapFixture, TheInputBlockerGoesWhenFreedWhileStillFadingIn) {
     RunFor(1.f);
     s.LockInput();
     Frames(1);
-    ASSERT_EQ(s._sceneLockUiDialog->_commonDialog->state, CommonDialog::DialogState::Show);
+    ASSERT_EQ(s._sceneLockUiDialog->_commonDialog->state(), CommonDialog::DialogState::Show);
     s.UnlockInput();
     RunFor(1.f);
     EXPECT_FALSE(s._sceneLockUiDialog->entity().isActive());
@@ -251,6 +308,59 @@ TEST_F(MapFixture, AReachedChestOpensWhenItsPriceIsMet) {
         if (c.opens) {
             EXPECT_EQ(UserDataManager::UserData["score"]["starsCount"], c.stars - 6);
         }
+        engine::Entity::Destroy(&s.entity());
+        Frames(1);
+    }
+}
+
+// Saves from when keys also lay in ordinary levels keep those keys: the ones already flown stay
+// counted, one found and not yet flown is credited on the next arrival, and they pay for a chest.
+TEST_F(MapFixture, KeysFoundInOrdinaryLevelsStayCountedAndOpenTheChest) {
+    Progress(23);
+    UserDataManager::SetChestRewardState(1, ChestRewardLogicEnums::ChestState::Close);
+    UserDataManager::GetLevelKeysData(12) = {{"key_1", "CollectOnSellector"}};
+    UserDataManager::GetLevelKeysData(14) = {{"key_14_1", "CollectOnSellector"}};
+    UserDataManager::GetLevelKeysData(19) = {{"key_19_1", "CollectInLevel"}};
+    UserDataManager::UserData["score"]["keysCount"] = 2;
+    const int stars = Utils::GetStarRequirement(Utils::Chests::Chest_02).first;
+    const int keys = Utils::GetKeyRequirement(Utils::Chests::Chest_02).first;
+    UserDataManager::UserData["score"]["starsCount"] = stars;
+    Played(19);
+    auto& s = BuildMap("game");
+    s.FadeIn();
+    EXPECT_EQ(Keys(), 3);
+    EXPECT_EQ(UserDataManager::GetLevelKeysData(19)["key_19_1"], "CollectOnSellector");
+    EXPECT_EQ(UserDataManager::GetLevelKeysData(12)["key_1"], "CollectOnSellector");
+    RunFor(6.f);
+    SelBtnObj* chest = Container(s).GetSelBtnObjByIndex(23);
+    ASSERT_NE(chest, nullptr);
+    chest->SelBtnClickHandler();
+    RunFor(6.f);
+    EXPECT_EQ(UserDataManager::GetChestRewardState(1), ChestRewardLogicEnums::ChestState::Open);
+    EXPECT_EQ(Keys(), 3 - keys);
+}
+
+// No chest asks for more keys than it did while keys also lay in ordinary levels, so a player
+// who had a chest's keys then still opens it.
+TEST_F(MapFixture, AChestOpensWithTheKeysItAskedBeforeTheKeysMoved) {
+    const auto& buttons = WorldTables::chestButtons();
+    for (int chest = 0; chest < WorldTables::kChestCount; ++chest) {
+        const int button = buttons[static_cast<std::size_t>(chest)];
+        const int askedBefore = chest + 1;
+        SCOPED_TRACE("chest " + std::to_string(chest + 1));
+        Progress(button);
+        UserDataManager::SetChestRewardState(chest, ChestRewardLogicEnums::ChestState::Close);
+        const auto c = static_cast<Utils::Chests>(chest);
+        EXPECT_LE(Utils::GetKeyRequirement(c).first, askedBefore);
+        UserDataManager::UserData["score"]["starsCount"] = Utils::GetStarRequirement(c).first;
+        UserDataManager::UserData["score"]["keysCount"] = askedBefore;
+        auto& s = BuildMap("");
+        RunFor(3.f);
+        SelBtnObj* slot = Container(s).GetSelBtnObjByIndex(button);
+        ASSERT_NE(slot, nullptr);
+        slot->SelBtnClickHandler();
+        RunFor(6.f);
+        EXPECT_EQ(UserDataManager::GetChestRewardState(chest), ChestRewardLogicEnums::ChestState::Open);
         engine::Entity::Destroy(&s.entity());
         Frames(1);
     }

@@ -32,7 +32,6 @@ protected:
         StatisticsManager::recorded.clear();
         Entity::Create("StatisticsManager").AddComponent<StatisticsManager>();
         RespawnDialogLogic::adsLinks = {};
-        RespawnDialogLogic::InstallHooks();
         ShopDialogsSetup::InstallHooks();
         Play({"Planet", "Planet"});
         ShopDialogsSetup::BuildForLevel();
