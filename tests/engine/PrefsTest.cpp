@@ -102,7 +102,8 @@ TEST_F(PrefsStore, AValueThatIsNoTextIsReadAsItsJsonTextWithALine) {
 TEST_F(PrefsStore, KillDuringWriteNeverLeavesATruncatedFile) {
     Prefs::SetString("Save", "old");
     ASSERT_TRUE(Prefs::Save());
-    std::string big(4 << 20, 'x');
+    // Big enough that a write takes a while, small enough for the reader's size limit.
+    std::string big(engine::kMaxJsonBytes - (1u << 20), 'x');
     for (int round = 0; round < 5; ++round) {
         pid_t pid = fork();
         ASSERT_GE(pid, 0);
