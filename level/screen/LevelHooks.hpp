@@ -38,8 +38,8 @@ struct LevelHooks {
     std::function<void(std::function<void()> onClose, int dialogType)> openHintDialog;
 
     // ---- the level screen ----------------------------------------------------------------------
-    /// The shop's and the diary's dialogs, made from the map's templates. Default: a warning,
-    /// and the bank answers as one closed without coins.
+    /// The shop's and the diary's dialogs, made from the map's templates. Default: a warning
+    /// (closing the bank: nothing), and the bank answers as one closed without coins.
     std::function<void(Obj* bank, std::function<void(bool)> callback)> openBankDialog;
     std::function<void(Obj* bank)> closeBankDialog;
     std::function<void(Obj* dialog, std::function<void()> callback)> openEnergyDialog;
