@@ -211,10 +211,9 @@ void ObjectGameLogic::Update() {
 void ObjectGameLogic::SpinStep(float dt) {
     if (isObjectStopped) {
         bool ease = false;
-        const SpecialPlanet* special = specialPlanet.get();
-        const std::optional<float> respawnAngle = isRespawn && special ? special->RespawnAngle() : std::nullopt;
+        const bool respawnAngle = isRespawn && (_tag == FieldTags::kGeyserPlanet || _tag == FieldTags::kTrexPlanet);
         if (respawnAngle) {
-            const float angle = *respawnAngle;
+            const float angle = _tag == FieldTags::kGeyserPlanet ? kGeyserRespawnAngle : kTrexRespawnAngle;
             if (IsPlanetOnCurrentAngle(angle)) {
                 isLerpSpeed = true;
                 ease = true;

@@ -130,5 +130,3 @@ void TrexPlanetPiecesCntLogic::RewindReset(ObjectGameLogic* planet) {
 }
 
 void TrexPlanetPiecesCntLogic::ResetAfterCatchRewind() { RespawnTrexPlanet(); }
-
-std::optional<float> TrexPlanetPiecesCntLogic::RespawnAngle() const { return ObjectGameLogic::kTrexRespawnAngle; }
