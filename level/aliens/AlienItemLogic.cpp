@@ -224,29 +224,35 @@ AlienItemLogic& AlienItemLogic::Create(Entity& parent, int alienIndex, engine::V
     return tile;
 }
 
-void AlienItemLogic::InstallDialogLinks() {
-    LevelStartDialog::AlienItemLinks l;
-    l.updateState = [](Entity& item) {
-        if (auto* t = TileOf(item)) t->UpdateAlienItemState();
-    };
-    l.isActivate = [](Entity& item) {
-        auto* t = TileOf(item);
-        return t && t->isActivate;
-    };
-    l.clearCheck = [](Entity& item) {
-        if (auto* t = TileOf(item)) {
-            t->isActivate = false;
-            t->AlienItemUpdateState(-1);
-        }
-    };
-    l.spend = [](Entity& item) {
-        if (auto* t = TileOf(item)) t->SpentAlienItem();
-    };
-    l.alienIndex = [](Entity& item) {
-        auto* t = TileOf(item);
-        return t ? t->alienIndex : 0;
-    };
-    LevelStartDialog::alienItemLinks = std::move(l);
+// The level-start dialog's questions to its tiles, answered by the tile component on each.
+LevelStartDialog::AlienTiles& LevelStartDialog::RealTiles() {
+    static AlienTiles real;
+    return real;
+}
+
+void LevelStartDialog::AlienTiles::UpdateState(Entity& item) {
+    if (auto* t = TileOf(item)) t->UpdateAlienItemState();
+}
+
+bool LevelStartDialog::AlienTiles::IsChosen(Entity& item) {
+    auto* t = TileOf(item);
+    return t && t->isActivate;
+}
+
+void LevelStartDialog::AlienTiles::ClearCheck(Entity& item) {
+    if (auto* t = TileOf(item)) {
+        t->isActivate = false;
+        t->AlienItemUpdateState(-1);
+    }
+}
+
+void LevelStartDialog::AlienTiles::Spend(Entity& item) {
+    if (auto* t = TileOf(item)) t->SpentAlienItem();
+}
+
+int LevelStartDialog::AlienTiles::AlienIndex(Entity& item) {
+    auto* t = TileOf(item);
+    return t ? t->alienIndex : 0;
 }
 
 // ---- save and balance ------------------------------------------------------------------------

@@ -73,8 +73,6 @@ public:
     /// Builds a tile for alien `alienIndex` under `parent` at `pos`; objects are named from the
     /// alien's name ("redAlienItem", its panels "redAlienItemReady" …).
     static AlienItemLogic& Create(engine::Entity& parent, int alienIndex, engine::Vec2 pos);
-    /// Fills the level-start dialog's tile links with this component.
-    static void InstallDialogLinks();
     /// Registers the tile animations and the plus-one template.
     static void RegisterContent();
 

@@ -85,7 +85,6 @@ LevelStartDialog& LevelStartDialog::Create(engine::Entity& parent) {
     // They sit wholly below the panel's upper inset (its lower edge is the panel's middle).
     auto& tiles = engine::Entity::Create("AlienItemsCnt", &panel);
     tiles.transform().localPosition = {0, kAlienTilesY, 0};
-    AlienItemLogic::InstallDialogLinks();
     for (int alien = 1; alien <= kAlienTileCount; ++alien) {
         const float x = kAlienTileSpacing * (static_cast<float>(alien) - (kAlienTileCount + 1) / 2.f);
         auto& tile = AlienItemLogic::Create(tiles, alien, {x, 0});
@@ -179,22 +178,19 @@ void LevelStartDialog::UpdateStarsBlockState() {
 }
 
 void LevelStartDialog::UpdateAlienItemsPanel() {
-    if (!alienItemLinks.updateState) return;
     for (auto& r : AlienItemCntObj)
-        if (auto* item = r.get()) alienItemLinks.updateState(*item);
+        if (auto* item = r.get()) tiles->UpdateState(*item);
 }
 
 engine::Entity* LevelStartDialog::GetCheckAlienItems() const {
-    if (!alienItemLinks.isActivate) return nullptr;
     for (auto& r : AlienItemCntObj)
-        if (auto* item = r.get(); item && alienItemLinks.isActivate(*item)) return item;
+        if (auto* item = r.get(); item && tiles->IsChosen(*item)) return item;
     return nullptr;
 }
 
 void LevelStartDialog::ClearCheckAllAlienItems() {
-    if (!alienItemLinks.clearCheck) return;
     for (auto& r : AlienItemCntObj)
-        if (auto* item = r.get()) alienItemLinks.clearCheck(*item);
+        if (auto* item = r.get()) tiles->ClearCheck(*item);
 }
 
 // ---- play ------------------------------------------------------------------------------------
@@ -239,8 +235,8 @@ void LevelStartDialog::MarkEnergySpent(bool spent) {
 void LevelStartDialog::OpenThisLevelCallbackHandler() {
     std::string alienName = UserSkinManager::GetAlienNameByType(0);
     if (engine::Entity* item = GetCheckAlienItems()) {
-        if (alienItemLinks.spend) alienItemLinks.spend(*item);
-        const int alienIndex = alienItemLinks.alienIndex ? alienItemLinks.alienIndex(*item) : 0;
+        tiles->Spend(*item);
+        const int alienIndex = tiles->AlienIndex(*item);
         alienName = UserSkinManager::GetAlienNameByType(alienIndex);
         UserDataManager::SetNewSkinIndex(alienIndex);
     }
@@ -330,7 +326,7 @@ void LevelStartDialog::CheckNeedShowAdviser(int _passthroughIndex) {
 }
 
 void LevelStartDialog::ShowAlienItemAdviser(engine::Entity& alienItemObject) {
-    if (alienItemLinks.isActivate && alienItemLinks.isActivate(alienItemObject)) {
+    if (tiles->IsChosen(alienItemObject)) {
         ShowPlayBtnAdviser();
         return;
     }

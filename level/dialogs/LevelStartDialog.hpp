@@ -59,15 +59,25 @@ public:
     static void SetScreenLinks(const std::string& screenTag, ScreenLinks links);
     static void ClearScreenLinks();
 
-    /// What the dialog needs of an alien tile (AlienItemLogic).
-    struct AlienItemLinks {
-        std::function<void(engine::Entity& item)> updateState; ///< UpdateAlienItemState
-        std::function<bool(engine::Entity& item)> isActivate;  ///< the tile is chosen
-        std::function<void(engine::Entity& item)> clearCheck;  ///< isActivate = false, redraw
-        std::function<void(engine::Entity& item)> spend;       ///< SpentAlienItem
-        std::function<int(engine::Entity& item)> alienIndex;   ///< the tile's alien number
+    /// What the dialog asks of its alien tiles; the real tiles (AlienItemLogic) answer unless a
+    /// test puts its own answers in `tiles`.
+    class AlienTiles {
+    public:
+        virtual ~AlienTiles() = default;
+        /// AlienItemLogic::UpdateAlienItemState.
+        virtual void UpdateState(engine::Entity& item);
+        /// The tile is chosen.
+        virtual bool IsChosen(engine::Entity& item);
+        /// Unchooses the tile and redraws it.
+        virtual void ClearCheck(engine::Entity& item);
+        /// AlienItemLogic::SpentAlienItem.
+        virtual void Spend(engine::Entity& item);
+        /// The tile's alien number (0 for an object that is no tile).
+        virtual int AlienIndex(engine::Entity& item);
     };
-    static inline AlienItemLinks alienItemLinks;
+    /// The real tiles' answers.
+    static AlienTiles& RealTiles();
+    AlienTiles* tiles = &RealTiles();
 
     /// Builds the dialog (hidden) under `parent`.
     static LevelStartDialog& Create(engine::Entity& parent);

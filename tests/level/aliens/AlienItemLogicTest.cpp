@@ -60,7 +60,6 @@ protected:
     void TearDown() override {
         CoreHooks::Get().startTutorialStage = nullptr;
         TutorialFlags::isTutorialActive = false;
-        LevelStartDialog::alienItemLinks = {};
         DataFixture::TearDown();
     }
 

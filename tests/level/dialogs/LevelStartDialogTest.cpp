@@ -42,7 +42,6 @@ protected:
         Entity::Create("StatisticsManager").AddComponent<StatisticsManager>();
         Entity::Create("FadeManager").AddComponent<FadeManager>();
         LocalizationManager::LoadLocKitResource();
-        LevelStartDialog::alienItemLinks = {};
         CoreHooks::Get().startDynamicTutorial = [this](int level) {
             hintLevels.push_back(level);
             return level == 1;
@@ -50,7 +49,6 @@ protected:
     }
     void TearDown() override {
         LevelStartDialog::ClearScreenLinks();
-        LevelStartDialog::alienItemLinks = {};
         CoreHooks::Get().startDynamicTutorial = nullptr;
         DataFixture::TearDown();
     }
@@ -108,9 +106,8 @@ protected:
             auto& tile = Entity::Create("AlienItem" + std::to_string(i + 1), cnt);
             dlg->AlienItemCntObj.emplace_back(&tile);
         }
-        LevelStartDialog::alienItemLinks.isActivate = [this](Entity& item) { return item.name() == chosenTile; };
-        LevelStartDialog::alienItemLinks.alienIndex = [](Entity& item) { return item.name().back() - '0'; };
-        LevelStartDialog::alienItemLinks.spend = [this](Entity& item) { spentTiles.push_back(item.name()); };
+        fakeTiles.fixture = this;
+        dlg->tiles = &fakeTiles;
     }
 
     Entity* cam = nullptr;
@@ -123,6 +120,13 @@ protected:
     std::vector<int> hintLevels;
     std::string chosenTile;
     std::vector<std::string> spentTiles;
+    // Plain objects stand for the tiles: the chosen one is named, its alien is its last digit.
+    struct FakeTiles : LevelStartDialog::AlienTiles {
+        LevelStartFixture* fixture = nullptr;
+        bool IsChosen(Entity& item) override { return item.name() == fixture->chosenTile; }
+        int AlienIndex(Entity& item) override { return item.name().back() - '0'; }
+        void Spend(Entity& item) override { fixture->spentTiles.push_back(item.name()); }
+    } fakeTiles;
 };
 
 // ---- energy check and spend ------------------------------------------------------------------
