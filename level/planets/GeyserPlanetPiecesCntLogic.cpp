@@ -14,6 +14,7 @@
 #include "core/ui/FieldTags.hpp"
 #include "level/player/PlayerGameLogic.hpp"
 #include "level/field/FieldBuildShared.hpp"
+#include "level/planets/ObjectGameLogic.hpp"
 
 using engine::Entity;
 namespace Names = HazardPlanetNames;
@@ -230,3 +231,5 @@ void GeyserPlanetPiecesCntLogic::RewindReset(ObjectGameLogic* /*planet*/) {
     isGeyserCycleStop = true;
     HideAllGeyserAnimation();
 }
+
+std::optional<float> GeyserPlanetPiecesCntLogic::RespawnAngle() const { return ObjectGameLogic::kGeyserRespawnAngle; }

@@ -31,6 +31,7 @@ private:
 /// jet that touches the player ends the try with "Geyser".
 class GeyserPlanetPiecesCntLogic final : public SpecialPlanet {
 public:
+    std::optional<float> RespawnAngle() const override;
     const std::string& PoolTag() const override;
     const std::string& ResultName() const override;
     void OnPlayerLands(PlayerGameLogic& player, engine::Entity& planet) override;

@@ -211,9 +211,10 @@ void ObjectGameLogic::Update() {
 void ObjectGameLogic::SpinStep(float dt) {
     if (isObjectStopped) {
         bool ease = false;
-        const bool respawnAngle = isRespawn && (_tag == FieldTags::kGeyserPlanet || _tag == FieldTags::kTrexPlanet);
+        const SpecialPlanet* special = specialPlanet.get();
+        const std::optional<float> respawnAngle = isRespawn && special ? special->RespawnAngle() : std::nullopt;
         if (respawnAngle) {
-            const float angle = _tag == FieldTags::kGeyserPlanet ? kGeyserRespawnAngle : kTrexRespawnAngle;
+            const float angle = *respawnAngle;
             if (IsPlanetOnCurrentAngle(angle)) {
                 isLerpSpeed = true;
                 ease = true;

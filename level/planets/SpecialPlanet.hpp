@@ -3,6 +3,7 @@
 #include "engine/Component.hpp"
 #include "engine/Entity.hpp"
 
+#include <optional>
 #include <string>
 
 class ObjectGameLogic;
@@ -28,6 +29,9 @@ public:
     virtual void OnPlayerLands(PlayerGameLogic& player, engine::Entity& planet) = 0;
     /// The player leaves the planet at a launch.
     virtual void OnPlayerLeaves(engine::Entity& /*planet*/) {}
+    /// The angle the planet turns back to while the player comes back on it at a respawn; none:
+    /// it spins on as it was.
+    virtual std::optional<float> RespawnAngle() const { return std::nullopt; }
     /// A steerable player touched one of this planet's trap zones.
     virtual void OnTrapZone(PlayerGameLogic& /*player*/, engine::Entity& /*zone*/) {}
     /// The planet's countdown reached zero with the player on it.

@@ -130,3 +130,5 @@ void TrexPlanetPiecesCntLogic::RewindReset(ObjectGameLogic* planet) {
 }
 
 void TrexPlanetPiecesCntLogic::ResetAfterCatchRewind() { RespawnTrexPlanet(); }
+
+std::optional<float> TrexPlanetPiecesCntLogic::RespawnAngle() const { return ObjectGameLogic::kTrexRespawnAngle; }

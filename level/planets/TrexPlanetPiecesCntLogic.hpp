@@ -14,6 +14,7 @@ class Animator;
 /// and it shows the player swallowed.
 class TrexPlanetPiecesCntLogic final : public SpecialPlanet {
 public:
+    std::optional<float> RespawnAngle() const override;
     const std::string& PoolTag() const override;
     const std::string& ResultName() const override;
     void OnPlayerLands(PlayerGameLogic& player, engine::Entity& planet) override;

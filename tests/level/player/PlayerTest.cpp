@@ -12,6 +12,7 @@
 #include "level/player/PlayerGameLogic.hpp"
 #include "level/player/PlayerTemplate.hpp"
 #include "level/aliens/SlowMobiusSkillLogic.hpp"
+#include "level/planets/GeyserPlanetPiecesCntLogic.hpp"
 
 #include "core/hud/UserSkinManager.hpp"
 #include "core/ui/EnableObject.hpp"
@@ -606,6 +607,8 @@ TEST_F(PlayerFixture, PauseEasesToStopAndStartDuringTheEaseSpinsAgain) {
 TEST_F(PlayerFixture, RespawnStopOfGeyserPlanetHurriesToItsAngleFirst) {
     Entity& g = MakePlanet(FieldTags::kGeyserPlanet, 2, 0, 0, 100);
     auto& logic = *g.GetComponent<ObjectGameLogic>();
+    // The angle is the geyser kind's: the planet carries one, as the field builder links it.
+    logic.specialPlanet = &Entity::Create("GeyserPieces", g.parent()).AddComponent<GeyserPlanetPiecesCntLogic>();
     logic.PausedRotateObject(10, true);
     Frames(1, kStep);
     EXPECT_FLOAT_EQ(logic.deltaRotateSpeed, 150.f) << "1.5 times its speed until within 2 degrees of 45";
