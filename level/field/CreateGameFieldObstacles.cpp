@@ -25,8 +25,9 @@ namespace {
 
 // Planets whose obstacles go with them when they are reset.
 bool LinksObstacles(const std::string& tag) {
-    return tag == FieldTags::kBombPlanet || tag == FieldTags::kTrexPlanet || tag == FieldTags::kIcePlanet ||
-           tag == FieldTags::kPlanet;
+    if (tag == FieldTags::kPlanet) return true;
+    const auto* special = FieldBuild::SpecialPlanetNeedsOf(tag);
+    return special && special->carriesObstacles;
 }
 
 void Link(Entity* host, Entity& obstacle) {

@@ -85,12 +85,20 @@ SpecialPlanet* BuildTrexPlanet(CreateGameField& builder, const Json& /*row*/, En
     return head;
 }
 
+struct SpecialPlanetKindRow {
+    SpecialPlanetBuilder build;
+    FieldBuild::SpecialPlanetNeeds needs;
+};
+
 // The one place a special planet's tag in the level file meets its kind.
-const std::map<std::string, SpecialPlanetBuilder>& SpecialPlanetBuilders() {
-    static const std::map<std::string, SpecialPlanetBuilder> table = {
-        {FieldTags::kBombPlanet, BuildBombPlanet},     {FieldTags::kIcePlanet, BuildIcePlanet},
-        {FieldTags::kBubblePlanet, BuildBubblePlanet}, {FieldTags::kGeyserPlanet, BuildGeyserPlanet},
-        {FieldTags::kTrexPlanet, BuildTrexPlanet},
+const std::map<std::string, SpecialPlanetKindRow>& SpecialPlanetBuilders() {
+    using FieldBuild::SpecialPlanetNeeds;
+    static const std::map<std::string, SpecialPlanetKindRow> table = {
+        {FieldTags::kBombPlanet, {BuildBombPlanet, SpecialPlanetNeeds{true, "", true}}},
+        {FieldTags::kIcePlanet, {BuildIcePlanet, SpecialPlanetNeeds{true, FieldBuild::kIcePiecesCnt, true}}},
+        {FieldTags::kBubblePlanet, {BuildBubblePlanet, SpecialPlanetNeeds{false, FieldBuild::kBubblePiecesCnt, false}}},
+        {FieldTags::kGeyserPlanet, {BuildGeyserPlanet, SpecialPlanetNeeds{false, FieldBuild::kGeyserPiecesCnt, false}}},
+        {FieldTags::kTrexPlanet, {BuildTrexPlanet, SpecialPlanetNeeds{false, FieldBuild::kTrexPiecesCnt, true}}},
     };
     return table;
 }
@@ -99,6 +107,12 @@ const std::map<std::string, SpecialPlanetBuilder>& SpecialPlanetBuilders() {
 
 namespace FieldBuild {
 bool IsHazardPlanetTag(const std::string& tag) { return SpecialPlanetBuilders().count(tag) > 0; }
+
+const SpecialPlanetNeeds* SpecialPlanetNeedsOf(const std::string& tag) {
+    const auto& table = SpecialPlanetBuilders();
+    const auto it = table.find(tag);
+    return it == table.end() ? nullptr : &it->second.needs;
+}
 } // namespace FieldBuild
 
 void CreateGameField::CreateSpecialPlanetParts(const Json& row, Entity& container, Entity& planet,
@@ -110,5 +124,5 @@ void CreateGameField::CreateSpecialPlanetParts(const Json& row, Entity& containe
     const auto& table = SpecialPlanetBuilders();
     auto it = table.find(planet.tag());
     if (it == table.end()) return;
-    logic->specialPlanet = it->second(*this, row, container, planet, indexText);
+    logic->specialPlanet = it->second.build(*this, row, container, planet, indexText);
 }

@@ -141,11 +141,10 @@ void CreateGameField::InitPreCachedGamePlayObjSystem() {
         for (int r = i; r < i + 5; ++r) {
             const Json& row = ObjectDataArray[static_cast<std::size_t>(r)];
             const std::string tag = Txt(row, "tag");
-            if (tag == FieldTags::kBombPlanet || tag == FieldTags::kIcePlanet) need[kTimerObj] += 1;
-            if (tag == FieldTags::kIcePlanet) need[kIcePiecesCnt] += 1;
-            if (tag == FieldTags::kGeyserPlanet) need[kGeyserPiecesCnt] += 1;
-            if (tag == FieldTags::kBubblePlanet) need[kBubblePiecesCnt] += 1;
-            if (tag == FieldTags::kTrexPlanet) need[kTrexPiecesCnt] += 1;
+            if (const SpecialPlanetNeeds* special = SpecialPlanetNeedsOf(tag)) {
+                if (special->countdown) need[kTimerObj] += 1;
+                if (!special->piecesPool.empty()) need[special->piecesPool] += 1;
+            }
             if (Utils::IsPlanetTag(tag)) need[kPlanetCnt] += 1;
             else if (tag == FieldTags::kAsteroid) need[kAsteroidCnt] += 1;
             for (const auto& item : Arr(row, "additional")) {

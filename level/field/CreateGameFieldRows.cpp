@@ -58,8 +58,9 @@ void CreateGameField::BuildRow(int i) {
         host = instPlanetObj.get();
         withAdditional =
             tag != FieldTags::kStartPlanet && tag != FieldTags::kHomePlanet && tag != FieldTags::kCheckPointPlanet;
-        // Bubble and geyser planets carry no obstacles of their own.
-        if (tag == FieldTags::kBubblePlanet || tag == FieldTags::kGeyserPlanet) host = nullptr;
+        // Some special planets (bubble, geyser) carry no obstacles of their own.
+        if (const auto* special = FieldBuild::SpecialPlanetNeedsOf(tag); special && !special->carriesObstacles)
+            host = nullptr;
     } else if (tag == FieldTags::kAsteroid) {
         // The asteroid field fills its own paused list (its asteroids); it carries PlanetCntLogic for the lists.
         container = CreateAsteroidCnt(row, y, indexText, tag).first;
