@@ -1,6 +1,6 @@
 #include "level/aliens/SlowMobiusSkillLogic.hpp"
 #include "level/obstacles/Obstacle.hpp"
-#include "level/planets/SpecialPlanet.hpp"
+#include "level/planets/HazardPlanet.hpp"
 #include "level/screen/RespawnGameLogic.hpp"
 
 #include "core/audio/AudioManager.hpp"
@@ -333,7 +333,7 @@ void SlowMobiusSkillLogic::ResetLastObject(const std::string& completeType) {
     auto clearAdditional = [logic] {
         if (logic) logic->ObjectGameLogicClearAdditionalObj();
     };
-    if (SpecialPlanet* kind = SpecialPlanet::Of(*obj)) {
+    if (HazardPlanet* kind = HazardPlanet::Of(*obj)) {
         kind->ResetAtRewind(logic, completeType);
     } else if (tag == FieldTags::kPlanet || tag == FieldTags::kAsteroid) {
         clearAdditional();
@@ -414,7 +414,7 @@ void SlowMobiusSkillLogic::Finish() {
             if (Entity* planet = obstacle->parent()) {
                 EnableObject::Of(*planet).EnableCollider(true);
                 if (tag == ResultNames::kTrexPlanetCaught)
-                    if (SpecialPlanet* kind = SpecialPlanet::Of(*planet)) kind->ResetAfterCatchRewind();
+                    if (HazardPlanet* kind = HazardPlanet::Of(*planet)) kind->ResetAfterCatchRewind();
             }
         } else {
             EnableObject::Of(*obstacle).EnableCollider(true);

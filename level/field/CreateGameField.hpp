@@ -112,8 +112,8 @@ public:
                                  const std::string& indexText);
     /// A special planet's countdown and parts right after its planet, set up and linked; the
     /// builder is found by the row's tag. A plain planet keeps none from an earlier row.
-    void CreateSpecialPlanetParts(const engine::Json& row, engine::Entity& container, engine::Entity& planet,
-                                  const std::string& indexText);
+    void CreateHazardPlanetParts(const engine::Json& row, engine::Entity& container, engine::Entity& planet,
+                                 const std::string& indexText);
     /// The row's border columns under bordersCntObj; returns (left, right), either may be null.
     std::pair<engine::Entity*, engine::Entity*> CreateBorderCnt(const engine::Json& row, engine::Entity& container);
     /// Objects made for the row's additional items.

@@ -26,7 +26,7 @@ namespace {
 // Planets whose obstacles go with them when they are reset.
 bool LinksObstacles(const std::string& tag) {
     if (tag == FieldTags::kPlanet) return true;
-    const auto* special = FieldBuild::SpecialPlanetNeedsOf(tag);
+    const auto* special = FieldBuild::HazardPlanetNeedsOf(tag);
     return special && special->carriesObstacles;
 }
 

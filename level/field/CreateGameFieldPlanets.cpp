@@ -43,17 +43,17 @@ Entity* MakeCountdown(CreateGameField& builder, const Json& row, Entity& contain
 }
 
 // Builds a special planet's parts and returns its special part (null: none could be made).
-using SpecialPlanetBuilder = SpecialPlanet* (*)(CreateGameField&, const Json& row, Entity& container, Entity& planet,
-                                                const std::string& indexText);
+using HazardPlanetBuilder = HazardPlanet* (*)(CreateGameField&, const Json& row, Entity& container, Entity& planet,
+                                              const std::string& indexText);
 
-SpecialPlanet* BuildBombPlanet(CreateGameField& builder, const Json& row, Entity& container, Entity& planet,
-                               const std::string& indexText) {
+HazardPlanet* BuildBombPlanet(CreateGameField& builder, const Json& row, Entity& container, Entity& planet,
+                              const std::string& indexText) {
     Entity* t = MakeCountdown(builder, row, container, planet, indexText);
     return t ? t->GetComponent<BombPlanetLogic>() : nullptr;
 }
 
-SpecialPlanet* BuildIcePlanet(CreateGameField& builder, const Json& row, Entity& container, Entity& planet,
-                              const std::string& indexText) {
+HazardPlanet* BuildIcePlanet(CreateGameField& builder, const Json& row, Entity& container, Entity& planet,
+                             const std::string& indexText) {
     Entity* timer = MakeCountdown(builder, row, container, planet, indexText);
     Entity* p = builder.TakeObject(FieldBuild::kIcePiecesCnt, builder.icePlanetPiecePref, planet);
     auto* ice = p ? p->GetComponent<IcePlanetPiecesCntLogic>() : nullptr;
@@ -61,44 +61,44 @@ SpecialPlanet* BuildIcePlanet(CreateGameField& builder, const Json& row, Entity&
     return ice;
 }
 
-SpecialPlanet* BuildBubblePlanet(CreateGameField& builder, const Json& row, Entity& /*container*/, Entity& planet,
-                                 const std::string& /*indexText*/) {
+HazardPlanet* BuildBubblePlanet(CreateGameField& builder, const Json& row, Entity& /*container*/, Entity& planet,
+                                const std::string& /*indexText*/) {
     Entity* p = builder.TakeObject(FieldBuild::kBubblePiecesCnt, builder.bubblePlanetPiecePref, planet);
     auto* bubbles = p ? p->GetComponent<BubblePlanetPiecesCntLogic>() : nullptr;
     if (bubbles) bubbles->InitBubblePlanetPiecesObj(planet, SpecialRowTimer(row));
     return bubbles;
 }
 
-SpecialPlanet* BuildGeyserPlanet(CreateGameField& builder, const Json& /*row*/, Entity& container, Entity& planet,
-                                 const std::string& /*indexText*/) {
+HazardPlanet* BuildGeyserPlanet(CreateGameField& builder, const Json& /*row*/, Entity& container, Entity& planet,
+                                const std::string& /*indexText*/) {
     Entity* p = builder.TakeObject(FieldBuild::kGeyserPiecesCnt, builder.geyserPlanetPiecePref, planet);
     auto* geysers = p ? p->GetComponent<GeyserPlanetPiecesCntLogic>() : nullptr;
     if (geysers) geysers->InitGeyserPlanetPiecesObj(container, planet);
     return geysers;
 }
 
-SpecialPlanet* BuildTrexPlanet(CreateGameField& builder, const Json& /*row*/, Entity& container, Entity& planet,
-                               const std::string& /*indexText*/) {
+HazardPlanet* BuildTrexPlanet(CreateGameField& builder, const Json& /*row*/, Entity& container, Entity& planet,
+                              const std::string& /*indexText*/) {
     Entity* p = builder.TakeObject(FieldBuild::kTrexPiecesCnt, builder.trexPlanetPiecePref, planet);
     auto* head = p ? p->GetComponent<TrexPlanetPiecesCntLogic>() : nullptr;
     if (head) head->InitTrexPlanetPiecesObj(&container, planet);
     return head;
 }
 
-struct SpecialPlanetKindRow {
-    SpecialPlanetBuilder build;
-    FieldBuild::SpecialPlanetNeeds needs;
+struct HazardPlanetKindRow {
+    HazardPlanetBuilder build;
+    FieldBuild::HazardPlanetNeeds needs;
 };
 
 // The one place a special planet's tag in the level file meets its kind.
-const std::map<std::string, SpecialPlanetKindRow>& SpecialPlanetBuilders() {
-    using FieldBuild::SpecialPlanetNeeds;
-    static const std::map<std::string, SpecialPlanetKindRow> table = {
-        {FieldTags::kBombPlanet, {BuildBombPlanet, SpecialPlanetNeeds{true, "", true}}},
-        {FieldTags::kIcePlanet, {BuildIcePlanet, SpecialPlanetNeeds{true, FieldBuild::kIcePiecesCnt, true}}},
-        {FieldTags::kBubblePlanet, {BuildBubblePlanet, SpecialPlanetNeeds{false, FieldBuild::kBubblePiecesCnt, false}}},
-        {FieldTags::kGeyserPlanet, {BuildGeyserPlanet, SpecialPlanetNeeds{false, FieldBuild::kGeyserPiecesCnt, false}}},
-        {FieldTags::kTrexPlanet, {BuildTrexPlanet, SpecialPlanetNeeds{false, FieldBuild::kTrexPiecesCnt, true}}},
+const std::map<std::string, HazardPlanetKindRow>& HazardPlanetBuilders() {
+    using FieldBuild::HazardPlanetNeeds;
+    static const std::map<std::string, HazardPlanetKindRow> table = {
+        {FieldTags::kBombPlanet, {BuildBombPlanet, HazardPlanetNeeds{true, "", true}}},
+        {FieldTags::kIcePlanet, {BuildIcePlanet, HazardPlanetNeeds{true, FieldBuild::kIcePiecesCnt, true}}},
+        {FieldTags::kBubblePlanet, {BuildBubblePlanet, HazardPlanetNeeds{false, FieldBuild::kBubblePiecesCnt, false}}},
+        {FieldTags::kGeyserPlanet, {BuildGeyserPlanet, HazardPlanetNeeds{false, FieldBuild::kGeyserPiecesCnt, false}}},
+        {FieldTags::kTrexPlanet, {BuildTrexPlanet, HazardPlanetNeeds{false, FieldBuild::kTrexPiecesCnt, true}}},
     };
     return table;
 }
@@ -106,23 +106,23 @@ const std::map<std::string, SpecialPlanetKindRow>& SpecialPlanetBuilders() {
 } // namespace
 
 namespace FieldBuild {
-bool IsHazardPlanetTag(const std::string& tag) { return SpecialPlanetBuilders().count(tag) > 0; }
+bool IsHazardPlanetTag(const std::string& tag) { return HazardPlanetBuilders().count(tag) > 0; }
 
-const SpecialPlanetNeeds* SpecialPlanetNeedsOf(const std::string& tag) {
-    const auto& table = SpecialPlanetBuilders();
+const HazardPlanetNeeds* HazardPlanetNeedsOf(const std::string& tag) {
+    const auto& table = HazardPlanetBuilders();
     const auto it = table.find(tag);
     return it == table.end() ? nullptr : &it->second.needs;
 }
 } // namespace FieldBuild
 
-void CreateGameField::CreateSpecialPlanetParts(const Json& row, Entity& container, Entity& planet,
-                                               const std::string& indexText) {
+void CreateGameField::CreateHazardPlanetParts(const Json& row, Entity& container, Entity& planet,
+                                              const std::string& indexText) {
     auto* logic = planet.GetComponent<ObjectGameLogic>();
     if (!logic) return;
     logic->timerObject = nullptr;
-    logic->specialPlanet = nullptr;
-    const auto& table = SpecialPlanetBuilders();
+    logic->hazardPlanet = nullptr;
+    const auto& table = HazardPlanetBuilders();
     auto it = table.find(planet.tag());
     if (it == table.end()) return;
-    logic->specialPlanet = it->second.build(*this, row, container, planet, indexText);
+    logic->hazardPlanet = it->second.build(*this, row, container, planet, indexText);
 }

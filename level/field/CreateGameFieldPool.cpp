@@ -141,7 +141,7 @@ void CreateGameField::InitPreCachedGamePlayObjSystem() {
         for (int r = i; r < i + 5; ++r) {
             const Json& row = ObjectDataArray[static_cast<std::size_t>(r)];
             const std::string tag = Txt(row, "tag");
-            if (const SpecialPlanetNeeds* special = SpecialPlanetNeedsOf(tag)) {
+            if (const HazardPlanetNeeds* special = HazardPlanetNeedsOf(tag)) {
                 if (special->countdown) need[kTimerObj] += 1;
                 if (!special->piecesPool.empty()) need[special->piecesPool] += 1;
             }

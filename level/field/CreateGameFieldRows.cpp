@@ -59,7 +59,7 @@ void CreateGameField::BuildRow(int i) {
         withAdditional =
             tag != FieldTags::kStartPlanet && tag != FieldTags::kHomePlanet && tag != FieldTags::kCheckPointPlanet;
         // Some special planets (bubble, geyser) carry no obstacles of their own.
-        if (const auto* special = FieldBuild::SpecialPlanetNeedsOf(tag); special && !special->carriesObstacles)
+        if (const auto* special = FieldBuild::HazardPlanetNeedsOf(tag); special && !special->carriesObstacles)
             host = nullptr;
     } else if (tag == FieldTags::kAsteroid) {
         // The asteroid field fills its own paused list (its asteroids); it carries PlanetCntLogic for the lists.
@@ -101,7 +101,7 @@ Entity* CreateGameField::CreatePlanet(const Json& row, const std::string& tag, f
         // A planet from the pool may come back hidden or disarmed (bubble, bomb).
         _enableObject = &EnableObject::ShowArmed(*planet);
         if (tag == FieldTags::kStartPlanet) StartPlanetObj = planet;
-        CreateSpecialPlanetParts(row, *container, *planet, indexText);
+        CreateHazardPlanetParts(row, *container, *planet, indexText);
     }
     instPlanetCntObj = container;
     instPlanetObj = planet;

@@ -8,7 +8,7 @@
 #include "level/play/CoinsCntLogic.hpp"
 #include "level/field/FieldBuildShared.hpp"
 #include "level/planets/ObjectGameLogic.hpp"
-#include "level/planets/SpecialPlanet.hpp"
+#include "level/planets/HazardPlanet.hpp"
 #include "level/field/PlanetCntLogic.hpp"
 
 #include <algorithm>
@@ -61,7 +61,7 @@ void CreateGameField::ReleaseContainer(Entity& container) {
                 // A bomb's special part sits on its countdown: one give-back for both.
                 Entity* timer = logic->timerObject.get();
                 CheckCachedObjAsUnusedByTag(kTimerObj, timer);
-                if (SpecialPlanet* kind = logic->specialPlanet.get(); kind && &kind->entity() != timer)
+                if (HazardPlanet* kind = logic->hazardPlanet.get(); kind && &kind->entity() != timer)
                     CheckCachedObjAsUnusedByTag(kind->PoolTag(), &kind->entity());
             }
     }

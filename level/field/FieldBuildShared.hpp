@@ -34,7 +34,7 @@ std::string Txt(const engine::Json& node, const char* key);
 const engine::Json& Arr(const engine::Json& node, const char* key);
 bool IsHazardPlanetTag(const std::string& tag);
 /// What the field builder needs to know of a special planet's kind before it builds one.
-struct SpecialPlanetNeeds {
+struct HazardPlanetNeeds {
     /// It takes a countdown from the timer pool.
     bool countdown = false;
     /// The pool its own parts come from; empty: none.
@@ -43,7 +43,7 @@ struct SpecialPlanetNeeds {
     bool carriesObstacles = false;
 };
 /// The needs of the special planet a row's tag names; null for any other tag.
-const SpecialPlanetNeeds* SpecialPlanetNeedsOf(const std::string& tag);
+const HazardPlanetNeeds* HazardPlanetNeedsOf(const std::string& tag);
 int CountHashes(const std::string& s);
 /// The player wears the green alien (its coins come with twins).
 bool IsGreenAlienSkin();

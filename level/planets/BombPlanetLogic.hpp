@@ -1,10 +1,10 @@
 #pragma once
 
-#include "level/planets/SpecialPlanet.hpp"
+#include "level/planets/HazardPlanet.hpp"
 
 /// The bomb planet's part, on its countdown: the count runs while the player stands on the
 /// planet and at zero the planet explodes with the player on it.
-class BombPlanetLogic final : public SpecialPlanet {
+class BombPlanetLogic final : public HazardPlanet {
 public:
     static constexpr int kLastPlanetReset = 15;
     static constexpr int kOtherPlanetReset = 5;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/Component.hpp"
-#include "level/planets/SpecialPlanet.hpp"
+#include "level/planets/HazardPlanet.hpp"
 #include "engine/Entity.hpp"
 #include "engine/Math.hpp"
 #include "engine/Object.hpp"
@@ -50,7 +50,7 @@ public:
 /// The bubbles of a bubble planet: after a landing they pop one after another, farthest from
 /// the player first, over the planet's "timer"; the last pop with the player still there ends
 /// the try. A player who jumps off leaves a planet that bursts at once and cannot be landed on.
-class BubblePlanetPiecesCntLogic final : public SpecialPlanet {
+class BubblePlanetPiecesCntLogic final : public HazardPlanet {
 public:
     const std::string& PoolTag() const override;
     const std::string& ResultName() const override;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/Component.hpp"
-#include "level/planets/SpecialPlanet.hpp"
+#include "level/planets/HazardPlanet.hpp"
 #include "engine/Entity.hpp"
 #include "engine/Object.hpp"
 
@@ -29,7 +29,7 @@ private:
 
 /// A ring of geysers on a geyser planet that erupt one after another in an endless cycle: a
 /// jet that touches the player ends the try with "Geyser".
-class GeyserPlanetPiecesCntLogic final : public SpecialPlanet {
+class GeyserPlanetPiecesCntLogic final : public HazardPlanet {
 public:
     std::optional<float> RespawnAngle() const override;
     const std::string& PoolTag() const override;

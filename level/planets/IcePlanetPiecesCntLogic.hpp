@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/Component.hpp"
-#include "level/planets/SpecialPlanet.hpp"
+#include "level/planets/HazardPlanet.hpp"
 #include "engine/Entity.hpp"
 #include "engine/Math.hpp"
 #include "engine/Object.hpp"
@@ -45,7 +45,7 @@ public:
 
 /// The ice layer of an ice planet. The planet's countdown runs while the player stands on it;
 /// at zero the ice closes over the planet, farthest piece first, and freezes the player in.
-class IcePlanetPiecesCntLogic final : public SpecialPlanet {
+class IcePlanetPiecesCntLogic final : public HazardPlanet {
 public:
     static constexpr int kLastPlanetReset = 15;
     static constexpr int kOtherPlanetReset = 5;

@@ -1,5 +1,5 @@
 #include "level/planets/ObjectGameLogic.hpp"
-#include "level/planets/SpecialPlanet.hpp"
+#include "level/planets/HazardPlanet.hpp"
 #include "level/obstacles/Obstacle.hpp"
 
 #include "core/ui/EnableObject.hpp"
@@ -211,7 +211,7 @@ void ObjectGameLogic::Update() {
 void ObjectGameLogic::SpinStep(float dt) {
     if (isObjectStopped) {
         bool ease = false;
-        const SpecialPlanet* special = specialPlanet.get();
+        const HazardPlanet* special = hazardPlanet.get();
         const std::optional<float> respawnAngle = isRespawn && special ? special->RespawnAngle() : std::nullopt;
         if (respawnAngle) {
             const float angle = *respawnAngle;
@@ -295,10 +295,10 @@ void ObjectGameLogic::PausedTimePlanetObj(bool isPaused) {
             if (isPaused) timer->PausedTimer();
             else timer->UnPausedTimer();
         }
-    if (SpecialPlanet* kind = specialPlanet.get()) kind->SetPaused(isPaused);
+    if (HazardPlanet* kind = hazardPlanet.get()) kind->SetPaused(isPaused);
 }
 
-engine::Component* ObjectGameLogic::SpecialComponent() const { return specialPlanet.get(); }
+engine::Component* ObjectGameLogic::SpecialComponent() const { return hazardPlanet.get(); }
 
 void ObjectGameLogic::StartCompleteEffect(Entity* playerObj) {
     playerObject = playerObj;

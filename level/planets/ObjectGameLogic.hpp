@@ -15,7 +15,7 @@
 namespace engine {
 class Image;
 }
-class SpecialPlanet;
+class HazardPlanet;
 
 /// A planet or an asteroid: set up from its level-file row, it spins with eased starts and
 /// stops, can turn to an angle or until the player's line of sight meets a landing marker,
@@ -34,7 +34,7 @@ public:
     std::vector<engine::Ref<engine::Entity>> linkedAdditionalObj;
     engine::Ref<engine::Entity> timerObject;
     /// The bubble, ice, geyser, T-rex or bomb part; empty on a plain planet.
-    engine::Ref<SpecialPlanet> specialPlanet;
+    engine::Ref<HazardPlanet> hazardPlanet;
     float rotateSpeed = 0.f;
     float deltaRotateSpeed = 0.f;
     float multiply = kDefaultMultiply;

@@ -137,7 +137,7 @@ engine::Routine PlanetTimerLogic::TimerCoroutine() {
         if (!isPlayerOnPlanet) co_return;
         // What the planet does at zero is its own: the bomb explodes, the ice closes.
         Entity* planet = _curPlanetObj.get();
-        if (SpecialPlanet* kind = planet ? SpecialPlanet::Of(*planet) : nullptr) kind->OnCountdownOver(*this);
+        if (HazardPlanet* kind = planet ? HazardPlanet::Of(*planet) : nullptr) kind->OnCountdownOver(*this);
         co_return;
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/Component.hpp"
-#include "level/planets/SpecialPlanet.hpp"
+#include "level/planets/HazardPlanet.hpp"
 #include "engine/Entity.hpp"
 #include "engine/Object.hpp"
 
@@ -12,7 +12,7 @@ class Animator;
 
 /// The dinosaur head of a T-rex planet: its two jaws catch a player that flies into them,
 /// and it shows the player swallowed.
-class TrexPlanetPiecesCntLogic final : public SpecialPlanet {
+class TrexPlanetPiecesCntLogic final : public HazardPlanet {
 public:
     std::optional<float> RespawnAngle() const override;
     const std::string& PoolTag() const override;

@@ -5,7 +5,7 @@ list(APPEND LEVEL_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/GeyserPlanetPiecesCntLogic.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TrexPlanetPiecesCntLogic.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HazardPlanetTemplates.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/SpecialPlanet.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HazardPlanet.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BombPlanetLogic.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ObjectGameLogic.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PlanetTimerLogic.cpp

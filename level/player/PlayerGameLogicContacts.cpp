@@ -25,7 +25,7 @@
 #include "level/play/MoveGameField.hpp"
 #include "level/planets/ObjectGameLogic.hpp"
 #include "level/planets/PlanetTimerLogic.hpp"
-#include "level/planets/SpecialPlanet.hpp"
+#include "level/planets/HazardPlanet.hpp"
 #include "level/dialogs/StarPanelLogic.hpp"
 #include "level/aliens/SlowMobiusSkillLogic.hpp"
 #include "level/aliens/MagnittoSkillLogic.hpp"
@@ -188,7 +188,7 @@ void PlayerGameLogic::LandOnObject(Entity& planet, const std::string& tag) {
     if (tag == FieldTags::kCheckPointPlanet && logic) {
         logic->isObjectFixedStop = false;
         logic->StartRotateToAngle(logic->startRotate, 1.f);
-    } else if (SpecialPlanet* kind = SpecialPlanet::Of(planet)) {
+    } else if (HazardPlanet* kind = HazardPlanet::Of(planet)) {
         kind->OnPlayerLands(*this, planet);
     }
 
@@ -269,12 +269,12 @@ void PlayerGameLogic::SteerableContact(Entity& other, const std::string& tag, in
         ClearFlags();
         UserSkinManager::SetNewSkinTypeIndexForUser(kPoseCaught, entity());
         SlowMobiusSkillLogic::StopClearLongRewindingData();
-        if (SpecialPlanet* kind = SpecialPlanet::OfZone(other)) kind->OnTrapZone(*this, other);
+        if (HazardPlanet* kind = HazardPlanet::OfZone(other)) kind->OnTrapZone(*this, other);
         else StartGameCompleteEffectOnField(ResultNames::kTrexPlanetCaught, &other, &entity());
     } else if (tag == LevelTags::kGeyser) {
         ClearFlags();
         SlowMobiusSkillLogic::StopClearLongRewindingData();
-        if (SpecialPlanet* kind = SpecialPlanet::OfZone(other)) {
+        if (HazardPlanet* kind = HazardPlanet::OfZone(other)) {
             kind->OnTrapZone(*this, other);
         } else {
             UserSkinManager::SetNewSkinTypeIndexForUser(kPoseCaught, entity());
@@ -454,7 +454,7 @@ void PlayerGameLogic::CaughtKeyObject(Entity& curObj) {
 // ---- leaving a planet --------------------------------------------------------------------------
 
 void PlayerGameLogic::OnLeavePlanet(Entity& planet) {
-    if (SpecialPlanet* kind = SpecialPlanet::Of(planet)) kind->OnPlayerLeaves(planet);
+    if (HazardPlanet* kind = HazardPlanet::Of(planet)) kind->OnPlayerLeaves(planet);
 }
 
 void PlayerGameLogic::LandCaught() {

@@ -4,7 +4,7 @@
 #include "level/screen/GameScreen.hpp"
 #include "level/obstacles/ObstacleNetLogic.hpp"
 #include "level/obstacles/Obstacle.hpp"
-#include "level/planets/SpecialPlanet.hpp"
+#include "level/planets/HazardPlanet.hpp"
 
 #include "core/audio/AudioManager.hpp"
 #include "core/save/TutorialStages.hpp"
@@ -211,8 +211,8 @@ Entity* GameScreen::PlayFailEffect(const std::string& completeType, Entity* curO
     }
     // The special planets and obstacles build their own fail animations.
     if (curObj) {
-        SpecialPlanet* kind = SpecialPlanet::Of(*curObj);
-        if (!kind) kind = SpecialPlanet::OfZone(*curObj);
+        HazardPlanet* kind = HazardPlanet::Of(*curObj);
+        if (!kind) kind = HazardPlanet::OfZone(*curObj);
         if (kind && kind->ResultName() == completeType) return kind->FailEffect(curObj, playerObj);
         if (auto* obstacle = curObj->GetComponent<Obstacle>(); obstacle && obstacle->ResultName() == completeType)
             return obstacle->FailEffect(curObj, playerObj);

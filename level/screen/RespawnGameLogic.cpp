@@ -1,6 +1,6 @@
 #include "level/screen/RespawnGameLogic.hpp"
 #include "level/obstacles/Obstacle.hpp"
-#include "level/planets/SpecialPlanet.hpp"
+#include "level/planets/HazardPlanet.hpp"
 
 #include "core/audio/AudioManager.hpp"
 #include "core/audio/SoundIds.hpp"
@@ -118,7 +118,7 @@ engine::Routine RespawnGameLogic::StartRespawnEffectCoroutine() {
     Entity* cnt = lastObjectCnt.get();
     if (planet && cnt) {
         auto* logic = planet->GetComponent<ObjectGameLogic>();
-        if (SpecialPlanet::Of(*planet)) {
+        if (HazardPlanet::Of(*planet)) {
             RespawnHazardPlanet(*cnt, *planet, true);
         } else if ((lastObjectTag == FieldTags::kPlanet || lastObjectTag == FieldTags::kAsteroid) && logic) {
             logic->ObjectGameLogicClearAdditionalObj();
@@ -156,7 +156,7 @@ engine::Routine RespawnGameLogic::StartRespawnEffectCoroutine() {
 
 void RespawnGameLogic::RespawnHazardPlanet(Entity& /*planetCnt*/, Entity& planet, bool isLast) {
     auto* logic = planet.GetComponent<ObjectGameLogic>();
-    SpecialPlanet* kind = SpecialPlanet::Of(planet);
+    HazardPlanet* kind = HazardPlanet::Of(planet);
     if (logic && kind) kind->ResetAtRespawn(*logic, isLast);
 }
 

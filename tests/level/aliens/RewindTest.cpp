@@ -6,7 +6,7 @@
 #include "level/play/GameLogic.hpp"
 #include "level/planets/ObjectGameLogic.hpp"
 #include "tests/level/support/LevelSceneFixture.hpp"
-#include "tests/level/support/RecordingSpecialPlanet.hpp"
+#include "tests/level/support/RecordingHazardPlanet.hpp"
 #include "tests/level/support/RecordingObstacle.hpp"
 #include "tests/level/support/RespawnLevelFixture.hpp"
 #include "level/obstacles/Obstacle.hpp"
@@ -25,8 +25,8 @@ namespace {
 
 using engine::Entity;
 using engine::Vec3;
+using leveltest::RecordingHazardPlanet;
 using leveltest::RecordingObstacle;
-using leveltest::RecordingSpecialPlanet;
 
 constexpr int kWhite = 4;
 
@@ -255,7 +255,7 @@ TEST_F(RewindLevel, AFailAnimationThatEndsAndHasARewindStateIsPlayedBack) {
     anim.AddClip(std::move(back));
     anim.Play("IceFailAnim");
     Entity& ice = Entity::Create("Ice", field->bordersCntObj.get());
-    auto& kind = RecordingSpecialPlanet::On(ice);
+    auto& kind = RecordingHazardPlanet::On(ice);
     kind.resultName = ResultNames::kIcePlanet;
     kind.failEffect = [&](Entity*, Entity*) { return &fx; };
     LaunchAndFail(ResultNames::kIcePlanet, &ice);
@@ -316,7 +316,7 @@ TEST_F(RewindLevel, TheObjectThatEndedTheTryIsDealtWithByItsTag) {
         Entity& obj = Entity::Create("Ender", &holder);
         obj.SetTag(c.tag);
         // The trap's holder tells when the rewind resets it after its catch.
-        RecordingSpecialPlanet::On(holder).onCatchRewind = [&] { resets.push_back("TrexPlanetCaught"); };
+        RecordingHazardPlanet::On(holder).onCatchRewind = [&] { resets.push_back("TrexPlanetCaught"); };
         Entity& colliders = c.onParent ? holder : obj;
         SlowMobiusSkillLogic::OnStartPlayerFailCallback(0.1f, ResultNames::kDragOut, &obj, nullptr);
         Frames(1, kStep);
@@ -358,7 +358,7 @@ TEST_F(RewindLevel, TheLastPlanetIsResetUnlessItEndedTheTry) {
         Entity& planet = Entity::Create("Special9Obj", &cnt);
         planet.SetTag(c.lastTag);
         if (c.kindResult) {
-            auto& kind = RecordingSpecialPlanet::On(planet);
+            auto& kind = RecordingHazardPlanet::On(planet);
             kind.resultName = c.kindResult;
             kind.resetsAfterOwnCatch = c.resetsAfterOwnCatch;
             kind.onRewind = [&resets, &planet, tag = std::string(c.lastTag)] {

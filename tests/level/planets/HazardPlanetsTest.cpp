@@ -1,4 +1,4 @@
-#include "level/planets/SpecialPlanet.hpp"
+#include "level/planets/HazardPlanet.hpp"
 #include "level/player/PlayerGameLogic.hpp"
 #include "level/planets/BubblePlanetPiecesCntLogic.hpp"
 #include "level/field/CreateGameField.hpp"
@@ -106,7 +106,7 @@ protected:
     }
     Entity* Hazard() const { return field->GetPlanetObjByTemplateIndex(1); }
     ObjectGameLogic& HazardLogic() const { return *Hazard()->GetComponent<ObjectGameLogic>(); }
-    void Respawn(bool isLast) { SpecialPlanet::Of(*Hazard())->ResetAtRespawn(HazardLogic(), isLast); }
+    void Respawn(bool isLast) { HazardPlanet::Of(*Hazard())->ResetAtRespawn(HazardLogic(), isLast); }
     static bool PlayerGone(const engine::Ref<Entity>& p) { return !p || p->isDestroyed(); }
 };
 
@@ -686,7 +686,7 @@ namespace {
 TEST_F(HazardPlanetScene, TheRewindResetsTheLastHazardPlanetByItsTag) {
     Play(HazardLevel(HazardRow("GeyserPlanet", "geyser_planet")));
     auto* geysers = HazardLogic().SpecialPart<GeyserPlanetPiecesCntLogic>();
-    SpecialPlanet::Of(*Hazard())->ResetAtRewind(&HazardLogic(), ResultNames::kGeyser);
+    HazardPlanet::Of(*Hazard())->ResetAtRewind(&HazardLogic(), ResultNames::kGeyser);
     EXPECT_TRUE(geysers->isRewindActivate);
     EXPECT_TRUE(geysers->IsCycleStopped());
     RunFor(10.f, kStep);
@@ -696,11 +696,11 @@ TEST_F(HazardPlanetScene, TheRewindResetsTheLastHazardPlanetByItsTag) {
     SetUp();
     Play(HazardLevel(HazardRow("TrexPlanet", "planet_05")));
     auto* head = HazardLogic().SpecialPart<TrexPlanetPiecesCntLogic>();
-    SpecialPlanet::Of(*Hazard())->ResetAtRewind(&HazardLogic(), ResultNames::kTrexPlanetCaught);
+    HazardPlanet::Of(*Hazard())->ResetAtRewind(&HazardLogic(), ResultNames::kTrexPlanetCaught);
     EXPECT_TRUE(head->isRewindActivate);
     head->TrexPlanetActivate(head->entity().FindChild(Names::kTrexJaw), nullptr);
     // Once the replay is over, the head that swallowed the player (the jaw's parent) is reset.
-    SpecialPlanet::Of(head->entity())->ResetAfterCatchRewind();
+    HazardPlanet::Of(head->entity())->ResetAfterCatchRewind();
     EXPECT_FALSE(head->isTrexPlanetActivate);
     EXPECT_FALSE(head->isRewindActivate);
 }

@@ -608,7 +608,7 @@ TEST_F(PlayerFixture, RespawnStopOfGeyserPlanetHurriesToItsAngleFirst) {
     Entity& g = MakePlanet(FieldTags::kGeyserPlanet, 2, 0, 0, 100);
     auto& logic = *g.GetComponent<ObjectGameLogic>();
     // The angle is the geyser kind's: the planet carries one, as the field builder links it.
-    logic.specialPlanet = &Entity::Create("GeyserPieces", g.parent()).AddComponent<GeyserPlanetPiecesCntLogic>();
+    logic.hazardPlanet = &Entity::Create("GeyserPieces", g.parent()).AddComponent<GeyserPlanetPiecesCntLogic>();
     logic.PausedRotateObject(10, true);
     Frames(1, kStep);
     EXPECT_FLOAT_EQ(logic.deltaRotateSpeed, 150.f) << "1.5 times its speed until within 2 degrees of 45";
@@ -639,7 +639,7 @@ TEST_F(PlayerFixture, BombCountdownFiresWithPlayerOnPlanetAndStopsWhenLeft) {
     auto& timer = PlanetTimerLogic::Create(*bomb.parent());
     timer.InitCounterObjParam(0, 3, FieldTags::kBombPlanet, "2", &bomb);
     bomb.GetComponent<ObjectGameLogic>()->timerObject = &timer.entity();
-    bomb.GetComponent<ObjectGameLogic>()->specialPlanet = timer.entity().GetComponent<BombPlanetLogic>();
+    bomb.GetComponent<ObjectGameLogic>()->hazardPlanet = timer.entity().GetComponent<BombPlanetLogic>();
     EXPECT_EQ(timer.entity().name(), "BombPlanet2Timer");
     PlayerGameLogic& p = MakePlayerOn(bomb);
     auto label = [&] { return timer.counterText->GetComponent<engine::Text>()->text; };

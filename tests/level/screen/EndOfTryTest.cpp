@@ -1,4 +1,4 @@
-#include "tests/level/support/RecordingSpecialPlanet.hpp"
+#include "tests/level/support/RecordingHazardPlanet.hpp"
 #include "level/screen/GameScreen.hpp"
 
 #include "level/screen/LevelHooks.hpp"
@@ -194,7 +194,7 @@ TEST_F(EndOfTry, ArmedRewindTakesTheFailWithItsFailAnimation) {
     ArmRewind();
     WithRespawnDialog();
     Entity& iceAnim = Entity::Create("IceCube", trap);
-    auto& ice = leveltest::RecordingSpecialPlanet::On(*curObj);
+    auto& ice = leveltest::RecordingHazardPlanet::On(*curObj);
     ice.resultName = ResultNames::kIcePlanet;
     ice.failEffect = [&](Entity* cur, Entity* p) {
         EXPECT_EQ(cur, curObj);

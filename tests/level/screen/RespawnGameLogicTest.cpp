@@ -119,7 +119,7 @@ TEST_F(RespawnField, TheBombPlanetsCountDownIsGivenBack) {
         timers.push_back(&t);
         auto* logic = PlanetOf(row)->GetComponent<ObjectGameLogic>();
         logic->timerObject = &t.entity();
-        logic->specialPlanet = t.entity().GetComponent<BombPlanetLogic>();
+        logic->hazardPlanet = t.entity().GetComponent<BombPlanetLogic>();
     }
     // Counts partly run down: each is given back up to its count, one every 0.15 s.
     timers[0]->_timerCount = 10;

@@ -3,7 +3,7 @@
 #include "level/field/PlanetCntLogic.hpp"
 #include "level/screen/RespawnGameLogic.hpp"
 #include "tests/level/support/LevelSceneFixture.hpp"
-#include "tests/level/support/RecordingSpecialPlanet.hpp"
+#include "tests/level/support/RecordingHazardPlanet.hpp"
 #include "level/planets/ObjectGameLogic.hpp"
 
 #include "core/data/Utils.hpp"
@@ -114,14 +114,14 @@ protected:
         for (auto& [row, ref] : field->activeGoTemplate) {
             Entity* planet = PlanetOf(row);
             auto* logic = planet ? planet->GetComponent<ObjectGameLogic>() : nullptr;
-            SpecialPlanet* own = logic ? logic->specialPlanet.get() : nullptr;
+            HazardPlanet* own = logic ? logic->hazardPlanet.get() : nullptr;
             if (!own) continue;
-            engine::Ref<SpecialPlanet> wrapped = own;
-            auto& recorder = RecordingSpecialPlanet::On(*planet);
+            engine::Ref<HazardPlanet> wrapped = own;
+            auto& recorder = RecordingHazardPlanet::On(*planet);
             recorder.resultName = own->ResultName();
             recorder.onRespawn = [this, wrapped](ObjectGameLogic& p, bool isLast) {
                 resets.emplace_back(p.entity().parent()->name(), p.entity().name(), p.entity().tag(), isLast);
-                if (SpecialPlanet* kind = wrapped.get()) kind->ResetAtRespawn(p, isLast);
+                if (HazardPlanet* kind = wrapped.get()) kind->ResetAtRespawn(p, isLast);
             };
         }
     }

@@ -12,13 +12,13 @@ class PlayerGameLogic;
 
 /// The part of a bubble, ice, geyser, T-rex or bomb planet that holds its own behaviour: the
 /// player, the field, the end of a try, the respawn and the rewind ask it, never its tag.
-class SpecialPlanet : public engine::Component {
+class HazardPlanet : public engine::Component {
 public:
     /// The special part a planet holds, or the one on this object itself (a pieces container,
     /// a bomb's countdown); null for a plain planet.
-    static SpecialPlanet* Of(engine::Entity& obj);
+    static HazardPlanet* Of(engine::Entity& obj);
     /// The special part of a trap zone's holder (the zone's parent).
-    static SpecialPlanet* OfZone(engine::Entity& zone);
+    static HazardPlanet* OfZone(engine::Entity& zone);
 
     /// The pool this part goes back to when its planet leaves the field.
     virtual const std::string& PoolTag() const = 0;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "level/planets/ObjectGameLogic.hpp"
-#include "level/planets/SpecialPlanet.hpp"
+#include "level/planets/HazardPlanet.hpp"
 
 #include <functional>
 #include <string>
@@ -10,7 +10,7 @@ namespace leveltest {
 
 /// A special part that only tells what the respawn and the rewind asked of it; put on a planet
 /// (or a trap's holder) in place of its own kind.
-class RecordingSpecialPlanet final : public SpecialPlanet {
+class RecordingHazardPlanet final : public HazardPlanet {
 public:
     std::string resultName;
     bool resetsAfterOwnCatch = false;
@@ -19,9 +19,9 @@ public:
     std::function<engine::Entity*(engine::Entity* curObj, engine::Entity* player)> failEffect;
 
     /// Puts one on the object and makes it the special part of the planet logic there, if any.
-    static RecordingSpecialPlanet& On(engine::Entity& obj) {
-        auto& r = obj.AddComponent<RecordingSpecialPlanet>();
-        if (auto* logic = obj.GetComponent<ObjectGameLogic>()) logic->specialPlanet = &r;
+    static RecordingHazardPlanet& On(engine::Entity& obj) {
+        auto& r = obj.AddComponent<RecordingHazardPlanet>();
+        if (auto* logic = obj.GetComponent<ObjectGameLogic>()) logic->hazardPlanet = &r;
         return r;
     }
 
