@@ -38,6 +38,23 @@ protected:
     static std::string OverrideFile() { return engine::Paths::AppDataFile("lvl_001.json"); }
     void WriteOverride(const Json& doc) { ASSERT_TRUE(engine::Files::WriteAtomic(OverrideFile(), doc.dump())); }
 
+    /// The shipped level damaged by `breakIt` is refused with one line naming the file and
+    /// `expect`, and playing level 1 builds the shipped level instead.
+    template <class Break>
+    void ExpectRefusedAndShippedPlayed(const Break& breakIt, const std::string& expect) {
+        Json doc = shipped;
+        breakIt(doc);
+        WriteOverride(doc);
+        errors.clear();
+        EXPECT_EQ(ResourceManager::LoadLevel("lvl_001"), shipped);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("lvl_001.json"), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find(expect), std::string::npos) << errors[0];
+        errors.clear();
+        ASSERT_NE(Play(), nullptr);
+        EXPECT_EQ(field->RowCount(), static_cast<int>(shipped[0]["objects"].size())) << "the shipped level is built";
+    }
+
     /// Builds level 1 afresh and runs a few frames; the field of the built level.
     CreateGameField* Play() {
         engine::World::Get().Clear();
@@ -149,18 +166,7 @@ TEST_F(LevelOverrideFixture, WrongTypesAndAbsurdNumbersAreRefusedWithOneLineAndT
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Json doc = shipped;
-        c.breakIt(doc);
-        WriteOverride(doc);
-        errors.clear();
-        EXPECT_EQ(ResourceManager::LoadLevel("lvl_001"), shipped);
-        ASSERT_EQ(errors.size(), 1u);
-        EXPECT_NE(errors[0].find("lvl_001.json"), std::string::npos) << errors[0];
-        EXPECT_NE(errors[0].find(c.expect), std::string::npos) << errors[0];
-
-        errors.clear();
-        ASSERT_NE(Play(), nullptr);
-        EXPECT_EQ(field->RowCount(), static_cast<int>(shipped[0]["objects"].size())) << "the shipped level is built";
+        ExpectRefusedAndShippedPlayed(c.breakIt, c.expect);
         EXPECT_EQ(errors.size(), 1u) << "the refusal again, nothing more";
     }
 }
@@ -190,17 +196,7 @@ TEST_F(LevelOverrideFixture, ALevelThatCannotBeWonIsRefusedWithOneLineAndTheShip
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Json doc = shipped;
-        c.breakIt(doc);
-        WriteOverride(doc);
-        errors.clear();
-        EXPECT_EQ(ResourceManager::LoadLevel("lvl_001"), shipped);
-        ASSERT_EQ(errors.size(), 1u);
-        EXPECT_NE(errors[0].find("lvl_001.json"), std::string::npos) << errors[0];
-        EXPECT_NE(errors[0].find(c.expect), std::string::npos) << errors[0];
-        errors.clear();
-        ASSERT_NE(Play(), nullptr);
-        EXPECT_EQ(field->RowCount(), static_cast<int>(shipped[0]["objects"].size())) << "the shipped level is built";
+        ExpectRefusedAndShippedPlayed(c.breakIt, c.expect);
     }
 }
 
