@@ -2,10 +2,19 @@
 # Installs what the game needs, builds everything and runs every test headless.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# One line per step: wall seconds since the start and the CPU seconds of the finished steps.
+test_started=$(date +%s)
+step() {
+  local cpu
+  cpu=$(times | awk 'NR == 2 { split($1, u, /[ms]/); split($2, s, /[ms]/); printf "%d", u[1] * 60 + u[2] + s[1] * 60 + s[2] }')
+  echo "== test.sh $(($(date +%s) - test_started)) s wall, ${cpu} s CPU: $*"
+}
+step "installing what the game needs"
 bash scripts/deps.sh
 jobs=$(nproc)
 
 # Includes and links point down the layers; checked before the long builds.
+step "checking the layers and the formatting"
 bash scripts/check-layers.sh
 bash scripts/check-format.sh
 
@@ -22,6 +31,7 @@ fuzz_targets="save defaultsave prefs level checkpoint balance selectors diary lo
 fuzz_seconds=${ORBITRUN_FUZZ_SECONDS:-10}
 # The fuzz targets and the unit tests of the instrumented tree in one build, side by side; the
 # tree builds nothing its runs do not use.
+step "building the instrumented tree"
 cmake --build build-instrumented -j"$jobs" --target instrumented_runs
 seed() {
   local dir; dir=$(mktemp -d)
@@ -30,6 +40,7 @@ seed() {
 }
 # The targets run side by side in the background, each for its own fuzz seconds on a core of its
 # own; each one's status and last line are collected when all are done.
+step "fuzzing"
 fuzz_logs=$(mktemp -d)
 fuzz_pids=()
 for target in $fuzz_targets; do
@@ -75,11 +86,13 @@ if [ -n "$fuzz_failed" ]; then exit "$fuzz_failed"; fi
 werror=OFF
 if [ "${CI:-}" = "true" ]; then werror=ON; fi
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORBITRUN_DEVTOOLS=ON -DORBITRUN_WERROR=$werror >/dev/null
+step "building the plain tree"
 cmake --build build-test -j"$jobs"
 
 # The unit tests once more, in the instrumented tree the fuzz targets came from, side by side with
 # the plain tree's tests (whose whole-game runs leave most cores idle). Leak checking is off: this
 # run is about memory errors and undefined behaviour.
+step "running the tests"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 sanitizer_log=$(mktemp)
 (
@@ -95,5 +108,6 @@ wait "$sanitizer_pid" || sanitizer_status=$?
 echo "Unit tests under the address and undefined-behaviour sanitizers:"
 cat "$sanitizer_log"
 rm -f "$sanitizer_log"
+step "done"
 if [ "$plain_status" -ne 0 ]; then exit "$plain_status"; fi
 exit "$sanitizer_status"
