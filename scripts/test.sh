@@ -18,21 +18,36 @@ step "checking the layers and the formatting"
 bash scripts/check-layers.sh
 bash scripts/check-format.sh
 
-# One instrumented clang tree serves both the fuzz targets and the unit tests under the address
-# and undefined-behaviour sanitizers, so the game's code is built instrumented once. Optimised
-# lightly so the build stays short. Warnings are the plain build's business.
+# Two trees: the plain one (GCC, warnings as errors on CI) for every test, and one instrumented
+# clang tree that serves both the fuzz targets and the unit tests under the address and
+# undefined-behaviour sanitizers, so the game's code is built instrumented once. The instrumented
+# tree is optimised lightly so its build stays short; warnings are the plain build's business.
+# The plain tree's debug information is line tables only: nothing the tests run reads more.
+step "configuring both trees"
+werror=OFF
+if [ "${CI:-}" = "true" ]; then werror=ON; fi
 CC=clang CXX=clang++ cmake -S . -B build-instrumented -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
-  -DORBITRUN_FUZZ=ON -DORBITRUN_SANITIZE=ON -DORBITRUN_DEVTOOLS=ON -DORBITRUN_WERROR=OFF >/dev/null
+  -DORBITRUN_FUZZ=ON -DORBITRUN_SANITIZE=ON -DORBITRUN_DEVTOOLS=ON -DORBITRUN_WERROR=OFF >/dev/null &
+instrumented_configure=$!
+cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+  -DORBITRUN_DEVTOOLS=ON -DORBITRUN_WERROR=$werror >/dev/null
+wait "$instrumented_configure"
+
+# Both trees build at the same time from one pool of compile slots (make's jobserver on a pipe
+# of tokens), so a core the one leaves idle goes to the other and together they run no more
+# jobs than there are cores. Each make holds one slot of its own besides the tokens.
+jobserver=$(mktemp -u)
+mkfifo "$jobserver"
+exec 3<>"$jobserver"
+rm -f "$jobserver"
+printf "%$((jobs - 1))s" "" | tr ' ' '+' >&3
+pooled_build() { MAKEFLAGS="-j$jobs --jobserver-auth=3,3" cmake --build "$@"; }
 
 # Every loader of outside text under libFuzzer, briefly, seeded with the shipped data: each
 # target runs what it loads through the code that uses it. A crash, a hang, a sanitizer report
 # or an uncaught throw fails the run. Inputs may grow well past the seeds.
 fuzz_targets="save defaultsave prefs level checkpoint balance selectors diary localization remote sprites ads exportlines"
 fuzz_seconds=${ORBITRUN_FUZZ_SECONDS:-10}
-# The fuzz targets and the unit tests of the instrumented tree in one build, side by side; the
-# tree builds nothing its runs do not use.
-step "building the instrumented tree"
-cmake --build build-instrumented -j"$jobs" --target instrumented_runs
 seed() {
   local dir; dir=$(mktemp -d)
   for f in "$@"; do [ -f "$f" ] && cp "$f" "$dir/"; done
@@ -40,74 +55,88 @@ seed() {
 }
 # The targets run side by side in the background, each for its own fuzz seconds on a core of its
 # own; each one's status and last line are collected when all are done.
-step "fuzzing"
-fuzz_logs=$(mktemp -d)
-fuzz_pids=()
-for target in $fuzz_targets; do
-  case $target in
-    save) corpus=$(seed data/UserData/*.json) ;;
-    defaultsave) corpus=$(seed data/UserData/UserData.json) ;;
-    prefs) corpus=$(seed fuzz/seeds/prefs.json) ;;
-    level) corpus=$(seed data/Levels/*.json) ;;
-    checkpoint) corpus=$(seed fuzz/seeds/checkpoint.json) ;;
-    balance) corpus=$(seed data/JsonData/balance.json) ;;
-    selectors) corpus=$(seed data/JsonData/selectors.json) ;;
-    diary) corpus=$(seed data/JsonData/diary.json) ;;
-    localization) corpus=$(seed data/Localization/*.tsv) ;;
-    remote) corpus=$(seed fuzz/seeds/remote-config.json) ;;
-    sprites) corpus=$(seed fuzz/seeds/skin.sheet) ;;
-    ads) corpus=$(seed fuzz/seeds/ads.json) ;;
-    exportlines) corpus=$(seed fuzz/seeds/month.export) ;;
-  esac
-  (
-    status=0
-    "build-instrumented/fuzz/fuzz_$target" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
-      -max_len=131072 "$corpus" >"$fuzz_logs/$target.log" 2>&1 || status=$?
-    rm -rf "$corpus"
-    echo "$status" >"$fuzz_logs/$target.status"
-  ) &
-  fuzz_pids+=($!)
-done
+fuzz_all() {
+  local fuzz_logs fuzz_pids=() target corpus status fuzz_failed=""
+  fuzz_logs=$(mktemp -d)
+  for target in $fuzz_targets; do
+    case $target in
+      save) corpus=$(seed data/UserData/*.json) ;;
+      defaultsave) corpus=$(seed data/UserData/UserData.json) ;;
+      prefs) corpus=$(seed fuzz/seeds/prefs.json) ;;
+      level) corpus=$(seed data/Levels/*.json) ;;
+      checkpoint) corpus=$(seed fuzz/seeds/checkpoint.json) ;;
+      balance) corpus=$(seed data/JsonData/balance.json) ;;
+      selectors) corpus=$(seed data/JsonData/selectors.json) ;;
+      diary) corpus=$(seed data/JsonData/diary.json) ;;
+      localization) corpus=$(seed data/Localization/*.tsv) ;;
+      remote) corpus=$(seed fuzz/seeds/remote-config.json) ;;
+      sprites) corpus=$(seed fuzz/seeds/skin.sheet) ;;
+      ads) corpus=$(seed fuzz/seeds/ads.json) ;;
+      exportlines) corpus=$(seed fuzz/seeds/month.export) ;;
+    esac
+    (
+      status=0
+      "build-instrumented/fuzz/fuzz_$target" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
+        -max_len=131072 "$corpus" >"$fuzz_logs/$target.log" 2>&1 || status=$?
+      rm -rf "$corpus"
+      echo "$status" >"$fuzz_logs/$target.status"
+    ) &
+    fuzz_pids+=($!)
+  done
+  wait "${fuzz_pids[@]}"
+  for target in $fuzz_targets; do
+    status=$(cat "$fuzz_logs/$target.status" 2>/dev/null || echo 1)
+    echo "fuzz_$target (${fuzz_seconds} s): $(tail -n 1 "$fuzz_logs/$target.log")"
+    if [ "$status" -ne 0 ]; then
+      tail -n 40 "$fuzz_logs/$target.log"
+      echo "fuzz_$target failed"
+      fuzz_failed="${fuzz_failed:-$status}"
+    fi
+  done
+  rm -rf "$fuzz_logs"
+  if [ -n "$fuzz_failed" ]; then return "$fuzz_failed"; fi
+}
 
-wait "${fuzz_pids[@]}"
-fuzz_failed=""
-for target in $fuzz_targets; do
-  status=$(cat "$fuzz_logs/$target.status" 2>/dev/null || echo 1)
-  echo "fuzz_$target (${fuzz_seconds} s): $(tail -n 1 "$fuzz_logs/$target.log")"
-  if [ "$status" -ne 0 ]; then
-    tail -n 40 "$fuzz_logs/$target.log"
-    echo "fuzz_$target failed"
-    fuzz_failed="${fuzz_failed:-$status}"
-  fi
-done
-rm -rf "$fuzz_logs"
-if [ -n "$fuzz_failed" ]; then exit "$fuzz_failed"; fi
-
-werror=OFF
-if [ "${CI:-}" = "true" ]; then werror=ON; fi
-cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORBITRUN_DEVTOOLS=ON -DORBITRUN_WERROR=$werror >/dev/null
-step "building the plain tree"
-cmake --build build-test -j"$jobs"
-
-# The unit tests once more, in the instrumented tree the fuzz targets came from, side by side with
-# the plain tree's tests (whose whole-game runs leave most cores idle). Leak checking is off: this
-# run is about memory errors and undefined behaviour.
-step "running the tests"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-sanitizer_log=$(mktemp)
+step "building both trees, then fuzzing and the sanitizer run beside the plain tests"
+# The instrumented tree's build, fuzz runs and sanitizer run go to a log of their own, shown
+# after the plain tree's, so the two do not interleave.
+instrumented_log=$(mktemp)
 (
-  cd build-instrumented
-  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --output-on-failure -j"$jobs" --timeout 600 >"$sanitizer_log" 2>&1
-) &
-sanitizer_pid=$!
+  # The fuzz targets and the unit tests of the instrumented tree in one build, side by side; the
+  # tree builds nothing its runs do not use.
+  pooled_build build-instrumented --target instrumented_runs
+  echo "== test.sh $(($(date +%s) - test_started)) s wall: the instrumented tree is built"
+  fuzz_all &
+  fuzz_pid=$!
+  # The unit tests once more, in the instrumented tree the fuzz targets came from. Leak
+  # checking is off: this run is about memory errors and undefined behaviour.
+  sanitizer_status=0
+  (
+    cd build-instrumented
+    echo "Unit tests under the address and undefined-behaviour sanitizers:"
+    ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+      ctest --output-on-failure -j"$jobs" --timeout 600
+  ) || sanitizer_status=$?
+  fuzz_status=0
+  wait "$fuzz_pid" || fuzz_status=$?
+  echo "== test.sh $(($(date +%s) - test_started)) s wall: the fuzz and sanitizer runs are done"
+  if [ "$fuzz_status" -ne 0 ]; then exit "$fuzz_status"; fi
+  exit "$sanitizer_status"
+) >"$instrumented_log" 2>&1 &
+instrumented_pid=$!
+
 plain_status=0
-(cd build-test && ctest --output-on-failure -j"$jobs" --timeout 300) || plain_status=$?
-sanitizer_status=0
-wait "$sanitizer_pid" || sanitizer_status=$?
-echo "Unit tests under the address and undefined-behaviour sanitizers:"
-cat "$sanitizer_log"
-rm -f "$sanitizer_log"
+pooled_build build-test || plain_status=$?
+if [ "$plain_status" -eq 0 ]; then
+  echo "== test.sh $(($(date +%s) - test_started)) s wall: the plain tree is built"
+  (cd build-test && ctest --output-on-failure -j"$jobs" --timeout 300) || plain_status=$?
+fi
+instrumented_status=0
+wait "$instrumented_pid" || instrumented_status=$?
+exec 3>&-
+cat "$instrumented_log"
+rm -f "$instrumented_log"
 step "done"
 if [ "$plain_status" -ne 0 ]; then exit "$plain_status"; fi
-exit "$sanitizer_status"
+exit "$instrumented_status"
