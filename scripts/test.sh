@@ -3,10 +3,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # One line per step: wall seconds since the start and the CPU seconds of the finished steps.
+# The CPU seconds are the shell's finished children's, so `times` runs in this shell, not in a
+# command substitution's.
 test_started=$(date +%s)
+step_times=$(mktemp)
+trap 'rm -f "$step_times"' EXIT
 step() {
+  times >"$step_times"
   local cpu
-  cpu=$(times | awk 'NR == 2 { split($1, u, /[ms]/); split($2, s, /[ms]/); printf "%d", u[1] * 60 + u[2] + s[1] * 60 + s[2] }')
+  cpu=$(awk 'NR == 2 { split($1, u, /[ms]/); split($2, s, /[ms]/); printf "%d", u[1] * 60 + u[2] + s[1] * 60 + s[2] }' "$step_times")
   echo "== test.sh $(($(date +%s) - test_started)) s wall, ${cpu} s CPU: $*"
 }
 step "installing what the game needs"
