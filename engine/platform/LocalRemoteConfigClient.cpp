@@ -2,6 +2,7 @@
 
 #include "engine/Files.hpp"
 #include "engine/Json.hpp"
+#include "engine/JsonRead.hpp"
 #include "engine/Log.hpp"
 #include "engine/platform/MainThread.hpp"
 
@@ -99,8 +100,13 @@ void LocalRemoteConfigClient::LoadActive() const {
                      "; the cached values are ignored");
         return;
     }
-    for (auto& [k, v] : j->items())
+    // The file is written with text values only; another kind is damage, and the key answers
+    // as if never fetched.
+    json::FileValues said(path);
+    for (auto& [k, v] : j->items()) {
         if (v.is_string()) active_[k] = v.get<std::string>();
+        else said.Say(k, json::Shown(v) + " where a text was expected; dropped");
+    }
 }
 
 void LocalRemoteConfigClient::SaveActive() const {

@@ -96,6 +96,9 @@ TEST_F(LocalRemoteConfigClientTest, BrokenActivatedFileIsIgnored) {
     engine::Files::WriteAtomic(engine::Paths::AppDataFile("remote-config-active.json"), R"({"forse_update": 7})");
     engine::LocalRemoteConfigClient typed;
     EXPECT_EQ(typed.GetString("forse_update"), "") << "only texts are kept";
+    EXPECT_EQ(typed.GetString("forse_update"), "");
+    EXPECT_EQ(log.Count("remote-config-active.json key \"forse_update\": 7 where a text was expected"), 1)
+        << "said once, naming the file and the key";
 }
 
 TEST_F(LocalRemoteConfigClientTest, YoungCacheIsServedWithoutReading) {
