@@ -83,15 +83,17 @@ TEST(TutorialRun, EachAlienChainRunsAtItsUnlockAndPressesPlayWithTheAlien) {
     struct Case {
         const char* name;
         const char* button; // the unlock level's map button
+        const char* scroll; // the swipe that brings its world page on screen, as a player makes it
         std::function<void(engine::Json&)> edit;
         int speeches; // Add, and Cool in the white chain
         std::vector<int> stages;
         int skin;
     };
     const std::vector<Case> cases = {
-        {"red at level 3", "SelBtnObj_003", nullptr, 1, {120, 130, 140}, 1},
+        {"red at level 3", "SelBtnObj_003", "", nullptr, 1, {120, 130, 140}, 1},
         {"white at level 15 with its second speech",
          "SelBtnObj_016",
+         "drag 900 960 180 960 0.3\nwait 1.5\n",
          [](engine::Json& save) {
              save["tutorialData"]["completeStages"] =
                  engine::Json::array({10, 30, 50, 60, 70, 80, 120, 130, 140, 150, 160, 170, 180, 190, 200});
@@ -111,7 +113,7 @@ TEST(TutorialRun, EachAlienChainRunsAtItsUnlockAndPressesPlayWithTheAlien) {
         auto dir = TutorialRunOnTheMap(std::string("tutorial-alien-") + c.button, c.edit);
         // A tap during the build-up is ignored; each speech takes a tap (a first one may only
         // finish the typing); then only the tile's click-through button, then Play's.
-        std::string script = std::string("wait 1\nclick PlayBtn\nwait 3\nclick ") + c.button +
+        std::string script = std::string("wait 1\nclick PlayBtn\nwait 3\n") + c.scroll + "click " + c.button +
                              "\nwait 0.5\ntap 540 960\nwait 2.5\ndump added.json\n";
         for (int k = 0; k < c.speeches; ++k) script += "tap 540 960\nwait 0.3\ntap 540 960\nwait 1.5\n";
         script += "click CustomClickHandlerObj\nwait 1.5\nclick CustomClickHandlerObj\nwait 5\ndump level.json\nquit\n";
