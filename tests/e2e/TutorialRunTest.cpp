@@ -133,6 +133,45 @@ TEST(TutorialRun, EachAlienChainRunsAtItsUnlockAndPressesPlayWithTheAlien) {
     }
 }
 
+// The driver presses only what a tap reaches: not a map button under the level-start dialog,
+// not the dialog's Play under the red alien's lesson, but the lesson's own click-through button
+// where its hand points.
+TEST(TutorialRun, TheDriverPressesNoButtonUnderADialogOrTheLessonButFollowsTheHand) {
+    struct Case {
+        const char* what;
+        std::string script;
+        const char* reason; // null: the run goes on into the level
+    };
+    const std::string toMap = "wait 1\nclick PlayBtn\nwait 3\n";
+    const std::string toLessonSpeech = toMap + "click SelBtnObj_003\nwait 3\n";
+    const std::vector<Case> cases = {
+        {"a map button under the level-start dialog", toMap + "click SelBtnObj_002\nwait 1\nclick SelBtnObj_001\n",
+         "line 6: button SelBtnObj_001 is covered by LevelStartDialog/"},
+        {"Play under the lesson", toLessonSpeech + "click PlayLevelBtn\n",
+         "line 6: button PlayLevelBtn is covered by TutorialDialog/"},
+        {"the tile under the hand's click-through button",
+         toLessonSpeech + "tap 540 960\nwait 0.3\ntap 540 960\nwait 1.5\nclick redAlienItemReady\n",
+         "line 10: button redAlienItemReady is covered by TutorialDialog/CustomClickHandlerObj"},
+        {"the hand's targets",
+         toLessonSpeech + "tap 540 960\nwait 0.3\ntap 540 960\nwait 1.5\n"
+                          "click CustomClickHandlerObj\nwait 1.5\nclick CustomClickHandlerObj\n"
+                          "wait 5\nquit\n",
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto run = HeadlessRun::Run(TutorialRunOnTheMap("tutorial-reach", nullptr), c.script);
+        if (!c.reason) {
+            EXPECT_EQ(run.exitCode, 0) << run.output;
+            EXPECT_TRUE(run.Printed("scene game")) << run.output;
+            continue;
+        }
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_NE(run.output.find(std::string("script error: ") + c.reason), std::string::npos) << run.output;
+        EXPECT_FALSE(run.Printed("scene game")) << run.output;
+    }
+}
+
 TEST(TutorialRun, TheDiaryIsIntroducedOnTheFirstArrivalWithANewPage) {
     auto dir = TutorialRunOnTheMap("tutorial-diary", [](engine::Json& save) {
         save["diaryData"]["openPages"] = engine::Json::array({"StoryPage01", "StoryPage02"});
