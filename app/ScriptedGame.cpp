@@ -42,8 +42,9 @@ constexpr int kScriptedGameMaxLosses = 3;
 // What a player taps in a dialog, best first: the way on where there is one (a world to unlock,
 // the level to start), else the close button. Never the ones that leave the game or open a
 // browser (exit, update).
-const std::vector<std::string> kScriptedGameAnswers = {"AlertButton0", "UnlockBtn", "FoundBtn",      kScriptedGamePlay,
-                                                       "OkBtn",        "CloseBtn",  "CloseOfferBtn", "CloseBankBtn"};
+const std::vector<std::string> kScriptedGameAnswers = {"AlertButton0",    "UnlockBtn",    "FoundBtn",
+                                                       kScriptedGamePlay, "OkBtn",        "CloseBtn",
+                                                       "CloseOfferBtn",   "CloseBankBtn", "DiaryCloseBtn"};
 
 template <class T>
 std::vector<T*> ScriptedGameAll(bool includeInactive = false) {

@@ -215,7 +215,8 @@ TEST(TutorialRun, NoDiaryChainWithoutANewPage) {
 
 TEST(TutorialRun, LevelFiveTeachesTheBorderAndGivesTheFieldBack) {
     auto dir = TutorialRunOnTheMap("tutorial-border", [](engine::Json& save) {
-        save["tutorialData"]["completeStages"] = engine::Json::array({10, 30, 50, 120, 130, 140});
+        // The diary's introduction seen too: its overlay would meet this map arrival.
+        save["tutorialData"]["completeStages"] = engine::Json::array({10, 30, 50, 120, 130, 140, 90, 100, 110});
         for (int i : {3, 4}) save["levelData"]["levels"][i]["state"] = "Complete";
         save["levelData"]["levels"][5]["state"] = "Open";
     });
@@ -237,10 +238,11 @@ TEST(TutorialRun, LevelFiveTeachesTheBorderAndGivesTheFieldBack) {
     EXPECT_EQ(aiming["game"]["collectCoinsInLevel"], 6);
     auto glide = *engine::ParseJson(run.ReadFile("glide.json"));
     EXPECT_EQ(glide["game"]["collectCoinsInLevel"], 10);
-    EXPECT_EQ(TutorialRunRecorded(glide), (std::vector<int>{10, 30, 50, 120, 130, 140})) << "recorded at 80's end";
+    EXPECT_EQ(TutorialRunRecorded(glide), (std::vector<int>{10, 30, 50, 120, 130, 140, 90, 100, 110}))
+        << "recorded at 80's end";
     auto taught = *engine::ParseJson(run.ReadFile("taught.json"));
     EXPECT_EQ(taught["game"]["currentObjectName"], "Planet3Obj");
-    EXPECT_EQ(TutorialRunRecorded(taught), (std::vector<int>{10, 30, 50, 120, 130, 140, 60, 70, 80}));
+    EXPECT_EQ(TutorialRunRecorded(taught), (std::vector<int>{10, 30, 50, 120, 130, 140, 90, 100, 110, 60, 70, 80}));
     // The field is the player's again: its own tap leaves planet 2.
     auto own = *engine::ParseJson(run.ReadFile("own.json"));
     EXPECT_NE(own["game"]["currentObjectName"], "Planet3Obj") << run.output;
