@@ -45,14 +45,17 @@ const Json& TutorialDialogObj(const Json& node, const std::string& key) {
     return it != node.end() && it->is_object() ? *it : empty;
 }
 
+// The stage table the nodes come from, named in the line of a value read as its default.
+constexpr std::string_view kTutorialDialogTable = "JsonData/tutorial";
+
 std::string TutorialDialogText(const Json& node, const std::string& key) {
-    return engine::json::GetString(node, key, {});
+    return engine::json::GetString(node, key, {}, kTutorialDialogTable);
 }
 
 engine::Vec2 TutorialDialogPoint(const Json& node, const std::string& key) {
     const Json& p = TutorialDialogObj(node, key);
-    return {engine::json::GetFloatIn(p, "x", -5000.f, 5000.f, 0.f),
-            engine::json::GetFloatIn(p, "y", -5000.f, 5000.f, 0.f)};
+    return {engine::json::GetFloatIn(p, "x", -5000.f, 5000.f, 0.f, kTutorialDialogTable),
+            engine::json::GetFloatIn(p, "y", -5000.f, 5000.f, 0.f, kTutorialDialogTable)};
 }
 
 TutorialDialog::Box TutorialDialogBoxOf(const Entity& o) {
@@ -123,7 +126,15 @@ std::vector<TutorialDialog::Box> TutorialDialog::StageTargets() const {
         if (cut->isEnabledInTree()) add(cut->entity());
     if (Entity* custom = CustomClickHandlerObj.get(); custom && custom->isActiveInTree())
         if (auto* b = custom->GetComponent<engine::Button>(); b && b->interactable) add(*custom);
+    for (const engine::Ref<Entity>& kept : speechKeepsClearOf_)
+        if (Entity* o = kept.get(); o && o->isActiveInTree()) add(*o);
     return out;
+}
+
+void TutorialDialog::KeepSpeechClearOf(Entity& obj) {
+    for (const engine::Ref<Entity>& kept : speechKeepsClearOf_)
+        if (kept.get() == &obj) return;
+    speechKeepsClearOf_.emplace_back(&obj);
 }
 
 void TutorialDialog::KeepSpeechClearOfTargets() {
