@@ -94,7 +94,8 @@ instrumented_log=$(mktemp)
   # tree builds nothing its runs do not use.
   pooled_build build-instrumented --target instrumented_runs
   echo "== test.sh $(($(date +%s) - test_started)) s wall: the instrumented tree is built"
-  fuzz_all &
+  fuzz_log=$(mktemp)
+  fuzz_all >"$fuzz_log" 2>&1 &
   fuzz_pid=$!
   # The unit tests once more, in the instrumented tree the fuzz targets came from. Leak
   # checking is off: this run is about memory errors and undefined behaviour.
@@ -107,6 +108,8 @@ instrumented_log=$(mktemp)
   ) || sanitizer_status=$?
   fuzz_status=0
   wait "$fuzz_pid" || fuzz_status=$?
+  cat "$fuzz_log"
+  rm -f "$fuzz_log"
   echo "== test.sh $(($(date +%s) - test_started)) s wall: the fuzz and sanitizer runs are done"
   if [ "$fuzz_status" -ne 0 ]; then exit "$fuzz_status"; fi
   exit "$sanitizer_status"
