@@ -90,26 +90,32 @@ step "building both trees, then fuzzing and the sanitizer run beside the plain t
 # after the plain tree's, so the two do not interleave.
 instrumented_log=$(mktemp)
 (
-  # The fuzz targets and the unit tests of the instrumented tree in one build, side by side; the
-  # tree builds nothing its runs do not use.
-  pooled_build build-instrumented --target instrumented_runs
-  echo "== test.sh $(($(date +%s) - test_started)) s wall: the instrumented tree is built"
-  fuzz_log=$(mktemp)
-  fuzz_all >"$fuzz_log" 2>&1 &
-  fuzz_pid=$!
-  # The unit tests once more, in the instrumented tree the fuzz targets came from. Leak
-  # checking is off: this run is about memory errors and undefined behaviour.
-  sanitizer_status=0
+  # The unit tests first: their sanitizer run is the longest of the tree's runs, so it starts as
+  # soon as they are built, while the fuzz targets link beside it. The tree builds nothing its
+  # runs do not use.
+  pooled_build build-instrumented --target unit_tests
+  echo "== test.sh $(($(date +%s) - test_started)) s wall: the instrumented unit tests are built"
+  # The unit tests once more, in the instrumented tree the fuzz targets come from. Leak checking
+  # is off: this run is about memory errors and undefined behaviour.
+  sanitizer_log=$(mktemp)
   (
     cd build-instrumented
-    echo "Unit tests under the address and undefined-behaviour sanitizers:"
     ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
       ctest --output-on-failure -j"$jobs" --timeout 600
-  ) || sanitizer_status=$?
+  ) >"$sanitizer_log" 2>&1 &
+  sanitizer_pid=$!
   fuzz_status=0
-  wait "$fuzz_pid" || fuzz_status=$?
-  cat "$fuzz_log"
-  rm -f "$fuzz_log"
+  if pooled_build build-instrumented --target fuzz_targets; then
+    echo "== test.sh $(($(date +%s) - test_started)) s wall: the fuzz targets are built"
+    fuzz_all || fuzz_status=$?
+  else
+    fuzz_status=1
+  fi
+  sanitizer_status=0
+  wait "$sanitizer_pid" || sanitizer_status=$?
+  echo "Unit tests under the address and undefined-behaviour sanitizers:"
+  cat "$sanitizer_log"
+  rm -f "$sanitizer_log"
   echo "== test.sh $(($(date +%s) - test_started)) s wall: the fuzz and sanitizer runs are done"
   if [ "$fuzz_status" -ne 0 ]; then exit "$fuzz_status"; fi
   exit "$sanitizer_status"
