@@ -40,7 +40,8 @@ wait "$instrumented_configure"
 
 # Both trees build at the same time from one pool of compile slots (make's jobserver on a pipe
 # of tokens), so a core the one leaves idle goes to the other and together they run no more
-# jobs than there are cores. Each make holds one slot of its own besides the tokens.
+# jobs than there are cores. Each make holds one slot of its own besides the tokens. (A tree made
+# with another generator ignores the pool and runs its own number of jobs.)
 jobserver=$(mktemp -u)
 mkfifo "$jobserver"
 exec 3<>"$jobserver"
