@@ -1,5 +1,6 @@
 #include "worldmap/map/CharacterOnSelectorLogic.hpp"
 
+#include "worldmap/map/SelectorCntLogic.hpp"
 #include "worldmap/map/SelectorsScreen.hpp"
 
 #include "core/data/BalanceManager.hpp"
@@ -61,6 +62,7 @@ void CharacterOnSelectorLogic::Start() {
     if (speechState == State::Init) SpeechSetState(State::Init);
     CharacterShow();
     SpeechBubbleOpening();
+    StandOnRoad();
 }
 
 engine::FadeGroup* CharacterOnSelectorLogic::CharacterGroup() { return entity().GetComponent<engine::FadeGroup>(); }
@@ -118,6 +120,23 @@ void CharacterOnSelectorLogic::Update() {
         characterState = State::Close;
     if (speechState == State::Opening && FadeTowards(BubbleGroup(), 1.f, dt * 10.f)) SpeechSetState(State::Open);
     if (speechState == State::Closing && FadeTowards(BubbleGroup(), 0.f, dt * 10.f)) SpeechSetState(State::Close);
+    StandOnRoad();
+}
+
+void CharacterOnSelectorLogic::StandOnRoad() {
+    // Only the height follows the road: the walk itself stays along x, as its targets are.
+    auto* screen = _link.get();
+    auto* cnt = screen ? screen->_selectorCntLogic.get() : nullptr;
+    if (!cnt) return;
+    const engine::Vec3 at = transform().position();
+    const auto road = cnt->RoadHeightAt(at.x);
+    if (!road) return;
+    // Only the local y moves (the map is never turned), so the walk's x stays exactly as the
+    // walk left it.
+    const engine::Transform* parent = transform().parent();
+    const float scale = parent ? parent->worldScale().y : 1.f;
+    if (std::fabs(scale) < 1e-6f) return;
+    transform().localPosition.y += (*road + roadOffset - at.y) / scale;
 }
 
 // ---- routines ----------------------------------------------------------------------------------------

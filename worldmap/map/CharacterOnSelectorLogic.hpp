@@ -53,6 +53,8 @@ public:
     float minStartMoveDelay = 0.f;
     float maxStartMoveDelay = 2.5f;
     engine::Json SpeechSetting = DefaultSpeechSetting();
+    /// How far above the road the object's position stands, so the feet are on the road.
+    float roadOffset = 0.f;
 
     /// The seven pictures "speech_icon_01" … "speech_icon_07".
     static engine::Json DefaultSpeechSetting();
@@ -77,6 +79,9 @@ public:
     void CharacterGetNewFinalPosition();
     /// Picks the bubble's next picture (or the "tap me" text).
     void SpeechBubbleSetNewSpeechIcon();
+    /// Puts the character on the map's road under it (the path through the live buttons);
+    /// nothing without a map.
+    void StandOnRoad();
 
 private:
     engine::Routine CoroutineCharacterShow();

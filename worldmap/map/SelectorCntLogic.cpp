@@ -76,7 +76,10 @@ void SelectorCntLogic::InitSelectorCnt() {
         engine::Log::Error("map: the page container has no content object");
         return;
     }
-    content->transform().sizeOffset = {selObjWidth * static_cast<float>(selectorsLength - 1), selObjHeight};
+    // As tall as the view: the pages fill the portrait screen whatever its height.
+    content->transform().anchorMin.y = 0.f;
+    content->transform().anchorMax.y = 1.f;
+    content->transform().sizeOffset = {selObjWidth * static_cast<float>(selectorsLength - 1), 0.f};
 
     // Pages placed in the scene by hand are not part of the window.
     for (const auto& child : content->children())
@@ -89,6 +92,27 @@ void SelectorCntLogic::InitSelectorCnt() {
     if (SelBtnObj* slot = GetActiveSelBtnObj()) SetContentX(slot->_globalPosition.x);
     lastContentX_ = contentX();
     hasLastContentX_ = true;
+}
+
+std::optional<float> SelectorCntLogic::RoadHeightAt(float worldX) const {
+    // The live list runs page after page in path order, which is button order.
+    std::optional<engine::Vec2> prev;
+    for (const auto& ref : activeSelBtnObjList) {
+        const SelBtnObj* slot = ref.get();
+        if (!slot) continue;
+        const engine::Vec3 p = slot->transform().position();
+        const engine::Vec2 at{p.x, p.y};
+        if (!prev) {
+            if (worldX <= at.x) return at.y;
+        } else if (worldX <= at.x) {
+            const float span = at.x - prev->x;
+            if (span <= 1e-3f) return at.y;
+            return prev->y + (at.y - prev->y) * (worldX - prev->x) / span;
+        }
+        prev = at;
+    }
+    if (prev) return prev->y;
+    return std::nullopt;
 }
 
 void SelectorCntLogic::InitSelBtnObjindexList() {

@@ -218,14 +218,20 @@ void MakeBottomRow(engine::Entity& cam, SelectorsScreen& screen) {
     screen._inventoryTemplObj = &inventory;
 }
 
-// The walking character above the bottom row, with its speech bubble; a tap on it is its gift.
+// The walking character on the road, with its speech bubble; a tap on it is its gift. The
+// object itself is only the head, which is what takes the tap: the body is drawn over the
+// buttons it passes but leaves their taps to them.
+constexpr engine::Vec2 kCharacterBodySize{120, 140};
+constexpr engine::Vec2 kCharacterTapSize{110, 64};
+
 void MakeCharacter(engine::Entity& cam, SelectorsScreen& screen) {
-    auto& o = Anchored(cam, "CharacterOnSelector", {0.5f, 0.5f}, {0, -560});
-    o.transform().sizeOffset = {120, 140};
+    auto& o = Anchored(cam, "CharacterOnSelector", {0.5f, 0.5f}, {});
+    o.transform().sizeOffset = kCharacterTapSize;
     o.AddComponent<engine::FadeGroup>();
-    auto& body = o.AddComponent<engine::Image>();
-    body.sprite = "selector_character";
-    auto& bubble = Anchored(o, "SpeechBubble", {0.5f, 0.5f}, {90, 150});
+    const float bodyY = 0.5f * (kCharacterTapSize.y - kCharacterBodySize.y);
+    auto& body = UiFactory::Picture(o, "CharacterBody", "selector_character", kCharacterBodySize, {0, bodyY});
+    body.raycastTarget = false;
+    auto& bubble = Anchored(o, "SpeechBubble", {0.5f, 0.5f}, {90, 150 + bodyY});
     bubble.transform().sizeOffset = {220, 150};
     bubble.AddComponent<engine::FadeGroup>().blocksTaps = false;
     auto& back = bubble.AddComponent<engine::Image>();
@@ -244,6 +250,8 @@ void MakeCharacter(engine::Entity& cam, SelectorsScreen& screen) {
     logic.setLocalizationText = &loc;
     logic.characterFlip = &body;
     logic.speechBubbleFlip = &back;
+    // The feet a little below the road's line, so it reads as standing on the path.
+    logic.roadOffset = 0.5f * kCharacterBodySize.y - bodyY - 12.f;
     auto& btn = o.AddComponent<engine::Button>();
     UiFactory::AddClickSound(btn);
     btn.AddListener([ref = engine::Ref<CharacterOnSelectorLogic>(&logic)] {
@@ -277,12 +285,13 @@ void BuildWithScreen(const std::function<SelectorsScreen&(engine::Entity&)>& add
     back.raycastTarget = false;
 
     MakeScrollView(cam, screen);
+    // The character walks on the map, under the HUD: near the top its bubble passes behind
+    // the panels rather than over them.
+    MakeCharacter(cam, screen);
     auto& effects = UiFactory::Stretch(cam, "EffectLayer");
     screen._effectLayerTrm = &effects;
     MakeTopHud(cam, screen, effects);
     MakeBottomRow(cam, screen);
-    effects.transform().SetAsLastSibling();
-    MakeCharacter(cam, screen);
     effects.transform().SetAsLastSibling();
     screen.TutorialDialogCnt = &UiFactory::Stretch(cam, "TutorialDialogCnt");
 

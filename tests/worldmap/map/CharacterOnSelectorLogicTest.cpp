@@ -6,11 +6,15 @@
 #include "core/texts/LocalizationManager.hpp"
 #include "core/texts/SetLocalizationText.hpp"
 
+#include "engine/ui/Canvas.hpp"
 #include "engine/ui/FadeGroup.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
+#include "engine/ui/UiSystem.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 using maptest::MapFixture;
 using State = CharacterOnSelectorLogic::State;
@@ -176,4 +180,66 @@ TEST_F(CharacterFixture, TheCharacterFadesInWalksAndTheBubbleComesAndGoes) {
     EXPECT_TRUE(c.speechState == State::Closing || c.speechState == State::Close || c.speechState == State::Opening ||
                 c.speechState == State::Open);
     EXPECT_LE(std::fabs(c.transform().localPosition.x), 200.f + 1e-3f);
+}
+
+TEST_F(CharacterFixture, StandsOnTheRoadAtItsButtonAndWalksAlongThePath) {
+    auto& c = Character(40);
+    auto& cnt = *screen->_selectorCntLogic;
+    const SelBtnObj* own = cnt.GetSelBtnObjByIndex(40);
+    ASSERT_NE(own, nullptr);
+    auto feet = [&c] { return c.transform().position().y - c.roadOffset; };
+    // The map opens on the character's button, and it starts on it, feet on the road.
+    const engine::Vec3 button = own->transform().position();
+    EXPECT_NEAR(c.transform().position().x, button.x, 0.5f);
+    EXPECT_NEAR(feet(), button.y, 0.5f);
+
+    // Slot positions in button order, to find the two a point of the road lies between.
+    std::vector<engine::Vec2> path;
+    for (const auto& ref : cnt.activeSelBtnObjList)
+        if (const SelBtnObj* s = ref.get()) path.push_back({s->transform().position().x, s->transform().position().y});
+    ASSERT_GE(path.size(), 2u);
+    const float bottomRowTop = [&] {
+        engine::Vec2 corners[4];
+        screen->DiaryBtnObj->transform().GetWorldCorners(corners);
+        return corners[1].y;
+    }();
+    bool walked = false;
+    for (int frame = 0; frame < 60 * 30; ++frame) {
+        Frames(1);
+        const float x = c.transform().position().x;
+        walked = walked || std::fabs(x - button.x) > 100.f;
+        auto next = std::find_if(path.begin(), path.end(), [x](engine::Vec2 p) { return p.x >= x; });
+        ASSERT_NE(next, path.begin()) << "within the live road";
+        ASSERT_NE(next, path.end()) << "within the live road";
+        const engine::Vec2 a = *(next - 1), b = *next;
+        const float t = (x - a.x) / (b.x - a.x);
+        ASSERT_NEAR(feet(), a.y + (b.y - a.y) * t, 0.5f) << "on the path at frame " << frame;
+        engine::Vec2 corners[4];
+        c.characterFlip->entity().transform().GetWorldCorners(corners);
+        ASSERT_GT(corners[0].y, bottomRowTop) << "above the bottom buttons";
+    }
+    EXPECT_TRUE(walked);
+}
+
+TEST_F(CharacterFixture, ButtonsUnderTheCharactersBodyKeepTheirTaps) {
+    auto& c = Character(40);
+    auto& cnt = *screen->_selectorCntLogic;
+    c.StopAllRoutines();
+    c.characterState = State::Open;
+    Frames(1);
+    const SelBtnObj* own = cnt.GetSelBtnObjByIndex(40);
+    ASSERT_NE(own, nullptr);
+    const float scale = screen->entity().GetComponent<engine::Canvas>()->scaleFactor();
+    auto hitAt = [scale](engine::Vec3 world) {
+        return engine::UiSystem::Raycast({world.x * scale, world.y * scale}).object;
+    };
+    auto within = [](const engine::Entity* o, const engine::Entity& root) {
+        for (; o; o = o->parent())
+            if (o == &root) return true;
+        return false;
+    };
+    // The body stands over the button's upper half; a tap there is still the button's.
+    const engine::Vec3 b = own->transform().position();
+    EXPECT_TRUE(within(hitAt({b.x, b.y + 30.f, 0}), own->entity()));
+    EXPECT_TRUE(within(hitAt(c.transform().position()), c.entity())) << "the head is the character's";
 }

@@ -5,4 +5,5 @@ list(APPEND WORLDMAP_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/SelectorsScreenTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CharacterOnSelectorLogicTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SelectorUnlockDialogTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SelectorPageLayoutTest.cpp
 )
