@@ -343,7 +343,8 @@ const std::vector<KindRow>& KindTable() {
         // set looks the same.
         {{"loading"}, {}, Fixed(Make(RecipeShape::LoadingBar, 0xffffff, {760, 60}))},
         // The moving parts of the special planets, each telling at a glance what it does.
-        {{"bubble"}, {"planet"}, BubblePiece},
+        // A speech bubble is a balloon for words, not the bubble planet's trap.
+        {{"bubble"}, {"planet", "speech"}, BubblePiece},
         {{"ice_cube"}, {"planet"}, IceCube},
         {{"ice_piece", "ice_shard"}, {"planet"}, Fixed(Make(RecipeShape::IceShard, 0xd8f6ff, {56, 64}, {}, 0x6fc6e0))},
         {{"geyser"}, {"planet"}, GeyserPiece},
