@@ -375,8 +375,11 @@ std::vector<SelectorPageLayout::Page> SelectorPageLayout::FromTable(const engine
             if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
                 return fail(id + " has a place that is not [x, y]");
             const float x = p[0].get<float>(), y = p[1].get<float>();
-            if (x < 0.f || x > kPageWidth || std::fabs(y) > kPageHeight * 0.5f)
-                return fail(id + " has a place outside its page");
+            // Above or below the band a button would sit under the HUD or the bottom buttons.
+            if (!(x >= 0.f && x <= kPageWidth))
+                return fail(id + " has a place outside its page (x " + std::to_string(x) + ")");
+            if (!(y >= kRoadBottom && y <= kRoadTop))
+                return fail(id + " has a place outside the road's band (y " + std::to_string(y) + ")");
             pts.push_back({x, y});
         }
         places.push_back(pts);

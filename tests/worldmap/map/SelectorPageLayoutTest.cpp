@@ -80,6 +80,37 @@ TEST_F(WorldBackgroundFixture, EveryWorldsPageBackgroundDiffersClearlyFromEveryO
                 << pages[a].background << " and " << pages[b].background << " look alike";
 }
 
+// ---- the page table ------------------------------------------------------------------------------
+
+TEST(SelectorPageTable, APlaceOffThePageOrOutsideTheRoadsBandIsRefused) {
+    const engine::Json shipped = Utils::LoadJsonArrayResource("JsonData/selectors");
+    ASSERT_TRUE(shipped.is_array() && !shipped.empty());
+    struct Case {
+        float x, y;
+        const char* why;
+    } cases[] = {
+        {-1.f, 0.f, "outside its page"},
+        {SelectorPageLayout::kPageWidth + 1.f, 0.f, "outside its page"},
+        {100.f, SelectorPageLayout::kRoadTop + 1.f, "outside the road's band"},
+        {100.f, SelectorPageLayout::kRoadBottom - 1.f, "outside the road's band"},
+    };
+    for (const auto& c : cases) {
+        engine::Json table = shipped;
+        table[2]["path"][0] = {c.x, c.y};
+        std::string error;
+        EXPECT_TRUE(SelectorPageLayout::FromTable(table, &error).empty()) << c.x << ", " << c.y;
+        EXPECT_NE(error.find("sel_03"), std::string::npos) << error;
+        EXPECT_NE(error.find(c.why), std::string::npos) << error;
+    }
+    std::string error;
+    EXPECT_EQ(SelectorPageLayout::FromTable(shipped, &error).size(), 12u) << error;
+    for (const auto& page : SelectorPageLayout::BuiltIn())
+        for (const auto& slot : page.slots) {
+            EXPECT_GE(slot.pos.y, SelectorPageLayout::kRoadBottom);
+            EXPECT_LE(slot.pos.y, SelectorPageLayout::kRoadTop);
+        }
+}
+
 // ---- the pages on the portrait screen --------------------------------------------------------------
 
 // The lowest and highest world y of every drawn picture under `o` (active ones only).
