@@ -397,6 +397,21 @@ void SelectorsScreen::SelectorScreenShowAdviser(engine::Entity& showObj) {
     _handPointerAnimObj.emplace_back(pointer);
 }
 
+void SelectorsScreen::LevelStartPointAdviser(engine::Entity& target, engine::Vec2 offset) {
+    SelectorScreenAppointAdviserOnBtnObject(&target, offset);
+}
+
+void SelectorsScreen::LevelStartShowAdviser(engine::Entity& target) { SelectorScreenShowAdviser(target); }
+
+void SelectorsScreen::LevelStartCancelAdvisers() { SelectorScreenCancelAllAdviser(); }
+
+bool SelectorsScreen::LevelStartNeedsEnergy(std::function<void()> retry) {
+    BuyEnergyDialog* dialog = _buyEnergyDialog.get();
+    if (!dialog) return false;
+    dialog->ShowEnergyNeedDialog(std::move(retry));
+    return true;
+}
+
 void SelectorsScreen::SelectorScreenCancelAllAdviser() {
     activeAdviser = false;
     for (const auto& ref : _handPointerAnimObj) {

@@ -323,23 +323,6 @@ void RegisterHooks() {
     MainFunction::RegisterBackKeyHandler(ScreenNames::kSelectorScreenTag, [] {
         if (auto* s = Current()) s->SelectorScreenOpenGameExitDialog();
     });
-    // The level-start dialog reaches the map's hand pointers and buy-energy dialog here.
-    LevelStartDialog::ScreenLinks links;
-    links.appointAdviser = [](engine::Entity& target, engine::Vec2 offset) {
-        if (auto* s = Current()) s->SelectorScreenAppointAdviserOnBtnObject(&target, offset);
-    };
-    links.showAdviser = [](engine::Entity& target) {
-        if (auto* s = Current()) s->SelectorScreenShowAdviser(target);
-    };
-    links.cancelAllAdviser = [] {
-        if (auto* s = Current()) s->SelectorScreenCancelAllAdviser();
-    };
-    // Play with no energy: the buy-energy dialog, which starts the level once energy came.
-    links.showEnergyNeedDialog = [](std::function<void()> retry) {
-        auto* s = Current();
-        if (auto* d = s ? s->_buyEnergyDialog.get() : nullptr) d->ShowEnergyNeedDialog(std::move(retry));
-    };
-    LevelStartDialog::SetScreenLinks(ScreenNames::kSelectorScreenTag, std::move(links));
     ShopDialogsSetup::InstallHooks();
     OptionsPanelLogic::RegisterScreenHooks(ScreenNames::kSelectorScreenTag,
                                            {[] {
