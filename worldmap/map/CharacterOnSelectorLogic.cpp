@@ -120,23 +120,34 @@ void CharacterOnSelectorLogic::Update() {
         characterState = State::Close;
     if (speechState == State::Opening && FadeTowards(BubbleGroup(), 1.f, dt * 10.f)) SpeechSetState(State::Open);
     if (speechState == State::Closing && FadeTowards(BubbleGroup(), 0.f, dt * 10.f)) SpeechSetState(State::Close);
-    StandOnRoad();
+}
+
+// After every Update: the map may have scrolled under the character this frame.
+void CharacterOnSelectorLogic::AfterUpdate() { StandOnRoad(); }
+
+void CharacterOnSelectorLogic::OnActivate() {
+    if (auto* area = tapArea.get()) area->SetActive(true);
+}
+
+void CharacterOnSelectorLogic::OnDeactivate() {
+    if (auto* area = tapArea.get()) area->SetActive(false);
 }
 
 void CharacterOnSelectorLogic::StandOnRoad() {
     // Only the height follows the road: the walk itself stays along x, as its targets are.
     auto* screen = _link.get();
     auto* cnt = screen ? screen->_selectorCntLogic.get() : nullptr;
-    if (!cnt) return;
     const engine::Vec3 at = transform().position();
-    const auto road = cnt->RoadHeightAt(at.x);
-    if (!road) return;
-    // Only the local y moves (the map is never turned), so the walk's x stays exactly as the
-    // walk left it.
+    const auto road = cnt ? cnt->RoadHeightAt(at.x) : std::nullopt;
     const engine::Transform* parent = transform().parent();
     const float scale = parent ? parent->worldScale().y : 1.f;
-    if (std::fabs(scale) < 1e-6f) return;
-    transform().localPosition.y += (*road + roadOffset - at.y) / scale;
+    // Only the local y moves (the map is never turned), so the walk's x stays exactly as the
+    // walk left it.
+    if (road && std::fabs(scale) > 1e-6f) transform().localPosition.y += (*road + roadOffset - at.y) / scale;
+    if (auto* area = tapArea.get()) {
+        area->transform().SetPosition(transform().position());
+        area->transform().sizeOffset = transform().sizeOffset;
+    }
 }
 
 // ---- routines ----------------------------------------------------------------------------------------

@@ -55,6 +55,10 @@ public:
     engine::Json SpeechSetting = DefaultSpeechSetting();
     /// How far above the road the object's position stands, so the feet are on the road.
     float roadOffset = 0.f;
+    /// Where the player's taps on the character land: an object kept on the character but
+    /// placed under the map's buttons, so a button the character walks over keeps its taps.
+    /// None: the character's own rect takes them.
+    engine::Ref<engine::Entity> tapArea;
 
     /// The seven pictures "speech_icon_01" … "speech_icon_07".
     static engine::Json DefaultSpeechSetting();
@@ -62,6 +66,9 @@ public:
     void OnCreate() override;
     void Start() override;
     void Update() override;
+    void AfterUpdate() override;
+    void OnActivate() override;
+    void OnDeactivate() override;
 
     void CharacterOnSelectorClickHandler();
     void CharacterSetState(State value);
@@ -80,7 +87,7 @@ public:
     /// Picks the bubble's next picture (or the "tap me" text).
     void SpeechBubbleSetNewSpeechIcon();
     /// Puts the character on the map's road under it (the path through the live buttons);
-    /// nothing without a map.
+    /// nothing without a map. The tap area follows.
     void StandOnRoad();
 
 private:

@@ -30,6 +30,7 @@ inline const std::string kStarIconObj = "StarIcon";
 inline const std::string kChestDownObj = "ChestDownObj";
 inline const std::string kSelectorCntObj = "SelectorCnt";
 inline const std::string kScrollViewObj = "SelectorScrollView";
+inline const std::string kCharacterTapAreaObj = "CharacterTapArea";
 
 // Templates.
 inline const std::string kPageTemplatePrefix = "SelectorPage_";

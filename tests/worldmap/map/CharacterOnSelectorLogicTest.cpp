@@ -6,6 +6,7 @@
 #include "core/texts/LocalizationManager.hpp"
 #include "core/texts/SetLocalizationText.hpp"
 
+#include "engine/ui/Button.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/FadeGroup.hpp"
 #include "engine/ui/Image.hpp"
@@ -241,5 +242,29 @@ TEST_F(CharacterFixture, ButtonsUnderTheCharactersBodyKeepTheirTaps) {
     // The body stands over the button's upper half; a tap there is still the button's.
     const engine::Vec3 b = own->transform().position();
     EXPECT_TRUE(within(hitAt({b.x, b.y + 30.f, 0}), own->entity()));
-    EXPECT_TRUE(within(hitAt(c.transform().position()), c.entity())) << "the head is the character's";
+    // Climbing towards the higher button before it, the head comes over that button's lower
+    // half: a tap there is still the button's.
+    const SelBtnObj* higher = cnt.GetSelBtnObjByIndex(39);
+    ASSERT_NE(higher, nullptr);
+    const engine::Vec3 h = higher->transform().position();
+    ASSERT_GT(h.y, b.y + 200.f);
+    const float x = h.x + (b.x - h.x) * 100.f / (h.y - b.y);
+    c.transform().localPosition.x += x - c.transform().position().x;
+    Frames(1);
+    ASSERT_GT(c.transform().position().y + 32.f, h.y - 10.f) << "the head reaches the button";
+    EXPECT_TRUE(within(hitAt({x, h.y - 10.f, 0}), higher->entity()));
+    c.transform().localPosition.x += b.x - c.transform().position().x;
+    Frames(1);
+
+    // The head is the character's: a tap there is its gift.
+    const engine::Entity* head = hitAt(c.transform().position());
+    ASSERT_NE(head, nullptr);
+    ASSERT_EQ(head, c.tapArea.get());
+    const int coins = Coins();
+    ASSERT_TRUE(head->GetComponent<engine::Button>()->Click());
+    EXPECT_EQ(Coins(), coins + 1);
+    // A character the tutorial puts away takes no more taps.
+    c.entity().SetActive(false);
+    Frames(1);
+    EXPECT_FALSE(within(hitAt(c.transform().position()), *c.tapArea)) << "no tap on a hidden character";
 }
