@@ -183,6 +183,8 @@ public:
     void UpdateDiaryCheckImgState();
     void SetActiveDiaryCheckCountObj(bool isActive);
     int GetCountAddedNewPagesOnDiary() const;
+    /// The furthest level that is not locked (1 when none): the one a player goes on with.
+    static int FurthestLevel();
     void UpdateDailyQuestSystemUI();
     void UpdateDailyRewardSystemUI();
 

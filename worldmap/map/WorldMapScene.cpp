@@ -30,6 +30,7 @@
 #include "core/dialogs/SceneLockUiDialog.hpp"
 #include "core/startup/ScreenNames.hpp"
 #include "core/texts/SetLocalizationText.hpp"
+#include "core/ui/StarLightLogic.hpp"
 #include "core/ui/UiFactory.hpp"
 #include "level/dialogs/LevelStartDialog.hpp"
 
@@ -45,6 +46,8 @@
 #include "engine/ui/PointerHandler.hpp"
 #include "engine/ui/RectMask.hpp"
 #include "engine/ui/Text.hpp"
+
+#include <iterator>
 
 namespace WorldMapScene {
 
@@ -275,6 +278,20 @@ void MakeCharacter(engine::Entity& cam, SelectorsScreen& screen) {
     screen.CharacterOnSelectorObj = &o;
 }
 
+// Stars twinkle over the map's sky behind the pages; they draw from the decorations' own
+// generator, so the map's draws of play stay as they were.
+constexpr engine::Vec2 kMapStarPlaces[] = {{-440, 700}, {-200, 860},  {120, 620},  {400, 820},   {-330, 300},
+                                           {350, 120},  {-470, -160}, {200, -300}, {-180, -560}, {430, -620}};
+
+void MakeMapStars(engine::Entity& background) {
+    for (std::size_t i = 0; i < std::size(kMapStarPlaces); ++i) {
+        auto& star = UiFactory::Picture(background, "MapStarLight_" + std::to_string(i), "star_light", {160, 160},
+                                        kMapStarPlaces[i]);
+        star.raycastTarget = false;
+        star.entity().AddComponent<StarLightLogic>();
+    }
+}
+
 } // namespace
 
 void Build() {
@@ -298,6 +315,7 @@ void BuildWithScreen(const std::function<SelectorsScreen&(engine::Entity&)>& add
     auto& back = UiFactory::Stretch(cam, "Background").AddComponent<engine::Image>();
     back.sprite = MapNames::kMapBackSprite;
     back.raycastTarget = false;
+    MakeMapStars(back.entity());
 
     MakeScrollView(cam, screen);
     // The character walks on the map, under the HUD: near the top its bubble passes behind
