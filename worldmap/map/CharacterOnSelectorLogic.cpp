@@ -143,7 +143,13 @@ void CharacterOnSelectorLogic::StandOnRoad() {
     const float scale = parent ? parent->worldScale().y : 1.f;
     // Only the local y moves (the map is never turned), so the walk's x stays exactly as the
     // walk left it.
-    if (road && std::fabs(scale) > 1e-6f) transform().localPosition.y += (*road + roadOffset - at.y) / scale;
+    if (road && std::fabs(scale) > 1e-6f) {
+        // The head, which takes the taps, steps round the buttons the road passes through, so
+        // both the buttons and the character can always be tapped.
+        const engine::Vec2 half = transform().sizeOffset * (0.5f * scale);
+        const float y = cnt->ClearOfButtons({at.x, *road + roadOffset}, half);
+        transform().localPosition.y += (y - at.y) / scale;
+    }
     if (auto* area = tapArea.get()) {
         area->transform().SetPosition(transform().position());
         area->transform().sizeOffset = transform().sizeOffset;

@@ -86,8 +86,8 @@ public:
     void CharacterGetNewFinalPosition();
     /// Picks the bubble's next picture (or the "tap me" text).
     void SpeechBubbleSetNewSpeechIcon();
-    /// Puts the character on the map's road under it (the path through the live buttons);
-    /// nothing without a map. The tap area follows.
+    /// Puts the character on the map's road under it (the path through the live buttons),
+    /// its head clear of the buttons; nothing without a map. The tap area follows.
     void StandOnRoad();
 
 private:

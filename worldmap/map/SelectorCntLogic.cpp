@@ -115,6 +115,32 @@ std::optional<float> SelectorCntLogic::RoadHeightAt(float worldX) const {
     return std::nullopt;
 }
 
+float SelectorCntLogic::ClearOfButtons(engine::Vec2 centre, engine::Vec2 half) const {
+    // The heights the rect's centre must not take, one span per slot it lies across.
+    std::vector<std::pair<float, float>> spans;
+    for (const auto& ref : activeSelBtnObjList) {
+        const SelBtnObj* slot = ref.get();
+        if (!slot) continue;
+        engine::Vec2 c[4];
+        slot->transform().GetWorldCorners(c);
+        const float x0 = std::min(c[0].x, c[2].x), x1 = std::max(c[0].x, c[2].x);
+        const float y0 = std::min(c[0].y, c[2].y), y1 = std::max(c[0].y, c[2].y);
+        if (centre.x + half.x <= x0 || centre.x - half.x >= x1) continue;
+        spans.push_back({y0 - half.y, y1 + half.y});
+    }
+    std::sort(spans.begin(), spans.end());
+    // Merged, so an edge that leaves one slot never lands in the next.
+    std::vector<std::pair<float, float>> merged;
+    for (const auto& sp : spans) {
+        if (!merged.empty() && sp.first <= merged.back().second)
+            merged.back().second = std::max(merged.back().second, sp.second);
+        else merged.push_back(sp);
+    }
+    for (const auto& [lo, hi] : merged)
+        if (centre.y > lo && centre.y < hi) return centre.y - lo <= hi - centre.y ? lo : hi;
+    return centre.y;
+}
+
 void SelectorCntLogic::InitSelBtnObjindexList() {
     selBtnObjIndexList.clear();
     int next = 1;

@@ -92,6 +92,9 @@ public:
     /// The road's height (world y) at world x: the path through the live buttons in button
     /// order, level with the end button beyond either end; nullopt with no live button.
     std::optional<float> RoadHeightAt(float worldX) const;
+    /// The world y nearest `centre.y` at which a rect of half size `half` centred at x
+    /// `centre.x` overlaps no live button slot (world units).
+    float ClearOfButtons(engine::Vec2 centre, engine::Vec2 half) const;
     SelBtnObj* GetSelBtnObjByIndex(int btnIndex) const;
     SelBtnObj* GetSelBtnObjByLevelIndex(int levelIndex) const;
     /// The index registered for the slot's object name; -1 when it has none.

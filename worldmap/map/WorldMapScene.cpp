@@ -224,18 +224,14 @@ void MakeBottomRow(engine::Entity& cam, SelectorsScreen& screen) {
 // The walking character on the road, with its speech bubble; a tap on its head is its gift.
 // It is drawn over the map, but its taps are taken by an area the character keeps on its head
 // and that lies under the map's buttons (first in the scroll view), so a button it walks over
-// keeps its taps. The character's own button is what the driver and the tutorial click.
+// keeps its taps. That area is the button named "CharacterOnSelector".
 constexpr engine::Vec2 kCharacterBodySize{120, 140};
 constexpr engine::Vec2 kCharacterTapSize{110, 64};
 
 void MakeCharacter(engine::Entity& cam, SelectorsScreen& screen) {
-    auto& o = Anchored(cam, "CharacterOnSelector", {0.5f, 0.5f}, {});
+    auto& o = Anchored(cam, MapNames::kWalkingCharacterObj, {0.5f, 0.5f}, {});
     o.transform().sizeOffset = kCharacterTapSize;
     o.AddComponent<engine::FadeGroup>();
-    // A picture that draws nothing and takes no tap: the object's own rect never catches one.
-    auto& noTap = o.AddComponent<engine::Image>();
-    noTap.color = {0, 0, 0, 0};
-    noTap.raycastTarget = false;
     const float bodyY = 0.5f * (kCharacterTapSize.y - kCharacterBodySize.y);
     auto& body = UiFactory::Picture(o, "CharacterBody", "selector_character", kCharacterBodySize, {0, bodyY});
     body.raycastTarget = false;
@@ -260,21 +256,19 @@ void MakeCharacter(engine::Entity& cam, SelectorsScreen& screen) {
     logic.speechBubbleFlip = &back;
     // The feet a little below the road's line, so it reads as standing on the path.
     logic.roadOffset = 0.5f * kCharacterBodySize.y - bodyY - 12.f;
-    auto gift = [ref = engine::Ref<CharacterOnSelectorLogic>(&logic)] {
-        if (auto* l = ref.get()) l->CharacterOnSelectorClickHandler();
-    };
-    auto& btn = o.AddComponent<engine::Button>();
-    UiFactory::AddClickSound(btn);
-    btn.AddListener(gift);
-    if (auto* cnt = screen._selectorCntLogic.get()) {
-        auto& area = engine::Entity::Create(MapNames::kCharacterTapAreaObj, &cnt->entity());
+    // Without a scroll view the character's head takes the taps itself.
+    auto* cnt = screen._selectorCntLogic.get();
+    auto& area = cnt ? engine::Entity::Create(MapNames::kCharacterTapAreaObj, &cnt->entity()) : o;
+    if (cnt) {
         area.transform().SetAsFirstSibling();
         area.transform().sizeOffset = kCharacterTapSize;
-        auto& areaBtn = area.AddComponent<engine::Button>();
-        UiFactory::AddClickSound(areaBtn);
-        areaBtn.AddListener(gift);
         logic.tapArea = &area;
     }
+    auto& btn = area.AddComponent<engine::Button>();
+    UiFactory::AddClickSound(btn);
+    btn.AddListener([ref = engine::Ref<CharacterOnSelectorLogic>(&logic)] {
+        if (auto* l = ref.get()) l->CharacterOnSelectorClickHandler();
+    });
     screen.CharacterOnSelectorObj = &o;
 }
 

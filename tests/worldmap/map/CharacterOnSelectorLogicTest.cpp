@@ -204,7 +204,7 @@ TEST_F(CharacterFixture, StandsOnTheRoadAtItsButtonAndWalksAlongThePath) {
         screen->DiaryBtnObj->transform().GetWorldCorners(corners);
         return corners[1].y;
     }();
-    bool walked = false;
+    bool walked = false, stepped = false;
     for (int frame = 0; frame < 60 * 30; ++frame) {
         Frames(1);
         const float x = c.transform().position().x;
@@ -214,12 +214,28 @@ TEST_F(CharacterFixture, StandsOnTheRoadAtItsButtonAndWalksAlongThePath) {
         ASSERT_NE(next, path.end()) << "within the live road";
         const engine::Vec2 a = *(next - 1), b = *next;
         const float t = (x - a.x) / (b.x - a.x);
-        ASSERT_NEAR(feet(), a.y + (b.y - a.y) * t, 0.5f) << "on the path at frame " << frame;
+        const float road = a.y + (b.y - a.y) * t;
+        // On the path, or stepped round a button with the head (the tap target) clear of it.
+        const engine::Vec2 head = {c.transform().position().x, c.transform().position().y};
+        const engine::Vec2 half = c.transform().sizeOffset * 0.5f;
+        bool clear = true, wouldOverlap = false;
+        for (const auto& ref : cnt.activeSelBtnObjList) {
+            const engine::Vec3 p = ref->transform().position();
+            const engine::Vec2 slotHalf = ref->transform().sizeOffset * 0.5f;
+            if (std::fabs(head.x - p.x) >= half.x + slotHalf.x) continue;
+            clear = clear && std::fabs(head.y - p.y) >= half.y + slotHalf.y - 0.01f;
+            wouldOverlap = wouldOverlap || std::fabs(road + c.roadOffset - p.y) < half.y + slotHalf.y;
+        }
+        ASSERT_TRUE(clear) << "the head over a button at frame " << frame;
+        if (wouldOverlap) ASSERT_LT(std::fabs(feet() - road), 2.f * (half.y + 58.f)) << "a short step aside";
+        else ASSERT_NEAR(feet(), road, 0.5f) << "on the path at frame " << frame;
+        stepped = stepped || wouldOverlap;
         engine::Vec2 corners[4];
         c.characterFlip->entity().transform().GetWorldCorners(corners);
         ASSERT_GT(corners[0].y, bottomRowTop) << "above the bottom buttons";
     }
     EXPECT_TRUE(walked);
+    EXPECT_TRUE(stepped) << "the walk passed no button";
 }
 
 TEST_F(CharacterFixture, ButtonsUnderTheCharactersBodyKeepTheirTaps) {
@@ -242,8 +258,8 @@ TEST_F(CharacterFixture, ButtonsUnderTheCharactersBodyKeepTheirTaps) {
     // The body stands over the button's upper half; a tap there is still the button's.
     const engine::Vec3 b = own->transform().position();
     EXPECT_TRUE(within(hitAt({b.x, b.y + 30.f, 0}), own->entity()));
-    // Climbing towards the higher button before it, the head comes over that button's lower
-    // half: a tap there is still the button's.
+    // Climbing towards the higher button before it, the road passes under that button's
+    // lower half: the head steps round it, and a tap on the button is still the button's.
     const SelBtnObj* higher = cnt.GetSelBtnObjByIndex(39);
     ASSERT_NE(higher, nullptr);
     const engine::Vec3 h = higher->transform().position();
@@ -251,8 +267,10 @@ TEST_F(CharacterFixture, ButtonsUnderTheCharactersBodyKeepTheirTaps) {
     const float x = h.x + (b.x - h.x) * 100.f / (h.y - b.y);
     c.transform().localPosition.x += x - c.transform().position().x;
     Frames(1);
-    ASSERT_GT(c.transform().position().y + 32.f, h.y - 10.f) << "the head reaches the button";
+    const float headY = c.transform().position().y;
+    EXPECT_GE(std::fabs(headY - h.y), 58.f + 32.f - 0.01f) << "the head is clear of the button";
     EXPECT_TRUE(within(hitAt({x, h.y - 10.f, 0}), higher->entity()));
+    EXPECT_EQ(hitAt(c.transform().position()), c.tapArea.get());
     c.transform().localPosition.x += b.x - c.transform().position().x;
     Frames(1);
 
