@@ -150,10 +150,26 @@ void CharacterOnSelectorLogic::StandOnRoad() {
         const float y = cnt->ClearOfButtons({at.x, *road + roadOffset}, half);
         transform().localPosition.y += (y - at.y) / scale;
     }
+    if (std::fabs(scale) > 1e-6f) KeepBubbleUnderTheTop(scale);
     if (auto* area = tapArea.get()) {
         area->transform().SetPosition(transform().position());
         area->transform().sizeOffset = transform().sizeOffset;
     }
+}
+
+void CharacterOnSelectorLogic::KeepBubbleUnderTheTop(float scale) {
+    auto* bubble = SpeechBubbleObj.get();
+    const engine::Transform* parent = transform().parent();
+    if (!bubble || !parent || bubbleTopMargin <= 0.f) return;
+    if (!bubbleRestKept_) {
+        bubbleRestY_ = bubble->transform().localPosition.y;
+        bubbleRestKept_ = true;
+    }
+    engine::Vec2 screen[4];
+    parent->GetWorldCorners(screen);
+    const float limit = std::max(screen[1].y, screen[2].y) - bubbleTopMargin * scale;
+    const float top = transform().position().y + (bubbleRestY_ + 0.5f * bubble->transform().sizeOffset.y) * scale;
+    bubble->transform().localPosition.y = bubbleRestY_ - std::max(0.f, top - limit) / scale;
 }
 
 // ---- routines ----------------------------------------------------------------------------------------

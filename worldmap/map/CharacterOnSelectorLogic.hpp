@@ -59,6 +59,9 @@ public:
     /// placed under the map's buttons, so a button the character walks over keeps its taps.
     /// None: the character's own rect takes them.
     engine::Ref<engine::Entity> tapArea;
+    /// How far below the top of the screen the bubble's top must stay (the HUD's depth); the
+    /// bubble comes down beside the character near the top. 0: no limit.
+    float bubbleTopMargin = 0.f;
 
     /// The seven pictures "speech_icon_01" … "speech_icon_07".
     static engine::Json DefaultSpeechSetting();
@@ -101,4 +104,7 @@ private:
     void ShowText(const std::string& key);
     void ShowPicture(const std::string& sprite);
     void DropGift(bool life);
+    void KeepBubbleUnderTheTop(float scale);
+    float bubbleRestY_ = 0.f;
+    bool bubbleRestKept_ = false;
 };

@@ -227,6 +227,9 @@ void MakeBottomRow(engine::Entity& cam, SelectorsScreen& screen) {
 // keeps its taps. That area is the button named "CharacterOnSelector".
 constexpr engine::Vec2 kCharacterBodySize{120, 140};
 constexpr engine::Vec2 kCharacterTapSize{110, 64};
+// The top HUD's depth from the top of the screen: its panels, the star counter and the
+// options button (the options panel opens over everything).
+constexpr float kHudDepth = 285.f;
 
 void MakeCharacter(engine::Entity& cam, SelectorsScreen& screen) {
     auto& o = Anchored(cam, MapNames::kWalkingCharacterObj, {0.5f, 0.5f}, {});
@@ -256,6 +259,7 @@ void MakeCharacter(engine::Entity& cam, SelectorsScreen& screen) {
     logic.speechBubbleFlip = &back;
     // The feet a little below the road's line, so it reads as standing on the path.
     logic.roadOffset = 0.5f * kCharacterBodySize.y - bodyY - 12.f;
+    logic.bubbleTopMargin = kHudDepth;
     // Without a scroll view the character's head takes the taps itself.
     auto* cnt = screen._selectorCntLogic.get();
     auto& area = cnt ? engine::Entity::Create(MapNames::kCharacterTapAreaObj, &cnt->entity()) : o;

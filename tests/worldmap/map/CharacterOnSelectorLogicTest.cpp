@@ -204,7 +204,14 @@ TEST_F(CharacterFixture, StandsOnTheRoadAtItsButtonAndWalksAlongThePath) {
         screen->DiaryBtnObj->transform().GetWorldCorners(corners);
         return corners[1].y;
     }();
-    bool walked = false, stepped = false;
+    // The lowest of the top HUD: the star counter's panel.
+    const float hudBottom = [&] {
+        engine::Vec2 corners[4];
+        screen->_selectorStarPanelLogic->transform().GetWorldCorners(corners);
+        return std::min(corners[0].y, corners[3].y);
+    }();
+    const float bubbleRest = c.SpeechBubbleObj->transform().localPosition.y;
+    bool walked = false, stepped = false, high = false;
     for (int frame = 0; frame < 60 * 30; ++frame) {
         Frames(1);
         const float x = c.transform().position().x;
@@ -233,9 +240,14 @@ TEST_F(CharacterFixture, StandsOnTheRoadAtItsButtonAndWalksAlongThePath) {
         engine::Vec2 corners[4];
         c.characterFlip->entity().transform().GetWorldCorners(corners);
         ASSERT_GT(corners[0].y, bottomRowTop) << "above the bottom buttons";
+        engine::Vec2 bubble[4];
+        c.SpeechBubbleObj->transform().GetWorldCorners(bubble);
+        ASSERT_LT(std::max(bubble[1].y, bubble[2].y), hudBottom) << "the bubble under the HUD at frame " << frame;
+        high = high || c.SpeechBubbleObj->transform().localPosition.y < bubbleRest - 1.f;
     }
     EXPECT_TRUE(walked);
     EXPECT_TRUE(stepped) << "the walk passed no button";
+    EXPECT_TRUE(high) << "the walk never went up to the HUD";
 }
 
 TEST_F(CharacterFixture, ButtonsUnderTheCharactersBodyKeepTheirTaps) {
