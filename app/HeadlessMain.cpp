@@ -38,9 +38,9 @@ void HeadlessEarliestStart() { GameRuntime::QuitOnStopSignals(); }
 /// The chat bot's settings file: a JSON object with the texts "baseUrl", "token" and "chatId";
 /// nullopt with `fault` saying what is wrong.
 std::optional<TelegramHelper::Settings> ReadChatBotSettings(const std::string& path, std::string& fault) {
-    std::string text;
-    if (engine::Files::Read(path, text) != engine::Files::ReadStatus::Ok) {
-        fault = "cannot read the file";
+    std::string text, error;
+    if (engine::Files::Read(path, text, &error, engine::kMaxJsonBytes) != engine::Files::ReadStatus::Ok) {
+        fault = "cannot read the file" + (error.empty() ? std::string() : " (" + error + ")");
         return std::nullopt;
     }
     const auto doc = engine::ParseJson(text);

@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cstdint>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <filesystem>
 #include <unistd.h>
 
@@ -65,13 +67,25 @@ const std::string& Paths::AppDataDir() {
 
 std::string Paths::AppDataFile(const std::string& name) { return AppDataDir() + "/" + name; }
 
-Files::ReadStatus Files::Read(const std::string& path, std::string& out, std::string* error) {
+Files::ReadStatus Files::Read(const std::string& path, std::string& out, std::string* error, std::size_t maxBytes) {
     out.clear();
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT) return ReadStatus::Missing;
         if (error) *error = std::strerror(errno);
         return ReadStatus::Failed;
+    }
+    auto tooLarge = [&](const std::string& size) {
+        ::close(fd);
+        out.clear();
+        if (error) *error = size + " bytes, past the cap of " + std::to_string(maxBytes);
+        return ReadStatus::TooLarge;
+    };
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        const auto size = static_cast<std::uintmax_t>(st.st_size);
+        if (size > maxBytes) return tooLarge(std::to_string(size));
+        out.reserve(static_cast<std::size_t>(size));
     }
     char buf[64 * 1024];
     for (;;) {
@@ -84,15 +98,18 @@ Files::ReadStatus Files::Read(const std::string& path, std::string& out, std::st
             out.clear();
             return ReadStatus::Failed;
         }
+        // A file that grew since its size was asked (or has none to ask) stops at the cap.
+        if (static_cast<std::size_t>(n) > maxBytes - out.size())
+            return tooLarge("more than " + std::to_string(maxBytes));
         out.append(buf, static_cast<std::size_t>(n));
     }
     ::close(fd);
     return ReadStatus::Ok;
 }
 
-std::optional<std::string> Files::ReadText(const std::string& path) {
+std::optional<std::string> Files::ReadText(const std::string& path, std::size_t maxBytes) {
     std::string text;
-    if (Read(path, text) != ReadStatus::Ok) return std::nullopt;
+    if (Read(path, text, nullptr, maxBytes) != ReadStatus::Ok) return std::nullopt;
     return text;
 }
 

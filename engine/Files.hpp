@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -18,12 +19,16 @@ public:
 
 class Files {
 public:
-    enum class ReadStatus { Ok, Missing, Failed };
+    enum class ReadStatus { Ok, Missing, Failed, TooLarge };
+    static constexpr std::size_t kNoCap = static_cast<std::size_t>(-1);
     /// Reads a whole file; Missing only when there is no such file, Failed (with the reason in
-    /// `error`) when it exists but cannot be read.
-    static ReadStatus Read(const std::string& path, std::string& out, std::string* error = nullptr);
-    /// The text, or nullopt when the file is missing or unreadable.
-    static std::optional<std::string> ReadText(const std::string& path);
+    /// `error`) when it exists but cannot be read, TooLarge (its size and the cap in `error`)
+    /// when it holds more than maxBytes: the size is asked before reading, so a huge file is
+    /// refused without being read, and a file that grows while read stops at the cap.
+    static ReadStatus Read(const std::string& path, std::string& out, std::string* error = nullptr,
+                           std::size_t maxBytes = kNoCap);
+    /// The text, or nullopt when the file is missing, unreadable or past maxBytes.
+    static std::optional<std::string> ReadText(const std::string& path, std::size_t maxBytes = kNoCap);
     static bool Exists(const std::string& path);
     /// Writes through a temp file, sync and rename, so a crash leaves the old file or the new one.
     /// On any failure: false, a log line, the old file untouched and no temp file left.

@@ -150,3 +150,85 @@ std::string GetString(const Json& node, const std::string& key, const std::strin
 }
 
 } // namespace engine::json
+
+namespace engine::json {
+
+std::string Shown(const Json& v) {
+    std::string text = v.dump(-1, ' ', false, Json::error_handler_t::replace);
+    if (text.size() > 40) text = text.substr(0, 40) + "...";
+    return text;
+}
+
+bool FileValues::Say(const std::string& key, const std::string& what) {
+    if (std::find(said_.begin(), said_.end(), key) != said_.end()) return false;
+    said_.push_back(key);
+    ++lines_;
+    Log::Warning(file_ + " key \"" + key + "\": " + what);
+    return true;
+}
+
+bool FileValues::Bool(const Json* v, const std::string& key, bool def) {
+    if (v && v->is_boolean()) return v->get<bool>();
+    Say(key, (v ? Shown(*v) : std::string("missing")) + " where true or false was expected; " +
+                 (def ? "true" : "false") + " used");
+    return def;
+}
+
+std::int64_t FileValues::Int(const Json* v, const std::string& key, std::int64_t lo, std::int64_t hi,
+                             std::int64_t def) {
+    if (!v || !v->is_number() || !std::isfinite(v->get<double>())) {
+        Say(key, (v ? Shown(*v) : std::string("missing")) + " where a whole number was expected; " +
+                     std::to_string(def) + " used");
+        return def;
+    }
+    std::int64_t out = 0;
+    bool clamped = false;
+    if (v->is_number_unsigned()) {
+        const auto u = v->get<std::uint64_t>();
+        if (hi < 0 || u > static_cast<std::uint64_t>(hi)) out = hi, clamped = true;
+        else if (static_cast<std::int64_t>(u) < lo) out = lo, clamped = true;
+        else out = static_cast<std::int64_t>(u);
+    } else if (v->is_number_integer()) {
+        const auto i = v->get<std::int64_t>();
+        out = std::clamp(i, lo, hi);
+        clamped = out != i;
+    } else {
+        const double d = v->get<double>();
+        const double t = std::trunc(d);
+        // Compared in double before converting: converting an out-of-range double is undefined.
+        if (t < static_cast<double>(lo)) out = lo, clamped = true;
+        else if (t > static_cast<double>(hi)) out = hi, clamped = true;
+        else {
+            out = t >= static_cast<double>(hi) ? hi : static_cast<std::int64_t>(t);
+            if (t != d) Say(key, Num(d) + " is not a whole number; read as " + std::to_string(out));
+        }
+    }
+    if (clamped)
+        Say(key, Shown(*v) + " is outside " + std::to_string(lo) + " .. " + std::to_string(hi) + "; " +
+                     std::to_string(out) + " used");
+    return out;
+}
+
+double FileValues::Number(const Json* v, const std::string& key, double lo, double hi, double def) {
+    if (!v || !v->is_number() || !std::isfinite(v->get<double>())) {
+        Say(key, (v ? Shown(*v) : std::string("missing")) + " where a number was expected; " + Num(def) + " used");
+        return def;
+    }
+    const double d = v->get<double>();
+    if (d < lo || d > hi) {
+        const double out = d < lo ? lo : hi;
+        Say(key, Num(d) + " is outside " + Num(lo) + " .. " + Num(hi) + "; " + Num(out) + " used");
+        return out;
+    }
+    return d;
+}
+
+std::string FileValues::Text(const Json* v, const std::string& key, const std::string& def, bool emptyAllowed) {
+    if (v && v->is_string() && (emptyAllowed || !v->get_ref<const std::string&>().empty()))
+        return v->get<std::string>();
+    Say(key, (v ? Shown(*v) : std::string("missing")) + " where " + (emptyAllowed ? "a text" : "a non-empty text") +
+                 " was expected; \"" + def + "\" used");
+    return def;
+}
+
+} // namespace engine::json

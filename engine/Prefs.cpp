@@ -166,18 +166,21 @@ void EnsureLoaded() {
     S().changed = true;
     std::string text;
     std::string err;
-    switch (Files::Read(Prefs::FilePath(), text, &err)) {
+    // Room for the largest save the load reads, escaped as a text value, beside the rest.
+    constexpr std::size_t kMaxPrefsBytes = 80u << 20;
+    switch (Files::Read(Prefs::FilePath(), text, &err, kMaxPrefsBytes)) {
         case Files::ReadStatus::Missing: return;
         case Files::ReadStatus::Failed:
+        case Files::ReadStatus::TooLarge:
+            // A file past the cap is not read at all; it may still hold the player's save, so it
+            // is treated as unreadable rather than as broken.
             S().readFailed = true;
             Log::Error(Prefs::FilePath() + " cannot be read (" + err +
                        "); playing on defaults, the file is left untouched and not written this session");
             return;
         case Files::ReadStatus::Ok: break;
     }
-    // Room for the largest save the load reads, escaped as a text value, beside the rest.
-    constexpr std::size_t kMaxPrefsBytes = 80u << 20;
-    if (text.size() <= kMaxPrefsBytes && PrefsReadPlainObject(text, kMaxJsonObjectKeys, S().values)) {
+    if (PrefsReadPlainObject(text, kMaxJsonObjectKeys, S().values)) {
         S().changed = false;
         return;
     }

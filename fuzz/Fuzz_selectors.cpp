@@ -1,5 +1,5 @@
-// The selectors table "JsonData/selectors" of any shape: the page layout falls back to its
-// built-in one when the table does not fit, and the world map is built from it.
+// The selectors table "JsonData/selectors" of any shape: each value that does not fit is read
+// as the built-in one, clamped or dropped, and the world map is built from what was read.
 #include "fuzz/FuzzSave.hpp"
 
 #include "core/data/Utils.hpp"

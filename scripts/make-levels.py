@@ -354,6 +354,10 @@ def build(level, recipe):
                 items.append({"tag": "Key", "id": "key_%d" % key_no, "position": pt(round(kx), 290)})
             c = count_coins(items)
             path_coins += c
+            if tag == "CheckPointPlanet":
+                # The field builds nothing that stands with a checkpoint planet: its flight's
+                # coins still measure the climb for the thresholds, but none is placed.
+                items = []
         if "$" in code:
             # A coin field aside for the aliens that pull or add coins.
             fx = -s * 250 if across else s * 250
@@ -374,6 +378,11 @@ def build(level, recipe):
                            None if open_space else border_rows(border, 6), None))
     tasks = {"task_1": max(1, path_coins // 3), "task_2": max(2, path_coins * 2 // 3),
              "task_3": max(3, path_coins - 1)}
+    # The checkpoint planets' flights carry no coins; the thresholds keep the climb's measure
+    # unless the coins that are built cannot reach them (one to spare, the second below it).
+    if tasks["task_3"] > total_coins:
+        tasks["task_3"] = total_coins - 1
+        tasks["task_2"] = min(tasks["task_2"], tasks["task_3"] - 1)
     return {"level_type": kind, "coins_in_level": total_coins, "tasks": tasks,
             "player": {"start_rotate": start_rotate}, "objects": objs}
 

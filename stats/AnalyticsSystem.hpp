@@ -352,6 +352,9 @@ public:
     /// The page text for one base page text (the same filling, without files).
     std::string FillPage(const std::string& baseText, const std::string& basePath) const;
     engine::Json CollectJsonData() const;
+    /// What the last read refused or skipped, for the pages: "lines", "refusedClientTime",
+    /// "skippedMalformed" and "refused" (the two together).
+    engine::Json ReadCountsJsData() const;
     bool SaveJsFile(const engine::Json& exportJsonObj) const;
     /// The chart-data script's text for `needBuild`.
     static std::string ChartDataScript(const engine::Json& exportJsonObj);

@@ -324,7 +324,10 @@ bool AnalyticsSystem::AnalyticsSystemCollectUserEventData() {
     if (!CreateHtmlBasedFile(path.progressionBaseHtmlFile, path.progressionBuildHtmlFile)) return false;
     if (!CreateHtmlBasedFile(path.engagementBaseHtmlFile, path.engagementBuildHtmlFile)) return false;
     if (!CreateHtmlBasedFile(path.dashboardBaseHtmlFile, path.dashboardBuildHtmlFile)) return false;
-    return SaveJsFile(CollectJsonData());
+    // The refused lines go beside the figures, so the pages show them and not only the run's log.
+    engine::Json data = CollectJsonData();
+    data["readCounts"] = ReadCountsJsData();
+    return SaveJsFile(data);
 }
 
 bool AnalyticsSystem::AnalyticsSystemCollectAllFile() {

@@ -537,6 +537,13 @@ engine::Json AnalyticsSystem::CreateLevelInfoTblJsData() const {
     return out;
 }
 
+engine::Json AnalyticsSystem::ReadCountsJsData() const {
+    return Json{{"lines", readCounts.lines},
+                {"refusedClientTime", readCounts.refusedClientTime},
+                {"skippedMalformed", readCounts.skippedMalformed},
+                {"refused", readCounts.refusedClientTime + readCounts.skippedMalformed}};
+}
+
 engine::Json AnalyticsSystem::CollectJsonData() const {
     Json out = Json::object();
     out["dailyNewUser"] = CreateNewUsersJsData();

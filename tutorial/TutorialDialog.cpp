@@ -45,14 +45,17 @@ const Json& TutorialDialogObj(const Json& node, const std::string& key) {
     return it != node.end() && it->is_object() ? *it : empty;
 }
 
+// The stage table the nodes come from, named in the line of a value read as its default.
+constexpr std::string_view kTutorialDialogTable = "JsonData/tutorial";
+
 std::string TutorialDialogText(const Json& node, const std::string& key) {
-    return engine::json::GetString(node, key, {});
+    return engine::json::GetString(node, key, {}, kTutorialDialogTable);
 }
 
 engine::Vec2 TutorialDialogPoint(const Json& node, const std::string& key) {
     const Json& p = TutorialDialogObj(node, key);
-    return {engine::json::GetFloatIn(p, "x", -5000.f, 5000.f, 0.f),
-            engine::json::GetFloatIn(p, "y", -5000.f, 5000.f, 0.f)};
+    return {engine::json::GetFloatIn(p, "x", -5000.f, 5000.f, 0.f, kTutorialDialogTable),
+            engine::json::GetFloatIn(p, "y", -5000.f, 5000.f, 0.f, kTutorialDialogTable)};
 }
 
 TutorialDialog::Box TutorialDialogBoxOf(const Entity& o) {

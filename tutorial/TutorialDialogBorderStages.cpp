@@ -11,6 +11,7 @@
 #include "level/play/GameLogic.hpp"
 #include "level/screen/GameScreen.hpp"
 #include "level/format/LevelTags.hpp"
+#include "level/planets/HazardPlanet.hpp"
 #include "level/planets/ObjectGameLogic.hpp"
 #include "level/player/PlayerGameLogic.hpp"
 #include "level/play/TrajectoryLogic.hpp"
@@ -48,7 +49,8 @@ engine::Routine TutorialDialog::CoroutineStageTutorialDownJumpStart(Json) {
     activeObj = pgl ? pgl->currentGameObj.get() : nullptr;
     Entity* target = nullptr;
     if (Entity* planet = activeObj.get()) {
-        if (planet->CompareTag(FieldTags::kIcePlanet))
+        const HazardPlanet* kind = HazardPlanet::Of(*planet);
+        if (kind && kind->HoldsCountdownDuringFallHint())
             if (auto* logic = PlanetLogic(planet)) logic->PausedTimePlanetObj(true);
         if (CreateGameField* field = createGameField.get()) target = field->GetNearestActiveGameObj(*planet);
     }

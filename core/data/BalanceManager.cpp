@@ -5,6 +5,7 @@
 #include "core/save/SaveEnums.hpp"
 #include "core/save/UserDataManager.hpp"
 #include "engine/Entity.hpp"
+#include "engine/JsonRead.hpp"
 #include "engine/Log.hpp"
 
 #include <cctype>
@@ -58,17 +59,25 @@ const std::vector<std::string> kAdsKeys = {
     "coinsX2",   "respawn",        "bankFreeCoins",        "gameCompleteInterstitial", "dailyReward"};
 const std::vector<std::string> kRewardLevels = {"LowReward", "MidleReward", "HighReward"};
 
-enum class Kind { Number, String, Array, Object };
+enum class Kind { Number, String, Array, Object, Bool };
+
+// Ranges of the numbers: no wait of the game lasts a year, no price, amount or count reaches
+// these caps; past them a value is damage, and a negative one would pay the player or never end.
+constexpr double kMaxSeconds = 366.0 * 24 * 3600;
+constexpr double kMaxPrice = 1e6;
+constexpr double kMaxCount = 1e5;
 
 // One rule of the table's shape. Path segments: a key, "*" (every key of an object) or "#"
 // (every element of an array). A required value that is missing or mistyped is replaced by the
 // default table's value at the same path (or `fallback` under a wildcard); an optional value of
-// the wrong type is removed.
+// the wrong type is removed. A number outside lo..hi is clamped; a whole one loses its fraction.
 struct Rule {
     std::string path;
     Kind kind;
     bool optional = false;
     engine::Json fallback = nullptr;
+    double hi = 0;
+    bool whole = false;
 };
 
 std::vector<Rule> BuildRules() {
@@ -76,49 +85,62 @@ std::vector<Rule> BuildRules() {
     auto req = [&](std::string path, Kind k, engine::Json fb = nullptr) {
         r.push_back({std::move(path), k, false, std::move(fb)});
     };
+    // Numbers: seconds may hold a fraction; prices, amounts and counts are whole.
+    auto secs = [&](std::string path, engine::Json fb = nullptr) {
+        r.push_back({std::move(path), Kind::Number, false, std::move(fb), kMaxSeconds, false});
+    };
+    auto whole = [&](std::string path, double hi, engine::Json fb = nullptr, bool optional = false) {
+        r.push_back({std::move(path), Kind::Number, optional, std::move(fb), hi, true});
+    };
     auto opt = [&](std::string path, Kind k) { r.push_back({std::move(path), k, true, nullptr}); };
     req("revision", Kind::String, "0");
     req("energy", Kind::Object);
-    req("energy/recoveryTime", Kind::Number);
-    req("energy/fullTankCost", Kind::Number);
+    secs("energy/recoveryTime");
+    whole("energy/fullTankCost", kMaxPrice);
     req("life", Kind::Object);
-    req("life/lifeRecoveryTime", Kind::Number);
-    req("life/lifePackCost", Kind::Number);
+    secs("life/lifeRecoveryTime");
+    whole("life/lifePackCost", kMaxPrice);
     req("respawn", Kind::Object);
-    req("respawn/respawnCost", Kind::Number);
-    req("respawn/respawnTimer", Kind::Number);
-    req("respawn/respawnFreeLimit", Kind::Number);
+    whole("respawn/respawnCost", kMaxPrice);
+    secs("respawn/respawnTimer");
+    whole("respawn/respawnFreeLimit", kMaxCount);
     req("alienShop", Kind::Object);
     for (const auto& a : kAliens) req("alienShop/" + a, Kind::Array);
-    for (const auto& k : kAlienShopKeys) req("alienShop/*/#/" + k, Kind::Number, 0);
+    secs("alienShop/*/#/recoveryTime", 0);
+    whole("alienShop/*/#/coinPrice", kMaxPrice, 0);
+    for (const char* k : {"packAmount", "levelUnlock", "initAmount"})
+        whole("alienShop/*/#/" + std::string(k), kMaxCount, 0);
     req("packItem", Kind::Object);
-    req("packItem/*/actionTime", Kind::Number, 0);
+    secs("packItem/*/actionTime", 0);
     req("bank", Kind::Array);
     req("bank/#/id", Kind::String, "");
-    req("bank/#/coinsAmount", Kind::Number, 0);
+    whole("bank/#/coinsAmount", kMaxPrice, 0);
     req("bank/#/itemPacksId", Kind::Array, engine::Json::array());
+    req("bank/#/itemPacksId/#", Kind::String, "");
+    opt("bank/#/mostBobular", Kind::Bool);
+    opt("bank/#/noAds", Kind::Bool);
     req("chestCost", Kind::Array);
-    req("chestCost/#/stars", Kind::Number, 0);
-    req("chestCost/#/keys", Kind::Number, 0);
+    whole("chestCost/#/stars", kMaxCount, 0);
+    whole("chestCost/#/keys", kMaxCount, 0);
     req("chestReward", Kind::Array);
-    for (const auto& d : BalanceManager::kDropItemNames) opt("chestReward/#/" + d, Kind::Number);
+    for (const auto& d : BalanceManager::kDropItemNames) whole("chestReward/#/" + d, kMaxPrice, nullptr, true);
     req("dailyQyestReward", Kind::Object);
     for (const auto& l : kRewardLevels) req("dailyQyestReward/" + l, Kind::Array);
-    for (const auto& d : BalanceManager::kDropItemNames) opt("dailyQyestReward/*/#/" + d, Kind::Number);
+    for (const auto& d : BalanceManager::kDropItemNames) whole("dailyQyestReward/*/#/" + d, kMaxPrice, nullptr, true);
     req("characterDailyGift", Kind::Object);
-    req("characterDailyGift/coinGiftMaxCount", Kind::Number);
-    req("characterDailyGift/lifeGiftMaxCount", Kind::Number);
+    whole("characterDailyGift/coinGiftMaxCount", kMaxCount);
+    whole("characterDailyGift/lifeGiftMaxCount", kMaxCount);
     req("offers", Kind::Object);
-    req("offers/lastCallDuration", Kind::Number);
-    req("offers/offerStartLevel", Kind::Number);
-    req("offers/offerDelay", Kind::Number);
+    secs("offers/lastCallDuration");
+    whole("offers/offerStartLevel", kMaxCount);
+    secs("offers/offerDelay");
     req("offers/offerDuration", Kind::Object);
-    req("offers/offerDuration/StarterPack", Kind::Number);
-    req("offers/offerDuration/NoAds", Kind::Number);
+    secs("offers/offerDuration/StarterPack");
+    secs("offers/offerDuration/NoAds");
     req("ads", Kind::Object);
-    for (const auto& k : kAdsKeys) req("ads/" + k, Kind::Number);
+    for (const auto& k : kAdsKeys) secs("ads/" + k);
     req("rateUs", Kind::Object);
-    req("rateUs/checkNotification", Kind::Number);
+    whole("rateUs/checkNotification", kMaxCount);
     req("levelAlienAdvisor", Kind::Array);
     req("levelAlienAdvisor/#", Kind::String, "yellowAlien");
     return r;
@@ -130,6 +152,7 @@ bool HasKind(const engine::Json& v, Kind k) {
         case Kind::String: return v.is_string();
         case Kind::Array: return v.is_array();
         case Kind::Object: return v.is_object();
+        case Kind::Bool: return v.is_boolean();
     }
     return false;
 }
@@ -140,6 +163,7 @@ const char* KindName(Kind k) {
         case Kind::String: return "a text";
         case Kind::Array: return "an array";
         case Kind::Object: return "an object";
+        case Kind::Bool: return "true or false";
     }
     return "?";
 }
@@ -164,13 +188,24 @@ const engine::Json* DefaultAt(const std::string& concretePath) {
     return node;
 }
 
+// A number of the right kind checked against its rule's range; true when it was changed.
+bool KeepInRange(engine::Json& v, const std::string& path, const Rule& rule, engine::json::FileValues& said) {
+    if (rule.kind != Kind::Number || rule.hi <= 0) return false;
+    engine::Json fixed;
+    if (rule.whole) fixed = said.Int(&v, path, 0, static_cast<std::int64_t>(rule.hi), 0);
+    else fixed = said.Number(&v, path, 0.0, rule.hi, 0.0);
+    if (fixed == v) return false;
+    v = std::move(fixed);
+    return true;
+}
+
 // Applies one rule below `node`; `segs[i..]` is what is left of its path.
 void Apply(engine::Json& node, const std::vector<std::string>& segs, std::size_t i, const std::string& at,
-           const Rule& rule, int& replaced, std::vector<std::string>* paths) {
+           const Rule& rule, int& replaced, std::vector<std::string>* paths, engine::json::FileValues& said) {
     const std::string& seg = segs[i];
     const bool last = i + 1 == segs.size();
     auto visit = [&](engine::Json& child, const std::string& childPath) {
-        if (!last) Apply(child, segs, i + 1, childPath, rule, replaced, paths);
+        if (!last) Apply(child, segs, i + 1, childPath, rule, replaced, paths, said);
     };
     if (seg == "*" || seg == "#") {
         if (seg == "*" && node.is_object()) {
@@ -181,9 +216,11 @@ void Apply(engine::Json& node, const std::vector<std::string>& segs, std::size_t
                 if (last) {
                     if (paths) paths->push_back(childPath);
                     if (!HasKind(node[k], rule.kind)) {
-                        engine::Log::Warning("Balance: \"" + childPath + "\" is not " + KindName(rule.kind) +
-                                             "; using " + rule.fallback.dump());
+                        said.Say(childPath, engine::json::Shown(node[k]) + " is not " + KindName(rule.kind) + "; " +
+                                                rule.fallback.dump() + " used");
                         node[k] = rule.fallback;
+                        ++replaced;
+                    } else if (KeepInRange(node[k], childPath, rule, said)) {
                         ++replaced;
                     }
                 } else {
@@ -204,10 +241,13 @@ void Apply(engine::Json& node, const std::vector<std::string>& segs, std::size_t
     if (paths && !rule.optional) paths->push_back(childPath);
     auto it = node.find(seg);
     const bool present = it != node.end();
-    if (present && HasKind(*it, rule.kind)) return;
+    if (present && HasKind(*it, rule.kind)) {
+        if (KeepInRange(*it, childPath, rule, said)) ++replaced;
+        return;
+    }
     if (rule.optional) {
         if (present) {
-            engine::Log::Warning("Balance: \"" + childPath + "\" is not " + KindName(rule.kind) + "; ignored");
+            said.Say(childPath, engine::json::Shown(*it) + " is not " + KindName(rule.kind) + "; dropped");
             node.erase(seg);
             ++replaced;
         }
@@ -219,19 +259,22 @@ void Apply(engine::Json& node, const std::vector<std::string>& segs, std::size_t
         value = rule.kind == Kind::Object   ? engine::Json::object()
                 : rule.kind == Kind::Array  ? engine::Json::array()
                 : rule.kind == Kind::String ? engine::Json("")
+                : rule.kind == Kind::Bool   ? engine::Json(false)
                                             : engine::Json(0);
-    engine::Log::Warning("Balance: \"" + childPath + "\" " +
-                         (present ? std::string("is not ") + KindName(rule.kind) : "is missing") + "; using " +
-                         value.dump());
+    said.Say(childPath,
+             (present ? engine::json::Shown(*it) + " is not " + KindName(rule.kind) : std::string("missing")) + "; " +
+                 value.dump() + " used");
     node[seg] = std::move(value);
     ++replaced;
 }
 
 int Sanitize(engine::Json& table, std::vector<std::string>* paths) {
     int replaced = 0;
+    // Key paths are collected from a copy of a good table, which says nothing.
+    engine::json::FileValues said(BalanceManager::kResourcePath);
     if (!table.is_object()) table = engine::Json::object();
     static const std::vector<Rule> rules = BuildRules();
-    for (const auto& rule : rules) Apply(table, Split(rule.path), 0, "", rule, replaced, paths);
+    for (const auto& rule : rules) Apply(table, Split(rule.path), 0, "", rule, replaced, paths, said);
     return replaced;
 }
 

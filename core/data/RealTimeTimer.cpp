@@ -91,9 +91,14 @@ void RealTimeTimer::Deserialize() {
     }
     const auto ticks = entry->find("checkRealTimerTicks");
     const auto left = entry->find("timeToFinish");
-    if (ticks == entry->end() || !ticks->is_number() || left == entry->end() || !left->is_number()) {
+    const std::string where = "save key \"realTimer/" + timerName + "/";
+    const bool ticksBad = ticks == entry->end() || !ticks->is_number();
+    if (ticksBad || left == entry->end() || !left->is_number()) {
         // A damaged entry would otherwise hang the timer forever; end it as if it had run out.
-        engine::Log::Warning("RealTimeTimer: entry \"" + timerName + "\" is damaged; treating it as finished");
+        const auto& bad = ticksBad ? ticks : left;
+        engine::Log::Warning(where + (ticksBad ? "checkRealTimerTicks" : "timeToFinish") +
+                             "\": " + (bad == entry->end() ? std::string("missing") : engine::json::Shown(*bad)) +
+                             " where a number was expected; the timer counts as finished");
         isActive = true;
         checkRealTimerTicks = Utils::GetCorrectTime();
         timeToFinish = 0;
@@ -103,7 +108,7 @@ void RealTimeTimer::Deserialize() {
     checkRealTimerTicks = engine::json::Int64Of(*ticks, std::numeric_limits<std::int64_t>::min(),
                                                 std::numeric_limits<std::int64_t>::max(), 0);
     // No timer of the game runs for more than a year; a larger value is damage, not a wait.
-    timeToFinish = engine::json::DoubleOf(*left, 0.0, kMaxTimeToFinish, 0.0, "save realTimer \"" + timerName + "\"");
+    timeToFinish = engine::json::DoubleOf(*left, 0.0, kMaxTimeToFinish, 0.0, where + "timeToFinish\"");
 }
 
 int RealTimeTimer::PeriodsRunOut(double spent, double left, double period) {

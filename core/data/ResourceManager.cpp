@@ -200,10 +200,12 @@ engine::Json ResourceManager::LoadLevel(const std::string& levelName, const std:
     // A level the editor wrote on this device wins over the shipped one; it is read as written.
     const std::string overridePath = engine::Paths::AppDataFile(name + ".json");
     if (engine::Files::Exists(overridePath)) {
-        auto text = engine::Files::ReadText(overridePath);
-        if (text && ParseLevel(*text, level, why)) return level;
+        std::string text, error;
+        const auto read = engine::Files::Read(overridePath, text, &error, engine::kMaxJsonBytes);
+        if (read == engine::Files::ReadStatus::Ok && ParseLevel(text, level, why)) return level;
         engine::Log::Error("ResourceManager: level override " + overridePath + " " +
-                           (text ? why : std::string("cannot be read")) + "; using the shipped level");
+                           (read == engine::Files::ReadStatus::Ok ? why : "cannot be read (" + error + ")") +
+                           "; using the shipped level");
     }
 
     const std::string resource = kLevelsFolder + name;

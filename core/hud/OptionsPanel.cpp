@@ -7,32 +7,35 @@
 
 namespace {
 
-engine::Json& Options() { return SaveJson::ObjectIn(UserDataManager::UserData, "options"); }
-
-void Flip(const char* key) {
-    engine::Json& o = Options();
-    o[key] = !SaveJson::Bool(SaveJson::Get(o, key));
-}
-
-bool Saved(const char* key) {
+bool OptionsPanelSaved(const char* key) {
     return SaveJson::Bool(SaveJson::Get(SaveJson::Get(UserDataManager::UserData, "options"), key));
 }
 
-void Show(engine::Entity* obj, bool on) {
-    if (obj) obj->SetActive(on);
+void OptionsPanelShow(engine::Entity* obj, bool on) {
+    if (obj && obj->isActive() != on) obj->SetActive(on);
 }
 
 } // namespace
 
-void OptionsPanel::Start() {
-    const bool musicOn = Saved("musicOn");
-    const bool soundOn = Saved("soundOn");
-    Show(MusicBtn.get(), musicOn);
-    Show(MusicOffBtn.get(), !musicOn);
-    Show(SoundBtn.get(), soundOn);
-    Show(SoundOffBtn.get(), !soundOn);
+void OptionsPanel::Start() { UpdateFaces(); }
+
+void OptionsPanel::UpdateFaces() {
+    const bool musicOn = OptionsPanelSaved("musicOn");
+    const bool soundOn = OptionsPanelSaved("soundOn");
+    OptionsPanelShow(MusicBtn.get(), musicOn);
+    OptionsPanelShow(MusicOffBtn.get(), !musicOn);
+    OptionsPanelShow(SoundBtn.get(), soundOn);
+    OptionsPanelShow(SoundOffBtn.get(), !soundOn);
 }
 
-void OptionsPanel::MusicBtnClick() { Flip("musicOn"); }
+// A switch that only flipped the save left its face and the audio showing the old state until
+// the next start; the player pressed again and undid the change.
+void OptionsPanel::MusicBtnClick() {
+    UserDataManager::ChangeMusicState();
+    UpdateFaces();
+}
 
-void OptionsPanel::SoundBtnClick() { Flip("soundOn"); }
+void OptionsPanel::SoundBtnClick() {
+    UserDataManager::ChangeSoundState();
+    UpdateFaces();
+}

@@ -402,7 +402,7 @@ void UserDataManager::ReloadUserDataToDefault() {
 
 void UserDataManager::LoadUserDataInFile() {
     path = engine::Paths::AppDataFile(kSaveFileName);
-    auto text = engine::Files::Exists(path) ? engine::Files::ReadText(path) : std::nullopt;
+    auto text = engine::Files::Exists(path) ? engine::Files::ReadText(path, kMaxSaveBytes) : std::nullopt;
     std::string err;
     std::optional<engine::Json> doc = text ? ParseSaveText(*text, &err) : std::nullopt;
     if (doc) {

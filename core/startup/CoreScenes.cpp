@@ -2,6 +2,7 @@
 
 #include "core/startup/FadeManager.hpp"
 #include "core/dialogs/InfoDialog.hpp"
+#include "core/hud/OptionsPanel.hpp"
 #include "core/startup/MainFunction.hpp"
 #include "core/startup/MainScreen.hpp"
 #include "core/dialogs/PolicyAcceptDialog.hpp"
@@ -30,6 +31,26 @@ constexpr engine::Vec2 kTitleStarPlaces[] = {{-420, 860},  {-150, 780}, {260, 88
                                              {-300, -420}, {330, -380}, {-120, -820}, {200, -760}};
 constexpr float kTitleMaskSpeed = 30.f;
 constexpr float kTitleMaskTurn = 3600.f;
+constexpr engine::Vec2 kTitleSwitchSize{120, 120};
+constexpr engine::Vec2 kTitleMusicSwitchPlace{300, 820};
+constexpr engine::Vec2 kTitleSoundSwitchPlace{440, 820};
+
+// The title's sound and music switches: each an on face and an off face in the same place,
+// one shown at a time, in the top corner away from the play button.
+void BuildTitleSwitches(engine::Entity& menu) {
+    auto& root = engine::Entity::Create("TitleOptionsPanel", &menu);
+    auto& panel = root.AddComponent<OptionsPanel>();
+    engine::Ref<OptionsPanel> ref(&panel);
+    auto face = [&](const char* name, const char* sprite, engine::Vec2 place, void (OptionsPanel::*press)()) {
+        return &UiFactory::MakeButton(root, name, sprite, "", kTitleSwitchSize, place, [ref, press] {
+                    if (auto* p = ref.get()) (p->*press)();
+                }).entity();
+    };
+    panel.MusicBtn = face("MusicBtn", "icon_music_on", kTitleMusicSwitchPlace, &OptionsPanel::MusicBtnClick);
+    panel.MusicOffBtn = face("MusicOffBtn", "icon_music_off", kTitleMusicSwitchPlace, &OptionsPanel::MusicBtnClick);
+    panel.SoundBtn = face("SoundBtn", "icon_sound_on", kTitleSoundSwitchPlace, &OptionsPanel::SoundBtnClick);
+    panel.SoundOffBtn = face("SoundOffBtn", "icon_sound_off", kTitleSoundSwitchPlace, &OptionsPanel::SoundBtnClick);
+}
 } // namespace
 
 void BuildMainScene() {
@@ -70,6 +91,7 @@ void BuildMainScene() {
     auto& play = UiFactory::MakeButton(menu, "PlayBtn", "btn_green", "Play", {520, 180}, {0, -560},
                                        [s] { s->StartGameBtnClick(); });
     if (auto* label = play.entity().FindChild("Label")) SetLocalizationText::Attach(*label, "playBtnLbl");
+    BuildTitleSwitches(menu);
 
     auto& version =
         UiFactory::Label(cam, "GameVersionLbl", "v.", 40, {320, 80}, {0, 0}, engine::Color::FromHex(0xcfd8ff));

@@ -12,6 +12,8 @@ namespace {
 constexpr char kLineSeparator = '\n';
 constexpr char kCellSeparator = '\t';
 constexpr char kQuote = '"';
+// The key the header row's faults are said under.
+const std::string kLocKitHeaderKey = "header";
 
 std::string TrimCr(std::string s) {
     std::size_t b = 0, e = s.size();
@@ -93,34 +95,46 @@ void LocalizationManager::LoadLocKitResource() {
 std::unordered_map<std::string, std::string> LocalizationManager::ParseLocKit(const std::string& table,
                                                                               const std::string& languageCode) {
     std::unordered_map<std::string, std::string> out;
-    const std::vector<std::string> lines = Split(table, kLineSeparator);
+    engine::json::FileValues said(kLocKitResource);
+    // A byte-order mark is the editor's, not part of the header's first cell.
+    const std::string_view bom = "\xEF\xBB\xBF";
+    const std::vector<std::string> lines =
+        Split(table.compare(0, bom.size(), bom) == 0 ? table.substr(bom.size()) : table, kLineSeparator);
     if (lines.empty()) return out;
     const std::vector<std::string> header = Split(TrimCr(lines[0]), kCellSeparator);
     std::size_t column = 1;
-    for (std::size_t k = 1; k < header.size(); ++k) {
+    bool found = false;
+    for (std::size_t k = 1; k < header.size() && !found; ++k) {
         if (header[k] == languageCode) {
             column = k;
-            break;
+            found = true;
         }
     }
-    if (header.size() < 2) engine::Log::Warning("LocalizationManager: the table's header names no language");
+    if (header.size() < 2) said.Say(kLocKitHeaderKey, "names no language; no row has a text");
+    else if (!found)
+        said.Say(kLocKitHeaderKey, "has no column \"" + languageCode + "\"; column 1 (\"" + header[1] + "\") is read");
     out.reserve(lines.size());
     for (std::size_t n = 1; n < lines.size(); ++n) {
-        std::vector<std::string> cells = Split(TrimCr(lines[n]), kCellSeparator);
-        if (cells.size() != header.size()) cells = CorrectLineArray(header, cells);
+        const std::string line = TrimCr(lines[n]);
+        std::vector<std::string> cells = Split(line, kCellSeparator);
+        if (cells.size() != header.size()) cells = CorrectLineArray(header, cells, &said);
         const std::string& key = cells[0];
-        if (key.empty()) continue;
+        if (key.empty()) {
+            if (line.find_first_not_of(kCellSeparator) != std::string::npos)
+                said.Say("line " + std::to_string(n + 1), "a row without a key; dropped");
+            continue;
+        }
         std::string text = column < cells.size() ? cells[column] : std::string();
         if (text.empty() && cells.size() > 1) text = cells[1];
         if (!out.emplace(key, std::move(text)).second)
-            engine::Log::Warning("LocalizationManager: key \"" + key + "\" repeats on line " + std::to_string(n + 1) +
-                                 "; the first one is kept");
+            said.Say(key, "repeats on line " + std::to_string(n + 1) + "; the first one is kept");
     }
     return out;
 }
 
 std::vector<std::string> LocalizationManager::CorrectLineArray(const std::vector<std::string>& firstLine,
-                                                               const std::vector<std::string>& curLine) {
+                                                               const std::vector<std::string>& curLine,
+                                                               engine::json::FileValues* said) {
     const std::size_t width = std::max<std::size_t>(firstLine.size(), 1);
     std::vector<std::string> out;
     out.reserve(width);
@@ -142,14 +156,20 @@ std::vector<std::string> LocalizationManager::CorrectLineArray(const std::vector
             inRun = false;
         }
     }
+    const std::string key = curLine.empty() ? std::string() : curLine[0];
+    auto say = [&](const std::string& what) {
+        if (said && !key.empty()) said->Say(key, what);
+    };
     if (inRun) {
-        engine::Log::Warning("LocalizationManager: unclosed quote in row \"" + (curLine.empty() ? "" : curLine[0]) +
-                             "\"");
+        say("a quote is not closed; the text runs to the end of the row");
         out.push_back(joined.substr(0, joined.size() - 1));
     }
     if (out.size() > width)
-        engine::Log::Warning("LocalizationManager: row \"" + out[0] + "\" has " + std::to_string(out.size()) +
-                             " cells for " + std::to_string(width) + " columns; the extra ones are dropped");
+        say(std::to_string(out.size()) + " cells for " + std::to_string(width) +
+            " columns; the extra ones are dropped");
+    else if (out.size() < width)
+        say(std::to_string(out.size()) + " cells for " + std::to_string(width) +
+            " columns; the missing texts read as column 1");
     out.resize(width);
     for (std::string& cell : out)
         if (HasQuote(cell)) cell = StripOuterQuotes(std::move(cell));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Component.hpp"
+#include "engine/JsonRead.hpp"
 #include "engine/platform/SystemInfo.hpp"
 
 #include <string>
@@ -33,12 +34,15 @@ public:
     static void LoadLocKitResource();
 
     /// The texts of a table for one language code: column of the first header cell equal to
-    /// the code (column 1 when none is), an empty cell falling back to column 1.
+    /// the code (column 1 when none is), an empty cell falling back to column 1. A row or a
+    /// header read in part, padded or dropped says so once, naming the table and the row's key.
     static std::unordered_map<std::string, std::string> ParseLocKit(const std::string& table,
                                                                     const std::string& languageCode);
-    /// Re-joins a row that a quoted text split at its TABs into the header's number of cells.
+    /// Re-joins a row that a quoted text split at its TABs into the header's number of cells;
+    /// an unclosed quote, missing or extra cells are said through `said` when given.
     static std::vector<std::string> CorrectLineArray(const std::vector<std::string>& firstLine,
-                                                     const std::vector<std::string>& curLine);
+                                                     const std::vector<std::string>& curLine,
+                                                     engine::json::FileValues* said = nullptr);
 
     /// The key's text unchanged (placeholders and marks left in), or `kMissingTextString`.
     static std::string GetLocalizedValue(const std::string& key);

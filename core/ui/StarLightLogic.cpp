@@ -1,7 +1,5 @@
 #include "core/ui/StarLightLogic.hpp"
 
-#include "core/save/UserDataManager.hpp"
-
 #include "engine/Entity.hpp"
 #include "engine/GameClock.hpp"
 #include "engine/ui/Image.hpp"
@@ -45,8 +43,15 @@ void StarLightLogic::WaitThenActivate(float seconds) {
     CallLater([this] { isActive = true; }, seconds, "StarLightWait");
 }
 
+std::mt19937& StarLightLogic::DecorationRandom() {
+    // The game's shared generator drives play and the tests that replay it: stars drawing from
+    // it would shift every later draw by how many stars a screen carries and how long it stays.
+    static std::mt19937 generator(0x57a51);
+    return generator;
+}
+
 void StarLightLogic::OnCreate() {
-    if (!rnd) rnd = &UserDataManager::random;
+    if (!rnd) rnd = &DecorationRandom();
     DrawCycle();
     std::uniform_int_distribution<int> tenth(0, 9);
     if (tenth(*rnd) > 5) {

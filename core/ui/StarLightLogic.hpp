@@ -18,7 +18,8 @@ public:
     float hideDelayMin = 0.3f, hideDelayMax = 0.7f;
     float speedMin = 0.7f, speedMax = 1.3f;
     float hideSpeedMin = 1.4f, hideSpeedMax = 2.f;
-    /// The game's shared generator.
+    /// The generator the cycles are drawn from: the decorations' own unless set, never the
+    /// game's shared one, so twinkling on a screen changes no draw of play.
     std::mt19937* rnd = nullptr;
     float alpha = 0, scale = 0, startDelay = 0, showDelay = 0, hideDelay = 0, speed = 0, hideSpeed = 0;
 
@@ -29,6 +30,9 @@ public:
 
     /// New values for every drawn field; sets the star's scale.
     void DrawCycle();
+
+    /// The decorations' generator, shared by every star and seeded once with a fixed value.
+    static std::mt19937& DecorationRandom();
 
 private:
     float Draw(float min, float max);

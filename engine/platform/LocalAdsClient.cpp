@@ -83,10 +83,15 @@ LocalAdsClient::Options LocalAdsClient::ParseScript(const std::string& text, con
 }
 
 LocalAdsClient::Options LocalAdsClient::ReadScriptFile(const std::string& path, Options defaults) {
-    auto text = Files::ReadText(path);
-    if (!text) return defaults;
+    std::string text, error;
+    const auto read = Files::Read(path, text, &error, kMaxJsonBytes);
+    if (read == Files::ReadStatus::Missing) return defaults;
+    if (read != Files::ReadStatus::Ok) {
+        Log::Warning("ads: " + path + " cannot be read (" + error + "); the built-in ads behaviour stands");
+        return defaults;
+    }
     Log::Info("ads: scripted by " + path);
-    return ParseScript(*text, path, std::move(defaults));
+    return ParseScript(text, path, std::move(defaults));
 }
 
 LocalAdsClient::PlacementScript LocalAdsClient::ScriptFor(const std::string& unitId) const {

@@ -2,6 +2,7 @@
 
 #include "engine/Files.hpp"
 #include "engine/Json.hpp"
+#include "engine/JsonRead.hpp"
 #include "engine/Log.hpp"
 #include "engine/platform/MainThread.hpp"
 
@@ -45,8 +46,17 @@ void LocalRemoteConfigClient::Fetch(std::int64_t minCacheAgeSeconds, std::functi
         const std::string path = Paths::AppDataFile(kFileName);
         std::map<std::string, std::string> values;
         bool ok = true;
-        if (auto text = Files::ReadText(path)) {
-            std::string err;
+        std::string readText, err;
+        const auto read = Files::Read(path, readText, &err, kMaxJsonBytes);
+        const std::optional<std::string> text =
+            read == Files::ReadStatus::Ok ? std::optional<std::string>(std::move(readText)) : std::nullopt;
+        if (read == Files::ReadStatus::TooLarge || read == Files::ReadStatus::Failed) {
+            ok = false;
+            if (!reportedBroken_) {
+                reportedBroken_ = true;
+                Log::Warning("remote config: " + path + " cannot be read (" + err + "); keeping the current values");
+            }
+        } else if (text) {
             auto j = ParseJson(*text, &err);
             if (!j || !j->is_object()) {
                 ok = false;
@@ -90,17 +100,26 @@ void LocalRemoteConfigClient::LoadActive() const {
     if (activeLoaded_) return;
     activeLoaded_ = true;
     const std::string path = Paths::AppDataFile(kActiveFileName);
-    auto text = Files::ReadText(path);
-    if (!text) return;
-    std::string err;
-    auto j = ParseJson(*text, &err);
+    std::string text, err;
+    const auto read = Files::Read(path, text, &err, kMaxJsonBytes);
+    if (read == Files::ReadStatus::Missing) return;
+    if (read != Files::ReadStatus::Ok) {
+        Log::Warning("remote config: " + path + " cannot be read (" + err + "); the cached values are ignored");
+        return;
+    }
+    auto j = ParseJson(text, &err);
     if (!j || !j->is_object()) {
         Log::Warning("remote config: " + path + " is not a JSON object" + (err.empty() ? "" : " (" + err + ")") +
                      "; the cached values are ignored");
         return;
     }
-    for (auto& [k, v] : j->items())
+    // The file is written with text values only; another kind is damage, and the key answers
+    // as if never fetched.
+    json::FileValues said(path);
+    for (auto& [k, v] : j->items()) {
         if (v.is_string()) active_[k] = v.get<std::string>();
+        else said.Say(k, json::Shown(v) + " where a text was expected; dropped");
+    }
 }
 
 void LocalRemoteConfigClient::SaveActive() const {

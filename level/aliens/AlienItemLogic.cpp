@@ -274,14 +274,30 @@ float AlienItemLogic::RecoveryTime() const {
     return static_cast<float>(v);
 }
 
-int AlienItemLogic::LevelUnlock() const {
+int AlienItemLogic::LevelUnlock() const { return LevelUnlockOf(alienIndex); }
+
+int AlienItemLogic::LevelUnlockOf(int alienIndex) {
     double v = 0;
     if (!BalanceNumber(alienIndex, "levelUnlock", 0, kMaxLevel, v)) {
         // Locked rather than given away: a broken table must not hand out aliens.
-        engine::Log::Warning("AlienItemLogic: balance \"levelUnlock\" of " + AlienName() + " is out of range; locked");
+        engine::Log::Warning("AlienItemLogic: balance \"levelUnlock\" of " +
+                             UserSkinManager::GetAlienNameByType(alienIndex) + " is out of range; locked");
         return kMaxLevel;
     }
     return static_cast<int>(v);
+}
+
+bool AlienItemLogic::IsAlienChainDue(int levelPassthroughIndex) {
+    // The same tests the tiles make when the dialog refreshes them (an unlock at its level, a
+    // broken-off chain offered again), asked before any tile exists.
+    for (int alien = 1; alien <= 4; ++alien) {
+        const std::string& stage = AlienStage(alien);
+        if (stage.empty() || UserDataManager::IsTutorialStageComplete(TutorialStageTable::Number(stage))) continue;
+        const int state = SavedState(alien);
+        if (state == kReadyToUse) return true;
+        if (state == kNeedUnlock && levelPassthroughIndex >= LevelUnlockOf(alien)) return true;
+    }
+    return false;
 }
 
 int AlienItemLogic::InitAmount() const {

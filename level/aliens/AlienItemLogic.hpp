@@ -107,6 +107,11 @@ public:
 
     /// The saved state number of an alien (0 when the save has none).
     static int SavedState(int alienIndex);
+    /// Whether opening the level-start dialog on the map for this level starts an alien's
+    /// chain: an alien that unlocks at it, or one whose chain was cut short after its unlock.
+    static bool IsAlienChainDue(int levelPassthroughIndex);
+    /// The level from which an alien is offered, checked for type and range.
+    static int LevelUnlockOf(int alienIndex);
     /// Balance values of the alien's current upgrade, checked for type and range.
     float RecoveryTime() const;
     int LevelUnlock() const;

@@ -110,19 +110,11 @@ LevelStartDialog* LevelStartDialog::Current() {
     return all.empty() ? nullptr : all.back().get();
 }
 
-// ---- screen links ----------------------------------------------------------------------------
+// ---- the screen's answers ---------------------------------------------------------------------
 
-void LevelStartDialog::SetScreenLinks(const std::string& screenTag, ScreenLinks links) {
-    screenLinks_[screenTag] = std::move(links);
-}
-
-void LevelStartDialog::ClearScreenLinks() { screenLinks_.clear(); }
-
-LevelStartDialog::ScreenLinks* LevelStartDialog::CurrentLinks() {
+LevelStartDialogHost* LevelStartDialog::CurrentHost() {
     auto* screen = Utils::GetCurrentScreenObj();
-    if (!screen) return nullptr;
-    auto it = screenLinks_.find(screen->tag());
-    return it == screenLinks_.end() ? nullptr : &it->second;
+    return screen ? screen->GetComponent<LevelStartDialogHost>() : nullptr;
 }
 
 // ---- opening ---------------------------------------------------------------------------------
@@ -209,15 +201,12 @@ void LevelStartDialog::PlayLevelBtnClickHandler() {
         MarkEnergySpent(true);
     } else {
         IsPlayLvlBtnClick = false;
-        ScreenLinks* links = CurrentLinks();
-        if (!links || !links->showEnergyNeedDialog) {
-            engine::Log::Warning("LevelStartDialog: no energy and no energy dialog on this screen");
-            return;
-        }
         engine::Ref<LevelStartDialog> self(this);
-        links->showEnergyNeedDialog([self] {
-            if (auto* d = self.get()) d->PlayLevelBtnClickHandler();
-        });
+        LevelStartDialogHost* host = CurrentHost();
+        if (!host || !host->LevelStartNeedsEnergy([self] {
+                if (auto* d = self.get()) d->PlayLevelBtnClickHandler();
+            }))
+            engine::Log::Warning("LevelStartDialog: no energy and no energy dialog on this screen");
         return;
     }
     IsPlayLvlBtnClick = true;
@@ -260,19 +249,18 @@ void LevelStartDialog::OpenThisLevelCallbackHandler() {
     }
 
     IsRestartLevelMode = false;
-    ScreenLinks* links = CurrentLinks();
-    if (links && links->closeLevelRestartDialog) links->closeLevelRestartDialog();
-    else CloseDialogBtnClickHandler();
+    LevelStartDialogHost* host = CurrentHost();
+    if (!host || !host->LevelStartCloseRestartDialog()) CloseDialogBtnClickHandler();
     CreateGameField* field = nullptr;
     if (GameScreen* screen = GameScreen::Get(); screen && screen->MoveFieldCntObj)
         field = screen->MoveFieldCntObj->GetComponent<CreateGameField>();
     if (!field) field = CreateGameField::Get();
     if (field) field->ShowNewPlayerEffect();
     else engine::Log::Error("LevelStartDialog: restart without a field builder; no player brought in");
-    if (links) {
-        if (links->updateAlienSkillsItem) links->updateAlienSkillsItem();
-        if (links->initRewind) links->initRewind();
-        if (links->checkOnVisibleObjects) links->checkOnVisibleObjects();
+    if (host) {
+        host->LevelStartRefreshSkillBadge();
+        host->LevelStartArmRewind();
+        host->LevelStartCatchUpVisibleObjects();
     }
 }
 
@@ -338,12 +326,12 @@ void LevelStartDialog::ShowPlayBtnAdviser() {
 }
 
 void LevelStartDialog::PointAdviser(engine::Entity& target, engine::Vec2 offset) {
-    ScreenLinks* links = CurrentLinks();
-    if (!links) return;
-    if (links->appointAdviser) links->appointAdviser(target, offset);
-    if (links->showAdviser) links->showAdviser(target);
+    LevelStartDialogHost* host = CurrentHost();
+    if (!host) return;
+    host->LevelStartPointAdviser(target, offset);
+    host->LevelStartShowAdviser(target);
 }
 
 void LevelStartDialog::CancelAllAdviser() {
-    if (ScreenLinks* links = CurrentLinks(); links && links->cancelAllAdviser) links->cancelAllAdviser();
+    if (LevelStartDialogHost* host = CurrentHost()) host->LevelStartCancelAdvisers();
 }

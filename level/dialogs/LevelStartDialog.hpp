@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Component.hpp"
+#include "level/dialogs/LevelStartDialogHost.hpp"
 #include "engine/Entity.hpp"
 #include "engine/Math.hpp"
 #include "engine/Object.hpp"
@@ -34,30 +35,6 @@ public:
     bool IsPlayLvlBtnClick = false;
     bool IsRestartLevelMode = false;
     int LevelPassthroughIndex = 0;
-
-    /// What the dialog needs of the screen it stands on. Each scene fills the entry of its
-    /// screen tag ("SelectorScreen", "GameScreen"); an empty function is skipped.
-    struct ScreenLinks {
-        /// Stores the adviser's target and offset (…AppointAdviserOnBtnObject).
-        std::function<void(engine::Entity& target, engine::Vec2 offset)> appointAdviser;
-        /// Shows a hand pointer at the object (…ShowAdviser).
-        std::function<void(engine::Entity& target)> showAdviser;
-        /// Removes the screen's advisers (…CancelAllAdviser).
-        std::function<void()> cancelAllAdviser;
-        /// Opens the energy-needed dialog; it calls `retry` once granted energy has arrived.
-        std::function<void(std::function<void()> retry)> showEnergyNeedDialog;
-        // The level scene only: the restart in place.
-        /// GameScreen::CloseLevelRestartDialog; a screen without it lets the dialog close itself.
-        std::function<void()> closeLevelRestartDialog;
-        /// The skill badge for the new skin (AlienSkillLogic::UpdateStateAlienSkillsItem).
-        std::function<void()> updateAlienSkillsItem;
-        /// Arms or disarms the rewind for the new skin (SlowMobiusSkillLogic::InitializeManager).
-        std::function<void()> initRewind;
-        /// Catch-up of objects seen before the alien was known (GameScreen::CheckOnVisible…).
-        std::function<void()> checkOnVisibleObjects;
-    };
-    static void SetScreenLinks(const std::string& screenTag, ScreenLinks links);
-    static void ClearScreenLinks();
 
     /// What the dialog asks of its alien tiles; the real tiles (AlienItemLogic) answer unless a
     /// test puts its own answers in `tiles`.
@@ -111,8 +88,8 @@ public:
     void ShowPlayBtnAdviser();
     void CancelAllAdviser();
 
-    /// The links of the current screen (by the screen root's tag), or null.
-    static ScreenLinks* CurrentLinks();
+    /// What the current screen answers for the dialog, or null.
+    static LevelStartDialogHost* CurrentHost();
 
 private:
     void PointAdviser(engine::Entity& target, engine::Vec2 offset);
@@ -121,6 +98,4 @@ private:
     /// Notes in "selectorsData"."currentLevel" whether Play spent one energy for this try.
     static void MarkEnergySpent(bool spent);
     static bool IsTutorialStageComplete(int stage);
-
-    static inline std::map<std::string, ScreenLinks> screenLinks_;
 };

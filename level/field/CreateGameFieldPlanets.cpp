@@ -49,12 +49,17 @@ using HazardPlanetBuilder = HazardPlanet* (*)(CreateGameField&, const Json& row,
 HazardPlanet* BuildBombPlanet(CreateGameField& builder, const Json& row, Entity& container, Entity& planet,
                               const std::string& indexText) {
     Entity* t = MakeCountdown(builder, row, container, planet, indexText);
-    return t ? t->GetComponent<BombPlanetLogic>() : nullptr;
+    if (!t) return nullptr;
+    if (auto* timer = t->GetComponent<PlanetTimerLogic>())
+        timer->ShowKindLook(timer->bombPlanetTimerSpr, timer->bombPlanetOutline);
+    return t->GetComponent<BombPlanetLogic>();
 }
 
 HazardPlanet* BuildIcePlanet(CreateGameField& builder, const Json& row, Entity& container, Entity& planet,
                              const std::string& indexText) {
     Entity* timer = MakeCountdown(builder, row, container, planet, indexText);
+    if (auto* countdown = timer ? timer->GetComponent<PlanetTimerLogic>() : nullptr)
+        countdown->ShowKindLook(countdown->icePlanetTimerSpr, countdown->icePlanetOutline);
     Entity* p = builder.TakeObject(FieldBuild::kIcePiecesCnt, builder.icePlanetPiecePref, planet);
     auto* ice = p ? p->GetComponent<IcePlanetPiecesCntLogic>() : nullptr;
     if (ice) ice->InitIcePlanetPiecesObj(planet, timer);

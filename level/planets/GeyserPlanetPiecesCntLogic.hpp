@@ -41,6 +41,7 @@ public:
     void ResetAtRespawn(ObjectGameLogic& planet, bool isLast) override;
     void RewindReset(ObjectGameLogic* planet) override;
     bool ResetsAfterItsOwnCatch() const override { return true; }
+    bool CatchesArrivingPlayer() const override { return true; }
 
     static constexpr int kCycleGeysers = 6;
     static constexpr float kCompleteLastWait = 2.f;

@@ -32,6 +32,15 @@ public:
     /// The angle the planet turns back to while the player comes back on it at a respawn; none:
     /// it spins on as it was.
     virtual std::optional<float> RespawnAngle() const { return std::nullopt; }
+    /// A trap that catches an arriving player (geyser, T-rex): its contact counts while the
+    /// player is still flying in.
+    virtual bool CatchesArrivingPlayer() const { return false; }
+    /// The rewind history stays when the player lands here (the T-rex's catch is replayed from it).
+    virtual bool KeepsRewindHistoryAtLanding() const { return false; }
+    /// The falling-player hint aims the player at this planet (ice gives its count back).
+    virtual void OnAimedAtByFallHint() {}
+    /// The falling-player hint holds this planet's countdown while it shows (ice).
+    virtual bool HoldsCountdownDuringFallHint() const { return false; }
     /// A steerable player touched one of this planet's trap zones.
     virtual void OnTrapZone(PlayerGameLogic& /*player*/, engine::Entity& /*zone*/) {}
     /// The planet's countdown reached zero with the player on it.

@@ -214,6 +214,11 @@ void IcePlanetPiecesCntLogic::Melt(bool isRewind, int timer) {
 
 void IcePlanetPiecesCntLogic::RewindIcePlanet() { Melt(true, kRewindTimer); }
 
+void IcePlanetPiecesCntLogic::OnAimedAtByFallHint() {
+    if (Entity* t = timerObj.get())
+        if (auto* countdown = t->GetComponent<PlanetTimerLogic>()) countdown->RespawnTimerPlanet(kFallHintTimer);
+}
+
 void IcePlanetPiecesCntLogic::RespawnIcePlanet(int resetTimer) { Melt(false, resetTimer); }
 
 void IcePlanetPiecesCntLogic::CoroutineStartIcePieceHideProcess(float newDelay) {

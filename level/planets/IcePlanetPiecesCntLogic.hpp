@@ -56,6 +56,8 @@ public:
     void OnPlayerLeaves(engine::Entity& planet) override;
     void OnCountdownOver(PlanetTimerLogic& timer) override;
     void SetPaused(bool paused) override { isPaused = paused; }
+    void OnAimedAtByFallHint() override;
+    bool HoldsCountdownDuringFallHint() const override { return true; }
     engine::Entity* FailEffect(engine::Entity* curObj, engine::Entity* player) override;
     void ResetAtRespawn(ObjectGameLogic& planet, bool isLast) override;
     void RewindReset(ObjectGameLogic* planet) override;
@@ -64,6 +66,8 @@ public:
     static constexpr float kLandingDelay = 0.01f;
     static constexpr float kHideDelay = 0.05f;
     static constexpr int kRewindTimer = 15;
+    /// The count the falling-player hint gives back to the planet it aims at.
+    static constexpr int kFallHintTimer = 8;
     static constexpr float kCubeShrink = 0.15f;
 
     using Row = PieceDistanceTable::Row;

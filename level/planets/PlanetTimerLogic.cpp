@@ -3,7 +3,6 @@
 
 #include "core/audio/AudioManager.hpp"
 #include "core/audio/SoundIds.hpp"
-#include "core/ui/FieldTags.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
 #include "level/screen/GameScreen.hpp"
@@ -57,26 +56,19 @@ void PlanetTimerLogic::InitCounterObjParam(float posX, float time, const std::st
     UpdateTextField();
     _curPlanetObj = planetObj;
     _planetTag = tag;
-    if (tag == FieldTags::kIcePlanet) {
-        if (auto* img = _image.get()) {
-            img->sprite = icePlanetTimerSpr;
-            img->SetEnabled(true);
-        }
-        textOutline = icePlanetOutline;
-    } else if (tag == FieldTags::kBombPlanet) {
-        if (auto* img = _image.get()) {
-            img->sprite = bombPlanetTimerSpr;
-            img->SetEnabled(true);
-        }
-        textOutline = bombPlanetOutline;
-    } else {
-        if (auto* img = _image.get()) img->SetEnabled(false);
-        textOutline = engine::Color{1, 1, 1, 1};
+    ShowKindLook("", engine::Color{1, 1, 1, 1});
+    entity().SetName(tag + strInd + "Timer");
+}
+
+void PlanetTimerLogic::ShowKindLook(const std::string& sprite, engine::Color outline) {
+    if (auto* img = _image.get()) {
+        if (!sprite.empty()) img->sprite = sprite;
+        img->SetEnabled(!sprite.empty());
     }
+    textOutline = outline;
     // The text has no outline of its own: the outline colour tints the number.
     UpdateTextField();
     if (auto* text = _textField.get()) text->color = textOutline;
-    entity().SetName(tag + strInd + "Timer");
 }
 
 void PlanetTimerLogic::StartTimer() {

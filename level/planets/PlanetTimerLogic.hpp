@@ -49,6 +49,8 @@ public:
 
     void InitCounterObjParam(float posX, float time, const std::string& tag, const std::string& strInd,
                              engine::Entity* planetObj);
+    /// The countdown's picture and number colour for its planet's kind; no sprite: the plain look.
+    void ShowKindLook(const std::string& sprite, engine::Color outline);
     /// Counts down; a count still being given back finishes climbing first.
     void StartTimer();
     void StopTimer();

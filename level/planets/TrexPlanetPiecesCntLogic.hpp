@@ -23,6 +23,8 @@ public:
     void ResetAtRespawn(ObjectGameLogic& planet, bool isLast) override;
     void RewindReset(ObjectGameLogic* planet) override;
     bool ResetsAfterItsOwnCatch() const override { return true; }
+    bool CatchesArrivingPlayer() const override { return true; }
+    bool KeepsRewindHistoryAtLanding() const override { return true; }
     void ResetAfterCatchRewind() override;
 
     static constexpr float kHeadScale = 1.15f;

@@ -16,7 +16,7 @@
 #include "level/screen/GameScreen.hpp"
 #include "level/format/LevelTags.hpp"
 #include "level/planets/ObjectGameLogic.hpp"
-#include "level/planets/PlanetTimerLogic.hpp"
+#include "level/planets/HazardPlanet.hpp"
 #include "level/aliens/SlowMobiusSkillLogic.hpp"
 
 #include <cmath>
@@ -42,7 +42,6 @@ constexpr float kAppearDrop = 4.f;
 constexpr float kDisappearFade = 5.f;
 constexpr float kAppearFade = 4.f;
 constexpr float kDisappearDoneAlpha = 0.01f;
-constexpr int kIceHintTimer = 8;
 constexpr int kIceBorderLevel = 2;
 // Aim test.
 constexpr float kAimRayLength = 500.f;
@@ -170,10 +169,7 @@ void PlayerGameLogic::StepFlightOrFall(float dt, bool& stop) {
         auto [found, target] = ShowPlayerTargetRayCast(false);
         if (found && target) {
             if (GameScreen* screen = GameScreen::Get()) screen->StartDynamicTutorialOnLoseTriggerBorder(target);
-            if (target->CompareTag(FieldTags::kIcePlanet))
-                if (auto* logic = target->GetComponent<ObjectGameLogic>())
-                    if (Entity* t = logic->timerObject.get())
-                        if (auto* timer = t->GetComponent<PlanetTimerLogic>()) timer->RespawnTimerPlanet(kIceHintTimer);
+            if (HazardPlanet* kind = HazardPlanet::Of(*target)) kind->OnAimedAtByFallHint();
         }
     }
 }

@@ -88,8 +88,8 @@ void PlayerGameLogic::OnOverlapStay(engine::Shape& other) {
 
 void PlayerGameLogic::HandleContact(Entity& other) {
     const std::string tag = other.tag();
-    if ((isPlayerArriveToPlanet && tag != FieldTags::kGeyserPlanet && tag != FieldTags::kTrexPlanet) ||
-        tag == LevelTags::kTargetObj)
+    const HazardPlanet* otherKind = HazardPlanet::Of(other);
+    if ((isPlayerArriveToPlanet && !(otherKind && otherKind->CatchesArrivingPlayer())) || tag == LevelTags::kTargetObj)
         return Utils::Print("contact ignored: arriving or marker");
     if (!HasTry()) return Utils::Print("contact ignored: no try");
     GameScreen* screen = GameScreen::Get();
@@ -188,9 +188,9 @@ void PlayerGameLogic::LandOnObject(Entity& planet, const std::string& tag) {
     if (tag == FieldTags::kCheckPointPlanet && logic) {
         logic->isObjectFixedStop = false;
         logic->StartRotateToAngle(logic->startRotate, 1.f);
-    } else if (HazardPlanet* kind = HazardPlanet::Of(planet)) {
-        kind->OnPlayerLands(*this, planet);
     }
+    HazardPlanet* kind = HazardPlanet::Of(planet);
+    if (kind && tag != FieldTags::kCheckPointPlanet) kind->OnPlayerLands(*this, planet);
 
     if (tag == FieldTags::kHomePlanet) {
         if (!entity().CompareTag(FieldTags::kPlayerComplete)) WinOnHomePlanet(planet, newAngle, endPosition);
@@ -206,7 +206,7 @@ void PlayerGameLogic::LandOnObject(Entity& planet, const std::string& tag) {
     GameScreen* screen = GameScreen::Get();
     if (screen && screen->isGameCompleteActivate) return;
 
-    if (tag != FieldTags::kTrexPlanet) {
+    if (!(kind && kind->KeepsRewindHistoryAtLanding())) {
         const float off = tag == FieldTags::kAsteroid ? kAsteroidScreenCheckOffset : kScreenCheckOffset;
         if (planetCollider && !IsCurObjectAllOnScreen(*planetCollider, {0, off, 0})) {
             SlowMobiusSkillLogic::StopClearLongRewindingData();

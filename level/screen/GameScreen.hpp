@@ -5,6 +5,7 @@
 #include "engine/Json.hpp"
 #include "engine/Math.hpp"
 #include "engine/Object.hpp"
+#include "level/dialogs/LevelStartDialogHost.hpp"
 #include "level/screen/TryFollowers.hpp"
 
 #include <functional>
@@ -17,8 +18,18 @@ class MoveItemManager;
 /// Root controller of the level scene (on the "Camera" root tagged "GameScreen"): the HUD and
 /// dialog references, the field lock, the level's dialogs, the ways out of the level, the two
 /// scene-switch hooks and the end of a try with its hand-over to exactly one follower.
-class GameScreen : public engine::Component {
+class GameScreen : public engine::Component, public LevelStartDialogHost {
 public:
+    // ---- what the level-start dialog asks of this screen ------------------------------------
+    void LevelStartPointAdviser(engine::Entity& target, engine::Vec2 offset) override;
+    void LevelStartShowAdviser(engine::Entity& target) override;
+    void LevelStartCancelAdvisers() override;
+    bool LevelStartNeedsEnergy(std::function<void()> retry) override;
+    bool LevelStartCloseRestartDialog() override;
+    void LevelStartRefreshSkillBadge() override;
+    void LevelStartArmRewind() override;
+    void LevelStartCatchUpVisibleObjects() override;
+
     /// What the in-level hint keeps between the fail and the rewind.
     struct RewindParam {
         float delayOpenCompleteDialog = 0.f;

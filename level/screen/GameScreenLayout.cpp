@@ -242,36 +242,40 @@ void GameScreen::RegisterHooks() {
                                                                          },
                                                                          {},
                                                                          {}});
-    LevelStartDialog::ScreenLinks links;
-    links.appointAdviser = [](Entity& target, engine::Vec2 offset) {
-        if (GameScreen* s = CurrentScreen()) s->GameScreenAppointAdviserOnBtnObject(&target, offset);
-    };
-    links.showAdviser = [](Entity& target) {
-        if (GameScreen* s = CurrentScreen()) s->GameScreenShowAdviser(&target);
-    };
-    links.cancelAllAdviser = [] {
-        if (GameScreen* s = CurrentScreen()) s->GameScreenCancelAllAdviser();
-    };
-    links.showEnergyNeedDialog = [](std::function<void()> retry) {
-        if (GameScreen* s = CurrentScreen()) s->GameScreenOpenEnergyDialog(std::move(retry));
-    };
-    links.closeLevelRestartDialog = [] {
-        if (GameScreen* s = CurrentScreen()) s->CloseLevelRestartDialog();
-    };
-    links.updateAlienSkillsItem = [] {
-        if (AlienSkillLogic* skills = AlienSkillLogic::Current()) skills->UpdateStateAlienSkillsItem();
-    };
-    links.initRewind = [] { SlowMobiusSkillLogic::InitializeManager(); };
-    links.checkOnVisibleObjects = [] {
-        if (GameScreen* s = CurrentScreen()) {
-            s->CheckOnVisibleCoinsForStartAlchemistSkill();
-            s->CheckOnVisibleRewindObjectForStartSlowMobiusSkill();
-        }
-    };
-    LevelStartDialog::SetScreenLinks(ScreenNames::kGameScreenTag, std::move(links));
     CoreHooks::Get().gameScreenCreateAddItemAnimObj = [](Entity& finishObj, const std::string& curSpr, int order,
                                                          float speedCorrect) -> Entity* {
         GameScreen* s = CurrentScreen();
         return s ? s->CreateAddItemAnimObj(finishObj, curSpr, order, speedCorrect) : nullptr;
     };
+}
+
+// ---- what the level-start dialog asks of this screen ------------------------------------------
+
+void GameScreen::LevelStartPointAdviser(Entity& target, engine::Vec2 offset) {
+    GameScreenAppointAdviserOnBtnObject(&target, offset);
+}
+
+void GameScreen::LevelStartShowAdviser(Entity& target) { GameScreenShowAdviser(&target); }
+
+void GameScreen::LevelStartCancelAdvisers() { GameScreenCancelAllAdviser(); }
+
+bool GameScreen::LevelStartNeedsEnergy(std::function<void()> retry) {
+    GameScreenOpenEnergyDialog(std::move(retry));
+    return true;
+}
+
+bool GameScreen::LevelStartCloseRestartDialog() {
+    CloseLevelRestartDialog();
+    return true;
+}
+
+void GameScreen::LevelStartRefreshSkillBadge() {
+    if (AlienSkillLogic* skills = AlienSkillLogic::Current()) skills->UpdateStateAlienSkillsItem();
+}
+
+void GameScreen::LevelStartArmRewind() { SlowMobiusSkillLogic::InitializeManager(); }
+
+void GameScreen::LevelStartCatchUpVisibleObjects() {
+    CheckOnVisibleCoinsForStartAlchemistSkill();
+    CheckOnVisibleRewindObjectForStartSlowMobiusSkill();
 }

@@ -44,6 +44,8 @@ protected:
     void ToMap() {
         StartTitle();
         NativeAlert::CloseAll(); // the privacy prompt of a first start
+        // The diary's introduction has run: its overlay would lie over the map's buttons.
+        for (int stage : {90, 100, 110}) UserDataManager::SaveTutorialStageAsComplete(stage);
         FadeManager::FadeToScene("selector");
         FinishSwitch();
         ASSERT_EQ(SceneManager::activeSceneName(), "selector");
@@ -229,6 +231,8 @@ TEST_F(ScreenWiring, EveryButtonOfTheTitleAndTheMapPlaysTheClickSound) {
     StartTitle();
     AudioManager::isSoundOn = true;
     EXPECT_EQ(SilentButtons(), std::vector<std::string>{});
+    // The diary's introduction has run: its overlay's tap catchers are the tutorial's, not the map's.
+    for (int stage : {90, 100, 110}) UserDataManager::SaveTutorialStageAsComplete(stage);
     FadeManager::FadeToScene("selector");
     FinishSwitch();
     Frames(2);

@@ -11,6 +11,8 @@
 #include "core/ui/MaskObjectLogic.hpp"
 #include "core/ui/SafeAreaLogic.hpp"
 #include "core/ui/StarLightLogic.hpp"
+#include "core/audio/AudioManager.hpp"
+#include "core/hud/OptionsPanel.hpp"
 #include "core/texts/SetLocalizationText.hpp"
 #include "services/RemoteConfigManager.hpp"
 #include "services/StatisticsManager.hpp"
@@ -20,7 +22,9 @@
 #include "engine/platform/LocalRemoteConfigClient.hpp"
 
 #include "engine/Input.hpp"
+#include "engine/platform/Audio.hpp"
 #include "engine/World.hpp"
+#include "engine/ui/Button.hpp"
 #include "engine/ui/Text.hpp"
 
 using namespace engine;
@@ -83,6 +87,42 @@ TEST_F(Startup, TheTitleCarriesItsStarsRockingPlanetTurningGlowAndSafeArea) {
     // The headless screen's safe area is the whole screen.
     EXPECT_EQ(menu->transform().anchorMin, (engine::Vec2{0, 0}));
     EXPECT_EQ(menu->transform().anchorMax, (engine::Vec2{1, 1}));
+}
+
+// The title's switch panel shows the saved faces; a press on a face switches the save and the
+// playing audio and shows the other face, which switches them back.
+TEST_F(Startup, TheTitlesSwitchesTurnSoundAndMusicOffAndOn) {
+    StartTitle();
+    engine::Entity* root = engine::Entity::Find("TitleOptionsPanel");
+    ASSERT_TRUE(root && root->GetComponent<OptionsPanel>());
+    auto* panel = root->GetComponent<OptionsPanel>();
+    auto& options = UserDataManager::UserData["options"];
+    ASSERT_EQ(options["soundOn"], true);
+    ASSERT_EQ(options["musicOn"], true);
+    EXPECT_TRUE(panel->SoundBtn->isActive());
+    EXPECT_FALSE(panel->SoundOffBtn->isActive());
+    const float volume = engine::Audio::MasterVolume();
+    auto press = [](const engine::Ref<engine::Entity>& face) {
+        auto* b = face ? face->GetComponent<engine::Button>() : nullptr;
+        return b && b->Click();
+    };
+    ASSERT_TRUE(press(panel->SoundBtn));
+    ASSERT_TRUE(press(panel->MusicBtn));
+    EXPECT_EQ(options["soundOn"], false);
+    EXPECT_EQ(options["musicOn"], false);
+    EXPECT_FALSE(AudioManager::isSoundOn);
+    EXPECT_FLOAT_EQ(engine::Audio::MasterVolume(), 0.f);
+    EXPECT_FALSE(panel->SoundBtn->isActive());
+    EXPECT_TRUE(panel->SoundOffBtn->isActive());
+    EXPECT_TRUE(panel->MusicOffBtn->isActive());
+    ASSERT_TRUE(press(panel->SoundOffBtn));
+    ASSERT_TRUE(press(panel->MusicOffBtn));
+    EXPECT_EQ(options["soundOn"], true);
+    EXPECT_EQ(options["musicOn"], true);
+    EXPECT_TRUE(AudioManager::isSoundOn);
+    EXPECT_FLOAT_EQ(engine::Audio::MasterVolume(), volume);
+    EXPECT_TRUE(panel->SoundBtn->isActive());
+    EXPECT_TRUE(panel->MusicBtn->isActive());
 }
 
 TEST_F(Startup, TitleShowsTheSaveVersion) {

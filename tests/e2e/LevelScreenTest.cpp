@@ -25,7 +25,8 @@ std::filesystem::path SeededDir(const std::string& name, Player kind) {
             save["user"]["privacyPolicyAccept"] = true;
             save["tutorialData"]["isFirstStart"] = kind == Player::InLevelOne;
             save["tutorialData"]["initResource"] = true;
-            save["tutorialData"]["completeStages"] = engine::Json::array({10});
+            // The diary's introduction has run: its overlay would take the map's first taps.
+            save["tutorialData"]["completeStages"] = engine::Json::array({10, 90, 100, 110});
         },
         &ok);
     EXPECT_TRUE(ok) << "the first run made no save";

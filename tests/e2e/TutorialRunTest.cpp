@@ -131,11 +131,16 @@ TEST(TutorialRun, EachAlienChainRunsAtItsUnlockAndPressesPlayWithTheAlien) {
     }
 }
 
-TEST(TutorialRun, TheDiaryIsIntroducedOnTheFirstArrivalWithANewPage) {
-    auto dir = TutorialRunOnTheMap("tutorial-diary", [](engine::Json& save) {
-        save["diaryData"]["openPages"] = engine::Json::array({"StoryPage01", "StoryPage02"});
-        save["diaryData"]["checkNewPages"] = engine::Json::array({"StoryPage02"});
-    });
+// The red alien's chain has run: no alien's chain waits at level 3's start.
+void TutorialRunRedAlienIntroduced(engine::Json& save) {
+    save["tutorialData"]["completeStages"] = engine::Json::array({10, 30, 50, 120, 130, 140});
+    save["alienShop"][1]["state"] = 4;
+    save["alienShop"][1]["amount"] = 2;
+}
+
+TEST(TutorialRun, TheDiaryIsIntroducedBeforeItIsFirstOpened) {
+    // The save's diary has never been opened: only its first page is open and none is new.
+    auto dir = TutorialRunOnTheMap("tutorial-diary", TutorialRunRedAlienIntroduced);
     // Taps while the character comes in and while the icon flies are ignored; the speech is
     // typed and tapped away; then only the diary button itself goes on.
     auto run =
@@ -148,13 +153,20 @@ TEST(TutorialRun, TheDiaryIsIntroducedOnTheFirstArrivalWithANewPage) {
     for (const char* stage : {"tutorial stage 90 starts", "tutorial stage 100 starts", "tutorial stage 110 starts"})
         EXPECT_TRUE(run.Printed(stage)) << stage << run.output;
     auto flown = *engine::ParseJson(run.ReadFile("flown.json"));
-    EXPECT_EQ(TutorialRunRecorded(flown), (std::vector<int>{10, 30, 50})) << "recorded only at the end";
+    EXPECT_EQ(TutorialRunRecorded(flown), (std::vector<int>{10, 30, 50, 120, 130, 140})) << "recorded only at the end";
+    // The arrival made the earned pages new before the diary was ever opened.
+    EXPECT_EQ(flown["diaryData"]["checkNewPages"], engine::Json::array({"StoryPage02", "StoryPage03"}));
     auto read = *engine::ParseJson(run.ReadFile("read.json"));
-    EXPECT_EQ(TutorialRunRecorded(read), (std::vector<int>{10, 30, 50, 90, 100, 110}));
+    EXPECT_EQ(TutorialRunRecorded(read), (std::vector<int>{10, 30, 50, 120, 130, 140, 90, 100, 110}));
+    EXPECT_EQ(read["diaryData"]["activePage"], "Page01") << "the chain opened the diary on its first page";
 }
 
 TEST(TutorialRun, NoDiaryChainWithoutANewPage) {
-    auto dir = TutorialRunOnTheMap("tutorial-no-diary", nullptr);
+    auto dir = TutorialRunOnTheMap("tutorial-no-diary", [](engine::Json& save) {
+        TutorialRunRedAlienIntroduced(save);
+        save["diaryData"]["openPages"] = engine::Json::array({"StoryPage01", "StoryPage02", "StoryPage03"});
+        save["diaryData"]["checkNewPages"] = engine::Json::array();
+    });
     auto run = HeadlessRun::Run(dir, "wait 1\nclick PlayBtn\nwait 4\nquit\n");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_FALSE(run.Printed("tutorial stage 90 starts")) << run.output;

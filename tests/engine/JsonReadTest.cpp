@@ -218,3 +218,68 @@ TEST(JsonParse, BuildsTheSameTreeAsTheLibrary) {
 }
 
 } // namespace
+
+namespace {
+
+// The file reader: every value read as its default, clamped or cut says one line naming the
+// file and the key; null and a missing key are faults too; a valid value says nothing.
+TEST(FileValues, EachFaultIsOneLineNamingFileAndKeyAndValidValuesSayNothing) {
+    enum class Read { Int, Number, Bool, Text, NonEmptyText };
+    struct Case {
+        const char* value; // nullptr: the key is missing
+        Read read;
+        const char* expected; // JSON of what is read
+        const char* line;     // part of the one line; nullptr when valid
+    };
+    const Case cases[] = {
+        {"7", Read::Int, "7", nullptr},
+        {"0", Read::Int, "0", nullptr},
+        {"100", Read::Int, "100", nullptr},
+        {"7.0", Read::Int, "7", nullptr},
+        {"101", Read::Int, "100", "101 is outside 0 .. 100; 100 used"},
+        {"-1", Read::Int, "0", "is outside 0 .. 100; 0 used"},
+        {"1e300", Read::Int, "100", "is outside 0 .. 100; 100 used"},
+        {"18446744073709551615", Read::Int, "100", "is outside"},
+        {"7.5", Read::Int, "7", "7.5 is not a whole number; read as 7"},
+        {"\"x\"", Read::Int, "3", "\"x\" where a whole number was expected; 3 used"},
+        {"null", Read::Int, "3", "null where a whole number was expected"},
+        {nullptr, Read::Int, "3", "missing where a whole number was expected"},
+        {"2.5", Read::Number, "2.5", nullptr},
+        {"1e300", Read::Number, "100.0", "1e+300 is outside 0 .. 100; 100 used"},
+        {"[1]", Read::Number, "3.0", "[1] where a number was expected"},
+        {"true", Read::Bool, "true", nullptr},
+        {"1", Read::Bool, "false", "1 where true or false was expected; false used"},
+        {"\"a\"", Read::Text, "\"a\"", nullptr},
+        {"\"\"", Read::Text, "\"\"", nullptr},
+        {"\"\"", Read::NonEmptyText, "\"d\"", "\"\" where a non-empty text was expected; \"d\" used"},
+        {"5", Read::Text, "\"d\"", "5 where a text was expected"},
+    };
+    for (const auto& c : cases) {
+        LogLines log;
+        json::FileValues values("Data/table");
+        const Json doc = c.value ? Doc(c.value) : Json::object();
+        const Json* v = json::Find(doc, "k");
+        Json got;
+        for (int twice = 0; twice < 2; ++twice) {
+            switch (c.read) {
+                case Read::Int: got = values.Int(v, "a/k", 0, 100, 3); break;
+                case Read::Number: got = values.Number(v, "a/k", 0, 100, 3); break;
+                case Read::Bool: got = values.Bool(v, "a/k", false); break;
+                case Read::Text: got = values.Text(v, "a/k", "d"); break;
+                case Read::NonEmptyText: got = values.Text(v, "a/k", "d", false); break;
+            }
+        }
+        const std::string what = c.value ? c.value : "missing";
+        EXPECT_EQ(got, *engine::ParseJson(c.expected)) << what;
+        if (!c.line) {
+            EXPECT_TRUE(log.lines.empty()) << what;
+            continue;
+        }
+        ASSERT_EQ(log.lines.size(), 1u) << what << ": said once however often it is read";
+        EXPECT_EQ(log.lines[0].rfind("Data/table key \"a/k\": ", 0), 0u) << log.lines[0];
+        EXPECT_NE(log.lines[0].find(c.line), std::string::npos) << log.lines[0];
+        EXPECT_EQ(values.lines(), 1);
+    }
+}
+
+} // namespace

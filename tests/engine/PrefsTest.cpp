@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -213,6 +214,66 @@ TEST_F(PrefsStore, UnchangedValuesAreNotWrittenAgain) {
     auto j = ParseJson(Files::ReadText(Prefs::FilePath()).value_or(""));
     ASSERT_TRUE(j && j->is_object());
     EXPECT_EQ((*j)["n"], "5");
+}
+
+// A sparse file of many gigabytes: refused by its size, so nothing of it is read.
+std::string SparseFile(const std::string& path, std::uintmax_t bytes) {
+    { std::ofstream(path) << "{"; }
+    std::filesystem::resize_file(path, bytes);
+    return path;
+}
+
+TEST(FilesRead, AFilePastTheCapIsRefusedByItsSizeBeforeReading) {
+    const auto dir = std::filesystem::temp_directory_path() / ("orbitrun-cap-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    struct Case {
+        const char* what;
+        std::string path;
+        std::size_t cap;
+        Files::ReadStatus status;
+    };
+    const std::string exact = (dir / "exact").string();
+    { std::ofstream(exact) << std::string(1000, 'x'); }
+    const Case cases[] = {
+        {"64 GB sparse file", SparseFile((dir / "huge").string(), 64ull << 30), 4u << 20, Files::ReadStatus::TooLarge},
+        {"one byte past the cap", exact, 999, Files::ReadStatus::TooLarge},
+        {"exactly at the cap", exact, 1000, Files::ReadStatus::Ok},
+        {"no cap", exact, Files::kNoCap, Files::ReadStatus::Ok},
+        // A device without a size still stops at the cap instead of reading for ever.
+        {"endless device", "/dev/zero", 1u << 20, Files::ReadStatus::TooLarge},
+    };
+    for (const auto& c : cases) {
+        std::string text = "left over", error;
+        EXPECT_EQ(Files::Read(c.path, text, &error, c.cap), c.status) << c.what;
+        if (c.status == Files::ReadStatus::TooLarge) {
+            EXPECT_TRUE(text.empty()) << c.what;
+            EXPECT_NE(error.find("past the cap of " + std::to_string(c.cap)), std::string::npos) << c.what << error;
+            EXPECT_FALSE(Files::ReadText(c.path, c.cap)) << c.what;
+        } else {
+            EXPECT_EQ(text.size(), 1000u) << c.what;
+        }
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// A prefs file past its cap may still hold the save: it is neither read, nor kept aside as a
+// copy, nor written over, and the line says why.
+TEST_F(PrefsStore, AFilePastItsCapIsNotReadNorWrittenOver) {
+    SparseFile(Prefs::FilePath(), 64ull << 30);
+    std::vector<std::string> lines;
+    const int id = Log::AddListener([&](Log::Level, std::string_view m) { lines.emplace_back(m); });
+    Prefs::Reload();
+    Log::RemoveListener(id);
+    EXPECT_TRUE(Prefs::ReadFailed());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(Prefs::FilePath()), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("past the cap"), std::string::npos) << lines[0];
+    Prefs::SetString("Save", "a new player");
+    EXPECT_FALSE(Prefs::Save());
+    EXPECT_EQ(std::filesystem::file_size(Prefs::FilePath()), 64ull << 30);
+    EXPECT_TRUE(KeptOriginals().empty());
+    std::filesystem::remove(Prefs::FilePath());
+    Prefs::Reload();
 }
 
 TEST(FilesRead, TellsAMissingFileFromAnUnreadableOne) {

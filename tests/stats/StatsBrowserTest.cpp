@@ -67,6 +67,12 @@ protected:
                                                                  "s" + std::to_string(s), level));
             }
         }
+        // Two lines of build 1.1.9 whose device time is no time: refused, and counted on the pages.
+        for (const engine::Json& ts : {engine::Json("x"), engine::Json(1e300)}) {
+            engine::Json bad = statstest::Line(Player{"p0", "1.1.9", kBase119}, "progression", "Start:lvl_001", 0);
+            bad["data"]["client_ts"] = ts;
+            lines.push_back(bad);
+        }
         for (auto m : A::AllDates()) {
             const std::string file = A::MonthExportFile(m);
             fs::create_directories(fs::path(file).parent_path());
@@ -121,6 +127,25 @@ TEST_F(StatsBrowserTest, EveryPageDrawsItsChartsWithoutAScriptError) {
         EXPECT_GE(StatsBrowserCount(dom, "<rect class=\"bar"), p.minBars);
         EXPECT_EQ(dom.find("class=\"missing\""), std::string::npos);
     }
+}
+
+TEST_F(StatsBrowserTest, TheOverviewAndTheBuildPageShowTheRefusedLines) {
+    WriteSite();
+    for (const char* page : {"Build.Dashboard_ALL.html", "Build.Engagement_119.html"}) {
+        SCOPED_TRACE(page);
+        std::string console;
+        const std::string dom = Dom(page, console);
+        EXPECT_EQ(console, "");
+        const auto at = dom.find("<p class=\"refused\">");
+        ASSERT_NE(at, std::string::npos);
+        const std::string note = dom.substr(at, dom.find("</p>", at) - at);
+        EXPECT_NE(note.find("2 of "), std::string::npos) << note;
+        EXPECT_NE(note.find("(2 with a client time that is no time, 0 that are no event object)"), std::string::npos)
+            << note;
+    }
+    std::string console;
+    EXPECT_NE(Dom("Build.Dashboard_ALL.html", console).find("Build _118: 0 of "), std::string::npos)
+        << "every build with chart data has its line";
 }
 
 TEST_F(StatsBrowserTest, SessionsAndPlayTimeEachHaveTheirOwnAxis) {

@@ -69,6 +69,29 @@ TEST_F(StatsPagesTest, TheThreePagesMatchTheirGoldenFiles) {
     }
 }
 
+// The lines a run refused reach the pages through the build's chart data, not only its log.
+TEST_F(StatsPagesTest, TheChartDataOfARunCountsTheLinesItRefused) {
+    A::needBuild = A::build::_119;
+    A::InitPath();
+    const statstest::Player p{"u"};
+    std::vector<engine::Json> lines = statstest::PlainSession(p, statstest::kBase119 + 7200, 300, 4, "s1", "lvl_001");
+    for (const engine::Json& ts : {engine::Json(1e300), engine::Json("nan"), engine::Json("x")}) {
+        engine::Json bad = statstest::Line(p, "progression", "Start:lvl_001", 0);
+        bad["data"]["client_ts"] = ts;
+        lines.push_back(bad);
+    }
+    const std::string events = A::BuildEventFile(A::build::_119);
+    fs::create_directories(fs::path(events).parent_path());
+    ASSERT_TRUE(engine::Files::WriteAtomic(events, statstest::Text(lines) + "{\"data\": 3}\n"));
+    ASSERT_TRUE(a_.AnalyticsSystemCollectUserEventData());
+    const auto script = engine::Files::ReadText(A::path.jsDataFile);
+    ASSERT_TRUE(script);
+    const auto data = engine::ParseJson(script->substr(script->find('\n') + 1));
+    ASSERT_TRUE(data);
+    EXPECT_EQ((*data)["readCounts"],
+              (engine::Json{{"lines", 8}, {"refusedClientTime", 3}, {"skippedMalformed", 1}, {"refused", 4}}));
+}
+
 TEST_F(StatsPagesTest, OnlyTheRunsEntryAndTabAreActive) {
     const std::string base = "<ul><!--AUTOSET.MENU--></ul>\n<div><!--AUTOSET.SUBMENU--></div>\n";
     const std::string overview = Fill(base, A::path.dashboardBaseHtmlFile);

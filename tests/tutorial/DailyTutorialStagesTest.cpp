@@ -33,7 +33,8 @@ protected:
             return TutorialManager::StartTutorialStage(stage, init);
         };
         DailyQuestManager::InstallLevelHook();
-        UserDataManager::UserData["tutorialData"]["completeStages"] = engine::Json::array();
+        // The diary's introduction has run; it would take the arrivals these chains are due on.
+        UserDataManager::UserData["tutorialData"]["completeStages"] = engine::Json::array({90, 100, 110});
         Progress(9);
     }
     void TearDown() override {

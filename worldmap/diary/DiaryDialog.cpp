@@ -241,15 +241,19 @@ void DiaryDialog::Start() {
                                  "\" is no tab of JsonData/diary; using \"" + kStoryTab + "\"");
         diary["activeTab"] = kStoryTab;
     }
-    if (ActivePage().empty()) diary["activePage"] = "Page01";
-    Utils::SetPageUnlock(kStoryTab, "Page01");
+    if (ActivePage().empty()) diary["activePage"] = kEarnedStoryPages.front();
+    Utils::SetPageUnlock(kStoryTab, kEarnedStoryPages.front());
     CreateNavigationPanel();
     ShowNewPage();
     UpdateDiaryTabsState();
     UpdateTabsCheckObj();
-    // The only unlocks in the game: the first page is read at once, the next two wait as new.
-    Utils::SetPageUnlock(kStoryTab, "Page02");
-    Utils::SetPageUnlock(kStoryTab, "Page03");
+    // The first page is read at once, the next two wait as new (the map's arrival may have
+    // unlocked them already).
+    UnlockEarnedPages();
+}
+
+void DiaryDialog::UnlockEarnedPages() {
+    for (const std::string& page : kEarnedStoryPages) Utils::SetPageUnlock(kStoryTab, page);
 }
 
 void DiaryDialog::OpenDiaryDialog() {

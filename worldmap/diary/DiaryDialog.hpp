@@ -35,6 +35,12 @@ public:
     std::vector<engine::Ref<engine::Entity>> tabsObj;
     engine::Ref<CommonDialog> _commonDialog;
 
+    /// The story pages a player has earned from the start, in the order they unlock.
+    static inline const std::vector<std::string> kEarnedStoryPages = {"Page01", "Page02", "Page03"};
+
+    /// Unlocks the earned pages that are not yet open; each counts as new until it is shown.
+    static void UnlockEarnedPages();
+
     /// Registers the dialog's templates (dialog, page elements, navigation buttons).
     static void RegisterTemplates();
 

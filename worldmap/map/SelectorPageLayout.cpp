@@ -18,6 +18,7 @@
 
 #include "engine/Entity.hpp"
 #include "engine/Log.hpp"
+#include "engine/Resources.hpp"
 #include "engine/Templates.hpp"
 #include "engine/anim/AnimationClip.hpp"
 #include "engine/anim/AnimationLibrary.hpp"
@@ -366,38 +367,61 @@ std::vector<SelectorPageLayout::Page> SelectorPageLayout::BuiltIn() {
     return PagesFromPlaces(places, backs);
 }
 
-std::vector<SelectorPageLayout::Page> SelectorPageLayout::FromTable(const engine::Json& table, std::string* error) {
-    auto fail = [&](const std::string& why) {
-        if (error) *error = why;
-        return std::vector<Page>{};
-    };
+std::vector<SelectorPageLayout::Page> SelectorPageLayout::FromTable(const engine::Json& table,
+                                                                    engine::json::FileValues& values) {
     const engine::Json& rows = table.is_array() && table.size() == 1 && table[0].is_array() ? table[0] : table;
     const auto& buttons = WorldTables::btnOnSelector();
-    if (!rows.is_array() || rows.size() != buttons.size())
-        return fail("expected " + std::to_string(buttons.size()) + " world rows");
+    const std::vector<Page> builtIn = BuiltIn();
     std::vector<std::vector<engine::Vec2>> places;
     std::vector<std::string> backs;
-    for (std::size_t w = 0; w < rows.size(); ++w) {
-        const engine::Json& row = rows[w];
+    if (!rows.is_array())
+        values.Say("/", std::string(rows.type_name()) + ", not an array of world rows; built-in layout");
+    else
+        for (std::size_t w = buttons.size(); w < rows.size(); ++w)
+            values.Say(std::to_string(w), "a row past the twelve worlds; dropped");
+    for (std::size_t w = 0; w < buttons.size(); ++w) {
         const std::string id = WorldTables::SelectorsNames.Name(static_cast<Selectors>(w));
-        if (!row.is_object() || !row.contains("id") || row["id"] != id)
-            return fail("row " + std::to_string(w) + " is not " + id);
-        const engine::Json* path = row.contains("path") ? &row["path"] : nullptr;
-        if (!path || !path->is_array() || path->size() != buttons[w].size())
-            return fail(id + " needs " + std::to_string(buttons[w].size()) + " places in \"path\"");
+        const Page& fallback = builtIn[w];
         std::vector<engine::Vec2> pts;
-        for (const auto& p : *path) {
-            if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
-                return fail(id + " has a place that is not [x, y]");
-            const float x = p[0].get<float>(), y = p[1].get<float>();
-            if (x < 0.f || x > kPageWidth || std::fabs(y) > kPageHeight * 0.5f)
-                return fail(id + " has a place outside its page");
-            pts.push_back({x, y});
+        for (const auto& slot : fallback.slots) pts.push_back(slot.pos);
+        backs.push_back(fallback.background);
+        const engine::Json* row = rows.is_array() && w < rows.size() ? &rows[w] : nullptr;
+        if (rows.is_array() && !row) values.Say(std::to_string(w), "the row of " + id + " is missing; built-in row");
+        if (row &&
+            (!row->is_object() || engine::json::Find(*row, "id") == nullptr || *engine::json::Find(*row, "id") != id)) {
+            const engine::Json* got = row->is_object() ? engine::json::Find(*row, "id") : row;
+            values.Say(std::to_string(w) + "/id", (got ? engine::json::Shown(*got) : std::string("missing")) +
+                                                      " where \"" + id +
+                                                      "\" was expected; the row is dropped for the built-in one");
+            row = nullptr;
         }
-        places.push_back(pts);
-        backs.push_back(row.contains("background") && row["background"].is_string()
-                            ? row["background"].get<std::string>()
-                            : DefaultBackground(w));
+        if (row) {
+            backs.back() = values.Text(engine::json::Find(*row, "background"), id + "/background", backs.back(), false);
+            const engine::Json* path = engine::json::Find(*row, "path");
+            const std::size_t need = buttons[w].size();
+            if (!path || !path->is_array()) {
+                values.Say(id + "/path", (path ? engine::json::Shown(*path) : std::string("missing")) +
+                                             " where an array of places was expected; built-in places");
+            } else {
+                if (path->size() < need)
+                    values.Say(id + "/path", std::to_string(path->size()) + " places for " + std::to_string(need) +
+                                                 " buttons; the rest are built-in");
+                for (std::size_t i = need; i < path->size(); ++i)
+                    values.Say(id + "/path/" + std::to_string(i), "a place past the world's buttons; dropped");
+                for (std::size_t i = 0; i < std::min(need, path->size()); ++i) {
+                    const engine::Json& p = (*path)[i];
+                    const std::string key = id + "/path/" + std::to_string(i);
+                    if (!p.is_array() || p.size() != 2) {
+                        values.Say(key, engine::json::Shown(p) + " is not [x, y]; built-in place");
+                        continue;
+                    }
+                    const float half = kPageHeight * 0.5f;
+                    pts[i] = {static_cast<float>(values.Number(&p[0], key + "/0", 0.0, kPageWidth, pts[i].x)),
+                              static_cast<float>(values.Number(&p[1], key + "/1", -half, half, pts[i].y))};
+                }
+            }
+        }
+        places.push_back(std::move(pts));
     }
     return PagesFromPlaces(places, backs);
 }
@@ -405,16 +429,18 @@ std::vector<SelectorPageLayout::Page> SelectorPageLayout::FromTable(const engine
 const std::vector<SelectorPageLayout::Page>& SelectorPageLayout::Pages() {
     auto& cache = Cache();
     if (!cache) {
-        std::string error = "the table is missing or unreadable";
-        std::vector<Page> pages;
-        const engine::Json table = Utils::LoadJsonArrayResource(MapNames::kSelectorsResource);
-        if (!table.empty()) pages = FromTable(table, &error);
-        if (pages.empty()) {
-            engine::Log::Error("map: " + MapNames::kSelectorsResource + " cannot be used (" + error +
-                               "); using the built-in page layout");
-            pages = BuiltIn();
+        const std::string& file = MapNames::kSelectorsResource;
+        const auto text = engine::Resources::LoadText(file);
+        std::string error;
+        std::optional<engine::Json> table = text ? engine::ParseJson(*text, &error) : std::nullopt;
+        if (!table) {
+            engine::Log::Warning(file + (text ? " is not JSON (" + error + ")" : std::string(" is missing")) +
+                                 "; using the built-in page layout");
+            cache = BuiltIn();
+        } else {
+            engine::json::FileValues values(file);
+            cache = FromTable(*table, values);
         }
-        cache = std::move(pages);
     }
     return *cache;
 }

@@ -4,6 +4,7 @@
 #include "core/save/WorldTables.hpp"
 
 #include "engine/Json.hpp"
+#include "engine/JsonRead.hpp"
 #include "engine/Math.hpp"
 
 #include <string>
@@ -35,9 +36,10 @@ public:
     static const std::vector<Page>& Pages();
     /// Reads the table again (tests, tools).
     static void Reload();
-    /// The pages a table describes; empty with the reason in `error` when it does not match the
-    /// world tables (twelve worlds in order, one place per button).
-    static std::vector<Page> FromTable(const engine::Json& rows, std::string* error);
+    /// The pages a table describes: twelve rows of "id", "background" and "path" in world order,
+    /// one place per button. Whatever does not fit is read as the built-in row or place, clamped
+    /// to its page or dropped, each with one line naming the file of `values` and the key.
+    static std::vector<Page> FromTable(const engine::Json& rows, engine::json::FileValues& values);
     /// The layout used without a usable table.
     static std::vector<Page> BuiltIn();
     /// The slot name of a button ("SelBtnObj_007").

@@ -17,6 +17,7 @@
 #include "worldmap/shop/BankDialogModule.hpp"
 #include "worldmap/shop/BuyEnergyDialog.hpp"
 #include "worldmap/shop/TimedOfferDialogLogic.hpp"
+#include "level/aliens/AlienItemLogic.hpp"
 #include "level/dialogs/LevelStartDialog.hpp"
 #include "worldmap/map/MapNames.hpp"
 #include "worldmap/map/SelBtnObj.hpp"
@@ -131,12 +132,15 @@ void SelectorsScreen::StartArrivalSequence() {
         arrivalLog.push_back("TutorialStage" + std::to_string(stage));
         StartTutorialStage(stage);
     }
-    // The diary is introduced once it holds a page not yet read, on an arrival that has no
-    // other chain to run.
+    // The pages the player has earned are new from the arrival on, so the diary can be
+    // introduced before it is first opened: on an arrival that has no other chain to run,
+    // neither a daily one now nor an alien's at the next level's start (its overlay would
+    // meet this one's).
+    DiaryDialog::UnlockEarnedPages();
     const bool chainDue = std::any_of(arrivalLog.begin(), arrivalLog.end(),
                                       [](const std::string& e) { return e.rfind("TutorialStage", 0) == 0; });
-    if (!chainDue && !TutorialFlags::isTutorialActive && GetCountAddedNewPagesOnDiary() > 0 &&
-        !StageComplete(TutorialStages::kStartDiary)) {
+    if (!chainDue && !TutorialFlags::isTutorialActive && !AlienItemLogic::IsAlienChainDue(FurthestLevel()) &&
+        GetCountAddedNewPagesOnDiary() > 0 && !StageComplete(TutorialStages::kStartDiary)) {
         const int stage = TutorialStageTable::Number(TutorialStages::kStartDiary);
         arrivalLog.push_back("TutorialStage" + std::to_string(stage));
         StartTutorialStage(stage);
@@ -397,6 +401,21 @@ void SelectorsScreen::SelectorScreenShowAdviser(engine::Entity& showObj) {
     _handPointerAnimObj.emplace_back(pointer);
 }
 
+void SelectorsScreen::LevelStartPointAdviser(engine::Entity& target, engine::Vec2 offset) {
+    SelectorScreenAppointAdviserOnBtnObject(&target, offset);
+}
+
+void SelectorsScreen::LevelStartShowAdviser(engine::Entity& target) { SelectorScreenShowAdviser(target); }
+
+void SelectorsScreen::LevelStartCancelAdvisers() { SelectorScreenCancelAllAdviser(); }
+
+bool SelectorsScreen::LevelStartNeedsEnergy(std::function<void()> retry) {
+    BuyEnergyDialog* dialog = _buyEnergyDialog.get();
+    if (!dialog) return false;
+    dialog->ShowEnergyNeedDialog(std::move(retry));
+    return true;
+}
+
 void SelectorsScreen::SelectorScreenCancelAllAdviser() {
     activeAdviser = false;
     for (const auto& ref : _handPointerAnimObj) {
@@ -500,6 +519,14 @@ void SelectorsScreen::UpdateDiaryCheckImgState() { SetActiveDiaryCheckCountObj(f
 void SelectorsScreen::SetActiveDiaryCheckCountObj(bool isActive) {
     auto* mark = DiaryBtnCheckObj.get();
     if (mark && mark->isActive() != isActive) mark->SetActive(isActive);
+}
+
+int SelectorsScreen::FurthestLevel() {
+    // The level states, not the furthest button: a save's button can lag behind its levels
+    // until the map moves it on.
+    for (int level = WorldTables::kMaxLevelIndex; level > 1; --level)
+        if (UserDataManager::GetLevelState(level) != Utils::LevelState::Lock) return level;
+    return 1;
 }
 
 int SelectorsScreen::GetCountAddedNewPagesOnDiary() const {

@@ -4,6 +4,7 @@
 #include "core/save/SaveEnums.hpp"
 
 #include "engine/Component.hpp"
+#include "level/dialogs/LevelStartDialogHost.hpp"
 #include "engine/Entity.hpp"
 #include "engine/Math.hpp"
 #include "engine/Object.hpp"
@@ -39,8 +40,15 @@ class SpecialOfferDialogLogic;
 /// links to everything the map shows, runs the start step, the arrival sequence after the
 /// fade-in, the key and star flights, the hand pointers and the openers of the map's dialogs.
 /// Other subsystems reach the map's dialogs and panels through its fields.
-class SelectorsScreen : public engine::Component {
+class SelectorsScreen : public engine::Component, public LevelStartDialogHost {
 public:
+    // ---- what the level-start dialog asks of this screen ------------------------------------
+    void LevelStartPointAdviser(engine::Entity& target, engine::Vec2 offset) override;
+    void LevelStartShowAdviser(engine::Entity& target) override;
+    void LevelStartCancelAdvisers() override;
+    /// Play with no energy: the buy-energy dialog, which starts the level once energy came.
+    bool LevelStartNeedsEnergy(std::function<void()> retry) override;
+
     /// The chest the last key flew to, and that key.
     struct AddKeyItemData {
         engine::Ref<SelBtnObj> _nextChestRewardLogic;
@@ -175,6 +183,8 @@ public:
     void UpdateDiaryCheckImgState();
     void SetActiveDiaryCheckCountObj(bool isActive);
     int GetCountAddedNewPagesOnDiary() const;
+    /// The furthest level that is not locked (1 when none): the one a player goes on with.
+    static int FurthestLevel();
     void UpdateDailyQuestSystemUI();
     void UpdateDailyRewardSystemUI();
 

@@ -30,6 +30,7 @@
 #include "core/dialogs/SceneLockUiDialog.hpp"
 #include "core/startup/ScreenNames.hpp"
 #include "core/texts/SetLocalizationText.hpp"
+#include "core/ui/StarLightLogic.hpp"
 #include "core/ui/UiFactory.hpp"
 #include "level/dialogs/LevelStartDialog.hpp"
 
@@ -45,6 +46,8 @@
 #include "engine/ui/PointerHandler.hpp"
 #include "engine/ui/RectMask.hpp"
 #include "engine/ui/Text.hpp"
+
+#include <iterator>
 
 namespace WorldMapScene {
 
@@ -252,6 +255,20 @@ void MakeCharacter(engine::Entity& cam, SelectorsScreen& screen) {
     screen.CharacterOnSelectorObj = &o;
 }
 
+// Stars twinkle over the map's sky behind the pages; they draw from the decorations' own
+// generator, so the map's draws of play stay as they were.
+constexpr engine::Vec2 kMapStarPlaces[] = {{-440, 700}, {-200, 860},  {120, 620},  {400, 820},   {-330, 300},
+                                           {350, 120},  {-470, -160}, {200, -300}, {-180, -560}, {430, -620}};
+
+void MakeMapStars(engine::Entity& background) {
+    for (std::size_t i = 0; i < std::size(kMapStarPlaces); ++i) {
+        auto& star = UiFactory::Picture(background, "MapStarLight_" + std::to_string(i), "star_light", {160, 160},
+                                        kMapStarPlaces[i]);
+        star.raycastTarget = false;
+        star.entity().AddComponent<StarLightLogic>();
+    }
+}
+
 } // namespace
 
 void Build() {
@@ -275,6 +292,7 @@ void BuildWithScreen(const std::function<SelectorsScreen&(engine::Entity&)>& add
     auto& back = UiFactory::Stretch(cam, "Background").AddComponent<engine::Image>();
     back.sprite = MapNames::kMapBackSprite;
     back.raycastTarget = false;
+    MakeMapStars(back.entity());
 
     MakeScrollView(cam, screen);
     auto& effects = UiFactory::Stretch(cam, "EffectLayer");
@@ -314,23 +332,6 @@ void RegisterHooks() {
     MainFunction::RegisterBackKeyHandler(ScreenNames::kSelectorScreenTag, [] {
         if (auto* s = Current()) s->SelectorScreenOpenGameExitDialog();
     });
-    // The level-start dialog reaches the map's hand pointers and buy-energy dialog here.
-    LevelStartDialog::ScreenLinks links;
-    links.appointAdviser = [](engine::Entity& target, engine::Vec2 offset) {
-        if (auto* s = Current()) s->SelectorScreenAppointAdviserOnBtnObject(&target, offset);
-    };
-    links.showAdviser = [](engine::Entity& target) {
-        if (auto* s = Current()) s->SelectorScreenShowAdviser(target);
-    };
-    links.cancelAllAdviser = [] {
-        if (auto* s = Current()) s->SelectorScreenCancelAllAdviser();
-    };
-    // Play with no energy: the buy-energy dialog, which starts the level once energy came.
-    links.showEnergyNeedDialog = [](std::function<void()> retry) {
-        auto* s = Current();
-        if (auto* d = s ? s->_buyEnergyDialog.get() : nullptr) d->ShowEnergyNeedDialog(std::move(retry));
-    };
-    LevelStartDialog::SetScreenLinks(ScreenNames::kSelectorScreenTag, std::move(links));
     ShopDialogsSetup::InstallHooks();
     OptionsPanelLogic::RegisterScreenHooks(ScreenNames::kSelectorScreenTag,
                                            {[] {

@@ -8,6 +8,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
+#include <string>
 
 namespace {
 
@@ -134,12 +136,86 @@ TEST_F(DataFixture, BrokenValuesFallBackWithOneLineEach) {
     table["chestReward"][0]["Coin"] = "many";
     table["levelAlienAdvisor"] = engine::Json::array({"redAlien", 5});
     EXPECT_EQ(BalanceManager::SanitizeBalance(table), 4);
-    EXPECT_EQ(CountLines(engine::Log::Level::Warning, "Balance:"), 4);
+    EXPECT_EQ(CountLines(engine::Log::Level::Warning, "JsonData/balance key \""), 4);
     EXPECT_EQ(CountLines(engine::Log::Level::Warning, "energy/recoveryTime"), 1);
     EXPECT_EQ(table["energy"]["recoveryTime"], BalanceManager::DefaultBalance()["energy"]["recoveryTime"]);
     EXPECT_EQ(table["life"]["lifePackCost"], BalanceManager::DefaultBalance()["life"]["lifePackCost"]);
     EXPECT_FALSE(table["chestReward"][0].contains("Coin"));
     EXPECT_EQ(table["levelAlienAdvisor"][1], "yellowAlien");
+}
+
+struct BalanceDamage {
+    const char* name;
+    const char* pointer;
+    const char* damaged;      // JSON text stored at the pointer; nullptr removes the value
+    const char* key;          // the key the one line names
+    const char* read;         // JSON text read back; nullptr: the value is gone
+    const char* at = nullptr; // where it is read back, when not at the pointer
+    friend void PrintTo(const BalanceDamage& c, std::ostream* os) { *os << c.name; }
+};
+
+class BalanceTableDamage : public DataFixture, public ::testing::WithParamInterface<BalanceDamage> {};
+
+TEST_P(BalanceTableDamage, IsReadWithOneLineNamingTheFileAndKey) {
+    const BalanceDamage& c = GetParam();
+    engine::Json table = BalanceManager::balance;
+    const engine::Json::json_pointer ptr(c.pointer);
+    if (c.damaged) table[ptr] = *engine::ParseJson(c.damaged);
+    else table[ptr.parent_pointer()].erase(ptr.back());
+    logLines.clear();
+
+    EXPECT_EQ(BalanceManager::SanitizeBalance(table), 1);
+    EXPECT_EQ(CountLines(engine::Log::Level::Debug), 1);
+    EXPECT_EQ(CountLines(engine::Log::Level::Warning, std::string("JsonData/balance key \"") + c.key + "\": "), 1);
+    const engine::Json::json_pointer readAt(c.at ? c.at : c.pointer);
+    if (c.read) {
+        ASSERT_TRUE(table.contains(readAt));
+        EXPECT_EQ(table[readAt], *engine::ParseJson(c.read));
+    } else {
+        EXPECT_FALSE(table.contains(readAt));
+    }
+    // What was read is what the rules take: a second pass finds nothing.
+    EXPECT_EQ(BalanceManager::SanitizeBalance(table), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BalanceTableDamage,
+    ::testing::Values(BalanceDamage{"TimeAsText", "/energy/recoveryTime", "\"soon\"", "energy/recoveryTime", "900"},
+                      BalanceDamage{"TimeNull", "/energy/recoveryTime", "null", "energy/recoveryTime", "900"},
+                      BalanceDamage{"TimeNegative", "/life/lifeRecoveryTime", "-5", "life/lifeRecoveryTime", "0.0"},
+                      BalanceDamage{"TimeHuge", "/respawn/respawnTimer", "1e300", "respawn/respawnTimer", "31622400.0"},
+                      BalanceDamage{"CostWithAFraction", "/energy/fullTankCost", "120.5", "energy/fullTankCost", "120"},
+                      BalanceDamage{"CostHuge", "/respawn/respawnCost", "1e300", "respawn/respawnCost", "1000000"},
+                      BalanceDamage{"CountMissing", "/characterDailyGift/coinGiftMaxCount", nullptr,
+                                    "characterDailyGift/coinGiftMaxCount", "5"},
+                      BalanceDamage{"ShopPriceAsText", "/alienShop/redAlien/0/coinPrice", "\"x\"",
+                                    "alienShop/redAlien/0/coinPrice", "150"},
+                      BalanceDamage{"RewardAsText", "/chestReward/0/Coin", "\"many\"", "chestReward/0/Coin", nullptr},
+                      BalanceDamage{"RewardNegative", "/chestReward/1/Coin", "-50", "chestReward/1/Coin", "0"},
+                      BalanceDamage{"AdvisorNumber", "/levelAlienAdvisor/0", "5", "levelAlienAdvisor/0",
+                                    "\"yellowAlien\""},
+                      BalanceDamage{"BankIdNull", "/bank/0/id", "null", "bank/0/id", "\"freepack\""},
+                      BalanceDamage{"PackIdNumber", "/bank/0/itemPacksId/-", "7", "bank/0/itemPacksId/0", "\"\"",
+                                    "/bank/0/itemPacksId/0"},
+                      BalanceDamage{"StickerAsText", "/bank/1/mostBobular", "\"yes\"", "bank/1/mostBobular", nullptr},
+                      BalanceDamage{"NodeAsText", "/offers", "\"x\"", "offers", nullptr, "/offers/bogus"},
+                      BalanceDamage{"RevisionNumber", "/revision", "3", "revision", "\"default\""}),
+    [](const ::testing::TestParamInfo<BalanceDamage>& p) { return std::string(p.param.name); });
+
+// The shipped table as text that is valid in other ways: nothing is said and the same table is read.
+TEST_F(DataFixture, ValidTextsOfTheBalanceTableSayNothing) {
+    const std::string text = *engine::Resources::LoadText(BalanceManager::kResourcePath);
+    const engine::Json shipped = BalanceManager::balance;
+    const auto dir = appData / "data";
+    std::filesystem::create_directories(dir / "JsonData");
+    engine::Paths::SetDataDir(dir.string());
+    for (const std::string& variant : {"\xEF\xBB\xBF" + text, "/* tuned by hand */\n" + text + "\n// end"}) {
+        std::ofstream(dir / "JsonData" / "balance.json", std::ios::trunc) << variant;
+        logLines.clear();
+        BalanceManager::LoadBalance();
+        EXPECT_EQ(CountLines(engine::Log::Level::Warning), 0) << variant.substr(0, 20);
+        EXPECT_EQ(BalanceManager::balance, shipped);
+    }
 }
 
 TEST_F(DataFixture, UnreadableTableUsesBuiltInOne) {

@@ -200,3 +200,48 @@ TEST_F(RealTimeTimerTest, DamagedEntryEndsInsteadOfHanging) {
 }
 
 } // namespace
+
+namespace {
+
+// A timer entry damaged after the load's repair (by code or a tool) is read with one line
+// naming the save key, and never hangs: a value that is no number ends the timer.
+TEST_F(RealTimeTimerTest, ADamagedEntryIsSaidOnceNamingItsKey) {
+    struct Case {
+        const char* what;
+        const char* ticks; // JSON texts; nullptr leaves the key out
+        const char* left;
+        const char* lineKey;
+        bool finishes;
+    };
+    const std::string now = std::to_string(Utils::GetCorrectTime());
+    const Case cases[] = {
+        {"ticks as text", "\"x\"", "60", "checkRealTimerTicks", true},
+        {"ticks missing", nullptr, "60", "checkRealTimerTicks", true},
+        {"time left null", now.c_str(), "null", "timeToFinish", true},
+        {"time left missing", now.c_str(), nullptr, "timeToFinish", true},
+        {"time left past a year", now.c_str(), "1e300", "timeToFinish", false},
+        {"time left negative", now.c_str(), "-5", "timeToFinish", true},
+        {"valid", now.c_str(), "120", nullptr, false},
+    };
+    for (const auto& c : cases) {
+        engine::World::Get().Clear();
+        completions.clear();
+        engine::Json entry = {{"name", "energyRealTimer"}};
+        if (c.ticks) entry["checkRealTimerTicks"] = *engine::ParseJson(c.ticks);
+        if (c.left) entry["timeToFinish"] = *engine::ParseJson(c.left);
+        UserDataManager::UserData["realTimer"] = engine::Json::array({entry});
+        logLines.clear();
+        auto& timer = MakeTimer();
+        timer.RealTimeTimerInit("energyRealTimer", 600, Record());
+        if (c.lineKey) {
+            EXPECT_EQ(CountLines(engine::Log::Level::Warning,
+                                 std::string("save key \"realTimer/energyRealTimer/") + c.lineKey + "\""),
+                      1)
+                << c.what;
+        }
+        EXPECT_EQ(CountLines(engine::Log::Level::Warning), c.lineKey ? 1 : 0) << c.what;
+        EXPECT_EQ(completions, c.finishes ? std::vector<int>{1} : std::vector<int>{}) << c.what;
+    }
+}
+
+} // namespace

@@ -97,6 +97,18 @@ TEST_F(ResourceManagerTest, MalformedOverrideFallsBackToShippedLevel) {
     }
 }
 
+// An override of many gigabytes is refused by its size, unread, and the shipped level plays.
+TEST_F(ResourceManagerTest, AnOverridePastTheSizeCapFallsBackWithoutBeingRead) {
+    Ship("Levels/lvl_007", "[{\"coins_in_level\": 10}]");
+    Override("lvl_007.json", "[");
+    std::filesystem::resize_file(engine::Paths::AppDataFile("lvl_007.json"), 64ull << 30);
+    auto level = ResourceManager::LoadLevel("lvl_007");
+    ASSERT_TRUE(level.is_array());
+    EXPECT_EQ(level[0]["coins_in_level"], 10);
+    EXPECT_EQ(CountLines(engine::Log::Level::Error, "lvl_007.json cannot be read"), 1);
+    EXPECT_EQ(CountLines(engine::Log::Level::Error, "past the cap"), 1);
+}
+
 TEST_F(ResourceManagerTest, OverrideRefusedByTheValidatorFallsBack) {
     Ship("Levels/lvl_008", R"([{"coins_in_level": 10}])");
     Override("lvl_008.json", R"([{"coins_in_level": 0}])");

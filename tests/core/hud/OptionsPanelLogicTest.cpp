@@ -15,6 +15,8 @@
 #include "engine/ui/Image.hpp"
 #include "tests/support/EngineFixture.hpp"
 
+#include <vector>
+
 namespace {
 
 class OptionsPanelLogicTest : public testsupport::EngineFixture {
@@ -161,8 +163,11 @@ TEST_F(OptionsPanelLogicTest, WithoutItsClipsTheButtonDoesNotLockUp) {
     EXPECT_FALSE(logic.isPanelOpen);
 }
 
-TEST_F(OptionsPanelLogicTest, PlainPanelShowsSavedFacesAndFlipsOnlyTheSave) {
+// Each press switches the saved value and the playing audio at once and turns the face over;
+// a second press turns both back.
+TEST_F(OptionsPanelLogicTest, PlainPanelShowsSavedFacesAndEachPressSwitchesSaveAudioAndFace) {
     UserDataManager::UserData["options"]["soundOn"] = false;
+    AudioManager::isSoundOn = false;
     auto& root = engine::Entity::Create("OptionsPanel");
     auto& panel = root.AddComponent<OptionsPanel>();
     auto face = [&](const char* name) { return &engine::Entity::Create(name, &root); };
@@ -171,18 +176,27 @@ TEST_F(OptionsPanelLogicTest, PlainPanelShowsSavedFacesAndFlipsOnlyTheSave) {
     panel.SoundBtn = face("SoundBtn");
     panel.SoundOffBtn = face("SoundOffBtn");
     Frames(1);
-    EXPECT_TRUE(panel.MusicBtn->isActive());
-    EXPECT_FALSE(panel.MusicOffBtn->isActive());
-    EXPECT_FALSE(panel.SoundBtn->isActive());
-    EXPECT_TRUE(panel.SoundOffBtn->isActive());
+    auto faces = [&] {
+        return std::vector<bool>{panel.MusicBtn->isActive(), panel.MusicOffBtn->isActive(), panel.SoundBtn->isActive(),
+                                 panel.SoundOffBtn->isActive()};
+    };
+    EXPECT_EQ(faces(), (std::vector<bool>{true, false, false, true}));
+
+    panel.SoundBtnClick();
+    EXPECT_EQ(UserDataManager::UserData["options"]["soundOn"], true);
+    EXPECT_TRUE(AudioManager::isSoundOn);
+    panel.MusicBtnClick();
+    EXPECT_EQ(UserDataManager::UserData["options"]["musicOn"], false);
+    EXPECT_FLOAT_EQ(engine::Audio::MasterVolume(), 0.f);
+    EXPECT_EQ(faces(), (std::vector<bool>{false, true, true, false}));
 
     panel.SoundBtnClick();
     panel.MusicBtnClick();
-    EXPECT_EQ(UserDataManager::UserData["options"]["soundOn"], true);
-    EXPECT_EQ(UserDataManager::UserData["options"]["musicOn"], false);
-    EXPECT_FALSE(panel.SoundBtn->isActive()); // faces stay
-    EXPECT_TRUE(AudioManager::isSoundOn);     // audio untouched until applied
+    EXPECT_EQ(UserDataManager::UserData["options"]["soundOn"], false);
+    EXPECT_FALSE(AudioManager::isSoundOn);
+    EXPECT_EQ(UserDataManager::UserData["options"]["musicOn"], true);
     EXPECT_FLOAT_EQ(engine::Audio::MasterVolume(), 1.f);
+    EXPECT_EQ(faces(), (std::vector<bool>{true, false, false, true}));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "core/texts/LocalizationManager.hpp"
 #include "core/texts/LocalizationKeys.hpp"
+#include "tests/engine/platform/LogCapture.hpp"
 #include "tests/support/EngineFixture.hpp"
 
 #include "core/dialogs/InfoDialog.hpp"
@@ -72,6 +73,61 @@ TEST(LocalizationManager, SkipsEmptyKeysAndKeepsTheFirstOfARepeatedKey) {
     EXPECT_EQ(texts.at("a"), "First");
     EXPECT_TRUE(LocalizationManager::ParseLocKit("", "En").empty());
     EXPECT_TRUE(LocalizationManager::ParseLocKit("Key", "En").empty());
+}
+
+// Each damaged row or header is read as far as it goes, with one line naming the table and the key.
+TEST(LocalizationManager, DamagedRowsAreSaidOnceNamingTheTableAndTheKey) {
+    struct Case {
+        const char* what;
+        std::string table;
+        std::string code;
+        std::string lineKey;  // the key the one line names
+        std::string key;      // a key read back
+        const char* expected; // its text; nullptr when the key is not read
+    };
+    const Case cases[] = {
+        {"language missing from the header", Table({"hi\tHello\tBonjour\tHallo"}), "Ru", "header", "hi", "Hello"},
+        {"header without languages", "Key\nhi", "En", "header", "hi", ""},
+        {"short row", Table({"hi\tHello"}), "De", "hi", "hi", "Hello"},
+        {"extra cells", Table({"hi\tHello\tBonjour\tHallo\tMehr"}), "De", "hi", "hi", "Hallo"},
+        {"unclosed quote", Table({"hi\t\"Hello\tBonjour\tHallo\tx"}), "En", "hi", "hi", "Hello\tBonjour\tHallo\tx"},
+        {"row without a key", Table({"\tOrphan\tx\ty", "a\tA\tB\tC"}), "En", "line 2", "a", "A"},
+        {"repeated key", Table({"a\tFirst\tx\ty", "a\tSecond\tx\ty", "a\tThird\tx\ty"}), "En", "a", "a", "First"},
+    };
+    for (const auto& c : cases) {
+        testsupport::LogCapture log;
+        const auto texts = LocalizationManager::ParseLocKit(c.table, c.code);
+        EXPECT_EQ(log.lines.size(), 1u) << c.what;
+        EXPECT_EQ(log.Count(LocalizationManager::kLocKitResource + " key \"" + c.lineKey + "\": "), 1) << c.what;
+        const auto it = texts.find(c.key);
+        ASSERT_NE(it, texts.end()) << c.what;
+        EXPECT_EQ(it->second, c.expected) << c.what;
+    }
+}
+
+// Valid tables say nothing, an empty cell's fallback to column 1 included.
+TEST(LocalizationManager, ValidTablesSayNothing) {
+    const std::pair<const char*, std::string> cases[] = {
+        {"byte-order mark", "\xEF\xBB\xBF" + Table({"hi\tHello\tBonjour\tHallo"})},
+        {"CRLF lines and a last newline", "Key\tEn\tFr\tDe\r\nhi\tHello\tBonjour\tHallo\r\n"},
+        {"blank lines", Table({"", "hi\tHello\tBonjour\tHallo", "", ""})},
+        {"quoted TAB", Table({"hi\t\"Hello\tworld\"\tBonjour\tHallo"})},
+        {"empty cell", Table({"hi\tHello\t\tHallo"})},
+    };
+    for (const auto& [what, table] : cases) {
+        testsupport::LogCapture log;
+        const auto texts = LocalizationManager::ParseLocKit(table, "Fr");
+        EXPECT_TRUE(log.lines.empty()) << what << ": " << (log.lines.empty() ? "" : log.lines[0]);
+        EXPECT_EQ(texts.count("hi"), 1u) << what;
+    }
+    engine::Paths::SetDataDir(ORBITRUN_DATA_DIR);
+    const auto shipped = engine::Resources::LoadText(LocalizationManager::kLocKitResource);
+    ASSERT_TRUE(shipped);
+    for (const auto& code : LocalizationManager::kLanguageCodes) {
+        testsupport::LogCapture log;
+        LocalizationManager::ParseLocKit(*shipped, code);
+        EXPECT_TRUE(log.lines.empty()) << code << ": " << (log.lines.empty() ? "" : log.lines[0]);
+    }
 }
 
 TEST(LocalizationManager, RejoinsARowIntoTheHeaderWidth) {

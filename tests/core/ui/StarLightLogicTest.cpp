@@ -1,5 +1,7 @@
 #include "core/ui/StarLightLogic.hpp"
 
+#include "core/save/UserDataManager.hpp"
+
 #include "engine/Entity.hpp"
 #include "engine/ui/Image.hpp"
 #include "tests/support/EngineFixture.hpp"
@@ -58,6 +60,25 @@ TEST_F(StarLightLogicTest, DrawsThousandthsBelowTheUpperLimit) {
         EXPECT_GE(star.hideSpeed, 1.4f);
         EXPECT_LT(star.hideSpeed, 2.f);
     }
+}
+
+// A star left to itself draws from the decorations' generator: the game's shared one, which
+// replays of play depend on, is where it was however long the stars twinkle.
+TEST_F(StarLightLogicTest, ByItselfDrawsNothingFromTheGamesSharedGenerator) {
+    UserDataManager::random.seed(11);
+    const std::mt19937 before = UserDataManager::random;
+    for (int i = 0; i < 4; ++i) {
+        auto& obj = engine::Entity::Create("star");
+        obj.AddComponent<engine::Image>();
+        obj.AddComponent<StarLightLogic>();
+    }
+    engine::World::Get().ForEachObject([](engine::Entity& o) {
+        if (auto* s = o.GetComponent<StarLightLogic>()) {
+            EXPECT_EQ(s->rnd, &StarLightLogic::DecorationRandom());
+        }
+    });
+    Frames(500, 0.02f);
+    EXPECT_TRUE(UserDataManager::random == before);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "engine/platform/LocalRemoteConfigClient.hpp"
 
+#include <filesystem>
+
 #include "engine/platform/MainThread.hpp"
 #include "tests/engine/platform/LogCapture.hpp"
 #include "tests/support/MainThreadFixture.hpp"
@@ -77,6 +79,20 @@ TEST_F(LocalRemoteConfigClientTest, BrokenFileLogsOnceFailsAndKeepsValues) {
     EXPECT_EQ(client.GetString("dynamic_data"), "{\"interstitialPeriodLevel\":5}");
 }
 
+// Remote files of many gigabytes are refused by their size without being read.
+TEST_F(LocalRemoteConfigClientTest, FilesPastTheSizeCapAreRefusedUnread) {
+    testsupport::LogCapture log;
+    for (const char* name : {"remote-config.json", "remote-config-active.json"}) {
+        engine::Files::WriteAtomic(engine::Paths::AppDataFile(name), "{");
+        std::filesystem::resize_file(engine::Paths::AppDataFile(name), 64ull << 30);
+    }
+    EXPECT_EQ(FetchAndActivate(), RC::TaskOutcome::Faulted);
+    EXPECT_EQ(client.GetString("need_update"), "1.0.0");
+    EXPECT_EQ(log.Count("remote-config.json cannot be read"), 1);
+    EXPECT_EQ(log.Count("remote-config-active.json cannot be read"), 1);
+    EXPECT_EQ(log.Count("past the cap"), 2);
+}
+
 TEST_F(LocalRemoteConfigClientTest, ActivatedValuesAreAnsweredInTheNextRun) {
     engine::Files::WriteAtomic(engine::Paths::AppDataFile("remote-config.json"), R"({"forse_update": "1.5.0"})");
     EXPECT_EQ(FetchAndActivate(), RC::TaskOutcome::Completed);
@@ -96,6 +112,9 @@ TEST_F(LocalRemoteConfigClientTest, BrokenActivatedFileIsIgnored) {
     engine::Files::WriteAtomic(engine::Paths::AppDataFile("remote-config-active.json"), R"({"forse_update": 7})");
     engine::LocalRemoteConfigClient typed;
     EXPECT_EQ(typed.GetString("forse_update"), "") << "only texts are kept";
+    EXPECT_EQ(typed.GetString("forse_update"), "");
+    EXPECT_EQ(log.Count("remote-config-active.json key \"forse_update\": 7 where a text was expected"), 1)
+        << "said once, naming the file and the key";
 }
 
 TEST_F(LocalRemoteConfigClientTest, YoungCacheIsServedWithoutReading) {

@@ -48,7 +48,6 @@ protected:
         };
     }
     void TearDown() override {
-        LevelStartDialog::ClearScreenLinks();
         CoreHooks::Get().startDynamicTutorial = nullptr;
         DataFixture::TearDown();
     }
@@ -62,22 +61,7 @@ protected:
         shownAdvisers = cancels = 0;
         calls.clear();
         energyRetry = nullptr;
-        LevelStartDialog::ScreenLinks links;
-        links.appointAdviser = [this](Entity& target, engine::Vec2 offset) {
-            advisers.push_back(target.name() + " " + std::to_string(int(offset.x)) + "," +
-                               std::to_string(int(offset.y)));
-        };
-        links.showAdviser = [this](Entity&) { ++shownAdvisers; };
-        links.cancelAllAdviser = [this] { ++cancels; };
-        links.showEnergyNeedDialog = [this](std::function<void()> retry) { energyRetry = std::move(retry); };
-        links.closeLevelRestartDialog = [this] {
-            calls.push_back("closeLevelRestartDialog");
-            dlg->CloseDialogBtnClickHandler();
-        };
-        links.updateAlienSkillsItem = [this] { calls.push_back("updateAlienSkillsItem"); };
-        links.initRewind = [this] { calls.push_back("initRewind"); };
-        links.checkOnVisibleObjects = [this] { calls.push_back("checkOnVisibleObjects"); };
-        LevelStartDialog::SetScreenLinks(tag, links);
+        cam->AddComponent<RecordingHost>().fixture = this;
     }
     /// What the map's level button writes before it opens the dialog.
     void MapLevelButton(int level) {
@@ -109,6 +93,29 @@ protected:
         fakeTiles.fixture = this;
         dlg->tiles = &fakeTiles;
     }
+
+    /// The screen's answers to the dialog, recorded.
+    struct RecordingHost : engine::Component, LevelStartDialogHost {
+        LevelStartFixture* fixture = nullptr;
+        void LevelStartPointAdviser(Entity& target, engine::Vec2 offset) override {
+            fixture->advisers.push_back(target.name() + " " + std::to_string(int(offset.x)) + "," +
+                                        std::to_string(int(offset.y)));
+        }
+        void LevelStartShowAdviser(Entity&) override { ++fixture->shownAdvisers; }
+        void LevelStartCancelAdvisers() override { ++fixture->cancels; }
+        bool LevelStartNeedsEnergy(std::function<void()> retry) override {
+            fixture->energyRetry = std::move(retry);
+            return true;
+        }
+        bool LevelStartCloseRestartDialog() override {
+            fixture->calls.push_back("closeLevelRestartDialog");
+            fixture->dlg->CloseDialogBtnClickHandler();
+            return true;
+        }
+        void LevelStartRefreshSkillBadge() override { fixture->calls.push_back("updateAlienSkillsItem"); }
+        void LevelStartArmRewind() override { fixture->calls.push_back("initRewind"); }
+        void LevelStartCatchUpVisibleObjects() override { fixture->calls.push_back("checkOnVisibleObjects"); }
+    };
 
     Entity* cam = nullptr;
     LevelStartDialog* dlg = nullptr;

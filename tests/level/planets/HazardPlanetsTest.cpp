@@ -737,3 +737,49 @@ TEST_F(HazardPlanetScene, AfterTheRewindOfAnIceFailTheLabelCountsUpToFifteenBefo
 }
 
 } // namespace
+
+// ---- what each kind answers ------------------------------------------------------------------------
+
+struct HazardKindCase {
+    const char* tag;
+    const char* sprite;
+    float timer;
+    const char* countdownPicture; // "" : no countdown
+    bool catchesArriving, keepsRewindHistory, holdsDuringHint;
+};
+
+class HazardKindAnswers : public HazardPlanetScene, public testing::WithParamInterface<HazardKindCase> {};
+
+TEST_P(HazardKindAnswers, AsTheFieldBuildsIt) {
+    const HazardKindCase& c = GetParam();
+    Play(HazardLevel(HazardRow(c.tag, c.sprite, c.timer)));
+    HazardPlanet* kind = HazardPlanet::Of(*Hazard());
+    ASSERT_NE(kind, nullptr);
+    EXPECT_EQ(kind->CatchesArrivingPlayer(), c.catchesArriving);
+    EXPECT_EQ(kind->KeepsRewindHistoryAtLanding(), c.keepsRewindHistory);
+    EXPECT_EQ(kind->HoldsCountdownDuringFallHint(), c.holdsDuringHint);
+    Entity* timerObj = HazardLogic().timerObject.get();
+    ASSERT_EQ(timerObj != nullptr, *c.countdownPicture != '\0');
+    if (!timerObj) return;
+    auto* picture = timerObj->GetComponent<engine::Image>();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(picture->enabled());
+    EXPECT_EQ(picture->sprite, c.countdownPicture);
+    auto* timer = timerObj->GetComponent<PlanetTimerLogic>();
+    EXPECT_NE(timer->counterText->GetComponent<engine::Text>()->color, (engine::Color{1, 1, 1, 1}))
+        << "the number takes its kind's colour";
+    // Aimed at by the falling-player hint, only ice gives its count back.
+    const float before = timer->_timerCount;
+    kind->OnAimedAtByFallHint();
+    RunFor(2.f, kStep);
+    EXPECT_FLOAT_EQ(timer->_timerCount, c.holdsDuringHint ? 8.f : before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, HazardKindAnswers,
+    testing::Values(HazardKindCase{"BombPlanet", "boom_planet_01", 3, "timer_bomb", false, false, false},
+                    HazardKindCase{"IcePlanet", "ice_planet_01", 2, "timer_ice", false, false, true},
+                    HazardKindCase{"BubblePlanet", "null_spr", 4, "", false, false, false},
+                    HazardKindCase{"GeyserPlanet", "geyser_planet", 0, "", true, false, false},
+                    HazardKindCase{"TrexPlanet", "planet_05", 0, "", true, true, false}),
+    [](const testing::TestParamInfo<HazardKindCase>& row) { return std::string(row.param.tag); });

@@ -33,19 +33,28 @@ double ShippedLevelsAt(const Json& row, const std::string& axis) {
     return SaveJson::Num(SaveJson::Get(SaveJson::Get(row, "position"), axis));
 }
 
-int ShippedLevelsCoins(const Json& items) {
+// The coins the field builder makes of one row: none with a start, checkpoint or home planet,
+// whose items it ignores; a line's and a circle's slots as its pattern and spacing give them;
+// a field's coins only of the type "Coin".
+int ShippedLevelsBuiltCoins(const Json& row) {
+    const std::string tag = row.value("tag", "");
+    if (tag == FieldTags::kStartPlanet || tag == FieldTags::kCheckPointPlanet || tag == FieldTags::kHomePlanet)
+        return 0;
+    auto marks = [](const std::string& s, std::size_t slots) {
+        return static_cast<int>(std::count(s.begin(), s.begin() + static_cast<long>(std::min(slots, s.size())), '#'));
+    };
     int n = 0;
-    for (const auto& item : items) {
+    for (const auto& item : row.value("additional", Json::array())) {
+        const std::string kind = item.value("tag", "");
         const Json& p = item.contains("pattern") ? item["pattern"] : Json();
-        if (p.is_string()) {
-            const std::string s = p.get<std::string>();
-            n += static_cast<int>(std::count(s.begin(), s.end(), '#'));
-        } else if (p.is_array()) {
+        if (kind == FieldTags::kCoinsLine && p.is_string()) {
+            n += marks(p.get<std::string>(), std::string::npos);
+        } else if (kind == FieldTags::kCoinsCircle && p.is_string()) {
+            const int delta = SaveJson::Int32(SaveJson::Get(item, "delta_angle"));
+            n += delta > 0 ? marks(p.get<std::string>(), static_cast<std::size_t>(360 / delta)) : 0;
+        } else if (kind == FieldTags::kCoinsField && p.is_array() && item.value("type", "") == FieldTags::kCoin) {
             for (const auto& r : p)
-                if (r.is_string()) {
-                    const std::string s = r.get<std::string>();
-                    n += static_cast<int>(std::count(s.begin(), s.end(), '#'));
-                }
+                if (r.is_string()) n += marks(r.get<std::string>(), std::string::npos);
         }
     }
     return n;
@@ -86,7 +95,7 @@ int ShippedLevelsSureStars(int level, const Json& head) {
 
 // ---- every shipped level, checked on file ------------------------------------------------------
 
-TEST(ShippedLevels, EveryMapLevelIsAValidFileWithItsCoinsCountedAndReachableStars) {
+TEST(ShippedLevels, EveryMapLevelIsAValidFileCountingTheCoinsItBuildsAndReachableStars) {
     for (int level = 1; level <= WorldTables::kMaxLevelIndex; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
         const Json doc = ResourceManager::LoadLevel(Utils::GetLevelNameByIndex(level), "");
@@ -113,10 +122,32 @@ TEST(ShippedLevels, EveryMapLevelIsAValidFileWithItsCoinsCountedAndReachableStar
         if (type == Utils::LevelType::OpenSpaceLevel) {
             EXPECT_FALSE(ids.empty()) << "an open-space level without a key";
         }
-        if (type == Utils::LevelType::CheckPointLevel) continue; // its coins come with the drawn rows
-        int counted = 0;
-        for (const auto& row : head["objects"]) counted += ShippedLevelsCoins(row.value("additional", Json::array()));
-        EXPECT_EQ(counted, coins);
+        if (type == Utils::LevelType::CheckPointLevel) {
+            // Its coins come with the drawn rows: every draw must fill the bar and reach the third star.
+            const Json base = ResourceManager::LoadLevel("level_data_base", "");
+            int fewest = 0, most = 0;
+            for (const auto& row : head["objects"]) {
+                const int count = SaveJson::Int32(SaveJson::Get(row, "section_count"));
+                if (count <= 0) continue;
+                const Json& kinds = base.is_array() && !base.empty() ? base[0] : Json();
+                const Json& pool = SaveJson::Get(kinds, row.value("tag", ""));
+                ASSERT_TRUE(pool.is_array() && !pool.empty()) << row.value("tag", "");
+                int lo = 1 << 20, hi = 0;
+                for (const auto& drawn : pool) {
+                    lo = std::min(lo, ShippedLevelsBuiltCoins(drawn));
+                    hi = std::max(hi, ShippedLevelsBuiltCoins(drawn));
+                }
+                fewest += lo * count;
+                most += hi * count;
+            }
+            EXPECT_LE(t3, fewest);
+            EXPECT_LE(fewest, coins);
+            EXPECT_LE(coins, most);
+            continue;
+        }
+        int built = 0;
+        for (const auto& row : head["objects"]) built += ShippedLevelsBuiltCoins(row);
+        EXPECT_EQ(built, coins) << "the bar fills with the coins the field builds";
     }
 }
 

@@ -80,16 +80,6 @@ TEST(SelectorTables, PagesHoldEveryButtonOnceInOrder) {
     EXPECT_EQ(openSpace, 10);
 }
 
-TEST(SelectorTables, ABadPageTableFallsBackToTheBuiltInLayout) {
-    std::string error;
-    engine::Json wrongCount = engine::Json::array({{{"id", "sel_01"}, {"path", engine::Json::array({{1, 2}})}}});
-    EXPECT_TRUE(SelectorPageLayout::FromTable(wrongCount, &error).empty());
-    EXPECT_FALSE(error.empty());
-    const auto shipped = SelectorPageLayout::FromTable(Utils::LoadJsonArrayResource("JsonData/selectors"), &error);
-    EXPECT_EQ(shipped.size(), 12u) << error;
-    EXPECT_EQ(SelectorPageLayout::BuiltIn().size(), 12u);
-}
-
 TEST_F(MapFixture, ReturnButtonIsThePlayedOneOnlyWhenFarBehind) {
     struct Case {
         int played;

@@ -10,10 +10,14 @@
 #include "core/dialogs/SceneLockUiDialog.hpp"
 #include "core/texts/LocalizationManager.hpp"
 #include "core/texts/SetLocalizationText.hpp"
+#include "core/ui/StarLightLogic.hpp"
+
+#include "engine/ui/Image.hpp"
 #include "core/data/TutorialFlags.hpp"
 #include "core/save/TutorialStageTable.hpp"
 #include "core/save/TutorialStages.hpp"
 #include "level/dialogs/LevelStartDialog.hpp"
+#include "services/NotificationManager.hpp"
 
 #include <algorithm>
 
@@ -368,21 +372,47 @@ TEST_F(MapFixture, AChestOpensWithTheKeysItAskedBeforeTheKeysMoved) {
 
 } // namespace maptest
 
-// The diary is introduced on an arrival that finds a page not yet read, unless a daily chain
-// is due on it or the diary's chain has run already.
+// The pages a player has earned are new from the arrival on, so the diary is introduced before
+// its first opening; not on an arrival where a daily chain is due or where the next level's
+// start begins an alien's chain, nor once every page is read or the chain has run.
 TEST_F(MapFixture, DiaryChainStartsOnAnArrivalWithANewPageAndNoOtherChain) {
     const int diary = TutorialStageTable::Number(TutorialStages::kStartDiary);
+    constexpr int kNeedUnlock = 2, kReadyToUse = 4;
     struct Case {
         const char* name;
         int progress;
-        bool newPage;
-        bool recorded;
+        std::vector<int> done;       // stages complete besides the daily chains
+        std::vector<int> alienState; // red, turquoise, green, white ("alienShop" 1 to 4)
+        bool everyPageRead;
         bool starts;
     } cases[] = {
-        {"a new page, nothing else due", 3, true, false, true},
-        {"no new page", 3, false, false, false},
-        {"the daily quest chain is due", 9, true, false, false},
-        {"already introduced", 3, true, true, false},
+        {"the diary never opened, nothing else due",
+         2,
+         {},
+         {kNeedUnlock, kNeedUnlock, kNeedUnlock, kNeedUnlock},
+         false,
+         true},
+        {"every page read", 2, {}, {kNeedUnlock, kNeedUnlock, kNeedUnlock, kNeedUnlock}, true, false},
+        {"the daily quest chain is due", 9, {120, 130, 140}, {0, 0, 0, 0}, false, false},
+        {"the red alien unlocks at the next level",
+         3,
+         {},
+         {kNeedUnlock, kNeedUnlock, kNeedUnlock, kNeedUnlock},
+         false,
+         false},
+        {"the arrival after the red alien's chain",
+         4,
+         {120, 130, 140},
+         {kReadyToUse, kNeedUnlock, kNeedUnlock, kNeedUnlock},
+         false,
+         true},
+        {"a cut-short turquoise chain is offered again",
+         5,
+         {120, 130, 140},
+         {kReadyToUse, kReadyToUse, kNeedUnlock, kNeedUnlock},
+         false,
+         false},
+        {"already introduced", 2, {90, 100, 110}, {kNeedUnlock, kNeedUnlock, kNeedUnlock, kNeedUnlock}, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -390,12 +420,99 @@ TEST_F(MapFixture, DiaryChainStartsOnAnArrivalWithANewPageAndNoOtherChain) {
         SetUp();
         calls.clear();
         Progress(c.progress);
-        if (c.progress > 6) UserDataManager::UserData["tutorialData"]["completeStages"] = engine::Json::array();
-        if (c.newPage) UserDataManager::UserData["diaryData"]["checkNewPages"] = engine::Json::array({"StoryPage02"});
-        if (c.recorded) UserDataManager::SaveTutorialStageAsComplete(diary);
+        auto stages = engine::Json::array();
+        if (c.progress <= 6) stages = engine::Json::array({146, 147, 176, 177});
+        for (int stage : c.done) stages.push_back(stage);
+        UserDataManager::UserData["tutorialData"]["completeStages"] = stages;
+        auto shop = engine::Json::array({{{"state", 1}}});
+        for (int state : c.alienState) shop.push_back({{"state", state}});
+        UserDataManager::UserData["alienShop"] = shop;
+        auto& pages = UserDataManager::UserData["diaryData"];
+        pages["openPages"] = c.everyPageRead ? engine::Json::array({"StoryPage01", "StoryPage02", "StoryPage03"})
+                                             : engine::Json::array({"StoryPage01"});
+        pages["checkNewPages"] = engine::Json::array();
         auto& s = BuildMap("game");
         s.FadeIn();
         const bool diaryStarted = std::find(calls.begin(), calls.end(), "stage" + std::to_string(diary)) != calls.end();
         EXPECT_EQ(diaryStarted, c.starts);
+        // Earned pages the player has not read wait as new whether or not the chain runs now.
+        const auto expectedNew =
+            c.everyPageRead ? engine::Json::array() : engine::Json::array({"StoryPage02", "StoryPage03"});
+        EXPECT_EQ(pages["checkNewPages"], expectedNew);
+    }
+}
+
+// The map's sky twinkles, each star drawing from the decorations' generator, never from the
+// game's shared one that the map's own draws of play use.
+TEST_F(MapFixture, TheMapsStarsTwinkleFromTheirOwnGenerator) {
+    Progress(4);
+    BuildMap("");
+    std::vector<engine::Entity*> stars;
+    engine::World::Get().ForEachObject([&](engine::Entity& o) {
+        if (o.GetComponent<StarLightLogic>()) stars.push_back(&o);
+    });
+    ASSERT_GT(stars.size(), 5u);
+    std::vector<float> start;
+    for (auto* s : stars) {
+        EXPECT_EQ(s->GetComponent<StarLightLogic>()->rnd, &StarLightLogic::DecorationRandom());
+        start.push_back(s->GetComponent<engine::Image>()->color.a);
+    }
+    RunFor(6.f);
+    int changed = 0;
+    for (std::size_t i = 0; i < stars.size(); ++i)
+        changed += stars[i]->GetComponent<engine::Image>()->color.a != start[i];
+    EXPECT_GT(changed, 0) << "the stars twinkle";
+}
+
+namespace {
+
+// Takes the manager's calls to the device's scheduler instead of the stand-in's file.
+class MapNotificationScheduler final : public engine::INotificationScheduler {
+public:
+    void RegisterChannel(const Channel&) override { calls.push_back("register"); }
+    int Schedule(const Notification&) override {
+        calls.push_back("schedule");
+        return 1;
+    }
+    void CancelAll() override { calls.push_back("cancel"); }
+    void DismissAll() override { calls.push_back("dismiss"); }
+    std::vector<std::string> calls;
+};
+
+} // namespace
+
+// An arrival at the furthest button "rateUs"."checkNotification" or beyond asks the real
+// notification manager once; it needs no permission here, says so and schedules nothing.
+TEST_F(MapFixture, TheArrivalsNotificationRequestReachesTheNotificationManager) {
+    const int check = BalanceManager::GetLevelNotificationRequest();
+    ASSERT_GT(check, 1);
+    for (const int furthest : {check - 1, check, check + 3}) {
+        SCOPED_TRACE("furthest button " + std::to_string(furthest));
+        TearDown();
+        SetUp();
+        realNotificationRequest = true;
+        MapNotificationScheduler scheduler;
+        NotificationManager* manager = nullptr;
+        {
+            engine::BuildScope scope; // its set-up waits until the scheduler is in place
+            manager = &engine::Entity::Create("NotificationManager").AddComponent<NotificationManager>();
+            manager->notificationScheduler = &scheduler;
+        }
+        ASSERT_EQ(NotificationManager::instance, manager);
+        scheduler.calls.clear();
+        int requests = 0;
+        engine::Log::SetMinLevel(engine::Log::Level::Info);
+        const int id = engine::Log::AddListener([&](engine::Log::Level, std::string_view msg) {
+            requests += msg.find("notifications: reminders need no permission") != std::string_view::npos;
+        });
+        Progress(furthest);
+        auto& s = BuildMap("main");
+        s.FadeIn();
+        engine::Log::RemoveListener(id);
+        engine::Log::SetMinLevel(engine::Log::Level::Error);
+        const bool asked = furthest >= check;
+        EXPECT_EQ(requests, asked ? 1 : 0);
+        EXPECT_EQ(std::count(s.arrivalLog.begin(), s.arrivalLog.end(), "Notification"), asked ? 1 : 0);
+        EXPECT_TRUE(scheduler.calls.empty()) << "the request schedules no reminder";
     }
 }

@@ -73,7 +73,9 @@ protected:
         auto& chests = UserDataManager::UserData["chestReward"];
         chests = engine::Json::array();
         for (int i = 0; i < WorldTables::kChestCount; ++i) chests.push_back({{"state", "Lock"}});
-        UserDataManager::UserData["tutorialData"]["completeStages"] = engine::Json::array({146, 147, 176, 177});
+        // The daily and diary introductions have run, so an arrival shows only what a test sets up.
+        UserDataManager::UserData["tutorialData"]["completeStages"] =
+            engine::Json::array({90, 100, 110, 146, 147, 176, 177});
         UserDataManager::UserData["offers"] = {
             {"lastActivate", {{"lastOfferId", "StarterPack"}, {"lastOfferStartTime", kNow}}},
             {"purchase", engine::Json::object()}};
@@ -140,6 +142,8 @@ protected:
     std::vector<std::string> calls;
     /// The level start, the timed offer and the buy-energy dialog open for real, as in the game.
     bool realDialogs = false;
+    /// The notification request goes to the notification manager, as in the game.
+    bool realNotificationRequest = false;
     /// Answers the map's questions and takes its reports when set; the game's own otherwise.
     std::function<bool(int level)> levelFileExists;
     std::function<void(DailyQuestManagerEnums::TaskType type, int amount, int level)> dailyQuestCompleteGoal;
@@ -165,7 +169,10 @@ inline void RecordingScreen::ShowEnergyNeedDialog(bool isAutoOpenEvent) {
     if (fixture_.realDialogs) SelectorsScreen::ShowEnergyNeedDialog(isAutoOpenEvent);
     else fixture_.calls.push_back("buyEnergy");
 }
-inline void RecordingScreen::ShowRequestNotification() { fixture_.calls.push_back("notification"); }
+inline void RecordingScreen::ShowRequestNotification() {
+    fixture_.calls.push_back("notification");
+    if (fixture_.realNotificationRequest) SelectorsScreen::ShowRequestNotification();
+}
 inline void RecordingScreen::DailyQuestCompleteGoal(DailyQuestManagerEnums::TaskType type, int amount, int levelIndex) {
     if (fixture_.dailyQuestCompleteGoal) fixture_.dailyQuestCompleteGoal(type, amount, levelIndex);
     else SelectorsScreen::DailyQuestCompleteGoal(type, amount, levelIndex);

@@ -180,6 +180,17 @@
 
   function buildData(b) { return window["chartData" + b]; }
 
+  // The lines of the build's event file that were refused, with why; nothing for an older
+  // chart-data script that does not count them.
+  function refusedNote(parent, data, title) {
+    var c = data.readCounts;
+    if (!c) return;
+    parent.appendChild(html("p", "refused", title + num(c.refused) + " of " + num(c.lines) +
+                            " event lines refused (" + num(c.refusedClientTime) +
+                            " with a client time that is no time, " + num(c.skippedMalformed) +
+                            " that are no event object)"));
+  }
+
   function render() {
     var root = document.getElementById("charts");
     var page = document.body.getAttribute("data-page");
@@ -188,6 +199,7 @@
       BUILDS.forEach(function (b) {
         var data = buildData(b);
         if (!data) return;
+        refusedNote(root, data, "Build " + b + ": ");
         engagementTable(root, data.engagementDashboard, "Build " + b + ": engagement");
         groupedChart(root, data.dailyNewUser, "Build " + b + ": new and active users", RANGE_NAMES);
       });
@@ -200,6 +212,7 @@
       return;
     }
     if (page === "engagement") {
+      refusedNote(root, data, "");
       engagementTable(root, data.engagementDashboard, "Engagement summary");
       ENGAGEMENT.forEach(function (m) { groupedChart(root, data[m[0]], m[1], m[2], m[3]); });
     } else {
