@@ -5,9 +5,17 @@ cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 jobs=$(nproc)
 
-# Includes and links point down the layers; checked before the long builds.
-bash scripts/check-layers.sh
-bash scripts/check-format.sh
+# Includes and links point down the layers, and the code is formatted: both checked, side by
+# side, before the long builds.
+t=$SECONDS
+bash scripts/check-layers.sh &
+layers_pid=$!
+format_status=0
+bash scripts/check-format.sh || format_status=$?
+layers_status=0
+wait "$layers_pid" || layers_status=$?
+if [ "$layers_status" -ne 0 ] || [ "$format_status" -ne 0 ]; then exit 1; fi
+echo "layer and format checks: $((SECONDS - t)) s"
 
 # Two chains run side by side: the plain tree (configure, build, its tests) and the instrumented
 # tree (configure, build, the fuzz targets, the unit tests under the sanitizers). One after the
