@@ -23,7 +23,6 @@ echo "layer and format checks: $((SECONDS - t)) s"
 # slowest tests left most cores idle. The plain chain runs at a lower priority, so the
 # instrumented chain, the longer one, and the fuzz targets' seconds keep the cores they need.
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-began=$SECONDS
 step_time() { echo "$1: $((SECONDS - $2)) s"; }
 
 plain_log=$(mktemp)
@@ -144,6 +143,6 @@ echo "Unit tests under the address and undefined-behaviour sanitizers:"
 cat "$sanitizer_log"
 rm -f "$sanitizer_log"
 echo "sanitizer tests: $sanitizer_time s"
-echo "test command: $((SECONDS - began)) s"
+echo "test command: $SECONDS s"
 if [ "$plain_status" -ne 0 ]; then exit "$plain_status"; fi
 exit "$sanitizer_status"
