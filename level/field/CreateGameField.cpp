@@ -85,8 +85,9 @@ bool IsGreenAlienSkin() {
 // Every field builder alive: the player, the obstacles and the driver ask for the builder many
 // times a frame, and these few are far quicker to check than the whole tree is to walk.
 std::vector<CreateGameField*>& LiveFieldBuilders() {
-    static std::vector<CreateGameField*> builders;
-    return builders;
+    // Never destroyed: objects still alive at exit leave it from their destructors.
+    static auto* builders = new std::vector<CreateGameField*>();
+    return *builders;
 }
 
 } // namespace FieldBuild

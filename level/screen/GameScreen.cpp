@@ -79,8 +79,9 @@ InfoDialog* Info(const engine::Ref<Entity>& obj) {
 // Every GameScreen alive: the driver and the field ask for the screen many times a frame, and
 // these few are far quicker to check than the whole tree is to walk.
 std::vector<GameScreen*>& LiveGameScreens() {
-    static std::vector<GameScreen*> screens;
-    return screens;
+    // Never destroyed: objects still alive at exit leave it from their destructors.
+    static auto* screens = new std::vector<GameScreen*>();
+    return *screens;
 }
 
 } // namespace
