@@ -29,6 +29,12 @@ namespace {
 // Driver taps are given in the portrait reference frame, origin bottom-left.
 constexpr float kReferenceWidth = 1080.f;
 constexpr float kReferenceHeight = 1920.f;
+
+// What covers a button, named with its parent so a backdrop says whose it is.
+std::string ScriptRunnerCoverName(const engine::Entity& cover) {
+    const engine::Entity* parent = cover.parent();
+    return parent ? parent->name() + "/" + cover.name() : cover.name();
+}
 } // namespace
 
 bool ScriptRunner::Run(std::istream& script, std::string& error) {
@@ -147,8 +153,13 @@ bool ScriptRunner::ClickCommand(std::istream& in, std::string& error) {
     if (name.empty()) return error = "click needs a button name", false;
     engine::Button* b = engine::UiSystem::FindButton(name);
     if (!b) return error = "no active button named " + name, false;
-    // A tap cannot reach a button under an alert or a dialog, so neither can the script.
+    // A tap cannot reach a button under an alert, a dialog or the tutorial's overlay, so neither
+    // can the script: it must answer what covers the button first, as a player does.
     if (engine::NativeAlert::Covers(*b)) return error = "button " + name + " is covered by an alert", false;
+    if (const engine::Entity* cover = engine::UiSystem::TapCover(*b)) {
+        if (cover == &b->entity()) return error = "button " + name + " does not take taps here", false;
+        return error = "button " + name + " is covered by " + ScriptRunnerCoverName(*cover), false;
+    }
     if (!b->Click()) return error = "button " + name + " cannot be tapped now", false;
     runtime_.Frame(step_);
     return true;

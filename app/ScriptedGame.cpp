@@ -42,8 +42,9 @@ constexpr int kScriptedGameMaxLosses = 3;
 // What a player taps in a dialog, best first: the way on where there is one (a world to unlock,
 // the level to start), else the close button. Never the ones that leave the game or open a
 // browser (exit, update).
-const std::vector<std::string> kScriptedGameAnswers = {"AlertButton0", "UnlockBtn", "FoundBtn",      kScriptedGamePlay,
-                                                       "OkBtn",        "CloseBtn",  "CloseOfferBtn", "CloseBankBtn"};
+const std::vector<std::string> kScriptedGameAnswers = {"AlertButton0",    "UnlockBtn",    "FoundBtn",
+                                                       kScriptedGamePlay, "OkBtn",        "CloseBtn",
+                                                       "CloseOfferBtn",   "CloseBankBtn", "DiaryCloseBtn"};
 
 template <class T>
 std::vector<T*> ScriptedGameAll(bool includeInactive = false) {
@@ -64,9 +65,14 @@ std::vector<T*> ScriptedGameAll(bool includeInactive = false) {
     return k.found;
 }
 
+// A button a finger could press now: up, taking taps, and nothing drawn over its centre.
+bool ScriptedGameReachable(const engine::Button* b) {
+    return b && b->CanBeTapped() && !engine::NativeAlert::Covers(*b) && engine::UiSystem::TapReaches(*b);
+}
+
 engine::Button* ScriptedGameTappable(const Entity* o) {
     auto* b = o && o->isActiveInTree() ? o->GetComponent<engine::Button>() : nullptr;
-    return b && b->CanBeTapped() ? b : nullptr;
+    return ScriptedGameReachable(b) ? b : nullptr;
 }
 
 // The first tappable button of that name under `root`.
@@ -94,7 +100,7 @@ bool ScriptedGame::RunUntil(Done done, float seconds) {
 
 bool ScriptedGame::Click(const std::string& name) {
     engine::Button* b = engine::UiSystem::FindButton(name);
-    if (!b || !b->CanBeTapped() || engine::NativeAlert::Covers(*b)) return false;
+    if (!ScriptedGameReachable(b)) return false;
     b->Click();
     runtime_.Frame(step_);
     return true;
@@ -134,7 +140,7 @@ bool ScriptedGame::AnswerOverlay() {
     for (CommonDialog* d : ScriptedGameAll<CommonDialog>()) {
         if (d->state() != CommonDialog::DialogState::Open) continue;
         for (const std::string& name : kScriptedGameAnswers)
-            if (engine::Button* b = ScriptedGameButtonBelow(d->entity(), name); b && !engine::NativeAlert::Covers(*b)) {
+            if (engine::Button* b = ScriptedGameButtonBelow(d->entity(), name); ScriptedGameReachable(b)) {
                 engine::Log::Info("play-game: " + name + " in " + d->entity().name());
                 b->Click();
                 runtime_.Frame(step_);
@@ -278,6 +284,18 @@ bool ScriptedGame::PlayGame(int levels, std::string& error) {
                 // The button led nowhere the last time (no level behind it yet): the road ends.
                 engine::Log::Info("play-game: the road ends at " + std::string(name));
                 return true;
+            }
+            if (engine::Button* b = engine::UiSystem::FindButton(name); b && !ScriptedGameReachable(b)) {
+                // The map still plays its arrival (a star flight, an unlock) behind its tap
+                // lock: a player waits for the button to come free.
+                idle += 2.f;
+                if (idle > 60.f) {
+                    const Entity* cover = engine::UiSystem::TapCover(*b);
+                    return error = "play-game: " + std::string(name) + " stays covered by " +
+                                   (cover ? cover->name() : std::string("an alert")) + " for a minute",
+                           false;
+                }
+                continue;
             }
             if (!Click(name)) return error = "play-game: " + std::string(name) + " cannot be tapped", false;
             if (!chest) lastLevel = slot;

@@ -18,6 +18,7 @@
 #include "engine/physics/PhysicsWorld.hpp"
 #include "engine/physics/Shape.hpp"
 #include "engine/ui/Button.hpp"
+#include "engine/ui/UiSystem.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -154,7 +155,8 @@ bool ScriptedPlayer::TapField() {
     if (!FieldTakesTaps()) return false;
     Entity* btn = GameScreen::Get()->GameFieldClickBtn.get();
     auto* b = btn->GetComponent<engine::Button>();
-    return b && b->Click();
+    // A finger on the field meets whatever lies over it first (a dialog, the tutorial's overlay).
+    return b && engine::UiSystem::TapReaches(*b) && b->Click();
 }
 
 Vec2 ScriptedPlayer::FieldLocal(Vec2 world) {

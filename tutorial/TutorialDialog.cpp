@@ -126,7 +126,15 @@ std::vector<TutorialDialog::Box> TutorialDialog::StageTargets() const {
         if (cut->isEnabledInTree()) add(cut->entity());
     if (Entity* custom = CustomClickHandlerObj.get(); custom && custom->isActiveInTree())
         if (auto* b = custom->GetComponent<engine::Button>(); b && b->interactable) add(*custom);
+    for (const engine::Ref<Entity>& kept : speechKeepsClearOf_)
+        if (Entity* o = kept.get(); o && o->isActiveInTree()) add(*o);
     return out;
+}
+
+void TutorialDialog::KeepSpeechClearOf(Entity& obj) {
+    for (const engine::Ref<Entity>& kept : speechKeepsClearOf_)
+        if (kept.get() == &obj) return;
+    speechKeepsClearOf_.emplace_back(&obj);
 }
 
 void TutorialDialog::KeepSpeechClearOfTargets() {

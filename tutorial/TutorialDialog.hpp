@@ -60,8 +60,11 @@ public:
     };
     /// Room kept between the speech bubble and what a stage points at.
     static constexpr float kSpeechMargin = 20.f;
-    /// What the stage points at now: its cut-outs and its click-through target.
+    /// What the stage points at now: its cut-outs, its click-through target and what it asked
+    /// the speech to leave in sight.
     std::vector<Box> StageTargets() const;
+    /// The speech also keeps clear of `obj` while it is shown (for the rest of the overlay's life).
+    void KeepSpeechClearOf(engine::Entity& obj);
     /// Moves the speech bubble up or down off the stage's targets, staying on the screen.
     void KeepSpeechClearOfTargets();
 
@@ -196,6 +199,7 @@ private:
     engine::Routine AlienCheckFinish(int chain);
     engine::Routine AlienGoToLevelStart();
     engine::Routine AlienGoToLevelFinish(int chain);
+    std::vector<engine::Ref<engine::Entity>> speechKeepsClearOf_;
     bool closing_ = false;
     bool fadeWhileFinishing_ = false;
     int finishesRunning_ = 0;

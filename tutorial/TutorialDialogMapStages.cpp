@@ -209,8 +209,11 @@ engine::Routine TutorialDialog::CoroutineStageTutorialTapToOpenDiaryFinish(Json)
 
 engine::Routine TutorialDialog::AlienAddStart(int chain, Json node) {
     if (LevelStartDialog* dlg = TutorialMapLevelStartDialog())
-        if (Entity* play = dlg->PlayLevelBtnObj.get())
+        if (Entity* play = dlg->PlayLevelBtnObj.get()) {
             if (auto* anim = play->GetComponent<engine::Animator>()) anim->SetEnabled(false);
+            // The chain ends on Play: the speech must not hide it while it talks about the tile.
+            KeepSpeechClearOf(*play);
+        }
     ClickHandlerSetActive(true);
     TutorialManager::isTutorialShowing = true;
     TutorialMapCatchTaps(entity());

@@ -547,15 +547,18 @@ const Entity* UiSystem::TapCover(const Button& b) {
     target.transform().GetWorldCorners(corners);
     const Vec2 centre = (corners[0] + corners[1] + corners[2] + corners[3]) * 0.25f;
     const Vec2 screenPx = centre * own->scale;
+    // As a real tap: the topmost thing that takes it decides, and what lets taps through (a
+    // label that is no tap target, a group faded out without blocking) is passed by.
     for (auto li = layers.rbegin(); li != layers.rend(); ++li) {
         const Layer& l = **li;
         for (auto it = l.items.rbegin(); it != l.items.rend(); ++it) {
-            if (isTarget(it->object)) return it->blocks ? nullptr : &target;
             Vec2 world;
-            if (Hits(*it, l, screenPx, Screen::height, world)) return it->object;
+            if (!Hits(*it, l, screenPx, Screen::height, world)) continue;
+            return it->object->GetComponentAbove<Button>() == &b ? nullptr : it->object;
         }
     }
-    return nullptr;
+    // Nothing at its centre takes a tap, the button itself neither.
+    return &target;
 }
 
 } // namespace engine

@@ -49,7 +49,8 @@ public:
     /// Whether a tap at the centre of `b` would land on it: nothing drawn over it (an alert's
     /// backdrop, a dialog) takes the tap first. A button outside every canvas counts as reached.
     static bool TapReaches(const Button& b) { return TapCover(b) == nullptr; }
-    /// What takes a tap at the centre of `b` instead of it (null when the tap reaches it).
+    /// What takes a tap at the centre of `b` instead of it: null when the tap reaches it, `b`'s
+    /// own object when nothing there takes a tap at all.
     static const Entity* TapCover(const Button& b);
     /// Forgets a press in progress (scene changes, tests).
     static void ResetPointer();

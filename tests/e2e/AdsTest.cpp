@@ -27,7 +27,8 @@ std::filesystem::path StartPhaseDir(const std::string& name, int counter) {
         name,
         [counter](engine::Json& save) {
             e2e::MarkPastTheFirstStart(save);
-            save["tutorialData"]["completeStages"] = engine::Json::array({10});
+            // The diary's introduction seen: its overlay would meet the first map arrival.
+            save["tutorialData"]["completeStages"] = engine::Json::array({10, 90, 100, 110});
             save["ads"]["isInitInterstitial"] = true;
             save["ads"]["gameSceneInterstitial"] = counter;
         },

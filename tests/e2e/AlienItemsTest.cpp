@@ -13,14 +13,15 @@ using e2e::HeadlessRun;
 
 constexpr int kWhite = 4;
 
-/// A returning player on the map with one white alien ready to use.
+/// A returning player on the map with one white alien ready to use, its lesson and the diary's
+/// seen (else their overlays come up over the map and the level-start dialog).
 std::filesystem::path WithOneWhiteAlien(const std::string& name) {
     bool ok = false;
     auto dir = HeadlessRun::SeededSave(
         name,
         [](engine::Json& save) {
             e2e::MarkPastTheFirstStart(save);
-            save["tutorialData"]["completeStages"] = engine::Json::array({10});
+            save["tutorialData"]["completeStages"] = engine::Json::array({10, 90, 100, 110, 210, 220, 230, 240});
             save["alienShop"][kWhite]["state"] = 4;
             save["alienShop"][kWhite]["amount"] = 1;
         },

@@ -31,12 +31,14 @@ TEST(DailyQuestRun, ALevelWinCompletesTheLastTaskAndAllThreeGiftsAreCollected) {
     e2e::WriteTwoPlanetLevel(dir, 9, 0.f);
     const std::string script = "wait 1\nclick PlayBtn\nwait 4\n" // title to the map
                                "click SelBtnObj_009\nwait 1\nclick PlayLevelBtn\nwait 4\n"
-                               "tap 540 500\nwait 6\n"       // level 9 won for the first time
-                               "click SelectorBtn\nwait 6\n" // back on the map
+                               "tap 540 500\nwait 6\n"         // level 9 won for the first time
+                               "click SelectorBtn\nwait 6\n"   // back on the map
+                               "click CloseOfferBtn\nwait 1\n" // the starter offer that comes up there
                                "dump " +
                                (dir / "won.json").string() +
                                "\nclick DailyQuestBtn\nwait 1\n"
-                               "click CollectBtn\nwait 3\nclick CollectBtn\nwait 3\nclick CollectBtn\nwait 3\n"
+                               // each gift's popup takes the taps until its coins have reached the HUD
+                               "click CollectBtn\nwait 6\nclick CollectBtn\nwait 6\nclick CollectBtn\nwait 6\n"
                                "text CoinsCounter\n"
                                "dump " +
                                (dir / "after.json").string() + "\nquit\n";

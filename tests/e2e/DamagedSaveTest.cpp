@@ -29,7 +29,8 @@ engine::Json ReturningPlayerPrefs(const std::string& name) {
     auto doc = engine::ParseJson(p.value("Save", std::string("[{}]"))).value_or(engine::Json::array({{}}));
     auto& save = doc[0];
     e2e::MarkPastTheFirstStart(save);
-    save["tutorialData"]["completeStages"] = engine::Json::array({10});
+    // The diary's introduction seen: its overlay would meet the first map arrival.
+    save["tutorialData"]["completeStages"] = engine::Json::array({10, 90, 100, 110});
     p["Save"] = doc.dump(2);
     return p;
 }

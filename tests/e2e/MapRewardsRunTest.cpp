@@ -35,8 +35,9 @@ TEST(ChestRun, WinningTheLevelBeforeTheFirstChestLetsItOpenWithItsRewards) {
     auto dir = BeforeTheFirstChest("ChestRun", before);
     const std::string script = "wait 1\nclick PlayBtn\nwait 4\n" // title to the map
                                "click SelBtnObj_009\nwait 1\nclick PlayLevelBtn\nwait 4\n"
-                               "tap 540 500\nwait 6\n"       // level 9 won
-                               "click SelectorBtn\nwait 6\n" // back on the map: the chest is reached
+                               "tap 540 500\nwait 6\n"         // level 9 won
+                               "click SelectorBtn\nwait 6\n"   // back on the map: the chest is reached
+                               "click CloseOfferBtn\nwait 1\n" // the starter offer that comes up there
                                "text CoinsCounter\n"
                                "click SelBtnObj_010\nwait 12\n" // stars fly, the chest opens, drops fly in
                                "text CoinsCounter\n"

@@ -30,7 +30,9 @@ std::filesystem::path SeededDir(const std::string& name, int lives = 3) {
         name,
         [lives](Json& save) {
             e2e::MarkPastTheFirstStart(save);
-            save["tutorialData"]["completeStages"] = Json::array({10});
+            // Past the diary's and the red alien's lessons, whose overlays would otherwise cover
+            // the map's buttons and level 3's Play.
+            save["tutorialData"]["completeStages"] = Json::array({10, 90, 100, 110, 120, 130, 140});
             for (int i : {1, 2}) save["levelData"]["levels"][i]["state"] = "Complete";
             save["levelData"]["levels"][3]["state"] = "Open";
             save["life"]["lifeCount"] = lives;

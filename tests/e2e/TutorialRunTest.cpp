@@ -83,15 +83,17 @@ TEST(TutorialRun, EachAlienChainRunsAtItsUnlockAndPressesPlayWithTheAlien) {
     struct Case {
         const char* name;
         const char* button; // the unlock level's map button
+        const char* scroll; // the swipe that brings its world page on screen, as a player makes it
         std::function<void(engine::Json&)> edit;
         int speeches; // Add, and Cool in the white chain
         std::vector<int> stages;
         int skin;
     };
     const std::vector<Case> cases = {
-        {"red at level 3", "SelBtnObj_003", nullptr, 1, {120, 130, 140}, 1},
+        {"red at level 3", "SelBtnObj_003", "", nullptr, 1, {120, 130, 140}, 1},
         {"white at level 15 with its second speech",
          "SelBtnObj_016",
+         "drag 900 960 180 960 0.3\nwait 1.5\n",
          [](engine::Json& save) {
              save["tutorialData"]["completeStages"] =
                  engine::Json::array({10, 30, 50, 60, 70, 80, 120, 130, 140, 150, 160, 170, 180, 190, 200});
@@ -111,7 +113,7 @@ TEST(TutorialRun, EachAlienChainRunsAtItsUnlockAndPressesPlayWithTheAlien) {
         auto dir = TutorialRunOnTheMap(std::string("tutorial-alien-") + c.button, c.edit);
         // A tap during the build-up is ignored; each speech takes a tap (a first one may only
         // finish the typing); then only the tile's click-through button, then Play's.
-        std::string script = std::string("wait 1\nclick PlayBtn\nwait 3\nclick ") + c.button +
+        std::string script = std::string("wait 1\nclick PlayBtn\nwait 3\n") + c.scroll + "click " + c.button +
                              "\nwait 0.5\ntap 540 960\nwait 2.5\ndump added.json\n";
         for (int k = 0; k < c.speeches; ++k) script += "tap 540 960\nwait 0.3\ntap 540 960\nwait 1.5\n";
         script += "click CustomClickHandlerObj\nwait 1.5\nclick CustomClickHandlerObj\nwait 5\ndump level.json\nquit\n";
@@ -128,6 +130,45 @@ TEST(TutorialRun, EachAlienChainRunsAtItsUnlockAndPressesPlayWithTheAlien) {
         // The chain chose the alien and pressed Play: the level runs with it.
         EXPECT_TRUE(run.Printed("scene game")) << run.output;
         EXPECT_EQ(level["user"]["currentSkinIndex"], c.skin);
+    }
+}
+
+// The driver presses only what a tap reaches: not a map button under the level-start dialog,
+// not the dialog's Play under the red alien's lesson, but the lesson's own click-through button
+// where its hand points.
+TEST(TutorialRun, TheDriverPressesNoButtonUnderADialogOrTheLessonButFollowsTheHand) {
+    struct Case {
+        const char* what;
+        std::string script;
+        const char* reason; // null: the run goes on into the level
+    };
+    const std::string toMap = "wait 1\nclick PlayBtn\nwait 3\n";
+    const std::string toLessonSpeech = toMap + "click SelBtnObj_003\nwait 3\n";
+    const std::vector<Case> cases = {
+        {"a map button under the level-start dialog", toMap + "click SelBtnObj_002\nwait 1\nclick SelBtnObj_001\n",
+         "line 6: button SelBtnObj_001 is covered by LevelStartDialog/"},
+        {"Play under the lesson", toLessonSpeech + "click PlayLevelBtn\n",
+         "line 6: button PlayLevelBtn is covered by TutorialDialog/"},
+        {"the tile under the hand's click-through button",
+         toLessonSpeech + "tap 540 960\nwait 0.3\ntap 540 960\nwait 1.5\nclick redAlienItemReady\n",
+         "line 10: button redAlienItemReady is covered by TutorialDialog/CustomClickHandlerObj"},
+        {"the hand's targets",
+         toLessonSpeech + "tap 540 960\nwait 0.3\ntap 540 960\nwait 1.5\n"
+                          "click CustomClickHandlerObj\nwait 1.5\nclick CustomClickHandlerObj\n"
+                          "wait 5\nquit\n",
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto run = HeadlessRun::Run(TutorialRunOnTheMap("tutorial-reach", nullptr), c.script);
+        if (!c.reason) {
+            EXPECT_EQ(run.exitCode, 0) << run.output;
+            EXPECT_TRUE(run.Printed("scene game")) << run.output;
+            continue;
+        }
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_NE(run.output.find(std::string("script error: ") + c.reason), std::string::npos) << run.output;
+        EXPECT_FALSE(run.Printed("scene game")) << run.output;
     }
 }
 
@@ -174,7 +215,8 @@ TEST(TutorialRun, NoDiaryChainWithoutANewPage) {
 
 TEST(TutorialRun, LevelFiveTeachesTheBorderAndGivesTheFieldBack) {
     auto dir = TutorialRunOnTheMap("tutorial-border", [](engine::Json& save) {
-        save["tutorialData"]["completeStages"] = engine::Json::array({10, 30, 50, 120, 130, 140});
+        // The diary's introduction seen too: its overlay would meet this map arrival.
+        save["tutorialData"]["completeStages"] = engine::Json::array({10, 30, 50, 120, 130, 140, 90, 100, 110});
         for (int i : {3, 4}) save["levelData"]["levels"][i]["state"] = "Complete";
         save["levelData"]["levels"][5]["state"] = "Open";
     });
@@ -196,10 +238,11 @@ TEST(TutorialRun, LevelFiveTeachesTheBorderAndGivesTheFieldBack) {
     EXPECT_EQ(aiming["game"]["collectCoinsInLevel"], 6);
     auto glide = *engine::ParseJson(run.ReadFile("glide.json"));
     EXPECT_EQ(glide["game"]["collectCoinsInLevel"], 10);
-    EXPECT_EQ(TutorialRunRecorded(glide), (std::vector<int>{10, 30, 50, 120, 130, 140})) << "recorded at 80's end";
+    EXPECT_EQ(TutorialRunRecorded(glide), (std::vector<int>{10, 30, 50, 120, 130, 140, 90, 100, 110}))
+        << "recorded at 80's end";
     auto taught = *engine::ParseJson(run.ReadFile("taught.json"));
     EXPECT_EQ(taught["game"]["currentObjectName"], "Planet3Obj");
-    EXPECT_EQ(TutorialRunRecorded(taught), (std::vector<int>{10, 30, 50, 120, 130, 140, 60, 70, 80}));
+    EXPECT_EQ(TutorialRunRecorded(taught), (std::vector<int>{10, 30, 50, 120, 130, 140, 90, 100, 110, 60, 70, 80}));
     // The field is the player's again: its own tap leaves planet 2.
     auto own = *engine::ParseJson(run.ReadFile("own.json"));
     EXPECT_NE(own["game"]["currentObjectName"], "Planet3Obj") << run.output;

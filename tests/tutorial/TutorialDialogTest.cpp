@@ -6,9 +6,14 @@
 #include "tutorial/TutorialManager.hpp"
 #include "tutorial/TutorialMaskCut.hpp"
 
+#include "core/save/TutorialStageTable.hpp"
+#include "core/save/TutorialStages.hpp"
 #include "core/texts/SetLocalizationText.hpp"
 #include "core/ui/UiFactory.hpp"
 
+#include "level/dialogs/LevelStartDialog.hpp"
+
+#include "engine/Files.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Sprites.hpp"
@@ -199,6 +204,41 @@ TEST_F(TutorialDialogTest, TheSpeechBubbleIsABubbleAndKeepsClearOfTheStagesTarge
         RunFor(0.5f);
         engine::Entity::Destroy(&target.entity());
         Frames(1);
+    }
+}
+
+// The red alien's lesson on level 3's start dialog, laid out from the shipped stage nodes: while
+// the tile is cut out and pointed at, the speech covers neither the tile nor the dialog's Play.
+TEST_F(TutorialDialogTest, TheRedAlienLessonsSpeechLeavesTheTileAndPlayInSight) {
+    using testsupport::RectOf;
+    engine::Paths::SetDataDir(ORBITRUN_DATA_DIR);
+    TutorialManager::tutorialData = Utils::LoadTutorialData();
+    SelectorsScreen& map = BuildMap();
+    LevelStartDialog* dlg = map._levelStartDialog.get();
+    ASSERT_NE(dlg, nullptr);
+    dlg->OpenLevelStartDialogClickHandler(3, false);
+    RunFor(1.f);
+    engine::Entity* play = dlg->PlayLevelBtnObj.get();
+    engine::Entity* tile = dlg->AlienItemCntObj.at(0).get();
+    ASSERT_TRUE(play && play->isActiveInTree() && tile && tile->isActiveInTree());
+    ASSERT_TRUE(TutorialManager::StartTutorialStage(TutorialStageTable::Number(TutorialStages::kAddRedAlien), true));
+    TutorialDialog& d = Overlay();
+    const auto screen = RectOf(d.entity());
+    for (const std::string* stage : {&TutorialStages::kAddRedAlien, &TutorialStages::kCheckRedAlienItem}) {
+        SCOPED_TRACE(*stage);
+        RunFor(2.5f);
+        ASSERT_EQ(TutorialManager::curTutorialStage, TutorialStageTable::Number(*stage));
+        ASSERT_FALSE(TutorialManager::isTutorialShowing);
+        engine::Entity* bubble = d.curBubbleObj.get();
+        ASSERT_TRUE(bubble && bubble->isActiveInTree());
+        const auto b = RectOf(*bubble);
+        EXPECT_FALSE(b.Overlaps(RectOf(*play))) << b.str() << " over Play " << RectOf(*play).str();
+        EXPECT_FALSE(b.Overlaps(RectOf(*tile))) << b.str() << " over the tile " << RectOf(*tile).str();
+        EXPECT_TRUE(b.Inside(screen)) << b.str() << " in " << screen.str();
+        // On to the next stage: the first tap completes the speech, the next finishes the stage.
+        d.Character()->FinishTypingText();
+        RunFor(0.2f);
+        d.TutorialButtonClickHandler();
     }
 }
 

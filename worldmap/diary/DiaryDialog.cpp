@@ -15,6 +15,7 @@
 #include "core/texts/SetLocalizationText.hpp"
 #include "core/ui/UiFactory.hpp"
 
+#include "engine/JsonRead.hpp"
 #include "engine/Log.hpp"
 #include "engine/Templates.hpp"
 #include "engine/ui/Button.hpp"
@@ -220,6 +221,56 @@ bool DiaryDialog::IsElementUsable(const engine::Json& element) {
            Number(rect, "w", 0.0, kMaxRect, v) && Number(rect, "h", 0.0, kMaxRect, v);
 }
 
+int DiaryDialog::SayTableFaults(const engine::Json& table) {
+    engine::json::FileValues values(kTableName);
+    if (!table.is_array()) return 0; // the loader said so and gave an empty table
+    const auto list = [&](const engine::Json& node, const std::string& key) -> const engine::Json* {
+        const engine::Json* v = node.is_object() ? engine::json::Find(node, "contains") : nullptr;
+        if (v && v->is_array()) return v;
+        values.Say(key + "/contains", (v ? engine::json::Shown(*v) : std::string("missing")) +
+                                          " where a list was expected; nothing under it is shown");
+        return nullptr;
+    };
+    for (std::size_t t = 0; t < table.size(); ++t) {
+        const engine::Json& tab = table[t];
+        const std::string tabKey = std::to_string(t);
+        values.Text(tab.is_object() ? engine::json::Find(tab, "id") : nullptr, tabKey + "/id", "", false);
+        const engine::Json* pages = list(tab, tabKey);
+        if (!pages) continue;
+        for (std::size_t p = 0; p < pages->size(); ++p) {
+            const engine::Json& page = (*pages)[p];
+            const std::string pageKey = tabKey + "/contains/" + std::to_string(p);
+            values.Text(page.is_object() ? engine::json::Find(page, "id") : nullptr, pageKey + "/id", "", false);
+            const engine::Json* elements = list(page, pageKey);
+            if (!elements) continue;
+            for (std::size_t e = 0; e < elements->size(); ++e) {
+                const engine::Json& element = (*elements)[e];
+                const std::string key = pageKey + "/contains/" + std::to_string(e);
+                const std::string type = Text(element, "type");
+                if (type != "image" && type != "label") {
+                    const engine::Json* v = element.is_object() ? engine::json::Find(element, "type") : nullptr;
+                    values.Say(key + "/type", (v ? engine::json::Shown(*v) : std::string("missing")) +
+                                                  " is neither \"image\" nor \"label\"; the element is skipped");
+                    continue;
+                }
+                const engine::Json* rect = element.is_object() ? engine::json::Find(element, "rect") : nullptr;
+                for (const char* side : {"x", "y", "w", "h"}) {
+                    const bool isSize = side[0] == 'w' || side[0] == 'h';
+                    const engine::Json* v = rect && rect->is_object() ? engine::json::Find(*rect, side) : nullptr;
+                    float unused = 0.f;
+                    if (!rect || !Number(*rect, side, isSize ? 0.0 : -kMaxRect, kMaxRect, unused))
+                        values.Say(key + "/rect/" + side, (v ? engine::json::Shown(*v) : std::string("missing")) +
+                                                              " is no place between " + (isSize ? "0" : "-4000") +
+                                                              " and 4000; the element is skipped");
+                }
+                values.Text(engine::json::Find(element, type == "image" ? "sprite" : "textId"),
+                            key + (type == "image" ? "/sprite" : "/textId"), "", false);
+            }
+        }
+    }
+    return values.lines();
+}
+
 CommonDialog* DiaryDialog::PageFade() const {
     auto* page = ContainsCnt.get();
     return page ? page->GetComponent<CommonDialog>() : nullptr;
@@ -231,6 +282,7 @@ void DiaryDialog::Start() {
     if (_startDone) return;
     _startDone = true;
     diaryDataTbl = Utils::LoadDiaryDataTbl();
+    SayTableFaults(diaryDataTbl);
     if (!diaryDataTbl.is_array()) diaryDataTbl = engine::Json::array();
     engine::Json& diary = Utils::GetDiaryUserData();
     if (!diary.is_object()) diary = engine::Json::object();
@@ -311,16 +363,8 @@ void DiaryDialog::CreateDiaryPageElement() {
     int n = 0;
     for (const auto& element : (*page)["contains"]) {
         ++n;
-        if (!IsElementUsable(element)) {
-            const std::string type = Text(element, "type");
-            if (type != "image" && type != "label")
-                engine::Log::Info("diary: element " + std::to_string(n) + " of " + pageId + " is of type \"" + type +
-                                  "\"; skipped");
-            else
-                engine::Log::Warning("diary: element " + std::to_string(n) + " of " + pageId +
-                                     " has no usable rect; skipped");
-            continue;
-        }
+        // Said once when the table was read.
+        if (!IsElementUsable(element)) continue;
         const std::string type = Text(element, "type");
         const bool isImage = type == "image";
         engine::Entity* o = engine::Templates::Spawn(isImage ? DiaryPageImg : DiaryPageLabel, area);

@@ -23,6 +23,7 @@ public:
     static inline const std::string kChangeTabRoutine = "CoroutineChangeDiaryTab";
     static inline const std::string kChangePageRoutine = "CoroutineChangeDiaryPage";
     static inline const std::string kStoryTab = "Story";
+    static inline const std::string kTableName = "JsonData/diary";
     static inline const std::vector<std::string> kTabIds = {"Story", "Obstacle", "Planet"};
 
     engine::Ref<engine::Entity> NavigationPanelObj;
@@ -71,6 +72,9 @@ public:
     /// Only the entries that name a "image" or "label" element with a usable rect survive;
     /// every other record is skipped with a log line.
     static bool IsElementUsable(const engine::Json& element);
+    /// Says once, naming "JsonData/diary" and the key, every part of the table the diary
+    /// cannot show (it is skipped when the page is laid out); the count of lines written.
+    static int SayTableFaults(const engine::Json& table);
 
 private:
     engine::Routine CoroutineChangeDiaryTab();

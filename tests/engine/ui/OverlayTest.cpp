@@ -1,9 +1,11 @@
 #include "engine/Log.hpp"
 #include "engine/ui/Button.hpp"
+#include "engine/ui/FadeGroup.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/NativeAlert.hpp"
 #include "engine/ui/Text.hpp"
 #include "engine/ui/Toast.hpp"
+#include "engine/ui/UiSystem.hpp"
 #include "tests/engine/ui/UiFixture.hpp"
 
 #include <algorithm>
@@ -125,6 +127,40 @@ TEST_F(OverlayTest, AnOpenAlertCoversTheButtonsUnderItButNotItsOwn) {
     Frames(1);
     EXPECT_TRUE(UiSystem::TapReaches(behind));
     EXPECT_FALSE(NativeAlert::Covers(behind));
+}
+
+// What a real tap passes by does not cover a button; what takes the tap does, and a button
+// with nothing at its centre that takes taps cannot be reached at all.
+TEST_F(OverlayTest, ATapReachesAButtonThroughWhatLetsTapsPass) {
+    auto& o = Entity::Create("Behind", canvasObj);
+    o.transform().sizeOffset = {200, 100};
+    o.AddComponent<Image>();
+    Button& behind = o.AddComponent<Button>();
+    auto& glow = Entity::Create("Glow", &o); // the button's own decoration, no tap target
+    glow.transform().StretchToParent();
+    glow.AddComponent<Image>().raycastTarget = false;
+    auto& over = Entity::Create("Over", canvasObj);
+    over.transform().sizeOffset = {400, 400};
+    Image& veil = over.AddComponent<Image>();
+    FadeGroup& group = over.AddComponent<FadeGroup>();
+    struct Case {
+        const char* what;
+        bool veilTakesTaps, groupBlocks, reached;
+    };
+    for (const Case c : {Case{"a veil that is no tap target", false, true, true},
+                         Case{"a group that lets taps through", true, false, true},
+                         Case{"a veil that takes taps", true, true, false}}) {
+        SCOPED_TRACE(c.what);
+        veil.raycastTarget = c.veilTakesTaps;
+        group.blocksTaps = c.groupBlocks;
+        Frames(1);
+        EXPECT_EQ(UiSystem::TapReaches(behind), c.reached);
+        EXPECT_EQ(UiSystem::TapCover(behind), c.reached ? nullptr : &over);
+    }
+    over.SetActive(false);
+    o.GetComponent<Image>()->raycastTarget = false;
+    Frames(1);
+    EXPECT_EQ(UiSystem::TapCover(behind), &o) << "nothing at its centre takes the tap";
 }
 
 TEST_F(OverlayTest, AlertWithoutButtonsCanStillBeClosed) {

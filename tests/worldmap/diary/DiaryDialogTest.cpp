@@ -323,3 +323,59 @@ TEST(DiaryContent, EveryElementIsKnownAndEveryLabelIsLocalizedInSixLanguages) {
     EXPECT_GE(DiaryDialog::PageIds(table, "Obstacle").size(), 5u);
     EXPECT_GE(DiaryDialog::PageIds(table, "Planet").size(), 5u);
 }
+
+TEST(DiaryTable, EachPartItCannotShowIsSaidOnceNamingTheTableAndTheKey) {
+    struct Case {
+        const char* table;
+        const char* key; // nullptr: a valid table says nothing
+        const char* what;
+    };
+    const Case cases[] = {
+        {R"([{"id": "Story", "contains": [{"id": "Page01", "contains": [
+            {"type": "image", "rect": {"x": 0, "y": 1, "w": 2, "h": 3}, "sprite": "a"},
+            {"type": "label", "rect": {"x": 0, "y": 1, "w": 2, "h": 3}, "textId": "b"}]}]}])",
+         nullptr, nullptr},
+        {R"([{"id": "Story"}])", "0/contains", "missing where a list"},
+        {R"([{"id": 5, "contains": []}])", "0/id", "5 where a non-empty text"},
+        {R"([{"id": "Story", "contains": [{"id": "Page01", "contains": {}}]}])", "0/contains/0/contains",
+         "{} where a list"},
+        {R"([{"id": "Story", "contains": [{"id": "P", "contains": [{"type": "video"}]}]}])",
+         "0/contains/0/contains/0/type", "\"video\" is neither"},
+        {R"([{"id": "Story", "contains": [{"id": "P", "contains": [
+            {"type": "image", "rect": {"x": "left", "y": 1, "w": 2, "h": 3}, "sprite": "a"}]}]}])",
+         "0/contains/0/contains/0/rect/x", "\"left\" is no place"},
+        {R"([{"id": "Story", "contains": [{"id": "P", "contains": [
+            {"type": "image", "rect": {"x": 0, "y": 1, "w": -5, "h": 3}, "sprite": "a"}]}]}])",
+         "0/contains/0/contains/0/rect/w", "-5 is no place"},
+        {R"([{"id": "Story", "contains": [{"id": "P", "contains": [
+            {"type": "label", "rect": {"x": 0, "y": 1, "w": 2, "h": 3}}]}]}])",
+         "0/contains/0/contains/0/textId", "missing where a non-empty text"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> lines;
+        auto old = engine::Log::SetSink([&](engine::Log::Level, std::string_view m) { lines.emplace_back(m); });
+        const int said = DiaryDialog::SayTableFaults(*engine::ParseJson(c.table));
+        engine::Log::SetSink(old);
+        if (!c.key) {
+            EXPECT_EQ(said, 0) << c.table;
+            EXPECT_TRUE(lines.empty()) << c.table;
+            continue;
+        }
+        ASSERT_EQ(lines.size(), 1u) << c.table;
+        EXPECT_EQ(said, 1);
+        EXPECT_EQ(lines[0].rfind(std::string("JsonData/diary key \"") + c.key + "\": ", 0), 0u) << lines[0];
+        EXPECT_NE(lines[0].find(c.what), std::string::npos) << lines[0];
+    }
+}
+
+TEST(DiaryTable, TheShippedTableSaysNothing) {
+    engine::Paths::SetDataDir(ORBITRUN_DATA_DIR);
+    std::vector<std::string> lines;
+    auto old = engine::Log::SetSink([&](engine::Log::Level, std::string_view m) { lines.emplace_back(m); });
+    const engine::Json table = Utils::LoadDiaryDataTbl();
+    const int said = DiaryDialog::SayTableFaults(table);
+    engine::Log::SetSink(old);
+    EXPECT_GT(table.size(), 0u);
+    EXPECT_EQ(said, 0);
+    EXPECT_TRUE(lines.empty()) << lines.front();
+}
