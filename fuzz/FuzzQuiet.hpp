@@ -4,6 +4,7 @@
 #include "engine/Files.hpp"
 #include "engine/GameClock.hpp"
 #include "engine/Input.hpp"
+#include "engine/Json.hpp"
 #include "engine/Log.hpp"
 #include "engine/Prefs.hpp"
 #include "engine/Resources.hpp"
@@ -16,6 +17,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -23,19 +25,41 @@
 #include <string_view>
 #include <vector>
 
+// The run's folders: a memory-backed one where the system has it. The loaders write and sync
+// files for many inputs (the preferences, a damaged save set aside, the resource under test),
+// and a disk's sync costs more than the rest of such an input. TMPDIR, when set, wins.
+inline std::filesystem::path FuzzRunFolderRoot() {
+    if (const char* chosen = std::getenv("TMPDIR"); chosen && *chosen) return chosen;
+    std::error_code ec;
+    const std::filesystem::path memory = "/dev/shm";
+    if (std::filesystem::is_directory(memory, ec) && ::access(memory.c_str(), W_OK) == 0) return memory;
+    return std::filesystem::temp_directory_path();
+}
+
+inline std::vector<std::filesystem::path>& FuzzRunFolders() {
+    static std::vector<std::filesystem::path> folders;
+    return folders;
+}
+
 // Logs are expected for bad input; keep the fuzzer's output readable. Each run gets its own
 // app-data folder and its own copy of the shipped data, so a target can put its input in place
-// of one resource and the game's real loader reads it from there.
+// of one resource and the game's real loader reads it from there. Both go at a normal exit; a
+// crashed run leaves them for a look.
 inline void FuzzQuietOnce() {
     static bool done = [] {
         engine::Log::SetMinLevel(engine::Log::Level::Error);
         engine::Log::SetSink([](engine::Log::Level, std::string_view) {});
         const std::string run = std::to_string(::getpid());
-        const auto tmp = std::filesystem::temp_directory_path();
-        const auto appData = tmp / ("orbitrun-fuzz-" + run);
-        const auto data = tmp / ("orbitrun-fuzz-data-" + run);
+        const auto root = FuzzRunFolderRoot();
+        const auto appData = root / ("orbitrun-fuzz-" + run);
+        const auto data = root / ("orbitrun-fuzz-data-" + run);
         std::filesystem::remove_all(appData);
         std::filesystem::remove_all(data);
+        FuzzRunFolders() = {appData, data};
+        std::atexit([] {
+            std::error_code ec;
+            for (const auto& folder : FuzzRunFolders()) std::filesystem::remove_all(folder, ec);
+        });
         std::filesystem::copy(ORBITRUN_FUZZ_DATA_DIR, data, std::filesystem::copy_options::recursive);
         engine::Paths::SetAppDataDir(appData.string());
         engine::Paths::SetDataDir(data.string());
@@ -88,18 +112,28 @@ inline void FuzzInitialize(int* argc, char*** argv) {
     *argv = args.data();
 }
 
-/// True the first time a state is seen (by its text), false when it was seen lately. The same
+/// True the first time a state is seen (by its hash), false when it was seen lately. The same
 /// state runs the same code again, so the heavy part of an input (a scene built from it) is
 /// skipped for it: most mutated inputs are refused and end in one fallback state. A fixed ring,
 /// so no input leaves an allocation behind (one that did would cost a leak check each time).
-inline bool FuzzFirstTimeFor(std::string_view state) {
+inline bool FuzzFirstTimeForHash(std::size_t h) {
     static std::array<std::size_t, 4096> seen{};
     static std::size_t next = 0, used = 0;
-    const std::size_t h = std::hash<std::string_view>{}(state);
     for (std::size_t i = 0; i < used; ++i)
         if (seen[i] == h) return false;
     seen[next] = h;
     next = (next + 1) % seen.size();
     if (used < seen.size()) ++used;
     return true;
+}
+
+/// FuzzFirstTimeForHash of a state told by its text.
+inline bool FuzzFirstTimeFor(std::string_view state) {
+    return FuzzFirstTimeForHash(std::hash<std::string_view>{}(state));
+}
+
+/// FuzzFirstTimeForHash of a document: its tree is hashed as it is, with no text written for it
+/// (writing out a whole save cost more than the rest of a refused input).
+inline bool FuzzFirstTimeForDocument(const engine::Json& state) {
+    return FuzzFirstTimeForHash(std::hash<engine::Json>{}(state));
 }

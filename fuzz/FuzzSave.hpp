@@ -57,9 +57,7 @@ inline void FuzzUseTheSave(bool oncePerSave = true) {
     for (int stage : {-1, 0, 1, 40}) (void)M::IsTutorialStageComplete(stage);
 
     // The map only for a save it has not been built from yet.
-    if (oncePerSave &&
-        !FuzzFirstTimeFor(UserDataManager::UserData.dump(-1, ' ', false, engine::Json::error_handler_t::replace)))
-        return;
+    if (oncePerSave && !FuzzFirstTimeForDocument(UserDataManager::UserData)) return;
     FuzzFreshWorld();
     WorldMapScene::Build();
     FuzzFrames(10);

@@ -25,8 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     engine::Json stored;
     // A refused text builds the template's level, the same every time: built once.
     const bool kept = UserDataManager::TryGetCheckpointLevelUserData(1, stored);
-    if (!FuzzFirstTimeFor(kept ? stored.dump(-1, ' ', false, engine::Json::error_handler_t::replace) : "refused"))
-        return 0;
+    if (!(kept ? FuzzFirstTimeForDocument(stored) : FuzzFirstTimeFor("refused"))) return 0;
     FuzzPlayChosenLevel();
     return 0;
 }

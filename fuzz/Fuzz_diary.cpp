@@ -18,8 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzQuietOnce();
     FuzzPutResource("JsonData/diary", FuzzText(data, size));
     // The map and its diary run on the content as the game reads it: once per distinct one.
-    if (!FuzzFirstTimeFor(Utils::LoadDiaryDataTbl().dump(-1, ' ', false, engine::Json::error_handler_t::replace)))
-        return 0;
+    if (!FuzzFirstTimeForDocument(Utils::LoadDiaryDataTbl())) return 0;
     UserDataManager::UserData = UserDataManager::BuiltInDefaultDocument();
     FuzzFreshWorld();
     WorldMapScene::Build();

@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SelectorPageLayout::Reload();
     (void)SelectorPageLayout::Pages();
     // The map is built from the table read and the default save: once per distinct table.
-    if (!FuzzFirstTimeFor(table.dump(-1, ' ', false, engine::Json::error_handler_t::replace))) return 0;
+    if (!FuzzFirstTimeForDocument(table)) return 0;
     UserDataManager::UserData = UserDataManager::BuiltInDefaultDocument();
     FuzzUseTheSave(false);
     return 0;

@@ -53,7 +53,7 @@ CC=clang CXX=clang++ cmake -S . -B build-instrumented -DCMAKE_BUILD_TYPE=Debug -
 # Every loader of outside text under libFuzzer, briefly, seeded with the shipped data: each
 # target runs what it loads through the code that uses it. A crash, a hang, a sanitizer report
 # or an uncaught throw fails the run. Inputs may grow well past the seeds.
-fuzz_targets="save defaultsave prefs level checkpoint balance selectors diary localization remote sprites ads exportlines"
+source fuzz/targets.sh
 fuzz_seconds=${ORBITRUN_FUZZ_SECONDS:-10}
 # The fuzz targets and the unit tests of the instrumented tree in one build, side by side; the
 # tree builds nothing its runs do not use.
@@ -71,36 +71,18 @@ if [ "$instrumented_status" -ne 0 ]; then
   finish_plain || true
   exit "$instrumented_status"
 fi
-seed() {
-  local dir; dir=$(mktemp -d)
-  for f in "$@"; do [ -f "$f" ] && cp "$f" "$dir/"; done
-  echo "$dir"
-}
 t=$SECONDS
 # The targets run side by side in the background, each for its own fuzz seconds on a core of its
 # own; each one's status and last line are collected when all are done.
 fuzz_logs=$(mktemp -d)
 fuzz_pids=()
 for target in $fuzz_targets; do
-  case $target in
-    save) corpus=$(seed data/UserData/*.json) ;;
-    defaultsave) corpus=$(seed data/UserData/UserData.json) ;;
-    prefs) corpus=$(seed fuzz/seeds/prefs.json) ;;
-    level) corpus=$(seed data/Levels/*.json) ;;
-    checkpoint) corpus=$(seed fuzz/seeds/checkpoint.json) ;;
-    balance) corpus=$(seed data/JsonData/balance.json) ;;
-    selectors) corpus=$(seed data/JsonData/selectors.json) ;;
-    diary) corpus=$(seed data/JsonData/diary.json) ;;
-    localization) corpus=$(seed data/Localization/*.tsv) ;;
-    remote) corpus=$(seed fuzz/seeds/remote-config.json) ;;
-    sprites) corpus=$(seed fuzz/seeds/skin.sheet) ;;
-    ads) corpus=$(seed fuzz/seeds/ads.json) ;;
-    exportlines) corpus=$(seed fuzz/seeds/month.export) ;;
-  esac
+  corpus=$(fuzz_seed_corpus "$target")
   (
     status=0
-    "build-instrumented/fuzz/fuzz_$target" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
-      -max_len=131072 "$corpus" >"$fuzz_logs/$target.log" 2>&1 || status=$?
+    # shellcheck disable=SC2086
+    "build-instrumented/fuzz/fuzz_$target" -max_total_time="$fuzz_seconds" $fuzz_flags "$corpus" \
+      >"$fuzz_logs/$target.log" 2>&1 || status=$?
     rm -rf "$corpus"
     echo "$status" >"$fuzz_logs/$target.status"
   ) &

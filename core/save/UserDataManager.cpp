@@ -314,7 +314,11 @@ std::string UserDataManager::BrokenSaveSlot(int i) {
     return i == 0 ? kBrokenSaveKey : kBrokenSaveKey + "." + std::to_string(i);
 }
 
-engine::Json UserDataManager::BuiltInDefaultDocument() { return (*engine::ParseJson(kBuiltInDefault))[0]; }
+engine::Json UserDataManager::BuiltInDefaultDocument() {
+    // A constant text: parsed once, then every fallback and fresh document is a copy.
+    static const engine::Json parsed = (*engine::ParseJson(kBuiltInDefault))[0];
+    return parsed;
+}
 
 engine::Json UserDataManager::LoadDefaultDocument() {
     auto text = ResourceManager::TryLoadTextAssetAsText(kDefaultResource);
@@ -322,15 +326,24 @@ engine::Json UserDataManager::LoadDefaultDocument() {
         engine::Log::Error("save: default document \"" + kDefaultResource + "\" is missing; using the built-in one");
         return BuiltInDefaultDocument();
     }
-    std::string err;
-    auto parsed = engine::ParseJson(*text, &err);
-    if (!parsed || !parsed->is_array() || parsed->empty() || !(*parsed)[0].is_object()) {
-        engine::Log::Error("save: default document \"" + kDefaultResource + "\" is unreadable (" +
-                           (err.empty() ? std::string("no object at element 0") : err) + "); using the built-in one");
-        return BuiltInDefaultDocument();
+    // The shipped text is the same at every ask (each new player, each unreadable save, each
+    // reset): its parse is kept while the text stays as it was read.
+    static std::string keptText;
+    static engine::Json keptDocument;
+    if (!keptDocument.is_object() || *text != keptText) {
+        std::string err;
+        auto parsed = engine::ParseJson(*text, &err);
+        if (!parsed || !parsed->is_array() || parsed->empty() || !(*parsed)[0].is_object()) {
+            engine::Log::Error("save: default document \"" + kDefaultResource + "\" is unreadable (" +
+                               (err.empty() ? std::string("no object at element 0") : err) +
+                               "); using the built-in one");
+            return BuiltInDefaultDocument();
+        }
+        keptDocument = std::move((*parsed)[0]);
+        keptText = *text;
     }
-    UserDataString = *text;
-    return std::move((*parsed)[0]);
+    UserDataString = std::move(*text);
+    return keptDocument;
 }
 
 void UserDataManager::LoadUserDataInPreferences() {

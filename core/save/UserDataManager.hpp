@@ -201,6 +201,8 @@ public:
 
     // ---- levels, stars, keys ("levelData") -------------------------------------------------
     static engine::Json& GetLevelsUserDataArr();
+    /// A level entry as a new player has it: locked, no star collected, no key.
+    static engine::Json NewLevelEntry();
     static void InitLevelUserData(int levelIndex);
     static void InitializeUserDataForLevel();
     static Utils::LevelState GetLevelState(int levelIndex);

@@ -42,17 +42,28 @@ const engine::Json& StoredSelectors() { return SaveJson::Get(UserDataManager::Us
 
 engine::Json& UserDataManager::GetLevelsUserDataArr() { return ArrayIn(ObjectIn(UserData, "levelData"), "levels"); }
 
+engine::Json UserDataManager::NewLevelEntry() {
+    const std::string notCollect = Utils::ToString(Utils::StarState::NotCollect);
+    return {{"state", Utils::ToString(Utils::LevelState::Lock)},
+            {"starState", {notCollect, notCollect, notCollect}},
+            {"keyState", engine::Json::object()}};
+}
+
 void UserDataManager::InitLevelUserData(int levelIndex) {
     auto& levels = GetLevelsUserDataArr();
     if (levelIndex != static_cast<int>(levels.size())) return;
-    const std::string notCollect = Utils::ToString(Utils::StarState::NotCollect);
-    levels.push_back({{"state", Utils::ToString(Utils::LevelState::Lock)},
-                      {"starState", {notCollect, notCollect, notCollect}},
-                      {"keyState", engine::Json::object()}});
+    levels.push_back(NewLevelEntry());
 }
 
 void UserDataManager::InitializeUserDataForLevel() {
-    for (int i = 0; i <= WorldTables::kMaxLevelIndex; ++i) InitLevelUserData(i);
+    // Every new player's load fills all the levels: one entry made, then copied, which costs
+    // far fewer allocations than building each from its parts.
+    auto& levels = GetLevelsUserDataArr();
+    const auto count = static_cast<std::size_t>(WorldTables::kMaxLevelIndex) + 1;
+    if (levels.size() >= count) return;
+    const engine::Json entry = NewLevelEntry();
+    levels.get_ref<engine::Json::array_t&>().reserve(count);
+    while (levels.size() < count) levels.push_back(entry);
 }
 
 Utils::LevelState UserDataManager::GetLevelState(int levelIndex) {

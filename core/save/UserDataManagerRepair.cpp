@@ -214,19 +214,12 @@ bool IsChestStateName(std::string_view name) {
     return ChestRewardLogicEnums::ChestStateNames.TryParse(name, v);
 }
 
-engine::Json NewLevelEntry() {
-    const std::string notCollect = Utils::ToString(Utils::StarState::NotCollect);
-    return {{"state", Utils::ToString(Utils::LevelState::Lock)},
-            {"starState", {notCollect, notCollect, notCollect}},
-            {"keyState", engine::Json::object()}};
-}
-
 // A key the entry lacks reads as its default and is left out, as the game writes entries it
 // only touched in part.
 int RepairLevelEntry(engine::Json& entry, const std::string& where, bool& stateLost) {
     if (!entry.is_object()) {
         engine::Log::Error("save: " + where + ": " + Shown(entry) + " is not a level entry; using a locked level");
-        entry = NewLevelEntry();
+        entry = UserDataManager::NewLevelEntry();
         stateLost = true;
         return 1;
     }
@@ -497,12 +490,8 @@ engine::Json UserDataManager::SalvageLevels(const engine::Json& damaged) {
         for (std::size_t i = 0; i < damaged.size(); ++i) put(static_cast<long long>(i), damaged[i]);
     }
     // The gaps get the new player's entry, so the list reads like any other.
-    const std::string notCollect = Utils::ToString(Utils::StarState::NotCollect);
     for (auto& entry : levels)
-        if (entry.is_null())
-            entry = {{"state", Utils::ToString(Utils::LevelState::Lock)},
-                     {"starState", {notCollect, notCollect, notCollect}},
-                     {"keyState", engine::Json::object()}};
+        if (entry.is_null()) entry = NewLevelEntry();
     return levels;
 }
 

@@ -252,6 +252,39 @@ TEST_F(UserDataManagerTest, BrokenDefaultResourceFallsBackToBuiltIn) {
     EXPECT_EQ(UserDataManager::UserData["alienShop"].size(), 6u);
 }
 
+// The parsed default is kept between asks: a caller's change to its copy, or a new shipped
+// text, must never show through a stale one.
+TEST_F(UserDataManagerTest, DefaultDocumentFollowsItsTextAndHandsOutCopies) {
+    const auto dir = appData / "changing-data";
+    std::filesystem::create_directories(dir / "UserData");
+    const std::string file = (dir / "UserData" / "UserData.json").string();
+    engine::Paths::SetDataDir(dir.string());
+    auto shipWithCoins = [&](int coins) {
+        engine::Json doc = DefaultDoc();
+        doc["score"]["coinsCount"] = coins;
+        engine::Files::WriteAtomic(file, engine::PrettyJson(engine::Json::array({doc})));
+    };
+
+    shipWithCoins(7);
+    engine::Json first = UserDataManager::LoadDefaultDocument();
+    EXPECT_EQ(first["score"]["coinsCount"], 7);
+    first["score"]["coinsCount"] = 1000;
+    EXPECT_EQ(UserDataManager::LoadDefaultDocument()["score"]["coinsCount"], 7) << "a caller's change stays its own";
+
+    shipWithCoins(9);
+    EXPECT_EQ(UserDataManager::LoadDefaultDocument()["score"]["coinsCount"], 9) << "a new text is read";
+    EXPECT_NE(UserDataManager::UserDataString.find("\"coinsCount\": 9"), std::string::npos);
+
+    engine::Files::WriteAtomic(file, "[{\"score\": ");
+    EXPECT_EQ(UserDataManager::LoadDefaultDocument(), DefaultDoc())
+        << "a broken text falls back, not to the last good one";
+    EXPECT_TRUE(LogContains("is unreadable"));
+
+    engine::Json builtIn = UserDataManager::BuiltInDefaultDocument();
+    builtIn["score"]["coinsCount"] = 55;
+    EXPECT_EQ(UserDataManager::BuiltInDefaultDocument()["score"]["coinsCount"], 0);
+}
+
 TEST_F(UserDataManagerTest, ResetWritesTheDefaultAtOnceWithoutPatches) {
     StartManager();
     UserDataManager::ChangeCoinsCountInUserData(500, "Collect", "Level");
