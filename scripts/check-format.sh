@@ -4,7 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mapfile -t files < <(git ls-files '*.cpp' '*.hpp')
-if ! clang-format --dry-run --Werror "${files[@]}" 2>/tmp/orbitrun-format.log; then
+# In batches on every core: one clang-format over the whole tree took most of this check's time.
+if ! printf '%s\0' "${files[@]}" | xargs -0 -n 40 -P "$(nproc)" clang-format --dry-run --Werror \
+  2>/tmp/orbitrun-format.log; then
   grep -m 20 "error:" /tmp/orbitrun-format.log || true
   echo "unformatted files: run clang-format -i on them (scripts/check-format.sh lists the first ones)"
   exit 1

@@ -29,6 +29,7 @@ may_use() { # may_use FROM TO
   return 1
 }
 
+include_pattern='#[[:space:]]*include[[:space:]]*"([^/"]+)/'
 failures=0
 for from in "${!allowed[@]}"; do
   [ -d "$from" ] || continue
@@ -38,7 +39,9 @@ for from in "${!allowed[@]}"; do
     file=${hit%%:*}
     rest=${hit#*:}
     line=${rest%%:*}
-    to=$(sed -E 's/.*#[[:space:]]*include[[:space:]]*"([^/"]+)\/.*/\1/' <<<"$rest")
+    # Matched in the shell: a sed per include made this check take half a minute.
+    [[ $rest =~ $include_pattern ]] || continue
+    to=${BASH_REMATCH[1]}
     [ -n "${allowed[$to]+x}" ] || continue
     if ! may_use "$from" "$to"; then
       echo "layer: $file:$line: $from includes $to, a layer above it" >&2
