@@ -2,6 +2,7 @@
 // object window full, and how fast the headless game simulates play. Reports, never judges.
 #include "bench/BenchSupport.hpp"
 
+#include "core/data/ResourceManager.hpp"
 #include "core/startup/ScreenNames.hpp"
 #include "core/save/UserDataManager.hpp"
 #include "core/data/Utils.hpp"
@@ -39,6 +40,8 @@ CreateGameField* Builder() {
 }
 } // namespace
 
+// The build of level 98 with the level file parsed afresh and from the kept document, in turn in
+// one run (Release, load about 24 on 15 cores): median 1.350 / 1.215 ms, least 1.209 / 1.025 ms.
 int main() {
     bench::PinToOneCore();
     const auto dir = bench::FreshRun("field");
@@ -53,18 +56,23 @@ int main() {
         return 1;
     }
 
-    // Build: the scene's objects are made at load, the field at its first frame.
+    // Build: the scene's objects are made at load, the field at its first frame. Builds that
+    // read and parse the level file afresh (as every build did before the parsed shipped levels
+    // were kept) take turns with builds from the kept document, so both meet the same machine.
     const int builds = 20;
-    std::vector<double> buildMs;
-    for (int i = 0; i < builds; ++i) {
+    std::vector<double> freshMs, keptMs;
+    for (int i = 0; i < 2 * builds; ++i) {
+        const bool fresh = i % 2 == 0;
+        if (fresh) ResourceManager::ForgetKeptLevels();
         bench::ChooseLevel(level.index);
         auto t0 = Clock::now();
         engine::SceneManager::LoadScene(gameScene);
         runtime.Frame(kStep);
-        buildMs.push_back(Ms(Clock::now() - t0));
+        (fresh ? freshMs : keptMs).push_back(Ms(Clock::now() - t0));
         for (int f = 0; f < 5; ++f) runtime.Frame(kStep); // let the destroyed scene go
     }
-    std::sort(buildMs.begin(), buildMs.end());
+    std::sort(freshMs.begin(), freshMs.end());
+    std::sort(keptMs.begin(), keptMs.end());
     double steadyMs = 0;
     {
         auto t0 = Clock::now();
@@ -72,10 +80,11 @@ int main() {
         steadyMs = Ms(Clock::now() - t0) / 50;
     }
     std::printf("level_build_level %d objects %zu\n", level.index, level.objects);
-    std::printf("level_build_ms_median %.3f min %.3f (scene load + first frame)\n", buildMs[builds / 2],
-                buildMs.front());
-    std::printf("level_build_ms_over_plain_frame %.3f (a plain frame %.3f)\n", buildMs[builds / 2] - steadyMs,
-                steadyMs);
+    std::printf("level_build_ms_median parsed_afresh %.3f kept_document %.3f (min %.3f / %.3f; scene load + first "
+                "frame)\n",
+                freshMs[builds / 2], keptMs[builds / 2], freshMs.front(), keptMs.front());
+    std::printf("level_build_ms_over_plain_frame parsed_afresh %.3f kept_document %.3f (a plain frame %.3f)\n",
+                freshMs[builds / 2] - steadyMs, keptMs[builds / 2] - steadyMs, steadyMs);
 
     // The player has appeared by now (the sequence takes about 2.4 s). Moving the window on to
     // the first row that has its full span behind it keeps the start row, and the player on it.

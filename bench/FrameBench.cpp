@@ -156,6 +156,17 @@ bool WaitForFade(GameRuntime& runtime) {
 //   title         1.75 / 0.85
 //   map           2.23 / 1.28
 //   level12       2.26 / 1.47
+// Before and after the kept screen and field links, one walk per object in the physics sync and
+// the kept canvas scale (Release, the two builds in turn, load about 24 on 15 cores; one run
+// each, and the play speed moves with the load):
+//   scene     game_s/wall_s before/after   update_cpu_ms before/after
+//   level98        337 / 585                   0.0502 / 0.0285
+//   level7        1057 / 1979                  0.0149 / 0.0084
+// Left in level 98's update: visibility checks (about 40 %: every coin is checked twice a
+// frame, by its magnet and by the alchemist, each a world matrix with anchor offsets up the
+// parents) and the physics sync (about 30 %, the same matrices). Keeping world matrices per
+// object needs the transform's fields behind setters that mark a change, so a matrix is made
+// again only when its object or a parent moved.
 int main() {
     const auto dir = bench::FreshRun("frame");
     GameRuntime runtime;

@@ -29,6 +29,11 @@ double ProcessCpuSeconds() {
 // so the wall time is about three times the processor time):
 //   whole_game   wall_s before/after   cpu_s before/after   game_s   scenes
 //                  167.7 / 31.9           51.9 / 9.5          2686     197
+// Before and after the screen and field builder found among their live instances, one walk up
+// the parents per object in the physics sync and the kept canvas scale (Release, main and this
+// branch in turn on a shared machine at a load of 33 to 36 on 15 cores; the median of three):
+//   whole_game   wall_s before/after   cpu_s before/after   game_s   scenes
+//                  11.90 / 10.29          8.63 / 7.82         3476     197
 int main() {
     const auto dir = bench::FreshRun("game");
     int scenes = 0;

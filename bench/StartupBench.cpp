@@ -97,6 +97,11 @@ void WriteLongHistorySave(const std::filesystem::path& dir, int levels) {
 
 } // namespace
 
+// Before and after SDL2_image (and TIFF, WebP, JPEG and theirs, 7 of 86 libraries) left to the
+// first PNG (Release, the two builds in turn, load 17 to 25 on 15 cores, the median of the runs'
+// medians, six runs each): first title frame from process start about 58 / 46 ms. Most of the
+// time before main is the dynamic linker's symbol look-ups and mapping the libraries SDL2_mixer
+// brings; the title plays music at once, so the mixer cannot wait.
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--first-frame") return FirstFrameChild(argv[2]);
     // Leaves the long-history save in DIR, for a profiler run of "--first-frame DIR".

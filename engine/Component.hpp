@@ -20,6 +20,8 @@ public:
     ~Component() override;
 
     Entity& entity() const { return *owner_; }
+    /// False until the component is attached to its object.
+    bool hasEntity() const { return owner_ != nullptr; }
     Transform& transform() const;
 
     bool enabled() const { return enabled_; }

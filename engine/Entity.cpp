@@ -74,6 +74,12 @@ std::vector<Entity*> Entity::FindAllWithTag(const std::string& tag) {
     return out;
 }
 
+bool Entity::isFindable() const {
+    for (const Entity* o = this; o; o = o->parent_)
+        if (!o->active_ || o->destroyRequested_) return false;
+    return true;
+}
+
 bool Entity::isActiveInTree() const {
     for (const Entity* o = this; o; o = o->parent_)
         if (!o->active_) return false;

@@ -44,6 +44,8 @@ public:
     bool isActiveInTree() const;
     void SetActive(bool active);
     bool isDestroyed() const { return destroyRequested_; }
+    /// What Find and FindWithTag reach: this object and every parent active and not destroyed.
+    bool isFindable() const;
 
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }

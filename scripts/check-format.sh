@@ -4,11 +4,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mapfile -t files < <(git ls-files '*.cpp' '*.hpp')
-log=$(mktemp)
-trap 'rm -f "$log"' EXIT
-# In batches side by side: one clang-format over every file takes several times longer.
-if ! printf '%s\0' "${files[@]}" | xargs -0 -n 50 -P "$(nproc)" clang-format --dry-run --Werror 2>"$log"; then
-  grep -m 20 "error:" "$log" || true
+# In batches on every core: one clang-format over the whole tree took most of this check's time.
+if ! printf '%s\0' "${files[@]}" | xargs -0 -n 40 -P "$(nproc)" clang-format --dry-run --Werror \
+  2>/tmp/orbitrun-format.log; then
+  grep -m 20 "error:" /tmp/orbitrun-format.log || true
   echo "unformatted files: run clang-format -i on them (scripts/check-format.sh lists the first ones)"
   exit 1
 fi

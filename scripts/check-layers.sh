@@ -29,7 +29,7 @@ may_use() { # may_use FROM TO
   return 1
 }
 
-include_folder='#[[:space:]]*include[[:space:]]*"([^/"]+)/'
+include_pattern='#[[:space:]]*include[[:space:]]*"([^/"]+)/'
 failures=0
 for from in "${!allowed[@]}"; do
   [ -d "$from" ] || continue
@@ -39,8 +39,8 @@ for from in "${!allowed[@]}"; do
     file=${hit%%:*}
     rest=${hit#*:}
     line=${rest%%:*}
-    # The folder named by the include, matched in the shell: a process per include is slow.
-    [[ $rest =~ $include_folder ]] || continue
+    # Matched in the shell: a sed per include made this check take half a minute.
+    [[ $rest =~ $include_pattern ]] || continue
     to=${BASH_REMATCH[1]}
     [ -n "${allowed[$to]+x}" ] || continue
     if ! may_use "$from" "$to"; then

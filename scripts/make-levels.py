@@ -10,7 +10,9 @@ Row tokens (letters after the kind are the items standing with that row):
   P plain planet  B bomb  I ice  U bubble  G geyser  T T-rex  C checkpoint planet
   S small planet (scale 0.8)  A asteroid field of one  D asteroid field of two
   m/M up-and-down alien low/high   t tulip   n/N net high/low   c crystal on the far border
-  k crystal on the planet   l/L lightning low/high   K key on the flight   $ coin field aside
+  k crystal on the planet   l/L lightning low/high   $ coin field aside
+  K key on the flight in an open-space level, two short coin lines running away from it;
+    in an ordinary level only the gap in the coin line (keys lie in the open-space levels)
   g gap in the near border  h gap in the far border
 
 Usage: scripts/make-levels.py [--check]   (--check only reports files that would change)
@@ -131,6 +133,10 @@ SECTOR_BORDERS = {"SectorGrass": ("border_grass",), "SectorIce": ("border_ice",)
 # Seeds moved on for levels whose first drawing left the auto-player no clear way.
 RESEED = {45: 23045, 50: 4050, 63: 2063, 66: 5066, 71: 2071, 73: 13073, 79: 10079, 92: 3092}
 
+# Keys beyond the recipe's, by level and hop (1 = the first row's flight), placed by hand when
+# the keys moved into the open-space levels; those hops keep the coins of a keyless flight.
+EXTRA_KEYS = {7: {1: "key_2", 3: "key_3", 4: "key_4"}}
+
 MAX_SPEED = 125
 TIMED = {"B": "BombPlanet", "I": "IcePlanet", "U": "BubblePlanet"}
 KINDS = {"P": "Planet", "S": "Planet", "G": "GeyserPlanet", "T": "TrexPlanet", "C": "CheckPointPlanet", **TIMED}
@@ -158,6 +164,23 @@ def coin_line(x1, x2, dy, pattern="#####", lo=175.0, hi=405.0):
     fx = x1 + (x2 - x1) * hi / dy
     return {"tag": "CoinsLine", "type": "Coin", "anchor_pos": pt(round(ax), lo), "finish_offset": pt(round(fx), hi),
             "pattern": pattern, "delta_length": 0}
+
+
+def keyed_coin_lines(x1, x2, dy, coins, near=80.0, far=142.0):
+    """A key's flight: the coins go in two short lines along it, running away from the key
+    at the middle of the flight, so the key and the coins never touch."""
+    length = math.hypot(x2 - x1, dy)
+    ux, uy = (x2 - x1) / length, dy / length
+    mx, my = x1 + (x2 - x1) / 2, dy / 2
+    lines = []
+    for sign, count in ((-1, (coins + 1) // 2), (1, coins // 2)):
+        if count == 0:
+            continue
+        lines.append({"tag": "CoinsLine", "type": "Coin",
+                      "anchor_pos": pt(round(mx + sign * near * ux), round(my + sign * near * uy)),
+                      "finish_offset": pt(round(mx + sign * far * ux), round(my + sign * far * uy)),
+                      "pattern": "#" * count, "delta_length": 0})
+    return lines
 
 
 def obstacles(code, s, rng, kind):
@@ -347,11 +370,18 @@ def build(level, recipe):
             pattern = "##-##" if has_key else "#####"
             if world <= 2 and not has_key:
                 pattern = "###"
-            items.append(coin_line(x, nxt_x, dy, pattern))
+            key_id = None
             if has_key:
                 key_no += 1
-                kx = x + (nxt_x - x) * 290.0 / dy
-                items.append({"tag": "Key", "id": "key_%d" % key_no, "position": pt(round(kx), 290)})
+                key_id = "key_%d" % key_no
+            key_id = EXTRA_KEYS.get(level, {}).get(i + 1, key_id)
+            if open_space and key_id is not None:
+                items += keyed_coin_lines(x, nxt_x, dy, pattern.count("#"))
+                items.append({"tag": "Key", "id": key_id, "position": pt(round(x + (nxt_x - x) / 2), dy / 2)})
+            else:
+                # Keys lie only in the open-space levels: an ordinary level's "K" keeps the
+                # line's gap, so its coins and thresholds stay as they were.
+                items.append(coin_line(x, nxt_x, dy, pattern))
             c = count_coins(items)
             path_coins += c
             if tag == "CheckPointPlanet":

@@ -18,10 +18,16 @@ step "installing what the game needs"
 bash scripts/deps.sh
 jobs=$(nproc)
 
-# Includes and links point down the layers; checked before the long builds.
+# Includes and links point down the layers, and the code is formatted: both checked, side by
+# side, before the long builds.
 step "checking the layers and the formatting"
-bash scripts/check-layers.sh
-bash scripts/check-format.sh
+bash scripts/check-layers.sh &
+layers_pid=$!
+format_status=0
+bash scripts/check-format.sh || format_status=$?
+layers_status=0
+wait "$layers_pid" || layers_status=$?
+if [ "$layers_status" -ne 0 ] || [ "$format_status" -ne 0 ]; then exit 1; fi
 
 # Two trees: the plain one (GCC, warnings as errors on CI) for every test, and one instrumented
 # clang tree that serves both the fuzz targets and the unit tests under the address and

@@ -9,6 +9,8 @@
 #include "engine/platform/IReviewClient.hpp"
 #include "engine/platform/Shell.hpp"
 
+#include <cstdint>
+#include <map>
 #include <regex>
 
 namespace {
@@ -16,6 +18,25 @@ namespace {
 ResourceManager::LevelValidator& ValidatorSlot() {
     static ResourceManager::LevelValidator validator;
     return validator;
+}
+
+// A shipped level as parsed and checked, with the text it was made from: every level start
+// parsed its file again. Reading the file is cheap beside parsing it, and comparing the text
+// notices any change to the file; another checker makes it afresh too.
+struct KeptShippedLevel {
+    std::string text;
+    std::uint64_t validatorVersion = 0;
+    engine::Json level;
+};
+
+std::uint64_t& ValidatorVersion() {
+    static std::uint64_t version = 0;
+    return version;
+}
+
+std::map<std::string, KeptShippedLevel>& KeptShippedLevels() {
+    static std::map<std::string, KeptShippedLevel> kept;
+    return kept;
 }
 
 ResourceManager::ReviewClientFactory& ReviewFactorySlot() {
@@ -160,7 +181,12 @@ std::string ResourceManager::LoadTextAssetAsText(const std::string& resourcePath
 
 // ---- level files -----------------------------------------------------------------------------
 
-void ResourceManager::SetLevelValidator(LevelValidator validator) { ValidatorSlot() = std::move(validator); }
+void ResourceManager::SetLevelValidator(LevelValidator validator) {
+    ValidatorSlot() = std::move(validator);
+    ++ValidatorVersion();
+}
+
+void ResourceManager::ForgetKeptLevels() { KeptShippedLevels().clear(); }
 
 engine::Json ResourceManager::LoadLevel(const std::string& levelName, const std::string& lvlPostfix) {
     const std::string name = levelName + lvlPostfix;
@@ -188,7 +214,13 @@ engine::Json ResourceManager::LoadLevel(const std::string& levelName, const std:
         engine::Log::Error("ResourceManager: level " + resource + " is missing");
         return engine::Json::array();
     }
-    if (ParseLevel(ClearCommentSymbol(*shipped), level, why)) return level;
+    KeptShippedLevel& kept = KeptShippedLevels()[resource];
+    if (kept.validatorVersion == ValidatorVersion() && !kept.text.empty() && kept.text == *shipped) return kept.level;
+    if (ParseLevel(ClearCommentSymbol(*shipped), level, why)) {
+        kept = {std::move(*shipped), ValidatorVersion(), level};
+        return level;
+    }
+    KeptShippedLevels().erase(resource);
     engine::Log::Error("ResourceManager: level " + resource + " " + why);
     return engine::Json::array();
 }

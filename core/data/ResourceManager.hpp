@@ -72,6 +72,8 @@ public:
     /// may tidy the document it accepts. Installed by the level layer.
     using LevelValidator = std::function<std::optional<std::string>(engine::Json& level)>;
     static void SetLevelValidator(LevelValidator validator);
+    /// Drops the shipped levels kept as parsed; the next load of each reads its file again.
+    static void ForgetKeptLevels();
     /// Names of the shipped level files matching "lvl_.._?" and none of the exclude patterns.
     static std::vector<std::string> GetLevelFileName(const std::vector<std::string>& excludePattern);
 

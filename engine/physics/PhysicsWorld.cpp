@@ -123,7 +123,7 @@ void PhysicsWorld::Impl::PurgeDead() {
 void PhysicsWorld::Impl::SyncBody(PhysicsBodyRecord& br) {
     Body& rb = *br.raw;
     Transform& t = rb.transform();
-    Vec2 pos = t.position().xy();
+    Vec2 pos = t.WorldMatrix().Apply({0, 0}); // the position without its depth
     float rot = t.rotationZ();
     bool fixedRot = (rb.constraints & Body::FreezeRotation) != 0;
     if (!br.body) {
@@ -212,13 +212,17 @@ void PhysicsWorld::Impl::SyncCollider(PhysicsColliderRecord& cr) {
     b2Body* target = nullptr;
     Affine2 frame;
     Transform& t = c.transform();
+    // One walk up the parents per object: the position is the world matrix's origin, taken
+    // from the same matrix the shapes use, so the figures are those of separate walks.
+    const Affine2 objectWorld = t.WorldMatrix();
     if (br) {
         if (cr.ownBody) DropOwnBody(cr);
         target = br->body;
         Transform& bt = rb->transform();
-        frame = Frame(bt.position().xy(), bt.rotationZ());
+        const Affine2 bodyWorld = &bt == &t ? objectWorld : bt.WorldMatrix();
+        frame = Frame(bodyWorld.Apply({0, 0}), bt.rotationZ());
     } else {
-        Vec2 pos = t.position().xy();
+        Vec2 pos = objectWorld.Apply({0, 0});
         float rot = t.rotationZ();
         if (!cr.ownBody) {
             if (world->GetBodyCount() == 0) NewWorld();
@@ -237,7 +241,7 @@ void PhysicsWorld::Impl::SyncCollider(PhysicsColliderRecord& cr) {
         target = cr.ownBody;
         frame = Frame(pos, rot);
     }
-    Affine2 rel = frame.Inverse() * t.WorldMatrix();
+    Affine2 rel = frame.Inverse() * objectWorld;
 
     const std::size_t pieces = c.GetLocalShapes(shapes);
     key.clear();

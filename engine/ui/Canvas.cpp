@@ -3,7 +3,9 @@
 #include "engine/Entity.hpp"
 #include "engine/Input.hpp"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace engine {
 
@@ -23,10 +25,25 @@ float Canvas::scaleFactor() const {
 
 float Canvas::ScaleFor(Vec2 ref, float match) {
     if (ref.x <= 0 || ref.y <= 0 || Screen::width <= 0 || Screen::height <= 0) return 1.f;
+    // Visibility checks ask for every object every frame, and the logarithms were a good part of
+    // their cost: the answer for the last inputs is kept (compared bit for bit).
+    struct KeptScale {
+        bool valid = false;
+        int width = 0, height = 0;
+        std::uint32_t refX = 0, refY = 0, match = 0;
+        float scale = 1.f;
+    };
+    static KeptScale kept;
+    const auto bits = [](float f) { return std::bit_cast<std::uint32_t>(f); };
+    if (kept.valid && kept.width == Screen::width && kept.height == Screen::height && kept.refX == bits(ref.x) &&
+        kept.refY == bits(ref.y) && kept.match == bits(match))
+        return kept.scale;
     // Blending in log space keeps a half-way match fair to both axes.
     float lw = std::log2(Screen::width / ref.x);
     float lh = std::log2(Screen::height / ref.y);
-    return std::exp2(MathUtil::LerpUnclamped(lw, lh, MathUtil::Clamp01(match)));
+    const float scale = std::exp2(MathUtil::LerpUnclamped(lw, lh, MathUtil::Clamp01(match)));
+    kept = {true, Screen::width, Screen::height, bits(ref.x), bits(ref.y), bits(match), scale};
+    return scale;
 }
 
 Vec2 Canvas::CanvasSize() const {

@@ -63,6 +63,20 @@ void PicturePainter::Fill(float x0, float y0, float x1, float y1, Sdf sdf, Color
         }
 }
 
+void PicturePainter::VerticalGradient(float x0, float y0, float x1, float y1, Color bottom, Color top) {
+    const int ix0 = std::max(0, static_cast<int>(std::floor(std::min(x0, x1))));
+    const int ix1 = std::min(w_ - 1, static_cast<int>(std::ceil(std::max(x0, x1))) - 1);
+    const int iy0 = std::max(0, static_cast<int>(std::floor(std::min(y0, y1))));
+    const int iy1 = std::min(h_ - 1, static_cast<int>(std::ceil(std::max(y0, y1))) - 1);
+    const float span = std::max(std::fabs(y1 - y0), 1e-3f);
+    for (int y = iy0; y <= iy1; ++y) {
+        const float t = MathUtil::Clamp01((static_cast<float>(y) + 0.5f - std::min(y0, y1)) / span);
+        const Color c{bottom.r + (top.r - bottom.r) * t, bottom.g + (top.g - bottom.g) * t,
+                      bottom.b + (top.b - bottom.b) * t, bottom.a + (top.a - bottom.a) * t};
+        for (int x = ix0; x <= ix1; ++x) Blend(x, y, c, 1.f);
+    }
+}
+
 void PicturePainter::Circle(Vec2 c, float r, Color col) {
     Fill(
         c.x - r, c.y - r, c.x + r, c.y + r, [&](Vec2 p) { return (p - c).Length() - r; }, col);

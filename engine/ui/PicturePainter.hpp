@@ -27,6 +27,8 @@ public:
     /// Any simple polygon (even-odd fill).
     void Polygon(const std::vector<Vec2>& pts, Color col);
     void Line(Vec2 a, Vec2 b, float width, Color col);
+    /// A box blended from `bottom` at y0 to `top` at y1, row by row.
+    void VerticalGradient(float x0, float y0, float x1, float y1, Color bottom, Color top);
     /// Text centred on `c`, `px` high; `fallback` is drawn when the font lacks a glyph of `utf8`.
     void Glyph(const std::string& utf8, Vec2 c, float px, Color col, bool bold = true,
                const std::string& fallback = "");

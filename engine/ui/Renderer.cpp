@@ -5,7 +5,7 @@
 #include "engine/ui/Sprites.hpp"
 #include "engine/ui/UiSystem.hpp"
 
-#include <SDL_image.h>
+#include <dlfcn.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -469,13 +469,46 @@ Color Renderer::ReadPixel(int x, int y) {
     return {((px >> 16) & 0xff) / 255.f, ((px >> 8) & 0xff) / 255.f, (px & 0xff) / 255.f, ((px >> 24) & 0xff) / 255.f};
 }
 
+namespace {
+
+// SDL2_image, and the picture libraries it brings (TIFF, WebP, JPEG and theirs), are opened at
+// the first PNG written rather than by the dynamic linker at start: only screenshots need them,
+// and every library mapped at start lengthens the time to the first frame.
+const char* const kPngLibraryName = "libSDL2_image-2.0.so.0";
+using PngWriterFunction = int (*)(SDL_Surface*, const char*);
+
+PngWriterFunction LoadPngWriter() {
+    void* library = dlopen(kPngLibraryName, RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        const char* why = dlerror();
+        Log::Error(std::string("screenshot: cannot load ") + kPngLibraryName + (why ? std::string(": ") + why : "") +
+                   "; no PNG is written");
+        return nullptr;
+    }
+    auto write = reinterpret_cast<PngWriterFunction>(dlsym(library, "IMG_SavePNG"));
+    if (!write) Log::Error(std::string("screenshot: ") + kPngLibraryName + " has no IMG_SavePNG; no PNG is written");
+    return write;
+}
+
+PngWriterFunction PngWriter() {
+    static const PngWriterFunction write = LoadPngWriter();
+    return write;
+}
+
+} // namespace
+
 bool Renderer::SavePng(SDL_Surface* s, const std::string& path) {
     if (!s) {
         Log::Error("screenshot: nothing to write to " + path);
         return false;
     }
-    if (IMG_SavePNG(s, path.c_str()) != 0) {
-        Log::Error("screenshot: cannot write " + path + ": " + IMG_GetError());
+    const PngWriterFunction write = PngWriter();
+    if (!write) {
+        Log::Error("screenshot: cannot write " + path + ": no PNG writer");
+        return false;
+    }
+    if (write(s, path.c_str()) != 0) {
+        Log::Error("screenshot: cannot write " + path + ": " + SDL_GetError());
         return false;
     }
     return true;

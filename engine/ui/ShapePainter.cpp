@@ -571,6 +571,101 @@ void PaintTrexHead(PaintFrame& k) {
     p.Circle({W * 0.8f, H * 0.82f}, U * 0.03f, a);
 }
 
+// A sky from the accent at the bottom to the fill at the top, with stars and one motif of
+// six; `variant` picks the motif (variant % 6) and seeds where everything sits, so two skies
+// of different variants differ at a glance. Positions are fractions of the box: the same sky
+// at any raster size.
+struct SkySeed {
+    unsigned state;
+    float Next() {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
+    }
+};
+
+void PaintSkyMotif(PaintFrame& k, SkySeed& rnd) {
+    auto& [p, s, W, H, U, c, f, a, glyphPx, glyphAt] = k;
+    const Color light = Color::Lighter(a, 0.45f);
+    const int motif = ((s.variant % 6) + 6) % 6;
+    switch (motif) {
+        case 0: { // a ringed planet
+            const Vec2 at{W * 0.72f, H * 0.8f};
+            const float r = U * 0.2f;
+            p.Ellipse(at, {r * 2.f, r * 0.42f}, Color::Lighter(f, 0.55f));
+            p.Circle(at, r, light);
+            p.Circle(at + Vec2{-r * 0.3f, r * 0.3f}, r * 0.45f, Color::Lighter(light, 0.25f));
+            p.Ellipse(at + Vec2{0, -r * 0.12f}, {r * 1.7f, r * 0.16f}, Color::Lighter(f, 0.7f));
+            break;
+        }
+        case 1: // two crescent moons
+            for (int i = 0; i < 2; ++i) {
+                const Vec2 at{W * (0.25f + 0.5f * i), H * (0.82f - 0.5f * i)};
+                const float r = U * (0.16f - 0.05f * i);
+                p.Circle(at, r, {0.96f, 0.94f, 0.82f, 1});
+                p.Circle(at + Vec2{r * 0.45f, r * 0.25f}, r * 0.9f, Color::Lighter(f, 0.08f + 0.3f * i));
+            }
+            break;
+        case 2: { // a spiral galaxy of dots
+            const Vec2 at{W * 0.5f, H * 0.62f};
+            for (int arm = 0; arm < 2; ++arm)
+                for (int i = 0; i < 60; ++i) {
+                    const float t = static_cast<float>(i) / 60.f;
+                    const float ang = t * 7.f + static_cast<float>(arm) * MathUtil::kPi;
+                    const float d = U * (0.04f + 0.42f * t);
+                    p.Circle(at + Vec2{std::cos(ang) * d, std::sin(ang) * d * 0.55f}, U * (0.018f - 0.01f * t),
+                             {1, 0.95f, 1, 0.85f - 0.5f * t});
+                }
+            p.Circle(at, U * 0.06f, {1, 0.97f, 0.9f, 0.9f});
+            break;
+        }
+        case 3: // a belt of rocks across the sky
+            for (int i = 0; i < 70; ++i) {
+                const float t = rnd.Next();
+                const Vec2 at{W * t, H * (0.25f + 0.5f * t) + U * 0.12f * (rnd.Next() - 0.5f)};
+                p.Circle(at, U * (0.012f + 0.03f * rnd.Next()),
+                         Color::Lighter({0.45f, 0.36f, 0.3f, 1}, 0.3f * rnd.Next()));
+            }
+            break;
+        case 4: // comets falling from the top right
+            for (int i = 0; i < 3; ++i) {
+                const Vec2 head{W * (0.3f + 0.25f * i), H * (0.85f - 0.28f * i)};
+                p.Line(head, head + Vec2{U * 0.5f, U * 0.35f}, U * 0.03f, {1, 1, 1, 0.25f});
+                p.Line(head, head + Vec2{U * 0.3f, U * 0.21f}, U * 0.02f, {1, 1, 1, 0.5f});
+                p.Circle(head, U * 0.035f, {0.85f, 0.97f, 1, 1});
+            }
+            break;
+        default: // a huge planet rising from the bottom
+            p.Circle({W * 0.5f, -U * 0.55f}, U * 0.95f, Color::Lighter(f, 0.25f));
+            p.Circle({W * 0.5f, -U * 0.6f}, U * 0.92f, light);
+            for (int i = 0; i < 5; ++i)
+                p.Circle({W * (0.2f + 0.15f * i), U * (0.12f + 0.1f * (i % 2))}, U * 0.04f, Color::Darker(light, 0.8f));
+            break;
+    }
+}
+
+void PaintSky(PaintFrame& k) {
+    auto& [p, s, W, H, U, c, f, a, glyphPx, glyphAt] = k;
+    p.VerticalGradient(0, 0, W, H, a, f);
+    SkySeed rnd{static_cast<unsigned>(s.variant) * 2654435761u + 12345u};
+    // Soft nebulae first, so everything else shines through them.
+    for (int i = 0; i < 3; ++i) {
+        const Vec2 at{W * rnd.Next(), H * rnd.Next()};
+        p.Ellipse(at, {U * (0.35f + 0.3f * rnd.Next()), U * (0.2f + 0.2f * rnd.Next())},
+                  Color{Color::Lighter(a, 0.5f).r, Color::Lighter(a, 0.5f).g, Color::Lighter(a, 0.5f).b, 0.12f});
+    }
+    const int stars = std::max(20, static_cast<int>(W * H / (U * U) * 40.f));
+    for (int i = 0; i < stars; ++i) {
+        const Vec2 at{W * rnd.Next(), H * rnd.Next()};
+        const float size = rnd.Next();
+        p.Circle(at, U * (0.003f + 0.007f * size), {1, 1, 0.95f, 0.45f + 0.55f * rnd.Next()});
+        if (size > 0.93f) { // a few bright ones twinkle
+            p.Line(at - Vec2{U * 0.025f, 0}, at + Vec2{U * 0.025f, 0}, U * 0.004f, {1, 1, 1, 0.8f});
+            p.Line(at - Vec2{0, U * 0.025f}, at + Vec2{0, U * 0.025f}, U * 0.004f, {1, 1, 1, 0.8f});
+        }
+    }
+    PaintSkyMotif(k, rnd);
+}
+
 // One painter per shape, listed in the order of PictureSpec::Shape so a shape indexes its row.
 struct Painter {
     PaintedShape shape;
@@ -616,6 +711,7 @@ constexpr Painter kPainters[] = {
     {PaintedShape::IceShard, PaintIceShard},
     {PaintedShape::Blast, PaintBlast},
     {PaintedShape::TrexHead, PaintTrexHead},
+    {PaintedShape::Sky, PaintSky},
 };
 
 constexpr bool InShapeOrder() {
@@ -624,8 +720,7 @@ constexpr bool InShapeOrder() {
     return true;
 }
 static_assert(InShapeOrder(), "painters listed in shape order");
-static_assert(std::size(kPainters) == static_cast<std::size_t>(PaintedShape::TrexHead) + 1,
-              "a painter for every shape");
+static_assert(std::size(kPainters) == static_cast<std::size_t>(PaintedShape::Sky) + 1, "a painter for every shape");
 
 } // namespace
 

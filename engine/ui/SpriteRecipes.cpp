@@ -278,6 +278,21 @@ std::optional<PictureSpec> ColouredButton(const std::string& n, unsigned) {
     return p;
 }
 
+// The world pages of the map ("bg_map_sel_01" to "bg_map_sel_12"): a night sky in a colour
+// of its own with one of six motifs, so each world is told apart by its background alone.
+std::optional<PictureSpec> WorldSky(const std::string& n, unsigned) {
+    static const unsigned tops[] = {0x0b1a4a, 0x1e0b3a, 0x06251c, 0x2a0f1a, 0x0d2a4a, 0x2a0808,
+                                    0x201808, 0x041a24, 0x140a3a, 0x2a0a22, 0x101a08, 0x101418};
+    static const unsigned bottoms[] = {0x1f6f8b, 0x7a2a7a, 0x2f7a4a, 0xa8502a, 0x7ab8d8, 0x8a2020,
+                                       0x8a6a1a, 0x1a8a8a, 0x4a3ab0, 0xb04a8a, 0x5a7a1a, 0x4a5868};
+    const int k = TrailingNumber(n);
+    if (k < 1) return std::nullopt;
+    const int i = (k - 1) % 12;
+    PictureSpec p = Make(RecipeShape::Sky, tops[i], {768, 1920}, {}, bottoms[i]);
+    p.variant = k - 1;
+    return p;
+}
+
 // Unknown names still differ from each other: a colour from the name and its first letters.
 PictureSpec LetteredTile(const std::string& name, unsigned h) {
     PictureSpec p = Make(RecipeShape::RoundedRect, 0, {100, 100});
@@ -328,7 +343,8 @@ const std::vector<KindRow>& KindTable() {
         // set looks the same.
         {{"loading"}, {}, Fixed(Make(RecipeShape::LoadingBar, 0xffffff, {760, 60}))},
         // The moving parts of the special planets, each telling at a glance what it does.
-        {{"bubble"}, {"planet"}, BubblePiece},
+        // A speech bubble is a balloon for words, not the bubble planet's trap.
+        {{"bubble"}, {"planet", "speech"}, BubblePiece},
         {{"ice_cube"}, {"planet"}, IceCube},
         {{"ice_piece", "ice_shard"}, {"planet"}, Fixed(Make(RecipeShape::IceShard, 0xd8f6ff, {56, 64}, {}, 0x6fc6e0))},
         {{"geyser"}, {"planet"}, GeyserPiece},
@@ -349,6 +365,7 @@ const std::vector<KindRow>& KindTable() {
         {{"key"}, {}, Fixed(Make(RecipeShape::Key, 0xffc533, {70, 100}, {}, 0xb5811a))},
         {{"lock"}, {}, Fixed(Make(RecipeShape::Lock, 0x9aa0a8, {90, 110}, {}, 0x5a5f68))},
         {{"net"}, {}, Fixed(Make(RecipeShape::Net, 0xe8f0ff, {200, 200}, {}, 0x8090b0))},
+        {{"bg_map_sel"}, {}, WorldSky},
         {{"background", "_bg", "bg_", "=bg"}, {}, Fixed(Make(RecipeShape::Rect, 0x1a2344, {1080, 1920}, {}, 0x0e1428))},
         {{"sound"}, {}, Speaker},
         {{"music"}, {}, Icon(0x9b5cf0, "\xe2\x99\xab", "M")},

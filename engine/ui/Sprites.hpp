@@ -50,6 +50,7 @@ struct PictureSpec {
         IceShard,
         Blast,
         TrexHead,
+        Sky, ///< a night sky: gradient, stars and the motif `variant` picks
     };
     Shape shape = Shape::RoundedRect;
     Color fill{1, 1, 1, 1};

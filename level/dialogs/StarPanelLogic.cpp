@@ -16,6 +16,7 @@
 #include "engine/ui/Text.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -27,6 +28,8 @@ constexpr float kBurstLifetime = 2.f;
 // Half the bar: short enough that the bar and its last star fit between the left border and
 // the key beside it.
 constexpr float kStarBarHalfLength = 160.f;
+/// Centre to centre, so two 64-wide stars and their counts stay clear of each other.
+constexpr float kStarGap = 72.f;
 
 std::string CountText(float v) {
     if (std::floor(v) == v) return std::to_string(static_cast<long long>(v));
@@ -128,8 +131,16 @@ void StarPanelLogic::InitStarPanelOnGameScreen(int _coinsInLevel) {
         engine::Log::Warning("StarPanel: \"coins_in_level\" is " + std::to_string(_coinsInLevel) +
                              "; stars are placed at the end of the bar");
 
-    for (std::size_t i = 0; i < starDisObj.size() && i < taskCount.size(); ++i) {
-        const float x = coinsInLevel > 0 ? taskCount[i] * progressBarLength / coinsInLevel : progressBarLength;
+    // Each star stands at its task's share of the bar; stars whose tasks lie close together
+    // step left just enough to stay apart, the last one keeping its place.
+    std::array<float, 3> place{};
+    for (std::size_t i = 0; i < place.size() && i < taskCount.size(); ++i)
+        place[i] = coinsInLevel > 0 ? taskCount[i] * progressBarLength / coinsInLevel : progressBarLength;
+    if (coinsInLevel > 0)
+        for (std::size_t i = place.size() - 1; i > 0; --i)
+            place[i - 1] = std::max(0.f, std::min(place[i - 1], place[i] - kStarGap));
+    for (std::size_t i = 0; i < starDisObj.size() && i < taskCount.size() && i < place.size(); ++i) {
+        const float x = place[i];
         if (auto* dis = At(starDisObj, i)) {
             auto p = dis->transform().localPosition;
             dis->transform().localPosition = {x, p.y, p.z};

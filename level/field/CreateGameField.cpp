@@ -82,14 +82,40 @@ bool IsGreenAlienSkin() {
     return UserDataManager::GetCurrentSkinIndex() == static_cast<int>(Utils::AlienType::greenAlien);
 }
 
+// Every field builder alive: the player, the obstacles and the driver ask for the builder many
+// times a frame, and these few are far quicker to check than the whole tree is to walk.
+std::vector<CreateGameField*>& LiveFieldBuilders() {
+    // Never destroyed: objects still alive at exit leave it from their destructors.
+    static auto* builders = new std::vector<CreateGameField*>();
+    return *builders;
+}
+
 } // namespace FieldBuild
 
 CreateGameField* CreateGameField::Get() {
-    Entity* mc = Entity::Find(LevelTags::kMoveContainerName);
-    return mc ? mc->GetComponent<CreateGameField>() : nullptr;
+    // The one the search by name would find: on a reachable "MoveContainer", its first builder.
+    CreateGameField* found = nullptr;
+    int candidates = 0;
+    for (CreateGameField* b : FieldBuild::LiveFieldBuilders()) {
+        if (!b->hasEntity() || b->state().destroyed) continue;
+        Entity& o = b->entity();
+        if (o.name() != LevelTags::kMoveContainerName || !o.isFindable() || o.GetComponent<CreateGameField>() != b)
+            continue;
+        found = b;
+        ++candidates;
+    }
+    // Two fields while a scene loads: the search's tree order decides.
+    if (candidates > 1) {
+        Entity* mc = Entity::Find(LevelTags::kMoveContainerName);
+        return mc ? mc->GetComponent<CreateGameField>() : nullptr;
+    }
+    return found;
 }
 
+CreateGameField::~CreateGameField() { std::erase(FieldBuild::LiveFieldBuilders(), this); }
+
 CreateGameField::CreateGameField() {
+    FieldBuild::LiveFieldBuilders().push_back(this);
     objCacheCount = Json::object();
     for (auto& [tag, count] : PoolTable()) objCacheCount[tag] = {{"defaultInitObjCount", count}, {"curCount", 1}};
     planetCntPref = FieldTemplates::kPlanetCnt;

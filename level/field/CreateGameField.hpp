@@ -72,6 +72,7 @@ public:
     static CreateGameField* Get();
 
     CreateGameField();
+    ~CreateGameField() override;
     void OnCreate() override;
     void Start() override;
 

@@ -76,9 +76,37 @@ InfoDialog* Info(const engine::Ref<Entity>& obj) {
     return o ? o->GetComponent<InfoDialog>() : nullptr;
 }
 
+// Every GameScreen alive: the driver and the field ask for the screen many times a frame, and
+// these few are far quicker to check than the whole tree is to walk.
+std::vector<GameScreen*>& LiveGameScreens() {
+    // Never destroyed: objects still alive at exit leave it from their destructors.
+    static auto* screens = new std::vector<GameScreen*>();
+    return *screens;
+}
+
 } // namespace
 
-GameScreen* GameScreen::Get() { return Utils::GetGameScreenObj<GameScreen>().second; }
+GameScreen::GameScreen() { LiveGameScreens().push_back(this); }
+
+GameScreen::~GameScreen() { std::erase(LiveGameScreens(), this); }
+
+GameScreen* GameScreen::Get() {
+    // The one the tree search would find: on the screen root, tagged, active and not going.
+    GameScreen* found = nullptr;
+    int candidates = 0;
+    for (GameScreen* g : LiveGameScreens()) {
+        if (!g->hasEntity() || g->state().destroyed) continue;
+        Entity& o = g->entity();
+        if (o.name() != ScreenNames::kScreenRootName || !o.CompareTag(ScreenNames::kGameScreenTag) ||
+            !o.isActiveInTree() || o.isDestroyed() || o.GetComponent<GameScreen>() != g)
+            continue;
+        found = g;
+        ++candidates;
+    }
+    // Two screens while a scene loads: the search's tree order decides.
+    if (candidates > 1) return Utils::GetGameScreenObj<GameScreen>().second;
+    return found;
+}
 
 void GameScreen::OnCreate() {
     if (Entity* ui = GameUI.get()) ui->SetActive(true);

@@ -122,6 +122,9 @@ public:
     /// The scene's GameScreen (on the object tagged "GameScreen"), or null.
     static GameScreen* Get();
 
+    GameScreen();
+    ~GameScreen() override;
+
     /// Shows the HUD and hides the dialogs that wait for their turn.
     void OnCreate() override;
     /// The first tutorial stages of levels 1 and 5 and the level music.

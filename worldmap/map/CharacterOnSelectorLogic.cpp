@@ -1,5 +1,6 @@
 #include "worldmap/map/CharacterOnSelectorLogic.hpp"
 
+#include "worldmap/map/SelectorCntLogic.hpp"
 #include "worldmap/map/SelectorsScreen.hpp"
 
 #include "core/data/BalanceManager.hpp"
@@ -61,6 +62,7 @@ void CharacterOnSelectorLogic::Start() {
     if (speechState == State::Init) SpeechSetState(State::Init);
     CharacterShow();
     SpeechBubbleOpening();
+    StandOnRoad();
 }
 
 engine::FadeGroup* CharacterOnSelectorLogic::CharacterGroup() { return entity().GetComponent<engine::FadeGroup>(); }
@@ -118,6 +120,56 @@ void CharacterOnSelectorLogic::Update() {
         characterState = State::Close;
     if (speechState == State::Opening && FadeTowards(BubbleGroup(), 1.f, dt * 10.f)) SpeechSetState(State::Open);
     if (speechState == State::Closing && FadeTowards(BubbleGroup(), 0.f, dt * 10.f)) SpeechSetState(State::Close);
+}
+
+// After every Update: the map may have scrolled under the character this frame.
+void CharacterOnSelectorLogic::AfterUpdate() { StandOnRoad(); }
+
+void CharacterOnSelectorLogic::OnActivate() {
+    if (auto* area = tapArea.get()) area->SetActive(true);
+}
+
+void CharacterOnSelectorLogic::OnDeactivate() {
+    if (auto* area = tapArea.get()) area->SetActive(false);
+}
+
+void CharacterOnSelectorLogic::StandOnRoad() {
+    // Only the height follows the road: the walk itself stays along x, as its targets are.
+    auto* screen = _link.get();
+    auto* cnt = screen ? screen->_selectorCntLogic.get() : nullptr;
+    const engine::Vec3 at = transform().position();
+    const auto road = cnt ? cnt->RoadHeightAt(at.x) : std::nullopt;
+    const engine::Transform* parent = transform().parent();
+    const float scale = parent ? parent->worldScale().y : 1.f;
+    // Only the local y moves (the map is never turned), so the walk's x stays exactly as the
+    // walk left it.
+    if (road && std::fabs(scale) > 1e-6f) {
+        // The head, which takes the taps, steps round the buttons the road passes through, so
+        // both the buttons and the character can always be tapped.
+        const engine::Vec2 half = transform().sizeOffset * (0.5f * scale);
+        const float y = cnt->ClearOfButtons({at.x, *road + roadOffset}, half);
+        transform().localPosition.y += (y - at.y) / scale;
+    }
+    if (std::fabs(scale) > 1e-6f) KeepBubbleUnderTheTop(scale);
+    if (auto* area = tapArea.get()) {
+        area->transform().SetPosition(transform().position());
+        area->transform().sizeOffset = transform().sizeOffset;
+    }
+}
+
+void CharacterOnSelectorLogic::KeepBubbleUnderTheTop(float scale) {
+    auto* bubble = SpeechBubbleObj.get();
+    const engine::Transform* parent = transform().parent();
+    if (!bubble || !parent || bubbleTopMargin <= 0.f) return;
+    if (!bubbleRestKept_) {
+        bubbleRestY_ = bubble->transform().localPosition.y;
+        bubbleRestKept_ = true;
+    }
+    engine::Vec2 screen[4];
+    parent->GetWorldCorners(screen);
+    const float limit = std::max(screen[1].y, screen[2].y) - bubbleTopMargin * scale;
+    const float top = transform().position().y + (bubbleRestY_ + 0.5f * bubble->transform().sizeOffset.y) * scale;
+    bubble->transform().localPosition.y = bubbleRestY_ - std::max(0.f, top - limit) / scale;
 }
 
 // ---- routines ----------------------------------------------------------------------------------------

@@ -53,6 +53,15 @@ public:
     float minStartMoveDelay = 0.f;
     float maxStartMoveDelay = 2.5f;
     engine::Json SpeechSetting = DefaultSpeechSetting();
+    /// How far above the road the object's position stands, so the feet are on the road.
+    float roadOffset = 0.f;
+    /// Where the player's taps on the character land: an object kept on the character but
+    /// placed under the map's buttons, so a button the character walks over keeps its taps.
+    /// None: the character's own rect takes them.
+    engine::Ref<engine::Entity> tapArea;
+    /// How far below the top of the screen the bubble's top must stay (the HUD's depth); the
+    /// bubble comes down beside the character near the top. 0: no limit.
+    float bubbleTopMargin = 0.f;
 
     /// The seven pictures "speech_icon_01" … "speech_icon_07".
     static engine::Json DefaultSpeechSetting();
@@ -60,6 +69,9 @@ public:
     void OnCreate() override;
     void Start() override;
     void Update() override;
+    void AfterUpdate() override;
+    void OnActivate() override;
+    void OnDeactivate() override;
 
     void CharacterOnSelectorClickHandler();
     void CharacterSetState(State value);
@@ -77,6 +89,9 @@ public:
     void CharacterGetNewFinalPosition();
     /// Picks the bubble's next picture (or the "tap me" text).
     void SpeechBubbleSetNewSpeechIcon();
+    /// Puts the character on the map's road under it (the path through the live buttons),
+    /// its head clear of the buttons; nothing without a map. The tap area follows.
+    void StandOnRoad();
 
 private:
     engine::Routine CoroutineCharacterShow();
@@ -89,4 +104,7 @@ private:
     void ShowText(const std::string& key);
     void ShowPicture(const std::string& sprite);
     void DropGift(bool life);
+    void KeepBubbleUnderTheTop(float scale);
+    float bubbleRestY_ = 0.f;
+    bool bubbleRestKept_ = false;
 };

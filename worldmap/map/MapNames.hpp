@@ -30,6 +30,9 @@ inline const std::string kStarIconObj = "StarIcon";
 inline const std::string kChestDownObj = "ChestDownObj";
 inline const std::string kSelectorCntObj = "SelectorCnt";
 inline const std::string kScrollViewObj = "SelectorScrollView";
+/// The walking character, and the area that takes its taps (the button a script clicks).
+inline const std::string kWalkingCharacterObj = "WalkingCharacter";
+inline const std::string kCharacterTapAreaObj = "CharacterOnSelector";
 
 // Templates.
 inline const std::string kPageTemplatePrefix = "SelectorPage_";

@@ -76,7 +76,10 @@ void SelectorCntLogic::InitSelectorCnt() {
         engine::Log::Error("map: the page container has no content object");
         return;
     }
-    content->transform().sizeOffset = {selObjWidth * static_cast<float>(selectorsLength - 1), selObjHeight};
+    // As tall as the view: the pages fill the portrait screen whatever its height.
+    content->transform().anchorMin.y = 0.f;
+    content->transform().anchorMax.y = 1.f;
+    content->transform().sizeOffset = {selObjWidth * static_cast<float>(selectorsLength - 1), 0.f};
 
     // Pages placed in the scene by hand are not part of the window.
     for (const auto& child : content->children())
@@ -89,6 +92,53 @@ void SelectorCntLogic::InitSelectorCnt() {
     if (SelBtnObj* slot = GetActiveSelBtnObj()) SetContentX(slot->_globalPosition.x);
     lastContentX_ = contentX();
     hasLastContentX_ = true;
+}
+
+std::optional<float> SelectorCntLogic::RoadHeightAt(float worldX) const {
+    // The live list runs page after page in path order, which is button order.
+    std::optional<engine::Vec2> prev;
+    for (const auto& ref : activeSelBtnObjList) {
+        const SelBtnObj* slot = ref.get();
+        if (!slot) continue;
+        const engine::Vec3 p = slot->transform().position();
+        const engine::Vec2 at{p.x, p.y};
+        if (!prev) {
+            if (worldX <= at.x) return at.y;
+        } else if (worldX <= at.x) {
+            const float span = at.x - prev->x;
+            if (span <= 1e-3f) return at.y;
+            return prev->y + (at.y - prev->y) * (worldX - prev->x) / span;
+        }
+        prev = at;
+    }
+    if (prev) return prev->y;
+    return std::nullopt;
+}
+
+float SelectorCntLogic::ClearOfButtons(engine::Vec2 centre, engine::Vec2 half) const {
+    // The heights the rect's centre must not take, one span per slot it lies across.
+    std::vector<std::pair<float, float>> spans;
+    for (const auto& ref : activeSelBtnObjList) {
+        const SelBtnObj* slot = ref.get();
+        if (!slot) continue;
+        engine::Vec2 c[4];
+        slot->transform().GetWorldCorners(c);
+        const float x0 = std::min(c[0].x, c[2].x), x1 = std::max(c[0].x, c[2].x);
+        const float y0 = std::min(c[0].y, c[2].y), y1 = std::max(c[0].y, c[2].y);
+        if (centre.x + half.x <= x0 || centre.x - half.x >= x1) continue;
+        spans.push_back({y0 - half.y, y1 + half.y});
+    }
+    std::sort(spans.begin(), spans.end());
+    // Merged, so an edge that leaves one slot never lands in the next.
+    std::vector<std::pair<float, float>> merged;
+    for (const auto& sp : spans) {
+        if (!merged.empty() && sp.first <= merged.back().second)
+            merged.back().second = std::max(merged.back().second, sp.second);
+        else merged.push_back(sp);
+    }
+    for (const auto& [lo, hi] : merged)
+        if (centre.y > lo && centre.y < hi) return centre.y - lo <= hi - centre.y ? lo : hi;
+    return centre.y;
 }
 
 void SelectorCntLogic::InitSelBtnObjindexList() {

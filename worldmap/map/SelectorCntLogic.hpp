@@ -9,6 +9,7 @@
 #include "engine/Object.hpp"
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,7 +62,6 @@ public:
     std::vector<std::string> selectorTemplates;
     bool isSelectorCntMove = false;
     float selObjWidth = 768.f;
-    float selObjHeight = 1024.f;
     int maxSelectorVisible = 4;
     int selectorsLength = WorldTables::kSelectorsLength;
     SelectorMoveData moveData;
@@ -89,6 +89,12 @@ public:
     /// furthest button, else the furthest.
     int GetLastActiveSelBtnObjIndex() const;
     SelBtnObj* GetActiveSelBtnObj() const;
+    /// The road's height (world y) at world x: the path through the live buttons in button
+    /// order, level with the end button beyond either end; nullopt with no live button.
+    std::optional<float> RoadHeightAt(float worldX) const;
+    /// The world y nearest `centre.y` at which a rect of half size `half` centred at x
+    /// `centre.x` overlaps no live button slot (world units).
+    float ClearOfButtons(engine::Vec2 centre, engine::Vec2 half) const;
     SelBtnObj* GetSelBtnObjByIndex(int btnIndex) const;
     SelBtnObj* GetSelBtnObjByLevelIndex(int levelIndex) const;
     /// The index registered for the slot's object name; -1 when it has none.

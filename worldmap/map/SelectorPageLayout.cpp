@@ -81,25 +81,7 @@ std::string DefaultBackground(std::size_t w) {
 }
 
 void RegisterPictures() {
-    // Per-world backgrounds: the same dark sky, each world a little different in hue.
-    for (int w = 0; w < WorldTables::kSelectorsLength; ++w) {
-        engine::PictureSpec bg;
-        bg.shape = engine::PictureSpec::Shape::Rect;
-        const float hue = std::fmod(220.f + 27.f * static_cast<float>(w), 360.f) / 60.f;
-        const float x = 1.f - std::fabs(std::fmod(hue, 2.f) - 1.f);
-        float r = 0, g = 0, b = 0;
-        switch (static_cast<int>(hue)) {
-            case 0: r = 1, g = x; break;
-            case 1: r = x, g = 1; break;
-            case 2: g = 1, b = x; break;
-            case 3: g = x, b = 1; break;
-            case 4: r = x, b = 1; break;
-            default: r = 1, b = x; break;
-        }
-        bg.fill = {0.08f + 0.14f * r, 0.08f + 0.14f * g, 0.14f + 0.14f * b, 1.f};
-        bg.naturalSize = {SelectorPageLayout::kPageWidth, SelectorPageLayout::kPageHeight};
-        engine::Sprites::Register(DefaultBackground(static_cast<std::size_t>(w)), bg);
-    }
+    // The world backgrounds are the painter's own skies (one per "bg_map_sel_NN").
     engine::PictureSpec boss = engine::Sprites::Recipe(MapNames::kLevelBtnSprite);
     boss.fill = engine::Color::FromHex(0x9b5cf0);
     boss.accent = engine::Color::FromHex(0x4a2a80);
@@ -276,9 +258,12 @@ void BuildChest(engine::Entity& slotObj, SelBtnObj& slot) {
 
 engine::Entity& BuildPage(const SelectorPageLayout::Page& page, engine::Entity* parent) {
     auto& o = engine::Entity::Create(SelectorPageLayout::TemplateName(page.world), parent);
-    o.transform().anchorMin = o.transform().anchorMax = {0.f, 0.5f};
+    // Full height of the content, so the sky reaches behind the HUD on any screen; the buttons
+    // keep their places from the page's middle.
+    o.transform().anchorMin = {0.f, 0.f};
+    o.transform().anchorMax = {0.f, 1.f};
     o.transform().pivot = {0.f, 0.5f};
-    o.transform().sizeOffset = {SelectorPageLayout::kPageWidth, SelectorPageLayout::kPageHeight};
+    o.transform().sizeOffset = {SelectorPageLayout::kPageWidth, 0.f};
     auto& logic = o.AddComponent<SelectorObjLogic>();
     logic.curSelId = page.world;
 
@@ -350,8 +335,8 @@ std::string SelectorPageLayout::TemplateName(WorldTables::Selectors world) {
 }
 
 std::vector<SelectorPageLayout::Page> SelectorPageLayout::BuiltIn() {
-    // A zig-zag over four heights, evenly spaced across the page.
-    static const float heights[] = {-340.f, -113.f, 113.f, 340.f, 113.f, -113.f};
+    // A zig-zag over the four road heights, evenly spaced across the page.
+    static const float heights[] = {kRoadRows[0], kRoadRows[1], kRoadRows[2], kRoadRows[3], kRoadRows[2], kRoadRows[1]};
     std::vector<std::vector<engine::Vec2>> places;
     std::vector<std::string> backs;
     const auto& buttons = WorldTables::btnOnSelector();
@@ -415,9 +400,10 @@ std::vector<SelectorPageLayout::Page> SelectorPageLayout::FromTable(const engine
                         values.Say(key, engine::json::Shown(p) + " is not [x, y]; built-in place");
                         continue;
                     }
-                    const float half = kPageHeight * 0.5f;
+                    // Above or below the road's band a button would sit under the HUD or the
+                    // bottom buttons.
                     pts[i] = {static_cast<float>(values.Number(&p[0], key + "/0", 0.0, kPageWidth, pts[i].x)),
-                              static_cast<float>(values.Number(&p[1], key + "/1", -half, half, pts[i].y))};
+                              static_cast<float>(values.Number(&p[1], key + "/1", kRoadBottom, kRoadTop, pts[i].y))};
                 }
             }
         }

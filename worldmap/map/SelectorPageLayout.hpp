@@ -30,7 +30,17 @@ public:
     };
 
     static constexpr float kPageWidth = 768.f;
-    static constexpr float kPageHeight = 1024.f;
+    /// The page's height on the portrait reference screen; on a taller screen the page
+    /// stretches and the buttons keep their places from its middle.
+    static constexpr float kPageHeight = 1920.f;
+    /// The road's band, from the page's middle: between the bottom button row (its top edge
+    /// at -785) and the top HUD (its lowest part at 680), less the buttons' own stars, keys
+    /// and the walking character's bubble.
+    static constexpr float kRoadBottom = -620.f;
+    static constexpr float kRoadTop = 520.f;
+    /// The built-in layout's four button heights, evenly over the band.
+    static constexpr float kRoadRows[] = {kRoadBottom, kRoadBottom + (kRoadTop - kRoadBottom) / 3.f,
+                                          kRoadBottom + 2.f * (kRoadTop - kRoadBottom) / 3.f, kRoadTop};
 
     /// The twelve pages in world order (loaded on first use).
     static const std::vector<Page>& Pages();

@@ -221,14 +221,24 @@ void MakeBottomRow(engine::Entity& cam, SelectorsScreen& screen) {
     screen._inventoryTemplObj = &inventory;
 }
 
-// The walking character above the bottom row, with its speech bubble; a tap on it is its gift.
+// The walking character on the road, with its speech bubble; a tap on its head is its gift.
+// It is drawn over the map, but its taps are taken by an area the character keeps on its head
+// and that lies under the map's buttons (first in the scroll view), so a button it walks over
+// keeps its taps. That area is the button named "CharacterOnSelector".
+constexpr engine::Vec2 kCharacterBodySize{120, 140};
+constexpr engine::Vec2 kCharacterTapSize{110, 64};
+// The top HUD's depth from the top of the screen: its panels, the star counter and the
+// options button (the options panel opens over everything).
+constexpr float kHudDepth = 285.f;
+
 void MakeCharacter(engine::Entity& cam, SelectorsScreen& screen) {
-    auto& o = Anchored(cam, "CharacterOnSelector", {0.5f, 0.5f}, {0, -560});
-    o.transform().sizeOffset = {120, 140};
+    auto& o = Anchored(cam, MapNames::kWalkingCharacterObj, {0.5f, 0.5f}, {});
+    o.transform().sizeOffset = kCharacterTapSize;
     o.AddComponent<engine::FadeGroup>();
-    auto& body = o.AddComponent<engine::Image>();
-    body.sprite = "selector_character";
-    auto& bubble = Anchored(o, "SpeechBubble", {0.5f, 0.5f}, {90, 150});
+    const float bodyY = 0.5f * (kCharacterTapSize.y - kCharacterBodySize.y);
+    auto& body = UiFactory::Picture(o, "CharacterBody", "selector_character", kCharacterBodySize, {0, bodyY});
+    body.raycastTarget = false;
+    auto& bubble = Anchored(o, "SpeechBubble", {0.5f, 0.5f}, {90, 150 + bodyY});
     bubble.transform().sizeOffset = {220, 150};
     bubble.AddComponent<engine::FadeGroup>().blocksTaps = false;
     auto& back = bubble.AddComponent<engine::Image>();
@@ -247,7 +257,18 @@ void MakeCharacter(engine::Entity& cam, SelectorsScreen& screen) {
     logic.setLocalizationText = &loc;
     logic.characterFlip = &body;
     logic.speechBubbleFlip = &back;
-    auto& btn = o.AddComponent<engine::Button>();
+    // The feet a little below the road's line, so it reads as standing on the path.
+    logic.roadOffset = 0.5f * kCharacterBodySize.y - bodyY - 12.f;
+    logic.bubbleTopMargin = kHudDepth;
+    // Without a scroll view the character's head takes the taps itself.
+    auto* cnt = screen._selectorCntLogic.get();
+    auto& area = cnt ? engine::Entity::Create(MapNames::kCharacterTapAreaObj, &cnt->entity()) : o;
+    if (cnt) {
+        area.transform().SetAsFirstSibling();
+        area.transform().sizeOffset = kCharacterTapSize;
+        logic.tapArea = &area;
+    }
+    auto& btn = area.AddComponent<engine::Button>();
     UiFactory::AddClickSound(btn);
     btn.AddListener([ref = engine::Ref<CharacterOnSelectorLogic>(&logic)] {
         if (auto* l = ref.get()) l->CharacterOnSelectorClickHandler();
@@ -295,12 +316,13 @@ void BuildWithScreen(const std::function<SelectorsScreen&(engine::Entity&)>& add
     MakeMapStars(back.entity());
 
     MakeScrollView(cam, screen);
+    // The character walks on the map, under the HUD: near the top its bubble passes behind
+    // the panels rather than over them.
+    MakeCharacter(cam, screen);
     auto& effects = UiFactory::Stretch(cam, "EffectLayer");
     screen._effectLayerTrm = &effects;
     MakeTopHud(cam, screen, effects);
     MakeBottomRow(cam, screen);
-    effects.transform().SetAsLastSibling();
-    MakeCharacter(cam, screen);
     effects.transform().SetAsLastSibling();
     screen.TutorialDialogCnt = &UiFactory::Stretch(cam, "TutorialDialogCnt");
 

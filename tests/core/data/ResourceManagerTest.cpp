@@ -131,6 +131,32 @@ TEST_F(ResourceManagerTest, MissingOrBrokenLevelIsAnEmptyArrayWithALogLine) {
     EXPECT_EQ(CountLines(engine::Log::Level::Error, "refused"), 1);
 }
 
+TEST_F(ResourceManagerTest, AKeptShippedLevelFollowsItsTextAndItsChecker) {
+    Ship("Levels/lvl_011", R"([{"coins_in_level": 10}])");
+    engine::Json first = ResourceManager::LoadLevel("lvl_011");
+    ASSERT_EQ(first[0]["coins_in_level"], 10);
+    first[0]["coins_in_level"] = 99; // the caller's copy, not the kept one
+    EXPECT_EQ(ResourceManager::LoadLevel("lvl_011")[0]["coins_in_level"], 10);
+
+    // The same length and, written at once, quite possibly the same time stamp: the text tells.
+    Ship("Levels/lvl_011", R"([{"coins_in_level": 12}])");
+    EXPECT_EQ(ResourceManager::LoadLevel("lvl_011")[0]["coins_in_level"], 12);
+
+    ResourceManager::SetLevelValidator([](engine::Json& doc) -> std::optional<std::string> {
+        if (doc[0]["coins_in_level"] == 12) return std::string("\"coins_in_level\" is unlucky");
+        return std::nullopt;
+    });
+    logLines.clear();
+    EXPECT_EQ(ResourceManager::LoadLevel("lvl_011"), engine::Json::array()) << "a new checker sees the level again";
+    EXPECT_EQ(CountLines(engine::Log::Level::Error, "unlucky"), 1);
+    ResourceManager::SetLevelValidator({});
+
+    Ship("Levels/lvl_011", "not json");
+    logLines.clear();
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(ResourceManager::LoadLevel("lvl_011"), engine::Json::array());
+    EXPECT_EQ(CountLines(engine::Log::Level::Error, "lvl_011"), 2) << "a broken file is reported at every load";
+}
+
 TEST_F(ResourceManagerTest, LevelFileListFiltersNames) {
     Ship("Levels/lvl_001", "[{}]");
     Ship("Levels/lvl_002", "[{}]");

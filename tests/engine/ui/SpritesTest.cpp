@@ -95,6 +95,12 @@ TEST(Sprites, KindsRecipesAndSizes) {
     EXPECT_EQ(Sprites::Recipe("nav_panel_diary_planet").shape, PictureSpec::Shape::Planet);
     EXPECT_EQ(Sprites::Recipe("star_empty").outlineOnly, true);
     EXPECT_GT(Sprites::NaturalSize("dialog_panel").x, Sprites::NaturalSize("coin_icon").x);
+    // Words go in a speech balloon; the bubble planet's trap stays a soap bubble.
+    EXPECT_EQ(Sprites::Recipe("speech_bubble").shape, PictureSpec::Shape::Speech);
+    EXPECT_EQ(Sprites::Recipe("bubble_trap").shape, PictureSpec::Shape::Bubble);
+    // The world pages are skies, each world its own.
+    EXPECT_EQ(Sprites::Recipe("bg_map_sel_03").shape, PictureSpec::Shape::Sky);
+    EXPECT_NE(Sprites::Recipe("bg_map_sel_03").fill, Sprites::Recipe("bg_map_sel_04").fill);
 
     PictureSpec picture;
     picture.shape = PictureSpec::Shape::Coin;

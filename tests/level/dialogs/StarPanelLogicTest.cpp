@@ -139,6 +139,19 @@ TEST_F(StarPanelFixture, EveryRefreshAtATasksCountCountsItButLightsItOnce) {
     EXPECT_EQ(Bursts(), bursts) << "the star is lit once";
 }
 
+TEST_F(StarPanelFixture, StarsOfCloseTasksStepApartAndTheLastKeepsItsPlace) {
+    Init(15, {6, 12, 15});
+    const float bar = panel->progressBarLength;
+    const auto x = [&](int i) { return panel->starDisObj[i]->transform().localPosition.x; };
+    EXPECT_FLOAT_EQ(x(2), bar);
+    EXPECT_FLOAT_EQ(x(0), bar * 6 / 15) << "a star with room keeps its share";
+    EXPECT_LT(x(1), bar * 12 / 15) << "the middle star steps left";
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_GE(x(i + 1) - x(i), 64.f + 8.f) << "stars " << i << " and " << i + 1 << " stay clear";
+        EXPECT_FLOAT_EQ(panel->starUpObj[i]->transform().localPosition.x, x(i));
+    }
+}
+
 TEST_F(StarPanelFixture, PickupsRefreshTheNewestPanelAndNoneOnceItIsGone) {
     StarPanelLogic& newer = StarPanelLogic::Create(*panel->entity().parent());
     EXPECT_EQ(StarPanelLogic::Current(), &newer);

@@ -655,15 +655,8 @@ TEST_F(FieldFixture, NoTwoPickupsOfAShippedLevelOverlap) {
             collect();
         }
         ++checked;
-        // Level 5's coin circle is the path the border lesson glides along and is timed by;
-        // its neighbours touch (52 units apart) and stay so until that lesson is laid out anew.
-        auto lessonPath = [&name](const FieldPickup& a, const FieldPickup& b) {
-            return name == "lvl_005" && a.what.rfind("Coin2_", 0) == 0 && b.what.rfind("Coin2_", 0) == 0 &&
-                   std::abs(a.at.y - b.at.y) < 60.f && a.at.y > 900.f && b.at.y > 900.f;
-        };
         for (std::size_t i = 0; i < pickups.size(); ++i)
             for (std::size_t j = i + 1; j < pickups.size(); ++j) {
-                if (lessonPath(pickups[i], pickups[j])) continue;
                 const engine::Vec2 d = pickups[i].at - pickups[j].at;
                 const float reach = pickups[i].radius + pickups[j].radius;
                 EXPECT_GE(d.x * d.x + d.y * d.y, reach * reach)

@@ -4,6 +4,9 @@
 #include "core/save/SaveJson.hpp"
 #include "core/startup/CoreHooks.hpp"
 #include "core/data/TutorialFlags.hpp"
+#include "core/startup/ScreenNames.hpp"
+#include "level/field/CreateGameField.hpp"
+#include "level/format/LevelTags.hpp"
 #include "tests/level/support/LevelSceneFixture.hpp"
 
 #include <gtest/gtest.h>
@@ -32,6 +35,44 @@ TEST_F(GameScreenFixture, SceneStartsWithHudShownAndTheWaitingDialogsHidden) {
     EXPECT_FALSE(screen->GameFieldUnlock) << "locked until the player has appeared";
     RunFor(3.5f, kStep);
     EXPECT_TRUE(screen->GameFieldUnlock);
+}
+
+// The screen and the field builder are asked for many times a frame; what answers must still
+// follow the tree the way a search of it would.
+TEST_F(GameScreenFixture, TheScreenAndTheFieldAreFoundWhileReachableOnly) {
+    Start(1, false);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(GameScreen::Get(), screen);
+    EXPECT_EQ(CreateGameField::Get(), field);
+
+    Entity& root = screen->entity();
+    root.SetTag("SelectorScreen");
+    EXPECT_EQ(GameScreen::Get(), nullptr) << "another screen's tag";
+    root.SetTag(ScreenNames::kGameScreenTag);
+    root.SetName("NotTheCamera");
+    EXPECT_EQ(GameScreen::Get(), nullptr) << "not the screen root";
+    root.SetName(ScreenNames::kScreenRootName);
+    EXPECT_EQ(GameScreen::Get(), screen);
+
+    Entity& move = field->entity();
+    Entity* holder = move.parent();
+    ASSERT_NE(holder, nullptr);
+    holder->SetActive(false);
+    EXPECT_EQ(CreateGameField::Get(), nullptr) << "a parent hidden";
+    holder->SetActive(true);
+    move.SetName("Elsewhere");
+    EXPECT_EQ(CreateGameField::Get(), nullptr) << "renamed";
+    move.SetName(LevelTags::kMoveContainerName);
+    EXPECT_EQ(CreateGameField::Get(), field);
+
+    Entity::Destroy(holder);
+    EXPECT_EQ(CreateGameField::Get(), nullptr) << "a parent on its way out";
+    Entity::Destroy(&root);
+    EXPECT_EQ(GameScreen::Get(), nullptr) << "on its way out";
+    Frames(2, kStep);
+    EXPECT_EQ(GameScreen::Get(), nullptr);
+    EXPECT_EQ(CreateGameField::Get(), nullptr);
 }
 
 TEST_F(GameScreenFixture, BackKeyAsksWithTheFieldPausedAndNoResumes) {

@@ -6,11 +6,16 @@
 #include "core/texts/LocalizationManager.hpp"
 #include "core/texts/SetLocalizationText.hpp"
 
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Canvas.hpp"
 #include "engine/ui/FadeGroup.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Text.hpp"
+#include "engine/ui/UiSystem.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 using maptest::MapFixture;
 using State = CharacterOnSelectorLogic::State;
@@ -176,4 +181,120 @@ TEST_F(CharacterFixture, TheCharacterFadesInWalksAndTheBubbleComesAndGoes) {
     EXPECT_TRUE(c.speechState == State::Closing || c.speechState == State::Close || c.speechState == State::Opening ||
                 c.speechState == State::Open);
     EXPECT_LE(std::fabs(c.transform().localPosition.x), 200.f + 1e-3f);
+}
+
+TEST_F(CharacterFixture, StandsOnTheRoadAtItsButtonAndWalksAlongThePath) {
+    auto& c = Character(40);
+    auto& cnt = *screen->_selectorCntLogic;
+    const SelBtnObj* own = cnt.GetSelBtnObjByIndex(40);
+    ASSERT_NE(own, nullptr);
+    auto feet = [&c] { return c.transform().position().y - c.roadOffset; };
+    // The map opens on the character's button, and it starts on it, feet on the road.
+    const engine::Vec3 button = own->transform().position();
+    EXPECT_NEAR(c.transform().position().x, button.x, 0.5f);
+    EXPECT_NEAR(feet(), button.y, 0.5f);
+
+    // Slot positions in button order, to find the two a point of the road lies between.
+    std::vector<engine::Vec2> path;
+    for (const auto& ref : cnt.activeSelBtnObjList)
+        if (const SelBtnObj* s = ref.get()) path.push_back({s->transform().position().x, s->transform().position().y});
+    ASSERT_GE(path.size(), 2u);
+    const float bottomRowTop = [&] {
+        engine::Vec2 corners[4];
+        screen->DiaryBtnObj->transform().GetWorldCorners(corners);
+        return corners[1].y;
+    }();
+    // The lowest of the top HUD: the star counter's panel.
+    const float hudBottom = [&] {
+        engine::Vec2 corners[4];
+        screen->_selectorStarPanelLogic->transform().GetWorldCorners(corners);
+        return std::min(corners[0].y, corners[3].y);
+    }();
+    const float bubbleRest = c.SpeechBubbleObj->transform().localPosition.y;
+    bool walked = false, stepped = false, high = false;
+    for (int frame = 0; frame < 60 * 30; ++frame) {
+        Frames(1);
+        const float x = c.transform().position().x;
+        walked = walked || std::fabs(x - button.x) > 100.f;
+        auto next = std::find_if(path.begin(), path.end(), [x](engine::Vec2 p) { return p.x >= x; });
+        ASSERT_NE(next, path.begin()) << "within the live road";
+        ASSERT_NE(next, path.end()) << "within the live road";
+        const engine::Vec2 a = *(next - 1), b = *next;
+        const float t = (x - a.x) / (b.x - a.x);
+        const float road = a.y + (b.y - a.y) * t;
+        // On the path, or stepped round a button with the head (the tap target) clear of it.
+        const engine::Vec2 head = {c.transform().position().x, c.transform().position().y};
+        const engine::Vec2 half = c.transform().sizeOffset * 0.5f;
+        bool clear = true, wouldOverlap = false;
+        for (const auto& ref : cnt.activeSelBtnObjList) {
+            const engine::Vec3 p = ref->transform().position();
+            const engine::Vec2 slotHalf = ref->transform().sizeOffset * 0.5f;
+            if (std::fabs(head.x - p.x) >= half.x + slotHalf.x) continue;
+            clear = clear && std::fabs(head.y - p.y) >= half.y + slotHalf.y - 0.01f;
+            wouldOverlap = wouldOverlap || std::fabs(road + c.roadOffset - p.y) < half.y + slotHalf.y;
+        }
+        ASSERT_TRUE(clear) << "the head over a button at frame " << frame;
+        if (wouldOverlap) ASSERT_LT(std::fabs(feet() - road), 2.f * (half.y + 58.f)) << "a short step aside";
+        else ASSERT_NEAR(feet(), road, 0.5f) << "on the path at frame " << frame;
+        stepped = stepped || wouldOverlap;
+        engine::Vec2 corners[4];
+        c.characterFlip->entity().transform().GetWorldCorners(corners);
+        ASSERT_GT(corners[0].y, bottomRowTop) << "above the bottom buttons";
+        engine::Vec2 bubble[4];
+        c.SpeechBubbleObj->transform().GetWorldCorners(bubble);
+        ASSERT_LT(std::max(bubble[1].y, bubble[2].y), hudBottom) << "the bubble under the HUD at frame " << frame;
+        high = high || c.SpeechBubbleObj->transform().localPosition.y < bubbleRest - 1.f;
+    }
+    EXPECT_TRUE(walked);
+    EXPECT_TRUE(stepped) << "the walk passed no button";
+    EXPECT_TRUE(high) << "the walk never went up to the HUD";
+}
+
+TEST_F(CharacterFixture, ButtonsUnderTheCharactersBodyKeepTheirTaps) {
+    auto& c = Character(40);
+    auto& cnt = *screen->_selectorCntLogic;
+    c.StopAllRoutines();
+    c.characterState = State::Open;
+    Frames(1);
+    const SelBtnObj* own = cnt.GetSelBtnObjByIndex(40);
+    ASSERT_NE(own, nullptr);
+    const float scale = screen->entity().GetComponent<engine::Canvas>()->scaleFactor();
+    auto hitAt = [scale](engine::Vec3 world) {
+        return engine::UiSystem::Raycast({world.x * scale, world.y * scale}).object;
+    };
+    auto within = [](const engine::Entity* o, const engine::Entity& root) {
+        for (; o; o = o->parent())
+            if (o == &root) return true;
+        return false;
+    };
+    // The body stands over the button's upper half; a tap there is still the button's.
+    const engine::Vec3 b = own->transform().position();
+    EXPECT_TRUE(within(hitAt({b.x, b.y + 30.f, 0}), own->entity()));
+    // Climbing towards the higher button before it, the road passes under that button's
+    // lower half: the head steps round it, and a tap on the button is still the button's.
+    const SelBtnObj* higher = cnt.GetSelBtnObjByIndex(39);
+    ASSERT_NE(higher, nullptr);
+    const engine::Vec3 h = higher->transform().position();
+    ASSERT_GT(h.y, b.y + 200.f);
+    const float x = h.x + (b.x - h.x) * 100.f / (h.y - b.y);
+    c.transform().localPosition.x += x - c.transform().position().x;
+    Frames(1);
+    const float headY = c.transform().position().y;
+    EXPECT_GE(std::fabs(headY - h.y), 58.f + 32.f - 0.01f) << "the head is clear of the button";
+    EXPECT_TRUE(within(hitAt({x, h.y - 10.f, 0}), higher->entity()));
+    EXPECT_EQ(hitAt(c.transform().position()), c.tapArea.get());
+    c.transform().localPosition.x += b.x - c.transform().position().x;
+    Frames(1);
+
+    // The head is the character's: a tap there is its gift.
+    const engine::Entity* head = hitAt(c.transform().position());
+    ASSERT_NE(head, nullptr);
+    ASSERT_EQ(head, c.tapArea.get());
+    const int coins = Coins();
+    ASSERT_TRUE(head->GetComponent<engine::Button>()->Click());
+    EXPECT_EQ(Coins(), coins + 1);
+    // A character the tutorial puts away takes no more taps.
+    c.entity().SetActive(false);
+    Frames(1);
+    EXPECT_FALSE(within(hitAt(c.transform().position()), *c.tapArea)) << "no tap on a hidden character";
 }
