@@ -137,9 +137,14 @@ std::vector<AudioManager::SoundEntry> AudioManager::GetSourceFileList(const std:
 }
 
 AudioManager::SoundEntry AudioManager::GetSoundDataById(const std::string& soundId) const {
+    const SoundEntry* e = FindSoundData(soundId);
+    return e ? *e : SoundEntry{};
+}
+
+const AudioManager::SoundEntry* AudioManager::FindSoundData(const std::string& soundId) const {
     for (const auto& e : soundData)
-        if (e.id == soundId) return e;
-    return {};
+        if (e.id == soundId) return &e;
+    return nullptr;
 }
 
 int AudioManager::LoadFile(const std::string& sourceName) {
@@ -196,8 +201,8 @@ void AudioManager::PlaySound(const std::string& soundId, bool) {
 
     auto it = _preloadedClips.find(soundId);
     if (it == _preloadedClips.end()) {
-        SoundEntry e = self->GetSoundDataById(soundId);
-        if (e.empty()) {
+        const SoundEntry* e = self->FindSoundData(soundId);
+        if (!e || e->empty()) {
             static std::set<std::string> reported;
             if (reported.insert(soundId).second)
                 engine::Log::Warning("audio: no sound \"" + soundId + "\" in the sound table");
@@ -205,16 +210,12 @@ void AudioManager::PlaySound(const std::string& soundId, bool) {
         }
         // Not in the preloaded groups: loaded on the spot and played at once at the pool's full
         // volume. The file is listed with the loaded ones, so the next unload frees it.
-        PreloadedClip clip;
-        clip.soundIndex = self->LoadFile(e.sourceName);
-        clip.volume = kOnDemandVolume;
-        clip.soundData = e;
-        PlayClip(clip);
+        PlayClip(e->id, self->LoadFile(e->sourceName), kOnDemandVolume);
         return;
     }
     const PreloadedClip& clip = it->second;
     if (clip.soundData.delay > 0.f) self->StartRoutine("DelayedPlayRoutine", self->DelayedPlayRoutine(clip));
-    else PlayClip(clip);
+    else PlayClip(clip.soundData.id, clip.soundIndex, clip.volume);
 }
 
 engine::Routine AudioManager::DelayedPlayRoutine(PreloadedClip clip) {
@@ -224,12 +225,12 @@ engine::Routine AudioManager::DelayedPlayRoutine(PreloadedClip clip) {
         co_await engine::NextFrame{};
         rest -= engine::GameClock::dt;
     }
-    PlayClip(clip);
+    PlayClip(clip.soundData.id, clip.soundIndex, clip.volume);
 }
 
-void AudioManager::PlayClip(const PreloadedClip& clip) {
-    if (instance && instance->soundPool_) instance->soundPool_->Play(clip.soundIndex, clip.volume);
-    if (Observer()) Observer()({clip.soundData.id, clip.soundIndex, clip.volume});
+void AudioManager::PlayClip(const std::string& id, int soundIndex, float volume) {
+    if (instance && instance->soundPool_) instance->soundPool_->Play(soundIndex, volume);
+    if (Observer()) Observer()({id, soundIndex, volume});
 }
 
 AudioManager::PlayObserver AudioManager::SetPlayObserver(PlayObserver observer) {

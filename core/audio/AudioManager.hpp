@@ -95,6 +95,8 @@ public:
     std::vector<SoundEntry> GetSourceFileList(const std::string& scene) const;
     /// The first entry with that id, or an empty entry.
     SoundEntry GetSoundDataById(const std::string& soundId) const;
+    /// The table's entry of that id, or null; no copy.
+    const SoundEntry* FindSoundData(const std::string& soundId) const;
 
     /// Starts the track "Musics/<name>" looped with a fade-in; nothing for an empty name or
     /// for the current track while it still plays (a faded-out track starts again).
@@ -121,7 +123,7 @@ public:
     engine::SoundPool* soundPool() const { return soundPool_.get(); }
 
 private:
-    static void PlayClip(const PreloadedClip& clip);
+    static void PlayClip(const std::string& id, int soundIndex, float volume);
     /// Pool id of a file, loading it when it is not in _loadSoundList.
     int LoadFile(const std::string& sourceName);
     engine::Routine UnloadRoutine();

@@ -40,7 +40,8 @@ void StarLightLogic::DrawCycle() {
 }
 
 void StarLightLogic::WaitThenActivate(float seconds) {
-    CallLater([this] { isActive = true; }, seconds, "StarLightWait");
+    waitLeft = seconds;
+    isWaiting = true;
 }
 
 std::mt19937& StarLightLogic::DecorationRandom() {
@@ -66,8 +67,14 @@ void StarLightLogic::OnCreate() {
 }
 
 void StarLightLogic::PhysicsStep() {
-    if (!isActive) return;
     const float d = engine::GameClock::fixedStep;
+    if (isWaiting) {
+        waitLeft -= d;
+        if (waitLeft > 0.f) return;
+        isWaiting = false;
+        isActive = true;
+    }
+    if (!isActive) return;
     const float a = Opacity();
     if (isShow) {
         const float next = a + (alpha - a) * std::min(1.f, d * speed);

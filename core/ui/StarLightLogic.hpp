@@ -39,4 +39,9 @@ private:
     float Opacity() const;
     void SetOpacity(float a);
     void WaitThenActivate(float seconds);
+
+    /// Game time left before the next fade starts; a plain count, so a steady frame allocates
+    /// nothing.
+    float waitLeft = 0.f;
+    bool isWaiting = false;
 };
