@@ -171,6 +171,17 @@ void Transform::GetWorldCorners(Vec2 out[4]) const {
     out[3] = m.Apply({mx.x, mn.y});
 }
 
+Transform::WorldBox Transform::GetWorldBounds() const {
+    Vec2 c[4];
+    GetWorldCorners(c);
+    WorldBox b{c[0], c[0]};
+    for (Vec2 p : c) {
+        b.min = {std::min(b.min.x, p.x), std::min(b.min.y, p.y)};
+        b.max = {std::max(b.max.x, p.x), std::max(b.max.y, p.y)};
+    }
+    return b;
+}
+
 bool Transform::ContainsWorldPoint(Vec2 world) const {
     Vec2 local = InverseTransformPoint(world);
     Vec2 size = RectSize();

@@ -73,6 +73,11 @@ public:
     Vec2 InverseTransformPoint(Vec2 world) const { return WorldMatrix().Inverse().Apply(world); }
     /// Corners of the rect in world space: bottom-left, top-left, top-right, bottom-right.
     void GetWorldCorners(Vec2 out[4]) const;
+    /// The axis-aligned box round those corners in world space.
+    struct WorldBox {
+        Vec2 min, max;
+    };
+    WorldBox GetWorldBounds() const;
     /// True when the world point lies inside this rect.
     bool ContainsWorldPoint(Vec2 world) const;
 

@@ -59,16 +59,8 @@ engine::Vec2 TutorialDialogPoint(const Json& node, const std::string& key) {
 }
 
 TutorialDialog::Box TutorialDialogBoxOf(const Entity& o) {
-    engine::Vec2 c[4];
-    o.transform().GetWorldCorners(c);
-    TutorialDialog::Box b{c[0].x, c[0].y, c[0].x, c[0].y};
-    for (const auto& p : c) {
-        b.left = std::min(b.left, p.x);
-        b.right = std::max(b.right, p.x);
-        b.bottom = std::min(b.bottom, p.y);
-        b.top = std::max(b.top, p.y);
-    }
-    return b;
+    const auto [lo, hi] = o.transform().GetWorldBounds();
+    return {lo.x, lo.y, hi.x, hi.y};
 }
 
 void TutorialDialogSetAlpha(Entity* obj, float alpha) {

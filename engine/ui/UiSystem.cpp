@@ -71,15 +71,8 @@ std::optional<PixelRect> Intersect(const std::optional<PixelRect>& a, const Pixe
 
 // The screen box (pixels, origin top-left) around a rect.
 PixelRect ScreenBox(const Transform& t, float scale, int screenH, float padding) {
-    Vec2 c[4];
-    t.GetWorldCorners(c);
-    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
-    for (Vec2 p : c) {
-        x0 = std::min(x0, p.x);
-        x1 = std::max(x1, p.x);
-        y0 = std::min(y0, p.y);
-        y1 = std::max(y1, p.y);
-    }
+    const Transform::WorldBox box = t.GetWorldBounds();
+    float x0 = box.min.x, x1 = box.max.x, y0 = box.min.y, y1 = box.max.y;
     x0 -= padding, y0 -= padding, x1 += padding, y1 += padding;
     int px0 = static_cast<int>(std::floor(x0 * scale)), px1 = static_cast<int>(std::ceil(x1 * scale));
     int top = static_cast<int>(std::floor(screenH - y1 * scale)),

@@ -65,14 +65,8 @@ bool Viewport::IsPointVisible(Vec2 world, const Canvas* canvas) {
 
 bool Viewport::IsVisible(const Transform& t) {
     const Canvas* canvas = CanvasOf(t);
-    Vec2 corners[4];
-    t.GetWorldCorners(corners);
-    Vec2 mn = corners[0], mx = corners[0];
-    for (Vec2 c : corners) {
-        mn = {std::min(mn.x, c.x), std::min(mn.y, c.y)};
-        mx = {std::max(mx.x, c.x), std::max(mx.y, c.y)};
-    }
-    Vec2 a = WorldToViewport(mn, canvas), b = WorldToViewport(mx, canvas);
+    const Transform::WorldBox box = t.GetWorldBounds();
+    Vec2 a = WorldToViewport(box.min, canvas), b = WorldToViewport(box.max, canvas);
     return b.x >= 0 && a.x <= 1 && b.y >= 0 && a.y <= 1;
 }
 

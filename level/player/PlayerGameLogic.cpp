@@ -110,10 +110,7 @@ void PlayerGameLogic::Start() {
     // world starts at the screen's bottom-left corner).
     planes = {{540, 960}, {1080, 1920}};
     if (Entity* screen = Utils::GetCurrentScreenObj()) {
-        Vec2 c[4];
-        screen->transform().GetWorldCorners(c);
-        Vec2 lo{std::min({c[0].x, c[1].x, c[2].x, c[3].x}), std::min({c[0].y, c[1].y, c[2].y, c[3].y})};
-        Vec2 hi{std::max({c[0].x, c[1].x, c[2].x, c[3].x}), std::max({c[0].y, c[1].y, c[2].y, c[3].y})};
+        const auto [lo, hi] = screen->transform().GetWorldBounds();
         if (hi.x > lo.x && hi.y > lo.y) planes = {(lo + hi) * 0.5f, hi - lo};
     }
 }

@@ -40,3 +40,25 @@ TEST_F(Transforms, StretchAnchorsFollowTheParentRect) {
 }
 
 } // namespace
+
+TEST_F(Transforms, WorldBoundsHoldEveryCornerOfATurnedRect) {
+    Entity& o = Entity::Create("o");
+    o.transform().sizeOffset = {200, 100};
+    o.transform().localPosition = {10, 20, 0};
+    for (float degrees : {0.f, 90.f, 30.f}) {
+        o.transform().localRotationZ = degrees;
+        Vec2 c[4];
+        o.transform().GetWorldCorners(c);
+        const auto [lo, hi] = o.transform().GetWorldBounds();
+        for (Vec2 p : c) {
+            EXPECT_GE(p.x, lo.x) << degrees;
+            EXPECT_LE(p.x, hi.x) << degrees;
+            EXPECT_GE(p.y, lo.y) << degrees;
+            EXPECT_LE(p.y, hi.y) << degrees;
+        }
+        if (degrees == 90.f) {
+            EXPECT_NEAR(hi.x - lo.x, 100, 1e-3) << "a quarter turn swaps width and height";
+            EXPECT_NEAR(hi.y - lo.y, 200, 1e-3);
+        }
+    }
+}

@@ -34,16 +34,8 @@ struct CanvasRect {
 
 /// The object's rect in world (canvas) space, as laid out now.
 inline CanvasRect RectOf(const engine::Entity& o) {
-    engine::Vec2 c[4];
-    o.transform().GetWorldCorners(c);
-    CanvasRect r{c[0].x, c[0].y, c[0].x, c[0].y};
-    for (const auto& p : c) {
-        r.left = std::min(r.left, p.x);
-        r.right = std::max(r.right, p.x);
-        r.bottom = std::min(r.bottom, p.y);
-        r.top = std::max(r.top, p.y);
-    }
-    return r;
+    const auto [lo, hi] = o.transform().GetWorldBounds();
+    return {lo.x, lo.y, hi.x, hi.y};
 }
 
 /// The part of a centred label its words cover at the authored size (one line when it does
